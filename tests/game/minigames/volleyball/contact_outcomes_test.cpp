@@ -1,7 +1,6 @@
 // Contact outcomes: the deflection choice by the attacker's girl group, the
 // pass to a free or to the quicker player of the other team, the receiver aim
 // of contact action 10 and the speed table and net response of action 5.
-#include <map>
 #include <vector>
 
 #include "ball_flight_fixture.h"
@@ -17,10 +16,10 @@ constexpr uint32_t kDeflectionLists = 0x82AE3CA0, kResponseLists = 0x82B11C40;
 constexpr uint32_t kGirlRecords = 0x82AE3238, kGirls = 0x82BE4B58;
 constexpr uint32_t kTarget = kBallState + 0x18;
 
-constexpr uint32_t kBusyTime = 0x8267C200, kReceivingTime = 0x82686078;
+constexpr uint32_t kLiftBelow = 0x823EBEA4, kLiftTo = 0x82C09C4C;  // the net re-check
 constexpr uint32_t kGroundSpot = 0x826862B8, kHitPoint = 0x82686780, kActionPoint = 0x82686648;
-constexpr uint32_t kCharacterValue = 0x8268E6F8, kHeightSpeed = 0x82685910;
-constexpr uint32_t kNetRecheck = 0x82685B60, kTacticRelaunch = 0x82685BE0;
+constexpr uint32_t kCharacterValue = 0x8268E6F8;
+constexpr uint32_t kApproachFrom = 0x8268C498, kGroundMeasure = 0x826912B8;
 
 struct Call {
   uint32_t address, r3, r4;
@@ -41,14 +40,9 @@ class ContactOutcomesTest : public BallFlightFixture {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* m) {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), c.f1});
       const uint32_t r = guest::r32(c.r3);
-      if (address == kBusyTime) c.f1 = busy[r];
-      if (address == kReceivingTime) {
-        if (c.r4 != 0) guest::at<VolleyVec3>(m, guest::r32(c.r4)) = receiving[r];
-        c.f1 = reach[r];
-      }
       if (address == kGroundSpot) guest::at<VolleyVec3>(m, r) = spot;
       if (address == kCharacterValue) c.r3 = character_value;
-      if (address == kHeightSpeed) c.f1 = 3.5;
+      if (address == kGroundMeasure) c.f1 = 0.0;  // no approach: the reach adds nothing
     });
     // The attacker is player 1, a girl of group 2; the contact player 0 is
     // a girl of group 0, whose list would answer 0.
@@ -79,6 +73,28 @@ class ContactOutcomesTest : public BallFlightFixture {
     w[e] = 1;
     weights(kDeflectionLists + 32, w);
   }
+  // Player p's current action ends in t frames: an action id that is no
+  // action has length 0, so the time left is 1 − played.
+  void busy_for(uint32_t p, float t) {
+    CharacterState& cs = character(base, p);
+    cs.action = 0xFFFF;
+    cs.action_state = 1;
+    cs.played = t == 0.0f ? 1.0f : 1.0f - t;
+  }
+  // The players whose approach the receiving times asked for, in order.
+  std::vector<uint32_t> approached() const {
+    std::vector<uint32_t> out;
+    for (const Call& c : calls) {
+      if (c.address == kApproachFrom) out.push_back(c.r3);
+    }
+    return out;
+  }
+  // Receiving points are (x of the player, KH = 3, 8 for a player at z not
+  // below K0, else −10); with the ball at height 3 the flight is level.
+  void receiving_depths() {
+    put_f32(kKG, 8.0f);
+    put_f32(kKA, -10.0f);
+  }
   uint64_t choose() {
     sub_82682B00(ctx, base);
     return ctx.r3;
@@ -96,8 +112,6 @@ class ContactOutcomesTest : public BallFlightFixture {
   }
   RandomDraws draws{base};
   std::vector<Call> calls;
-  std::map<uint32_t, float> busy, reach;
-  std::map<uint32_t, VolleyVec3> receiving;
   VolleyVec3 spot{};
   uint64_t character_value = 0;
 };
@@ -150,7 +164,8 @@ TEST_F(ContactOutcomesTest, APassGoesToTheFreePlayerOfTheOtherTeam) {
   };
   for (const Case& c : cases) {
     calls.clear();
-    busy = {{1, c.a}, {3, c.b}};
+    busy_for(1, c.a);
+    busy_for(3, c.b);
     draws.integers({0, c.draw});
     EXPECT_EQ(choose(), 1u);
     EXPECT_EQ(draws.taken(), c.draws) << c.a << " " << c.b;
@@ -164,7 +179,8 @@ TEST_F(ContactOutcomesTest, APassGoesToTheFreePlayerOfTheOtherTeam) {
 
 TEST_F(ContactOutcomesTest, APassIsKeptOnTheReceiversSideAndFliesInTheFixedTime) {
   outcome(1);
-  busy = {{1, 0.0f}, {3, 2.0f}};  // receiver 1
+  busy_for(1, 0.0f);  // receiver 1
+  busy_for(3, 2.0f);
   // KG is 0.5 and KA -0.5 in the flight fixture.
   struct Case {
     uint32_t side;
@@ -186,13 +202,16 @@ TEST_F(ContactOutcomesTest, APassIsKeptOnTheReceiversSideAndFliesInTheFixedTime)
     EXPECT_EQ(record(0).target.z.get(), c.limited);
     // Six units across, then the z limit, in the time KT = 4.
     EXPECT_FLOAT_EQ(b().speed.get(), std::sqrt(36.0f + c.limited * c.limited) / 4.0f);
-    EXPECT_EQ(called(), (std::vector<uint32_t>{kBusyTime, kBusyTime, kGroundSpot, kNetRecheck}));
+    EXPECT_EQ(called(), (std::vector<uint32_t>{kGroundSpot}));
   }
 }
 
 TEST_F(ContactOutcomesTest, AnInterceptionGoesToTheQuickerPlayerWithinTheTimeLimits) {
+  receiving_depths();
   outcome(2);
-  receiving = {{1, {6.0f, 0.0f, 8.0f}}, {3, {0.0f, 0.0f, -10.0f}}};
+  character(base, 1).position = {6.0f, 0.0f, 1.0f};   // receives at (6, 3, 8)
+  character(base, 3).position = {0.0f, 0.0f, -1.0f};  // receives at (0, 3, −10)
+  const VolleyVec3 receiving[4] = {{}, {6.0f, 3.0f, 8.0f}, {}, {0.0f, 3.0f, -10.0f}};
   struct Case {
     float a, b;
     uint32_t receiver;
@@ -205,61 +224,70 @@ TEST_F(ContactOutcomesTest, AnInterceptionGoesToTheQuickerPlayerWithinTheTimeLim
       {5.5f, 9.0f, 1, 5.5f},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
     calls.clear();
-    reach = {{1, c.a}, {3, c.b}};
-    b().pos = {0.0f, 0.0f, 0.0f};
+    busy_for(1, c.a);
+    busy_for(3, c.b);
+    b().pos = {0.0f, 3.0f, 0.0f};
+    b().target = {};
     b().contact_code = 3;
     draws.integers({0});
     EXPECT_EQ(choose(), 1u);
     const VolleyVec3& point = receiving[c.receiver];
-    EXPECT_EQ(b().target.z.get(), point.z.get()) << c.a << " " << c.b;
+    EXPECT_EQ(b().target.x.get(), point.x.get());
+    EXPECT_EQ(b().target.z.get(), point.z.get());
     EXPECT_EQ(record(0).target.z.get(), point.z.get());
-    EXPECT_FLOAT_EQ(b().speed.get(), 10.0f / c.time) << c.a << " " << c.b;
+    EXPECT_FLOAT_EQ(b().speed.get(), 10.0f / c.time);
     EXPECT_EQ(b().contact_code, 10);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].r3, 1u);
-    EXPECT_EQ(calls[0].r4, kTarget);
-    EXPECT_EQ(calls[1].r3, 3u);
-    EXPECT_LT(calls[1].r4, kStackTop);  // a point on the stack
-    EXPECT_GE(calls[1].r4, kStackTop - kStackSize);
+    EXPECT_EQ(approached(), (std::vector<uint32_t>{1, 3}));
   }
 }
 
 TEST_F(ContactOutcomesTest, ReceiverAimTakesTheNearerPlayerOfTheOtherTeam) {
+  receiving_depths();
   outcome(3);
   b().commit_target = {1.0f, 2.0f, 3.0f};
-  b().pos = {0.0f, 0.0f, 0.0f};
-  receiving = {{1, {6.0f, 0.0f, 8.0f}}, {3, {-6.0f, 0.0f, -8.0f}}};
   struct Case {
     VolleyVec3 first, second;  // players 1 and 3
     uint16_t action;           // 430 is swallowed by the choice, 400 is left
     float time, flown;
     uint32_t receiver;
+    VolleyVec3 point;
   };
   const Case cases[] = {
-      {{4.0f, 2.0f, 7.0f}, {1.0f, 2.0f, 9.0f}, 430, 2.0f, 2.0f, 1},  // 5 against 6
-      {{1.0f, 8.0f, 3.0f}, {4.0f, 2.0f, 7.0f}, 430, 2.0f, 2.0f, 3},  // 6 against 5
-      {{4.0f, 2.0f, 7.0f}, {1.0f, 5.0f, 7.0f}, 400, 0.5f, 1.0f, 1},  // equal: player 1
+      // 5 against 6
+      {{4.0f, 2.0f, 7.0f}, {1.0f, 2.0f, 9.0f}, 430, 2.0f, 2.0f, 1, {4.0f, 3.0f, 8.0f}},
+      // 6 against 5
+      {{1.0f, 8.0f, 3.0f}, {1.0f, 2.0f, -2.0f}, 430, 2.0f, 2.0f, 3, {1.0f, 3.0f, -10.0f}},
+      // equal: player 1, at least KE
+      {{4.0f, 2.0f, 7.0f}, {1.0f, 5.0f, 7.0f}, 400, 0.5f, 1.0f, 1, {4.0f, 3.0f, 8.0f}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.receiver);
     calls.clear();
+    b().pos = {0.0f, 3.0f, 0.0f};
     character(base, 1).position = c.first;
     character(base, 3).position = c.second;
     character(base, 0).action = c.action;
-    reach = {{1, c.time}, {3, c.time}};
+    busy_for(1, c.time);
+    busy_for(3, c.time);
     draws.integers({0});
     sub_82682948(ctx, base);
-    const Call* aim = find(kReceivingTime);
-    ASSERT_NE(aim, nullptr);
-    EXPECT_EQ(aim->r3, c.receiver);
-    EXPECT_EQ(aim->r4, kTarget);
+    EXPECT_EQ(approached(), std::vector<uint32_t>{c.receiver});
     EXPECT_EQ(find(kHitPoint) != nullptr, c.action == 400);
-    EXPECT_EQ(record(0).target.z.get(), receiving[c.receiver].z.get());
-    EXPECT_FLOAT_EQ(b().speed.get(), 10.0f / c.flown);  // at least KE
+    EXPECT_EQ(b().target.x.get(), c.point.x.get());
+    EXPECT_EQ(b().target.z.get(), c.point.z.get());
+    EXPECT_EQ(record(0).target.z.get(), c.point.z.get());
+    EXPECT_FLOAT_EQ(
+        b().speed.get(),
+        std::sqrt(c.point.x.get() * c.point.x.get() + c.point.z.get() * c.point.z.get()) / c.flown);
   }
 }
 
 TEST_F(ContactOutcomesTest, ReceiverAimOnTheFarSideIsLeftToTheTactic) {
+  // The tactic's correction relaunches a ball moving away from the net with
+  // its own velocity, toward its landing point at height K0; the receiver aim
+  // flies to a receiving point at height KH = 3.
   character(base, 0).action = 400;
   auto& team = guest::at<VolleyTeamRecord>(base, kTeamRecords);
   struct Case {
@@ -276,15 +304,23 @@ TEST_F(ContactOutcomesTest, ReceiverAimOnTheFarSideIsLeftToTheTactic) {
       {1.0f, 0, 1, 1, 1, false},  {1.0f, 0, 2, 2, 1, false}, {1.0f, 0, 2, 1, 0, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.z << " " << c.side);
     calls.clear();
+    b().pos = {0.0f, 1.0f, 1.0f};
+    b().velocity = {0.0f, 0.5f, 1.0f};
+    b().gravity = 1.0f;
+    b().target = {};
     b().commit_target = {1.0f, 0.0f, c.z};
     kSideWord(base) = c.side;
     team.request = c.request;
     team.touches = c.touches;
     guest::at<VolleyTeamTactic>(base, kTeamTactic).active = c.tactic;
     sub_82682948(ctx, base);
-    EXPECT_EQ(find(kTacticRelaunch) != nullptr, c.relaunch) << c.z << " " << c.side;
-    EXPECT_EQ(find(kReceivingTime) == nullptr, c.relaunch) << c.z << " " << c.side;
+    EXPECT_EQ(b().target.y.get(), c.relaunch ? 0.0f : 3.0f);
+    EXPECT_EQ(approached().empty(), c.relaunch);
+    if (c.relaunch) {
+      EXPECT_EQ(b().flight_velocity.y.get(), 0.5f);
+    }
   }
 }
 
@@ -328,12 +364,18 @@ TEST_F(ContactOutcomesTest, Action5WithoutATableSpeedKeepsTheFlight) {
   EXPECT_EQ(b().flight_velocity.y.get(), 2.0f);
   EXPECT_EQ(kLaunchFlag(base).get(), 0u);
   EXPECT_EQ(b().target.z.get(), 8.0f);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{kActionPoint, kCharacterValue, kNetRecheck}));
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kActionPoint, kCharacterValue}));
 }
 
 TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
-  // The attacker's girl (group 2) has the distance limit 3.
+  // The attacker's girl (group 2) has the distance limit 3. The ball at
+  // height 1 reaches the net plane after 1 at height 3; each response passes
+  // it at its own height: the tactic's correction at KC = 2 (vertical speed
+  // 1), the low pass at KN4 = 2.75 (1.75), the net re-check lifts a ball
+  // below 4 to 3.5 (2.5).
   put_f32(kGirlRecords + 16 * 3 + 4, 3.0f);
+  put_f32(kLiftBelow, 4.0f);
+  put_f32(kLiftTo, 3.5f);
   auto list = [&](int8_t kind, bool far, uint32_t e) {
     std::vector<uint32_t> w(e + 1, 0);
     w[e] = 1;
@@ -345,9 +387,10 @@ TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
     int8_t kind;
     float z;
     uint32_t near_e, far_e;
-    uint32_t response, draws;
+    float response;  // the vertical speed it flies off with
+    uint32_t draws;
   };
-  constexpr uint32_t kLowPass = kHeightSpeed;
+  constexpr float kTacticRelaunch = 1.0f, kLowPass = 1.75f, kNetRecheck = 2.5f;
   const Case cases[] = {
       {"top value", 0x0000007F, 2, 2.0f, 1, 1, kTacticRelaunch, 0},
       {"low 16 bits", 0xFFFF007F, 2, 2.0f, 1, 1, kTacticRelaunch, 0},
@@ -372,15 +415,19 @@ TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
     attack().jump_kind = c.kind;
     b().pos = {0.0f, 1.0f, c.z};
     b().velocity = {1.0f, 2.0f, -c.z};  // toward the net
+    flight(0.0f, 1.0f, c.z, 1.0f, 2.0f, -c.z, 0.0f, 0.0f);
+    b().ball_t = 1.0f;
     draws.integers({0});
     sub_82682F60(ctx, base);
     EXPECT_EQ(draws.taken(), c.draws);
-    EXPECT_EQ(called().back(), c.response);
-    EXPECT_EQ(find(kHeightSpeed) != nullptr, c.response == kLowPass);
+    EXPECT_EQ(b().flight_velocity.y.get(), c.response);
+    EXPECT_EQ(b().flight_velocity.z.get(), -c.z);
   }
 }
 
 TEST_F(ContactOutcomesTest, TheLowPassClearsTheNetOnlyWhenTheBallMovesTowardIt) {
+  // Toward the net it reaches the plane after 0.25 and passes it at KN4 =
+  // 2.75 with the vertical speed (2.75 − 1) / 0.25; away it keeps its own.
   character_value = 3;
   attack().jump_kind = 4;
   for (const float vz : {-2.0f, 2.0f}) {
@@ -388,13 +435,8 @@ TEST_F(ContactOutcomesTest, TheLowPassClearsTheNetOnlyWhenTheBallMovesTowardIt) 
     b().pos = {0.0f, 1.0f, 0.5f};
     b().velocity = {1.0f, 2.0f, vz};
     sub_82682F60(ctx, base);
-    const Call* height = find(kHeightSpeed);
-    EXPECT_EQ(height != nullptr, vz < 0);
-    if (height != nullptr) {
-      EXPECT_EQ(height->f1, 2.75);
-    }
     EXPECT_EQ(b().flight_velocity.x.get(), 1.0f);
-    EXPECT_EQ(b().flight_velocity.y.get(), vz < 0 ? 3.5f : 2.0f);
+    EXPECT_EQ(b().flight_velocity.y.get(), vz < 0 ? 7.0f : 2.0f);
     EXPECT_EQ(b().flight_velocity.z.get(), vz);
   }
 }

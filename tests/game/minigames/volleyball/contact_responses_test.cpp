@@ -16,13 +16,12 @@ constexpr uint32_t kKV = 0x8228BBA8, kKU = 0x821CE85C, kNH = 0x82C09C4C;
 constexpr uint32_t kTimingEntry = 0x82A00000;
 
 constexpr uint32_t kServeTiming = 0x8268EB28, kCharacterValue = 0x8268E6F8;
-constexpr uint32_t kNetHit = 0x82685990, kHeightSpeed = 0x82685910;
-constexpr uint32_t kHitPoint = 0x82686780, kTacticRelaunch = 0x82685BE0;
-constexpr uint32_t kTacticQuery = 0x8267D2A8, kDeflection = 0x826838B8;
+constexpr uint32_t kHitPoint = 0x82686780;
+constexpr uint32_t kDeflectionRecord = 0x82AEEABC;  // speed, vertical speed, carry
+constexpr uint32_t kDeflectionLimit = 0x82200B40;
 
 struct Call {
   uint32_t address, r3, r4, r5;
-  double f1;
 };
 
 class ContactResponsesTest : public BallFlightFixture {
@@ -36,15 +35,12 @@ class ContactResponsesTest : public BallFlightFixture {
     put_f32(kKY, 0.5f);
     put_f32(kKV, 2.5f);
     put_f32(kKU, 1.0f);
-    put_f32(kNH, 2.25f);
+    put_f32(kNH, 1.875f);
     b().gravity = 0.25f;
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), c.f1});
+      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
       if (address == kServeTiming) c.r3 = kTimingEntry;
       if (address == kCharacterValue) c.r3 = character_value;
-      if (address == kNetHit) c.r3 = hits_net;
-      if (address == kHeightSpeed) c.f1 = clear;
-      if (address == kTacticQuery) c.r3 = tactic_allows;
     });
     put_u16(kTimingEntry, 9);
     put_u16(kTimingEntry + 2, 2);  // two frames of flight
@@ -56,10 +52,13 @@ class ContactResponsesTest : public BallFlightFixture {
     BallFlightFixture::TearDown();
   }
   // The aimed flight from (0, y, z) toward (0, y + 2, z + 4) in 2 frames has
-  // the velocity (0, 2, 2).
+  // the velocity (0, 2, 2). From z −1 it meets the net plane after 0.5 at
+  // height y + 0.875, and passes there at height h with the vertical speed
+  // 2h − 2y + 0.25.
   void aim_from(float y, float z) {
     b().pos = {0.0f, y, z};
     b().commit_target = {0.0f, y + 2.0f, z + 4.0f};
+    b().target = {};
   }
   // A relaunch aims at the landing point, at height K0.
   bool relaunched() const { return ball(base).target.y.get() == 0.0f; }
@@ -75,8 +74,7 @@ class ContactResponsesTest : public BallFlightFixture {
     EXPECT_EQ(ball(base).flight_velocity.z.get(), z);
   }
   std::vector<Call> calls;
-  uint64_t character_value = 0, hits_net = 0, tactic_allows = 0;
-  double clear = 0.0;
+  uint64_t character_value = 0;
 };
 
 TEST_F(ContactResponsesTest, TheServeFliesInItsTimingEntrysTimeAndClearsTheNet) {
@@ -86,30 +84,29 @@ TEST_F(ContactResponsesTest, TheServeFliesInItsTimingEntrysTimeAndClearsTheNet) 
   kServeChoice(base) = 4;
   struct Case {
     const char* name;
-    uint64_t value, hits;
-    float z;  // -1 toward the net, 1 away
-    double clear;
+    uint64_t value;
+    float y, z;  // z −1 toward the net, 1 away
     bool relaunch;
     float vy;
-    uint32_t limit;  // the height asked of the net queries
   };
   const Case cases[] = {
-      {"top, into the net", 127, 1, -1.0f, 3.0, false, 2.0f, kKC},
-      {"top, clear, toward", 127, 0, -1.0f, 3.0, true, 3.0f, kKC},
-      {"top, clear, away", 127, 0, 1.0f, 3.0, true, 2.0f, 0},
-      {"top in the low 16 bits", 0xFFFF007F, 0, -1.0f, 3.0, true, 3.0f, kKC},
-      {"higher clearance", 5, 1, -1.0f, 3.0, true, 3.0f, kKN3},
-      {"lower clearance", 5, 1, -1.0f, 1.5, false, 2.0f, kKN3},
-      {"equal clearance", 5, 1, -1.0f, 2.0, false, 2.0f, kKN3},
-      {"away", 5, 1, 1.0f, 3.0, false, 2.0f, 0},
+      // The top value tests the net at KC = 2 and passes it at KC.
+      {"top, into the net", 127, 0.5f, -1.0f, false, 2.0f},  // meets it at 1.375
+      {"top, clear, toward", 127, 1.5f, -1.0f, true, 1.25f},
+      {"top, clear, away", 127, 0.5f, 1.0f, true, 2.0f},
+      {"top in the low 16 bits", 0xFFFF007F, 1.5f, -1.0f, true, 1.25f},
+      // Other values pass the net at KN3 = 1.25 when that is faster, into
+      // the net or not.
+      {"higher clearance", 5, 0.25f, -1.0f, true, 2.25f},
+      {"lower clearance", 5, 0.5f, -1.0f, false, 2.0f},
+      {"equal clearance", 5, 0.375f, -1.0f, false, 2.0f},
+      {"away", 5, 0.25f, 1.0f, false, 2.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     calls.clear();
     character_value = c.value;
-    hits_net = c.hits;
-    clear = c.clear;
-    aim_from(0.5f, c.z);
+    aim_from(c.y, c.z);
     sub_82682610(ctx, base);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0].address, kServeTiming);
@@ -122,43 +119,33 @@ TEST_F(ContactResponsesTest, TheServeFliesInItsTimingEntrysTimeAndClearsTheNet) 
     EXPECT_EQ(relaunched(), c.relaunch);
     EXPECT_EQ(b().flight_velocity.y.get(), c.vy);
     EXPECT_EQ(std::abs(b().flight_velocity.z.get()), 2.0f);  // 4 units in 2 frames
-    const Call* hit = find(kNetHit);
-    EXPECT_EQ(hit != nullptr, c.value != 5);
-    if (hit != nullptr) {
-      EXPECT_EQ(hit->f1, 2.0);  // KC
-    }
-    const Call* height = find(kHeightSpeed);
-    EXPECT_EQ(height != nullptr, c.limit != 0 && !(c.value == 127 && c.hits));
-    if (height != nullptr) {
-      EXPECT_EQ(height->f1, guest::load_f32(base, c.limit));
-    }
   }
 }
 
 TEST_F(ContactResponsesTest, TheFarSideStepRelaunchesAFlightIntoTheNet) {
-  // Player 0, side word 0: a target z above K0 is the far side.
+  // Player 0, side word 0: a target z above K0 is the far side. The net
+  // test is at KN2 = 1.75; the band at the net is y < (2 − |z|)·0.5.
   struct Case {
     const char* name;
     float y, z;
-    uint64_t hits;
     bool relaunch;
     VolleyVec3 action3, action4;  // the flight after each action
   };
-  const float s = 2.5f / std::sqrt(20.0f);  // (0, 2, 4) bounded by KV
   const Case cases[] = {
-      {"clear of the net", 0.25f, -1.0f, 0, false, {0, 2, 2}, {0, 2, 2}},
-      {"in the band", 0.25f, -1.0f, 1, true, {0, 1, 2}, {0, 2, 2}},
-      // (0, NH speed 3, 2·2) has length 5: halved.
-      {"above the band", 0.5f, -1.0f, 1, true, {0, 1, 2}, {0, 1.5f, 2}},
-      {"low beyond the band", -1.0f, -3.0f, 1, true, {0, 1, 2}, {0, 1.5f, 2}},
-      {"away from the net", 0.25f, 3.0f, 1, true, {0, 1, 4 * s}, {0, 2 * s, 4 * s}},
+      {"passes at KN2", 0.875f, -1.0f, false, {0, 2, 2}, {0, 2, 2}},
+      // Meets the net at 1.125 inside the band: its own velocity, action 3
+      // capped at KU.
+      {"in the band", 0.25f, -1.0f, true, {0, 1, 2}, {0, 2, 2}},
+      // (0, NH speed 3, 2·2) has length 5: halved to KV.
+      {"above the band", 0.5f, -1.0f, true, {0, 1, 2}, {0, 1.5f, 2}},
+      // From z −3 it meets the net after 1.5 at 0.375; NH speed 3.
+      {"low beyond the band", -1.5f, -3.0f, true, {0, 1, 2}, {0, 1.5f, 2}},
+      {"away from the net", 0.25f, 3.0f, false, {0, 2, 2}, {0, 2, 2}},
   };
   for (const bool action3 : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (action3 ? " (3)" : " (4)"));
       calls.clear();
-      hits_net = c.hits;
-      clear = 3.0;
       aim_from(c.y, c.z);
       action3 ? sub_82682750(ctx, base) : sub_82682D78(ctx, base);
       const VolleyVec3& v = action3 ? c.action3 : c.action4;
@@ -166,76 +153,88 @@ TEST_F(ContactResponsesTest, TheFarSideStepRelaunchesAFlightIntoTheNet) {
       EXPECT_EQ(b().flight_velocity.x.get(), 0.0f);
       EXPECT_FLOAT_EQ(b().flight_velocity.y.get(), v.y.get());
       EXPECT_FLOAT_EQ(b().flight_velocity.z.get(), v.z.get());
-      const Call* hit = find(kNetHit);
-      ASSERT_NE(hit, nullptr);
-      EXPECT_EQ(hit->f1, 1.75);
       EXPECT_NE(find(kHitPoint), nullptr);
-      EXPECT_EQ(find(kTacticRelaunch), nullptr);
-      const Call* height = find(kHeightSpeed);
-      EXPECT_EQ(height != nullptr, c.hits && c.y != 0.25f) << "NH only for a clamped relaunch";
-      if (height != nullptr) {
-        EXPECT_EQ(height->f1, 2.25);
-      }
     }
   }
 }
 
 TEST_F(ContactResponsesTest, OnTheOwnSideOrUnderTheTacticNoNetCheckIsMade) {
+  // From height 0.5 the flight meets the net at 1.375: the net check
+  // relaunches it, the tactic's correction (only a ball passing above KC = 2)
+  // does not. From 1.5 it passes at 2.375: the tactic brings it down to KC
+  // (speed 1.25), the net check leaves it.
   auto& team = guest::at<VolleyTeamRecord>(base, kTeamRecords);
   guest::at<VolleyTeamTactic>(base, kTeamTactic).active = 1;
   struct Case {
     uint32_t side;
     uint8_t request;
-    bool tactic;
+    float y;
+    bool relaunch;
+    float vy;  // action 4's; action 3 caps it at KU
+  };
+  const Case cases[] = {
+      {1, 2, 0.5f, false, 2.0f}, {1, 2, 1.5f, false, 2.0f},  // own side
+      {0, 2, 0.5f, false, 2.0f}, {0, 2, 1.5f, true, 1.25f},  // the tactic
+      {0, 1, 0.5f, true, 1.5f},  {0, 1, 1.5f, false, 2.0f},  // the net check
   };
   for (const bool action3 : {true, false}) {
-    for (const Case& c : {Case{1, 2, false}, Case{0, 2, true}, Case{0, 1, false}}) {
-      calls.clear();
-      hits_net = 1;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << c.side << " " << int(c.request) << " " << c.y << " " << action3);
       kSideWord(base) = c.side;
       team.request = c.request;
-      aim_from(0.25f, -1.0f);
+      aim_from(c.y, -1.0f);
       action3 ? sub_82682750(ctx, base) : sub_82682D78(ctx, base);
-      EXPECT_EQ(find(kTacticRelaunch) != nullptr, c.tactic) << c.side << action3;
-      EXPECT_EQ(find(kNetHit) != nullptr, c.side == 0 && !c.tactic) << c.side << action3;
-      if (c.side == 1) {
-        EXPECT_FALSE(relaunched());
-      }
+      EXPECT_EQ(relaunched(), c.relaunch);
+      const bool capped = action3 && c.request == 1 && c.relaunch;
+      EXPECT_EQ(b().flight_velocity.y.get(), capped ? 1.0f : c.vy);
     }
   }
 }
 
 TEST_F(ContactResponsesTest, TheDeflectionEndsAction3AlwaysAndAction4UnderTheTactic) {
+  // The tactic allows the deflection for player 2 when team 0 requested it,
+  // a tactic runs, the team has touched once and the player's target time is
+  // below KH (K0 here). The deflection draws once (0.5): with the argument
+  // 0.75 the contact holds, with K0 it sends the ball back at the record's vertical speed
+  // 0.375, its reversed z held at K0 at the team's end.
+  auto& team = guest::at<VolleyTeamRecord>(base, kTeamRecords);
+  guest::at<VolleyTeamTactic>(base, kTeamTactic).active = 1;
+  team.touches = 1;
+  guest::at<VolleyPlayerRecord>(base, kPlayerRecords + 2 * sizeof(VolleyPlayerRecord)).target_time =
+      -1.0f;
+  put_f32(kDeflectionRecord, 1.0f);
+  put_f32(kDeflectionRecord + 4, 0.375f);
+  put_f32(kDeflectionLimit, 1.0f);
+  guest::at<VolleyBallState>(base, kBallSnapshot).speed = 10.0f;  // limit KV
   struct Case {
     bool action3;
-    uint64_t allows;
-    bool deflects;
-    float argument, stored;
+    uint8_t request;
+    uint32_t draws;
+    bool deflected;
+    float stored;
   };
   const Case cases[] = {
-      {true, 0, true, 0.75f, 0.75f},
-      {true, 1, true, 0.0f, 0.0f},
-      {false, 0, false, 0.0f, 0.75f},
-      {false, 1, true, 0.0f, 0.0f},
+      {true, 0, 1, false, 0.75f},
+      {true, 2, 1, true, 0.0f},
+      {false, 0, 0, false, 0.75f},
+      {false, 2, 1, true, 0.0f},
   };
+  RandomDraws draws{base};
   for (const Case& c : cases) {
-    calls.clear();
-    tactic_allows = c.allows;
+    SCOPED_TRACE(testing::Message() << c.action3 << " " << int(c.request));
+    team.request = c.request;
     kSideWord(base) = 1;  // own side
     aim_from(0.25f, -1.0f);
     b().contact_player = 2;
     b().contact_argument = 0.75f;
+    draws.units({0.5f});
     c.action3 ? sub_82682750(ctx, base) : sub_82682D78(ctx, base);
-    const Call* query = find(kTacticQuery);
-    ASSERT_NE(query, nullptr);
-    EXPECT_EQ(query->r3, 2u);
-    const Call* deflection = find(kDeflection);
-    ASSERT_EQ(deflection != nullptr, c.deflects) << c.action3 << c.allows;
-    if (deflection != nullptr) {
-      EXPECT_EQ(deflection->r3, kBallState);
-      EXPECT_EQ(deflection->r4, kBallSnapshot);
-      EXPECT_EQ(deflection->f1, c.argument);
-      EXPECT_EQ(&calls.back(), deflection);
+    EXPECT_EQ(draws.taken(), c.draws);
+    if (c.deflected) {
+      expect_flight(0.0f, 0.375f, 0.0f);
+    } else {
+      expect_flight(0.0f, 2.0f, 2.0f);  // the aimed flight
     }
     EXPECT_EQ(b().contact_argument.get(), c.stored);
   }
@@ -249,17 +248,20 @@ TEST_F(ContactResponsesTest, Action3TakenByTheDeflectionChoiceKeepsItsFlight) {
   put_u32(0x82AE3CA8, 0);
   put_u32(0x82AE3CAC, 1);
   put_u32(0x82AE3CB0, 0xFFFFFFFFu);
-  RandomDraws(base).integers({0});
-  hits_net = 1;
+  RandomDraws(base).integers({0, 0});
+  b().contact_argument = 1.0f;  // no deflection draw
+  // The flight in place meets the net at 1.125 inside the band.
   b().pos = {0.0f, 0.25f, -1.0f};
+  flight(0.0f, 0.25f, -1.0f, 0.0f, 2.0f, 2.0f, 0.25f, 0.0f);
+  b().ball_t = 1.0f;
   b().commit_target = {0.0f, 0.0f, 3.0f};  // far side
   b().velocity = {0.0f, 2.0f, 2.0f};
   sub_82682750(ctx, base);
   EXPECT_EQ(find(kHitPoint), nullptr);
-  ASSERT_NE(find(kNetHit), nullptr);
   // The net check relaunched the velocity it found, in the band, capped.
   expect_flight(0.0f, 1.0f, 2.0f);
   EXPECT_TRUE(relaunched());
+  EXPECT_EQ(RandomDraws(base).taken(), 1u);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ball_flight_fixture.h"
-#include "ppc/unbuilt_routine.h"
 #include "random_draws.h"
 
 namespace velra::test {
@@ -21,16 +20,6 @@ constexpr uint32_t kQB = 0x821CE85C, kQS = 0x8228A5C0;
 constexpr uint32_t kVL = 0x820B8E8C, kVB = 0x823EC438;
 constexpr uint32_t kDZ = 0x82200B40, kDL = 0x823EC430;
 constexpr uint32_t kReaimHeight = 0x82C09C4C;
-constexpr uint32_t kCrossing = 0x82685AC0;
-constexpr uint32_t kHeightSpeed = 0x82685910;
-constexpr uint32_t kNetHit = 0x82685990;
-constexpr uint32_t kNetRecheck = 0x82685B60;
-
-struct Call {
-  uint32_t address;
-  double f1;
-  VolleyVec3 velocity;  // the ball velocity when it was made
-};
 
 class NetPlaneResponsesTest : public BallFlightFixture {
  protected:
@@ -38,40 +27,30 @@ class NetPlaneResponsesTest : public BallFlightFixture {
     BallFlightFixture::SetUp();
     put_f32(kXC, -2.0f);
     put_f32(kXD, -3.0f);
-    put_f32(kKN, 1.75f);
-    put_f32(kRB, 0.5f);  // A and D: 0.5 + 2·r
+    put_f32(kKN, 1.75f);  // A's net hit below this height; the re-check lifts below it
+    put_f32(kRB, 0.5f);   // A and D: 0.5 + 2·r
     put_f32(kRS, 2.0f);
     put_f32(kQB, 0.25f);  // B, C, E and the re-aim: 0.25 + 4·r
     put_f32(kQS, 4.0f);
     put_f32(kVL, -1.0f);
     put_f32(kVB, 1.5f);
     put_f32(kDZ, 1.5f);
-    put_f64(kDL, 6.25);  // (2, 1.5) is 2.5 long
-    put_f32(kReaimHeight, 2.25f);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back({address, c.f1, b().velocity});
-      if (address == kNetHit) c.r3 = hits_net;
-      if (address == kHeightSpeed && !heights.empty()) {
-        c.f1 = heights.front();
-        heights.erase(heights.begin());
-      }
-    });
-    b().pos = {5.0f, 3.0f, 1.0f};
+    put_f64(kDL, 6.25);            // (2, 1.5) is 2.5 long
+    put_f32(kReaimHeight, 2.25f);  // also the height the re-check lifts to
+    b().pos = {5.0f, 3.0f, 1.5f};
     b().velocity = {0.8f, 2.0f, 0.4f};
     b().speed = 5.0f;
+    hold();
   }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    BallFlightFixture::TearDown();
+  // A flight at rest at `pos` at the clock 0: the model position is `pos`, so
+  // the net-plane crossing leaves the ball where it is.
+  void hold() {
+    flight(b().pos.x, b().pos.y, b().pos.z, 0.0f, 0.0f, 0.0f, b().gravity, 0.0f);
+    b().ball_t = 0.0f;
   }
   void respond(float argument) {
     b().contact_argument = argument;
     sub_826831A0(ctx, base);
-  }
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const Call& c : calls) out.push_back(c.address);
-    return out;
   }
   void expect_flight(float x, float y, float z) const {
     EXPECT_EQ(ball(base).flight_velocity.x.get(), x);
@@ -79,71 +58,54 @@ class NetPlaneResponsesTest : public BallFlightFixture {
     EXPECT_EQ(ball(base).flight_velocity.z.get(), z);
   }
   RandomDraws draws{base};
-  std::vector<Call> calls;
-  uint64_t hits_net = 0;
-  std::vector<float> heights;
 };
 
 TEST_F(NetPlaneResponsesTest, TheArgumentPicksTheResponse) {
   // Draws 0.25 then 0.75: A and D factors 1 (first) and 2 (second), the
-  // others 1.25 (first) and 3.25 (second).
+  // others 1.25 (first) and 3.25 (second). From z 1.5 A and B pass the net
+  // plane high; D meets it at height 1 and its net re-check lifts it to 2.25.
   struct Case {
     const char* name;
     float argument;
     VolleyVec3 flight;
-    std::vector<uint32_t> calls;
     uint32_t draws;
   };
   const Case cases[] = {
-      {"A", 0.5f, {0.8f * 2.0f, 2.0f, -0.4f}, {kCrossing, kNetHit}, 2},
-      {"B", 2.0f, {0.8f * 1.25f, 1.5f, -(0.4f * 3.25f)}, {kCrossing, kNetRecheck}, 2},
-      {"E", -1.0f, {0.8f * 3.25f, 2.0f, 0.4f * 1.25f}, {kCrossing}, 2},
-      {"C", -2.0f, {0.8f * 1.25f, 1.5f, 0.4f * 3.25f}, {kCrossing}, 2},
-      // (2, 1.5) scaled by 5·1 / 2.5, z turned for team 0 on side 0.
-      {"D", -3.0f, {4.0f, -4.0f, -3.0f}, {kCrossing, kNetRecheck}, 2},
-      {"K0", 0.0f, {0.8f, 2.0f, 0.4f}, {}, 0},
-      {"NaN", kNaN, {0.8f, 2.0f, 0.4f}, {}, 0},
+      {"A", 0.5f, {0.8f * 2.0f, 2.0f, -0.4f}, 2},
+      {"B", 2.0f, {0.8f * 1.25f, 1.5f, -(0.4f * 3.25f)}, 2},
+      {"E", -1.0f, {0.8f * 3.25f, 2.0f, 0.4f * 1.25f}, 2},
+      {"C", -2.0f, {0.8f * 1.25f, 1.5f, 0.4f * 3.25f}, 2},
+      // (2, 1.5) scaled by 5·1 / 2.5, z turned for team 0 on side 0; the
+      // re-check's speed (3 − 2.25) / −0.5.
+      {"D", -3.0f, {4.0f, -1.5f, -3.0f}, 2},
+      {"K0", 0.0f, {0.8f, 2.0f, 0.4f}, 0},
+      {"NaN", kNaN, {0.8f, 2.0f, 0.4f}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    calls.clear();
+    b().pos = {5.0f, 3.0f, 1.5f};
     b().velocity = {0.8f, 2.0f, 0.4f};
     b().speed = 5.0f;
+    hold();
     draws.units({0.25f, 0.75f});
     respond(c.argument);
     expect_flight(c.flight.x, c.flight.y, c.flight.z);
-    EXPECT_EQ(called(), c.calls);
     EXPECT_EQ(draws.taken(), c.draws);
     EXPECT_EQ(b().origin.x.get(), 5.0f);  // from `pos`, which the crossing left alone
+    EXPECT_EQ(b().origin.z.get(), 1.5f);
   }
 }
 
 TEST_F(NetPlaneResponsesTest, TheBallIsFirstPutOnTheNetPlaneCrossing) {
-  // The flight is at (3, 2, 7) at the clock 2; the crossing routine puts `pos`
-  // at (7, 8, K0).
+  // The flight is at (3, 2, 7) at the clock 2 and the ball at z −1: the
+  // segment meets z = K0 an eighth of the way, at (4.75, 2.875).
+  b().pos = {5.0f, 3.0f, -1.0f};
   flight(1.0f, 2.0f, 3.0f, 1.0f, 0.0f, 2.0f, 0.0f, 0.0f);
   b().ball_t = 2.0f;
-  VolleyVec3 model{};
-  uint32_t a = 0, bp = 0, out = 0;
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t* m) {
-    if (address != kCrossing) return;
-    a = guest::r32(c.r3);
-    bp = guest::r32(c.r4);
-    out = guest::r32(c.r5);
-    model = guest::at<VolleyVec3>(m, bp);
-    guest::at<VolleyVec3>(m, out) = {7.0f, 8.0f, 0.0f};
-  });
   draws.units({0.25f, 0.75f});
   respond(-2.0f);  // C
-  EXPECT_EQ(a, kBallState);
-  EXPECT_EQ(out, kBallState);
-  EXPECT_LT(bp, kStackTop);  // P is a stack vector
-  EXPECT_GE(bp, kStackTop - kStackSize);
-  EXPECT_EQ(model.x.get(), 3.0f);
-  EXPECT_EQ(model.y.get(), 2.0f);
-  EXPECT_EQ(model.z.get(), 7.0f);
-  EXPECT_EQ(b().origin.x.get(), 7.0f);
-  EXPECT_EQ(b().origin.y.get(), 8.0f);
+  EXPECT_EQ(b().origin.x.get(), 4.75f);
+  EXPECT_EQ(b().origin.y.get(), 2.875f);
   EXPECT_EQ(b().origin.z.get(), 0.0f);
   // The new velocity comes from the ball velocity, not the flight's.
   expect_flight(0.8f * 1.25f, 1.5f, 0.4f * 3.25f);
@@ -173,96 +135,104 @@ TEST_F(NetPlaneResponsesTest, VerticalBoundsOfAAndE) {
   };
   for (const Case& c : cases) {
     b().velocity = {0.8f, c.vy, 0.4f};
+    hold();
     draws.units({0.25f, 0.75f});
     respond(c.argument);
     EXPECT_EQ(b().flight_velocity.y.get(), c.flown) << c.argument << " " << c.vy;
   }
   b().velocity = {0.8f, kNaN, 0.4f};
+  hold();
   draws.units({0.25f, 0.75f});
   respond(0.5f);
   EXPECT_TRUE(std::isnan(b().flight_velocity.y.get()));
 }
 
 TEST_F(NetPlaneResponsesTest, DirectionOfDTurnsByTheBallMotionAndTheSide) {
+  // From z 1.5 a flight with z −3 meets the net plane at height 1 and the
+  // re-check lifts it (vertical speed −1.5); the ball's own velocity moves
+  // away from the net, so only a re-check of the new flight lifts.
   struct Case {
     float vx;
     uint32_t side;
     uint8_t player;
     double square;
-    float x, z;
+    float x, y, z;
   };
   const Case cases[] = {
-      {0.8f, 0, 0, 6.25, 4.0f, -3.0f}, {-0.8f, 0, 0, 6.25, -4.0f, -3.0f},
-      {0.0f, 0, 0, 6.25, 4.0f, -3.0f},  // v.x equal to K0 keeps the sign
-      {0.8f, 1, 0, 6.25, 4.0f, 3.0f},  {0.8f, 1, 3, 6.25, 4.0f, -3.0f},
-      {0.8f, 2, 0, 6.25, 4.0f, 3.0f},  // the whole side word counts
-      {0.8f, 0, 0, 0.0, 2.0f, -1.5f},  // no length: unscaled
+      {0.8f, 0, 0, 6.25, 4.0f, -1.5f, -3.0f},
+      {-0.8f, 0, 0, 6.25, -4.0f, -1.5f, -3.0f},
+      {0.0f, 0, 0, 6.25, 4.0f, -1.5f, -3.0f},  // v.x equal to K0 keeps the sign
+      {0.8f, 1, 0, 6.25, 4.0f, -4.0f, 3.0f},
+      {0.8f, 1, 3, 6.25, 4.0f, -1.5f, -3.0f},
+      {0.8f, 2, 0, 6.25, 4.0f, -4.0f, 3.0f},  // the whole side word counts
+      // No length: unscaled; it meets the plane below K0, so no lift.
+      {0.8f, 0, 0, 0.0, 2.0f, -4.0f, -1.5f},
   };
   for (const Case& c : cases) {
-    calls.clear();
+    SCOPED_TRACE(c.x + c.z);
     put_f64(kDL, c.square);
     kSideWord(base) = c.side;
     b().contact_player = c.player;
+    b().pos = {5.0f, 3.0f, 1.5f};
     b().velocity = {c.vx, 2.0f, 0.4f};
     b().speed = 5.0f;
+    hold();
     draws.units({0.25f, 0.75f});
     respond(-3.0f);
-    expect_flight(c.x, -4.0f, c.z);
+    expect_flight(c.x, c.y, c.z);
     EXPECT_EQ(draws.taken(), 2u);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].address, kNetRecheck);
-    EXPECT_EQ(calls[1].velocity.x.get(), c.x) << "re-checked after the new flight";
   }
 }
 
+// The flight A gives from (5, y, z) with velocity (0.8, vy, 0.5) is
+// (1.6, vy, −0.5); draws 3 and 4 (0.5, 0.25) scale x by 2.25 and z by 1.25.
+struct ReaimCase {
+  const char* name;
+  float y, z, vy, gravity;
+  VolleyVec3 flight;
+  uint32_t draws;
+};
+// From z 1.25 at y 2.25 with gravity 1.875, the flight meets the net plane
+// after 2.5 at height 1.390625: the speed to pass at 2.25 is 1.25·g = 2.34375
+// for z −0.5, then g = 1.875 for the redrawn z −0.625 (time 2).
+const ReaimCase kRises{"rises", 2.25f, 1.25f, 2.0f, 1.875f, {1.6f * 2.25f, 1.875f, -0.5f * 1.25f},
+                       4};
+
 TEST_F(NetPlaneResponsesTest, AFlightFromAIntoTheNetIsReaimed) {
-  // A gives (1.6, 2, -0.4); `pos`.z 1 moves toward the net, -1 away. Draws 3
-  // and 4 (0.5, 0.25) scale x by 2.25 and z by 1.25.
-  struct Case {
-    const char* name;
-    uint64_t hits;
-    float z;
-    std::vector<float> heights;
-    VolleyVec3 flight;
-    uint32_t draws;
+  const ReaimCase cases[] = {
+      {"clear", 3.0f, 1.25f, 2.0f, 0.0f, {1.6f, 2.0f, -0.5f}, 2},  // passes at 8
+      kRises,
+      // At y 3.5, vy −1 and no gravity it meets the plane at 1; passing at
+      // 2.25 needs −0.5: no redraw.
+      {"falls", 3.5f, 1.25f, -1.0f, 0.0f, {1.6f, -0.5f, -0.5f}, 2},
+      // Moving away from the net it is never re-aimed.
+      {"away", 3.5f, -1.25f, -1.0f, 0.0f, {1.6f, -1.0f, -0.5f}, 2},
   };
-  const Case cases[] = {
-      {"clear", 0, 1.0f, {}, {1.6f, 2.0f, -0.4f}, 2},
-      {"rises", 1, 1.0f, {3.0f, 2.5f}, {1.6f * 2.25f, 2.5f, -0.4f * 1.25f}, 4},
-      {"falls", 1, 1.0f, {-1.0f}, {1.6f, -1.0f, -0.4f}, 2},
-      {"away", 1, -1.0f, {}, {1.6f * 2.25f, 2.0f, -0.4f * 1.25f}, 4},
-  };
-  for (const Case& c : cases) {
+  for (const ReaimCase& c : cases) {
     SCOPED_TRACE(c.name);
-    calls.clear();
-    hits_net = c.hits;
-    heights = c.heights;
-    b().pos.z = c.z;
-    b().velocity = {0.8f, 2.0f, 0.4f};
+    b().pos = {5.0f, c.y, c.z};
+    b().velocity = {0.8f, c.vy, 0.5f};
+    b().gravity = c.gravity;
+    hold();
     draws.units({0.25f, 0.75f, 0.5f, 0.25f});
     respond(0.5f);
     expect_flight(c.flight.x, c.flight.y, c.flight.z);
     EXPECT_EQ(draws.taken(), c.draws);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[1].address, kNetHit);
-    EXPECT_EQ(calls[1].f1, 1.75);
-    for (size_t i = 2; i < calls.size(); ++i) {
-      EXPECT_EQ(calls[i].address, kHeightSpeed);
-      EXPECT_EQ(calls[i].f1, 2.25);
-    }
-    EXPECT_EQ(calls.size(), 2 + c.heights.size());
   }
 }
 
 TEST_F(NetPlaneResponsesTest, TheSecondHeightQuerySeesTheStoredScaledVelocity) {
-  hits_net = 1;
-  heights = {3.0f, 2.5f};
+  // With the velocity before the redraw the second query would again answer
+  // 2.34375.
+  b().pos = {5.0f, kRises.y, kRises.z};
+  b().velocity = {0.8f, kRises.vy, 0.5f};
+  b().gravity = kRises.gravity;
+  hold();
   draws.units({0.25f, 0.75f, 0.5f, 0.25f});
   respond(0.5f);
-  ASSERT_EQ(calls.size(), 4u);
-  EXPECT_EQ(calls[2].velocity.z.get(), -0.4f);
-  EXPECT_EQ(calls[3].velocity.x.get(), 1.6f * 2.25f);
-  EXPECT_EQ(calls[3].velocity.z.get(), -0.4f * 1.25f);
+  EXPECT_EQ(b().flight_velocity.y.get(), 1.875f);
+  EXPECT_EQ(b().velocity.x.get(), 1.6f * 2.25f);
+  EXPECT_EQ(b().velocity.z.get(), -0.5f * 1.25f);
 }
 
 TEST_F(NetPlaneResponsesTest, TheLengthClampScalesAllFourWords) {
