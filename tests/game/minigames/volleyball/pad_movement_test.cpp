@@ -154,7 +154,9 @@ TEST_F(PadMovementTest, JumpOfActionStateFour) {
     const bool first = c.queued != 0xFFFF && c.queued != 548;
     // The first jump reads the held direction's grid point into the target
     // (the second one's aim writes its own point).
-    if (c.queued != 548) EXPECT_EQ(rec(0).target.z.get(), first ? c.target_z : 99.0f) << what;
+    if (c.queued != 548) {
+      EXPECT_EQ(rec(0).target.z.get(), first ? c.target_z : 99.0f) << what;
+    }
     // The second jump aims over the net (the long aim of a 0 percentage).
     EXPECT_EQ(rec(0).target_time.get(), c.queued == 548 ? 42.5f : 0.0f) << what;
   }

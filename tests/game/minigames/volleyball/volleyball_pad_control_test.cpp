@@ -43,18 +43,18 @@ TEST_F(VolleyballPadControlTest, ServePhase) {
     uint32_t p;
     uint8_t state;
     uint32_t script;  // 0: none started
-    bool moves;
   };
-  for (const Case& c : {Case{1, 3, 0, 4, false}, Case{1, 1, 0, 1, false}, Case{1, 0, 0, 1, false},
-                        Case{0, 3, 0, 4, false},  // the serve control: plain stance
-                        Case{0, 1, 0, 0, true}, Case{0, 1, 2, 0, false}}) {
+  // Without input the movement of the frame is the zero vector, which starts
+  // the idle script 1.
+  for (const Case& c : {Case{1, 3, 0, 4}, Case{1, 1, 0, 1}, Case{1, 0, 0, 1},
+                        Case{0, 3, 0, 4},  // the serve control: plain stance
+                        Case{0, 1, 0, 1},  // moves
+                        Case{0, 1, 2, 0}}) {
     kMatchModeFlag(base) = c.flag;
     character(base, c.p).action_state = c.state;
     guest::at<VolleyAiScript>(base, kAiScripts + 56 * c.p).position = 0;
     control(c.p);
     EXPECT_EQ(script_of(c.p), c.script == 0 ? 0 : script(c.script)) << int(c.flag) << " " << c.p;
-    const std::vector<std::string> moved = {fmt::format("82678EB0({})", c.p)};
-    EXPECT_EQ(traced(), c.moves ? moved : std::vector<std::string>{}) << int(c.flag) << " " << c.p;
   }
 }
 
@@ -65,16 +65,21 @@ TEST_F(VolleyballPadControlTest, RallyByActionState) {
   control(2);
   EXPECT_TRUE(calls.empty());
   // The rally mode 2 turns the rally into movement, whatever the state.
+  // (Without input the movement starts the idle script 1.)
+  EXPECT_EQ(script_of(2), 0u);
   ball(base).rally_mode = 2;
   control(2);
-  EXPECT_EQ(traced(), std::vector<std::string>{"82678EB0(2)"});
+  EXPECT_EQ(script_of(2), script(1));
   kMatchPhase(base) = 4;
   ball(base).rally_mode = 0;
+  guest::at<VolleyAiScript>(base, kAiScripts + 56 * 2).position = 0;
   control(2);
-  EXPECT_EQ(traced(), std::vector<std::string>{"82678EB0(2)"});
+  EXPECT_EQ(script_of(2), script(1));
+  guest::at<VolleyAiScript>(base, kAiScripts + 56 * 2).position = 0;
   kMatchPhase(base) = 5;
   control(2);
   EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(script_of(2), 0u);
   kMatchPhase(base) = 3;
 
   // State 4: the jump control (a later stage marks the press).
@@ -175,7 +180,10 @@ TEST_F(VolleyballPadControlTest, SettingPlayer) {
   team(0).touches = 1;  // keeps the team pre-step out of the second-button case
   auto& timer = guest::at<VolleyServeBlock>(base, kServeBlock).set_timer;
   auto& situation = guest::at<VolleySituation>(base, kSituation);
-  const std::string grid = fmt::format("82683CF8({},0)", 0x83952614);
+  // The grid of a player in action state 1 starts from the serve grid; no
+  // held direction picks its point 0.
+  put_f32(0x82B11DC0, 3.0f);
+  put_f32(0x82B11DC4, 11.0f);
   struct Case {
     uint8_t situation;
     float timer;
@@ -189,9 +197,11 @@ TEST_F(VolleyballPadControlTest, SettingPlayer) {
     timer = c.timer;
     input(0, 0, c.press);
     guest::at<VolleyAiScript>(base, kAiScripts).position = 0;
+    rec(0).target = {0.0f, 9.0f, 0.0f};
     control(0);
-    EXPECT_EQ(calls, c.aims ? std::vector<std::string>{grid} : std::vector<std::string>{})
-        << c.timer;
+    EXPECT_EQ(rec(0).target.x.get(), c.aims ? 3.0f : 0.0f) << c.timer;
+    EXPECT_EQ(rec(0).target.y.get(), c.aims ? 0.0f : 9.0f) << c.timer;
+    EXPECT_EQ(rec(0).target.z.get(), c.aims ? 11.0f : 0.0f) << c.timer;
     EXPECT_EQ(script_of(0), c.sets ? script(15) : 0u) << c.timer;
   }
 }
@@ -210,9 +220,10 @@ TEST_F(VolleyballPadControlTest, PlayingPlayerAimsByTheHeldDirection) {
     ball(base).contact_player = c.contact_player;
     ball(base).contact_state = c.contact_state;
     rec(3).may_play = c.may_play;
+    request(3).frames = 77;
     control(3);
-    EXPECT_EQ(calls,
-              c.aims ? std::vector<std::string>{"8267A980(3,8)"} : std::vector<std::string>{})
+    // The contact target set-up counts the frames of the request it aims.
+    EXPECT_EQ(request(3).frames.get(), c.aims ? 78 : 77)
         << int(c.state) << " " << int(c.contact_player);
   }
 }
