@@ -1,6 +1,9 @@
 // The pad player's action requests, the pending button action, the team
 // button pre-step with its team routine, the button actions of a free
 // player and the ball gate.
+#include <algorithm>
+#include <utility>
+
 #include "pad_fixture.h"
 
 namespace velra::test {
@@ -33,15 +36,32 @@ class PadButtonsTest : public PadFixture {
 };
 
 TEST_F(PadButtonsTest, ActionRequestRecordsTheCodeAndAimsFromTheFarEnd) {
-  input(1, 1 | 4, 0);  // team 1's far end mirrors: 2 | 8
-  request(1).frames = 77;
-  ctx.r3 = 1;
-  ctx.r4 = 0x305;
-  calls.clear();
-  sub_82680BE0(ctx, base);
-  EXPECT_EQ(request(1).code, 5);
-  EXPECT_EQ(request(1).frames.get(), 0);
-  EXPECT_EQ(calls, std::vector<std::string>{"8267A980(1,10)"});
+  // Code 5 aims at a far point whose x shows the direction bits: -3 without
+  // bit 4, 0 with bit 4 and without bit 8; team 1 (side word 0) then mirrors
+  // x by the same factor, so x is 9 or 0.
+  constexpr uint32_t kMirror = 0x8228B9B0, kFarDepth = 0x821CB124;
+  put_f32(kMirror, -3.0f);
+  put_f32(kFarDepth, 7.0f);
+  const uint32_t target = kPlayerRecords + 92 * 1 + 76;
+  struct Case {
+    uint32_t held;
+    float x;
+  };
+  // Team 1's far end mirrors: 1 | 4 becomes 2 | 8, 2 | 8 becomes 1 | 4.
+  for (const Case& c : {Case{1 | 4, 9.0f}, Case{2 | 8, 0.0f}}) {
+    input(1, c.held, 0);
+    request(1).frames = 77;
+    ctx.r3 = 1;
+    ctx.r4 = 0x305;
+    calls.clear();
+    sub_82680BE0(ctx, base);
+    EXPECT_EQ(request(1).code, 5) << c.held;
+    // Reset, then counted once by the target set-up of the request.
+    EXPECT_EQ(request(1).frames.get(), 1) << c.held;
+    EXPECT_FLOAT_EQ(guest::load_f32(base, target), c.x) << c.held;
+    EXPECT_FLOAT_EQ(guest::load_f32(base, target + 8), 7.0f) << c.held;
+    EXPECT_EQ(calls, std::vector<std::string>{fmt::format("82690DD8({})", target)}) << c.held;
+  }
 }
 
 TEST_F(PadButtonsTest, TapAndHoldModes) {
@@ -74,16 +94,19 @@ TEST_F(PadButtonsTest, TapAndHoldModes) {
 TEST_F(PadButtonsTest, PendingKindsAndInactiveRecords) {
   // Kind 0 requests its action, except for the player whose contact is processed.
   ball(base).contact_player = 1;
+  request(0).frames = 77;
   arm(0, 0, 4, 0, 1, 0x300);
   run(sub_82680C70, 0);
-  EXPECT_EQ(calls, std::vector<std::string>{"8267A980(0,0)"});
   EXPECT_EQ(request(0).code, 4);
+  EXPECT_EQ(request(0).frames.get(), 1);  // requested: reset and counted once
   ball(base).contact_player = 0;
   request(0).code = 9;
+  request(0).frames = 77;
   arm(0, 0, 4, 0, 1, 0x300);
   run(sub_82680C70, 0);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(request(0).code, 9);
+  EXPECT_EQ(request(0).frames.get(), 77);
   EXPECT_EQ(pending(0).kind.get(), -1);
 
   // Kind 2 calls its routine with the player.
@@ -113,10 +136,7 @@ TEST_F(PadButtonsTest, PendingKindsAndInactiveRecords) {
 }
 
 TEST_F(PadButtonsTest, TeamButtonPreStep) {
-  constexpr uint32_t kMayStart = 0x8267D1C8;
   auto& tactic = guest::at<VolleyTeamTactic>(base, kTeamTactic);
-  uint32_t may_start = 0;
-  answer_with([&](uint32_t address, uint32_t r3) { return address == kMayStart ? may_start : r3; });
   // The ball on team 1's side; player 1 presses the second buttons.
   const auto prepare = [&](uint32_t held, uint32_t press) {
     kBallSide(base) = 1;
@@ -133,15 +153,20 @@ TEST_F(PadButtonsTest, TeamButtonPreStep) {
   expect_pending(1, 2, 0, kTeamRoutine, 1, 0xC00);
   EXPECT_TRUE(calls.empty());
 
-  // Forward (1) asks whether a tactic may start; refused, the routine is armed.
+  // Forward (1) asks whether a tactic may start; refused (the partner is in
+  // a planned action with a contact), the routine is armed.
+  constexpr uint16_t kContactAction = 50;
+  put_u16(kActionTiming + 24 * kContactAction + offsetof(VolleyActionTiming, contact_mark), 1);
+  character(base, 3).action_state = 2;
+  character(base, 3).action = kContactAction;
   prepare(1 | 8, 0x800);
   run(sub_82680D88, 1);
-  EXPECT_EQ(calls, std::vector<std::string>{"8267D1C8(1)"});
   EXPECT_EQ(team(1).direction, 9);
+  EXPECT_EQ(team(1).request, 0);
   expect_pending(1, 2, 0, kTeamRoutine, 1, 0xC00);
 
   // Allowed: the team tactic is requested with the direction from the far end.
-  may_start = 1;
+  character(base, 3).action_state = 0;
   tactic.active = 0;
   tactic.builds = 3;
   tactic.planned = 1;
@@ -192,88 +217,99 @@ TEST_F(PadButtonsTest, TeamButtonPreStep) {
 TEST_F(PadButtonsTest, TeamRoutineByThePostedDirection) {
   struct Case {
     uint8_t direction, request;
-    std::vector<std::string> calls;
-    uint8_t code;
+    uint8_t code;  // 9: nothing requested
   };
   // Player 2 of team 0, whose far end keeps the held codes.
   input(2, 4, 0);
-  for (const Case& c : {Case{1, 0, {}, 9}, Case{3, 0, {}, 9}, Case{2, 1, {"8267A980(2,4)"}, 2},
-                        Case{0, 1, {"8267A980(2,4)"}, 3}, Case{8, 1, {"8267A980(2,4)"}, 3}}) {
+  for (const Case& c :
+       {Case{1, 0, 9}, Case{3, 0, 9}, Case{2, 1, 2}, Case{0, 1, 3}, Case{8, 1, 3}}) {
     team(0).direction = c.direction;
     team(0).request = 0;
     request(2).code = 9;
+    request(2).frames = 77;
     run(sub_82680F68, 2);
     EXPECT_EQ(team(0).request, c.request) << int(c.direction);
-    EXPECT_EQ(calls, c.calls) << int(c.direction);
     EXPECT_EQ(request(2).code, c.code) << int(c.direction);
+    // A request resets the frame count and its target set-up counts it once.
+    EXPECT_EQ(request(2).frames.get(), c.code == 9 ? 77 : 1) << int(c.direction);
   }
 }
 
 TEST_F(PadButtonsTest, ButtonActionsOfAFreePlayer) {
-  constexpr uint32_t kBallIsMine = 0x8267B410, kPartnerBusy = 0x8267B638;
-  uint32_t mine = 1, busy = 0;
-  answer_with([&](uint32_t address, uint32_t r3) {
-    if (address == kBallIsMine) return mine;
-    if (address == kPartnerBusy) return busy;
-    return r3;
-  });
+  // With the ball at rest on team 0's side the ball is player 0's; a partner
+  // in action 420 is busy. Turning to the ball runs the fixed-height chooser,
+  // whose empty options each ask the facing routine (traced) and choose
+  // nothing, so it starts script 8 as well.
+  constexpr uint16_t kBusyAction = 420;
   struct Case {
     uint8_t touches, team_request;
     uint32_t held, press;
-    uint32_t partner_busy;
-    std::vector<std::string> calls;  // after the ball test
-    int32_t code;                    // requested action, -1 none
-    bool script8;
+    bool partner_busy;
+    int32_t code;  // requested action, -1 none
+    bool script8, turned;
     int32_t kind;
     uint32_t argument, mask;
   };
   // Player 0 of team 0: its own end mirrors the codes, its far end keeps them.
   const std::vector<Case> cases = {
-      {0, 0, 4, 0x100, 0, {"8267A980(0,4)", "82679698(0)"}, 5, false, 0, 4, 0x300},
-      {0, 0, 4, 0x800, 0, {"8267A980(0,4)"}, 0, true, -1, 0, 0},
-      {0, 1, 2, 0x400, 0, {}, -1, false, -1, 0, 0},               // own-end forward
-      {0, 1, 1, 0x400, 0, {"8267A980(0,1)"}, 2, true, -1, 0, 0},  // own-end back
-      {0, 1, 8, 0x400, 0, {"8267A980(0,8)", "82679698(0)"}, 3, false, -1, 0, 0},
-      {1, 0, 0, 0x800, 1, {"8267B638(2)", "8267A980(0,0)", "82679698(0)"}, 1, false, -1, 0, 0},
-      {1, 0, 0, 0x800, 0, {"8267B638(2)", "8267A980(0,0)", "82679698(0)"}, 2, false, 0, 3, 0xC00},
-      {2, 0, 0, 0xC00, 0, {"8267A980(0,0)", "82679698(0)"}, 5, false, 0, 4, 0xC00},
-      {3, 0, 0, 0x800, 0, {}, -1, false, -1, 0, 0},
-      {0, 0, 0, 0x0F0, 0, {}, -1, false, -1, 0, 0},  // no button
+      {0, 0, 4, 0x100, false, 5, true, true, 0, 4, 0x300},
+      {0, 0, 4, 0x800, false, 0, true, false, -1, 0, 0},
+      {0, 1, 2, 0x400, false, -1, false, false, -1, 0, 0},  // own-end forward
+      {0, 1, 1, 0x400, false, 2, true, false, -1, 0, 0},    // own-end back
+      {0, 1, 8, 0x400, false, 3, true, true, -1, 0, 0},
+      {1, 0, 0, 0x800, true, 1, true, true, -1, 0, 0},
+      {1, 0, 0, 0x800, false, 2, true, true, 0, 3, 0xC00},
+      {2, 0, 0, 0xC00, false, 5, true, true, 0, 4, 0xC00},
+      {0, 0, 0, 0x0F0, false, -1, false, false, -1, 0, 0},  // no button
+  };
+  const auto turns = [&] {
+    return std::count(calls.begin(), calls.end(), std::string("8268FF28(0)")) != 0;
   };
   for (const Case& c : cases) {
     team(0).touches = c.touches;
     team(0).request = c.team_request;
     team(0).taker = 0;  // the gate lets the designated player through
-    busy = c.partner_busy;
+    character(base, 2).action = c.partner_busy ? kBusyAction : 0;
     input(0, c.held, c.press);
     request(0).code = 0xEE;
+    request(0).frames = 77;
     pending(0).kind = -1;
     character(base, 0).queued = 0xFFFF;
     guest::at<VolleyAiScript>(base, kAiScripts).position = 0;
     run(sub_82680548, 0);
-    std::vector<std::string> expected = {"8267B410(0)"};
-    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
-    EXPECT_EQ(calls, expected) << int(c.touches) << " " << c.held << " " << c.press;
-    EXPECT_EQ(request(0).code, c.code < 0 ? 0xEE : c.code) << int(c.touches) << " " << c.held;
-    EXPECT_EQ(script_of(0), c.script8 ? script(8) : 0u) << int(c.touches) << " " << c.held;
+    const std::string what = fmt::format("{} {} {:X}", c.touches, c.held, c.press);
+    EXPECT_EQ(request(0).code, c.code < 0 ? 0xEE : c.code) << what;
+    EXPECT_EQ(request(0).frames.get(), c.code < 0 ? 77 : 1) << what;
+    EXPECT_EQ(script_of(0), c.script8 ? script(8) : 0u) << what;
+    EXPECT_EQ(turns(), c.turned) << what;
     if (c.kind < 0) {
-      EXPECT_EQ(pending(0).kind.get(), -1);
+      EXPECT_EQ(pending(0).kind.get(), -1) << what;
     } else {
       expect_pending(0, c.kind, c.argument, 0, 0, c.mask);
     }
   }
 
-  // The ball not the player's, or the gate closed: nothing.
-  input(0, 0, 0x100);
-  request(0).code = 0xEE;
-  mine = 0;
-  run(sub_82680548, 0);
-  EXPECT_EQ(calls, std::vector<std::string>{"8267B410(0)"});
-  mine = 1;
-  team(0).taker = 2;
-  run(sub_82680548, 0);
-  EXPECT_EQ(calls, std::vector<std::string>{"8267B410(0)"});
-  EXPECT_EQ(request(0).code, 0xEE);
+  // The ball not the player's (its contact still running, or the team's
+  // three touches made), or the gate closed: nothing.
+  const std::vector<std::pair<const char*, std::function<void()>>> closed = {
+      {"contact running", [&] { ball(base).contact_state = 1; }},
+      {"three touches", [&] { team(0).touches = 3; }},
+      {"other taker", [&] { team(0).taker = 2; }},
+  };
+  for (const auto& [what, change] : closed) {
+    ball(base).contact_state = 0;
+    team(0).touches = 0;
+    team(0).taker = 0;
+    change();
+    input(0, 0, 0x100);
+    request(0).code = 0xEE;
+    pending(0).kind = -1;
+    guest::at<VolleyAiScript>(base, kAiScripts).position = 0;
+    run(sub_82680548, 0);
+    EXPECT_EQ(request(0).code, 0xEE) << what;
+    EXPECT_EQ(pending(0).kind.get(), -1) << what;
+    EXPECT_EQ(script_of(0), 0u) << what;
+  }
 }
 
 TEST_F(PadButtonsTest, ButtonActionsTakeTheBufferedPressOnlyWithoutAPressNow) {
@@ -306,11 +342,18 @@ TEST_F(PadButtonsTest, ButtonActionsTakeTheBufferedPressOnlyWithoutAPressNow) {
 }
 
 TEST_F(PadButtonsTest, BallGate) {
-  constexpr uint32_t kReaches = 0x826777C0;
-  uint32_t reach_p = 0, reach_q = 0;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kReaches) c.r3 = guest::r32(c.r3) == 1 ? reach_p : reach_q;
-  };
+  // The reach walk: one predicted point on team 1's half (z > 0), checked
+  // from a distance under 20 by the class-0 timing check, whose empty windows
+  // pass at the ball's first frame. Player 1 stands at x = 0, its partner at
+  // x = 50: a point at x = 0 is 1's, at x = 50 its partner's, at x = 200 no
+  // one's.
+  put_f32(0x82C09C48, 20.0f);
+  character(base, 1).position.z = 10.0f;
+  character(base, 3).position.x = 50.0f;
+  character(base, 3).position.z = 10.0f;
+  auto& b = ball(base);
+  b.trajectory_count = 1;
+  b.trajectory[0].z = 10.0f;
   // Player 1 and its partner 3; action 40 is of class 3, action 1000 lies past the table.
   put_u8(kActionTable + 32 * 40 + 1, 3);
   put_u8(kActionTable + 32 * 1000 + 1, 3);
@@ -320,27 +363,27 @@ TEST_F(PadButtonsTest, BallGate) {
     uint16_t queued;
     uint8_t state, may_play, rank, contact_player, contact_code, touches;
     uint32_t held;
-    uint32_t reach_p, reach_q;
+    float point_x;
     uint32_t result;
   };
   const std::vector<Case> cases = {
-      {"designated", 1, 40, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1},
-      {"other designated", 3, 0xFFFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {"partner starts a play", 0xFF, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {"partner plays its class", 0xFF, 40, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1},
-      {"id past the table", 0xFF, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
-      {"state 4 net touch", 0xFF, 0xFFFF, 4, 1, 0, 0, 9, 0, 0, 0, 0, 0},
-      {"state 4 net tape", 0xFF, 0xFFFF, 4, 1, 0, 2, 10, 0, 0, 0, 0, 0},
-      {"state 4 own contact", 0xFF, 0xFFFF, 4, 1, 0, 1, 9, 0, 0, 0, 0, 1},
-      {"state 4 other code", 0xFF, 0xFFFF, 4, 1, 0, 0, 8, 0, 0, 0, 0, 1},
-      {"state 2 ranked", 0xFF, 0xFFFF, 2, 1, 3, 0, 0, 0, 0, 0, 0, 0},
-      {"state 2 unranked", 0xFF, 0xFFFF, 2, 1, 0, 0, 0, 0, 0, 0, 0, 1},
-      {"state 3 playing", 0xFF, 0xFFFF, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0},
-      {"state 3 idle", 0xFF, 0xFFFF, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1},
-      {"touched", 0xFF, 0xFFFF, 0, 0, 0, 0, 0, 1, 0x400, 0, 1, 1},
-      {"second buttons, p reaches", 0xFF, 0xFFFF, 0, 0, 0, 0, 0, 0, 0x400, 1, 1, 1},
-      {"second buttons, only q", 0xFF, 0xFFFF, 0, 0, 0, 0, 0, 0, 0x800, 0, 1, 0},
-      {"second buttons, neither", 0xFF, 0xFFFF, 0, 0, 0, 0, 0, 0, 0x800, 0, 0, 1},
+      {"designated", 1, 40, 0, 1, 1, 0, 0, 0, 0, 200.0f, 1},
+      {"other designated", 3, 0xFFFF, 0, 0, 0, 0, 0, 0, 0, 200.0f, 0},
+      {"partner starts a play", 0xFF, 40, 0, 0, 0, 0, 0, 0, 0, 200.0f, 0},
+      {"partner plays its class", 0xFF, 40, 3, 0, 0, 0, 0, 0, 0, 200.0f, 1},
+      {"id past the table", 0xFF, 1000, 0, 0, 0, 0, 0, 0, 0, 200.0f, 1},
+      {"state 4 net touch", 0xFF, 0xFFFF, 4, 1, 0, 0, 9, 0, 0, 200.0f, 0},
+      {"state 4 net tape", 0xFF, 0xFFFF, 4, 1, 0, 2, 10, 0, 0, 200.0f, 0},
+      {"state 4 own contact", 0xFF, 0xFFFF, 4, 1, 0, 1, 9, 0, 0, 200.0f, 1},
+      {"state 4 other code", 0xFF, 0xFFFF, 4, 1, 0, 0, 8, 0, 0, 200.0f, 1},
+      {"state 2 ranked", 0xFF, 0xFFFF, 2, 1, 3, 0, 0, 0, 0, 200.0f, 0},
+      {"state 2 unranked", 0xFF, 0xFFFF, 2, 1, 0, 0, 0, 0, 0, 200.0f, 1},
+      {"state 3 playing", 0xFF, 0xFFFF, 3, 1, 0, 0, 0, 0, 0, 200.0f, 0},
+      {"state 3 idle", 0xFF, 0xFFFF, 3, 0, 0, 0, 0, 0, 0, 200.0f, 1},
+      {"touched", 0xFF, 0xFFFF, 0, 0, 0, 0, 0, 1, 0x400, 50.0f, 1},
+      {"second buttons, p reaches", 0xFF, 0xFFFF, 0, 0, 0, 0, 0, 0, 0x400, 0.0f, 1},
+      {"second buttons, only q", 0xFF, 0xFFFF, 0, 0, 0, 0, 0, 0, 0x800, 50.0f, 0},
+      {"second buttons, neither", 0xFF, 0xFFFF, 0, 0, 0, 0, 0, 0, 0x800, 200.0f, 1},
   };
   for (const Case& c : cases) {
     team(1).taker = c.taker;
@@ -351,8 +394,7 @@ TEST_F(PadButtonsTest, BallGate) {
     rec(3).rank = c.rank;
     ball(base).contact_player = c.contact_player;
     ball(base).contact_code = c.contact_code;
-    reach_p = c.reach_p;
-    reach_q = c.reach_q;
+    b.trajectory[0].x = c.point_x;
     input(1, c.held, 0);
     ctx.r3 = 0x101;  // only the low byte is the player
     calls.clear();

@@ -16,14 +16,16 @@ class PadMovementTest : public PadFixture {
     PadFixture::SetUp();
     put_f32(kForwardStep, -1.0f);
     put_f32(kAngleToRadians, static_cast<float>(2 * M_PI / 65536));
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x82678EB0) {
-        moved.push_back({guest::load_f32(b, guest::r32(c.r4)),
-                         guest::load_f32(b, guest::r32(c.r4) + 4),
-                         guest::load_f32(b, guest::r32(c.r4) + 8)});
-      }
-    };
   }
+  // The grid the position grid starts from for a player in action state 1:
+  // point i at (i + 1, 10 (i + 1)).
+  void serve_grid() {
+    for (uint32_t i = 0; i < 9; ++i) {
+      put_f32(kServeGrid + 8 * i, static_cast<float>(i + 1));
+      put_f32(kServeGrid + 8 * i + 4, static_cast<float>(10 * (i + 1)));
+    }
+  }
+  static constexpr uint32_t kServeGrid = 0x82B11DC0;
   struct Vec {
     float x, y, z;
   };
@@ -31,7 +33,6 @@ class PadMovementTest : public PadFixture {
     const uint32_t v = kMoveTargets + 72 * p;
     return {f32(v), f32(v + 4), f32(v + 8)};
   }
-  std::vector<Vec> moved;
 };
 
 TEST_F(PadMovementTest, MovementFromTheDpadOrTheStickTurnedToTheCourt) {
@@ -61,16 +62,15 @@ TEST_F(PadMovementTest, MovementFromTheDpadOrTheStickTurnedToTheCourt) {
     input(2, c.held, 0);
     team(0).court_angle = c.court_angle;
     put_f32(kMoveTargets + 72 * 2 + 4, 9.0f);
-    moved.clear();
+    guest::at<VolleyAiScript>(base, kAiScripts + 56 * 2).position = 0;
     run(sub_82680378, 2);
-    ASSERT_EQ(moved.size(), 1u);
-    EXPECT_NEAR(moved[0].x, c.x, 1e-6) << c.held << " " << c.court_angle;
-    EXPECT_EQ(moved[0].y, 0.0f);
-    EXPECT_NEAR(moved[0].z, c.z, 1e-6) << c.held << " " << c.court_angle;
     const Vec v = pad_vector(2);
-    EXPECT_EQ(v.x, moved[0].x);
+    EXPECT_NEAR(v.x, c.x, 1e-6) << c.held << " " << c.court_angle;
     EXPECT_EQ(v.y, 0.0f);
-    EXPECT_EQ(v.z, moved[0].z);
+    EXPECT_NEAR(v.z, c.z, 1e-6) << c.held << " " << c.court_angle;
+    // The movement of the frame: the zero vector starts the idle script,
+    // any other the movement script.
+    EXPECT_EQ(script_of(2), script(c.x == 0 && c.z == 0 ? 1 : 3)) << c.held << " " << c.court_angle;
   }
 }
 
@@ -113,46 +113,52 @@ TEST_F(PadMovementTest, ServeControl) {
 }
 
 TEST_F(PadMovementTest, JumpOfActionStateFour) {
-  constexpr uint32_t kG = 0x821CE5A0, kN = 0x821CE108;
+  constexpr uint32_t kG = 0x821CE5A0, kN = 0x821CE108, kLongAimTime = 0x82289374;
   put_f32(kG, 1.5f);
   put_f32(kN, 4.0f);
+  put_f32(kLongAimTime, 42.5f);
+  serve_grid();
   CharacterState& cs = character(base, 0);
   cs.position.z = 2.0f;
-  float grid_z = 0;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address == 0x82683CF8) guest::store_f32(b, guest::r32(c.r3) + 8, grid_z);
-  };
+  cs.action_state = 1;  // the grid starts from the serve grid
   struct Case {
     uint8_t stage, allowed;
     uint16_t action;
     uint32_t press;
-    float target_z;
-    std::vector<std::string> expected;
+    float target_z;   // z of grid point 2, which the held 8 picks
+    uint16_t queued;  // 0xFFFF: nothing started
   };
   // Team 0's far end keeps the held codes: held 8 reaches the target routines as 8.
-  const std::string grid = fmt::format("82683CF8({},0)", 0x83952614);
   const std::vector<Case> cases = {
-      {1, 2, 0, 0x100, 3.5f, {grid, "82678FF0(0,558)"}},  // at G
-      {2, 3, 0, 0x200, 0.5f, {grid, "82678FF0(0,558)"}},
-      {1, 2, 0, 0x100, 0.0f, {grid, "82678FF0(0,546)"}},
-      {1, 2, 0, 0x100, -2.0f, {grid, "82678FF0(0,560)"}},  // at N
-      {1, 2, 0, 0x400, 0.0f, {"82678FF0(0,548)", "8267A8B8(0,8)"}},
-      {1, 2, 546, 0x100, 0.0f, {}},
-      {1, 2, 548, 0x800, 0.0f, {}},
-      {1, 1, 0, 0x100, 0.0f, {}},
-      {0, 2, 0, 0x100, 0.0f, {}},
-      {1, 2, 0, 0, 0.0f, {}},
+      {1, 2, 0, 0x100, 3.5f, 558},  // at G
+      {2, 3, 0, 0x200, 0.5f, 558},      {1, 2, 0, 0x100, 0.0f, 546},
+      {1, 2, 0, 0x100, -2.0f, 560},  // at N
+      {1, 2, 0, 0x400, 0.0f, 548},      {1, 2, 546, 0x100, 0.0f, 0xFFFF},
+      {1, 2, 548, 0x800, 0.0f, 0xFFFF}, {1, 1, 0, 0x100, 0.0f, 0xFFFF},
+      {0, 2, 0, 0x100, 0.0f, 0xFFFF},   {1, 2, 0, 0, 0.0f, 0xFFFF},
   };
   for (const Case& c : cases) {
     rec(0).stage = c.stage;
     rec(0).decided = 0;
+    rec(0).target = {0.0f, 0.0f, 99.0f};
+    rec(0).target_time = 0.0f;
     cs.jump_allowed = c.allowed;
     cs.action = c.action;
-    grid_z = c.target_z;
+    cs.queued = 0xFFFF;
+    put_f32(kServeGrid + 8 * 2 + 4, c.target_z);
     input(0, 8, c.press);
     run(sub_82680768, 0);
-    EXPECT_EQ(calls, c.expected) << c.target_z << " " << c.press;
-    EXPECT_EQ(rec(0).decided, c.expected.empty() ? 0 : 1);
+    const std::string what = fmt::format("{} {:X} {}", c.target_z, c.press, c.action);
+    EXPECT_EQ(cs.queued.get(), c.queued) << what;
+    EXPECT_EQ(rec(0).decided, c.queued == 0xFFFF ? 0 : 1) << what;
+    const bool first = c.queued != 0xFFFF && c.queued != 548;
+    // The first jump reads the held direction's grid point into the target
+    // (the second one's aim writes its own point).
+    if (c.queued != 548) {
+      EXPECT_EQ(rec(0).target.z.get(), first ? c.target_z : 99.0f) << what;
+    }
+    // The second jump aims over the net (the long aim of a 0 percentage).
+    EXPECT_EQ(rec(0).target_time.get(), c.queued == 548 ? 42.5f : 0.0f) << what;
   }
 }
 
@@ -178,11 +184,16 @@ TEST_F(PadMovementTest, LaterStagesOfStateFourOnlyMarkThePress) {
 }
 
 TEST_F(PadMovementTest, TargetPointFromTheHeldDirectionSeenFromTheFarEnd) {
-  input(3, 1 | 8, 0);  // team 1's far end mirrors: 2 | 4
+  // Team 1's far end mirrors 1 | 8 to 2 | 4: grid point 7 (unmirrored it
+  // would be point 5), turned to team 1's end.
+  serve_grid();
+  character(base, 3).action_state = 1;
+  rec(3).target = {5.0f, 9.0f, 5.0f};
+  input(3, 1 | 8, 0);
   run(sub_82680B60, 3);
-  EXPECT_EQ(calls, std::vector<std::string>{fmt::format("82683CF8({},3)", 0x83952614 + 92 * 3)});
-  EXPECT_EQ(guest::r32(ctx.r5), 6u);
-  EXPECT_EQ(guest::r32(ctx.r6), 3u);
+  EXPECT_EQ(rec(3).target.x.get(), -8.0f);
+  EXPECT_EQ(rec(3).target.y.get(), 0.0f);
+  EXPECT_EQ(rec(3).target.z.get(), -80.0f);
 }
 
 TEST_F(PadMovementTest, PartnerCommandFromTheSecondStick) {

@@ -5,32 +5,30 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kReachTest = 0x8267B090, kNetReaction = 0x8267AF70;
-const std::string kMove = "82678EB0";  // the movement routine's call, shown with its player
+constexpr uint32_t kGroundMeasure = 0x826912B8;
+constexpr uint32_t kNetBandLow = 0x8228B9B0;
 
 class VolleyballPadControlTest : public PadFixture {
  protected:
   void SetUp() override {
     PadFixture::SetUp();
-    answer_with([this](uint32_t address, uint32_t) {
-      if (address == kReachTest) return reach;
-      if (address == kNetReaction) return net;
-      return 0u;  // every other test answers "no"
-    });
+    // The ground measure of an approach is 0; every other routine not yet
+    // translated answers "no".
+    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == kGroundMeasure) {
+        c.f1 = 0.0;
+      } else {
+        c.r3 = 0;
+      }
+    };
+    // The band around the net: z from -1 to the unit value 1.
+    put_f32(kNetBandLow, -1.0f);
   }
   void control(uint32_t p) {
     calls.clear();
     ctx.r3 = p;
     sub_8267FE18(ctx, base);
   }
-  // The calls of the frame with the movement routine's address argument left out.
-  std::vector<std::string> traced() const {
-    std::vector<std::string> out;
-    for (const std::string& c : calls)
-      out.push_back(c.rfind(kMove, 0) == 0 ? c.substr(0, 10) + ")" : c);
-    return out;
-  }
-  uint32_t reach = 0, net = 0;
 };
 
 TEST_F(VolleyballPadControlTest, ServePhase) {
@@ -43,18 +41,18 @@ TEST_F(VolleyballPadControlTest, ServePhase) {
     uint32_t p;
     uint8_t state;
     uint32_t script;  // 0: none started
-    bool moves;
   };
-  for (const Case& c : {Case{1, 3, 0, 4, false}, Case{1, 1, 0, 1, false}, Case{1, 0, 0, 1, false},
-                        Case{0, 3, 0, 4, false},  // the serve control: plain stance
-                        Case{0, 1, 0, 0, true}, Case{0, 1, 2, 0, false}}) {
+  // Without input the movement of the frame is the zero vector, which starts
+  // the idle script 1.
+  for (const Case& c : {Case{1, 3, 0, 4}, Case{1, 1, 0, 1}, Case{1, 0, 0, 1},
+                        Case{0, 3, 0, 4},  // the serve control: plain stance
+                        Case{0, 1, 0, 1},  // moves
+                        Case{0, 1, 2, 0}}) {
     kMatchModeFlag(base) = c.flag;
     character(base, c.p).action_state = c.state;
     guest::at<VolleyAiScript>(base, kAiScripts + 56 * c.p).position = 0;
     control(c.p);
     EXPECT_EQ(script_of(c.p), c.script == 0 ? 0 : script(c.script)) << int(c.flag) << " " << c.p;
-    const std::vector<std::string> moved = {fmt::format("82678EB0({})", c.p)};
-    EXPECT_EQ(traced(), c.moves ? moved : std::vector<std::string>{}) << int(c.flag) << " " << c.p;
   }
 }
 
@@ -65,16 +63,21 @@ TEST_F(VolleyballPadControlTest, RallyByActionState) {
   control(2);
   EXPECT_TRUE(calls.empty());
   // The rally mode 2 turns the rally into movement, whatever the state.
+  // (Without input the movement starts the idle script 1.)
+  EXPECT_EQ(script_of(2), 0u);
   ball(base).rally_mode = 2;
   control(2);
-  EXPECT_EQ(traced(), std::vector<std::string>{"82678EB0(2)"});
+  EXPECT_EQ(script_of(2), script(1));
   kMatchPhase(base) = 4;
   ball(base).rally_mode = 0;
+  guest::at<VolleyAiScript>(base, kAiScripts + 56 * 2).position = 0;
   control(2);
-  EXPECT_EQ(traced(), std::vector<std::string>{"82678EB0(2)"});
+  EXPECT_EQ(script_of(2), script(1));
+  guest::at<VolleyAiScript>(base, kAiScripts + 56 * 2).position = 0;
   kMatchPhase(base) = 5;
   control(2);
   EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(script_of(2), 0u);
   kMatchPhase(base) = 3;
 
   // State 4: the jump control (a later stage marks the press).
@@ -109,42 +112,65 @@ TEST_F(VolleyballPadControlTest, FreePlayer) {
   team(1).request = 2;
   tactic.planned = 3;
 
-  // The next touch is the player's: script 10 runs, so the pad waits.
-  reach = 1;
+  // The next touch is the player's (the opponents' net touch is its to
+  // take) and it reaches the flight y = 4τ − τ², z = τ − 2.5 where it comes
+  // down through the crossing height 3 on its side (τ = 3, two frames on,
+  // at z = 0.5): script 10 runs, so the pad waits.
+  put_f32(0x821CE398, -0.5f);
+  put_f32(0x821CE5A0, 4.0f);
+  put_f32(0x821CE4A4, 2.0f);
+  put_f32(0x820BD90C, 0.5f);
+  put_f32(0x823EBA6C, 3.0f);
+  auto& b = ball(base);
+  b.origin = {1.0f, 0.0f, -2.5f};
+  b.flight_velocity = {0.0f, 4.0f, 1.0f};
+  b.gravity = 2.0f;
+  b.ball_t = 1.0f;
+  b.contact_player = 0;
+  b.contact_code = 9;
+  b.tape_receiver = p;
+  character(base, p).position = {1.0f, 0.0f, 0.5f};
   s.position = 0;
   control(p);
   EXPECT_EQ(script_of(p), script(10));
-  EXPECT_EQ(traced(), std::vector<std::string>{reach_call});
 
-  // A script that has ended lets the pad act: movement, the button actions
-  // (the ball test answers no), the net reaction and then script 11.
-  reach = 0;
+  // A script that has ended lets the pad act: the movement (no input: the
+  // idle script 1), the button actions (none: player 3 is the designated
+  // taker), and the net reaction (the player in the band, the ball off its
+  // side after its team played) starts script 11 on a first-button press.
+  b.contact_code = 0;  // not the player's touch
+  kBallSide(base) = 1;
+  team(1).taker = 3;
   put_u32(script(7), 0);
   s.position = script(7);
-  net = 1;
   rec(p).receive_state = 3;
   rec(p).receive_frames = 40;
+  request(p).code = 0xEE;
   input(p, 0, 0x200);
   control(p);
-  EXPECT_EQ(traced(),
-            (std::vector<std::string>{reach_call, "82678EB0(1)", "8267B410(1)", "8267AF70(1)"}));
   EXPECT_EQ(script_of(p), script(11));
   EXPECT_EQ(rec(p).receive_state.get(), 0u);
   EXPECT_EQ(rec(p).receive_frames.get(), 0u);
+  EXPECT_EQ(request(p).code, 0xEE);
 
-  // No net reaction, or a press outside the first buttons: no script 11.
-  for (const auto& [n, press] : {std::pair{0u, 0x200u}, std::pair{1u, 0x800u}}) {
-    net = n;
+  // No net reaction (the player outside the band), or a press outside the
+  // first buttons: no script 11, the movement's idle script stays.
+  for (const auto& [z, press] : {std::pair{1.5f, 0x200u}, std::pair{0.5f, 0x800u}}) {
+    character(base, p).position.z = z;
     s.position = script(7);
     input(p, 0, press);
     control(p);
-    EXPECT_EQ(script_of(p), script(7)) << n << " " << press;
+    EXPECT_EQ(script_of(p), script(1)) << z << " " << press;
   }
 }
 
 TEST_F(VolleyballPadControlTest, FreePlayerTakesTheBufferedPressOnlyWithoutAPressNow) {
   kMatchPhase(base) = 3;
-  net = 1;
+  // Player 0 in the band reacts at the net: the ball is over the net on
+  // team 1's side after team 0 played. Player 2 is the designated taker, so
+  // the button actions do nothing.
+  ball(base).pos.z = 0.5f;
+  team(0).taker = 2;
   put_u32(script(7), 0);
   auto& clock = guest::at<VolleyStateClock>(base, kStateClock);
   clock.players[0].state = 1;
@@ -165,7 +191,7 @@ TEST_F(VolleyballPadControlTest, FreePlayerTakesTheBufferedPressOnlyWithoutAPres
     history(frames, press);
     guest::at<VolleyAiScript>(base, kAiScripts).position = script(7);
     control(0);
-    EXPECT_EQ(script_of(0), started ? script(11) : script(7)) << press;
+    EXPECT_EQ(script_of(0), started ? script(11) : script(1)) << press;
   }
 }
 
@@ -175,7 +201,10 @@ TEST_F(VolleyballPadControlTest, SettingPlayer) {
   team(0).touches = 1;  // keeps the team pre-step out of the second-button case
   auto& timer = guest::at<VolleyServeBlock>(base, kServeBlock).set_timer;
   auto& situation = guest::at<VolleySituation>(base, kSituation);
-  const std::string grid = fmt::format("82683CF8({},0)", 0x83952614);
+  // The grid of a player in action state 1 starts from the serve grid; no
+  // held direction picks its point 0.
+  put_f32(0x82B11DC0, 3.0f);
+  put_f32(0x82B11DC4, 11.0f);
   struct Case {
     uint8_t situation;
     float timer;
@@ -189,9 +218,11 @@ TEST_F(VolleyballPadControlTest, SettingPlayer) {
     timer = c.timer;
     input(0, 0, c.press);
     guest::at<VolleyAiScript>(base, kAiScripts).position = 0;
+    rec(0).target = {0.0f, 9.0f, 0.0f};
     control(0);
-    EXPECT_EQ(calls, c.aims ? std::vector<std::string>{grid} : std::vector<std::string>{})
-        << c.timer;
+    EXPECT_EQ(rec(0).target.x.get(), c.aims ? 3.0f : 0.0f) << c.timer;
+    EXPECT_EQ(rec(0).target.y.get(), c.aims ? 0.0f : 9.0f) << c.timer;
+    EXPECT_EQ(rec(0).target.z.get(), c.aims ? 11.0f : 0.0f) << c.timer;
     EXPECT_EQ(script_of(0), c.sets ? script(15) : 0u) << c.timer;
   }
 }
@@ -210,9 +241,10 @@ TEST_F(VolleyballPadControlTest, PlayingPlayerAimsByTheHeldDirection) {
     ball(base).contact_player = c.contact_player;
     ball(base).contact_state = c.contact_state;
     rec(3).may_play = c.may_play;
+    request(3).frames = 77;
     control(3);
-    EXPECT_EQ(calls,
-              c.aims ? std::vector<std::string>{"8267A980(3,8)"} : std::vector<std::string>{})
+    // The contact target set-up counts the frames of the request it aims.
+    EXPECT_EQ(request(3).frames.get(), c.aims ? 78 : 77)
         << int(c.state) << " " << int(c.contact_player);
   }
 }

@@ -1,6 +1,5 @@
 // The recorded command player: waits, script commands, placing, facing,
 // walking to a spot, queueing, the end word and the opcodes it does not know.
-#include <array>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -169,12 +168,9 @@ TEST_F(VolleyballRecordedCommandsTest, UnknownOpcodesChangeNothing) {
 }
 
 TEST_F(VolleyballRecordedCommandsTest, WalkStepsTowardTheSpotUntilItStandsOnIt) {
-  std::vector<std::array<float, 3>> steps;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address != 0x82678EB0) return;
-    const uint32_t d = guest::r32(c.r4);
-    steps.push_back({guest::load_f32(b, d), guest::load_f32(b, d + 4), guest::load_f32(b, d + 8)});
-  };
+  // A step is the movement of the frame: it becomes the player's movement
+  // vector and starts the movement script 3.
+  auto& move = guest::at<VolleyMoveTarget>(base, kMoveTargets + 72 * kP).move;
   auto& plan = guest::at<VolleyMovePlan>(base, kMovePlans + 80 * kP);
   plan.walking = 1;
   spot(1, 3.0f, 0.5f, 4.0f, 0);
@@ -191,18 +187,20 @@ TEST_F(VolleyballRecordedCommandsTest, WalkStepsTowardTheSpotUntilItStandsOnIt) 
   EXPECT_FLOAT_EQ(plan.direction.x.get(), 0.6f);
   EXPECT_EQ(plan.direction.y.get(), 0.0f);
   EXPECT_FLOAT_EQ(plan.direction.z.get(), 0.8f);
-  ASSERT_EQ(steps.size(), 1u);
-  EXPECT_EQ(steps[0][0], plan.direction.x.get());
-  EXPECT_EQ(steps[0][2], plan.direction.z.get());
+  EXPECT_FLOAT_EQ(move.x.get(), 0.6f);
+  EXPECT_EQ(move.y.get(), 0.0f);
+  EXPECT_FLOAT_EQ(move.z.get(), 0.8f);
+  EXPECT_EQ(script_of(kP), script(3));
   EXPECT_EQ(q().stop.get(), 1);
   EXPECT_EQ(at(), 0u);
-  EXPECT_EQ(script_of(kP), 0u);
 
-  // On the spot: the command ends and the player goes back to script 1.
+  // On the spot: no step; the command ends and the player goes back to script 1.
+  move = {7.0f, 7.0f, 7.0f};
   cs.position.x = 3.0f;
   cs.position.z = 4.0f;
   play();
-  EXPECT_EQ(steps.size(), 1u);
+  EXPECT_EQ(move.x.get(), 7.0f);
+  EXPECT_EQ(move.z.get(), 7.0f);
   EXPECT_EQ(at(), 1u);
   EXPECT_EQ(q().stop.get(), 0);
   EXPECT_EQ(script_of(kP), script(1));
