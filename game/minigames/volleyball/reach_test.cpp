@@ -53,9 +53,9 @@ void write_initial(uint8_t* base, uint32_t out) {
   o.spare = z;
   o.walk = z;
   o.fixed = z;
-  o.wait_action = kNoAction;
+  o.action = kNoAction;
   o.direction_action = kNoAction;
-  o.approach_action = kNoAction;
+  o.approach = kNoAction;
   o.kind = 3;
 }
 
@@ -132,7 +132,7 @@ PPC_FUNC_IMPL(__imp__sub_8267B0F0) {
   o.spare = available - a.total;
   o.walk = a.walk;
   o.fixed = a.fixed;
-  o.wait_action = kReceiveAction;
+  o.action = kReceiveAction;
   ctx.r3 = p;
   sub_8268FF28(ctx, base);
   const auto facing_to = static_cast<int32_t>(static_cast<int16_t>(ctx.r3));
@@ -142,7 +142,7 @@ PPC_FUNC_IMPL(__imp__sub_8267B0F0) {
   sub_8267C608(ctx, base);
   const uint32_t sector = guest::r32(ctx.r3);
   o.direction_action = guest::load_u16(base, kDirectionActions + 2 * sector);
-  o.approach_action = a.action;
+  o.approach = a.action;
   const bool tactic = team_record(base, team).request == kTacticRequest &&
                       guest::at<VolleyTeamTactic>(base, kTeamTactic).active.get() != 0;
   o.kind = tactic ? 2 : !(std::fabs(s.z.get()) < unit) ? 1 : 0;

@@ -341,21 +341,22 @@ struct VolleyReachChoice {
 static_assert(sizeof(VolleyReachChoice) == 16);
 constexpr uint32_t kReachChoices = 0x83947E38;
 
-// The answer of the reach test, in a record its caller supplies.
+// The answer of a player's reach test, in a record its caller supplies.
 struct VolleyReachResult {
-  be<float> available;            // +0: frames until the ball is at the point
+  be<float> available;            // +0: frames until the ball is at the point, plus the unit
   be<float> spare;                // +4: available minus needed
-  be<float> walk;                 // +8: walk time to the point
-  be<float> fixed;                // +12: approach's first phase plus allowance
-  be<uint16_t> wait_action;       // +16: 532
+  be<float> walk;                 // +8
+  be<float> fixed;                // +12: approach action's first phase plus the allowance
+  be<uint16_t> action;            // +16: 532
   be<uint16_t> direction_action;  // +18
-  be<uint16_t> approach_action;   // +20: 540 or 541
+  be<uint16_t> approach;          // +20: 540 or 541
   uint8_t unused_22[2];
   VolleyVec3 point;   // +24
-  be<uint32_t> kind;  // +36: 3, 2, 1 or 0
+  be<uint32_t> kind;  // +36: 3 initial, 2 team tactic, 1 deep point, 0 otherwise
 };
 static_assert(sizeof(VolleyReachResult) == 40);
-static_assert(offsetof(VolleyReachResult, wait_action) == 16 &&
+static_assert(offsetof(VolleyReachResult, action) == 16 &&
+              offsetof(VolleyReachResult, approach) == 20 &&
               offsetof(VolleyReachResult, point) == 24 && offsetof(VolleyReachResult, kind) == 36);
 
 struct VolleyReplayQueue {

@@ -131,9 +131,9 @@ TEST_F(ReachTestTest, AGivenPointAndTimeAreFilledIntoTheRecord) {
   EXPECT_EQ(o.spare.get(), 3.75f);  // 20 − (10 + 1.5 + 4.75)
   EXPECT_EQ(o.walk.get(), 4.75f);
   EXPECT_EQ(o.fixed.get(), 11.5f);
-  EXPECT_EQ(o.wait_action.get(), 532);
+  EXPECT_EQ(o.action.get(), 532);
   EXPECT_EQ(o.direction_action.get(), 507);  // sector 7 for 0x2000 beyond the dead zone
-  EXPECT_EQ(o.approach_action.get(), 541);
+  EXPECT_EQ(o.approach.get(), 541);
   EXPECT_EQ(o.kind.get(), 1u);  // |z| is the unit or more
   EXPECT_EQ(o.point.z.get(), -2.5f);
   EXPECT_EQ(measured_from, character_address(0) + 12);
@@ -172,11 +172,11 @@ TEST_F(ReachTestTest, DepthRunUpAndTimeLimits) {
     ground_measure = c.measure;
     EXPECT_EQ(reach(0, kRecord, kGiven, c.t), c.answer) << c.z << " " << c.measure << " " << c.t;
     if (c.answer == 0) {
-      EXPECT_EQ(result().approach_action.get(), 0xFFFF);
+      EXPECT_EQ(result().approach.get(), 0xFFFF);
       EXPECT_EQ(result().spare.get(), 0.0f);
       continue;
     }
-    EXPECT_EQ(result().approach_action.get(), c.approach) << c.measure;
+    EXPECT_EQ(result().approach.get(), c.approach) << c.measure;
     if (std::isnan(c.walk)) {
       EXPECT_TRUE(std::isnan(result().spare.get()));
       continue;
