@@ -9,20 +9,20 @@
 
 namespace velra::game::volleyball {
 
-inline bool is_action(uint16_t id) { return id < kActionCount; }
+inline bool known_action(uint16_t id) { return id < kActionCount; }
 
-inline uint16_t next_action(uint8_t* base, uint16_t id) {
-  if (!is_action(id)) return kNoAction;
+inline uint16_t following_action(uint8_t* base, uint16_t id) {
+  if (!known_action(id)) return kNoAction;
   return guest::at<VolleyActionTable>(base, kActionTable + 32u * id).next;
 }
 
-inline uint8_t action_class(uint8_t* base, uint16_t id) {
-  if (!is_action(id)) return 0;
+inline uint8_t class_of_action(uint8_t* base, uint16_t id) {
+  if (!known_action(id)) return 0;
   return guest::at<VolleyActionTable>(base, kActionTable + 32u * id).action_class;
 }
 
-inline VolleyActionTiming action_timing(uint8_t* base, uint16_t id) {
-  if (!is_action(id)) return VolleyActionTiming{};
+inline VolleyActionTiming timing_of_action(uint8_t* base, uint16_t id) {
+  if (!known_action(id)) return VolleyActionTiming{};
   return guest::at<VolleyActionTiming>(base, kActionTiming + 24u * id);
 }
 

@@ -35,7 +35,7 @@ uint32_t class_four(PPCContext& ctx, uint8_t* base, uint32_t p) {
 
 // In the actions 817 to 837, or with the next one of them following.
 bool entering_run_out(uint8_t* base, uint16_t m) {
-  return in_run_out_actions(m) || in_run_out_actions(next_action(base, m));
+  return in_run_out_actions(m) || in_run_out_actions(following_action(base, m));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ constexpr uint32_t kGroundMeasure = 0x826912B8;
 constexpr uint32_t kWalkTime = 0x826790C0;
 constexpr uint32_t kLimitD = 0x821CE4A4;
 constexpr uint32_t kRunRate = 0x823EC0EC;
+constexpr uint32_t kWalkScale = 0x823EBD8C;
 constexpr uint32_t kShortest = 0x821E2790;
 constexpr uint32_t kPlayReach = 0x823EBBA8;
 constexpr uint32_t kFramesPerDistance = 0x821CE7D4;
@@ -33,23 +34,28 @@ class ActionEstimatesTest : public GameTest {
     GameTest::SetUp();
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       if (address == kLeadPoint) {
-        lead_player = guest::r32(c.r3);
+        // The players here are idle: the point is their position.
+        lead_player = guest::r32(c.r3) & 0xFF;
         lead_out = guest::r32(c.r4);
-        guest::at<VolleyVec3>(b, lead_out) = {1.0f, 0.0f, 2.0f};
-        c.r3 = 1;
+        guest::at<VolleyVec3>(b, lead_out) = character(b, lead_player).position;
+        c.r3 = 0;
       } else if (address == kGroundMeasure) {
         measured_from = guest::r32(c.r3);
         measured_to = guest::r32(c.r4);
         c.f1 = measure;
       } else if (address == kWalkTime) {
-        walk_rate = static_cast<float>(c.f1);
-        c.f1 = walk;
+        // The walk time of the same measure less the rate f1, not below the
+        // neutral float, times the walk scale.
+        float e = measure - static_cast<float>(c.f1);
+        if (e < f32(kNeutralFloat)) e = f32(kNeutralFloat);
+        c.f1 = e * f32(kWalkScale);
       }
     });
     put_f32(kNeutralFloat, 0.25f);
     put_f32(kUnitFloat, 1.0f);
     put_f32(kLimitD, 4.0f);
     put_f32(kRunRate, 0.25f);
+    put_f32(kWalkScale, 1.0f);
     put_u16(kParamsFirst, 542);
     put_f32(kParamsFirst + 8, 0.5f);
     timing(540).contact_frames = 8;
@@ -71,7 +77,7 @@ class ActionEstimatesTest : public GameTest {
     routine(ctx, base);
     return static_cast<float>(ctx.f1);
   }
-  float measure = 0.0f, walk = 0.0f, walk_rate = 0.0f;
+  float measure = 0.0f;
   uint32_t lead_player = 0, lead_out = 0, measured_from = 0, measured_to = 0;
 };
 
@@ -150,43 +156,44 @@ TEST_F(ActionEstimatesTest, TimeLeftOfTheActionAndItsClassedChain) {
 }
 
 TEST_F(ActionEstimatesTest, ApproachFramesFromWhereTheActionLeads) {
+  // Player 2 is idle at (1, 0, 2). The walk time is the measure less the
+  // rate: 0.25 running up, 1 walking up.
+  character(base, 2).position = {1.0f, 0.0f, 2.0f};
   struct Case {
     float measure;
-    float rate;
     float frames;
   };
   const Case cases[] = {
-      {5.0f, 0.25f, 13.0f},  // the run-up: ceil(10 + 0.5 + 2.25)
-      {4.0f, 1.0f, 11.0f},   // exactly D: walk up, ceil(8 + 0.5 + 2.25)
-      {kNaN, 1.0f, 11.0f},
+      {5.0f, 16.0f},  // the run-up: ceil(10 + 0.5 + 4.75)
+      {4.0f, 12.0f},  // exactly D: walk up, ceil(8 + 0.5 + 3)
   };
-  walk = 2.25f;
   for (const Case& c : cases) {
     measure = c.measure;
     EXPECT_EQ(estimate(sub_8267C110, 0x202, kPoint), c.frames) << c.measure;
-    EXPECT_EQ(walk_rate, c.rate) << c.measure;
     EXPECT_EQ(lead_player, 2u);
     EXPECT_EQ(measured_from, lead_out);  // from the point the action leads to
     EXPECT_EQ(measured_to, kPoint);
+    EXPECT_EQ(guest::at<VolleyVec3>(base, lead_out).z.get(), 2.0f);
   }
+  measure = kNaN;  // walks up; the time is unordered
+  EXPECT_TRUE(std::isnan(estimate(sub_8267C110, 2, kPoint)));
 }
 
 TEST_F(ActionEstimatesTest, PartnerTimeIsAtLeastTheShortest) {
-  // Player 1's partner 3 is idle (0.25 left) and approaches 11 frames to
-  // player 1's contact target: D + (0.25 + 11) = 15.25.
+  // Player 1's partner 3 is idle (0.25 left) and walks up to player 1's
+  // contact target in ceil(8 + 0.5 + 0.25) = 9 frames: D + (0.25 + 9).
   measure = 1.0f;
   struct Case {
-    float walk, shortest, time;
+    float shortest, time;
   };
-  const Case cases[] = {{2.25f, 15.0f, 15.25f}, {2.25f, 16.0f, 16.0f}, {2.25f, 15.25f, 15.25f}};
+  const Case cases[] = {{13.0f, 13.25f}, {14.0f, 14.0f}, {13.25f, 13.25f}};
   for (const Case& c : cases) {
-    walk = c.walk;
     put_f32(kShortest, c.shortest);
     EXPECT_EQ(estimate(sub_8267C3A0, 1), c.time) << c.shortest;
     EXPECT_EQ(lead_player, 3u);
     EXPECT_EQ(measured_to, kPlayerRecords + 92 + 76);
   }
-  walk = kNaN;
+  measure = kNaN;
   EXPECT_TRUE(std::isnan(estimate(sub_8267C3A0, 1)));
 }
 

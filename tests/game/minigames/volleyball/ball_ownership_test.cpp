@@ -4,6 +4,7 @@
 
 #include "game_test.h"
 #include "minigames/volleyball/volleyball_records.h"
+#include "net_crossing_state.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
@@ -21,9 +22,7 @@ class BallOwnershipTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kNetCrossing) return;
-      ++crossing_calls;
-      c.r3 = crossing;
+      if (address == kNetCrossing) c.r3 = crossing;
     });
     put_f32(kNetBandLow, -1.5f);
     put_f32(kUnitFloat, 1.5f);
@@ -49,7 +48,12 @@ class BallOwnershipTest : public GameTest {
     routine(ctx, base);
     return guest::r32(ctx.r3);
   }
-  uint32_t crossing = 0, crossing_calls = 0;
+  // The net crossing test's answer, given both ways.
+  void answer_net_crossing(uint32_t crosses) {
+    crossing = crosses;
+    place_net_crossing(base, crosses != 0);
+  }
+  uint32_t crossing = 0;
 };
 
 TEST_F(BallOwnershipTest, TheBallIsThePlayersToPlay) {
@@ -92,12 +96,9 @@ TEST_F(BallOwnershipTest, TheBallIsThePlayersToPlay) {
     b.contact_state = c.contact_state;
     team(c.p & 1).touches = c.touches;
     kBallSide(base) = c.ball_side;
-    crossing = c.net;
-    crossing_calls = 0;
+    answer_net_crossing(c.net);
     EXPECT_EQ(run(sub_8267B410, c.p), c.answer)
         << c.p << " " << c.ball_z << " " << int(c.crossing_class) << " " << int(c.k);
-    const bool across = (c.ball_z > 0) != ((c.p & 1) == 1);
-    EXPECT_EQ(crossing_calls, across ? 1u : 0u);
   }
 }
 

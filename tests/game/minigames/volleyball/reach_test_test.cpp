@@ -2,11 +2,13 @@
 // point, else the flight's crossings of the crossing height on the player's
 // side), the depth limit, the approach against the time available, the
 // result record, and whose the next touch is.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "ball_flight_fixture.h"
+#include "net_crossing_state.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
@@ -18,6 +20,7 @@ constexpr uint32_t kPlayFacing = 0x8268FF28;
 constexpr uint32_t kNetCrossing = 0x82685990;
 constexpr uint32_t kRunLimit = 0x821CD7A8;
 constexpr uint32_t kRunRate = 0x823EC0EC;
+constexpr uint32_t kWalkScale = 0x823EBD8C;
 constexpr uint32_t kParamsFirst = 0x82ADE03C;
 constexpr uint32_t kParamsSecond = 0x82ADE1AC;
 constexpr uint32_t kDirectionActions = 0x82AE2F98;
@@ -35,8 +38,11 @@ class ReachTestTest : public BallFlightFixture {
         measured_from = guest::r32(c.r3);
         c.f1 = ground_measure;
       } else if (address == kWalkTime) {
-        walk_rate = static_cast<float>(c.f1);
-        c.f1 = walk;
+        // The walk time of the same measure less the rate f1, not below the
+        // neutral float, times the walk scale.
+        float e = ground_measure - static_cast<float>(c.f1);
+        if (e < f32(kNeutralFloat)) e = f32(kNeutralFloat);
+        c.f1 = e * f32(kWalkScale);
       } else if (address == kPlayFacing) {
         c.r3 = play_facing;
       } else if (address == kNetCrossing) {
@@ -46,6 +52,7 @@ class ReachTestTest : public BallFlightFixture {
     });
     put_f32(kRunLimit, 4.0f);
     put_f32(kRunRate, 0.25f);
+    put_f32(kWalkScale, 1.0f);
     flight_from(-6.0f);
     b().ball_t = 1.0f;
     character(base, 0).position = {1.0f, 0.0f, -3.0f};
@@ -75,7 +82,7 @@ class ReachTestTest : public BallFlightFixture {
     put_f32(kParamsFirst + 8, allowance);
     put_f32(kParamsSecond + 8, 1000.0f);
   }
-  float ground_measure = 0.0f, walk = 0.0f, walk_rate = 0.0f;
+  float ground_measure = 0.0f;
   uint32_t measured_from = 0, play_facing = 0, crossing = 0;
   std::vector<uint32_t> calls;
 };
@@ -115,22 +122,20 @@ TEST_F(ReachTestTest, WithoutAPointTheLaterCrossingOnThePlayersSideElseTheEarlie
 
 TEST_F(ReachTestTest, AGivenPointAndTimeAreFilledIntoTheRecord) {
   approach(8, 10, 1.5f);
-  ground_measure = 5.0f;  // beyond W: the run-up
-  walk = 6.0f;
+  ground_measure = 5.0f;  // beyond W: the run-up, walk time 5 − 0.25
   play_facing = 0x2000;
   guest::at<VolleyVec3>(base, kGiven) = {2.0f, 2.0f, -2.5f};
   EXPECT_EQ(reach(0, kRecord, kGiven, 20.0f), 1u);
   const VolleyReachResult& o = result();
   EXPECT_EQ(o.available.get(), 20.0f);
-  EXPECT_EQ(o.spare.get(), 2.5f);  // 20 − (10 + 1.5 + 6)
-  EXPECT_EQ(o.walk.get(), 6.0f);
+  EXPECT_EQ(o.spare.get(), 3.75f);  // 20 − (10 + 1.5 + 4.75)
+  EXPECT_EQ(o.walk.get(), 4.75f);
   EXPECT_EQ(o.fixed.get(), 11.5f);
   EXPECT_EQ(o.action.get(), 532);
   EXPECT_EQ(o.direction_action.get(), 507);  // sector 7 for 0x2000 beyond the dead zone
   EXPECT_EQ(o.approach.get(), 541);
   EXPECT_EQ(o.kind.get(), 1u);  // |z| is the unit or more
   EXPECT_EQ(o.point.z.get(), -2.5f);
-  EXPECT_EQ(walk_rate, 0.25f);
   EXPECT_EQ(measured_from, character_address(0) + 12);
 
   // The allowance is the second record's unless the first is marked 542.
@@ -141,29 +146,30 @@ TEST_F(ReachTestTest, AGivenPointAndTimeAreFilledIntoTheRecord) {
 }
 
 TEST_F(ReachTestTest, DepthRunUpAndTimeLimits) {
+  // Walking up needs 8 + 1 frames and the walk, running up 10 + 1 and the
+  // walk; the walk time is the measure less the rate (1 walking, 0.25
+  // running).
   approach(8, 10, 1.0f);
-  walk = 3.0f;
   struct Case {
     float z;        // of the given point; the player stands at z = −3
     float measure;  // ground measure
     float t;        // time available
     uint32_t answer;
     uint16_t approach;
-    float rate;
+    float walk;
   };
   const Case cases[] = {
       {-4.0f, 1.0f, 20.0f, 0, 0, 0},        // deeper by exactly the unit
-      {-3.75f, 1.0f, 20.0f, 1, 540, 1.0f},  // deeper by less
-      {-2.0f, 4.0f, 20.0f, 1, 540, 1.0f},   // the measure exactly W: walk up
-      {-2.0f, 4.5f, 20.0f, 1, 541, 0.25f},  //
-      {-2.0f, kNaN, 20.0f, 1, 540, 1.0f},   //
-      {-2.0f, 1.0f, 12.0f, 1, 540, 1.0f},   // needed exactly the time: spare 0
-      {-2.0f, 1.0f, 11.75f, 0, 0, 0},       //
+      {-3.75f, 1.0f, 20.0f, 1, 540, 0},     // deeper by less
+      {-2.0f, 4.0f, 20.0f, 1, 540, 3.0f},   // the measure exactly W: walk up
+      {-2.0f, 4.5f, 20.0f, 1, 541, 4.25f},  //
+      {-2.0f, kNaN, 20.0f, 1, 540, kNaN},   // a NaN need does not fail
+      {-2.0f, 4.0f, 12.0f, 1, 540, 3.0f},   // needed exactly the time: spare 0
+      {-2.0f, 4.0f, 11.75f, 0, 0, 0},       //
   };
   for (const Case& c : cases) {
     guest::at<VolleyVec3>(base, kGiven) = {1.0f, 2.0f, c.z};
     ground_measure = c.measure;
-    walk_rate = -1.0f;
     EXPECT_EQ(reach(0, kRecord, kGiven, c.t), c.answer) << c.z << " " << c.measure << " " << c.t;
     if (c.answer == 0) {
       EXPECT_EQ(result().approach.get(), 0xFFFF);
@@ -171,14 +177,19 @@ TEST_F(ReachTestTest, DepthRunUpAndTimeLimits) {
       continue;
     }
     EXPECT_EQ(result().approach.get(), c.approach) << c.measure;
-    EXPECT_EQ(walk_rate, c.rate) << c.measure;
-    EXPECT_EQ(result().spare.get(), c.t - (c.approach == 541 ? 14.0f : 12.0f)) << c.t;
+    if (std::isnan(c.walk)) {
+      EXPECT_TRUE(std::isnan(result().spare.get()));
+      continue;
+    }
+    EXPECT_EQ(result().walk.get(), c.walk) << c.measure;
+    const float fixed = c.approach == 541 ? 11.0f : 9.0f;
+    EXPECT_EQ(result().spare.get(), c.t - (fixed + c.walk)) << c.t;
   }
   // Without a record the answer alone.
   guest::at<VolleyVec3>(base, kGiven) = {1.0f, 2.0f, -2.0f};
   ground_measure = 1.0f;
   EXPECT_EQ(reach(0, 0, kGiven, 20.0f), 1u);
-  EXPECT_EQ(reach(0, 0, kGiven, 11.0f), 0u);
+  EXPECT_EQ(reach(0, 0, kGiven, 8.5f), 0u);
 }
 
 TEST_F(ReachTestTest, TheKindOfTheReach) {
@@ -240,7 +251,9 @@ TEST_F(ReachTestTest, WhoseTheNextTouchIs) {
     kBallSide(base) = c.ball_side;
     character(base, c.p ^ 2).action_state = c.partner_busy ? 4 : 0;
     guest::at<VolleyPlayerRecord>(base, kPlayerRecords + 92 * (c.p ^ 2)).may_play = 1;
+    b().pos.z = 1.0f;
     crossing = c.crossing;
+    place_net_crossing(base, c.crossing != 0);
     ctx.r3 = c.p;
     sub_8267B520(ctx, base);
     EXPECT_EQ(ctx.r3, c.answer) << c.p << " " << int(c.k) << " " << int(c.action) << " "

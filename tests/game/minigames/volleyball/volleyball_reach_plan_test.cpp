@@ -22,9 +22,10 @@ constexpr uint32_t kFallbackFar = 0x821CE4A4;
 constexpr uint32_t kGirlFallback = 0x82ADE6E4;
 constexpr float kK0 = 0.75f;  // the unit float, apart from 0 and 1
 
+// A call of the action queue, with the countdowns as the queue sees them.
 struct Queued {
   uint32_t player, action;
-  uint16_t delay10, delay12;  // as the queue routine sees them
+  uint16_t delay10, delay12;
 };
 
 class VolleyballReachPlanTest : public GameTest {
@@ -62,13 +63,26 @@ class VolleyballReachPlanTest : public GameTest {
     guest::at<VolleyReachChoice>(base, kReachChoices + 16 * p).index = i;
     ball(base).trajectory[i] = point;
   }
-  void commit(uint32_t p = 0) {
+  // Every player's queued action is none before a run.
+  void clear_queues() {
     queued.clear();
+    for (uint32_t p = 0; p < 4; ++p) character(base, p).queued = kNoAction;
+  }
+  // The action queued for p: the call seen while the queue is not built,
+  // else the action the queue made p's queued action (none: 0xFFFF).
+  uint32_t queued_action(uint32_t p = 0) {
+    for (const Queued& q : queued) {
+      if (q.player == p) return q.action;
+    }
+    return character(base, p).queued.get();
+  }
+  void commit(uint32_t p = 0) {
+    clear_queues();
     ctx.r3 = p;
     sub_82678110(ctx, base);
   }
   void start_wait_mode_3(uint32_t p = 0) {
-    queued.clear();
+    clear_queues();
     ctx.r3 = p;
     sub_82677FE0(ctx, base);
   }
@@ -98,12 +112,11 @@ TEST_F(VolleyballReachPlanTest, TheReachBehindThePlayerTakesTheVariantOfTheBalls
   for (const Case& c : cases) {
     put_u16(kGirlFallback, c.searched);
     character(base, 0).facing = 0xABCD0000u | ((0x10000 - c.d) & 0xFFFF);
-    queued.clear();
+    clear_queues();
     ctx.r3 = 0;
     sub_82678310(ctx, base);
     EXPECT_EQ(script().chosen.get(), c.planned) << c.searched << " " << c.d;
-    ASSERT_EQ(queued.size(), 1u) << c.searched << " " << c.d;
-    EXPECT_EQ(queued[0].action, c.planned) << c.searched << " " << c.d;
+    EXPECT_EQ(queued_action(), c.planned) << c.searched << " " << c.d;
   }
 
   // The travel angle is the arc tangent of (z, x) of the ball's velocity:
@@ -141,10 +154,10 @@ TEST_F(VolleyballReachPlanTest, AContactPointAcrossTheNetWithTheFlightEndingHere
     float point_z, target_z;
     uint8_t rank;
     bool across;      // the countdowns are cleared, no stand position
-    uint32_t queued;  // 0: nothing queued
+    uint32_t queued;  // 0xFFFF: nothing queued
   };
   const Case cases[] = {
-      {0, 2.0f, -1.0f, 0, true, 180},   {0, 2.0f, -1.0f, 2, true, 0},
+      {0, 2.0f, -1.0f, 0, true, 180},   {0, 2.0f, -1.0f, 2, true, 0xFFFF},
       {0, 2.0f, 3.0f, 0, false, 250},    // the flight ends across too
       {0, -2.0f, -1.0f, 0, false, 250},  // the point is on the player's side
       {1, -2.0f, 3.0f, 0, true, 180},    // team 1 holds z > 0
@@ -165,12 +178,7 @@ TEST_F(VolleyballReachPlanTest, AContactPointAcrossTheNetWithTheFlightEndingHere
     EXPECT_EQ(rec(c.player).delay10.get(), 0) << label;
     EXPECT_EQ(rec(c.player).delay12.get(), 0) << label;
     EXPECT_EQ(script(c.player).chosen.get(), c.queued == 180 ? 180 : 250) << label;
-    if (c.queued == 0) {
-      EXPECT_TRUE(queued.empty()) << label;
-    } else {
-      ASSERT_EQ(queued.size(), 1u) << label;
-      EXPECT_EQ(queued[0].action, c.queued) << label;
-    }
+    EXPECT_EQ(queued_action(c.player), c.queued) << label;
   }
 }
 
@@ -192,15 +200,15 @@ TEST_F(VolleyballReachPlanTest, WaitModeZeroStartsAtOnceOtherModesWaitUnqueued) 
     rec().committed = -1.0f;
     commit();
     if (!c.queued) {
-      EXPECT_TRUE(queued.empty()) << c.wait_mode;
+      EXPECT_EQ(queued_action(), kNoAction) << c.wait_mode;
       EXPECT_EQ(rec().delay10.get(), 7) << c.wait_mode;
       EXPECT_EQ(rec().committed.get(), -1.0f) << c.wait_mode;
       continue;
     }
-    ASSERT_EQ(queued.size(), 1u) << c.action;
-    EXPECT_EQ(queued[0].action, c.action);
-    EXPECT_EQ(queued[0].delay10, 0);  // cleared before the queue
-    EXPECT_EQ(queued[0].delay12, 9);  // cleared after it
+    EXPECT_EQ(queued_action(), c.action);
+    // delay10 is cleared before the queue, delay12 after it.
+    for (const Queued& q : queued) EXPECT_TRUE(q.delay10 == 0 && q.delay12 == 9) << c.action;
+    EXPECT_EQ(rec().delay10.get(), 0);
     EXPECT_EQ(rec().delay12.get(), 0);
     EXPECT_EQ(rec().aim_given, 0);
     EXPECT_EQ(rec().committed.get(), kK0);
@@ -226,8 +234,7 @@ TEST_F(VolleyballReachPlanTest, WaitModeThreeTakesItsAlternativeFromTheApproachT
     put_u32(kApproachTable + 4 * 17, c.entry_17);
     commit();
     EXPECT_EQ(script().alternative.get(), c.alternative);
-    ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0].action, c.alternative);
+    EXPECT_EQ(queued_action(), c.alternative);
     EXPECT_EQ(rec().delay10.get(), 4);
     EXPECT_EQ(rec().delay12.get(), 14);
   }
@@ -259,15 +266,22 @@ TEST_F(VolleyballReachPlanTest, TheWaitModeThreeStartUsesTheSpareFramesOrStartsA
     rec().aim_given = 7;
     rec().committed = -1.0f;
     start_wait_mode_3();
-    ASSERT_EQ(queued.size(), 1u) << int(c.found) << int(c.spare);
-    EXPECT_EQ(queued[0].action, c.action) << int(c.found) << int(c.spare);
+    EXPECT_EQ(queued_action(), c.action) << int(c.found) << int(c.spare);
     EXPECT_EQ(rec().delay10.get(), c.delay10) << int(c.found) << int(c.spare);
     EXPECT_EQ(rec().delay12.get(), c.delay12) << int(c.found) << int(c.spare);
     EXPECT_EQ(rec().committed.get(), kK0) << int(c.found) << int(c.spare);
-    EXPECT_EQ(rec().aim_given, c.aimed ? 1 : c.found == 0 ? 0 : 7);
-    EXPECT_EQ(s.aim, c.aimed ? 0 : 9);
-    EXPECT_EQ(s.aim_frames.get(), c.aimed ? 21 : 0);
-    EXPECT_EQ(s.aim_point.z.get(), c.aimed ? 4.0f : 0.0f);
+    // Only the start without spare frames hands over the aim (the queue
+    // itself may clear what the player holds).
+    if (c.aimed) {
+      EXPECT_EQ(rec().aim_given, 1);
+      EXPECT_EQ(s.aim, 0);
+      EXPECT_EQ(s.aim_frames.get(), 21);
+      EXPECT_EQ(s.aim_point.z.get(), 4.0f);
+    } else {
+      EXPECT_NE(rec().aim_given, 1) << int(c.found) << int(c.spare);
+      EXPECT_NE(s.aim_frames.get(), 21) << int(c.found) << int(c.spare);
+      EXPECT_NE(s.aim_point.z.get(), 4.0f) << int(c.found) << int(c.spare);
+    }
   }
 }
 
