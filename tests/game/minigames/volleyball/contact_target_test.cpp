@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "random_draws.h"
 #include "team_tactic_fixture.h"
 
 namespace velra::test {
@@ -17,21 +18,8 @@ constexpr uint32_t kLongest = 0x823EB920;  // TMAX
 constexpr uint32_t kLow = 0x823EBA6C;
 constexpr uint32_t kCourtClamp = 0x82690DD8;
 constexpr uint32_t kPartnerMargin = 0x821CE4A4;  // also a lateral limit of codes 2, 3 and 5
-constexpr uint32_t kRandom = 0x83C10DC8;
-constexpr uint32_t kRandomNext = kRandom + 2496, kRandomLeft = kRandom + 2500;
-constexpr uint32_t kPlayer = 1;  // team 1 on side word 0: s = 1
+constexpr uint32_t kPlayer = 1;                  // team 1 on side word 0: s = 1
 constexpr float kSentinel = -77.0f;
-
-// The state word that the generator's tempering turns into y.
-uint32_t untempered(uint32_t y) {
-  y ^= y >> 18;
-  y ^= (y << 15) & 0xEFC60000u;
-  uint32_t t = y;
-  for (int i = 0; i < 4; ++i) t = y ^ ((t << 7) & 0x9D2C5680u);
-  y = t;
-  t = y ^ (y >> 11);
-  return y ^ (t >> 11);
-}
 
 class VolleyballContactTargetTest : public TeamTacticFixture {
  protected:
@@ -290,14 +278,12 @@ TEST_F(VolleyballContactTargetTest, AttackAimByTheGirlsPercentage) {
                         {50, 149, true}, {50, 150, false}, {255, 99, true}};
   for (const Case& c : cases) {
     put_u8(0x82AE3238 + 32 + 13, c.percent);
-    put_u32(kRandom, untempered(c.draw));
-    put_u32(kRandomNext, kRandom);
-    put_u32(kRandomLeft, 600);
+    set_draws(base, {c.draw});
     ctx.r3 = kPlayer;
     ctx.r4 = 0;
     sub_8267A8B8(ctx, base);
     SCOPED_TRACE(testing::Message() << int(c.percent) << " " << c.draw);
-    EXPECT_EQ(u32(kRandomNext), kRandom + 4);  // one draw
+    EXPECT_EQ(draws_made(base), 1u);
     EXPECT_EQ(target().z.get(), c.short_aim ? -3.0f : -4.0f);
     EXPECT_EQ(time(), c.short_aim ? 21.0f : 31.0f);
   }

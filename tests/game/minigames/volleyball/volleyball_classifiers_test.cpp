@@ -5,36 +5,20 @@
 
 #include "game_test.h"
 #include "minigames/volleyball/volleyball_records.h"
+#include "random_draws.h"
 
 namespace velra::test {
 namespace {
 
 using namespace velra::game::volleyball;
 
-constexpr uint32_t kRandom = 0x83C10DC8;  // the shared integer generator
-constexpr uint32_t kRandomNext = kRandom + 2496, kRandomLeft = kRandom + 2500;
 constexpr uint32_t kWeights = 0x83E00000, kIds = 0x83E00100, kOut = 0x83E00200;
-
-// The state word that the generator's tempering turns into y.
-uint32_t untempered(uint32_t y) {
-  y ^= y >> 18;
-  y ^= (y << 15) & 0xEFC60000u;
-  uint32_t t = y;
-  for (int i = 0; i < 4; ++i) t = y ^ ((t << 7) & 0x9D2C5680u);
-  y = t;
-  t = y ^ (y >> 11);
-  return y ^ (t >> 11);
-}
 
 class VolleyballClassifiersTest : public GameTest {
  protected:
   // The next draws give `values` in order.
-  void draws_give(const std::vector<uint32_t>& values) {
-    for (uint32_t i = 0; i < values.size(); ++i) put_u32(kRandom + 4 * i, untempered(values[i]));
-    put_u32(kRandomNext, kRandom);
-    put_u32(kRandomLeft, 600);
-  }
-  uint32_t draws() const { return (u32(kRandomNext) - kRandom) / 4; }
+  void draws_give(const std::vector<uint32_t>& values) { set_draws(base, values); }
+  uint32_t draws() const { return draws_made(base); }
   void weights(const std::vector<uint32_t>& w) {
     for (uint32_t i = 0; i < w.size(); ++i) put_u32(kWeights + 4 * i, w[i]);
   }
