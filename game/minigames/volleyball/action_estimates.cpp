@@ -28,7 +28,7 @@ float image(const uint8_t* base, uint32_t address) { return guest::load_f32(base
 // An action's length in frames: its fixed length, else the sum of its three
 // phases, both to 16 bits; no action has length 0.
 uint16_t action_length(uint8_t* base, uint16_t id) {
-  const VolleyActionTiming e = timing_of_action(base, id);
+  const VolleyActionTiming e = action_timing(base, id);
   if (e.fixed_length.get() != 0) return static_cast<uint16_t>(e.fixed_length.get() + 1);
   return static_cast<uint16_t>(e.contact_frames.get() + e.contact_mark.get() + e.third_mark.get());
 }
@@ -73,7 +73,7 @@ PPC_FUNC_IMPL(__imp__sub_8267C200) {
   float r = length - (s.played.get() - image(base, kUnitFloat));
   uint16_t n = following_action(base, m);
   for (uint32_t k = 0; k < kChainLimit; ++k) {
-    if (n == kNoAction || class_of_action(base, n) == 0) break;
+    if (n == kNoAction || action_class(base, n) == 0) break;
     r = static_cast<float>(action_length(base, n)) + r;
     n = following_action(base, n);
   }
@@ -115,7 +115,7 @@ PPC_FUNC_IMPL(__imp__sub_8267C928) {
   const auto& at = guest::at<VolleyVec3>(base, guest::r32(ctx.r4));
   const CharacterState& s = character(base, p);
   if (s.action_state == kPlayingState) {
-    const float contact = timing_of_action(base, s.action).contact_frames.get();
+    const float contact = action_timing(base, s.action).contact_frames.get();
     ctx.f1 = contact - s.played.get();
     return;
   }
@@ -129,6 +129,6 @@ PPC_FUNC_IMPL(__imp__sub_8267C928) {
   if (g < zero) g = zero;
   const float frames = ceiling(ctx, base, g * image(base, kFramesPerDistance));
   const float first_phase =
-      timing_of_action(base, guest::load_u16(base, kPlayAction)).contact_frames.get();
+      action_timing(base, guest::load_u16(base, kPlayAction)).contact_frames.get();
   ctx.f1 = frames + first_phase;
 }

@@ -16,12 +16,12 @@ inline uint16_t following_action(uint8_t* base, uint16_t id) {
   return guest::at<VolleyActionTable>(base, kActionTable + 32u * id).next;
 }
 
-inline uint8_t class_of_action(uint8_t* base, uint16_t id) {
+inline uint8_t action_class(uint8_t* base, uint16_t id) {
   if (!known_action(id)) return 0;
   return guest::at<VolleyActionTable>(base, kActionTable + 32u * id).action_class;
 }
 
-inline VolleyActionTiming timing_of_action(uint8_t* base, uint16_t id) {
+inline VolleyActionTiming action_timing(uint8_t* base, uint16_t id) {
   if (!known_action(id)) return VolleyActionTiming{};
   return guest::at<VolleyActionTiming>(base, kActionTiming + 24u * id);
 }

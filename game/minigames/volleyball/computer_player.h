@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/volleyball_records.h"
 
 namespace velra::game::volleyball::computer {
@@ -65,13 +66,6 @@ constexpr uint32_t kIdleScript = 1;
 // A script has ended when the word at its position is 0.
 inline bool script_ended(uint8_t* base, uint32_t p) {
   return guest::load_u32(base, ai_script(base, p).position) == 0;
-}
-
-// The class of action id a: 0 for no action or an id past the table.
-inline uint8_t action_class(uint8_t* base, uint16_t a) {
-  if (a >= kActionCount) return 0;
-  return guest::at<VolleyActionTable>(base, kActionTable + sizeof(VolleyActionTable) * a)
-      .action_class;
 }
 
 inline float image_float(const uint8_t* base, uint32_t address) {

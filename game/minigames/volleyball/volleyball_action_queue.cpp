@@ -42,17 +42,6 @@ void start_script(uint8_t* base, uint32_t p, uint32_t k) {
 
 }  // namespace
 
-uint8_t action_class(uint8_t* base, uint16_t a) {
-  if (a >= kActionCount) return 0;
-  return guest::at<VolleyActionTable>(base, kActionTable + sizeof(VolleyActionTable) * a)
-      .action_class;
-}
-
-VolleyActionTiming action_timing(uint8_t* base, uint16_t a) {
-  if (a >= kActionCount) return VolleyActionTiming{};
-  return guest::at<VolleyActionTiming>(base, kActionTiming + sizeof(VolleyActionTiming) * a);
-}
-
 uint16_t girl_motion(uint8_t* base, uint32_t p, uint32_t entry) {
   const uint8_t g = guest::load_u8(base, kGirlIndex + character(base, p).code);
   return guest::load_u16(base, guest::load_u32(base, kGirlMotions + 4 * g) + 2 * entry);

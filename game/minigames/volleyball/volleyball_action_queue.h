@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/volleyball_records.h"
 
 namespace velra::game::volleyball {
@@ -26,11 +27,6 @@ inline VolleyMoveTarget& move_target(uint8_t* base, uint32_t p) {
   return guest::at<VolleyMoveTarget>(base, move_target_address(p));
 }
 
-// The class of action a: 0 for no action and for an id past the table.
-uint8_t action_class(uint8_t* base, uint16_t a);
-// The timing entry of action a; an id past the table has an all-zero entry
-// (no contact frames, height or wait mode).
-VolleyActionTiming action_timing(uint8_t* base, uint16_t a);
 // Entry `entry` of player p's girl motion list.
 uint16_t girl_motion(uint8_t* base, uint32_t p, uint32_t entry);
 

@@ -132,7 +132,7 @@ PPC_FUNC_IMPL(__imp__sub_82678110) {
 
   ctx.r3 = p;
   sub_82679E30(ctx, base);
-  const uint32_t mode = timing_of_action(base, a).wait_mode;
+  const uint32_t mode = action_timing(base, a).wait_mode;
   if (mode == kStartAtOnce) {
     start_at_once(ctx, base, p, a);
   } else if (mode == kWaitForSpare) {
@@ -158,7 +158,7 @@ PPC_FUNC_IMPL(__imp__sub_82677FE0) {
     return;
   }
   const uint8_t spare = script.spare;
-  const uint16_t frames = timing_of_action(base, a).contact_frames;
+  const uint16_t frames = action_timing(base, a).contact_frames;
   if (spare == 0) {
     queue(ctx, base, p, a);
     CharacterState& s = character(base, p);
