@@ -5,6 +5,7 @@
 // evaluation, in hold mode when they are still down at the fifth; the
 // opposite gesture clears it unfired. Every action request records its code
 // and hands the held direction to the contact target set-up.
+#include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/pad_input.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
@@ -61,13 +62,6 @@ bool answers(PPCContext& ctx, uint8_t* base, PPCFunc* test, uint32_t p) {
 void turn_to_ball(PPCContext& ctx, uint8_t* base, uint32_t p) {
   ctx.r3 = p;
   sub_82679698(ctx, base);
-}
-
-// The class of an action id; an id outside the action table is no action.
-uint8_t action_class(const uint8_t* base, uint16_t id) {
-  if (id >= kActionCount) return 0;
-  return guest::load_u8(base, kActionTable + sizeof(VolleyActionTable) * id +
-                                  offsetof(VolleyActionTable, action_class));
 }
 
 void fire(PPCContext& ctx, uint8_t* base, uint32_t p, const VolleyPendingAction& r) {

@@ -5,6 +5,7 @@
 // `VolleyAiScript` record or the script reaches its end word. The opcodes are
 // rows of one table: a kind of step, whether the opcode records itself in
 // +4, and the routine, action or list entry the step uses.
+#include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
 
@@ -117,12 +118,6 @@ uint8_t girl(uint8_t* base, uint32_t p) {
 uint16_t motion_entry(uint8_t* base, uint32_t p, uint32_t entry) {
   const uint32_t list = guest::load_u32(base, kGirlMotions + 4 * girl(base, p));
   return guest::load_u16(base, list + 2 * entry);
-}
-
-uint8_t action_class(uint8_t* base, uint16_t a) {
-  if (a == kNoAction) return 0;
-  return guest::load_u8(base, kActionTable + sizeof(VolleyActionTable) * a +
-                                  offsetof(VolleyActionTable, action_class));
 }
 
 // Queues the idle motion that follows the current one in the girl's list.

@@ -5,6 +5,7 @@
 // The id tests are rows of id ranges; only the low 16 bits of an id count.
 #include <cstdint>
 
+#include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
 
@@ -77,11 +78,7 @@ PPC_FUNC_IMPL(__imp__sub_8267C418) {
     return;
   }
   const uint16_t q = cs.queued;
-  // An id past the table is no action (class 0).
-  const uint8_t action_class =
-      q < kActionCount ? guest::at<VolleyActionTable>(base, kActionTable + 32u * q).action_class
-                       : 0;
-  ctx.r3 = action_class == 4;
+  ctx.r3 = action_class(base, q) == 4;  // an id past the table is no action
 }
 
 // r3 = 1 for the marked ids 538, 539, 541 and 564 to 571.
