@@ -19,10 +19,8 @@ namespace {
 
 constexpr uint8_t kNoContact = 0xFF;
 constexpr uint32_t kReplayEnd = 0xFFFF;
-constexpr uint32_t kGroundClearance = 0x82064494;  // KQ
-constexpr uint32_t kNetHeightLow = 0x823EBA68;     // KN1
-constexpr uint32_t kNetHeightHigh = 0x823EBEA4;    // KN2
-constexpr uint32_t kGroundHeightSlot = 44 / 4;
+constexpr uint32_t kNetHeightLow = 0x823EBA68;   // KN1
+constexpr uint32_t kNetHeightHigh = 0x823EBEA4;  // KN2
 constexpr uint8_t kServePhase = 2;
 constexpr uint32_t kQuarterTurn = 0x4000;
 
@@ -41,16 +39,6 @@ CharacterState& contact_character(uint8_t* base) {
 void play_event(PPCContext& ctx, uint8_t* base, uint32_t code) {
   ctx.r3 = code;
   sub_82686338(ctx, base);
-}
-
-// The scene ground's height at (x, z).
-float scene_height(PPCContext& ctx, uint8_t* base, float x, float z) {
-  ctx.f1 = x;
-  ctx.f2 = z;
-  ctx.f3 = image(base, kGroundClearance);
-  ctx.r6 = 0;
-  guest::call_virtual(ctx, base, kSceneObject, kGroundHeightSlot);
-  return static_cast<float>(ctx.f1);
 }
 
 // The path of the path number, turned a quarter from the contact player's
@@ -90,7 +78,7 @@ void anchored_path(PPCContext& ctx, uint8_t* base) {
   set_up_path(base);
   const CharacterState& p = contact_character(base);
   b.origin.x = p.position.x;
-  b.origin.y = scene_height(ctx, base, p.position.x, p.position.z);
+  b.origin.y = scene_ground_height(ctx, base, p.position.x, p.position.z);
   copy_image_word(base, offsetof(VolleyBallState, spin_damping), kUnitFloat);
   b.origin.z = p.position.z;
 }

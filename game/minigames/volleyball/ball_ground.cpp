@@ -15,7 +15,6 @@ constexpr uint32_t kClearance = 0x82064494;         // GC
 constexpr uint32_t kHorizontalFactor = 0x82200B40;  // BH
 constexpr uint32_t kVerticalFactor = 0x823EC314;    // BV
 constexpr uint32_t kSmallestRebound = 0x823EC724;   // BS
-constexpr uint32_t kGroundHeightSlot = 44 / 4;
 constexpr uint32_t kBounceEvent = 11;
 constexpr uint8_t kBouncedState = 5;
 
@@ -24,12 +23,7 @@ float image(const uint8_t* base, uint32_t address) { return guest::load_f32(base
 // The scene object's ground height at the ball's (x, z).
 float ground_height(PPCContext& ctx, uint8_t* base) {
   const VolleyBallState& b = ball(base);
-  ctx.r6 = 0;
-  ctx.f1 = b.pos.x.get();
-  ctx.f2 = b.pos.z.get();
-  ctx.f3 = image(base, kClearance);
-  guest::call_virtual(ctx, base, kSceneObject, kGroundHeightSlot);
-  return static_cast<float>(ctx.f1);
+  return scene_ground_height(ctx, base, b.pos.x.get(), b.pos.z.get());
 }
 
 }  // namespace
