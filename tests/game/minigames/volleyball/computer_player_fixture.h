@@ -18,6 +18,7 @@
 #include "minigames/volleyball/computer_player.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "ppc/unbuilt_routine.h"
+#include "random_draws.h"
 
 namespace velra::test {
 
@@ -81,12 +82,8 @@ class ComputerPlayerTest : public GameTest {
   void percentages(uint32_t n, uint8_t value) { put_u8(kParams + n, value); }
 
   // The next draws of the 31-bit random integer give `values` in order.
-  void draws_give(const std::vector<uint32_t>& values) {
-    for (uint32_t i = 0; i < values.size(); ++i) put_u32(kRandom + 4 * i, untempered(values[i]));
-    put_u32(kRandomNext, kRandom);
-    put_u32(kRandomLeft, 600);
-  }
-  uint32_t draws() const { return (u32(kRandomNext) - kRandom) / 4; }
+  void draws_give(const std::vector<uint32_t>& values) { set_draws(base, values); }
+  uint32_t draws() const { return draws_made(base); }
 
   // An undamped flight with heights 0.5 + 4τ − τ² from (1, ·, 2) with the
   // horizontal velocity (2, −1): back at 0.5 at τ = 4, at (9, ·, −2).
@@ -127,18 +124,6 @@ class ComputerPlayerTest : public GameTest {
   std::vector<std::string> calls;
   std::map<uint32_t, uint64_t> answers;
   std::function<void(uint32_t, PPCContext&, uint8_t*)> answer;
-
- private:
-  // The state word that the generator's tempering turns into y.
-  static uint32_t untempered(uint32_t y) {
-    y ^= y >> 18;
-    y ^= (y << 15) & 0xEFC60000u;
-    uint32_t t = y;
-    for (int i = 0; i < 4; ++i) t = y ^ ((t << 7) & 0x9D2C5680u);
-    y = t;
-    t = y ^ (y >> 11);
-    return y ^ (t >> 11);
-  }
 };
 
 }  // namespace velra::test
