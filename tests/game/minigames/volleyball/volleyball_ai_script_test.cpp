@@ -251,21 +251,36 @@ TEST_F(VolleyballAiScriptTest, ChosenActionFromOperandOrChooser) {
   EXPECT_EQ(f32(kPositionSnapshots + 28), 2.5f);
   EXPECT_EQ(at(), 2u);
   // Opcode 15: the shot plan commit with r4 = 0 and f1 = the neutral float,
-  // which it hands to the reach test as its point and time; the advance
-  // after the call moves on from where the routines left the position.
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address != 0x8267B0F0) return;
-    EXPECT_EQ(c.f1, 0.5);
-    EXPECT_EQ(guest::r32(c.r5), 0u);
-    s().position = kScript + 0x40;
-    c.r3 = 0;  // no plan
+  // which the reach test takes as no point and no time: it plans at the
+  // flight's later crossing of the height 0 on player 2's side. The flight
+  // (a = KA·g = -1, vy = 4, no damping: D(τ) = τ) crosses it at τ = 4, the
+  // clock offset 5 from now, at (1 + 4·0.25, 0, 4·-0.5). Had the leftover r4
+  // and f1 been handed on, the plan would be at the point at address 7.
+  put_f32(kUnitFloat, 1.0f);
+  put_f32(0x821CE398, -0.5f);  // KA
+  put_f32(0x821CE5A0, 4.0f);   // KB
+  put_f32(0x821CE4A4, 2.0f);   // KC
+  put_f32(0x820BD90C, 0.5f);   // the gravity factor, also the frame rounding
+  VolleyBallState& b = ball(base);
+  b.origin = {1.0f, 0.0f, 0.0f};
+  b.flight_velocity = {0.25f, 4.0f, -0.5f};
+  b.gravity = 2.0f;
+  b.damping = 0.5f;  // the neutral float: no damping
+  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == 0x826912B8) c.f1 = 0.0;  // no court measure: no walk
   };
-  put_u32(kScript + 0x44, 0);
+  character(base, 2).queued = kNoAction;
   ctx.r4 = 7;
-  load({15, kNone, 2, 0});
+  ctx.f1 = 9.0;
+  load({15, kNone, 0});
   run();
-  EXPECT_EQ(calls, std::vector<std::string>{"8267B0F0(2)"});
-  EXPECT_EQ(at(), 0x11u);
+  EXPECT_EQ(b.plan_contact.x.get(), 2.0f);
+  EXPECT_EQ(b.plan_contact.y.get(), 0.0f);
+  EXPECT_EQ(b.plan_contact.z.get(), -2.0f);
+  EXPECT_EQ(u8(kAttackRecord + offsetof(VolleyAttackRecord, attacker)), 2);
+  EXPECT_EQ(rec().delay10.get(), 5);  // 5 frames spare, rounded by 0.5
+  EXPECT_EQ(queued_action(), 532);    // the waiting action
+  EXPECT_EQ(at(), 2u);
 }
 
 TEST_F(VolleyballAiScriptTest, VariantFromOperandOrOneDraw) {

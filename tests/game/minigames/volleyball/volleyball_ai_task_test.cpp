@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../core/main_loop/main_loop_test.h"
+#include "minigames/volleyball/team_tactic.h"
 #include "minigames/volleyball/volleyball_records.h"
 
 namespace velra::test {
@@ -24,8 +25,8 @@ constexpr uint32_t kScriptOfMotion = 0x82515F30;
 constexpr uint32_t kNextCommand = 0x825178A8;
 
 // Routines whose r3 is a player or team index, traced as "ADDRESS(r3)".
-const std::set<uint32_t> kIndexed = {0x82681138, 0x8268FF28, 0x8267FA40, 0x8267CF60,
-                                     0x8267B730, 0x8267FE18, 0x8267D318, 0x82678EB0};
+const std::set<uint32_t> kIndexed = {0x82681138, 0x8268FF28, 0x8267FA40, 0x8267CF60, 0x8267B730,
+                                     0x8267FE18, 0x8267D318, 0x82678EB0, 0x8268C498};
 constexpr uint32_t kApproachDistance = 0x83953DE0;
 constexpr uint32_t kTurnStep = 0x8268E658;
 
@@ -226,20 +227,35 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   team(0).pad_member = 1;  // only the computer member, player 2
   team(1).request = 2;
   kMatchPhase(base) = 4;  // the rally phase, in which the pad player moves
+  // The pad player's movement starts the idle or the movement script: both
+  // are the stance script here.
+  put_u32(kAiScriptTable + 4 * 1, kStanceScript);
+  put_u32(kAiScriptTable + 4 * 3, kStanceScript);
   // A computer player's update makes its AI parameter set the current one.
   guest::at<VolleyMovePlan>(base, kMovePlans + 80 * 2).params = 7;
-  // Team 1's tactic watch drops the active tactic (the ball is not on its
-  // end) between the situation step and the home positions.
+  // Team 1's tactic watch builds the plan for player 3, the one member
+  // waiting for it with the ball on team 1's end: the build asks where
+  // player 3's action leads (8268C498) for the second-leg point and again
+  // for the start of its walk, then the walk's court measure (826912B8,
+  // twice), between the situation step and the home positions.
+  constexpr uint16_t kPlanAction = 400;
   auto& tactic = guest::at<VolleyTeamTactic>(base, kTeamTactic);
   tactic.active = 1;
-  std::vector<uint32_t> active_seen;
-  answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-    if (address == 0x8267BF18 || address == 0x8267B730) active_seen.push_back(tactic.active);
-  };
+  tactic.planned = 255;
+  ball(base).target.z = 2.0f;
+  put_f32(0x821CE610, 2.0f);  // the partner may still be busy for 2 frames
+  put_u16(kPlanActions + 2, kPlanAction);
+  guest::at<VolleyActionTiming>(base, kActionTiming + 24 * kPlanAction).contact_mark = 5;
+  player(3).action_state = 2;
+  player(3).action = kPlanAction;
+  guest::at<VolleyPlayerRecord>(base, kPlayerRecords + 92 * 3).rank = 1;
   step();
-  EXPECT_EQ(active_seen, (std::vector<uint32_t>{1, 0, 0, 0}));
-  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"situation", "home(1)", "home(2)", "home(3)",
-                                                     "8268FF28(0)", "8268FF28(1)", "8268FF28(2)"}));
+  EXPECT_EQ(frame_calls(),
+            (std::vector<std::string>{"situation", "8268C498(3)", "8268C498(3)", "826912B8",
+                                      "826912B8", "home(1)", "home(2)", "home(3)", "8268FF28(0)",
+                                      "8268FF28(1)", "8268FF28(2)"}));
+  EXPECT_EQ(tactic.builds.get(), 1u);
+  EXPECT_EQ(tactic.planned, 3);
   EXPECT_EQ(kCurrentAiParams(base).get(), kAiParamSets + 148 * 7);
   EXPECT_EQ(kReplayWord(base).get(), 0u);
 }

@@ -10,12 +10,18 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kReachTest = 0x8267B0F0;
+constexpr uint32_t kGroundMeasure = 0x826912B8;
 constexpr uint32_t kPlanPlayer = 0x83950593;
 constexpr uint32_t kBallTurns = 0x82AE2F98;
 constexpr uint32_t kNeutralBits = 0x3E000000;  // 0.125
+constexpr uint32_t kPoint = 0x40001000;
 constexpr uint32_t kP = 1;
 
+// The reach test runs on placed state: player 1 walks up (action 540) to the
+// point at kPoint, and the ground measure m answered for it gives the walk
+// time (m - 1) * scale (never below 0.125 * scale). The approach's fixed part
+// is 6 frames of action 540 plus the allowance 0.75, so the spare time is the
+// time handed in less 6.75 and the walk.
 class VolleyballShotPlanTest : public VolleyballDecisionFixture {
  protected:
   void SetUp() override {
@@ -23,48 +29,45 @@ class VolleyballShotPlanTest : public VolleyballDecisionFixture {
     put_u32(kNeutralFloat, kNeutralBits);
     put_f32(0x821CE4A4, 2.0f);   // KP
     put_f32(0x82200B4C, 0.25f);  // KW
-    plan.spare = 2.25f;
-    plan.walk = 3.5f;
-    plan.fixed = 6.75f;
-    plan.action = 532;
-    plan.direction_action = 700;
-    plan.approach = 540;
-    plan.point = {1.5f, 2.5f, -3.5f};
-    plan.kind = 2;
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != kReachTest) return;
-      reach_args = {guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)};
-      reach_f1 = c.f1;
-      if (found) guest::at<VolleyReachResult>(b, guest::r32(c.r4)) = plan;
-      c.r3 = found ? 1 : 0;
+    put_f32(0x821CD7A8, 3.0f);   // walk up to a measure of 3
+    put_f32(0x823EBD8C, 2.0f);   // walk time scale
+    put_u16(0x82ADE03C, 542);    // the first approach record is in use
+    put_f32(0x82ADE03C + 8, 0.75f);
+    timing(540).contact_frames = 6;
+    for (uint16_t i = 0; i < 8; ++i) put_u16(kBallTurns + 2 * i, 700 + i);
+    // A tactic in force for player 1's team makes the plan kind 2.
+    guest::at<VolleyTeamRecord>(base, kTeamRecords + 16 * (kP & 1)).request = 2;
+    guest::at<VolleyTeamTactic>(base, kTeamTactic).active = 1;
+    guest::at<VolleyVec3>(base, kPoint) = {1.5f, 2.5f, -3.5f};
+    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == kGroundMeasure) c.f1 = measure;
     };
     cs(kP).position = {4.0f, 5.0f, 6.0f};
   }
-  uint64_t commit(uint32_t point = 0x40001000, double f1 = 7.5) {
+  // 6.75 + (2.75 - 1) * 2 = 10.25: 12.5 leaves a spare time of 2.25.
+  uint64_t commit(double f1 = 12.5) {
     ctx.r3 = kP;
-    ctx.r4 = point;
+    ctx.r4 = kPoint;
     ctx.f1 = f1;
     sub_82678990(ctx, base);
     return ctx.r3;
   }
-  VolleyReachResult plan{};
-  bool found = true;
-  std::vector<uint32_t> reach_args;
-  double reach_f1 = 0;
+  double measure = 2.75;
 };
 
 TEST_F(VolleyballShotPlanTest, FailedReachTestWritesNothing) {
-  found = false;
   const auto record = bytes(kPlayerRecords + 92 * kP, 92);
   const auto script = bytes(kAiScripts + 56 * kP, 56);
   const auto target_bytes = bytes(kMoveTargets + 72 * kP, 72);
   const auto contact = bytes(kBallState + 48, 12);
   put_u8(kPlanPlayer, 9);
   const uint64_t sp = ctx.r1;
-  EXPECT_EQ(commit(0x40001000, 7.5), 0u);
-  EXPECT_EQ(reach_args, (std::vector<uint32_t>{kP, reach_args[1], 0x40001000}));
-  EXPECT_LT(reach_args[1], guest::r32(sp));  // a record on the commit's own frame
-  EXPECT_EQ(reach_f1, 7.5);
+  // 7.5 is short of the 10.25 the approach takes.
+  EXPECT_EQ(commit(7.5), 0u);
+  // The approach was measured from player 1's position.
+  const std::string from =
+      fmt::format("826912B8({:X})", character_address(kP) + offsetof(CharacterState, position));
+  EXPECT_EQ(calls, (std::vector<std::string>{from, from}));
   EXPECT_EQ(ctx.r1, sp);
   EXPECT_EQ(bytes(kPlayerRecords + 92 * kP, 92), record);
   EXPECT_EQ(bytes(kAiScripts + 56 * kP, 56), script);
@@ -112,51 +115,66 @@ TEST_F(VolleyballShotPlanTest, CommitWritesThePlanAndTheContactWindow) {
 
 TEST_F(VolleyballShotPlanTest, WholeFramesAreTheLow16BitsOfA64BitConversion) {
   struct Case {
-    float spare;
-    uint16_t d10;
+    double time;
+    double measure;
+    float scale;
+    uint16_t d10, d12;
   };
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const Case& c : {Case{65537.0f, 1}, Case{2147483904.0f, 0x0100}, Case{4294967296.0f, 0},
-                        Case{nan, 0}, Case{-3.75f, 0xFFFD}}) {
-    plan.spare = c.spare;
-    commit();
-    EXPECT_EQ(rec(kP).delay10.get(), c.d10) << c.spare;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Spare times 65537, 2^31 + 256 and 2^32; a NaN measure makes the walk and
+  // the spare NaN; a negative scale gives the walk -3.75.
+  for (const Case& c : {Case{65547.25, 2.75, 2.0f, 1, 4}, Case{2147483904.0, 2.75, 2.0f, 0x0100, 4},
+                        Case{4294967296.0, 2.75, 2.0f, 0, 4}, Case{12.5, nan, 2.0f, 0, 0},
+                        Case{12.5, 2.875, -2.0f, 10, 0xFFFD}}) {
+    measure = c.measure;
+    put_f32(0x823EBD8C, c.scale);
+    EXPECT_EQ(commit(c.time), 1u) << c.time;
+    EXPECT_EQ(rec(kP).delay10.get(), c.d10) << c.time;
+    EXPECT_EQ(rec(kP).delay12.get(), c.d12) << c.time;
   }
 }
 
 TEST_F(VolleyballShotPlanTest, FirstActionOrTurnByTheCountdowns) {
   for (uint16_t i = 0; i < 8; ++i) put_u16(kBallTurns + 2 * i, 710 + i);
-  const auto reach = answer;
-  answer = [reach](uint32_t address, PPCContext& c, uint8_t* b) {
-    reach(address, c, b);
-    if (address == kFacingRoutine) c.r3 = 0x9000;
+  // The reach test asks for the ball facing first and gets the player's own
+  // facing (sector 0, action 710); a turn asks again and gets 0x9000.
+  int facing_calls = 0;
+  const auto measured = answer;
+  answer = [&](uint32_t address, PPCContext& c, uint8_t* b) {
+    measured(address, c, b);
+    if (address == kFacingRoutine) c.r3 = facing_calls++ == 0 ? 0x1000 : 0x9000;
   };
   struct Case {
-    float spare, walk;
+    double time, measure;
     uint16_t queued, second;
     uint32_t facing;
   };
-  // Spare -0.5 and walk -0.5 give 0 frames. With only `delay12` the player
-  // turns toward the ball: from 0x1000 to 0x9000 is sector 4 (dead zone
-  // 910), whose action turns by four eighths.
+  // Spare 2 and walk 3; spare 0 and walk 0.25 (0 frames); spare 0 and walk
+  // 3. With only `delay12` the player turns toward the ball: from 0x1000 to
+  // 0x9000 is sector 4 (dead zone 910), whose action turns by four eighths.
   const Case cases[] = {
-      {2.0f, 3.0f, 532, 700, 0x1000},
-      {-0.5f, -0.5f, 540, 700, 0x1000},
-      {-0.5f, 3.0f, 714, 714, 0x9000},
+      {11.75, 2.5, 532, 710, 0x1000},
+      {7.0, 1.0, 540, 710, 0x1000},
+      {9.75, 2.5, 714, 714, 0x9000},
   };
   for (const Case& c : cases) {
-    plan.spare = c.spare;
-    plan.walk = c.walk;
+    measure = c.measure;
+    facing_calls = 0;
     cs(kP).facing = 0x1000;
     cs(kP).queued = kNoAction;
-    commit();
-    EXPECT_EQ(cs(kP).queued.get(), c.queued) << c.spare << " " << c.walk;
-    EXPECT_EQ(s(kP).second_alternative.get(), c.second);
+    EXPECT_EQ(commit(c.time), 1u);
+    EXPECT_EQ(cs(kP).queued.get(), c.queued) << c.time;
+    EXPECT_EQ(s(kP).second_alternative.get(), c.second) << c.time;
     EXPECT_EQ(s(kP).chosen.get(), 540);
     EXPECT_EQ(cs(kP).facing.get(), c.facing);
   }
 }
 
+// The watch asks for the time left before player 1 must block: with the
+// attacking team's tactic in force and no planned player that is the
+// magnitude of the planned contact's z (height factor 1, no margin, no
+// action lengths). The receive action takes the x where the attacker's line
+// from the planned contact to the ball target crosses the net plane.
 class VolleyballReceiveTest : public VolleyballDecisionFixture {
  protected:
   void SetUp() override {
@@ -164,23 +182,26 @@ class VolleyballReceiveTest : public VolleyballDecisionFixture {
     put_f32(0x820BD90C, 0.5f);   // KR
     put_f32(0x8228BBA8, 1.5f);   // KA
     put_f32(0x820B8E8C, -1.5f);  // KB
-    kSideWord(base) = 0;         // player 1's team plays where z is above 0
+    put_f32(0x823EBD80, 1.0f);   // height factor of the block time
+    guest::at<VolleyTeamRecord>(base, kTeamRecords).request = 2;
+    guest::at<VolleyTeamTactic>(base, kTeamTactic).active = 1;
+    guest::at<VolleyTeamTactic>(base, kTeamTactic).planned = 255;
+    kSideWord(base) = 0;  // player 1's team plays where z is above 0
     cs(kP).position = {1.0f, 2.0f, 3.0f};
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x8267BCF0) c.f1 = reach_time;
-      if (address == 0x8267BBC0) {
-        c.r3 = point_x.has_value() ? 1 : 0;
-        if (point_x) guest::store_f32(b, guest::r32(c.r4), *point_x);
-      }
-    };
   }
   uint64_t step() {
     ctx.r3 = kP;
     sub_82678BF0(ctx, base);
     return ctx.r3;
   }
-  double reach_time = 1.0;
-  std::optional<float> point_x;
+  // Player 0 attacks along a spike whose line crosses the net plane at x.
+  void attack_line(float x) {
+    cs(0).action_state = 4;
+    put_u8(kPlanPlayer, 0);
+    ball(base).contact_code = 5;
+    ball(base).plan_contact = {x - 1.0f, 0.0f, -1.0f};
+    ball(base).target = {x + 1.0f, 0.0f, 1.0f};
+  }
 };
 
 TEST_F(VolleyballReceiveTest, StanceThenLevelThenWatch) {
@@ -232,20 +253,20 @@ TEST_F(VolleyballReceiveTest, WatchEndsOnTheFirstReasonToMove) {
       {"opponent acts, reach time short",
        [&] {
          opponent_acts();
-         reach_time = 0.25;
+         ball(base).plan_contact.z = -0.25f;
        },
        true},
       {"opponent acts, reach time equal",
        [&] {
          opponent_acts();
-         reach_time = 0.5;
+         ball(base).plan_contact.z = 0.5f;
        },
        false},
       {"opponent has the contact",
        [&] {
          opponent_acts();
          ball(base).contact_player = 2;
-         reach_time = 0.25;
+         ball(base).plan_contact.z = -0.25f;
        },
        false},
   };
@@ -259,7 +280,7 @@ TEST_F(VolleyballReceiveTest, WatchEndsOnTheFirstReasonToMove) {
     ball(base).rally_mode = 0;
     ball(base).contact_player = 0;
     kSideWord(base) = 0;
-    reach_time = 1.0;
+    ball(base).plan_contact.z = 1.0f;
     cs(kP).queued = kNoAction;
     c.change();
     const uint32_t frames = rec(kP).receive_frames + 1;
@@ -287,7 +308,8 @@ TEST_F(VolleyballReceiveTest, ReceiveActionByTheOffsetToTheSide) {
       {1.25f, 1, 584},
   };
   for (const Case& c : cases) {
-    point_x = c.point_x;
+    cs(0).action_state = 0;
+    if (c.point_x) attack_line(*c.point_x);
     kSideWord(base) = c.side;
     ball(base).pos = {4.0f, 0.0f, 0.0f};
     rec(kP).receive_state = 3;

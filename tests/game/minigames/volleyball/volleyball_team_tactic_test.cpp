@@ -10,10 +10,11 @@ namespace {
 
 constexpr uint16_t kPlanned = 400;  // replacement action of the last plan entry
 
-// Team 1 (players 1 and 3) on side word 0. The estimates answer 2 for the
-// partner (exactly the limit K1), 10 for the player and a walk of 6, so the
-// second leg's budget is K2 + 6 = 10. Player 1 stands at x = 0.2: the spot
-// routine puts the second-leg point at (0.5, 2.25, 0.5).
+// Team 1 (players 1 and 3) on side word 0. The partner still needs 2 frames
+// for its action (exactly the limit K1), the player 10, and the walk-up to
+// the second-leg point over a zero court measure takes its first phase of 6
+// frames, so the second leg's budget is K2 + 6 = 10. Player 1 stands at
+// x = 0.2: the spot routine puts the second-leg point at (0.5, 2.25, 0.5).
 class VolleyballTeamTacticTest : public TeamTacticFixture {
  protected:
   void SetUp() override {
@@ -45,8 +46,18 @@ class VolleyballTeamTacticTest : public TeamTacticFixture {
     character(base, 1).action = kPlanned;
     character(base, 1).position = {0.2f, 0.0f, 0.7f};
     character(base, 3).control = 1;
-    busy = {{1, 10.0}, {3, 2.0}};
-    walk = 6.0;
+    place_busy(3, 2.0f);
+    character(base, 3).action_state = 1;  // busy, but not waiting for a plan
+    // Player 1 stays in the planned action, one frame long, played to -8.
+    place_busy(1, 10.0f);
+    character(base, 1).action = kPlanned;
+    guest::at<VolleyActionTiming>(base, kActionTiming + 24 * kPlanned).contact_frames = 1;
+    place_walk_up(base, 6);
+    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
+      if (address != kCourtMeasure) return;
+      walk_asked = guest::at<VolleyVec3>(b, guest::r32(c.r4));
+      c.f1 = 0.0;
+    };
 
     tactic().active = 1;
     tactic().builds = 0;
@@ -72,7 +83,7 @@ class VolleyballTeamTacticTest : public TeamTacticFixture {
 
 TEST_F(VolleyballTeamTacticTest, BuildWithAComputerPartnerWritesBothLegs) {
   ASSERT_EQ(build(), 1u);
-  EXPECT_EQ(walk_asked.x.get(), 0.5f);  // the walk is timed to the second-leg point
+  EXPECT_EQ(walk_asked.x.get(), 0.5f);  // the walk is measured to the second-leg point
   EXPECT_EQ(walk_asked.z.get(), 0.5f);
   // The template turned to team 1's end: (-1.5, 0.25, -6, 7.5), 2 away from
   // the point in x and 6.5 in z.
@@ -136,14 +147,14 @@ TEST_F(VolleyballTeamTacticTest, BuildRefusals) {
   struct Case {
     uint8_t rank;
     uint16_t action;
-    double partner_busy;
+    float partner_busy;
   };
-  const Case cases[] = {{0, kPlanned, 2.0}, {1, 401, 2.0}, {1, 402, 2.0}, {1, kPlanned, 2.5}};
+  const Case cases[] = {{0, kPlanned, 2.0f}, {1, 401, 2.0f}, {1, 402, 2.0f}, {1, kPlanned, 2.5f}};
   for (const Case& c : cases) {
     tactic().active = 1;
     player_record(base, 1).rank = c.rank;
     character(base, 1).action = c.action;
-    busy[3] = c.partner_busy;
+    place_busy(3, c.partner_busy);
     EXPECT_EQ(build(), 0u) << c.action << " " << c.partner_busy;
     EXPECT_EQ(tactic().active.get(), 0u);
     EXPECT_EQ(tactic().planned, kNoPlannedPlayer);
