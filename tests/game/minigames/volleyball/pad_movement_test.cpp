@@ -1,6 +1,7 @@
 // The pad player's movement direction, serve control, action-state-4 jump,
 // target point and partner command.
 #include <cmath>
+#include <numbers>
 
 #include "pad_fixture.h"
 
@@ -15,7 +16,7 @@ class PadMovementTest : public PadFixture {
   void SetUp() override {
     PadFixture::SetUp();
     put_f32(kForwardStep, -1.0f);
-    put_f32(kAngleToRadians, static_cast<float>(2 * M_PI / 65536));
+    put_f32(kAngleToRadians, static_cast<float>(2 * std::numbers::pi / 65536));
   }
   // The grid the position grid starts from for a player in action state 1:
   // point i at (i + 1, 10 (i + 1)).
