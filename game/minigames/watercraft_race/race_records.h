@@ -1,0 +1,425 @@
+// Records of the watercraft race shared by the racer update and controls
+// (race loop fiber of the main thread), the craft physics (first worker
+// thread), the path-following drive and the race state: the four racer
+// records, the craft physics records with their published copies, the command
+// blocks, the route records and the race-wide words. They live at fixed guest
+// addresses for the whole game; no lock guards them (the worker's pass never
+// overlaps the race loop's). Bytes no race routine here uses are padding;
+// they keep what other code leaves in them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "guest.h"
+
+namespace velra::game::watercraft {
+
+using guest::be;
+using guest::Global;
+
+constexpr uint32_t kRacerCount = 4;
+
+// Four floats x, y (up), z, w.
+struct RaceVec4 {
+  be<float> x, y, z, w;
+};
+static_assert(sizeof(RaceVec4) == 16);
+
+// ---- Race-wide words ----
+
+constexpr Global<uint8_t> kPauseByte{0x833B74B1};    // non-zero holds the racers
+constexpr Global<be<float>> kFrameStep{0x833B84CC};  // frames per update
+constexpr uint32_t kCastSlotActive = 0x83426238;     // u32 per racer
+constexpr uint32_t kRelationClass = 0x834CD920;      // `relation_class`: u8 per racer, 0..9
+constexpr uint32_t kFollowRequest = 0x834CD934;      // `follow_request`: s32 per racer
+constexpr Global<be<uint32_t>> kRacersSetUp{0x834CD944};
+constexpr uint32_t kRacerPresent = 0x834CD948;           // `racer_present`: s32 per racer
+constexpr Global<be<int32_t>> kCourseIndex{0x834D86B0};  // `course_index`
+constexpr Global<be<int32_t>> kLocalRacer{0x834D9988};   // racer of this console
+constexpr Global<be<int32_t>> kWaterBufferIndex{0x834F7EA8};
+constexpr Global<be<int32_t>> kRaceRacerCount{0x83CA4FE8};  // racers in the standings
+constexpr Global<be<uint32_t>> kCraftArray{0x82B498D4};     // address of `CraftPhysics` 0
+constexpr uint32_t kTrickTable = 0x82B5EA54;                // 7 addresses of `TrickRecord`s
+constexpr uint32_t kTrickCount = 7;
+constexpr uint32_t kChoiceTable = 0x82B5EDA0;  // 44-byte craft choice records, 3 * row + column
+// Character number of a character code, and the rider animation ids (two u16
+// per character number) of the finish poses and of the gestures.
+constexpr uint32_t kCharacterNumbers = 0x82BE4B58;
+constexpr uint32_t kFinishPoses = 0x82B5EF78;
+constexpr uint32_t kGestures = 0x82B5EF2C;
+
+// ---- Racer ----
+
+// One frame of input: stick pair and the two button words of the pad record.
+struct RacerInputSlot {
+  be<float> steer_x;     // +0: shaped stick x, sign reversed
+  be<float> stick_y;     // +4
+  be<uint32_t> held;     // +8: buttons held (0x10 throttle)
+  be<uint32_t> pressed;  // +12: buttons pressed this frame
+};
+static_assert(sizeof(RacerInputSlot) == 16);
+
+constexpr uint32_t kInputRingSize = 32;
+
+// The racer record, 836 bytes, racer i at 0x834CD960 + 836 * i.
+struct JetRacer {
+  be<int32_t> index;          // +0
+  be<int32_t> choice_row;     // +4: craft choice row 0..2 (course variant)
+  be<int32_t> choice_column;  // +8: craft choice column 0..2
+  be<int32_t> setup_12;       // +12, +16, +20: set-up words kept across the reset
+  be<int32_t> craft_spec;     // +16: 3 * row + column
+  be<int32_t> setup_20;
+  uint8_t unused_24[44];
+  be<int32_t> state_frames;                   // +68: in thirds, +3 per update while the state stays
+  be<int32_t> state;                          // +72: racer state 0..14
+  be<int32_t> previous_state;                 // +76: `state` at the start of the update
+  be<int32_t> jump_flag;                      // +80
+  be<int32_t> previous_jump_flag;             // +84
+  be<int32_t> jump_countdown;                 // +88
+  RacerInputSlot input_ring[kInputRingSize];  // +92
+  be<int32_t> input_index;                    // +604: 0..31
+  be<int32_t> pad_flag;                       // +608: -1 = no pad
+  uint8_t unused_612[4];
+  be<int32_t> motion_ready;        // +616: `CharacterState` byte +60
+  be<int32_t> trick_index;         // +620: -1 none
+  be<uint32_t> trick_record;       // +624: address of the chosen `TrickRecord`
+  be<int32_t> hold_trick_flag;     // +628
+  be<int32_t> bias_flag;           // +632
+  be<int32_t> jump_kind;           // +636: 0, 1 late jump, 2 state 8
+  be<int32_t> previous_jump_kind;  // +640
+  be<int32_t> jump_boost_flag;     // +644
+  be<int32_t> respawn_kind;        // +648: 3 or 4 asks for the respawn hand-over
+  be<int32_t> state_param;         // +652
+  be<int32_t> respawn_stage;       // +656: 0 none, 1 requested, 2 next
+  be<int32_t> cycle4;              // +660
+  be<int32_t> frames_720_set;      // +664
+  be<int32_t> frames_20_clear;     // +668
+  be<int32_t> hold_counters[2];    // +672 right, +676 left
+  be<uint32_t> craft_kind;         // +680: from the choice record
+  be<float> drive_strength;        // +684
+  be<float> boost_length;          // +688
+  be<float> drive_torque[2];       // +692, +696
+  be<float> drive_factor;          // +700
+  be<int32_t> respawn_sent;        // +704
+  be<int32_t> placed_flag;         // +708
+  be<int32_t> boost_pressed;       // +712
+  be<int32_t> boost_started;       // +716
+  be<int32_t> boosts_left;         // +720
+  be<int32_t> boost_timer;         // +724
+  be<int32_t> state12_frames;      // +728
+  be<int32_t> advance_trigger;     // +732
+  be<int32_t> finish_pose_done;    // +736
+  be<float> stick_x;               // +740
+  be<float> turn_bias;             // +744
+  be<float> control_748;           // +748
+  be<float> target_clamped;        // +752
+  be<float> target_scaled;         // +756
+  be<float> stick_y;               // +760
+  be<float> stick_x_copy;          // +764
+  be<uint32_t> control_768;        // +768
+  be<float> thrust;                // +772
+  be<float> throttle_fraction;     // +776
+  be<float> steer_angle;           // +780
+  be<int32_t> throttle;            // +784
+  be<int32_t> throttle_rise;       // +788
+  be<int32_t> throttle_max;        // +792
+  be<int32_t> steer;               // +796
+  RacerInputSlot override_input;   // +800
+  be<float> scripted_thrust;       // +816
+  be<float> scripted_steer;        // +820
+  be<uint32_t> control_flags;      // +824: 1 scripted thrust, 2 scripted steer, 4 override input
+  be<int32_t> jump_detect;         // +828
+  be<int32_t> word_832;            // +832: cleared by the reset
+};
+static_assert(sizeof(JetRacer) == 836);
+static_assert(offsetof(JetRacer, state_frames) == 68 && offsetof(JetRacer, input_ring) == 92);
+static_assert(offsetof(JetRacer, input_index) == 604 && offsetof(JetRacer, motion_ready) == 616);
+static_assert(offsetof(JetRacer, hold_counters) == 672 && offsetof(JetRacer, craft_kind) == 680);
+static_assert(offsetof(JetRacer, respawn_sent) == 704 && offsetof(JetRacer, stick_x) == 740);
+static_assert(offsetof(JetRacer, thrust) == 772 && offsetof(JetRacer, steer) == 796);
+static_assert(offsetof(JetRacer, override_input) == 800 &&
+              offsetof(JetRacer, control_flags) == 824 && offsetof(JetRacer, word_832) == 832);
+
+constexpr uint32_t kRacers = 0x834CD960;
+inline uint32_t racer_address(uint32_t i) { return kRacers + 836 * i; }
+inline JetRacer& racer(uint8_t* base, uint32_t i) {
+  return guest::at<JetRacer>(base, racer_address(i));
+}
+
+// A trick the chooser can match: kind 1 runs the hold sequence, any other the
+// single trick; three rider animation ids (-1 none) and the combination list.
+struct TrickRecord {
+  be<int32_t> kind;          // +0
+  be<int32_t> anim_start;    // +4
+  be<int32_t> anim_release;  // +8
+  uint8_t unused_12[4];
+  be<int32_t> anim_hold;    // +16
+  be<uint32_t> combo_list;  // +20
+};
+static_assert(sizeof(TrickRecord) == 24 && offsetof(TrickRecord, anim_hold) == 16);
+
+// Craft choice record, 44 bytes: throttle and craft parameters, boosts (+20).
+struct CraftChoice {
+  be<int32_t> throttle_rise;  // +0
+  be<int32_t> throttle_max;   // +4
+  be<uint32_t> craft_kind;    // +8
+  be<int32_t> params_12[2];   // +12, +16
+  be<int32_t> boosts;         // +20
+  uint8_t unused_24[4];
+  be<int32_t> params_28[3];  // +28, +32, +36
+  uint8_t unused_40[4];
+};
+static_assert(sizeof(CraftChoice) == 44 && offsetof(CraftChoice, boosts) == 20);
+
+// ---- Craft physics ----
+
+// The rigid body of a craft (`CraftPhysics` +2144).
+struct RigidBody {
+  uint8_t unused_0[32];
+  RaceVec4 position;     // +32
+  RaceVec4 velocity;     // +48
+  RaceVec4 orientation;  // +64: quaternion (x, y, z, w)
+  uint8_t unused_80[144];
+  RaceVec4 reference_point;  // +224
+  uint8_t unused_240[16];
+};
+static_assert(sizeof(RigidBody) == 256 && offsetof(RigidBody, reference_point) == 224);
+
+// The craft record of one racer, 2528 bytes at 0x83CA00D0 + 2528 * i (the
+// craft array word holds the address of record 0). Its bytes from +1792 on
+// are published after each craft step as `JetRig`.
+struct CraftPhysics {
+  be<int32_t> index;  // +0
+  uint8_t unused_4[4];
+  be<int32_t> state_copy;  // +8: `JetRacer` +72; while 1 the thrust is zero
+  uint8_t unused_12[4];
+  RaceVec4 thrust_point;     // +16
+  RaceVec4 reference_point;  // +32
+  uint8_t unused_48[16];
+  RaceVec4 thrust_force;   // +64
+  RaceVec4 thrust_torque;  // +80
+  uint8_t unused_96[944];
+  RaceVec4 frame_start_pos;  // +1040
+  uint8_t unused_1056[32];
+  RaceVec4 prev_velocity;  // +1088
+  RaceVec4 pose_rotation;  // +1104
+  uint8_t unused_1120[120];
+  be<int32_t> anim_id;      // +1240: -1 none
+  be<int32_t> anim_mode;    // +1244
+  be<int32_t> blend_phase;  // +1248
+  be<float> pole_frame;     // +1252
+  be<float> frame_step;     // +1256
+  be<float> anim_frame;     // +1260
+  be<float> trick_time;     // +1264
+  be<float> airtime_left;   // +1268
+  be<float> target_step;    // +1272
+  uint8_t unused_1276[4];
+  be<int32_t> anim_frame_count;  // +1280
+  uint8_t unused_1284[188];
+  be<float> body_matrix[16];    // +1472
+  be<float> nozzle_matrix[16];  // +1536
+  RaceVec4 base_angles;         // +1600
+  RaceVec4 angle_scale;         // +1616
+  RaceVec4 angle_offset;        // +1632
+  uint8_t unused_1648[48];
+  uint8_t command_copy[96];  // +1696
+  uint8_t state_block[736];  // +1792: published as `JetRig`
+};
+static_assert(sizeof(CraftPhysics) == 2528);
+static_assert(offsetof(CraftPhysics, thrust_force) == 64 &&
+              offsetof(CraftPhysics, frame_start_pos) == 1040);
+static_assert(offsetof(CraftPhysics, anim_id) == 1240 &&
+              offsetof(CraftPhysics, anim_frame_count) == 1280);
+static_assert(offsetof(CraftPhysics, body_matrix) == 1472 &&
+              offsetof(CraftPhysics, base_angles) == 1600);
+static_assert(offsetof(CraftPhysics, command_copy) == 1696 &&
+              offsetof(CraftPhysics, state_block) == 1792);
+
+constexpr uint32_t kCraftPhysics = 0x83CA00D0;
+// Craft i as the race code reaches it: through the craft array word.
+inline uint32_t craft_address(const uint8_t* base, uint32_t i) {
+  return guest::load_u32(base, kCraftArray.address) + 2528 * i;
+}
+
+// The published craft state, 736 bytes at 0x83CA3050 + 736 * i: a copy of
+// `CraftPhysics` +1792..+2527, the only craft state the race side reads.
+struct JetRig {
+  be<int32_t> present;            // +0
+  be<int32_t> capsized;           // +4
+  be<int32_t> water_patch;        // +8
+  be<uint32_t> flags;             // +12: the value 8 is tested
+  be<uint32_t> interaction_mask;  // +16
+  be<uint32_t> contact_bits;      // +20: bit 0x400 surface contact
+  uint8_t unused_24[4];
+  be<int32_t> thrust_penalty;  // +28
+  uint8_t unused_32[12];
+  be<int32_t> interaction_target;  // +44: -1 none
+  be<int32_t> weak_target;         // +48
+  uint8_t unused_52[4];
+  be<float> interaction_angle;   // +56
+  be<float> horizontal_speed;    // +60
+  be<float> vertical_speed;      // +64
+  be<float> interaction_weight;  // +68
+  uint8_t unused_72[12];
+  be<float> negated_steer;  // +84
+  uint8_t unused_88[8];
+  RaceVec4 velocity;               // +96
+  RaceVec4 acceleration;           // +112
+  RaceVec4 previous_acceleration;  // +128
+  RaceVec4 angles;                 // +144: y = heading
+  uint8_t unused_160[48];
+  RaceVec4 position;  // +208
+  uint8_t unused_224[192];
+  RaceVec4 body_orientation;  // +416
+  uint8_t unused_432[164];
+  be<int32_t> interaction_bit;  // +596
+  uint8_t unused_600[116];
+  be<float> hull_value;   // +716
+  be<uint32_t> word_720;  // +720
+  uint8_t unused_724[12];
+};
+static_assert(sizeof(JetRig) == 736);
+static_assert(offsetof(JetRig, contact_bits) == 20 && offsetof(JetRig, horizontal_speed) == 60);
+static_assert(offsetof(JetRig, velocity) == 96 && offsetof(JetRig, angles) == 144 &&
+              offsetof(JetRig, position) == 208);
+static_assert(offsetof(JetRig, body_orientation) == 416 &&
+              offsetof(JetRig, interaction_bit) == 596 && offsetof(JetRig, word_720) == 720);
+
+constexpr uint32_t kJetRigs = 0x83CA3050;
+inline uint32_t rig_address(uint32_t i) { return kJetRigs + 736 * i; }
+inline JetRig& rig(uint8_t* base, uint32_t i) { return guest::at<JetRig>(base, rig_address(i)); }
+
+// What the race side asks of the physics, 96 bytes at 0x834D8110 + 96 * i.
+struct CraftCommand {
+  be<uint32_t> place;      // +0: 1 = place the craft at +16 with rotation +32
+  be<float> steer_offset;  // +4
+  uint8_t unused_8[8];
+  RaceVec4 position;  // +16
+  RaceVec4 rotation;  // +32
+  RaceVec4 force;     // +48
+  RaceVec4 drift;     // +64
+  RaceVec4 angular;   // +80
+};
+static_assert(sizeof(CraftCommand) == 96 && offsetof(CraftCommand, rotation) == 32);
+
+constexpr uint32_t kCraftCommands = 0x834D8110;
+inline CraftCommand& command(uint8_t* base, uint32_t i) {
+  return guest::at<CraftCommand>(base, kCraftCommands + 96 * i);
+}
+
+// ---- Race state ----
+
+// The per-racer race-state record, 44 bytes at 0x834D8CA0 + 44 * i.
+struct RaceSlot {
+  be<uint32_t> taking_part;     // +0
+  be<uint32_t> index;           // +4
+  be<uint32_t> input_allowed;   // +8: results flag; non-zero lets the pad in
+  be<uint32_t> previous_state;  // +12
+  be<uint32_t> mode;            // +16: race state; 2 racing and 12 closing take input
+  uint8_t unused_20[24];
+};
+static_assert(sizeof(RaceSlot) == 44 && offsetof(RaceSlot, mode) == 16);
+
+constexpr uint32_t kRaceSlots = 0x834D8CA0;
+inline RaceSlot& race_slot(uint8_t* base, uint32_t n) {
+  return guest::at<RaceSlot>(base, kRaceSlots + 44 * n);
+}
+
+// The per-racer course progress record, 288 bytes at 0x834D9D00 + 288 * i.
+struct RacerProgress {
+  be<int32_t> index;  // +0
+  be<int32_t> phase;  // +4: 3 finished, 5 out
+  uint8_t unused_8[44];
+  be<int32_t> laps;         // +52
+  be<int32_t> highest_lap;  // +56
+  uint8_t unused_60[108];
+  be<int32_t> word_168;  // +168: must be 0 for the finish pose
+  uint8_t unused_172[116];
+};
+static_assert(sizeof(RacerProgress) == 288 && offsetof(RacerProgress, word_168) == 168);
+
+constexpr uint32_t kRacerProgress = 0x834D9D00;
+inline RacerProgress& progress(uint8_t* base, uint32_t i) {
+  return guest::at<RacerProgress>(base, kRacerProgress + 288 * i);
+}
+
+// Per-racer display values, 56 bytes at 0x834E6CB0 + 56 * i; word +0 is the
+// racer's rank.
+struct RacerDisplay {
+  be<int32_t> rank;  // +0
+  uint8_t unused_4[52];
+};
+static_assert(sizeof(RacerDisplay) == 56);
+
+constexpr uint32_t kRacerDisplays = 0x834E6CB0;
+inline RacerDisplay& display(uint8_t* base, uint32_t i) {
+  return guest::at<RacerDisplay>(base, kRacerDisplays + 56 * i);
+}
+
+// ---- Routes of the computer drive ----
+
+// The route control block at 0x83CA0068; `CraftPhysics` 0 follows it.
+struct RouteControl {
+  be<int32_t> actor_index[4];   // +0: -1 none
+  be<int32_t> follow_flag[4];   // +16: 1 = driven along the route
+  be<float> lateral_offset[4];  // +32
+  be<float> target_offset[4];   // +48
+  be<float> progress[4];        // +64
+  be<float> course_length;      // +80
+  be<int16_t> applied_node[4];  // +84
+  uint8_t unused_92[12];
+};
+static_assert(sizeof(RouteControl) == 104 && offsetof(RouteControl, applied_node) == 84);
+static_assert(0x83CA0068 + sizeof(RouteControl) == kCraftPhysics);
+
+constexpr uint32_t kRouteControl = 0x83CA0068;
+
+// The route of one racer, 12304 bytes at 0x834C18E0 + 12304 * i.
+struct RacerRoute {
+  be<int32_t> variant;       // +0: -1 at reset
+  be<int16_t> end_node;      // +4
+  be<int16_t> last_index;    // +6
+  be<int16_t> start_node;    // +8: -1 no route
+  be<int16_t> loop_node;     // +10: -1 open route
+  be<int16_t> current_node;  // +12
+  be<int16_t> passed_nodes;  // +14
+  uint8_t nodes[10240];      // +16: links and points of up to 512 nodes
+  uint8_t attributes[2048];  // +10256: four bytes per node
+};
+static_assert(sizeof(RacerRoute) == 12304 && offsetof(RacerRoute, attributes) == 10256);
+
+constexpr uint32_t kRacerRoutes = 0x834C18E0;
+constexpr uint32_t kRouteNodeLimit = 512;
+
+// The spline window of a racer's route, 336 bytes at 0x834C13A0 + 336 * i:
+// five points around the current node and the samples of the spline.
+struct RouteCurve {
+  RaceVec4 points[5];    // +0
+  RaceVec4 samples[16];  // +80: 0..7 at +80, 8..15 at +208
+};
+static_assert(sizeof(RouteCurve) == 336);
+
+constexpr uint32_t kRouteCurves = 0x834C13A0;
+
+// Route state of the computer drive, 64 bytes at 0x834C12A0 + 64 * i.
+struct RacerRouteState {
+  RaceVec4 position;              // +0
+  be<float> heading;              // +16
+  be<float> speed;                // +20
+  be<float> max_speed;            // +24
+  be<float> acceleration;         // +28
+  be<float> turn_rate;            // +32
+  be<float> choice_value;         // +36
+  be<float> turn_block;           // +40: 0..1
+  be<float> throttle_percent;     // +44
+  be<int32_t> acceleration_hold;  // +48
+  be<int32_t> node_flag;          // +52
+  be<int32_t> no_catchup;         // +56
+  be<int32_t> fixed_steering;     // +60
+};
+static_assert(sizeof(RacerRouteState) == 64 && offsetof(RacerRouteState, node_flag) == 52);
+
+constexpr uint32_t kRacerRouteStates = 0x834C12A0;
+
+}  // namespace velra::game::watercraft
