@@ -1,0 +1,343 @@
+// The racer update: the pause, the state selection with the advance trigger,
+// the respawn placement of state 12, the boost start, the input ring, the
+// finish pose and the tricks and gestures of the steering states.
+#include "minigames/volleyball/volleyball_records.h"
+#include "racer_fixture.h"
+
+namespace velra::test {
+namespace {
+
+using velra::game::volleyball::character;
+
+constexpr uint32_t kIndex = 1;  // racer 1, so that a racer index mix-up shows
+constexpr uint32_t kSelector = 0x826373C0;
+constexpr uint32_t kEnter = 0x82631210;
+constexpr uint32_t kReady = 0x82637358;
+constexpr uint32_t kRandom = 0x82644C18;
+constexpr uint32_t kTrick = 0x82C10000;  // a trick record placed by the tests
+constexpr uint32_t kCharacterCode = 6;
+constexpr uint32_t kCharacterNumber = 3;
+
+class RacerUpdateTest : public RacerFixture {
+ protected:
+  void SetUp() override {
+    RacerFixture::SetUp();
+    put_f32(0x823E9434, 0.0f);    // zero
+    put_f32(0x823EB96C, 2.0f);    // angle scale
+    put_f32(0x821CE7D4, 0.5f);    // tilt limit
+    put_f32(0x821CE840, 10.0f);   // jump speed
+    put_f32(0x821E2778, 3.0f);    // flip speed
+    put_f32(0x823E9438, 0.5f);    // boost scale
+    put_f32(0x8228A5C0, 0.5f);    // bias limit
+    put_f32(0x8228BBA8, 0.25f);   // bias fraction
+    put_f32(0x823EBAEC, 4.0f);    // thrust unit
+    put_f32(0x821CD504, 1.5f);    // start frame
+    put_f32(0x823EB94C, 100.0f);  // heading scale
+    put_f32(0x8228B9A4, 0.25f);   // heading offset
+    put_u8(character_address(kIndex) + 1, kCharacterCode);
+    put_u8(kCharacterNumbers + kCharacterCode, kCharacterNumber);
+    JetRacer& r = me();
+    r.index = kIndex;
+    r.state = 2;
+    r.trick_index = -1;
+    r.trick_record = kTrick;
+    race_slot(base, kIndex).input_allowed = 1;  // the slot keeps what a test puts there
+    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
+      if (address == kSelector) {
+        guest::store_u32(b, guest::r32(c.r4), static_cast<uint32_t>(out_a));
+        guest::store_u32(b, guest::r32(c.r5), static_cast<uint32_t>(out_b));
+        c.r3 = static_cast<uint32_t>(request);
+      } else if (address == kReady) {
+        c.r3 = ready;
+      } else if (address == kRandom) {
+        c.r3 = random;
+      }
+    };
+  }
+  static uint32_t character_address(uint32_t i) { return 0x833B8520 + 152 * i; }
+  JetRacer& me() { return racer(base, kIndex); }
+  CraftPhysics& craft() { return guest::at<CraftPhysics>(base, craft_address(base, kIndex)); }
+  RacerInputSlot& slot() { return me().input_ring[me().input_index]; }
+  void step() {
+    calls.clear();
+    ctx.r3 = racer_address(kIndex);
+    sub_82630458(ctx, base);
+  }
+  std::string enter_call(int32_t old, int32_t b) const {
+    return fmt::format("82631210({:X},{:X},{:X})", racer_address(kIndex),
+                       static_cast<uint32_t>(old), static_cast<uint32_t>(b));
+  }
+  std::string animation_call(uint32_t id, uint32_t mode) const {
+    return fmt::format("82636B00({:X},{:X},{:X},{:X})", id, kIndex, mode,
+                       kCraftPhysics + 2528 * kIndex);
+  }
+
+  int32_t request = 14;
+  int32_t out_a = 5;
+  int32_t out_b = -1;
+  uint32_t ready = 0;
+  uint32_t random = 0;
+};
+
+TEST_F(RacerUpdateTest, PausedChangesNothing) {
+  put_u8(kPauseByte.address, 1);
+  me().state_frames = 33;
+  me().input_index = 31;
+  me().boost_timer = 4;
+  me().cycle4 = 2;
+  const auto before = bytes(racer_address(kIndex), sizeof(JetRacer));
+  step();
+  EXPECT_EQ(bytes(racer_address(kIndex), sizeof(JetRacer)), before);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(RacerUpdateTest, AdvanceTriggerMovesTheStateAndCallsTheEnterHandler) {
+  struct Case {
+    int32_t from, to;
+  };
+  for (const Case c : {Case{10, 2}, Case{11, 12}, Case{12, 13}, Case{13, 2}, Case{2, 2}}) {
+    SCOPED_TRACE(c.from);
+    me().state = c.from;
+    me().state_frames = 90;
+    me().advance_trigger = 1;
+    out_b = 4;
+    step();
+    EXPECT_EQ(me().state, c.to);
+    EXPECT_EQ(me().previous_state, c.from);
+    if (c.from == c.to) {
+      // Outside states 10 to 13 the trigger waits; the state just counts on.
+      EXPECT_EQ(me().advance_trigger, 1);
+      EXPECT_EQ(me().state_frames, 93);
+      EXPECT_TRUE(calls_to(kEnter).empty());
+      continue;
+    }
+    EXPECT_EQ(me().advance_trigger, 0);
+    EXPECT_EQ(me().state_frames, 0);
+    EXPECT_EQ(calls_to(kEnter), std::vector<std::string>{enter_call(c.from, 4)});
+    step();  // the same state for one more update
+    EXPECT_EQ(me().state_frames, 3);
+    EXPECT_TRUE(calls_to(kEnter).empty());
+  }
+}
+
+TEST_F(RacerUpdateTest, DirectionRequestIsIgnoredDuringTricksButTakenInTheFinishState) {
+  put_u32(kTrick, 1);
+  for (int32_t state : {3, 5, 6, 7, 8, 4}) {
+    SCOPED_TRACE(state);
+    me().state = state;
+    me().state_frames = 30;
+    me().state_param = 0;
+    slot().held = 0x40;  // keeps state 6 in its hold
+    request = 3;
+    out_a = 6;
+    out_b = -1;
+    step();
+    if (state == 4) {
+      EXPECT_EQ(me().state, 3);
+      EXPECT_EQ(me().state_param, 6);
+      EXPECT_EQ(me().state_frames, 0);
+      EXPECT_EQ(calls_to(kEnter), std::vector<std::string>{enter_call(4, -1)});
+    } else {
+      EXPECT_EQ(me().state, state);
+      EXPECT_EQ(me().state_param, 0);
+      EXPECT_EQ(me().state_frames, 33);
+      EXPECT_TRUE(calls_to(kEnter).empty());
+    }
+  }
+  // A contact request breaks a trick.
+  me().state = 5;
+  request = 11;
+  out_b = 2;
+  step();
+  EXPECT_EQ(me().state, 11);
+  EXPECT_EQ(calls_to(kEnter), std::vector<std::string>{enter_call(5, 2)});
+}
+
+TEST_F(RacerUpdateTest, StateTwelvePlacesTheCraftUprightAfterNinetyUpdates) {
+  JetRig& g = rig(base, kIndex);
+  g.angles = {0.25f, 1.5f, -0.75f, 0.0f};
+  g.position = {10.0f, 2.0f, -30.0f, 1.0f};
+  struct Case {
+    int32_t frames;
+    int32_t respawn_kind;
+    bool placed;
+  };
+  for (const Case c :
+       {Case{267, 0, true}, Case{264, 0, false}, Case{267, 3, false}, Case{600, 4, false}}) {
+    SCOPED_TRACE(c.frames * 10 + c.respawn_kind);
+    command(base, kIndex) = CraftCommand{};
+    me().state = 12;
+    me().state_frames = c.frames;
+    me().state12_frames = 9;
+    me().respawn_kind = c.respawn_kind;
+    me().respawn_sent = 0;
+    me().respawn_stage = 0;
+    step();
+    EXPECT_EQ(me().state12_frames, 12);
+    EXPECT_EQ(me().state_frames, c.frames + 3);
+    EXPECT_EQ(calls_to(0x82638B50).size(), c.placed ? 1u : 0u);
+    if (c.placed) {
+      const CraftCommand& cmd = command(base, kIndex);
+      EXPECT_EQ(cmd.place, 1u);
+      EXPECT_EQ(cmd.position.x, 10.0f);
+      EXPECT_EQ(cmd.position.z, -30.0f);
+      EXPECT_EQ(cmd.position.w, 1.0f);
+      EXPECT_EQ(cmd.rotation.x, 0.0f);
+      EXPECT_EQ(cmd.rotation.y, 1.5f);
+      EXPECT_EQ(cmd.rotation.z, 0.0f);
+      const auto& who = character(base, kIndex);
+      EXPECT_EQ(who.placed, 1);
+      EXPECT_EQ(who.position.x, 10.0f);
+      EXPECT_EQ(who.position.y, 2.0f);
+      EXPECT_EQ(who.position.z, -30.0f);
+      EXPECT_EQ(who.facing, 125u);  // 100 * (1.5 - 0.25)
+      EXPECT_EQ(me().state, 13);
+      EXPECT_TRUE(calls_to(kEnter).empty());
+      step();  // state 13 with no reset of the count: the throttle runs at once
+      EXPECT_EQ(calls_to(0x82631818).size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(command(base, kIndex).place, 0u);
+    EXPECT_EQ(me().state, 12);
+    if (c.respawn_kind == 0) continue;
+    EXPECT_EQ(me().respawn_stage, 1);
+    EXPECT_EQ(me().respawn_sent, 1);
+    me().respawn_stage = 0;  // the request is made once
+    step();
+    EXPECT_EQ(me().respawn_stage, 0);
+    EXPECT_EQ(me().state, 12);
+  }
+}
+
+TEST_F(RacerUpdateTest, BoostWaitsForTheTimerOfThePreviousBoost) {
+  me().boost_pressed = 1;
+  me().boosts_left = 2;
+  me().boost_timer = 1;
+  me().boost_length = 60.0f;
+  me().hold_trick_flag = 1;
+  me().hold_counters[0] = 5;
+  me().hold_counters[1] = 6;
+  step();
+  EXPECT_TRUE(calls_to(0x8263D1A8).empty());
+  EXPECT_EQ(me().boost_started, 0);
+  EXPECT_EQ(me().boosts_left, 2);
+  EXPECT_EQ(me().boost_timer, 0);
+  step();
+  const auto started = calls_to(0x8263D1A8);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].rfind("8263D1A8(1,", 0), 0u);
+  EXPECT_EQ(me().boost_started, 1);
+  EXPECT_EQ(me().boosts_left, 1);
+  EXPECT_EQ(me().boost_timer, 29);  // trunc(60 * 0.5), less the tail's step
+  EXPECT_EQ(me().hold_trick_flag, 0);
+  EXPECT_EQ(me().hold_counters[0], 0);
+  EXPECT_EQ(me().hold_counters[1], 0);
+  me().boosts_left = 0;
+  me().boost_timer = 0;
+  step();
+  EXPECT_TRUE(calls_to(0x8263D1A8).empty());
+}
+
+TEST_F(RacerUpdateTest, InputRingWrapsAndAnInactiveRacerGetsAnEmptySlot) {
+  me().state = 14;
+  me().input_index = 31;
+  slot() = RacerInputSlot{0.5f, -0.5f, 0x10, 0x40};
+  me().cycle4 = 3;
+  race_slot(base, kIndex).mode = 2;
+  put_u32(0x839848D8 + 8, 0x1000);  // the pad record of a racer without a pad slot
+  step();
+  EXPECT_EQ(bytes(racer_address(kIndex) + 92 + 16 * 31, 16), std::vector<uint8_t>(16, 0));
+  EXPECT_TRUE(calls_to(0x82631670).empty());
+  EXPECT_EQ(me().input_index, 0);
+  EXPECT_EQ(me().cycle4, 0);
+  // A racing racer samples the pad into the current slot.
+  me().state = 2;
+  race_slot(base, kIndex).input_allowed = 0;
+  step();
+  const auto sampled = calls_to(0x82631670);
+  ASSERT_EQ(sampled.size(), 1u);
+  EXPECT_EQ(
+      sampled[0].rfind(
+          fmt::format("82631670({:X},{:X},", racer_address(kIndex), racer_address(kIndex) + 92), 0),
+      0u);
+  EXPECT_EQ(me().input_index, 1);
+  EXPECT_EQ(me().cycle4, 1);
+}
+
+TEST_F(RacerUpdateTest, FinishPoseDependsOnTheRankAndTheProgressPhase) {
+  put_u16(kFinishPoses + 4 * kCharacterNumber, 0x0123);
+  put_u16(kFinishPoses + 4 * kCharacterNumber + 2, 0x0456);
+  kRaceRacerCount(base) = 4;  // upper half: rank below (4 + 1) / 2 = 2
+  struct Case {
+    int32_t phase, rank;
+    uint32_t mode;
+    uint32_t animation;  // 0: no pose
+  };
+  for (const Case c : {Case{3, 1, 2, 0x123}, Case{3, 2, 2, 0x456}, Case{5, 0, 2, 0x456},
+                       Case{4, 0, 2, 0}, Case{3, 0, 12, 0}}) {
+    SCOPED_TRACE(c.phase * 100 + c.rank * 10 + c.mode);
+    me().state = 2;
+    me().finish_pose_done = 0;
+    me().steer = 40;
+    me().throttle = 70;
+    me().thrust = 2.0f;
+    progress(base, kIndex).phase = c.phase;
+    display(base, kIndex).rank = c.rank;
+    race_slot(base, kIndex).mode = c.mode;
+    step();
+    if (c.animation == 0) {
+      EXPECT_EQ(me().state, 2);
+      EXPECT_EQ(me().finish_pose_done, 0);
+      EXPECT_TRUE(calls_to(kAnimationStart).empty());
+      continue;
+    }
+    EXPECT_EQ(me().state, 4);
+    EXPECT_EQ(me().finish_pose_done, 1);
+    EXPECT_EQ(me().steer, 0);
+    EXPECT_EQ(me().throttle, 0);
+    EXPECT_EQ(me().thrust, 0.0f);
+    EXPECT_EQ(craft().anim_frame, 1.5f);
+    EXPECT_EQ(craft().anim_mode, 0);
+    EXPECT_EQ(calls_to(kAnimationStart), std::vector<std::string>{animation_call(c.animation, 0)});
+  }
+}
+
+TEST_F(RacerUpdateTest, ChosenTrickWinsOverAGesture) {
+  put_u16(kGestures + 4 * kCharacterNumber, 0x0777);
+  put_u16(kGestures + 4 * kCharacterNumber + 2, 0x0888);
+  put_u32(kTrick + 4, 0x0999);
+  struct Case {
+    int32_t trick_index, kind;
+    float tilt_z, vertical_speed;
+    int32_t state;
+    uint32_t animation, mode;  // animation 0: none started
+  };
+  for (const Case c : {Case{-1, 0, 0.25f, 0.0f, 9, 0x888, 1},  // scaled tilt 0.5: at the limit
+                       Case{-1, 0, 0.3f, 0.0f, 2, 0, 0},       // scaled tilt 0.6: too far
+                       Case{2, 1, 0.0f, 0.0f, 5, 0x999, 0},    // hold trick
+                       Case{2, 0, 0.0f, 3.0f, 8, 0x999, 1},    // jump trick
+                       Case{2, 0, 0.0f, 2.5f, 2, 0, 0}}) {     // too slow to rise
+    SCOPED_TRACE(c.state);
+    me().state = 2;
+    me().trick_index = c.trick_index;
+    me().motion_ready = 1;
+    put_u32(kTrick, static_cast<uint32_t>(c.kind));
+    slot() = RacerInputSlot{0.0f, 0.0f, 0, 0x40};
+    rig(base, kIndex).angles.z = c.tilt_z;
+    rig(base, kIndex).vertical_speed = c.vertical_speed;
+    random = 7;  // odd: the second gesture
+    step();
+    EXPECT_EQ(me().state, c.state);
+    if (c.animation == 0) {
+      EXPECT_TRUE(calls_to(kAnimationStart).empty());
+      continue;
+    }
+    EXPECT_EQ(calls_to(kAnimationStart),
+              std::vector<std::string>{animation_call(c.animation, c.mode)});
+    EXPECT_EQ(craft().anim_mode, static_cast<int32_t>(c.mode));
+    EXPECT_EQ(craft().anim_frame, 1.5f);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
