@@ -14,6 +14,7 @@ constexpr uint32_t kSelector = 0x826373C0;
 constexpr uint32_t kEnter = 0x82631210;
 constexpr uint32_t kReady = 0x82637358;
 constexpr uint32_t kRandom = 0x82644C18;
+constexpr uint32_t kJumpTest = 0x82648F68;
 constexpr uint32_t kTrick = 0x82C10000;  // a trick record placed by the tests
 constexpr uint32_t kCharacterCode = 6;
 constexpr uint32_t kCharacterNumber = 3;
@@ -51,6 +52,8 @@ class RacerUpdateTest : public RacerFixture {
         c.r3 = ready;
       } else if (address == kRandom) {
         c.r3 = random;
+      } else if (address == kJumpTest) {
+        c.r3 = jump_object;
       }
     };
   }
@@ -77,6 +80,7 @@ class RacerUpdateTest : public RacerFixture {
   int32_t out_b = -1;
   uint32_t ready = 0;
   uint32_t random = 0;
+  uint32_t jump_object = 0;
 };
 
 TEST_F(RacerUpdateTest, PausedChangesNothing) {
@@ -336,6 +340,81 @@ TEST_F(RacerUpdateTest, ChosenTrickWinsOverAGesture) {
               std::vector<std::string>{animation_call(c.animation, c.mode)});
     EXPECT_EQ(craft().anim_mode, static_cast<int32_t>(c.mode));
     EXPECT_EQ(craft().anim_frame, 1.5f);
+  }
+}
+
+TEST_F(RacerUpdateTest, JumpStartsOnAJumpObjectAtSpeed) {
+  struct Case {
+    int32_t state;
+    float speed;
+    uint32_t object, flags;
+    int32_t boost_timer;
+    bool tested, started;
+    int32_t boost_flag;
+  };
+  for (const Case c :
+       {Case{2, 10.0f, 0x82D00000, 8, 2, true, true, 1},
+        Case{6, 12.0f, 0x82D00000, 0x18, 1, true, true, 0},  // timer run out
+        Case{5, 12.0f, 0x82D00000, 0x10, 0, true, false, 0},
+        Case{2, 12.0f, 0, 8, 0, true, false, 0}, Case{2, 9.5f, 0x82D00000, 8, 0, false, false, 0},
+        Case{3, 12.0f, 0x82D00000, 8, 0, false, false, 0}}) {
+    SCOPED_TRACE(c.state * 100 + c.speed);
+    me().state = c.state;
+    me().jump_flag = 0;
+    me().jump_countdown = 4;
+    me().jump_kind = 1;
+    me().jump_detect = 77;
+    me().boost_timer = c.boost_timer;
+    rig(base, kIndex).horizontal_speed = c.speed;
+    rig(base, kIndex).flags = c.flags;
+    jump_object = c.object;
+    slot().held = 0x40;  // keeps state 6 in its hold
+    ready = 0;
+    step();
+    EXPECT_EQ(calls_to(kJumpTest).size(), c.tested ? 1u : 0u);
+    EXPECT_EQ(me().jump_detect, c.tested ? static_cast<int32_t>(c.object) : 77);
+    EXPECT_EQ(me().jump_flag, c.started ? 1 : 0);
+    EXPECT_EQ(me().jump_countdown, c.started ? 7 : 0);
+    EXPECT_EQ(me().jump_kind, c.started ? 0 : 1);
+    if (c.started) {
+      EXPECT_EQ(me().jump_boost_flag, c.boost_flag);
+    }
+  }
+}
+
+TEST_F(RacerUpdateTest, JumpPhaseSetsItsKindAndEndsOnLanding) {
+  struct Case {
+    int32_t state, countdown, frames_20, frames_720;
+    uint32_t flags;
+    float vy;
+    int32_t kind, flag;
+  };
+  for (const Case c : {Case{2, 1, 12, 0, 8, 1.0f, 1, 1},       // late jump: 15 frames clear
+                       Case{2, 1, 9, 0, 8, 1.0f, 0, 1},        // 12 frames: not yet
+                       Case{2, 3, 12, 0, 8, 1.0f, 0, 1},       // countdown still running
+                       Case{8, 3, 0, 0, 8, 1.0f, 2, 1},        // the state-8 trick
+                       Case{2, 3, 0, 0, 0x18, -1.0f, 0, 0},    // falls onto something else
+                       Case{2, 3, 0, 4, 8, -1.0f, 0, 0},       // 7 frames of word 720
+                       Case{2, 3, 0, 3, 8, -1.0f, 0, 1},       // 6 frames: still in the air
+                       Case{2, 3, 0, 4, 0x18, 0.0f, 0, 1}}) {  // not falling
+    SCOPED_TRACE(c.state * 1000 + c.frames_20 * 10 + c.frames_720);
+    me().state = c.state;
+    me().jump_flag = 1;
+    me().jump_kind = 0;
+    me().jump_countdown = c.countdown;
+    me().frames_20_clear = c.frames_20;
+    me().frames_720_set = c.frames_720;
+    JetRig& g = rig(base, kIndex);
+    g.contact_bits = 0;  // counts frames_20_clear on
+    g.word_720 = 1;      // counts frames_720_set on
+    g.flags = c.flags;
+    g.velocity.y = c.vy;
+    ready = 0;
+    step();
+    EXPECT_EQ(me().jump_countdown, c.countdown - 1);
+    EXPECT_EQ(me().jump_kind, c.kind);
+    EXPECT_EQ(me().jump_flag, c.flag);
+    EXPECT_TRUE(calls_to(kJumpTest).empty());
   }
 }
 
