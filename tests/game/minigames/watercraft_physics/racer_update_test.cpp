@@ -49,7 +49,7 @@ class RacerUpdateTest : public RacerFixture {
         guest::store_u32(b, guest::r32(c.r5), static_cast<uint32_t>(out_b));
         c.r3 = static_cast<uint32_t>(request);
       } else if (address == kReady) {
-        c.r3 = ready;
+        c.r3 = ready != 0 ? 0x20 : 0;  // not the racer index, which an answer may not repeat
       } else if (address == kRandom) {
         c.r3 = random;
       } else if (address == kJumpTest) {
@@ -340,6 +340,52 @@ TEST_F(RacerUpdateTest, ChosenTrickWinsOverAGesture) {
               std::vector<std::string>{animation_call(c.animation, c.mode)});
     EXPECT_EQ(craft().anim_mode, static_cast<int32_t>(c.mode));
     EXPECT_EQ(craft().anim_frame, 1.5f);
+  }
+}
+
+TEST_F(RacerUpdateTest, TrickStatesMoveOnWhenTheRiderIsReady) {
+  put_u32(kTrick + 4, 0x0A01);
+  put_u32(kTrick + 8, 0x0A02);
+  put_u32(kTrick + 16, 0x0A03);
+  struct Case {
+    int32_t state, kind;
+    uint32_t held, ready;
+    int32_t next;
+    uint32_t animation, mode;  // animation 0: none started
+    size_t controls;
+  };
+  for (const Case c : {Case{5, 1, 0x40, 1, 6, 0x0A03, 0, 1}, Case{5, 1, 0x40, 0, 5, 0, 0, 1},
+                       Case{6, 1, 0x00, 0, 7, 0x0A02, 1, 1}, Case{6, 1, 0x40, 1, 6, 0, 0, 1},
+                       Case{7, 1, 0x40, 1, 2, 0, 0, 1}, Case{7, 0, 0x40, 0, 7, 0, 0, 0},
+                       Case{8, 0, 0x40, 1, 2, 0, 1, 0}, Case{9, 0, 0x40, 1, 2, 0, 0, 0},
+                       Case{3, 0, 0x40, 1, 2, 0, 0, 1}}) {
+    SCOPED_TRACE(c.state * 10 + c.ready);
+    me().state = c.state;
+    me().trick_index = c.state == 3 ? -1 : 4;
+    put_u32(kTrick, static_cast<uint32_t>(c.kind));
+    slot() = RacerInputSlot{0.0f, 0.0f, c.held, 0};
+    craft().anim_id = 0x55;
+    craft().anim_mode = 3;
+    ready = c.ready;
+    step();
+    EXPECT_EQ(me().state, c.next);
+    EXPECT_EQ(calls_to(0x82631908).size(), c.controls);
+    if (c.animation != 0) {
+      EXPECT_EQ(calls_to(kAnimationStart),
+                std::vector<std::string>{animation_call(c.animation, c.mode)});
+      EXPECT_EQ(craft().anim_mode, static_cast<int32_t>(c.mode));
+    } else {
+      EXPECT_TRUE(calls_to(kAnimationStart).empty());
+    }
+    if (c.state == 7 && c.next == 2) {
+      EXPECT_EQ(me().trick_index, -1);
+    }
+    // The state-8 trick ends with no rider animation.
+    if (c.state == 8) {
+      EXPECT_EQ(craft().anim_id, -1);
+      EXPECT_EQ(craft().anim_mode, 1);
+      EXPECT_EQ(craft().anim_frame, 1.5f);
+    }
   }
 }
 
