@@ -1,6 +1,8 @@
 // The racer update: the pause, the state selection with the advance trigger,
 // the respawn placement of state 12, the boost start, the input ring, the
 // finish pose and the tricks and gestures of the steering states.
+#include <limits>
+
 #include "minigames/volleyball/volleyball_records.h"
 #include "racer_fixture.h"
 
@@ -386,6 +388,52 @@ TEST_F(RacerUpdateTest, TrickStatesMoveOnWhenTheRiderIsReady) {
       EXPECT_EQ(craft().anim_mode, 1);
       EXPECT_EQ(craft().anim_frame, 1.5f);
     }
+  }
+}
+
+TEST_F(RacerUpdateTest, TurnBiasFlagNeedsTheThrottleReleasedAndEnoughFraction) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    uint32_t held;
+    float bias, fraction;
+    int32_t flag;
+  };
+  for (const Case c :
+       {Case{0, 0.75f, 0.25f, 1}, Case{0, -0.75f, nan, 1}, Case{0x10, 0.75f, 0.5f, 0},
+        Case{0, 0.5f, 0.5f, 0}, Case{0, 0.75f, 0.2f, 0}}) {
+    SCOPED_TRACE(c.bias * 100 + c.fraction);
+    me().bias_flag = 7;
+    me().turn_bias = c.bias;
+    me().throttle_fraction = c.fraction;
+    slot() = RacerInputSlot{0.0f, 0.0f, c.held, 0};
+    step();
+    EXPECT_EQ(me().bias_flag, c.flag);
+  }
+}
+
+TEST_F(RacerUpdateTest, FinishedRacerCoastsOnTheRestThrottle) {
+  put_f32(0x823E9434, 0.5f);  // the rest value, as a fraction of the maximum
+  struct Case {
+    uint32_t follow;
+    int32_t phase;
+    bool reset;
+  };
+  for (const Case c : {Case{0, 3, true}, Case{1, 3, false}, Case{0, 5, false}}) {
+    SCOPED_TRACE(c.follow * 10 + c.phase);
+    me().state = 4;
+    me().throttle_max = 200;
+    me().throttle = 180;
+    me().thrust = 9.0f;
+    me().throttle_fraction = 0.9f;
+    put_u32(kFollowRequest + 4 * kIndex, c.follow);
+    progress(base, kIndex).phase = c.phase;
+    progress(base, kIndex).word_168 = 1;
+    step();
+    EXPECT_EQ(me().throttle, c.reset ? 100 : 180);
+    EXPECT_EQ(me().thrust, c.reset ? 400.0f : 9.0f);
+    EXPECT_EQ(me().throttle_fraction, c.reset ? 0.5f : 0.9f);
+    EXPECT_TRUE(calls_to(0x82631908).empty());
+    EXPECT_EQ(me().state, 4);
   }
 }
 
