@@ -7,11 +7,20 @@
 #include "core/game_flow/game_flow.h"
 #include "core/system_services/system_services.h"
 #include "minigames/volleyball/volleyball_records.h"
+#include "ui/menu_screens/caption_slots.h"
+#include "ui/menu_screens/result_screens.h"
+#include "ui/photo_mode/minigame_events.h"
+#include "ui/window_manager/window_manager.h"
 #include "velra_pch.h"
 
 using namespace velra::game::volleyball;
 namespace flow = velra::game::flow;
 namespace services = velra::game::services;
+namespace minigame = velra::game::minigame;
+namespace ui = velra::game::ui;
+using velra::game::result_screens::kScoreboardRecord;
+using velra::game::result_screens::kScoreboardSlot;
+using velra::game::result_screens::ScoreboardRecord;
 
 namespace {
 
@@ -24,15 +33,6 @@ constexpr uint32_t kEndedSlots[] = {5, 6, 9, 7, kMatchTaskSlot};
 // The scene object's two routine words: the match's and the game's own.
 constexpr uint32_t kMatchSceneRoutines[2] = {0x8268AE80, 0x827609B8};
 constexpr uint32_t kGameSceneRoutines[2] = {0x824C0288, 0x824C02B8};
-
-constexpr uint32_t kHudRecord = 0x8341F9B4;
-constexpr uint32_t kWindowSlot7 = 0x833B935F;    // u8: window id bound to UI slot 7
-constexpr uint32_t kWindowRecords = 0x833B90B0;  // 20 bytes per window id
-
-constexpr uint32_t kTrackIndex = 0x839BC4B8;
-constexpr uint32_t kTrackSlots = 0x839BC490;  // word: address of the 4,144-byte slots
-constexpr uint32_t kTrackCount = 8;
-constexpr uint32_t kDisplayRecords = 0x83C0EFD0;  // five records of 1,416 bytes
 
 void set_scene_routines(uint8_t* base, const uint32_t (&words)[2]) {
   guest::store_u32(base, kSceneRoutineWords, words[0]);
@@ -55,9 +55,10 @@ void reset_pick_records(PPCContext& ctx, uint8_t* base) {
 
 // Stops the running camera track, when there is one and its slot is live.
 void stop_camera_track(uint8_t* base) {
-  const uint32_t index = guest::load_u32(base, kTrackIndex);
-  if (index >= kTrackCount) return;
-  const uint32_t slot = guest::load_u32(base, kTrackSlots) + 4144 * index;
+  const uint32_t index = guest::load_u32(base, minigame::kCameraIndex);
+  if (index >= minigame::kCameraCount) return;
+  const uint32_t slot =
+      guest::load_u32(base, minigame::kCameraRecords) + minigame::kCameraRecordSize * index;
   if (guest::load_u32(base, slot + 0xE24) != 0) guest::store_u32(base, slot + 0x1024, 0xFFFFFFFF);
 }
 
@@ -86,17 +87,22 @@ PPC_FUNC_IMPL(__imp__sub_82687798) {
   sub_8258CD58(ctx, base);
   set_scene_routines(base, kMatchSceneRoutines);
   if (kAutoServeAllowed(base) != 0) reset_pick_records(ctx, base);
-  guest::store_u8(base, kHudRecord + 60, kMatchPhase(base));
-  guest::store_u8(base, kHudRecord + 61, guest::load_u8(base, 0x83950549));
-  guest::store_u8(base, kHudRecord + 62, guest::load_u8(base, 0x8395054B));
-  guest::store_u8(base, kHudRecord + 63, 0);
-  guest::store_u8(base, kHudRecord + 64, 0);
+  auto& scoreboard = guest::at<ScoreboardRecord>(base, kScoreboardRecord);
+  scoreboard.last_phase = kMatchPhase(base);
+  scoreboard.last_rally_end = guest::load_u8(base, 0x83950549);
+  scoreboard.last_rally_start = guest::load_u8(base, 0x8395054B);
+  scoreboard.last_paused = 0;
+  scoreboard.open_at_pause = 0;
   guest::store_u32(base, 0x82BE4A90, guest::load_u8(base, 0x833B8515) == 1 ? 1 : 0);
-  const uint32_t window = guest::load_u8(base, kWindowSlot7);
-  guest::store_u32(base, kWindowRecords + 20 * window + 12, kHudRecord);
+  // The scoreboard record goes into the parallel record of slot 7's window;
+  // with no window bound to the slot there is no record to write.
+  const uint32_t window = ui::slot_window(base, kScoreboardSlot);
+  if (window != ui::kNoWindow) {
+    guest::store_u32(base, ui::kWindowCallbacks + 20 * window + 12, kScoreboardRecord);
+  }
   sub_824F08F8(ctx, base);
   ctx.r3 = 0;
-  ctx.r4 = kHudRecord;
+  ctx.r4 = kScoreboardRecord;
   sub_824F09C0(ctx, base);
   guest::store_u8(base, 0x8341F8E4, 0);
   guest::store_u32(base, 0x8341F8E8, 0);
@@ -161,7 +167,9 @@ PPC_FUNC_IMPL(__imp__sub_826878E0) {
   guest::store_u32(base, flow::kSpeedModifier.address, one);
   set_scene_routines(base, kGameSceneRoutines);
   stop_camera_track(base);
-  for (uint32_t i = 0; i < 5; ++i) guest::store_u8(base, kDisplayRecords + 1416 * i + 77, 0);
+  for (uint32_t i = 0; i < velra::game::captions::kSlotCount; ++i) {
+    guest::store_u8(base, velra::game::captions::slot_address(i) + 77, 0);
+  }
   for (const uint32_t slot : {7u, 8u}) {
     ctx.r3 = slot;
     ctx.r4 = 0;

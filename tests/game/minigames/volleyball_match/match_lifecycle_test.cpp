@@ -84,8 +84,9 @@ TEST_F(MatchLifecycleTest, StartResetsThePicksOnlyOnlineAndBindsTheHud) {
     uint32_t online;
     uint8_t flag_8515;
     uint32_t word_4a90;
+    uint8_t window;  // bound to UI slot 7; 0xFF none
   };
-  const Case cases[] = {{0, 1, 1}, {3, 2, 0}, {0, 0, 0}};
+  const Case cases[] = {{0, 1, 1, 3}, {3, 2, 0, 33}, {0, 0, 0, 0xFF}};
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     make_scheduler_fiber(c, b);
     for (const Case& k : cases) {
@@ -94,7 +95,8 @@ TEST_F(MatchLifecycleTest, StartResetsThePicksOnlyOnlineAndBindsTheHud) {
       put_u32(0x83985094, k.online);
       put_u8(0x833B8515, k.flag_8515);
       put_u32(0x82BE4A90, 7);
-      put_u8(0x833B935F, 3);
+      put_u8(0x833B935F, k.window);
+      put_u32(0x833B90B0 + 20 * 0xFF + 12, 0);
       put_u8(0x833B745D, 0x21);
       put_u8(0x83950549, 0x22);
       put_u8(0x8395054B, 0x23);
@@ -105,7 +107,11 @@ TEST_F(MatchLifecycleTest, StartResetsThePicksOnlyOnlineAndBindsTheHud) {
       EXPECT_EQ(picks_reset(), k.online != 0);
       EXPECT_EQ(u32(0x82BE4A90), k.word_4a90);
       EXPECT_EQ(bytes(kHud + 60, 5), (std::vector<uint8_t>{0x21, 0x22, 0x23, 0, 0}));
-      EXPECT_EQ(u32(0x833B90B0 + 20 * 3 + 12), kHud);
+      if (k.window != 0xFF) {
+        EXPECT_EQ(u32(0x833B90B0 + 20 * k.window + 12), kHud);
+      } else {
+        EXPECT_EQ(u32(0x833B90B0 + 20 * 0xFF + 12), 0u) << "no window, no binding";
+      }
       EXPECT_EQ(u8(0x8341F8E4), 0);
       EXPECT_EQ(u32(0x8341F938), 0u);
       EXPECT_EQ(kTaskActive(b), 1);
