@@ -72,26 +72,35 @@ constexpr uint32_t kMotionMarks[4] = {0x8342D1EC, 0x8342D1F0, 0x8342D1F4, 0x8342
 struct CharacterState {
   uint8_t control;  // +0: 0 pad-driven, else computer player
   uint8_t code;     // +1: character code
-  uint8_t unused_2[9];
-  uint8_t placed;  // +11: 1 once put on its formation spot
+  uint8_t unused_2;
+  uint8_t motion_slot;  // +3
+  uint8_t model_slot;   // +4
+  uint8_t unused_5[5];
+  uint8_t reaction_actor;  // +10
+  uint8_t placed;          // +11: 1 once put on its formation spot
   VolleyVec3 position;
-  be<uint32_t> facing;  // +24: angle units, low 16 bits significant
-  uint8_t unused_28[16];
+  be<uint32_t> facing;         // +24: angle units, low 16 bits significant
+  be<uint32_t> second_facing;  // +28
+  uint8_t unused_32[12];
   be<float> action_44;  // +44, +48, +52: action fields the match flow writes
   be<float> action_48;
-  be<uint16_t> action_52;
-  uint8_t unused_54[5];
+  be<uint16_t> action_52;  // pose key: second id of the motion
+  uint8_t unused_54[2];
+  uint8_t motion_live;  // +56
+  uint8_t unused_57;
+  uint8_t hand_side;       // +58: 1 joint 5, 0 joint 11
   uint8_t approach_block;  // +59: non-zero blocks the ball-approach turn
   uint8_t wait_done;       // +60: non-zero ends the receive sequence's wait
-  uint8_t unused_61;
-  uint8_t action_state;  // +62: 0 to 5
+  uint8_t serve_ready;     // +61
+  uint8_t action_state;    // +62: 0 to 7
   uint8_t unused_63;
-  be<uint16_t> action;  // +64: current action
-  be<uint16_t> queued;  // +66: action the match flow starts next
-  uint8_t unused_68;
-  uint8_t leave_to;  // +69: 2 makes a partner in state 5 leave the ball
-  uint8_t stance;    // +70
-  uint8_t unused_71[2];
+  be<uint16_t> action;     // +64: current action
+  be<uint16_t> queued;     // +66: action the match flow starts next
+  uint8_t motion_started;  // +68
+  uint8_t leave_to;        // +69: 2 makes a partner in state 5 leave the ball
+  uint8_t stance;          // +70
+  uint8_t motion_71;       // +71: 0 at a motion start
+  uint8_t unused_72;
   uint8_t facing_locked;  // +73: non-zero keeps the facing
   uint8_t jump_allowed;   // +74: 2 and 3 allow a jump or the block decision
   uint8_t unused_75;
@@ -99,9 +108,13 @@ struct CharacterState {
   uint8_t unused_77;
   be<uint16_t> aim_frames;  // +78
   VolleyVec3 aim_point;     // +80
-  uint8_t unused_92[4];
-  be<float> played;  // +96: frames of the current action played
-  uint8_t unused_100[52];
+  uint8_t contact_made;     // +92
+  uint8_t unused_93[3];
+  be<float> played;           // +96: frames of the current action played
+  VolleyVec3 start_position;  // +100: position at the motion start
+  be<uint32_t> start_facing;  // +112
+  uint8_t unused_116[32];
+  be<int32_t> ready_voice;  // +148: voice event of the next contact, -1 none
 };
 static_assert(sizeof(CharacterState) == 152);
 static_assert(offsetof(CharacterState, position) == 12 && offsetof(CharacterState, facing) == 24);
@@ -113,6 +126,18 @@ static_assert(offsetof(CharacterState, leave_to) == 69 &&
               offsetof(CharacterState, facing_locked) == 73);
 static_assert(offsetof(CharacterState, aim) == 76 && offsetof(CharacterState, aim_frames) == 78 &&
               offsetof(CharacterState, aim_point) == 80 && offsetof(CharacterState, played) == 96);
+static_assert(offsetof(CharacterState, motion_slot) == 3 &&
+              offsetof(CharacterState, reaction_actor) == 10 &&
+              offsetof(CharacterState, second_facing) == 28);
+static_assert(offsetof(CharacterState, motion_live) == 56 &&
+              offsetof(CharacterState, hand_side) == 58 &&
+              offsetof(CharacterState, serve_ready) == 61 &&
+              offsetof(CharacterState, motion_started) == 68 &&
+              offsetof(CharacterState, motion_71) == 71);
+static_assert(offsetof(CharacterState, contact_made) == 92 &&
+              offsetof(CharacterState, start_position) == 100 &&
+              offsetof(CharacterState, start_facing) == 112 &&
+              offsetof(CharacterState, ready_voice) == 148);
 
 constexpr uint32_t kCharacterStates = 0x833B8520;
 inline uint32_t character_address(uint32_t p) { return kCharacterStates + 152 * p; }
@@ -130,12 +155,12 @@ struct VolleyPlayerRecord {
   be<uint16_t> blend14;     // `blend14`
   be<float> partner_gauge;  // +16
   be<float> chase_gauge;    // +20
-  uint8_t unused_24[4];
-  uint8_t sector;         // +28: 0 to 7
-  uint8_t band;           // +29: 0 to 4
-  uint8_t reach;          // +30: 0 to 3
-  uint8_t rank;           // +31: 0 none
-  uint8_t receive_class;  // +32: 255 none
+  be<float> chase_copy;     // +24
+  uint8_t sector;           // +28: 0 to 7
+  uint8_t band;             // +29: 0 to 4
+  uint8_t reach;            // +30: 0 to 3
+  uint8_t rank;             // +31: 0 none
+  uint8_t receive_class;    // +32: 255 none
   uint8_t unused_33[3];
   be<float> plan_36;
   VolleyVec3 window;  // +40: contact window of the committed plan
@@ -154,7 +179,8 @@ struct VolleyPlayerRecord {
 };
 static_assert(sizeof(VolleyPlayerRecord) == 92);
 static_assert(offsetof(VolleyPlayerRecord, delay10) == 10 &&
-              offsetof(VolleyPlayerRecord, blend14) == 14);
+              offsetof(VolleyPlayerRecord, blend14) == 14 &&
+              offsetof(VolleyPlayerRecord, chase_copy) == 24);
 static_assert(offsetof(VolleyPlayerRecord, sector) == 28 &&
               offsetof(VolleyPlayerRecord, receive_class) == 32);
 static_assert(offsetof(VolleyPlayerRecord, window) == 40 &&
@@ -426,12 +452,14 @@ struct VolleyServeBlock {
   uint8_t unused_9;
   uint8_t variant;  // +10
   uint8_t unused_11;
-  be<float> set_timer;  // +12: `set_timer`
-  uint8_t script_lock;  // +16
-  uint8_t unused_17[3];
+  be<float> set_timer;    // +12: `set_timer`
+  uint8_t script_lock;    // +16
+  uint8_t power_decided;  // +17
+  uint8_t unused_18[2];
 };
 static_assert(sizeof(VolleyServeBlock) == 20);
-static_assert(offsetof(VolleyServeBlock, set_timer) == 12);
+static_assert(offsetof(VolleyServeBlock, set_timer) == 12 &&
+              offsetof(VolleyServeBlock, power_decided) == 17);
 constexpr uint32_t kServeBlock = 0x8394E7F0;
 constexpr Global<uint8_t> kServeChoice{0x8394E7FB};  // serve block +11: choice 0 to 4
 static_assert(0x8394E7FB == kServeBlock + 11);
@@ -457,13 +485,17 @@ struct VolleyActionTable {
   uint8_t unused_0;
   uint8_t action_class;  // +1
   uint8_t unused_2[2];
-  be<uint16_t> motion;     // +4: motions from 0x2000 get timing
-  be<uint16_t> next;       // +6: 0xFFFF none
-  VolleyVec3 contact;      // +8
-  be<uint32_t> wait_mode;  // +20
-  uint8_t unused_24[8];
+  be<uint16_t> motion;       // +4: motions from 0x2000 get timing
+  be<uint16_t> next;         // +6: 0xFFFF none
+  VolleyVec3 contact;        // +8
+  be<uint32_t> wait_mode;    // +20
+  be<int32_t> hand_flag;     // +24: -1
+  be<uint16_t> ball_action;  // +28: 255 none
+  be<uint16_t> ball_word;    // +30
 };
 static_assert(sizeof(VolleyActionTable) == 32);
+static_assert(offsetof(VolleyActionTable, hand_flag) == 24 &&
+              offsetof(VolleyActionTable, ball_word) == 30);
 static_assert(offsetof(VolleyActionTable, motion) == 4 &&
               offsetof(VolleyActionTable, wait_mode) == 20);
 constexpr uint32_t kActionTable = 0x82B11F68;  // `VolleyActionTable`
@@ -622,7 +654,10 @@ inline uint32_t ball_field(size_t offset) { return kBallState + static_cast<uint
 
 // The attack record behind the ball record.
 struct VolleyAttackRecord {
-  uint8_t unused_0[23];
+  be<float> plan[5];  // +0: copy of the attacker's `VolleyPlayerRecord` +36 to +52
+  uint8_t stage;      // +20: copies of its +56, +57, +58
+  uint8_t decided;
+  uint8_t byte_22;
   uint8_t attacker;      // +23: player of the last shot plan commit
   int8_t jump_kind;      // +24
   uint8_t block_timing;  // +25
@@ -630,6 +665,8 @@ struct VolleyAttackRecord {
   be<int32_t> list_selector;  // +28
 };
 static_assert(sizeof(VolleyAttackRecord) == 32);
+static_assert(offsetof(VolleyAttackRecord, stage) == 20 &&
+              offsetof(VolleyAttackRecord, attacker) == 23);
 constexpr uint32_t kAttackRecord = kBallState + sizeof(VolleyBallState);
 static_assert(kAttackRecord == 0x8395057C);
 
@@ -637,14 +674,29 @@ constexpr uint32_t kReachMap = 0x839505A0;  // u8 per trajectory point
 constexpr Global<be<uint32_t>> kLaunchFlag{0x8394882C};
 constexpr uint32_t kLaunchVector = 0x8394E804;  // `VolleyLaunchVector`: four floats
 
+// A player's last skill roll.
+struct SkillRollRecord {
+  be<uint16_t> motion;      // +0
+  be<int16_t> base_chance;  // +2
+  be<int16_t> roll;         // +4: 1 to 100
+};
+static_assert(sizeof(SkillRollRecord) == 6);
+constexpr uint32_t kSkillRolls = 0x839529BC;
+
 struct VolleyContactHistory {
   uint8_t player;
-  uint8_t action;
-  uint8_t unused_2[6];
+  uint8_t action;  // contact kind
+  uint8_t byte_2;
+  uint8_t byte_3;
+  uint8_t flag;  // +4
+  uint8_t unused_5[3];
   be<float> ball_t;
-  uint8_t unused_12[8];
+  SkillRollRecord roll;  // +12: the player's last skill roll
+  uint8_t unused_18[2];
 };
 static_assert(sizeof(VolleyContactHistory) == 20);
+static_assert(offsetof(VolleyContactHistory, flag) == 4 &&
+              offsetof(VolleyContactHistory, roll) == 12);
 constexpr uint32_t kContactHistory = 0x839507F8;  // eight records
 constexpr Global<uint8_t> kContactHistoryIndex{0x8342D1FB};
 
@@ -662,10 +714,202 @@ inline float scene_ground_height(PPCContext& ctx, uint8_t* base, float x, float 
   return static_cast<float>(ctx.f1);
 }
 constexpr uint32_t kNetContact = 0x82E2DA60;
+constexpr uint32_t kSceneRoutineWords = 0x82E2DBC0;  // two routine words of the scene object
 // What a net touch publishes in that record: K0 at +0x28, the ball velocity
 // before the touch at +0x40 and the crossing point (x, y, z, K0) at +0x50.
 constexpr uint32_t kNetContactTime = kNetContact + 0x28;
 constexpr uint32_t kNetContactVelocity = kNetContact + 0x40;
 constexpr uint32_t kNetContactPoint = kNetContact + 0x50;
+
+// ---- Match ----
+
+// Match-level words. The phase-switch flag, the phase countdown, the view-mode
+// and pause bytes, the online-play word and the side byte are named above
+// (kMatchModeFlag, kPhaseFrames, kReplayMode, kPauseByte, kAutoServeAllowed,
+// kPhaseFourTeam).
+constexpr Global<uint8_t> kTaskActive{0x839528D8};              // `task_active`
+constexpr Global<be<int32_t>> kCurrentPhase{0x839528DC};        // `current_phase`: 0 to 7
+constexpr Global<be<int32_t>> kRequestedPhase{0x839528E0};      // `requested_phase`
+constexpr Global<be<uint32_t>> kMatchFrameCounter{0x839525C0};  // `match_frame_counter`
+constexpr uint32_t kTaskPauseRecord = 0x83952898;  // 24 task marks, then the saved pause byte
+constexpr uint32_t kPhaseCount = 8;
+constexpr uint32_t kPhaseTable = 0x82AE4A10;   // {enter, per-frame, leave} per phase
+constexpr uint32_t kResultTable = 0x82AE4974;  // {enter, per-frame, leave} per result kind
+
+// The score block at 0x839528B4; its serving-side byte (+6) is kServingTeam.
+constexpr uint32_t kSetWins = 0x839528B4;      // u8 per side, at most 99
+constexpr uint32_t kScores = 0x839528B6;       // u8 per team
+constexpr uint32_t kPointWon = 0x839528B8;     // u8 per team: points won by the rally
+constexpr uint32_t kPointsToWin = 0x839528BC;  // u8
+constexpr uint32_t kPointCap = 0x839528BD;     // u8
+constexpr Global<uint8_t> kRallyContacts{0x839528BE};
+constexpr Global<uint8_t> kOneTouchFlag{0x839528C4};
+static_assert(kServingTeam.address == kSetWins + 6 && kSideWord.address == kSetWins + 12);
+
+constexpr uint32_t kPrizeWords = 0x839528EC;  // per team: u32 bonus total, u32 match prize
+
+// Intro, reaction and result words.
+constexpr Global<be<uint32_t>> kStepFrames{0x839528C8};  // `step_frames`
+constexpr Global<be<uint32_t>> kIntroStep{0x839528CC};   // running intro step entry
+constexpr Global<uint8_t> kIntroStepType{0x833B8516};
+constexpr uint32_t kIntroSideFlags = 0x8394E874;  // 4 x u8
+constexpr Global<be<uint32_t>> kSpeaker{0x83952DC0};
+constexpr Global<uint8_t> kReactionKind{0x8342D6CE};
+constexpr Global<uint8_t> kReactingPlayer{0x8346B393};  // 0xFF none
+constexpr uint32_t kReactionFlags = 0x839528D4;         // 4 x u8
+constexpr Global<be<uint32_t>> kResultKind{0x839528D0};
+constexpr Global<be<uint32_t>> kResultSequence{0x8395291C};
+constexpr Global<be<uint32_t>> kResultsStep{0x8395059C};       // `results_step`
+constexpr Global<be<uint32_t>> kResultsCountdown{0x8341F984};  // `results_countdown`
+constexpr Global<be<uint32_t>> kResultsFrames{0x839525BC};     // `results_frames`
+constexpr uint32_t kResultReactionFlags = 0x839525C4;          // u8 at +t and +2+t
+constexpr Global<uint8_t> kResultReactionStep{0x8349E0F6};
+constexpr Global<be<uint32_t>> kRallyFrames{0x839528E8};
+constexpr uint32_t kRallyBytes = 0x83952DC4;  // u8 0xFF, u8 0, u16 0 at resets
+// The game time scale that slow motion drives and the scale it starts from are
+// the game flow's kSpeedModifier and kAppliedModifier.
+
+struct IntroSpeechState {
+  be<uint32_t> reset_mark;         // +0
+  be<uint32_t> lines_done;         // +4: `lines_done`
+  be<int32_t> second_speaker;      // +8: -1 none
+  be<uint32_t> line_countdown;     // +12
+  be<uint32_t> after_line_frames;  // +16
+};
+static_assert(sizeof(IntroSpeechState) == 20);
+constexpr uint32_t kIntroSpeech = 0x83986BD8;
+
+struct ReactionRecord {
+  be<uint32_t> set_end_actor;  // +0: 0 to 3
+  be<uint32_t> reacting;       // +4: copy of the reacting player
+  be<uint32_t> reaction_done;  // +8
+  be<uint32_t> set_end_ran;    // +12: the set-end reaction ran
+};
+static_assert(sizeof(ReactionRecord) == 16);
+constexpr uint32_t kReactionRecord = 0x83986BC8;
+
+// One of the four message lines.
+struct VolleyHudMessage {
+  char text[64];
+  be<uint32_t> timer;       // +64: frames shown
+  be<int32_t> x;            // +68
+  be<int32_t> y;            // +72
+  be<float> scale;          // +76
+  be<float> opacity;        // +80
+  be<uint32_t> name_label;  // +84
+};
+static_assert(sizeof(VolleyHudMessage) == 88);
+static_assert(offsetof(VolleyHudMessage, timer) == 64 &&
+              offsetof(VolleyHudMessage, name_label) == 84);
+constexpr uint32_t kHudMessages = 0x83952738;
+
+// The slow-motion ramp: the time scale runs from its start towards the end
+// modifier over the duration.
+struct SlowMotionRecord {
+  uint8_t owner;  // +0: player, 0xFF none
+  uint8_t active;
+  be<int16_t> counter;   // +2: frames run
+  be<int16_t> duration;  // +4
+  uint8_t unused_6[2];
+  be<float> modifier;      // +8: current time scale
+  be<float> step;          // +12
+  be<float> end_modifier;  // +16
+};
+static_assert(sizeof(SlowMotionRecord) == 20);
+static_assert(offsetof(SlowMotionRecord, duration) == 4 &&
+              offsetof(SlowMotionRecord, modifier) == 8 &&
+              offsetof(SlowMotionRecord, end_modifier) == 16);
+constexpr uint32_t kSlowMotion = 0x83952998;
+
+// ---- Per-player records of the match ----
+
+struct PlayerSnapshot {
+  be<uint16_t> motion;    // +0
+  be<uint16_t> pose_key;  // +2
+  uint8_t action_state;   // +4
+  uint8_t jump_step;      // +5: of the previous frame
+};
+static_assert(sizeof(PlayerSnapshot) == 6);
+constexpr uint32_t kPlayerSnapshots = 0x83952920;
+
+struct VoiceReactionRecord {
+  uint8_t state;
+  uint8_t called;
+  uint8_t lead_used;
+  uint8_t trail_used;
+  be<uint32_t> delayed_voice;    // +4
+  be<uint16_t> delayed_variant;  // +8
+  uint8_t unused_10[2];
+  be<int32_t> delay;      // +12
+  be<int32_t> timer;      // +16
+  be<int32_t> call_lock;  // +20
+};
+static_assert(sizeof(VoiceReactionRecord) == 24);
+static_assert(offsetof(VoiceReactionRecord, delay) == 12 &&
+              offsetof(VoiceReactionRecord, call_lock) == 20);
+constexpr uint32_t kVoiceReactions = 0x83952938;
+
+constexpr uint32_t kBlockSideSpeeds = 0x839529AC;  // f32 per player
+constexpr uint32_t kBlockStepIn = 0x839529D8;      // u32 per player
+
+struct JumpScriptRecord {
+  uint8_t active;
+  uint8_t unused_1[3];
+  VolleyVec3 target;        // +4
+  be<uint16_t> motions[4];  // +16: start, take-off, air, landing
+  be<float> flight_time;    // +24
+  be<float> gravity;        // +28
+  uint8_t unused_32[4];
+};
+static_assert(sizeof(JumpScriptRecord) == 36);
+static_assert(offsetof(JumpScriptRecord, motions) == 16 &&
+              offsetof(JumpScriptRecord, gravity) == 28);
+constexpr uint32_t kJumpScripts = 0x839529E8;
+
+struct JumpFlightRecord {
+  uint8_t active;
+  uint8_t phase;  // +1: 1 at launch; 2 rising, 1 falling, 0 landed
+  uint8_t unused_2[2];
+  be<uint32_t> frames;  // +4
+  be<float> gravity;    // +8
+  VolleyVec3 velocity;  // +12
+};
+static_assert(sizeof(JumpFlightRecord) == 24);
+static_assert(offsetof(JumpFlightRecord, velocity) == 12);
+constexpr uint32_t kJumpFlights = 0x83952A80;
+
+struct PathRecord {
+  uint8_t active;
+  uint8_t unused_1[3];
+  be<uint32_t> steps;  // +4: stops counting at 100000
+  be<uint32_t> next;   // +8: next 12-byte point
+};
+static_assert(sizeof(PathRecord) == 12);
+constexpr uint32_t kPathRecords = 0x83952AE0;
+
+// A player's repeat-free picks from the girl's nine motion lists.
+struct VolleyPickRecord {
+  be<uint16_t> index;           // +0: current list index
+  be<uint16_t> previous_index;  // +2
+  be<uint16_t> motion;          // +4
+  uint8_t unused_6[2];
+  be<uint32_t> lists[9];  // +8: one per column of the girl's motion lists
+  uint8_t code;           // +44: character code the record was set up for
+  uint8_t marks[43];      // +45: use marks
+  be<int32_t> word_88;    // +88: -1 at reset
+  uint8_t unused_92[8];
+};
+static_assert(sizeof(VolleyPickRecord) == 100);
+static_assert(offsetof(VolleyPickRecord, lists) == 8 && offsetof(VolleyPickRecord, code) == 44 &&
+              offsetof(VolleyPickRecord, word_88) == 88);
+constexpr uint32_t kPickRecords = 0x83952C30;
+
+constexpr uint32_t kJointMatrices = 0x833B5310;  // 32 x 64 bytes per player, 2048 apart
+// `ApproachRecord` is VolleyMoveTarget; `ServeRecord` VolleyServeBlock;
+// `SpikeRecord` VolleyAttackRecord; the reference points kPositionSnapshots;
+// the push-out vector kLaunchVector; `VolleyMotionEntry` VolleyActionTable;
+// `MotionContactEntry` VolleyActionTiming.
+constexpr uint32_t kGirlMotionLists = 0x82AE2888;  // per girl nine list addresses
+constexpr uint32_t kIntroLineTables[2] = {0x82B1E6A0, 0x82B1E850};
 
 }  // namespace velra::game::volleyball

@@ -92,8 +92,9 @@ TEST_F(MinigameEventsTest, ForwardsKeepTheContextAndTeardownsGetTheirStateBlock)
     PPCFunc* routine;
     uint32_t target, r3;
   } cases[] = {
-      {sub_824FE4C8, 0x826876D0, 0x1234},     {sub_824FE598, 0x82641EF0, 0x1234},
-      {sub_824FE980, 0x82441148, 0x1234},     {sub_824FE5F8, 0x82697668, 0x83952DE0},
+      {sub_824FE598, 0x82641EF0, 0x1234},
+      {sub_824FE980, 0x82441148, 0x1234},
+      {sub_824FE5F8, 0x82697668, 0x83952DE0},
       {sub_824FE6E0, 0x826A4040, 0x8395794C},
   };
   for (const Case& c : cases) {
@@ -112,6 +113,9 @@ TEST_F(MinigameEventsTest, ForwardsKeepTheContextAndTeardownsGetTheirStateBlock)
       EXPECT_EQ(u32(0x8395759C), 0u);
     }
   }
+  // The volleyball stub leads to the match preparation, which binds player 0's record.
+  sub_824FE4C8(ctx, base);
+  EXPECT_EQ(u32(0x839525C8), 0x833B8520u);
 }
 
 }  // namespace
