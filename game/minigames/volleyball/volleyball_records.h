@@ -80,18 +80,22 @@ struct CharacterState {
   be<float> action_44;  // +44, +48, +52: action fields the match flow writes
   be<float> action_48;
   be<uint16_t> action_52;
-  uint8_t unused_54[5];
+  uint8_t unused_54[2];
+  uint8_t motion_live;  // +56: 1 from an action start
+  uint8_t unused_57;
+  uint8_t hand_side;       // +58: 1 for actions whose table word +24 is -1
   uint8_t approach_block;  // +59: non-zero blocks the ball-approach turn
   uint8_t wait_done;       // +60: non-zero ends the receive sequence's wait
   uint8_t unused_61;
   uint8_t action_state;  // +62: 0 to 5
   uint8_t unused_63;
-  be<uint16_t> action;  // +64: current action
-  be<uint16_t> queued;  // +66: action the match flow starts next
-  uint8_t unused_68;
-  uint8_t leave_to;  // +69: 2 makes a partner in state 5 leave the ball
-  uint8_t stance;    // +70
-  uint8_t unused_71[2];
+  be<uint16_t> action;     // +64: current action
+  be<uint16_t> queued;     // +66: action the match flow starts next
+  uint8_t animation_flag;  // +68: 1 from an action start
+  uint8_t leave_to;        // +69: 2 makes a partner in state 5 leave the ball
+  uint8_t stance;          // +70
+  uint8_t animation_hold;  // +71: 0 from an action start
+  uint8_t unused_72;
   uint8_t facing_locked;  // +73: non-zero keeps the facing
   uint8_t jump_allowed;   // +74: 2 and 3 allow a jump or the block decision
   uint8_t unused_75;
@@ -99,9 +103,12 @@ struct CharacterState {
   uint8_t unused_77;
   be<uint16_t> aim_frames;  // +78
   VolleyVec3 aim_point;     // +80
-  uint8_t unused_92[4];
-  be<float> played;  // +96: frames of the current action played
-  uint8_t unused_100[52];
+  uint8_t contact_made;     // +92: 0 from an action start
+  uint8_t unused_93[3];
+  be<float> played;           // +96: frames of the current action played
+  VolleyVec3 start_position;  // +100: position at the action start
+  be<uint32_t> start_facing;  // +112: facing at the action start
+  uint8_t unused_116[36];
 };
 static_assert(sizeof(CharacterState) == 152);
 static_assert(offsetof(CharacterState, position) == 12 && offsetof(CharacterState, facing) == 24);
@@ -113,6 +120,13 @@ static_assert(offsetof(CharacterState, leave_to) == 69 &&
               offsetof(CharacterState, facing_locked) == 73);
 static_assert(offsetof(CharacterState, aim) == 76 && offsetof(CharacterState, aim_frames) == 78 &&
               offsetof(CharacterState, aim_point) == 80 && offsetof(CharacterState, played) == 96);
+static_assert(offsetof(CharacterState, motion_live) == 56 &&
+              offsetof(CharacterState, hand_side) == 58 &&
+              offsetof(CharacterState, animation_flag) == 68 &&
+              offsetof(CharacterState, animation_hold) == 71);
+static_assert(offsetof(CharacterState, contact_made) == 92 &&
+              offsetof(CharacterState, start_position) == 100 &&
+              offsetof(CharacterState, start_facing) == 112);
 
 constexpr uint32_t kCharacterStates = 0x833B8520;
 inline uint32_t character_address(uint32_t p) { return kCharacterStates + 152 * p; }
@@ -457,15 +471,20 @@ struct VolleyActionTable {
   uint8_t unused_0;
   uint8_t action_class;  // +1
   uint8_t unused_2[2];
-  be<uint16_t> motion;     // +4: motions from 0x2000 get timing
-  be<uint16_t> next;       // +6: 0xFFFF none
-  VolleyVec3 contact;      // +8
-  be<uint32_t> wait_mode;  // +20
-  uint8_t unused_24[8];
+  be<uint16_t> motion;       // +4: motions from 0x2000 get timing
+  be<uint16_t> next;         // +6: 0xFFFF none
+  VolleyVec3 contact;        // +8
+  be<uint32_t> wait_mode;    // +20
+  be<uint32_t> hand_mark;    // +24: -1 selects hand side 1
+  be<uint16_t> ball_action;  // +28: contact kind reported at the start; 255 none
+  be<uint16_t> ball_word;    // +30: goes to the ball record's path number
 };
 static_assert(sizeof(VolleyActionTable) == 32);
 static_assert(offsetof(VolleyActionTable, motion) == 4 &&
               offsetof(VolleyActionTable, wait_mode) == 20);
+static_assert(offsetof(VolleyActionTable, hand_mark) == 24 &&
+              offsetof(VolleyActionTable, ball_action) == 28 &&
+              offsetof(VolleyActionTable, ball_word) == 30);
 constexpr uint32_t kActionTable = 0x82B11F68;  // `VolleyActionTable`
 constexpr uint16_t kTimedMotion = 0x2000;
 

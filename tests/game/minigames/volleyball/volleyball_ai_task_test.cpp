@@ -189,7 +189,11 @@ TEST_F(VolleyballAiTaskTest, FullSetUpBuildsTheTimingTableAndStartValues) {
   EXPECT_EQ(u8(kSituation), 0);
   EXPECT_EQ(f32(kSituation + 4), kNeutralValue);
   // The player reset starts action 0 on each of the four players.
-  EXPECT_EQ(calls, (std::vector<std::string>{"8268DAE8", "8268DAE8", "8268DAE8", "8268DAE8"}));
+  EXPECT_TRUE(calls.empty());
+  for (uint32_t p = 0; p < kPlayerCount; ++p) {
+    EXPECT_EQ(character(base, p).motion_live, 1) << p;
+    EXPECT_EQ(character(base, p).action.get(), 0) << p;
+  }
 
   // With the timing table kept, no motion is scanned again.
   scanned.clear();
@@ -337,9 +341,12 @@ TEST_F(VolleyballAiTaskTest, PhaseRestartRerunsTheFullSetUp) {
     kMatchPhase(base) = c.phase;
     kMatchModeFlag(base) = c.flag;
     script(0).position = 0x1234;
+    for (uint32_t p = 0; p < kPlayerCount; ++p) character(base, p).motion_live = 0;
     step();
     EXPECT_EQ(script(0).position.get() == kInitialScript, c.set_up) << int(c.phase);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "8268DAE8"), c.set_up ? 4 : 0);
+    for (uint32_t p = 0; p < kPlayerCount; ++p) {
+      EXPECT_EQ(character(base, p).motion_live, c.set_up ? 1 : 0) << int(c.phase);
+    }
   }
 }
 
