@@ -186,8 +186,8 @@ TEST_F(VolleyballActionStartTest, FollowOnOnlyWithoutAQueuedAction) {
     EXPECT_EQ(cs.action.get(), c.chains ? 31 : 30) << c.queued;
     EXPECT_EQ(cs.action_48.get(), c.chains ? kUnit : 4.0f) << c.queued;
     EXPECT_EQ(cs.queued.get(), c.queued);
-    EXPECT_EQ(cs.aim_point.x.get(), c.chains ? kZero : cs.aim_point.x.get());
     if (c.chains) {
+      EXPECT_EQ(cs.aim_point.x.get(), kZero);
       EXPECT_EQ(cs.aim_point.y.get(), kZero);
       EXPECT_EQ(cs.aim_point.z.get(), kZero);
       EXPECT_EQ(cs.aim, 0);
