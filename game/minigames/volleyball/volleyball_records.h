@@ -494,10 +494,11 @@ struct VolleyActionTable {
   be<uint16_t> ball_word;    // +30
 };
 static_assert(sizeof(VolleyActionTable) == 32);
-static_assert(offsetof(VolleyActionTable, hand_flag) == 24 &&
-              offsetof(VolleyActionTable, ball_word) == 30);
 static_assert(offsetof(VolleyActionTable, motion) == 4 &&
               offsetof(VolleyActionTable, wait_mode) == 20);
+static_assert(offsetof(VolleyActionTable, hand_flag) == 24 &&
+              offsetof(VolleyActionTable, ball_action) == 28 &&
+              offsetof(VolleyActionTable, ball_word) == 30);
 constexpr uint32_t kActionTable = 0x82B11F68;  // `VolleyActionTable`
 constexpr uint16_t kTimedMotion = 0x2000;
 

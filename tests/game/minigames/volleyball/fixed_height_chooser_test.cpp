@@ -119,10 +119,13 @@ TEST_F(FixedHeightChooserTest, TurnFramesComeOffTheFramesLeft) {
   };
   only_option_zero();
   option(0, 0.0f, 0, 30.0f, 600);
-  for (const Case& c : {Case{0x12340000, 0x8000, 15}, Case{0x10, 0x8011, 15},
-                        Case{0x5000, 0x4000, 1}, Case{0, 4368, 2}, Case{0, 4367, 1}}) {
+  // In the serve phase player 0 faces the net at 0x4000 (side word 1); its
+  // partner's team would face 0xFFFFC000.
+  kMatchPhase(base) = 2;
+  kSideWord(base) = 1;
+  for (const Case& c : {Case{0x1233C000, 0x4000, 15}, Case{0xBFFF, 0x4000, 15},
+                        Case{0x5000, 0x4000, 1}, Case{12016, 0x4000, 2}, Case{12017, 0x4000, 1}}) {
     character(base, 0).facing = c.facing;
-    facing_answer = c.target;
     // 18 frames left: the action needs fewer than 18 minus the turn.
     action(600, 0, static_cast<uint16_t>(17 - c.turn_frames));
     EXPECT_EQ(choose(0), 600u) << c.target;
@@ -136,7 +139,6 @@ TEST_F(FixedHeightChooserTest, TurnFramesComeOffTheFramesLeft) {
     EXPECT_EQ(script(0).turning.get(), 471);
     EXPECT_EQ(script(0).turn_frames.get(), c.turn_frames);
   }
-  EXPECT_EQ(facing_player, 0u);
 }
 
 TEST_F(FixedHeightChooserTest, NoTurnWaitModeKeepsTheScript) {

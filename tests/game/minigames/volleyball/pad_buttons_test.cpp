@@ -238,7 +238,7 @@ TEST_F(PadButtonsTest, TeamRoutineByThePostedDirection) {
 TEST_F(PadButtonsTest, ButtonActionsOfAFreePlayer) {
   // With the ball at rest on team 0's side the ball is player 0's; a partner
   // in action 420 is busy. Turning to the ball runs the fixed-height chooser,
-  // whose empty options each ask the facing routine (traced) and choose
+  // whose empty options each plan the turn to the player's facing and choose
   // nothing, so it starts script 8 as well.
   constexpr uint16_t kBusyAction = 420;
   struct Case {
@@ -262,8 +262,9 @@ TEST_F(PadButtonsTest, ButtonActionsOfAFreePlayer) {
       {2, 0, 0, 0xC00, false, 5, true, true, 0, 4, 0xC00},
       {0, 0, 0, 0x0F0, false, -1, false, false, -1, 0, 0},  // no button
   };
+  // The chooser's facing query leaves its turn in the script's turning word.
   const auto turns = [&] {
-    return std::count(calls.begin(), calls.end(), std::string("8268FF28(0)")) != 0;
+    return guest::at<VolleyAiScript>(base, kAiScripts).turning.get() != 0x1234;
   };
   for (const Case& c : cases) {
     team(0).touches = c.touches;
@@ -276,6 +277,7 @@ TEST_F(PadButtonsTest, ButtonActionsOfAFreePlayer) {
     pending(0).kind = -1;
     character(base, 0).queued = 0xFFFF;
     guest::at<VolleyAiScript>(base, kAiScripts).position = 0;
+    guest::at<VolleyAiScript>(base, kAiScripts).turning = 0x1234;
     run(sub_82680548, 0);
     const std::string what = fmt::format("{} {} {:X}", c.touches, c.held, c.press);
     EXPECT_EQ(request(0).code, c.code < 0 ? 0xEE : c.code) << what;
@@ -305,6 +307,7 @@ TEST_F(PadButtonsTest, ButtonActionsOfAFreePlayer) {
     request(0).code = 0xEE;
     pending(0).kind = -1;
     guest::at<VolleyAiScript>(base, kAiScripts).position = 0;
+    guest::at<VolleyAiScript>(base, kAiScripts).turning = 0x1234;
     run(sub_82680548, 0);
     EXPECT_EQ(request(0).code, 0xEE) << what;
     EXPECT_EQ(pending(0).kind.get(), -1) << what;

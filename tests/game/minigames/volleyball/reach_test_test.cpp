@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint32_t kGroundMeasure = 0x826912B8;
 constexpr uint32_t kWalkTime = 0x826790C0;
-constexpr uint32_t kPlayFacing = 0x8268FF28;
 constexpr uint32_t kNetCrossing = 0x82685990;
 constexpr uint32_t kRunLimit = 0x821CD7A8;
 constexpr uint32_t kRunRate = 0x823EC0EC;
@@ -43,8 +42,6 @@ class ReachTestTest : public BallFlightFixture {
         float e = ground_measure - static_cast<float>(c.f1);
         if (e < f32(kNeutralFloat)) e = f32(kNeutralFloat);
         c.f1 = e * f32(kWalkScale);
-      } else if (address == kPlayFacing) {
-        c.r3 = play_facing;
       } else if (address == kNetCrossing) {
         c.r3 = crossing;
       }
@@ -83,7 +80,7 @@ class ReachTestTest : public BallFlightFixture {
     put_f32(kParamsSecond + 8, 1000.0f);
   }
   float ground_measure = 0.0f;
-  uint32_t measured_from = 0, play_facing = 0, crossing = 0;
+  uint32_t measured_from = 0, crossing = 0;
   std::vector<uint32_t> calls;
 };
 
@@ -123,7 +120,11 @@ TEST_F(ReachTestTest, WithoutAPointTheLaterCrossingOnThePlayersSideElseTheEarlie
 TEST_F(ReachTestTest, AGivenPointAndTimeAreFilledIntoTheRecord) {
   approach(8, 10, 1.5f);
   ground_measure = 5.0f;  // beyond W: the run-up, walk time 5 − 0.25
-  play_facing = 0x2000;
+  // In the serve phase player 0 faces the net at 0x4000 (side word 1): 0x2000
+  // from its facing.
+  kMatchPhase(base) = 2;
+  kSideWord(base) = 1;
+  character(base, 0).facing = 0x2000;
   guest::at<VolleyVec3>(base, kGiven) = {2.0f, 2.0f, -2.5f};
   EXPECT_EQ(reach(0, kRecord, kGiven, 20.0f), 1u);
   const VolleyReachResult& o = result();

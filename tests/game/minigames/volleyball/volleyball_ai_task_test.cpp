@@ -45,7 +45,7 @@ class VolleyballAiTaskTest : public MainLoopTest {
     put_u32(kAiScriptTable, kInitialScript);
     put_u32(kStanceScript, 1);
     // Every player stands at the ball, so the stance follow-up of a player
-    // with no classed action asks for its facing toward the ball (8268FF28).
+    // with no classed action turns toward the ball.
     put_f32(kApproachDistance, 1.0f);
   }
   CharacterState& player(uint32_t p) { return character(base, p); }
@@ -59,9 +59,9 @@ class VolleyballAiTaskTest : public MainLoopTest {
     return guest::at<VolleyTeamRecord>(base, kTeamRecords + 16 * t);
   }
   VolleyStateClock& clock() { return guest::at<VolleyStateClock>(base, kStateClock); }
-  // One AI frame. A player's script run shows as the facing query (8268FF28)
-  // of the stance follow-up, the one instruction every script starts the
-  // frame on.
+  // One AI frame. A player's script run shows as its position moving on from
+  // the stance follow-up, the one instruction every script starts the frame
+  // on; it is traced as "8268FF28(p)", the follow-up's facing query.
   void step() {
     for (uint32_t p = 0; p < 4; ++p) {
       script(p).position = kStanceScript;
@@ -71,6 +71,7 @@ class VolleyballAiTaskTest : public MainLoopTest {
     calls.clear();
     noted_situation = false;
     noted_home.fill(false);
+    noted_script.fill(false);
     noting = true;
     sub_82675FE0(ctx, base);
     note_steps();
@@ -96,9 +97,14 @@ class VolleyballAiTaskTest : public MainLoopTest {
       noted_home[p] = true;
       calls.push_back(fmt::format("home({})", p));
     }
+    for (uint32_t p = 0; p < 4; ++p) {
+      if (noted_script[p] || script(p).position.get() == kStanceScript) continue;
+      noted_script[p] = true;
+      calls.push_back(fmt::format("8268FF28({})", p));
+    }
   }
   bool noting = false, noted_situation = false;
-  std::array<bool, 4> noted_home{};
+  std::array<bool, 4> noted_home{}, noted_script{};
   // The calls of one frame apart from the input recording of the four players.
   std::vector<std::string> frame_calls() const {
     std::vector<std::string> out;
@@ -189,7 +195,11 @@ TEST_F(VolleyballAiTaskTest, FullSetUpBuildsTheTimingTableAndStartValues) {
   EXPECT_EQ(u8(kSituation), 0);
   EXPECT_EQ(f32(kSituation + 4), kNeutralValue);
   // The player reset starts action 0 on each of the four players.
-  EXPECT_EQ(calls, (std::vector<std::string>{"8268DAE8", "8268DAE8", "8268DAE8", "8268DAE8"}));
+  EXPECT_TRUE(calls.empty());
+  for (uint32_t p = 0; p < kPlayerCount; ++p) {
+    EXPECT_EQ(character(base, p).motion_live, 1) << p;
+    EXPECT_EQ(character(base, p).action.get(), 0) << p;
+  }
 
   // With the timing table kept, no motion is scanned again.
   scanned.clear();
@@ -337,9 +347,12 @@ TEST_F(VolleyballAiTaskTest, PhaseRestartRerunsTheFullSetUp) {
     kMatchPhase(base) = c.phase;
     kMatchModeFlag(base) = c.flag;
     script(0).position = 0x1234;
+    for (uint32_t p = 0; p < kPlayerCount; ++p) character(base, p).motion_live = 0;
     step();
     EXPECT_EQ(script(0).position.get() == kInitialScript, c.set_up) << int(c.phase);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "8268DAE8"), c.set_up ? 4 : 0);
+    for (uint32_t p = 0; p < kPlayerCount; ++p) {
+      EXPECT_EQ(character(base, p).motion_live, c.set_up ? 1 : 0) << int(c.phase);
+    }
   }
 }
 

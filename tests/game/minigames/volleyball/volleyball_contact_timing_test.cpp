@@ -178,7 +178,9 @@ TEST_F(VolleyballContactTimingTest, ModeFourPlaysTheTurnOrTheAlternativeFirst) {
 }
 
 TEST_F(VolleyballContactTimingTest, ModeThreeWaitsWithTheAlternativeThenStartsFacingTheTarget) {
-  answer_r3(kPointAngle, 0x2345);
+  // The player faces its planned contact point at angle 0x2345.
+  rec(0).target.z = -1.0f;
+  aim_angle(0, kPlayerRecords + 76, 0x2345);
   struct Case {
     float frames_left;
     bool starts;
@@ -221,7 +223,8 @@ TEST_F(VolleyballContactTimingTest, ModeThreeWaitsWithTheAlternativeThenStartsFa
 }
 
 TEST_F(VolleyballContactTimingTest, TurnedVariantFromEachActionsOwnTable) {
-  answer_r3(kPointAngle, 0x00019000);
+  rec(1).target.z = -1.0f;
+  aim_angle(1, kPlayerRecords + 92 + 76, 0x00019000);
   const std::pair<uint16_t, uint32_t> tables[] = {
       {473, 0x82AE2FA8}, {481, 0x82AE2FB8}, {489, 0x82AE2FC8}};
   for (const auto& [a, table] : tables) {

@@ -87,14 +87,12 @@ TEST_F(VolleyballCountdownWaitsTest, ModeThreeQueuesAndAimsWhenDelay10RunsOut) {
   EXPECT_EQ(cs(kP).queued.get(), kNoAction);
 
   // Opcode 12 first stands the player facing the target point.
+  // The player's planned contact point lies at angle 0x2345.
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == 0x826785B0) c.r3 = 0;  // no turned variant
-    if (address == kPointAngle) {
-      EXPECT_EQ(guest::r32(c.r3), character_address(kP));
-      EXPECT_EQ(guest::r32(c.r4), kPlayerRecords + 92 * kP + 76);
-      c.r3 = 0x2345;
-    }
   };
+  rec(kP).target.z = cs(kP).position.z - 1.0f;
+  aim_angle(kP, kPlayerRecords + 92 * kP + 76, 0x2345);
   // The stand position renews the aim word from the action's contact frames
   // (and the aim point) before the aim is handed over.
   timing(kChosen).contact_frames = 33;
@@ -214,7 +212,7 @@ TEST_F(VolleyballCountdownWaitsTest, TeamStepReplacesTheQueuedActionByItsPlanPai
 
 TEST_F(VolleyballCountdownWaitsTest, OpcodeFourteenTurnsWhileDelay12RunsThenQueues) {
   for (uint16_t i = 0; i < 8; ++i) put_u16(kBallTurns + 2 * i, 700 + i);
-  answer_r3(kFacingRoutine, 0x9000);
+  aim_facing(kP, 0x9000);
   // From facing 0x1000 the target 0x8000 away, past a dead zone of 910, is
   // sector 4, whose action turns by four eighths back (0x8000).
   wait(2, 3, 1);

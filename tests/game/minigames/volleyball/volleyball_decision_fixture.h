@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ constexpr uint32_t kGirl = 3;
 constexpr uint32_t kFacingRoutine = 0x8268FF28;  // facing for the next ball action
 constexpr uint32_t kPointAngle = 0x8268E5F8;     // direction from a player to a point
 constexpr uint32_t kTurnStep = 0x8268E658;       // limited turn toward an angle
+constexpr uint32_t kAngleScale = 0x823EB94C;     // angle units per radian
 
 class VolleyballDecisionFixture : public BallFlightFixture {
  protected:
@@ -55,6 +57,25 @@ class VolleyballDecisionFixture : public BallFlightFixture {
   void set_class(uint16_t a, uint8_t c) { put_u8(kActionTable + 32 * a + 1, c); }
   VolleyActionTiming& timing(uint16_t a) {
     return guest::at<VolleyActionTiming>(base, kActionTiming + 24 * a);
+  }
+  // Makes the angle from player p to the point at `point` come out as
+  // `angle`: the image's angle scale is chosen for the placed positions.
+  void aim_angle(uint32_t p, uint32_t point, int32_t angle) {
+    const auto& at = guest::at<VolleyVec3>(base, point);
+    const float dx = at.x.get() - cs(p).position.x.get();
+    const float dz = at.z.get() - cs(p).position.z.get();
+    const double radians = static_cast<float>(std::atan2(-dz, dx));
+    ASSERT_NE(radians, 0.0) << "the point lies straight along the player's zero direction";
+    put_f32(kAngleScale, static_cast<float>((angle + (angle < 0 ? -0.5 : 0.5)) / radians));
+  }
+  // Makes player p's desired facing come out as `angle`: in the rally phase
+  // a player of the ball's side faces its planned contact point.
+  void aim_facing(uint32_t p, int32_t angle) {
+    kMatchPhase(base) = 3;
+    kBallSide(base) = static_cast<uint8_t>(p & 1);
+    kServingTeam(base) = static_cast<uint8_t>((p & 1) ^ 1);
+    if (rec(p).target.z.get() == cs(p).position.z.get()) rec(p).target.z = cs(p).position.z - 1.0f;
+    aim_angle(p, kPlayerRecords + 92 * p + 76, angle);
   }
   // Answers the routine at `address` with r3 = value each time it is reached.
   void answer_r3(uint32_t address, uint32_t value) {

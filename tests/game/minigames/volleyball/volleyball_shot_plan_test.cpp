@@ -43,6 +43,8 @@ class VolleyballShotPlanTest : public VolleyballDecisionFixture {
       if (address == kGroundMeasure) c.f1 = measure;
     };
     cs(kP).position = {4.0f, 5.0f, 6.0f};
+    // In the movement phase the player's desired facing is its own.
+    kMatchPhase(base) = 4;
   }
   // 6.75 + (2.75 - 1) * 2 = 10.25: 12.5 leaves a spare time of 2.25.
   uint64_t commit(double f1 = 12.5) {
@@ -136,14 +138,9 @@ TEST_F(VolleyballShotPlanTest, WholeFramesAreTheLow16BitsOfA64BitConversion) {
 
 TEST_F(VolleyballShotPlanTest, FirstActionOrTurnByTheCountdowns) {
   for (uint16_t i = 0; i < 8; ++i) put_u16(kBallTurns + 2 * i, 710 + i);
-  // The reach test asks for the ball facing first and gets the player's own
-  // facing (sector 0, action 710); a turn asks again and gets 0x9000.
-  int facing_calls = 0;
-  const auto measured = answer;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t* b) {
-    measured(address, c, b);
-    if (address == kFacingRoutine) c.r3 = facing_calls++ == 0 ? 0x1000 : 0x9000;
-  };
+  // The reach test and the turn both ask for the ball facing: 0x9000, from
+  // the player's 0x1000 sector 4 (action 714).
+  aim_facing(kP, 0x9000);
   struct Case {
     double time, measure;
     uint16_t queued, second;
@@ -153,13 +150,12 @@ TEST_F(VolleyballShotPlanTest, FirstActionOrTurnByTheCountdowns) {
   // 3. With only `delay12` the player turns toward the ball: from 0x1000 to
   // 0x9000 is sector 4 (dead zone 910), whose action turns by four eighths.
   const Case cases[] = {
-      {11.75, 2.5, 532, 710, 0x1000},
-      {7.0, 1.0, 540, 710, 0x1000},
+      {11.75, 2.5, 532, 714, 0x1000},
+      {7.0, 1.0, 540, 714, 0x1000},
       {9.75, 2.5, 714, 714, 0x9000},
   };
   for (const Case& c : cases) {
     measure = c.measure;
-    facing_calls = 0;
     cs(kP).facing = 0x1000;
     cs(kP).queued = kNoAction;
     EXPECT_EQ(commit(c.time), 1u);

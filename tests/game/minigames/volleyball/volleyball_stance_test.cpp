@@ -18,6 +18,21 @@ class VolleyballStanceTest : public VolleyballDecisionFixture {
     // Classes by id ranges come from the id classifier, not the table.
     for (uint16_t i = 0; i < 8; ++i) put_u16(kApproachTurns + 2 * i, 700 + i);
   }
+  // Makes player kP's desired facing come out as `angle` on either side of
+  // the ball in the rally phase: its planned contact point and the ball both
+  // lie straight ahead of it (the ball half a unit away), the point faced by
+  // the ball's side, the ball watched by the other side.
+  void face_at(int32_t angle, bool place_ball = true) {
+    kMatchPhase(base) = 3;
+    kServingTeam(base) = (kP & 1) ^ 1;
+    kSideWord(base) = kP & 1;
+    ball(base).commit_target.z = -100.0f;
+    put_f32(0x821CE554, -1.0f);  // any gauge watches the ball
+    const VolleyVec3 at = cs(kP).position;
+    if (place_ball) ball(base).pos = {at.x, at.y, at.z - 0.5f};
+    rec(kP).target = {at.x, at.y, at.z - 1.0f};
+    aim_angle(kP, kBallState, angle);
+  }
   void call(void (*routine)(PPCContext&, uint8_t*), uint32_t r3) {
     calls.clear();
     ctx.r3 = r3;
@@ -66,7 +81,7 @@ TEST_F(VolleyballStanceTest, StanceFollowUpByLevelPhaseAndTeam) {
 
 TEST_F(VolleyballStanceTest, UnclassedActionTurnsTowardTheBallOrQueuesActionZero) {
   put_f32(kApproachDistance, 1.0f);
-  answer_r3(kFacingRoutine, 0);
+  face_at(0x9000);
   // A busy player gets action 0.
   cs(kP).action = 500;
   cs(kP).action_state = 2;
@@ -77,15 +92,18 @@ TEST_F(VolleyballStanceTest, UnclassedActionTurnsTowardTheBallOrQueuesActionZero
   cs(kP).action = 703;
   cs(kP).action_state = 0;
   cs(kP).queued = kNoAction;
+  cs(kP).facing = 0x1000;
   call(sub_826792A0, kP);
   EXPECT_EQ(cs(kP).queued.get(), kNoAction);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "8268FF28(1)", fmt::format("8268E658({:X})", character_address(kP))}));
+  // It still steps its facing toward the ball, by at most 1820.
+  EXPECT_EQ(cs(kP).facing.get(), 0x1000u + 1820);
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(VolleyballStanceTest, ApproachTurnOnlyForAFreePlayerNearTheBall) {
   put_f32(kApproachDistance, 5.0f);
   ball(base).pos = {3.0f, 7.0f, 4.0f};  // 5 from the player at the origin
+  face_at(0x9000, false);               // the ball's side is the other team's: it watches the ball
   struct Case {
     uint8_t state, blocked;
     float distance;
@@ -96,25 +114,18 @@ TEST_F(VolleyballStanceTest, ApproachTurnOnlyForAFreePlayerNearTheBall) {
     cs(kP).action_state = c.state;
     cs(kP).approach_block = c.blocked;
     cs(kP).action = 702;  // an approach turn: result 1 once near
+    cs(kP).facing = 0x1000;
     put_f32(kApproachDistance, c.distance);
     call(sub_82679128, kP);
     EXPECT_EQ(ctx.r3, c.proceeds ? 1u : 0u) << c.distance;
-    EXPECT_EQ(calls.size(), c.proceeds ? 2u : 0u) << c.distance;
+    // Only a proceeding player steps its facing toward the ball.
+    EXPECT_EQ(cs(kP).facing.get(), c.proceeds ? 0x1000u + 1820 : 0x1000u) << c.distance;
   }
 }
 
 TEST_F(VolleyballStanceTest, ApproachTurnPicksTheSectorActionUnlessThePartnerTakesTheBall) {
   put_f32(kApproachDistance, 1.0f);
-  uint32_t step_args[4] = {};
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kFacingRoutine) c.r3 = 0x00019000;
-    if (address == kTurnStep) {
-      step_args[0] = guest::r32(c.r3);
-      step_args[1] = guest::r32(c.r4);
-      step_args[2] = guest::r32(c.r5);
-      step_args[3] = guest::r32(c.r6);
-    }
-  };
+  face_at(0x00019000);
   // From facing 0x1000 the ball at 0x9000 lies 0x8000 away: past the dead
   // zone of 14563 that is sector 6, whose list action turns by 6 eighths
   // back (0x4000).
@@ -143,11 +154,9 @@ TEST_F(VolleyballStanceTest, ApproachTurnPicksTheSectorActionUnlessThePartnerTak
     call(sub_82679128, kP);
     EXPECT_EQ(ctx.r3, c.result) << int(c.ball_side) << int(c.contact) << int(c.partner_plays);
     EXPECT_EQ(cs(kP).queued.get(), c.queued);
-    EXPECT_EQ(cs(kP).facing.get(), c.facing);
-    EXPECT_EQ(step_args[0], character_address(kP));
-    EXPECT_EQ(step_args[1], 0x9000u);
-    EXPECT_EQ(step_args[2], 1820u);
-    EXPECT_EQ(step_args[3], 14563u);
+    // Then the facing steps by at most 1820 toward 0x9000: from 0x5000 the
+    // 0x4000 left are past the dead zone by 1821.
+    EXPECT_EQ(cs(kP).facing.get(), c.facing + 1820);
   }
 }
 

@@ -223,9 +223,10 @@ TEST_F(CharacterPlacementTest, FormationPlacesThePlayersOfTheNamedActors) {
   set_order_map({1, 0, 3, 2});
   command(79, {2, 0x0013});  // positions 0..3: actors 3, 1, 0, 0
   run(sub_824BA5C0);
-  EXPECT_EQ(calls_to(0x8268DAE8).size(), 4u);  // the player reset's four action starts
-  EXPECT_EQ(u32(kPlayers + 24 * 2), 100u);     // actor 3 is character 2
-  EXPECT_EQ(u32(kPlayers + 24 * 0), 101u);     // actor 1 is character 0
+  // The player reset's action starts mark each player's action live (+56).
+  for (uint32_t p = 0; p < 4; ++p) EXPECT_EQ(u8(0x833B8520 + 152 * p + 56), 1) << p;
+  EXPECT_EQ(u32(kPlayers + 24 * 2), 100u);  // actor 3 is character 2
+  EXPECT_EQ(u32(kPlayers + 24 * 0), 101u);  // actor 1 is character 0
   EXPECT_EQ(u32(kPlayers + 24 * 1), 103u) << "the later position wins";
   EXPECT_EQ(u32(kPlayers + 24 * 3), 0u);
   for (uint32_t c : {0u, 1u, 2u}) EXPECT_EQ(u32(kPlayers + 24 * c + 8), 2u);
@@ -239,9 +240,11 @@ TEST_F(CharacterPlacementTest, FormationPlacesThePlayersOfTheNamedActors) {
     put_u32(kPlayers + 24 * 3, 0);
     put_u32(kPlayers + 24 * 4, 0x5A5A5A5A);  // a guard past the four players
     put_u8(kThread + 142, static_cast<uint8_t>(mapped));
+    for (uint32_t p = 0; p < 4; ++p) put_u8(0x833B8520 + 152 * p + 56, 0);
     command(79, {2, 0x4210});
     run(sub_824BA5C0);
-    EXPECT_EQ(calls.size(), placed ? 4u : 0u);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(u8(0x833B8520 + 152 * 3 + 56), placed ? 1 : 0);
     EXPECT_EQ(u32(kPlayers + 24 * 3), placed ? 103u : 0u);
     EXPECT_EQ(u32(kPlayers + 24 * 4), 0x5A5A5A5Au);
     expect_completed(3);
