@@ -95,16 +95,9 @@ PPC_FUNC_IMPL(__imp__sub_8268AB68) {
 // reached over the other team's records that do not count against it (kind 8,
 // or kind 3 or 6 without the flag at +4); else 0.
 PPC_FUNC_IMPL(__imp__sub_8268A520) {
-  const uint32_t side = kPhaseFourTeam(base);
-  ctx.r3 = walk_rally_log(base, [side](uint8_t* b, uint32_t at, const VolleyContactHistory& r) {
-    if ((r.player & 1u) == side) return RallyStep::kAccept;
-    const uint8_t kind = r.action;
-    if (kind == 8) return RallyStep::kPass;
-    if ((kind == 3 || kind == 6) && guest::load_u8(b, at + kContactHistoryFlag) == 0) {
-      return RallyStep::kPass;
-    }
-    return RallyStep::kStop;
-  });
+  constexpr RallyKindRow kDeciding{kAnyContactKind, 0, 0};
+  constexpr RallyKindRow kNotAgainst{0, kind_bit(8), uint16_t(kind_bit(3) | kind_bit(6))};
+  ctx.r3 = walk_rally_log(base, kPhaseFourTeam(base), kDeciding, kNotAgainst);
 }
 
 // ---- Phase 2 enter: resets every player's display and the rally, and

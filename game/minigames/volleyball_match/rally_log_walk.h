@@ -31,4 +31,34 @@ uint32_t walk_rally_log(uint8_t* base, Rule&& rule) {
   return 0;
 }
 
+// A row of a walk by kinds: the contact kinds (bit k for kind k) that accept
+// a record, those that pass over it, and those that pass over it only while
+// its flag at +4 is 0; any other kind stops the walk.
+struct RallyKindRow {
+  uint16_t accept;
+  uint16_t pass;
+  uint16_t pass_unflagged;
+};
+constexpr uint16_t kAnyContactKind = 0xFFFF;  // as `accept`: a record of any kind
+constexpr uint16_t kind_bit(uint8_t kind) { return kind < 16 ? uint16_t(1u << kind) : 0; }
+
+inline RallyStep row_step(uint8_t* base, uint32_t at, const RallyKindRow& row, uint8_t kind) {
+  const uint16_t bit = kind_bit(kind);
+  if (row.accept == kAnyContactKind || (row.accept & bit) != 0) return RallyStep::kAccept;
+  if ((row.pass & bit) != 0) return RallyStep::kPass;
+  if ((row.pass_unflagged & bit) != 0 && guest::load_u8(base, at + kContactHistoryFlag) == 0) {
+    return RallyStep::kPass;
+  }
+  return RallyStep::kStop;
+}
+
+// The walk by two rows: `team_row` for records of players of `team`
+// (player & 1), `other_row` for the other team's.
+inline uint32_t walk_rally_log(uint8_t* base, uint32_t team, const RallyKindRow& team_row,
+                               const RallyKindRow& other_row) {
+  return walk_rally_log(base, [&](uint8_t* b, uint32_t at, const VolleyContactHistory& r) {
+    return row_step(b, at, (r.player & 1u) == team ? team_row : other_row, r.action);
+  });
+}
+
 }  // namespace velra::game::volleyball
