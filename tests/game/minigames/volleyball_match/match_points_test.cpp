@@ -258,6 +258,24 @@ TEST_F(MatchPointsTest, PointEnterCountsSetWinsUpToNinetyNine) {
   EXPECT_EQ(u8(kSetWins + 1), 99);
 }
 
+TEST_F(MatchPointsTest, SideBytesPastTheTwoTeamsWriteNoScoreOrServer) {
+  // A side byte of 2 would count a set win into team 0's score; a serving
+  // byte of 2 would toggle a byte past the team records.
+  kPhaseFourTeam(base) = 2;
+  set_score(7, 5);
+  sub_826887C8(ctx, base);
+  EXPECT_EQ(u8(kScores), 7);
+  EXPECT_EQ(kPhaseFrames(base), 60);
+  kServingTeam(base) = 2;
+  put_u8(kPointWon, 1);
+  const uint32_t past = kTeamRecords + 2 * sizeof(VolleyTeamRecord) + 2;
+  put_u8(past, 5);
+  sub_826886D0(ctx, base);
+  EXPECT_EQ(u8(past), 5);
+  EXPECT_EQ(kServingTeam(base), 0);
+  EXPECT_EQ(u8(kScores), 8);
+}
+
 TEST_F(MatchPointsTest, PointPicksTheNextPhaseWhenTheCountdownEnds) {
   struct Case {
     const char* name;

@@ -139,6 +139,27 @@ TEST_F(MatchPrizesTest, OnlineBonusIsAFiftiethAndPopsUpOnlyOnTheSlotsMachine) {
   EXPECT_EQ(popup.number.get(), 51);
 }
 
+TEST_F(MatchPrizesTest, IndicesPastTheirRecordsPayNothing) {
+  put_u32(kModeWord, 4);
+  // Side byte 2 has no team record, score or prize word.
+  kPhaseFourTeam(base) = 2;
+  put_u8(kTeamRecords + 2 * sizeof(VolleyTeamRecord), 1);  // the byte the team test would read
+  set_score(7, 0);
+  sub_8268A130(ctx, base);
+  for (uint32_t a = kPrizeWords; a < kPrizeWords + 16; a += 4) EXPECT_EQ(u32(a), 0u) << a;
+  EXPECT_EQ(u32(match_prize_address(2)), 0u);  // bytes +4 to +7 of team record 0
+  // Player 4 (low byte of 0x104) has no character record.
+  ctx.r3 = 0x104;
+  ctx.r4 = 300;
+  ctx.r5 = 0;
+  sub_8268A028(ctx, base);
+  EXPECT_EQ(bonus(0), 0u);
+  EXPECT_EQ(guest::at<game::result_screens::PointPopupRecord>(
+                base, game::result_screens::point_popup_address(0))
+                .started,
+            0);
+}
+
 TEST_F(MatchPrizesTest, ResultRecordWithoutAParticipatingSlotRecordsNothing) {
   go_online();
   put_u32(kSessionRecordWord, kSessionRecord);
@@ -183,6 +204,22 @@ TEST_F(MatchPrizesTest, ResultRecordOfTheLocalPlayerWrapsTheHistory) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(u32(kHistoryIndex), 0u);
   EXPECT_EQ(u64(kOwnTotal), 940u);
+}
+
+TEST_F(MatchPrizesTest, ResultRecordIndexPastTheRingWritesTheFirstEntry) {
+  go_online();
+  first_slot(0);
+  put_u32(kIdentityWord, kIdentityRoutine);
+  fake(kIdentityRoutine,
+       std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = 0x77; }));
+  // No session state record: word +280 reads as 0, so both slots are recorded.
+  put_u32(kHistoryIndex, 40);
+  put_u32(kHistory + 24 * 32, 0xABCD);  // the word past the ring stays
+  sub_8268A238(ctx, base);
+  EXPECT_EQ(entry(0), (Entry{2, 0x77, 1}));
+  EXPECT_EQ(entry(3), (Entry{1, 0x77, 0}));
+  EXPECT_EQ(u32(kHistoryIndex), 4u);
+  EXPECT_EQ(u32(kHistory + 24 * 32), 0xABCDu);
 }
 
 TEST_F(MatchPrizesTest, ResultRecordOfBothSessionSlots) {
