@@ -46,8 +46,28 @@ constexpr Global<be<uint32_t>> kReplayWord{0x83947E34};  // 1 in replay mode, el
 constexpr Global<be<uint32_t>> kCurrentAiParams{0x83948828};
 constexpr Global<be<uint32_t>> kAfterFrames{0x839525B4};  // `after_frames`
 constexpr Global<uint8_t> kServingTeam{0x839528BA};
+// The score block from 0x839528B4 (bytes): set wins by side +0/+1, points of
+// team 0 and 1 +2/+3, point-won bytes +4/+5 (the points the rally adds), the
+// serving side +6, points to win a set +8, the point cap +9, the rally's
+// contact count +10 and the one-touch flag +16.
+constexpr uint32_t kScoreBlock = 0x839528B4;
+constexpr uint32_t kSetWins = kScoreBlock + 0;      // u8 per side, saturating at 99
+constexpr uint32_t kScores = kScoreBlock + 2;       // u8 per team
+constexpr uint32_t kPointWon = kScoreBlock + 4;     // u8 per team
+constexpr Global<int8_t> kTargetScore{0x839528BC};  // 7 at set-up
+constexpr Global<int8_t> kScoreCap{0x839528BD};     // 10 at set-up
+constexpr Global<uint8_t> kRallyContacts{0x839528BE};
+constexpr Global<uint8_t> kOneTouch{0x839528C4};
+static_assert(kServingTeam.address == kScoreBlock + 6 && kTargetScore.address == kScoreBlock + 8);
+static_assert(kRallyContacts.address == kScoreBlock + 10 && kOneTouch.address == kScoreBlock + 16);
 constexpr Global<be<uint32_t>> kSideWord{0x839528C0};
+constexpr Global<be<uint32_t>> kRequestedPhase{0x839528E0};  // `requested_phase`
 constexpr Global<be<int32_t>> kPhaseFrames{0x839528E4};
+// Prize words of team t at 0x839528EC + 8 t: +0 bonus total, +4 match prize.
+constexpr uint32_t kPrizeWords = 0x839528EC;
+inline uint32_t bonus_total_address(uint32_t t) { return kPrizeWords + 8 * t; }
+inline uint32_t match_prize_address(uint32_t t) { return kPrizeWords + 8 * t + 4; }
+constexpr Global<uint8_t> kReactionKind{0x8342D6CE};  // 0 none, 1 to 3 a post-point reaction
 constexpr Global<be<uint32_t>> kAutoServeAllowed{0x83985094};
 constexpr Global<uint8_t> kTimingBuilt{0x839472DC};  // non-zero keeps the timing table as it is
 
@@ -461,6 +481,12 @@ static_assert(sizeof(VolleyServeBlock) == 20);
 static_assert(offsetof(VolleyServeBlock, set_timer) == 12 &&
               offsetof(VolleyServeBlock, power_decided) == 17);
 constexpr uint32_t kServeBlock = 0x8394E7F0;
+// The serve code's stage byte is `variant_queued` (+8): 1 once the serve is
+// prepared, 2 when it is struck, 3 after the rally took it over. Words +0 and
+// +4 are a level and its rate that serve preparation steps.
+constexpr uint32_t kServeLevel = kServeBlock + 0;  // f32
+constexpr uint32_t kServeRate = kServeBlock + 4;   // f32
+static_assert(offsetof(VolleyServeBlock, variant_queued) == 8);
 constexpr Global<uint8_t> kServeChoice{0x8394E7FB};  // serve block +11: choice 0 to 4
 static_assert(0x8394E7FB == kServeBlock + 11);
 
@@ -700,6 +726,8 @@ static_assert(offsetof(VolleyContactHistory, flag) == 4 &&
               offsetof(VolleyContactHistory, roll) == 12);
 constexpr uint32_t kContactHistory = 0x839507F8;  // eight records
 constexpr Global<uint8_t> kContactHistoryIndex{0x8342D1FB};
+constexpr uint32_t kContactHistoryFlag = 4;  // u8 at +4 of a record
+constexpr uint8_t kEmptyContact = 0xFF;      // `action` of an empty record
 
 constexpr uint32_t kPathTable = 0x82B11A58;
 constexpr uint32_t kSceneObject = 0x82E2DB50;  // ground height at its method table + 44

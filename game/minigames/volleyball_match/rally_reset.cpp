@@ -1,0 +1,7 @@
+// The rally reset and the player-action task. Not translated yet: each
+// reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+// Resets players, ball and rally log for a new rally.
+PPC_FUNC_IMPL(__imp__sub_82689720) { velra::game::unbuilt_routine(ctx, base, 0x82689720); }
