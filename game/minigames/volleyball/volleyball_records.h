@@ -61,7 +61,6 @@ constexpr Global<uint8_t> kOneTouch{0x839528C4};
 static_assert(kServingTeam.address == kScoreBlock + 6 && kTargetScore.address == kScoreBlock + 8);
 static_assert(kRallyContacts.address == kScoreBlock + 10 && kOneTouch.address == kScoreBlock + 16);
 constexpr Global<be<uint32_t>> kSideWord{0x839528C0};
-constexpr Global<be<uint32_t>> kRequestedPhase{0x839528E0};  // `requested_phase`
 constexpr Global<be<int32_t>> kPhaseFrames{0x839528E4};
 // Prize words of team t at 0x839528EC + 8 t: +0 bonus total, +4 match prize.
 constexpr uint32_t kPrizeWords = 0x839528EC;
@@ -765,17 +764,8 @@ constexpr uint32_t kPhaseCount = 8;
 constexpr uint32_t kPhaseTable = 0x82AE4A10;   // {enter, per-frame, leave} per phase
 constexpr uint32_t kResultTable = 0x82AE4974;  // {enter, per-frame, leave} per result kind
 
-// The score block at 0x839528B4; its serving-side byte (+6) is kServingTeam.
-constexpr uint32_t kSetWins = 0x839528B4;      // u8 per side, at most 99
-constexpr uint32_t kScores = 0x839528B6;       // u8 per team
-constexpr uint32_t kPointWon = 0x839528B8;     // u8 per team: points won by the rally
-constexpr uint32_t kPointsToWin = 0x839528BC;  // u8
-constexpr uint32_t kPointCap = 0x839528BD;     // u8
-constexpr Global<uint8_t> kRallyContacts{0x839528BE};
-constexpr Global<uint8_t> kOneTouchFlag{0x839528C4};
-static_assert(kServingTeam.address == kSetWins + 6 && kSideWord.address == kSetWins + 12);
-
-constexpr uint32_t kPrizeWords = 0x839528EC;  // per team: u32 bonus total, u32 match prize
+// The score block and the prize words are named with the serving-team byte above.
+static_assert(kSideWord.address == kScoreBlock + 12);
 
 // Intro, reaction and result words.
 constexpr Global<be<uint32_t>> kStepFrames{0x839528C8};  // `step_frames`
@@ -783,7 +773,6 @@ constexpr Global<be<uint32_t>> kIntroStep{0x839528CC};   // running intro step e
 constexpr Global<uint8_t> kIntroStepType{0x833B8516};
 constexpr uint32_t kIntroSideFlags = 0x8394E874;  // 4 x u8
 constexpr Global<be<uint32_t>> kSpeaker{0x83952DC0};
-constexpr Global<uint8_t> kReactionKind{0x8342D6CE};
 constexpr Global<uint8_t> kReactingPlayer{0x8346B393};  // 0xFF none
 constexpr uint32_t kReactionFlags = 0x839528D4;         // 4 x u8
 constexpr Global<be<uint32_t>> kResultKind{0x839528D0};

@@ -35,8 +35,6 @@ constexpr uint8_t kServeInRally = 3;
 constexpr uint32_t kLevelFloor = 0x82289470, kLevelFloorRate = 0x82200960;
 constexpr uint32_t kLevelSecondFloor = 0x821CE7D4;
 
-constexpr uint32_t kHudMessages = 0x83952738;  // four 88-byte lines
-constexpr uint32_t kHudMessageSize = 88, kHudMessageTimer = 64;
 constexpr guest::Global<uint8_t> kBallSoundEnable{0x83950563};
 
 bool paused(const uint8_t* base) { return guest::load_u8(base, kPauseByte.address) == 1; }
@@ -141,7 +139,7 @@ PPC_FUNC_IMPL(__imp__sub_826885F8) {
   if (serve_stage(base) == kServePrepared) {
     kRequestedPhase(base) = 3;
     for (uint32_t n = 0; n < 4; ++n) {
-      guest::store_u32(base, kHudMessages + kHudMessageSize * n + kHudMessageTimer, 0);
+      guest::at<VolleyHudMessage>(base, kHudMessages + sizeof(VolleyHudMessage) * n).timer = 0;
     }
   }
 }

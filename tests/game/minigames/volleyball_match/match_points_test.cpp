@@ -127,7 +127,7 @@ TEST_F(MatchPointsTest, ServePreparationResetsTheRally) {
   put_u32(0x834205F4, 77);
   sub_82688448(ctx, base);
   EXPECT_EQ(u32(kPadMode), 1u);
-  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(character(base, i).unused_2[8], 1) << i;
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(character(base, i).reaction_actor, 1) << i;
   EXPECT_EQ(kPhaseFrames(base), 600);
   EXPECT_TRUE(called(kRallyReset));
   EXPECT_EQ(u32(0x834205F4), 0u);
