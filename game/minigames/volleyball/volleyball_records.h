@@ -80,7 +80,8 @@ struct CharacterState {
   be<float> action_44;  // +44, +48, +52: action fields the match flow writes
   be<float> action_48;
   be<uint16_t> action_52;
-  uint8_t unused_54[5];
+  uint8_t unused_54[4];
+  uint8_t mirrored;        // +58: non-zero mirrors the motion's contact point
   uint8_t approach_block;  // +59: non-zero blocks the ball-approach turn
   uint8_t wait_done;       // +60: non-zero ends the receive sequence's wait
   uint8_t unused_61;
@@ -107,6 +108,7 @@ static_assert(sizeof(CharacterState) == 152);
 static_assert(offsetof(CharacterState, position) == 12 && offsetof(CharacterState, facing) == 24);
 static_assert(offsetof(CharacterState, action_44) == 44 &&
               offsetof(CharacterState, approach_block) == 59);
+static_assert(offsetof(CharacterState, mirrored) == 58);
 static_assert(offsetof(CharacterState, action_state) == 62 &&
               offsetof(CharacterState, action) == 64 && offsetof(CharacterState, queued) == 66);
 static_assert(offsetof(CharacterState, leave_to) == 69 &&
@@ -640,11 +642,20 @@ constexpr uint32_t kLaunchVector = 0x8394E804;  // `VolleyLaunchVector`: four fl
 struct VolleyContactHistory {
   uint8_t player;
   uint8_t action;
-  uint8_t unused_2[6];
-  be<float> ball_t;
-  uint8_t unused_12[8];
+  uint8_t detail_a;  // +2: serve codes of a serve
+  uint8_t detail_b;  // +3: serve choice, or the spike's flight code
+  uint8_t counted;   // +4: 1 when the contact had a positive argument
+  uint8_t unused_5[3];
+  be<float> ball_t;          // +8: the flight time after the contact
+  be<uint16_t> roll_motion;  // +12: copies of the player's skill roll
+  be<uint16_t> roll_chance;  // +14
+  be<uint16_t> roll_value;   // +16
+  uint8_t unused_18[2];
 };
 static_assert(sizeof(VolleyContactHistory) == 20);
+static_assert(offsetof(VolleyContactHistory, counted) == 4 &&
+              offsetof(VolleyContactHistory, ball_t) == 8 &&
+              offsetof(VolleyContactHistory, roll_value) == 16);
 constexpr uint32_t kContactHistory = 0x839507F8;  // eight records
 constexpr Global<uint8_t> kContactHistoryIndex{0x8342D1FB};
 
