@@ -92,7 +92,15 @@ void path_step(PPCContext& ctx, uint8_t* base, float dt) {
   const float clock = b.path_position.get();
   const int32_t i = guest::to_s32(clock);
   uint32_t point = b.path + 12u * static_cast<uint32_t>(i);
-  if (is_path_end(guest::at<VolleyVec3>(base, point), end)) point -= 12;
+  if (is_path_end(guest::at<VolleyVec3>(base, point), end)) {
+    // A path without points has nothing to replay: the replay ends where
+    // the ball is, reading nothing before the path or past its end.
+    if (i <= 0) {
+      b.ball_state = kNoFlight;
+      return;
+    }
+    point -= 12;
+  }
   const VolleyVec3& p = guest::at<VolleyVec3>(base, point);
   const VolleyVec3& next = guest::at<VolleyVec3>(base, point + 12);
   const bool last = is_path_end(next, end);

@@ -221,6 +221,20 @@ TEST_F(BallFlightMotionTest, APathReplayTurnsItsPointsAndEndsAtTheEndPoint) {
   }
 }
 
+TEST_F(BallFlightMotionTest, AnEmptyPathEndsTheReplayInPlace) {
+  put_path(2, {});
+  b().ball_state = 6;
+  b().path = path_address(2);
+  b().path_position = 0.0f;
+  b().pos = {1.0f, 2.0f, 3.0f};
+  b().origin = {10.0f, 0.0f, 20.0f};
+  step();
+  EXPECT_EQ(b().ball_state, 0);
+  EXPECT_EQ(b().pos.x.get(), 1.0f);
+  EXPECT_EQ(b().pos.z.get(), 3.0f);
+  EXPECT_EQ(b().path_position.get(), 0.0f);
+}
+
 TEST_F(BallFlightMotionTest, OtherKindsDoNotMove) {
   for (const uint8_t kind : {0, 2, 3, 4, 7}) {
     b().ball_state = kind;
