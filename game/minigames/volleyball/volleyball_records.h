@@ -72,27 +72,35 @@ constexpr uint32_t kMotionMarks[4] = {0x8342D1EC, 0x8342D1F0, 0x8342D1F4, 0x8342
 struct CharacterState {
   uint8_t control;  // +0: 0 pad-driven, else computer player
   uint8_t code;     // +1: character code
-  uint8_t unused_2[9];
-  uint8_t placed;  // +11: 1 once put on its formation spot
+  uint8_t unused_2;
+  uint8_t motion_slot;  // +3
+  uint8_t model_slot;   // +4
+  uint8_t unused_5[5];
+  uint8_t reaction_actor;  // +10
+  uint8_t placed;          // +11: 1 once put on its formation spot
   VolleyVec3 position;
-  be<uint32_t> facing;  // +24: angle units, low 16 bits significant
-  uint8_t unused_28[16];
+  be<uint32_t> facing;         // +24: angle units, low 16 bits significant
+  be<uint32_t> second_facing;  // +28
+  uint8_t unused_32[12];
   be<float> action_44;  // +44, +48, +52: action fields the match flow writes
   be<float> action_48;
-  be<uint16_t> action_52;
-  uint8_t unused_54[4];
-  uint8_t mirrored;        // +58: non-zero mirrors the motion's contact point
+  be<uint16_t> action_52;  // pose key: second id of the motion
+  uint8_t unused_54[2];
+  uint8_t motion_live;  // +56
+  uint8_t unused_57;
+  uint8_t hand_side;       // +58: 1 joint 5, 0 joint 11
   uint8_t approach_block;  // +59: non-zero blocks the ball-approach turn
   uint8_t wait_done;       // +60: non-zero ends the receive sequence's wait
-  uint8_t unused_61;
-  uint8_t action_state;  // +62: 0 to 5
+  uint8_t serve_ready;     // +61
+  uint8_t action_state;    // +62: 0 to 7
   uint8_t unused_63;
-  be<uint16_t> action;  // +64: current action
-  be<uint16_t> queued;  // +66: action the match flow starts next
-  uint8_t unused_68;
-  uint8_t leave_to;  // +69: 2 makes a partner in state 5 leave the ball
-  uint8_t stance;    // +70
-  uint8_t unused_71[2];
+  be<uint16_t> action;     // +64: current action
+  be<uint16_t> queued;     // +66: action the match flow starts next
+  uint8_t motion_started;  // +68
+  uint8_t leave_to;        // +69: 2 makes a partner in state 5 leave the ball
+  uint8_t stance;          // +70
+  uint8_t motion_71;       // +71: 0 at a motion start
+  uint8_t unused_72;
   uint8_t facing_locked;  // +73: non-zero keeps the facing
   uint8_t jump_allowed;   // +74: 2 and 3 allow a jump or the block decision
   uint8_t unused_75;
@@ -100,21 +108,36 @@ struct CharacterState {
   uint8_t unused_77;
   be<uint16_t> aim_frames;  // +78
   VolleyVec3 aim_point;     // +80
-  uint8_t unused_92[4];
-  be<float> played;  // +96: frames of the current action played
-  uint8_t unused_100[52];
+  uint8_t contact_made;     // +92
+  uint8_t unused_93[3];
+  be<float> played;           // +96: frames of the current action played
+  VolleyVec3 start_position;  // +100: position at the motion start
+  be<uint32_t> start_facing;  // +112
+  uint8_t unused_116[32];
+  be<int32_t> ready_voice;  // +148: voice event of the next contact, -1 none
 };
 static_assert(sizeof(CharacterState) == 152);
 static_assert(offsetof(CharacterState, position) == 12 && offsetof(CharacterState, facing) == 24);
 static_assert(offsetof(CharacterState, action_44) == 44 &&
               offsetof(CharacterState, approach_block) == 59);
-static_assert(offsetof(CharacterState, mirrored) == 58);
 static_assert(offsetof(CharacterState, action_state) == 62 &&
               offsetof(CharacterState, action) == 64 && offsetof(CharacterState, queued) == 66);
 static_assert(offsetof(CharacterState, leave_to) == 69 &&
               offsetof(CharacterState, facing_locked) == 73);
 static_assert(offsetof(CharacterState, aim) == 76 && offsetof(CharacterState, aim_frames) == 78 &&
               offsetof(CharacterState, aim_point) == 80 && offsetof(CharacterState, played) == 96);
+static_assert(offsetof(CharacterState, motion_slot) == 3 &&
+              offsetof(CharacterState, reaction_actor) == 10 &&
+              offsetof(CharacterState, second_facing) == 28);
+static_assert(offsetof(CharacterState, motion_live) == 56 &&
+              offsetof(CharacterState, hand_side) == 58 &&
+              offsetof(CharacterState, serve_ready) == 61 &&
+              offsetof(CharacterState, motion_started) == 68 &&
+              offsetof(CharacterState, motion_71) == 71);
+static_assert(offsetof(CharacterState, contact_made) == 92 &&
+              offsetof(CharacterState, start_position) == 100 &&
+              offsetof(CharacterState, start_facing) == 112 &&
+              offsetof(CharacterState, ready_voice) == 148);
 
 constexpr uint32_t kCharacterStates = 0x833B8520;
 inline uint32_t character_address(uint32_t p) { return kCharacterStates + 152 * p; }
@@ -639,23 +662,29 @@ constexpr uint32_t kReachMap = 0x839505A0;  // u8 per trajectory point
 constexpr Global<be<uint32_t>> kLaunchFlag{0x8394882C};
 constexpr uint32_t kLaunchVector = 0x8394E804;  // `VolleyLaunchVector`: four floats
 
+// A player's last skill roll.
+struct SkillRollRecord {
+  be<uint16_t> motion;      // +0
+  be<int16_t> base_chance;  // +2
+  be<int16_t> roll;         // +4: 1 to 100
+};
+static_assert(sizeof(SkillRollRecord) == 6);
+constexpr uint32_t kSkillRolls = 0x839529BC;
+
 struct VolleyContactHistory {
   uint8_t player;
-  uint8_t action;
-  uint8_t detail_a;  // +2: serve codes of a serve
-  uint8_t detail_b;  // +3: serve choice, or the spike's flight code
-  uint8_t counted;   // +4: 1 when the contact had a positive argument
+  uint8_t action;  // contact kind
+  uint8_t byte_2;
+  uint8_t byte_3;
+  uint8_t flag;  // +4
   uint8_t unused_5[3];
-  be<float> ball_t;          // +8: the flight time after the contact
-  be<uint16_t> roll_motion;  // +12: copies of the player's skill roll
-  be<uint16_t> roll_chance;  // +14
-  be<uint16_t> roll_value;   // +16
+  be<float> ball_t;
+  SkillRollRecord roll;  // +12: the player's last skill roll
   uint8_t unused_18[2];
 };
 static_assert(sizeof(VolleyContactHistory) == 20);
-static_assert(offsetof(VolleyContactHistory, counted) == 4 &&
-              offsetof(VolleyContactHistory, ball_t) == 8 &&
-              offsetof(VolleyContactHistory, roll_value) == 16);
+static_assert(offsetof(VolleyContactHistory, flag) == 4 &&
+              offsetof(VolleyContactHistory, roll) == 12);
 constexpr uint32_t kContactHistory = 0x839507F8;  // eight records
 constexpr Global<uint8_t> kContactHistoryIndex{0x8342D1FB};
 

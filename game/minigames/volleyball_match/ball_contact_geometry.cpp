@@ -18,7 +18,6 @@ constexpr uint32_t kMinusOne = 0x8228B9B0;         // cm
 constexpr uint32_t kAngleToRadians = 0x823EB9AC;   // ka
 constexpr uint32_t kReferencePoints = 0x833B53C0;  // 16-byte vector per player, 2048 apart
 constexpr uint32_t kReferenceStride = 2048;
-constexpr uint32_t kSkillRolls = 0x839529BC;  // three halfwords per player
 constexpr uint32_t kServeCodes = 0x8394E7FA;  // serve block +10, +11
 constexpr Global<uint8_t> kSpikeFlightCode{0x83950594};
 constexpr uint32_t kRallyLogLength = 8;
@@ -64,7 +63,7 @@ PPC_FUNC_IMPL(__imp__sub_82686648) {
   const float one = image(base, kUnitFloat), minus = image(base, kMinusOne);
   const bool side = ((kSideWord(base).get() & 0xFF) ^ (p & 1)) != 0;
   const float k = side ? one : minus;
-  const float mirror = character(base, p).mirrored != 0 ? minus : one;
+  const float mirror = character(base, p).hand_side != 0 ? minus : one;
   VolleyBallState& b = ball(base);
   b.pos = {v.x + (m.x * mirror) * k, v.y + m.y, v.z + m.z * k};
 }
@@ -104,21 +103,19 @@ PPC_FUNC_IMPL(__imp__sub_826868D8) {
   e.ball_t = guest::at<be<float>>(base, kNeutralFloat);
   e.player = b.contact_player;
   e.action = b.contact_code;
-  e.detail_a = 0;
-  e.detail_b = 0;
-  e.counted = 1;
-  e.roll_motion = 0xFFFF;
-  e.roll_chance = 0;
-  e.roll_value = 0;
+  e.byte_2 = 0;
+  e.byte_3 = 0;
+  e.flag = 1;
+  e.roll.motion = 0xFFFF;
+  e.roll.base_chance = 0;
+  e.roll.roll = 0;
   if (b.contact_code == 2) {
-    e.detail_a = guest::load_u8(base, kServeCodes);
-    e.detail_b = guest::load_u8(base, kServeCodes + 1);
+    e.byte_2 = guest::load_u8(base, kServeCodes);
+    e.byte_3 = guest::load_u8(base, kServeCodes + 1);
   } else if (b.contact_code == 5 || b.contact_code == 7) {
-    e.detail_b = kSpikeFlightCode(base);
+    e.byte_3 = kSpikeFlightCode(base);
   }
-  if (!(b.contact_argument.get() > image(base, kNeutralFloat))) e.counted = 0;
-  const uint32_t roll = kSkillRolls + 6u * b.contact_player;
-  e.roll_motion = guest::load_u16(base, roll);
-  e.roll_chance = guest::load_u16(base, roll + 2);
-  e.roll_value = guest::load_u16(base, roll + 4);
+  if (!(b.contact_argument.get() > image(base, kNeutralFloat))) e.flag = 0;
+  e.roll =
+      guest::at<SkillRollRecord>(base, kSkillRolls + sizeof(SkillRollRecord) * b.contact_player);
 }

@@ -8,7 +8,6 @@ namespace {
 
 constexpr uint32_t kMinusOne = 0x8228B9B0, kAngleScale = 0x823EB9AC;
 constexpr uint32_t kReference = 0x833B53C0;
-constexpr uint32_t kRolls = 0x839529BC;
 constexpr uint16_t kMotion = 7;
 
 class BallContactGeometryTest : public BallFlightFixture {
@@ -72,7 +71,7 @@ TEST_F(BallContactGeometryTest, TheMirroredPointFollowsTheCourtSideAndTheMirrorF
     guest::at<VolleyVec3>(base, kReference + 2048 * c.player) = {10.0f, 20.0f, 30.0f};
     kSideWord(base) = c.side;
     contact_by(c.player, kMotion);
-    character(base, c.player).mirrored = c.mirror;
+    character(base, c.player).hand_side = c.mirror;
     sub_82686648(ctx, base);
     const std::string what = fmt::format("player {} side {} mirror {}", c.player, c.side, c.mirror);
     EXPECT_EQ(b().pos.x.get(), c.x) << what;
@@ -120,9 +119,9 @@ TEST_F(BallContactGeometryTest, TheRallyLogClosesOneEntryAndOpensTheNext) {
   put_u8(0x8394E7FA, 3);
   put_u8(0x8394E7FB, 4);
   put_u8(0x83950594, 9);
-  put_u16(kRolls + 12, 500);
-  put_u16(kRolls + 14, 60);
-  put_u16(kRolls + 16, 70);
+  put_u16(kSkillRolls + 12, 500);
+  put_u16(kSkillRolls + 14, 60);
+  put_u16(kSkillRolls + 16, 70);
   struct Case {
     uint8_t code;
     float argument;
@@ -148,13 +147,13 @@ TEST_F(BallContactGeometryTest, TheRallyLogClosesOneEntryAndOpensTheNext) {
     const VolleyContactHistory& e = log(0);
     EXPECT_EQ(e.player, 2) << what;
     EXPECT_EQ(e.action, c.code) << what;
-    EXPECT_EQ(e.detail_a, c.a) << what;
-    EXPECT_EQ(e.detail_b, c.b) << what;
-    EXPECT_EQ(e.counted, c.counted) << what;
+    EXPECT_EQ(e.byte_2, c.a) << what;
+    EXPECT_EQ(e.byte_3, c.b) << what;
+    EXPECT_EQ(e.flag, c.counted) << what;
     EXPECT_EQ(e.ball_t.get(), 0.0f) << what;
-    EXPECT_EQ(e.roll_motion.get(), 500) << what;
-    EXPECT_EQ(e.roll_chance.get(), 60) << what;
-    EXPECT_EQ(e.roll_value.get(), 70) << what;
+    EXPECT_EQ(e.roll.motion.get(), 500) << what;
+    EXPECT_EQ(e.roll.base_chance.get(), 60) << what;
+    EXPECT_EQ(e.roll.roll.get(), 70) << what;
     EXPECT_EQ(log(1).player, 0xAA) << what;
   }
 }
