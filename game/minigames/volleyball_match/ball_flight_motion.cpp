@@ -15,7 +15,6 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kHalfFactor = 0x820BD90C;    // ch: the half of g·t²
 constexpr uint32_t kRollFriction = 0x823EBB18;  // d: horizontal roll factor per frame
 constexpr uint32_t kRollStop = 0x822894E8;      // e: horizontal speed below which a roll stops
 constexpr uint32_t kPathEnd = 0x823EB904;       // coordinate of a path's end point
@@ -57,7 +56,7 @@ void arc_step(PPCContext& ctx, uint8_t* base, float dt) {
   b.pos.x = b.pos.x + b.velocity.x * dt;
   b.pos.z = b.pos.z + b.velocity.z * dt;
   const float t = b.ball_t.get();
-  const float fall = image(base, kHalfFactor) * b.gravity.get() * (t * t);
+  const float fall = image(base, kGravityFactor) * b.gravity.get() * (t * t);
   b.pos.y = b.origin.y + b.flight_velocity.y * t - fall;
   if (ground_contact(ctx, base)) {
     sub_82683B20(ctx, base);
@@ -179,7 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_82686FF8) {
   b.whole_frames = 0;
   b.origin = b.pos;
   b.ball_t = zero;
-  const float fall = image(base, kHalfFactor) * b.gravity.get() * (frames * frames);
+  const float fall = image(base, kGravityFactor) * b.gravity.get() * (frames * frames);
   const float vy = (dy + fall) * (one / frames);
   const float s = distance / frames;
   const float vx = ux * s, vz = uz * s;
