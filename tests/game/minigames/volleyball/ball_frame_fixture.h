@@ -91,11 +91,15 @@ class BallFrameFixture : public BallFlightFixture {
   void ball_frame() {
     trace.clear();
     queries.clear();
+    history_index = kContactHistoryIndex(base);
     sub_82681760(ctx, base);
   }
-  // The trace without the frame tail's net queries.
+  // The trace without the frame tail's net queries, led by the rally log
+  // routine's name when the frame logged a contact.
   std::vector<std::string> calls() const {
     std::vector<std::string> out;
+    if (kContactHistoryIndex(base) != history_index)
+      out.push_back(fmt::format("{:08X}", kHistoryAppend));
     for (const std::string& t : trace) {
       if (t != fmt::format("{:08X}", kNetContactRoutine) &&
           t != fmt::format("{:08X}", kNetCrossedRoutine))
@@ -104,10 +108,20 @@ class BallFrameFixture : public BallFlightFixture {
     return out;
   }
 
+  // A ball on an arc whose third spin angle counts the replay frames that
+  // step it.
+  void spin_counting_flight() {
+    b().ball_state = 1;
+    b().spin[2] = 0;
+    b().spin_rate[2] = 1;
+    b().spin_damping = 1.0f;
+  }
+
   std::vector<std::string> trace;
   std::map<uint32_t, std::function<void(PPCContext&)>> answers;
   std::vector<GroundQuery> queries;
   float ground = -100.0f;
+  uint8_t history_index = 0;  // the rally log's write index before the frame
 };
 
 }  // namespace velra::test

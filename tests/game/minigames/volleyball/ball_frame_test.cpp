@@ -102,7 +102,23 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
   };
   const auto launched = [&] { return b().flight_velocity.x.get() != 9.0f; };
   std::vector<bool> launched_at_event;
-  answers[kEventSound] = [&](PPCContext&) { launched_at_event.push_back(launched()); };
+  // Action 0 of the contact player has a contact point at her position
+  // snapshot (x 100) and at her reference point (x 200): the ball at the
+  // event shows which placement ran.
+  guest::at<VolleyActionTiming>(base, kActionTiming).contact_mark = 1;
+  put_f32(kPositionSnapshots + 12, 100.0f);
+  put_f32(0x833B53C0 + 2048, 200.0f);
+  float placed = 0.0f;
+  answers[kEventSound] = [&](PPCContext&) {
+    launched_at_event.push_back(launched());
+    placed = b().pos.x;
+  };
+  const auto seen = [&] {
+    std::vector<std::string> out = calls();
+    if (placed == 100.0f) out.insert(out.begin() + 1, aim);
+    if (placed == 200.0f) out.insert(out.begin() + 1, hit);
+    return out;
+  };
   for (const Case& c : cases) {
     pending(c.code);
     b().pending_argument = -0.375f;
@@ -117,10 +133,11 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
     b().velocity = {0.5f, 1.5f, -2.5f};
     b().flight_velocity = {9.0f, 9.0f, 9.0f};
     launched_at_event.clear();
+    placed = 0.0f;
     ball_frame();
     const std::string what =
         fmt::format("code {} variant {} action {}", c.code, c.variant, c.action);
-    EXPECT_EQ(calls(), c.calls) << what;
+    EXPECT_EQ(seen(), c.calls) << what;
     EXPECT_EQ(b().ball_state, c.state) << what;
     EXPECT_EQ(b().contact_flag, c.flag) << what;
     EXPECT_EQ(b().pending_code, 0xFF) << what;
@@ -354,11 +371,13 @@ TEST_F(BallFrameTest, TheEntryMeasuresTheBallAfterTheFrameInEveryMode) {
 }
 
 TEST_F(BallFrameTest, TheReplayRunsTheBallScriptToItsWaitThenTheReplayFrame) {
-  constexpr uint32_t kScriptStep = 0x82686B10, kReplayFrame = 0x826871B8;
+  constexpr uint32_t kScriptStep = 0x82686B10;
   constexpr uint32_t kScript = 0x40020000;
   auto& replay = guest::at<VolleyReplayRecord>(base, kReplayRecord);
   std::vector<uint32_t> commands;
+  int32_t spin_at_last_step = 0;
   answers[kScriptStep] = [&](PPCContext&) {
+    spin_at_last_step = b().spin[2].get();
     const uint32_t command = u32(replay.list);
     commands.push_back(command);
     replay.list = replay.list.get() + 4;
@@ -390,28 +409,28 @@ TEST_F(BallFrameTest, TheReplayRunsTheBallScriptToItsWaitThenTheReplayFrame) {
     kPauseByte(base) = c.paused;
     commands.clear();
     trace.clear();
+    spin_counting_flight();
     sub_82681628(ctx, base);
     EXPECT_EQ(commands, c.commands) << c.start;
     EXPECT_EQ(replay.current.get(), c.current_after) << c.start;
     if (!c.paused) {
       EXPECT_EQ(replay.requested.get(), -1);
     }
-    const size_t frames =
-        std::count(trace.begin(), trace.end(), fmt::format("{:08X}", kReplayFrame));
-    EXPECT_EQ(frames, c.frame ? 1u : 0u) << c.start;
+    EXPECT_EQ(b().spin[2].get(), c.frame ? 1 : 0) << c.start;
     if (c.frame) {
-      EXPECT_EQ(trace.back(), fmt::format("{:08X}", kReplayFrame));
+      EXPECT_EQ(spin_at_last_step, 0) << c.start;  // the frame comes after the script
     }
   }
   // Outside a replay the replay frame is never called.
   kReplayMode(base) = 0;
   trace.clear();
+  spin_counting_flight();
   sub_82681628(ctx, base);
-  EXPECT_EQ(std::count(trace.begin(), trace.end(), fmt::format("{:08X}", kReplayFrame)), 0);
+  EXPECT_EQ(b().spin[2].get(), 0);
 }
 
 TEST_F(BallFrameTest, TheReplayStopsForTheFrameWhenAScriptCommandChangesNothing) {
-  constexpr uint32_t kScriptStep = 0x82686B10, kReplayFrame = 0x826871B8;
+  constexpr uint32_t kScriptStep = 0x82686B10;
   auto& replay = guest::at<VolleyReplayRecord>(base, kReplayRecord);
   kReplayMode(base) = 1;
   put_u32(0x40020000, 8);  // no command: the runner neither advances nor waits
@@ -442,13 +461,13 @@ TEST_F(BallFrameTest, TheReplayStopsForTheFrameWhenAScriptCommandChangesNothing)
     replay.time = 4.0f;
     for (int frame = 1; frame <= 2; ++frame) {
       trace.clear();
+      spin_counting_flight();
       sub_82681628(ctx, base);
       const auto name = [](uint32_t a) { return fmt::format("{:08X}", a); };
       EXPECT_EQ(static_cast<size_t>(std::count(trace.begin(), trace.end(), name(kScriptStep))),
                 c.calls)
           << c.calls;
-      ASSERT_FALSE(trace.empty());
-      EXPECT_EQ(trace.back(), name(kReplayFrame)) << c.calls;
+      EXPECT_EQ(b().spin[2].get(), 1) << c.calls;  // one replay frame
       EXPECT_EQ(replay.list.get(), c.list);
       EXPECT_EQ(replay.current.get(), 0);
     }

@@ -52,12 +52,18 @@ TEST_F(BallStateUpdateTest, FreeFlightsSpinByTheirStateAndBounceOnTheGround) {
     b().spin[0] = 0x7FFFFF00;
     b().spin[1] = 2;
     b().spin[2] = 77;
+    for (auto& rate : b().spin_rate) rate = 7;
     ground = c.down ? 10.0f : -100.0f;
     run(c.state);
     const std::string what = fmt::format("state {} down {}", c.state, c.down);
     EXPECT_EQ(b().ball_state, c.after) << what;
-    const std::vector<std::string> bounce = {"82686A30", "event 11"}, none;
+    const std::vector<std::string> bounce = {"event 11"}, none;
     EXPECT_EQ(calls(), c.down ? bounce : none) << what;
+    // The bounce takes the spin of the flight it ends: 1024 after a launch,
+    // 512 after any other shot.
+    const int32_t bounce_spin = c.state == 3 ? 512 : 1024;
+    EXPECT_EQ(b().spin_rate[0].get(), c.down ? bounce_spin : 7) << what;
+    EXPECT_EQ(b().spin_rate[2].get(), 7) << what;
     EXPECT_EQ(b().spin[0].get(), static_cast<int32_t>(0x7FFFFF00u + c.grow)) << what;
     EXPECT_EQ(b().spin[1].get(), 2 + c.grow) << what;
     EXPECT_EQ(b().spin[2].get(), 77) << what;

@@ -17,7 +17,6 @@ constexpr uint32_t kGirlRecords = 0x82AE3238, kGirls = 0x82BE4B58;
 constexpr uint32_t kTarget = kBallState + 0x18;
 
 constexpr uint32_t kLiftBelow = 0x823EBEA4, kLiftTo = 0x82C09C4C;  // the net re-check
-constexpr uint32_t kGroundSpot = 0x826862B8, kHitPoint = 0x82686780, kActionPoint = 0x82686648;
 constexpr uint32_t kCharacterValue = 0x8268E6F8;
 constexpr uint32_t kApproachFrom = 0x8268C498, kGroundMeasure = 0x826912B8;
 
@@ -37,10 +36,8 @@ class ContactOutcomesTest : public BallFlightFixture {
     put_f64(kD1, 7.0);
     put_f64(kD2, 1.5);
     put_f32(kKN4, 2.75f);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* m) {
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), c.f1});
-      const uint32_t r = guest::r32(c.r3);
-      if (address == kGroundSpot) guest::at<VolleyVec3>(m, r) = spot;
       if (address == kCharacterValue) c.r3 = character_value;
       if (address == kGroundMeasure) c.f1 = 0.0;  // no approach: the reach adds nothing
     });
@@ -66,6 +63,12 @@ class ContactOutcomesTest : public BallFlightFixture {
   void weights(uint32_t at, const std::vector<uint32_t>& w) {
     for (uint32_t i = 0; i < w.size(); ++i) put_u32(at + 4 * i, w[i]);
     put_u32(at + 4 * static_cast<uint32_t>(w.size()), 0xFFFFFFFFu);
+  }
+  // Puts player p where her ground spot toward a ball at the origin, one
+  // unit from her, is (x, K0, z).
+  void spot_at(uint32_t p, float x, float z) {
+    const float l = 1.0f + std::sqrt(x * x + z * z), f = l / (l - 1.0f);
+    character(base, p).position = {x * f, 0.0f, z * f};
   }
   // The deflection list of group 2 answers `outcome` after one draw.
   void outcome(uint32_t e) {
@@ -112,7 +115,6 @@ class ContactOutcomesTest : public BallFlightFixture {
   }
   RandomDraws draws{base};
   std::vector<Call> calls;
-  VolleyVec3 spot{};
   uint64_t character_value = 0;
 };
 
@@ -167,13 +169,14 @@ TEST_F(ContactOutcomesTest, APassGoesToTheFreePlayerOfTheOtherTeam) {
     busy_for(1, c.a);
     busy_for(3, c.b);
     draws.integers({0, c.draw});
+    // The receiver shows in the target, her ground spot toward the ball.
+    b().pos = {0.0f, 0.0f, 0.0f};
+    character(base, 1).position = {10.0f, 0.0f, 0.0f};
+    character(base, 3).position = {-10.0f, 0.0f, 0.0f};
     EXPECT_EQ(choose(), 1u);
     EXPECT_EQ(draws.taken(), c.draws) << c.a << " " << c.b;
-    const Call* spot_call = find(kGroundSpot);
-    ASSERT_NE(spot_call, nullptr);
-    EXPECT_EQ(spot_call->r3, kTarget);
-    EXPECT_EQ(spot_call->r4, c.receiver) << c.a << " " << c.b << " " << c.draw;
-    EXPECT_EQ(spot_call->f1, 1.0);
+    EXPECT_EQ(b().target.x.get(), c.receiver == 1 ? 9.0f : -9.0f)
+        << c.a << " " << c.b << " " << c.draw;
   }
 }
 
@@ -194,15 +197,15 @@ TEST_F(ContactOutcomesTest, APassIsKeptOnTheReceiversSideAndFliesInTheFixedTime)
     calls.clear();
     kSideWord(base) = c.side;
     b().pos = {0.0f, 0.0f, 0.0f};
-    spot = {6.0f, 0.0f, c.z};
+    spot_at(1, 6.0f, c.z);
     draws.integers({0});
     EXPECT_EQ(choose(), 1u);
-    EXPECT_EQ(b().target.z.get(), c.limited) << c.side << " " << c.z;
-    EXPECT_EQ(record(0).target.x.get(), 6.0f);
-    EXPECT_EQ(record(0).target.z.get(), c.limited);
+    EXPECT_FLOAT_EQ(b().target.z.get(), c.limited) << c.side << " " << c.z;
+    EXPECT_FLOAT_EQ(record(0).target.x.get(), 6.0f);
+    EXPECT_FLOAT_EQ(record(0).target.z.get(), c.limited);
     // Six units across, then the z limit, in the time KT = 4.
     EXPECT_FLOAT_EQ(b().speed.get(), std::sqrt(36.0f + c.limited * c.limited) / 4.0f);
-    EXPECT_EQ(called(), (std::vector<uint32_t>{kGroundSpot}));
+    EXPECT_TRUE(called().empty());
   }
 }
 
@@ -265,7 +268,11 @@ TEST_F(ContactOutcomesTest, ReceiverAimTakesTheNearerPlayerOfTheOtherTeam) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.receiver);
     calls.clear();
-    b().pos = {0.0f, 3.0f, 0.0f};
+    // Action 400 has a contact point at player 0's snapshot (0, 3, 0): the
+    // flight starts there only when the hit point placed the ball.
+    guest::at<VolleyActionTiming>(base, kActionTiming + 24 * 400).contact_mark = 1;
+    put_f32(kPositionSnapshots + 4, 3.0f);
+    b().pos = c.action == 400 ? VolleyVec3{5.0f, 5.0f, 5.0f} : VolleyVec3{0.0f, 3.0f, 0.0f};
     character(base, 1).position = c.first;
     character(base, 3).position = c.second;
     character(base, 0).action = c.action;
@@ -274,7 +281,6 @@ TEST_F(ContactOutcomesTest, ReceiverAimTakesTheNearerPlayerOfTheOtherTeam) {
     draws.integers({0});
     sub_82682948(ctx, base);
     EXPECT_EQ(approached(), std::vector<uint32_t>{c.receiver});
-    EXPECT_EQ(find(kHitPoint) != nullptr, c.action == 400);
     EXPECT_EQ(b().target.x.get(), c.point.x.get());
     EXPECT_EQ(b().target.z.get(), c.point.z.get());
     EXPECT_EQ(record(0).target.z.get(), c.point.z.get());
@@ -347,9 +353,9 @@ TEST_F(ContactOutcomesTest, Action5FliesAtTheSpeedOfTheGirlsTable) {
     attack().jump_kind = c.kind;
     b().pos = {9.0f, 9.0f, 9.0f};
     b().commit_target = {6.0f, 0.0f, 8.0f};
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t*) {
-      if (address == kActionPoint) b().pos = {0.0f, 0.0f, 0.0f};
-    });
+    // Action 430 of player 0 has its hitting point at her reference point,
+    // the origin.
+    guest::at<VolleyActionTiming>(base, kActionTiming + 24 * 430).contact_mark = 1;
     sub_82682F60(ctx, base);
     EXPECT_EQ(b().target.x.get(), 6.0f);
     EXPECT_EQ(b().origin.x.get(), 0.0f);  // from the action's hitting point
@@ -360,11 +366,16 @@ TEST_F(ContactOutcomesTest, Action5FliesAtTheSpeedOfTheGirlsTable) {
 TEST_F(ContactOutcomesTest, Action5WithoutATableSpeedKeepsTheFlight) {
   b().flight_velocity = {1.0f, 2.0f, 3.0f};
   b().commit_target = {6.0f, 0.0f, 8.0f};
+  // The ball goes to the hitting point of action 430 at player 0's
+  // reference point.
+  guest::at<VolleyActionTiming>(base, kActionTiming + 24 * 430).contact_mark = 1;
+  put_f32(0x833B53C0 + 4, 2.5f);
   sub_82682F60(ctx, base);  // every table entry is K0
+  EXPECT_EQ(b().pos.y.get(), 2.5f);
   EXPECT_EQ(b().flight_velocity.y.get(), 2.0f);
   EXPECT_EQ(kLaunchFlag(base).get(), 0u);
   EXPECT_EQ(b().target.z.get(), 8.0f);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{kActionPoint, kCharacterValue}));
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kCharacterValue}));
 }
 
 TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {

@@ -16,7 +16,6 @@ constexpr uint32_t kKV = 0x8228BBA8, kKU = 0x821CE85C, kNH = 0x82C09C4C;
 constexpr uint32_t kTimingEntry = 0x82A00000;
 
 constexpr uint32_t kServeTiming = 0x8268EB28, kCharacterValue = 0x8268E6F8;
-constexpr uint32_t kHitPoint = 0x82686780;
 constexpr uint32_t kDeflectionRecord = 0x82AEEABC;  // speed, vertical speed, carry
 constexpr uint32_t kDeflectionLimit = 0x82200B40;
 
@@ -147,13 +146,18 @@ TEST_F(ContactResponsesTest, TheFarSideStepRelaunchesAFlightIntoTheNet) {
       SCOPED_TRACE(std::string(c.name) + (action3 ? " (3)" : " (4)"));
       calls.clear();
       aim_from(c.y, c.z);
+      // The hit point puts the ball back at the aimed-from point: the
+      // contact point of player 0's action at her position snapshot.
+      const uint16_t action = character(base, 0).action;
+      guest::at<VolleyActionTiming>(base, kActionTiming + 24u * action).contact_mark = 1;
+      guest::at<VolleyVec3>(base, kPositionSnapshots) = b().pos;
+      b().pos = {7.0f, 7.0f, 7.0f};
       action3 ? sub_82682750(ctx, base) : sub_82682D78(ctx, base);
       const VolleyVec3& v = action3 ? c.action3 : c.action4;
       EXPECT_EQ(relaunched(), c.relaunch);
       EXPECT_EQ(b().flight_velocity.x.get(), 0.0f);
       EXPECT_FLOAT_EQ(b().flight_velocity.y.get(), v.y.get());
       EXPECT_FLOAT_EQ(b().flight_velocity.z.get(), v.z.get());
-      EXPECT_NE(find(kHitPoint), nullptr);
     }
   }
 }
@@ -256,8 +260,11 @@ TEST_F(ContactResponsesTest, Action3TakenByTheDeflectionChoiceKeepsItsFlight) {
   b().ball_t = 1.0f;
   b().commit_target = {0.0f, 0.0f, 3.0f};  // far side
   b().velocity = {0.0f, 2.0f, 2.0f};
+  // A contact point away from the ball, which the hit point would take.
+  guest::at<VolleyActionTiming>(base, kActionTiming + 24 * 430).contact_mark = 1;
+  guest::at<VolleyVec3>(base, kPositionSnapshots) = {5.0f, 5.0f, 5.0f};
   sub_82682750(ctx, base);
-  EXPECT_EQ(find(kHitPoint), nullptr);
+  EXPECT_EQ(b().pos.x.get(), 0.0f);
   // The net check relaunched the velocity it found, in the band, capped.
   expect_flight(0.0f, 1.0f, 2.0f);
   EXPECT_TRUE(relaunched());

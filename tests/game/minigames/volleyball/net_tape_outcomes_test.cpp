@@ -22,7 +22,6 @@ constexpr uint32_t kZN2 = 0x82200274;
 constexpr uint32_t kZP1 = 0x820BD90C;  // also the flight model's gravity factor
 constexpr uint32_t kZP2 = 0x821CB16C;  // also the added time TADD
 constexpr uint32_t kTMax = 0x823EC294;
-constexpr uint32_t kFloorPoint = 0x826862B8;
 constexpr uint32_t kTarget = kBallState + 0x18;
 
 class NetTapeOutcomesTest : public NetFixture {
@@ -205,12 +204,6 @@ TEST_F(NetTapeOutcomesTest, TheFloorSpotIsKeptOffTheNetByOneLimitOfTheSide) {
   put_f32(kZN1, -3.0f);
   put_f32(kZP1, 3.0f);
   put_f32(kTMax, 8.0f);
-  float floor_z = 0.0f;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t* m) {
-    if (address != kFloorPoint) return;
-    auto& t = guest::at<VolleyVec3>(m, guest::r32(c.r3));
-    t = {7.0f, 0.0f, floor_z};
-  };
   struct Case {
     uint32_t side;
     float floor_z, z;
@@ -225,15 +218,13 @@ TEST_F(NetTapeOutcomesTest, TheFloorSpotIsKeptOffTheNetByOneLimitOfTheSide) {
   for (const Case& c : cases) {
     calls.clear();
     kSideWord(base) = c.side;
-    floor_z = c.floor_z;
-    line_up(-3.0f, 1);
+    // Receiver 1 stands in the ball's way at the ball's z: her floor spot,
+    // one unit toward the ball, is at that z.
+    line_up(c.floor_z, 1);
     b().contact_player = 2;
     sub_82685FB8(ctx, base);
     EXPECT_EQ(ctx.r3, 1u);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].address, kFloorPoint);
-    EXPECT_EQ(calls[0].r3, kTarget);
-    EXPECT_EQ(calls[0].r4, 1u);
+    EXPECT_TRUE(calls.empty());
     EXPECT_EQ(b().target.z.get(), c.z) << c.side << " " << c.floor_z;
     EXPECT_EQ(b().contact_code, 9);
     EXPECT_EQ(b().flight_velocity.y.get(), -0.125f);  // from 1 down to 0 in TMAX
