@@ -300,19 +300,23 @@ constexpr uint32_t kMoveTargets = 0x83952B10;
 // ---- Teams ----
 
 struct VolleyTeamRecord {
-  uint8_t pad_member;  // +0: non-zero when one player of the side is pad-driven
-  uint8_t touches;     // +1: 0 to 3
-  uint8_t server;      // +2
-  uint8_t taker;       // +3: 0xFF none
-  uint8_t unused_4[2];
-  uint8_t receiver;  // +6
-  uint8_t unused_7;
-  uint8_t request;    // +8: 2 = team tactic in force
-  uint8_t direction;  // +9
+  uint8_t pad_member;      // +0: non-zero when one player of the side is pad-driven
+  uint8_t touches;         // +1: 0 to 3
+  uint8_t server;          // +2
+  uint8_t taker;           // +3: 0xFF none
+  uint8_t target_chooser;  // +4: player nearer the ball's target point
+  uint8_t ball_chooser;    // +5: player nearer the ball
+  uint8_t receiver;        // +6
+  uint8_t action_flag;     // +7: 1 while a player of the team is in action state 2 to 4
+  uint8_t request;         // +8: 2 = team tactic in force
+  uint8_t direction;       // +9
   uint8_t unused_10[2];
   be<int32_t> court_angle;  // +12
 };
 static_assert(sizeof(VolleyTeamRecord) == 16);
+static_assert(offsetof(VolleyTeamRecord, target_chooser) == 4 &&
+              offsetof(VolleyTeamRecord, receiver) == 6 &&
+              offsetof(VolleyTeamRecord, action_flag) == 7);
 static_assert(offsetof(VolleyTeamRecord, request) == 8 &&
               offsetof(VolleyTeamRecord, court_angle) == 12);
 constexpr uint32_t kTeamRecords = 0x839528FC;

@@ -194,8 +194,10 @@ TEST_F(MatchFrameStepTest, ViewModeSkipsThePhasesAndTheCounterButNotMirrorsOrFra
   put_f32(kScale, 1.0f);
   set_phases(3, 3);
   kMatchFrameCounter(base) = 20;
+  kRallyFrames(base) = 7;  // the distance step counts a rally frame in phase 3
   run();
-  EXPECT_EQ(marks(), (Trace{"F3", "826898E8"}));
+  EXPECT_EQ(marks(), (Trace{"F3"}));
+  EXPECT_EQ(kRallyFrames(base).get(), 8u);
   EXPECT_EQ(kMatchFrameCounter(base).get(), 21u);
   EXPECT_EQ(u32(kFrameworkMark), 1u);
 
@@ -204,8 +206,10 @@ TEST_F(MatchFrameStepTest, ViewModeSkipsThePhasesAndTheCounterButNotMirrorsOrFra
   put_u8(0x833B4C68, 1);
   kRequestedPhase(base) = 5;
   put_camera(4.0f, 0.0f, 0.0f);
+  kRallyFrames(base) = 7;
   run();
   EXPECT_EQ(marks(), Trace{});
+  EXPECT_EQ(kRallyFrames(base).get(), 7u) << "no distance step in view mode";
   EXPECT_EQ(kCurrentPhase(base).get(), 3);
   EXPECT_EQ(kMatchFrameCounter(base).get(), 21u);
   EXPECT_EQ(u32(0x833B87A0), 4u);

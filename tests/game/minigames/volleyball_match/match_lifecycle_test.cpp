@@ -50,13 +50,11 @@ class MatchLifecycleTest : public MatchFlowTest {
     }
     return true;
   }
-  // The marks of the phase routines and of the match's own unbuilt routines.
+  // The marks of the phase routines.
   Trace match_marks() {
-    static const std::set<std::string> kShown = {"826898E8", "8268ABE8"};
     Trace out;
     for (const std::string& m : marks()) {
-      if (kShown.count(m) != 0 ||
-          (m.size() == 2 && std::string("EFL").find(m[0]) != std::string::npos)) {
+      if (m.size() == 2 && std::string("EFL").find(m[0]) != std::string::npos) {
         out.push_back(m);
       }
     }
@@ -135,6 +133,12 @@ TEST_F(MatchLifecycleTest, TheMatchTaskRunsOnePassPerFrameAndTheEndDeletesItsTas
   requests("E0", 1);
   put_u32(0x83985094, 0);
   for (uint32_t k = 0; k < 16; ++k) put_f32(0x82B77110 + 4 * k, 0.5f + static_cast<float>(k));
+  // Seen from the frame step's own routines: player 0's distance to the ball
+  // at the origin, and a message line (without text) whose timer the message
+  // step counts down.
+  character(base, 0).position = {3.0f, 0.0f, 4.0f};
+  auto& line = guest::at<VolleyHudMessage>(base, kHudMessages);
+  line.timer = 5;
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     make_scheduler_fiber(c, b);
     sub_826876D0(c, b);
@@ -161,8 +165,9 @@ TEST_F(MatchLifecycleTest, TheMatchTaskRunsOnePassPerFrameAndTheEndDeletesItsTas
     sub_826878E0(c, b);
     EXPECT_EQ(task(b, 4).flags.get(), 0u);
   });
-  EXPECT_EQ(match_marks(),
-            (Trace{"E0", "L0", "E1", "F1", "826898E8", "8268ABE8", "F1", "826898E8", "8268ABE8"}));
+  EXPECT_EQ(match_marks(), (Trace{"E0", "L0", "E1", "F1", "F1"}));
+  EXPECT_EQ(guest::at<VolleyPlayerRecord>(base, kPlayerRecords).partner_gauge.get(), 5.0f);
+  EXPECT_EQ(line.timer.get(), 3u) << "one message step per frame";
   EXPECT_EQ(cleaned, (std::vector<uint64_t>{5, 6, 9, 7, 4}));
   EXPECT_EQ(bytes(0x833B7460, 64), bytes(0x82B77110, 64)) << "the task init's base matrix";
   EXPECT_EQ(kTaskActive(base), 0);
