@@ -126,7 +126,7 @@ PPC_FUNC_IMPL(__imp__sub_82680220) {
   start_ai_script(base, p, script);
   if (pressed_now(ctx, base, p) & kFirstButtons) {
     start_ai_script(base, p, (d & 2) ? 13 : (d & 1) ? 14 : 12);
-  } else if (kAutoServeAllowed(base).get() != 0 && after > kAutoServeFrames) {
+  } else if (kOnlineMode(base).get() != 0 && after > kAutoServeFrames) {
     start_ai_script(base, p, 12);
   }
 }

@@ -13,6 +13,7 @@
 
 #include "core/main_loop/main_loop.h"
 #include "guest.h"
+#include "ui/photo_mode/minigame_session.h"
 
 namespace velra::game::volleyball {
 
@@ -67,7 +68,8 @@ constexpr uint32_t kPrizeWords = 0x839528EC;
 inline uint32_t bonus_total_address(uint32_t t) { return kPrizeWords + 8 * t; }
 inline uint32_t match_prize_address(uint32_t t) { return kPrizeWords + 8 * t + 4; }
 constexpr Global<uint8_t> kReactionKind{0x8342D6CE};  // 0 none, 1 to 3 a post-point reaction
-constexpr Global<be<uint32_t>> kAutoServeAllowed{0x83985094};
+// The online-play word (non-zero in an online match) belongs to the minigame session.
+using minigame::kOnlineMode;
 constexpr Global<uint8_t> kTimingBuilt{0x839472DC};  // non-zero keeps the timing table as it is
 
 // Float constants of the game image that the AI and ball code share: the
@@ -757,7 +759,7 @@ constexpr uint32_t kNetContactPoint = kNetContact + 0x50;
 
 // Match-level words. The phase-switch flag, the phase countdown, the view-mode
 // and pause bytes, the online-play word and the side byte are named above
-// (kMatchModeFlag, kPhaseFrames, kReplayMode, kPauseByte, kAutoServeAllowed,
+// (kMatchModeFlag, kPhaseFrames, kReplayMode, kPauseByte, kOnlineMode,
 // kPhaseFourTeam).
 constexpr Global<uint8_t> kTaskActive{0x839528D8};              // `task_active`
 constexpr Global<be<int32_t>> kCurrentPhase{0x839528DC};        // `current_phase`: 0 to 7

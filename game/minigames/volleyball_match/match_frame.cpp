@@ -60,7 +60,7 @@ PPC_FUNC_IMPL(__imp__sub_82687B38) {
     const float v = guest::load_f32(base, kCameraVector + 4 * i);
     guest::store_u32(base, kMirrorWords[i], static_cast<uint32_t>(guest::to_s32(v * k)));
   }
-  if (kAutoServeAllowed(base) == 0) {
+  if (kOnlineMode(base) == 0) {
     const uint32_t mirror = guest::load_u32(base, kMirrorWords[1]);
     for (uint32_t t = 0; t < kTeamCount; ++t) {
       guest::store_u32(base, kTeamRecords + sizeof(VolleyTeamRecord) * t + 12, mirror);
@@ -90,7 +90,7 @@ PPC_FUNC_IMPL(__imp__sub_82687C20) {
   call_phase_routine(ctx, base, kCurrentPhase(base), kPerFrame);
   if (kPauseByte(base) != 1) kAfterFrames(base) = kAfterFrames(base) + 1;
   const uint8_t phase = kMatchPhase(base);
-  if (kAutoServeAllowed(base) != 0 && (kNetworkFlags(base) & 1) != 0 && phase != 0 &&
+  if (kOnlineMode(base) != 0 && (kNetworkFlags(base) & 1) != 0 && phase != 0 &&
       phase != kResultPhase) {
     abort_online_match(ctx, base);
   }

@@ -86,7 +86,7 @@ PPC_FUNC_IMPL(__imp__sub_82687798) {
   ctx.r4 = kMatchTaskEntry;
   sub_8258CD58(ctx, base);
   set_scene_routines(base, kMatchSceneRoutines);
-  if (kAutoServeAllowed(base) != 0) reset_pick_records(ctx, base);
+  if (kOnlineMode(base) != 0) reset_pick_records(ctx, base);
   auto& scoreboard = guest::at<ScoreboardRecord>(base, kScoreboardRecord);
   scoreboard.last_phase = kMatchPhase(base);
   scoreboard.last_rally_end = guest::load_u8(base, 0x83950549);

@@ -71,7 +71,7 @@ void draw_labels(PPCContext& ctx, uint8_t* base, uint32_t item, const VolleyHudM
                  uint8_t alpha) {
   for (uint32_t i = 0; i < kPlayerCount; ++i) {
     uint32_t j = i;
-    if (kAutoServeAllowed(base) != 0) {
+    if (kOnlineMode(base) != 0) {
       sub_824FFC08(ctx, base);
       if (guest::r32(ctx.r3) == 1) j = i ^ 1;
     }

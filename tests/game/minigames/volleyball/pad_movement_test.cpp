@@ -97,7 +97,7 @@ TEST_F(PadMovementTest, ServeControl) {
   for (const Case& c : cases) {
     kAfterFrames(base) = c.after;
     guest::at<VolleyServeBlock>(base, kServeBlock).variant_queued = c.queued;
-    kAutoServeAllowed(base) = c.automatic;
+    kOnlineMode(base) = c.automatic;
     input(kServer, c.held, c.press);
     auto& s = guest::at<VolleyAiScript>(base, kAiScripts + 56 * kServer);
     s.angle = 0xABCD;

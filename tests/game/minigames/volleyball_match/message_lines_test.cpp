@@ -140,7 +140,7 @@ TEST_F(MessageLinesTest, NameLabelsAndTheirOnlineOrder) {
   };
   for (const Case& c : {Case{0, 1, {1, 2, 3, 4}}, Case{1, 0, {1, 2, 3, 4}},
                         Case{1, 1, {2, 1, 4, 3}}, Case{1, 2, {1, 2, 3, 4}}}) {
-    kAutoServeAllowed(base) = c.online;
+    kOnlineMode(base) = c.online;
     for (uint32_t i = 0; i < 4; ++i) put_u32(0x83426228 + 4 * i, i >= c.first_slot ? i : 255);
     line(1).opacity = 0.0f;
     line(1).timer = 2;
