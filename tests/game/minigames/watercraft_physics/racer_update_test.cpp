@@ -191,7 +191,9 @@ TEST_F(RacerUpdateTest, StateTwelvePlacesTheCraftUprightAfterNinetyUpdates) {
     step();
     EXPECT_EQ(me().state12_frames, 12);
     EXPECT_EQ(me().state_frames, c.frames + 3);
-    EXPECT_EQ(calls_to(0x82638B50).size(), c.placed ? 1u : 0u);
+    // The craft step places the craft at once: the placement's transform
+    // update and the step's own each build the body matrix.
+    EXPECT_EQ(calls_to(0x826320E0).size(), c.placed ? 2u : 0u);
     if (c.placed) {
       const CraftCommand& cmd = command(base, kIndex);
       EXPECT_EQ(cmd.place, 1u);
