@@ -251,8 +251,8 @@ struct JetRig {
   be<uint32_t> flags;             // +12: the value 8 is tested
   be<uint32_t> interaction_mask;  // +16
   be<uint32_t> contact_bits;      // +20: bit 0x400 surface contact
-  uint8_t unused_24[4];
-  be<int32_t> thrust_penalty;  // +28
+  be<uint32_t> word_24;           // +24: 0 lets the steering push the turn bias and start tricks
+  be<int32_t> thrust_penalty;     // +28
   uint8_t unused_32[12];
   be<int32_t> interaction_target;  // +44: -1 none
   be<int32_t> weak_target;         // +48
@@ -281,6 +281,7 @@ struct JetRig {
 };
 static_assert(sizeof(JetRig) == 736);
 static_assert(offsetof(JetRig, contact_bits) == 20 && offsetof(JetRig, horizontal_speed) == 60);
+static_assert(offsetof(JetRig, word_24) == 24 && offsetof(JetRig, hull_value) == 716);
 static_assert(offsetof(JetRig, velocity) == 96 && offsetof(JetRig, angles) == 144 &&
               offsetof(JetRig, position) == 208);
 static_assert(offsetof(JetRig, body_orientation) == 416 &&

@@ -17,6 +17,7 @@ constexpr uint32_t kEnter = 0x82631210;
 constexpr uint32_t kReady = 0x82637358;
 constexpr uint32_t kRandom = 0x82644C18;
 constexpr uint32_t kJumpTest = 0x82648F68;
+constexpr uint32_t kChooser = 0x82631D40;
 constexpr uint32_t kTrick = 0x82C10000;  // a trick record placed by the tests
 constexpr uint32_t kCharacterCode = 6;
 constexpr uint32_t kCharacterNumber = 3;
@@ -56,15 +57,22 @@ class RacerUpdateTest : public RacerFixture {
         c.r3 = random;
       } else if (address == kJumpTest) {
         c.r3 = jump_object;
+      } else if (address == kChooser) {
+        c.r3 = static_cast<uint32_t>(chosen);
       }
     };
   }
   static uint32_t character_address(uint32_t i) { return 0x833B8520 + 152 * i; }
   JetRacer& me() { return racer(base, kIndex); }
   CraftPhysics& craft() { return guest::at<CraftPhysics>(base, craft_address(base, kIndex)); }
-  RacerInputSlot& slot() { return me().input_ring[me().input_index]; }
+  // The input of the next update: the override slot, which the sampler copies
+  // into the ring while `control_flags` asks for it. The steering controls
+  // clear the flags, so a 4 left after an update shows they did not run.
+  RacerInputSlot& slot() { return me().override_input; }
+  bool controls_ran() { return me().control_flags == 0u; }
   void step() {
     calls.clear();
+    me().control_flags = 4;
     ctx.r3 = racer_address(kIndex);
     sub_82630458(ctx, base);
   }
@@ -83,6 +91,7 @@ class RacerUpdateTest : public RacerFixture {
   uint32_t ready = 0;
   uint32_t random = 0;
   uint32_t jump_object = 0;
+  int32_t chosen = -1;  // the trick chooser's answer
 };
 
 TEST_F(RacerUpdateTest, PausedChangesNothing) {
@@ -91,6 +100,7 @@ TEST_F(RacerUpdateTest, PausedChangesNothing) {
   me().input_index = 31;
   me().boost_timer = 4;
   me().cycle4 = 2;
+  me().control_flags = 4;  // as the step sets it
   const auto before = bytes(racer_address(kIndex), sizeof(JetRacer));
   step();
   EXPECT_EQ(bytes(racer_address(kIndex), sizeof(JetRacer)), before);
@@ -181,7 +191,9 @@ TEST_F(RacerUpdateTest, StateTwelvePlacesTheCraftUprightAfterNinetyUpdates) {
     step();
     EXPECT_EQ(me().state12_frames, 12);
     EXPECT_EQ(me().state_frames, c.frames + 3);
-    EXPECT_EQ(calls_to(0x82638B50).size(), c.placed ? 1u : 0u);
+    // The craft step places the craft at once: the placement's transform
+    // update and the step's own each build the body matrix.
+    EXPECT_EQ(calls_to(0x826320E0).size(), c.placed ? 2u : 0u);
     if (c.placed) {
       const CraftCommand& cmd = command(base, kIndex);
       EXPECT_EQ(cmd.place, 1u);
@@ -216,7 +228,7 @@ TEST_F(RacerUpdateTest, StateTwelvePlacesTheCraftUprightAfterNinetyUpdates) {
 }
 
 TEST_F(RacerUpdateTest, BoostWaitsForTheTimerOfThePreviousBoost) {
-  me().boost_pressed = 1;
+  slot().pressed = 0x2000;  // the boost button
   me().boosts_left = 2;
   me().boost_timer = 1;
   me().boost_length = 60.0f;
@@ -253,19 +265,15 @@ TEST_F(RacerUpdateTest, InputRingWrapsAndAnInactiveRacerGetsAnEmptySlot) {
   put_u32(0x839848D8 + 8, 0x1000);  // the pad record of a racer without a pad slot
   step();
   EXPECT_EQ(bytes(racer_address(kIndex) + 92 + 16 * 31, 16), std::vector<uint8_t>(16, 0));
-  EXPECT_TRUE(calls_to(0x82631670).empty());
   EXPECT_EQ(me().input_index, 0);
   EXPECT_EQ(me().cycle4, 0);
   // A racing racer samples the pad into the current slot.
   me().state = 2;
   race_slot(base, kIndex).input_allowed = 0;
   step();
-  const auto sampled = calls_to(0x82631670);
-  ASSERT_EQ(sampled.size(), 1u);
-  EXPECT_EQ(
-      sampled[0].rfind(
-          fmt::format("82631670({:X},{:X},", racer_address(kIndex), racer_address(kIndex) + 92), 0),
-      0u);
+  EXPECT_EQ(bytes(racer_address(kIndex) + 92, 16),
+            bytes(racer_address(kIndex) + offsetof(JetRacer, override_input), 16));
+  EXPECT_EQ(me().input_ring[0].held, 0x10u);
   EXPECT_EQ(me().input_index, 1);
   EXPECT_EQ(me().cycle4, 1);
 }
@@ -325,7 +333,8 @@ TEST_F(RacerUpdateTest, ChosenTrickWinsOverAGesture) {
                        Case{2, 0, 0.0f, 2.5f, 2, 0, 0}}) {     // too slow to rise
     SCOPED_TRACE(c.state);
     me().state = 2;
-    me().trick_index = c.trick_index;
+    chosen = c.trick_index;  // the controls ask the chooser on an upright craft
+    rig(base, kIndex).hull_value = 1.0f;
     me().motion_ready = 1;
     put_u32(kTrick, static_cast<uint32_t>(c.kind));
     slot() = RacerInputSlot{0.0f, 0.0f, 0, 0x40};
@@ -371,7 +380,7 @@ TEST_F(RacerUpdateTest, TrickStatesMoveOnWhenTheRiderIsReady) {
     ready = c.ready;
     step();
     EXPECT_EQ(me().state, c.next);
-    EXPECT_EQ(calls_to(0x82631908).size(), c.controls);
+    EXPECT_EQ(controls_ran(), c.controls == 1);
     if (c.animation != 0) {
       EXPECT_EQ(calls_to(kAnimationStart),
                 std::vector<std::string>{animation_call(c.animation, c.mode)});
@@ -432,7 +441,7 @@ TEST_F(RacerUpdateTest, FinishedRacerCoastsOnTheRestThrottle) {
     EXPECT_EQ(me().throttle, c.reset ? 100 : 180);
     EXPECT_EQ(me().thrust, c.reset ? 400.0f : 9.0f);
     EXPECT_EQ(me().throttle_fraction, c.reset ? 0.5f : 0.9f);
-    EXPECT_TRUE(calls_to(0x82631908).empty());
+    EXPECT_FALSE(controls_ran());
     EXPECT_EQ(me().state, 4);
   }
 }

@@ -1,0 +1,178 @@
+// The craft step: the command copy, the transform update (wrapped angles,
+// angle mapping and trim, world matrix from pivot, rotation and position, the
+// race matrix that freezes in some racer states, the inverse, the published
+// state) and the placement that puts the craft at a position and clears the
+// body's velocities.
+#include <cmath>
+
+#include "core/engine/shader_state.h"
+#include "racer_fixture.h"
+
+namespace velra::test {
+namespace {
+
+namespace engine = velra::game::engine;
+
+constexpr uint32_t kIndex = 1;
+constexpr uint32_t kBodyMatrix = 0x826320E0;
+constexpr uint32_t kEuler = 0x826538E0;
+constexpr uint32_t kRotation = 0x82644E68;
+constexpr uint32_t kCommand = 0x834D8110 + 96 * kIndex;
+
+class CraftTransformTest : public RacerFixture {
+ protected:
+  void SetUp() override {
+    RacerFixture::SetUp();
+    put_f32(0x823E9434, 0.125f);  // pivot offset x
+    put_f32(0x82063DE0, 1.0f);
+    put_f32(0x8228BAEC, 0.25f);      // pivot offset y
+    put_f32(0x8228A5C0, 0.5f);       // pivot offset z
+    put_f32(0x823EC318, 0.5f);       // trim factor
+    put_f32(0x82050330 + 4, 2.0f);   // wrap period
+    put_f32(0x82050330 + 12, 0.5f);  // wrap multiplier
+    racer(base, kIndex).state = 2;
+    put_u32(w(), kIndex);
+    vec(w() + 304, {1.0f, 2.0f, 3.0f, 0.0f});      // pivot
+    vec(w() + 320, {0.25f, 0.0f, 0.0f, 0.0f});     // angle bias
+    vec(w() + 1616, {2.0f, 1.0f, 1.0f, 1.0f});     // angle scale
+    vec(w() + 1632, {0.0f, 0.5f, 0.0f, 0.0f});     // angle offset
+    vec(w() + 2176, {10.0f, 20.0f, 30.0f, 7.0f});  // body position
+    put_f32(kCommand + 4, 0.5f);                   // z-angle trim
+    put_f32(kCommand + 36, 1.25f);                 // heading reference
+    put_u32(kCommand + 64, 0xC0FFEE);
+    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
+      if (address == kBodyMatrix) {
+        // Identity rotation and the body position as row 3.
+        const uint32_t out = guest::r32(c.r3);
+        for (int i = 0; i < 12; ++i) guest::store_f32(b, out + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
+        guest::copy_guest(b, out + 48, guest::r32(c.r4) + 32, 16);
+        base_angles_seen.push_back(engine::load_vec4(b, w() + 1600));
+      } else if (address == kEuler) {
+        headings.push_back(static_cast<float>(c.f1));
+        engine::set_vreg(c, 1, euler);
+      } else if (address == kRotation) {
+        rotation_angles = engine::vreg(c, 1);
+        engine::store_mat4(b, guest::r32(c.r3), kQuarterTurn);
+      }
+    };
+  }
+  static uint32_t w() { return kCraftPhysics + 2528 * kIndex; }
+  void vec(uint32_t a, const engine::Vec4& v) { engine::store_vec4(base, a, v); }
+  engine::Vec4 vec(uint32_t a) const { return engine::load_vec4(base, a); }
+  engine::Mat4 mat(uint32_t a) const { return engine::load_mat4(base, a); }
+  void step() {
+    calls.clear();
+    headings.clear();
+    base_angles_seen.clear();
+    ctx.r3 = kIndex;
+    sub_82638B50(ctx, base);
+  }
+  static void expect_rows(const engine::Mat4& m, const engine::Mat4& e) {
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_NEAR(m.m[i][j], e.m[i][j], 1e-5) << i << "," << j;
+  }
+
+  // A quarter turn about y: (x, y, z) -> (z, y, -x).
+  static constexpr engine::Mat4 kQuarterTurn{{{0.0f, 0.0f, -1.0f, 0.0f},
+                                              {0.0f, 1.0f, 0.0f, 0.0f},
+                                              {1.0f, 0.0f, 0.0f, 0.0f},
+                                              {0.0f, 0.0f, 0.0f, 1.0f}}};
+  engine::Vec4 euler{1.0f, 3.0f, 5.0f, -3.0f};  // wraps to (1, -1, 1, 1): ties go to even
+  engine::Vec4 rotation_angles{};
+  std::vector<engine::Vec4> base_angles_seen;  // at each body matrix call
+  std::vector<float> headings;
+};
+
+TEST_F(CraftTransformTest, StepWithoutPlacementRefreshesAnglesMatricesAndTheState) {
+  const auto body = bytes(w() + 2144, 256);
+  step();
+  EXPECT_EQ(bytes(w() + 1696, 96), bytes(kCommand, 96));
+  EXPECT_EQ(bytes(w() + 2144, 256), body);  // the body is not touched
+  const auto body_matrix = calls_to(kBodyMatrix);
+  ASSERT_EQ(body_matrix.size(), 1u);
+  EXPECT_EQ(body_matrix[0].rfind(fmt::format("826320E0({:X},{:X},", w() + 1472, w() + 2144), 0),
+            0u);
+  EXPECT_EQ(headings, std::vector<float>{1.25f});
+  EXPECT_EQ(guest::load_f32(base, w() + 1532), 1.0f);
+  const engine::Vec4 wrapped{1.0f, -1.0f, 1.0f, 1.0f};
+  EXPECT_EQ(vec(w() + 1600), wrapped);
+  // scale * t + offset + bias = (2.25, -0.5, 1, 1), z less 0.5 * 0.5, wrapped.
+  const engine::Vec4 angles{0.25f, -0.5f, 0.75f, 1.0f};
+  EXPECT_EQ(vec(w() + 1936), angles);
+  EXPECT_EQ(rotation_angles, angles);
+  // Pivot (1.125, 2.25, 3.5) turned to (3.5, 2.25, -1.125), then the body position.
+  const engine::Mat4 world{{{0.0f, 0.0f, -1.0f, 0.0f},
+                            {0.0f, 1.0f, 0.0f, 0.0f},
+                            {1.0f, 0.0f, 0.0f, 0.0f},
+                            {13.5f, 22.25f, 28.875f, 1.0f}}};
+  expect_rows(mat(w() + 1952), world);
+  expect_rows(mat(w() + 2016), world);
+  expect_rows(engine::multiply(mat(w() + 1952), mat(w() + 2080)),
+              {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+  EXPECT_EQ(bytes(rig_address(kIndex), 736), bytes(w() + 1792, 736));
+  EXPECT_EQ(rig(base, kIndex).position.x, 13.5f);
+}
+
+TEST_F(CraftTransformTest, RaceMatrixFreezesInStatesElevenTwelveAndFourteenOn) {
+  struct Case {
+    int32_t state;
+    bool follows;
+  } cases[] = {{0, true},  {10, true},  {11, false}, {12, false},
+               {13, true}, {14, false}, {20, false}, {-1, true}};
+  for (const Case& c : cases) {
+    racer(base, kIndex).state = c.state;
+    guest::fill_guest(base, w() + 2016, 0x41, 64);
+    const auto frozen = bytes(w() + 2016, 64);
+    step();
+    EXPECT_EQ(calls_to(kRotation).size(), c.follows ? 2u : 1u) << c.state;
+    if (c.follows) {
+      EXPECT_EQ(bytes(w() + 2016, 64), bytes(w() + 1952, 64)) << c.state;
+    } else {
+      EXPECT_EQ(bytes(w() + 2016, 64), frozen) << c.state;
+    }
+  }
+}
+
+TEST_F(CraftTransformTest, PlacementPutsTheWorldMatrixAtThePositionAndStopsTheBody) {
+  put_u32(kCommand, 1);
+  vec(kCommand + 16, {5.0f, 6.0f, 7.0f, 0.0f});
+  // Angles whose base angles A / scale - (offset + bias) are all zero.
+  vec(kCommand + 32, {0.5f, 0.5f, 0.0f, 0.0f});
+  put_f32(kCommand + 4, 0.0f);
+  guest::fill_guest(base, w() + 2192, 0x42, 16);  // velocities
+  guest::fill_guest(base, w() + 2224, 0x42, 16);
+  guest::fill_guest(base, w() + 2208, 0x42, 16);  // orientation
+  put_u32(w() + 1796, 9);
+  racer(base, kIndex).state = 12;  // the race matrix stays frozen across the placement
+  guest::fill_guest(base, w() + 2016, 0x41, 64);
+  const auto frozen = bytes(w() + 2016, 64);
+  step();
+  // The placement's own transform update sees the base angles it set.
+  ASSERT_EQ(base_angles_seen.size(), 2u);
+  EXPECT_EQ(base_angles_seen[0], (engine::Vec4{0.0f, 0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(headings, (std::vector<float>{0.5f, 0.5f}));
+  // Body position: p less the turned pivot row (3.5, 2.25, -1.125).
+  const engine::Vec4 position = vec(w() + 2176);
+  EXPECT_NEAR(position[0], 1.5f, 1e-5);
+  EXPECT_NEAR(position[1], 3.75f, 1e-5);
+  EXPECT_NEAR(position[2], 8.125f, 1e-5);
+  EXPECT_EQ(position[3], 1.0f);
+  EXPECT_EQ(vec(w() + 2208), (engine::Vec4{0.0f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(bytes(w() + 2192, 16), std::vector<uint8_t>(16, 0));
+  EXPECT_EQ(bytes(w() + 2224, 16), std::vector<uint8_t>(16, 0));
+  const engine::Vec4 row3 = vec(w() + 2000);
+  EXPECT_NEAR(row3[0], 5.0f, 1e-5);
+  EXPECT_NEAR(row3[1], 6.0f, 1e-5);
+  EXPECT_NEAR(row3[2], 7.0f, 1e-5);
+  EXPECT_EQ(rig(base, kIndex).capsized, 0);
+  EXPECT_EQ(guest::load_u32(base, w() + 1696), 0u);  // the craft's copy of the request
+  EXPECT_EQ(guest::load_u32(base, kCommand), 1u);    // the command block keeps it
+  EXPECT_EQ(bytes(w() + 2016, 64), frozen);
+  racer(base, kIndex).state = 13;  // catches up in the first update of state 13
+  put_u32(kCommand, 0);
+  step();
+  EXPECT_EQ(bytes(w() + 2016, 64), bytes(w() + 1952, 64));
+}
+
+}  // namespace
+}  // namespace velra::test
