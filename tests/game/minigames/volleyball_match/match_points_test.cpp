@@ -141,8 +141,12 @@ TEST_F(MatchPointsTest, ServePreparationStepsTheLevelAndWaitsForTheServe) {
   struct Case {
     float level, rate, new_level, new_rate;
   };
-  for (const Case c :
-       {Case{0.25f, 0.5f, 1.0f, 0.125f}, {1.5f, 0.5f, 3.0f, 3.0f}, {3.5f, -0.25f, 3.25f, -0.25f}}) {
+  for (const Case c : {Case{0.25f, 0.5f, 1.0f, 0.125f},
+                       {1.5f, 0.5f, 3.0f, 3.0f},
+                       {3.5f, -0.25f, 3.25f, -0.25f},
+                       // A level exactly at a floor is not below it.
+                       {0.5f, 0.5f, 3.0f, 3.0f},
+                       {2.5f, 0.5f, 3.0f, 0.5f}}) {
     put_f32(kServeLevel, c.level);
     put_f32(kServeRate, c.rate);
     sub_826885F8(ctx, base);
