@@ -29,9 +29,6 @@ void copy_image_word(uint8_t* base, size_t field, uint32_t address) {
   guest::store_u32(base, ball_field(field), guest::load_u32(base, address));
 }
 
-VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + sizeof(VolleyPlayerRecord) * p);
-}
 CharacterState& contact_character(uint8_t* base) {
   return character(base, ball(base).contact_player);
 }

@@ -18,18 +18,6 @@ inline VolleyMovePlan& move_plan(uint8_t* base, uint32_t p) {
 inline uint32_t move_plan_field(uint32_t p, size_t offset) {
   return kMovePlans + static_cast<uint32_t>(sizeof(VolleyMovePlan) * p + offset);
 }
-inline VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + sizeof(VolleyPlayerRecord) * p);
-}
-inline VolleyTeamRecord& team_record(uint8_t* base, uint32_t t) {
-  return guest::at<VolleyTeamRecord>(base, kTeamRecords + sizeof(VolleyTeamRecord) * t);
-}
-inline VolleyAiScript& ai_script(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyAiScript>(base, kAiScripts + sizeof(VolleyAiScript) * p);
-}
-inline VolleyTeamTactic& team_tactic(uint8_t* base) {
-  return guest::at<VolleyTeamTactic>(base, kTeamTactic);
-}
 inline VolleyStateClock& state_clock(uint8_t* base) {
   return guest::at<VolleyStateClock>(base, kStateClock);
 }

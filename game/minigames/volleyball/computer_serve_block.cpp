@@ -61,9 +61,6 @@ uint32_t weighted(PPCContext& ctx, uint8_t* base, uint32_t weights) {
 VolleyMovePlan& move_plan(uint8_t* base, uint32_t p) {
   return guest::at<VolleyMovePlan>(base, kMovePlans + sizeof(VolleyMovePlan) * p);
 }
-VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + sizeof(VolleyPlayerRecord) * p);
-}
 VolleyActionRequest& action_request(uint8_t* base, uint32_t p) {
   return guest::at<VolleyActionRequest>(base, kActionRequests + sizeof(VolleyActionRequest) * p);
 }

@@ -41,10 +41,6 @@ VolleyAttackRecord& attack(uint8_t* base) {
   return guest::at<VolleyAttackRecord>(base, kAttackRecord);
 }
 
-VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + 92 * p);
-}
-
 uint32_t weighted_choice(PPCContext& ctx, uint8_t* base, uint32_t list) {
   ctx.r3 = list;
   sub_8267C748(ctx, base);

@@ -32,9 +32,6 @@ float image(const uint8_t* base, uint32_t address) { return guest::load_f32(base
 VolleyAiScript& script(uint8_t* base, uint32_t p) {
   return guest::at<VolleyAiScript>(base, kAiScripts + sizeof(VolleyAiScript) * p);
 }
-VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + sizeof(VolleyPlayerRecord) * p);
-}
 
 // The direction from player p to (x, z) in whole angle units.
 int32_t direction(PPCContext& ctx, uint8_t* base, const CharacterState& s, float x, float z) {

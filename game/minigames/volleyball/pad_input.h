@@ -12,12 +12,6 @@
 namespace velra::game::volleyball {
 
 // The records of player p and of its team (p AND 1).
-inline VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + sizeof(VolleyPlayerRecord) * p);
-}
-inline VolleyTeamRecord& team_record(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyTeamRecord>(base, kTeamRecords + sizeof(VolleyTeamRecord) * (p & 1));
-}
 
 // Held input code of player p in the latest recorded frame.
 uint32_t held_now(PPCContext& ctx, uint8_t* base, uint32_t p);

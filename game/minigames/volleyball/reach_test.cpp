@@ -27,10 +27,6 @@ constexpr uint8_t kTacticRequest = 2;
 
 float image(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 
-VolleyTeamRecord& team_record(uint8_t* base, uint32_t t) {
-  return guest::at<VolleyTeamRecord>(base, kTeamRecords + 16 * t);
-}
-
 // The clock of the flight's crossing through f1 = H by `routine`, as frames
 // from now plus the unit.
 float frames_until(PPCContext& ctx, uint8_t* base, PPCFunc* routine) {

@@ -12,16 +12,6 @@ constexpr uint32_t kPlanActions = 0x82B1D680;  // 70 entries {action, replacemen
 constexpr uint32_t kPlanActionCount = 70;
 constexpr uint8_t kNoPlannedPlayer = 255;
 
-inline VolleyTeamTactic& team_tactic(uint8_t* base) {
-  return guest::at<VolleyTeamTactic>(base, kTeamTactic);
-}
-inline VolleyTeamRecord& team_record(uint8_t* base, uint32_t t) {
-  return guest::at<VolleyTeamRecord>(base, kTeamRecords + sizeof(VolleyTeamRecord) * (t & 1));
-}
-inline VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + sizeof(VolleyPlayerRecord) * p);
-}
-
 // The contact mark of action `id`; an id past the timing table (0xFFFF
 // among them) is no action and has none.
 inline uint16_t contact_mark(const uint8_t* base, uint16_t id) {

@@ -37,12 +37,6 @@ float image(const uint8_t* base, uint32_t address) { return guest::load_f32(base
 VolleyReachChoice& choice(uint8_t* base, uint32_t p) {
   return guest::at<VolleyReachChoice>(base, kReachChoices + 16 * p);
 }
-VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + 92 * p);
-}
-VolleyAiScript& ai_script(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyAiScript>(base, kAiScripts + 56 * p);
-}
 
 uint32_t trajectory_point(uint32_t i) {
   return ball_field(offsetof(VolleyBallState, trajectory)) + 12 * i;

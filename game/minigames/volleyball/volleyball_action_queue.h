@@ -11,14 +11,8 @@
 
 namespace velra::game::volleyball {
 
-inline VolleyAiScript& ai_script(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyAiScript>(base, kAiScripts + sizeof(VolleyAiScript) * p);
-}
 inline uint32_t player_record_address(uint32_t p) {
   return kPlayerRecords + sizeof(VolleyPlayerRecord) * p;
-}
-inline VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyPlayerRecord>(base, player_record_address(p));
 }
 inline uint32_t move_target_address(uint32_t p) {
   return kMoveTargets + sizeof(VolleyMoveTarget) * p;

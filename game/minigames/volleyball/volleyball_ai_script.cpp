@@ -91,13 +91,6 @@ constexpr Opcode kOpcodes[kLastOpcode + 1] = {
 // A word that changes nothing: 0, 17 to 20 and everything above 24.
 bool inert(uint32_t op) { return op > kLastOpcode || kOpcodes[op].step == Step::kNothing; }
 
-VolleyAiScript& ai_script(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyAiScript>(base, kAiScripts + sizeof(VolleyAiScript) * p);
-}
-VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + sizeof(VolleyPlayerRecord) * p);
-}
-
 void advance(VolleyAiScript& s, uint32_t n) { s.position = s.position + 4 * n; }
 
 void call_player(PPCContext& ctx, uint8_t* base, Routine routine, uint32_t p) {

@@ -15,9 +15,6 @@ namespace {
 
 uint32_t neutral_word(const uint8_t* base) { return guest::load_u32(base, kNeutralFloat); }
 
-VolleyAiScript& ai_script(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyAiScript>(base, kAiScripts + sizeof(VolleyAiScript) * p);
-}
 VolleyReplayQueue& replay_queue(uint8_t* base, uint32_t p) {
   return guest::at<VolleyReplayQueue>(base, kReplayQueues + sizeof(VolleyReplayQueue) * p);
 }

@@ -26,13 +26,6 @@ constexpr uint16_t kApproachWait = 173;
 constexpr uint32_t kStartAtOnce = 0;
 constexpr uint32_t kWaitForSpare = 3;
 
-VolleyAiScript& ai_script(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyAiScript>(base, kAiScripts + 56 * p);
-}
-VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
-  return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + 92 * p);
-}
-
 void queue(PPCContext& ctx, uint8_t* base, uint32_t p, uint16_t a) {
   ctx.r3 = p;
   ctx.r4 = a;

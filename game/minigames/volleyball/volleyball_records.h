@@ -211,6 +211,9 @@ static_assert(offsetof(VolleyPlayerRecord, receive_state) == 68 &&
               offsetof(VolleyPlayerRecord, target) == 76 &&
               offsetof(VolleyPlayerRecord, target_time) == 88);
 constexpr uint32_t kPlayerRecords = 0x839525C8;
+inline VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
+  return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + sizeof(VolleyPlayerRecord) * p);
+}
 
 struct VolleyAiScript {
   be<uint32_t> position;            // +0: next instruction
@@ -238,11 +241,13 @@ static_assert(offsetof(VolleyAiScript, aim_point) == 40 &&
               offsetof(VolleyAiScript, aim_frames) == 52);
 constexpr uint32_t kAiScripts = 0x83947E78;
 constexpr uint32_t kAiScriptTable = 0x82B1A068;  // `VolleyAiScriptTable`
+inline VolleyAiScript& ai_script(uint8_t* base, uint32_t p) {
+  return guest::at<VolleyAiScript>(base, kAiScripts + sizeof(VolleyAiScript) * p);
+}
 
 // Starts AI script n for player p: its position becomes word n of the script table.
 inline void start_ai_script(uint8_t* base, uint32_t p, uint32_t n) {
-  guest::at<VolleyAiScript>(base, kAiScripts + sizeof(VolleyAiScript) * p).position =
-      guest::load_u32(base, kAiScriptTable + 4 * n);
+  ai_script(base, p).position = guest::load_u32(base, kAiScriptTable + 4 * n);
 }
 
 struct VolleyMovePlan {
@@ -322,6 +327,10 @@ static_assert(offsetof(VolleyTeamRecord, target_chooser) == 4 &&
 static_assert(offsetof(VolleyTeamRecord, request) == 8 &&
               offsetof(VolleyTeamRecord, court_angle) == 12);
 constexpr uint32_t kTeamRecords = 0x839528FC;
+// The record of the team of player or team index t (only bit 0 counts).
+inline VolleyTeamRecord& team_record(uint8_t* base, uint32_t t) {
+  return guest::at<VolleyTeamRecord>(base, kTeamRecords + sizeof(VolleyTeamRecord) * (t & 1));
+}
 
 struct VolleyTacticLeg {
   be<uint32_t> active;
@@ -344,6 +353,9 @@ struct VolleyTeamTactic {
 static_assert(sizeof(VolleyTeamTactic) == 80);
 static_assert(offsetof(VolleyTeamTactic, first) == 16 && offsetof(VolleyTeamTactic, second) == 48);
 constexpr uint32_t kTeamTactic = 0x839487D8;
+inline VolleyTeamTactic& team_tactic(uint8_t* base) {
+  return guest::at<VolleyTeamTactic>(base, kTeamTactic);
+}
 
 // ---- Smaller per-player and shared blocks ----
 
