@@ -9,3 +9,5 @@ PPC_FUNC_IMPL(__imp__sub_826912B8) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82690F48) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82690F48, 0);
 }
+PPC_FUNC_IMPL(__imp__sub_82690970) { velra::game::unbuilt_routine(ctx, base, 0x82690970); }
+PPC_FUNC_IMPL(__imp__sub_82690E58) { velra::game::unbuilt_routine(ctx, base, 0x82690E58); }

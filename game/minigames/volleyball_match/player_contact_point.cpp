@@ -4,3 +4,5 @@
 #include "velra_pch.h"
 
 PPC_FUNC_IMPL(__imp__sub_8268C498) { velra::game::unbuilt_routine(ctx, base, 0x8268C498); }
+PPC_FUNC_IMPL(__imp__sub_8268C618) { velra::game::unbuilt_routine(ctx, base, 0x8268C618); }
+PPC_FUNC_IMPL(__imp__sub_8268C738) { velra::game::unbuilt_routine(ctx, base, 0x8268C738); }

@@ -5,3 +5,5 @@
 
 PPC_FUNC_IMPL(__imp__sub_8268E6F8) { velra::game::unbuilt_routine(ctx, base, 0x8268E6F8); }
 PPC_FUNC_IMPL(__imp__sub_8268EB28) { velra::game::unbuilt_routine(ctx, base, 0x8268EB28); }
+PPC_FUNC_IMPL(__imp__sub_8268E858) { velra::game::unbuilt_routine(ctx, base, 0x8268E858); }
+PPC_FUNC_IMPL(__imp__sub_8268F930) { velra::game::unbuilt_routine(ctx, base, 0x8268F930); }

@@ -5,3 +5,4 @@
 
 // Body matrix: r3 = 64-byte output, r4 = rigid body.
 PPC_FUNC_IMPL(__imp__sub_826320E0) { velra::game::unbuilt_routine(ctx, base, 0x826320E0); }
+PPC_FUNC_IMPL(__imp__sub_826321E8) { velra::game::unbuilt_routine(ctx, base, 0x826321E8); }

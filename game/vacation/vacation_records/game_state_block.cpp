@@ -11,3 +11,4 @@ PPC_FUNC_IMPL(__imp__sub_826ED030) { velra::game::unbuilt_routine(ctx, base, 0x8
 // ---- Rebuild of the vacation tables after a load: no arguments. Not built
 // yet: the working tables are left as they are.
 PPC_FUNC_IMPL(__imp__sub_826ED760) { velra::game::unbuilt_routine(ctx, base, 0x826ED760); }
+PPC_FUNC_IMPL(__imp__sub_826ED880) { velra::game::unbuilt_routine(ctx, base, 0x826ED880); }

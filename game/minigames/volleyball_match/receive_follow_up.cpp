@@ -1,0 +1,5 @@
+// The follow-up motion after a receive. Not translated yet: it reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_8268C320) { velra::game::unbuilt_routine(ctx, base, 0x8268C320); }

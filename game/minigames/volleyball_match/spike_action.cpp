@@ -1,0 +1,6 @@
+// The spike jump action of a volleyball player. Not translated yet: it reports its call and does
+// nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_8268CAB0) { velra::game::unbuilt_routine(ctx, base, 0x8268CAB0); }

@@ -1,0 +1,5 @@
+// Sampling of rider motions. Not translated yet: it reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_82638390) { velra::game::unbuilt_routine(ctx, base, 0x82638390); }

@@ -1,0 +1,5 @@
+// The nearest path node of a position. Not translated yet: it reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_8262FCC0) { velra::game::unbuilt_routine(ctx, base, 0x8262FCC0); }

@@ -1,0 +1,6 @@
+// The path-following steering step of a racer. Not translated yet: it reports its call and does
+// nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_8262E820) { velra::game::unbuilt_routine(ctx, base, 0x8262E820); }

@@ -1,0 +1,5 @@
+// The state parameter block of a racer. Not translated yet: it reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_82630210) { velra::game::unbuilt_routine(ctx, base, 0x82630210); }

@@ -1,0 +1,5 @@
+// The trick frame step from the airtime. Not translated yet: it reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_82634C40) { velra::game::unbuilt_routine(ctx, base, 0x82634C40); }
