@@ -2,12 +2,9 @@
 // enter and per-frame routines over a fixture result table, the side team's
 // result reaction, the payout set-up and the results step, the plain return
 // sequence and the motion wait.
-#include <map>
 #include <vector>
 
-#include "game_test.h"
-#include "minigames/volleyball/volleyball_records.h"
-#include "ppc/unbuilt_routine.h"
+#include "match_fixture.h"
 #include "ui/menu_screens/result_screens.h"
 #include "ui/photo_mode/minigame_events.h"
 #include "ui/photo_mode/minigame_session.h"
@@ -16,13 +13,11 @@
 namespace velra::test {
 namespace {
 
-using namespace velra::game::volleyball;
 namespace minigame = velra::game::minigame;
 namespace results = velra::game::result_screens;
 namespace ui = velra::game::ui;
 
 constexpr uint32_t kSkipTest = 0x82689CA8;
-constexpr uint32_t kHostTest = 0x82522070;
 constexpr uint32_t kMoneyWord = 0x826ED880;
 constexpr uint32_t kReactionSetUp = 0x82691F38;
 constexpr uint32_t kModeWord = 0x833B84C8;
@@ -41,16 +36,12 @@ constexpr uint32_t kHistoryIndex = 0x83C14160;
 // {enter, per-frame, leave} at +0, +4, +8.
 constexpr uint32_t kSequenceRoutines = 0x82A70000;
 
-class SetEndPhaseTest : public GameTest {
+class SetEndPhaseTest : public MatchFixture {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back(address);
-      if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
-    });
-    answers[kSkipTest] = 0;
-    answers[kHostTest] = 1;
+    MatchFixture::SetUp();
+    answer(kSkipTest, 0);
+    answer(kSessionPlace, 1);
     for (uint32_t k = 0; k < 2; ++k) {
       for (uint32_t r = 0; r < 3; ++r) {
         const uint32_t fn = kSequenceRoutines + 16 * k + 4 * r;
@@ -64,11 +55,6 @@ class SetEndPhaseTest : public GameTest {
     // No slot takes part until a test binds one.
     for (uint32_t s = 0; s < 4; ++s) put_u32(kCastSlots + 4 * s, 255);
   }
-  void TearDown() override {
-    game::set_unbuilt_observer(nullptr);
-    GameTest::TearDown();
-  }
-
   // The routines take no arguments; r3 starts as a value no answer equals,
   // so that the observer's answers stand.
   uint32_t call(void (*fn)(PPCContext&, uint8_t*)) {
@@ -76,10 +62,8 @@ class SetEndPhaseTest : public GameTest {
     fn(ctx, base);
     return guest::r32(ctx.r3);
   }
-  size_t count(uint32_t address) const {
-    size_t n = 0;
-    for (uint32_t c : calls) n += c == address;
-    return n;
+  void answer(uint32_t address, uint64_t r3) {
+    answers[address] = [r3](PPCContext& c) { c.r3 = r3; };
   }
   void go_online() { put_u32(kOnlineMode.address, 1); }
   CharacterState& player(uint32_t i) { return character(base, i); }
@@ -87,8 +71,6 @@ class SetEndPhaseTest : public GameTest {
     return guest::at<results::PayoutRecord>(base, results::kPayoutRecord);
   }
 
-  std::vector<uint32_t> calls;
-  std::map<uint32_t, uint64_t> answers;
   std::vector<uint32_t> routines;  // 10 * sequence + {0 enter, 1 per-frame, 2 leave}
   uint32_t sequence_done = 0;
 };
@@ -135,7 +117,7 @@ TEST_F(SetEndPhaseTest, EnterResetsTheReactionTheLinesAndTheCameraTrack) {
   for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(u32(kHudMessages + 88 * n + 64), 0u);
   EXPECT_EQ(u32(track + 4132), 0u);
   EXPECT_EQ(u8(0x83950563), 0);
-  EXPECT_EQ(count(kReactionSetUp), 1u);
+  EXPECT_TRUE(called(kReactionSetUp));
 
   // An idle track, or an index past the eight, keeps its word.
   put_u32(track + 3620, 0);
@@ -151,7 +133,7 @@ TEST_F(SetEndPhaseTest, EnterResetsTheReactionTheLinesAndTheCameraTrack) {
 
 TEST_F(SetEndPhaseTest, OnlineEnterWithoutAParticipatingSlotRecordsNothing) {
   go_online();
-  answers[kHostTest] = guest::sign_extend(-1);  // no place in the session list: slot 255
+  answer(kSessionPlace, guest::sign_extend(-1));  // no place in the session list: slot 255
   put_u32(kSessionRecordWord, kSessionRecord);
   put_u32(kSessionRecord + 280, 1);
   put_u32(kHistoryIndex, 5);
@@ -199,7 +181,7 @@ TEST_F(SetEndPhaseTest, WithoutASequenceThePhaseEndsOnItsCountdownOrASkip) {
 
   kPhaseFrames(base) = 300;
   kRequestedPhase(base) = 7;
-  answers[kSkipTest] = 1;
+  answer(kSkipTest, 1);
   call(sub_826890F0);
   EXPECT_EQ(kPhaseFrames(base), 0);
   EXPECT_EQ(kRequestedPhase(base), 0);
@@ -245,7 +227,7 @@ TEST_F(SetEndPhaseTest, ReactionOfASideBytePastTheTeamsEndsWithoutTouchingAnyFla
 
 TEST_F(SetEndPhaseTest, PayoutListsTheMatchPrizeThenTheBonusOverTheBalance) {
   const uint32_t money = 0x40030000;
-  answers[kMoneyWord] = money;
+  answer(kMoneyWord, money);
   put_u32(money, 123456);
   put_u32(match_prize_address(0), 90000);
   put_u32(bonus_total_address(0), 3500);
@@ -287,7 +269,7 @@ TEST_F(SetEndPhaseTest, OnlinePayoutReadsTheSlotsPrizeOverTheSessionTotal) {
                  << "state " << c.session_state << " host " << c.host << " slot " << c.slot);
     for (uint32_t s = 0; s < 4; ++s) put_u32(kCastSlots + 4 * s, s == c.slot ? 2 : 255);
     put_u32(kSessionRecord + 280, c.session_state);
-    answers[kHostTest] = guest::sign_extend(static_cast<int32_t>(c.host));
+    answer(kSessionPlace, guest::sign_extend(static_cast<int32_t>(c.host)));
     call(sub_82689298);
     EXPECT_EQ(payout().base_money, c.money);
     EXPECT_EQ(payout().amounts[0], c.prize);
@@ -314,7 +296,7 @@ TEST_F(SetEndPhaseTest, ResultsStepRollsThePayoutAfterNinetyFramesOrAButton) {
   kResultsStep(base) = 0;
   payout().start_request = 0;
   payout().count_state = results::kPayoutCounting;
-  answers[kSkipTest] = 1;
+  answer(kSkipTest, 1);
   call(sub_82689370);
   EXPECT_EQ(u32(kResultsStep.address), 1u);
   EXPECT_EQ(payout().start_request, 0);
@@ -334,8 +316,8 @@ TEST_F(SetEndPhaseTest, ResultsStepCreditsOnlyOnAButtonThenMayFinishInOneFrame) 
   // closing text, window test and the end all in the same frame.
   put_u8(ui::kSlotMap + results::kPayoutSlot, 3);
   ui::window(base, 3).state = ui::kWindowAbsent;
-  answers[kSkipTest] = 1;
-  answers[kHostTest] = 0;
+  answer(kSkipTest, 1);
+  answer(kSessionPlace, 0);
   EXPECT_EQ(call(sub_82689370), 1u);
   EXPECT_EQ(payout().count_state, results::kPayoutFinished);
   EXPECT_EQ(payout().shown_money, 241000);
@@ -381,12 +363,12 @@ TEST_F(SetEndPhaseTest, ResultsStepPastFiveOnlyCountsTheFrame) {
   kResultsStep(base) = 6;
   kResultsCountdown(base) = 3;
   kResultsFrames(base) = 10;
-  answers[kSkipTest] = 1;
+  answer(kSkipTest, 1);
   EXPECT_EQ(call(sub_82689370), 0u);
   EXPECT_EQ(u32(kResultsStep.address), 6u);
   EXPECT_EQ(u32(kResultsCountdown.address), 2u);
   EXPECT_EQ(u32(kResultsFrames.address), 11u);
-  EXPECT_EQ(count(kSkipTest), 0u);
+  EXPECT_FALSE(called(kSkipTest));
 }
 
 // ---- Sequence 1: return without a payout ----
@@ -412,7 +394,7 @@ TEST_F(SetEndPhaseTest, ReturnSequenceAsksForTheReturnMenuOfflineOutsideThePayin
   EXPECT_EQ(u32(kFinishState), 9u);
 
   go_online();
-  answers[kHostTest] = 1;
+  answer(kSessionPlace, 1);
   call(sub_82689568);
   EXPECT_EQ(u32(kFinishState), 0u);
   EXPECT_EQ(bytes(minigame::kEndMenu.address, 20), std::vector<uint8_t>(20, 0x77));
@@ -451,7 +433,7 @@ TEST_F(SetEndPhaseTest, MotionWaitEndsWhenEveryActingPlayersMotionHasEnded) {
       player(i).reaction_actor = c.actor[i];
       player(i).wait_done = c.ended[i];
     }
-    answers[kSkipTest] = c.skip;
+    answer(kSkipTest, c.skip);
     put_u8(kOutcome, 9);
     EXPECT_EQ(call(sub_826896A0), c.done);
     EXPECT_EQ(u8(kOutcome), c.done ? 0 : 9);
