@@ -125,11 +125,15 @@ TEST_F(MatchPointsTest, ServePreparationAnnouncesSetPointAndTie) {
 
 TEST_F(MatchPointsTest, ServePreparationResetsTheRally) {
   put_u32(0x834205F4, 77);
+  // A logged contact that the rally reset empties.
+  kContactHistoryIndex(base) = 5;
+  put_u8(kContactHistory + 20 * 5 + 1, 3);
   sub_82688448(ctx, base);
   EXPECT_EQ(u32(kPadMode), 1u);
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(character(base, i).reaction_actor, 1) << i;
   EXPECT_EQ(kPhaseFrames(base), 600);
-  EXPECT_TRUE(called(kRallyReset));
+  EXPECT_EQ(kContactHistoryIndex(base), 0);
+  EXPECT_EQ(u8(kContactHistory + 20 * 5 + 1), kEmptyContact);
   EXPECT_EQ(u32(0x834205F4), 0u);
   EXPECT_EQ(u8(kBallSound), 1);
 }
