@@ -9,6 +9,7 @@
 // once, then runs the player and phase update once a frame.
 #include "core/game_flow/game_flow.h"
 #include "minigames/volleyball/volleyball_records.h"
+#include "minigames/volleyball_match/slow_motion_reset.h"
 #include "velra_pch.h"
 
 using namespace velra::game::volleyball;
@@ -117,14 +118,7 @@ PPC_FUNC_IMPL(__imp__sub_82689720) {
 // the serve's press undecided.
 PPC_FUNC_IMPL(__imp__sub_8268B260) {
   const float unit = image(base, kUnit), rest = image(base, kRest);
-  auto& slow = guest::at<SlowMotionRecord>(base, kSlowMotion);
-  slow.owner = 0xFF;
-  slow.modifier = unit;
-  slow.active = 0;
-  slow.step = rest;
-  slow.counter = 0;
-  slow.end_modifier = unit;
-  slow.duration = 0;
+  clear_slow_motion(base);
   velra::game::flow::kSpeedModifier(base) = unit;
 
   for (uint32_t i = 0; i < kPlayerCount; ++i) {
