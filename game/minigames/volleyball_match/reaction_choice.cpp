@@ -211,7 +211,6 @@ PPC_FUNC_IMPL(__imp__sub_8268A5B8) {
   }
   if (kind == kNoReaction) {
     const uint32_t o = ~side & 1u;
-    ctx.r3 = 0;
     if (call_search(ctx, base, sub_8268AAC0, o) != 0 ||
         call_search(ctx, base, sub_8268AAC0, o ^ 2u) != 0) {
       ctx.r3 = 0;
