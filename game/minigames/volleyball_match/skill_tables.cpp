@@ -49,7 +49,7 @@ constexpr int16_t kTopStrength = 127;  // counts as no strength in the receive r
 constexpr int16_t kLowestChance = 10;
 
 uint32_t girl_address(uint8_t* base, uint32_t p) {
-  return kGirlVolleyRecords + 16u * guest::load_u8(base, kGirlMap + character(base, p).code);
+  return kGirlVolleyRecords + 16u * girl_index(base, p);
 }
 
 int16_t girl_s16(uint8_t* base, uint32_t p, uint32_t field) {
