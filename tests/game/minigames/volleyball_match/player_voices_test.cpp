@@ -189,6 +189,49 @@ TEST_F(PlayerVoicesTest, StateThreeWithoutContactVoiceModeArmsTheContactVoice) {
   EXPECT_EQ(voice_draws_made(), 0u);
 }
 
+TEST_F(PlayerVoicesTest, StateTwoArmsTheGirlsContactVoiceUnlessTheMotionIs180) {
+  // Player 2 (girl 6) outside contact-voice mode; her call flag blocks it all.
+  set_choice(kContactVoices + 8 * 6, 0x650, 0);
+  struct Case {
+    uint16_t motion;
+    uint8_t called;
+    int32_t voice;
+    uint8_t state;
+  };
+  for (const Case& c : {Case{40, 0, 0x650, 6}, Case{180, 0, -1, 6}, Case{40, 1, -1, 0xFF}}) {
+    acting(2, 2, c.motion);
+    voice(2).state = 0xFF;
+    voice(2).called = c.called;
+    character(base, 2).ready_voice = -1;
+    update(2);
+    EXPECT_EQ(character(base, 2).ready_voice.get(), c.voice) << c.motion;
+    EXPECT_EQ(voice(2).state, c.state) << c.motion;
+  }
+  // A word of -1 in the table keeps the ready voice.
+  set_choice(kContactVoices + 8 * 6, 0xFFFFFFFF, 0);
+  acting(2, 2, 40);
+  voice(2).called = 0;
+  character(base, 2).ready_voice = 0x77;
+  update(2);
+  EXPECT_EQ(character(base, 2).ready_voice.get(), 0x77);
+}
+
+TEST_F(PlayerVoicesTest, TheCheerMotionOfServePreparationPlaysTheCheer) {
+  put_u32(kCheerLists + 4 * 4, kList);  // player 1 is girl 4
+  list(kList, {{0, 1}});
+  set_choice(kList + 4, 0xC00, 0);
+  acting(1, 7, 0x346);
+  voice(1).state = 7;
+  set_draws(base, {0, 0});
+  kMatchPhase(base) = 3;
+  update(1);
+  EXPECT_TRUE(said(1).empty());
+  kMatchPhase(base) = 2;
+  update(1);
+  EXPECT_EQ(cues(1), (std::vector<uint32_t>{0xC00}));
+  EXPECT_EQ(voice(1).state, 0);
+}
+
 TEST_F(PlayerVoicesTest, ContactVoiceModeShoutsAtThePartner) {
   // Player 1 (girl 4) in state 2 of the team tactic with rank 1: the call to
   // her partner (girl 2) and state 3; a further frame in state 3 gives 5.
