@@ -608,6 +608,10 @@ inline const GirlVolleyRecord& girl_record(uint8_t* base, uint32_t p) {
   const uint8_t girl = guest::load_u8(base, kGirlMap + character(base, p).code);
   return guest::at<GirlVolleyRecord>(base, kGirlVolleyRecords + 16u * girl);
 }
+// Player p's girl index, 0 to 8.
+inline uint8_t girl_index(uint8_t* base, uint32_t p) {
+  return guest::load_u8(base, kGirlMap + character(base, p).code);
+}
 
 // ---- Ball ----
 
@@ -884,6 +888,14 @@ static_assert(sizeof(VoiceReactionRecord) == 24);
 static_assert(offsetof(VoiceReactionRecord, delay) == 12 &&
               offsetof(VoiceReactionRecord, call_lock) == 20);
 constexpr uint32_t kVoiceReactions = 0x83952938;
+// A voice to say: its sound event (-1 none, -2 a call to the partner) and a
+// value handed along with it.
+struct VoiceChoice {
+  be<uint32_t> event;
+  be<uint16_t> value;
+  uint8_t unused_6[2];
+};
+static_assert(sizeof(VoiceChoice) == 8);
 
 constexpr uint32_t kBlockSideSpeeds = 0x839529AC;  // f32 per player
 constexpr uint32_t kBlockStepIn = 0x839529D8;      // u32 per player

@@ -78,17 +78,17 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
     std::vector<std::string> calls;
     bool launched, launched_at_event;
   };
-  const std::string h = "826868D8", serve = "8268EB28", value = "8268E6F8";
+  const std::string h = "826868D8";
   const std::string aim = "82686780", hit = "82686648";
   const std::vector<std::string> receive = {h, aim, "8268C498", "826912B8", "826912B8", "event 2"};
   const Case cases[] = {
-      {2, 0, 0, 1, 1, {h, serve, value, "event 3"}, true, true},
-      {2, 1, 0, 1, 1, {h, serve, value, "event 4"}, true, true},
-      {2, 2, 0, 1, 1, {h, serve, value, "event 5"}, true, true},
-      {2, 3, 0, 1, 1, {h, serve, value}, true, false},
+      {2, 0, 0, 1, 1, {h, "event 3"}, true, true},
+      {2, 1, 0, 1, 1, {h, "event 4"}, true, true},
+      {2, 2, 0, 1, 1, {h, "event 5"}, true, true},
+      {2, 3, 0, 1, 1, {h}, true, false},
       {3, 0, 0, 1, 1, {h, aim, "event 2"}, true, true},
       {4, 0, 0, 2, 1, {h, aim, "event 1"}, true, true},
-      {5, 0, 0, 3, 1, {h, hit, value, "event 0"}, false, false},
+      {5, 0, 0, 3, 1, {h, hit, "event 0"}, false, false},
       // The net response, which relaunches with the ball's velocity for
       // this argument, runs after its event.
       {6, 0, 579, 1, 1, {h, "event 6"}, true, false},

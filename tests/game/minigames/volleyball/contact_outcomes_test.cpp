@@ -17,7 +17,8 @@ constexpr uint32_t kGirlRecords = 0x82AE3238, kGirls = 0x82BE4B58;
 constexpr uint32_t kTarget = kBallState + 0x18;
 
 constexpr uint32_t kLiftBelow = 0x823EBEA4, kLiftTo = 0x82C09C4C;  // the net re-check
-constexpr uint32_t kCharacterValue = 0x8268E6F8;
+// Player 0's strength of contact kind 5 (girl row 0, column 0): word 5 * 2.
+constexpr uint32_t kSpikeStrength = 0x82AE3598 + 2 * 10;
 constexpr uint32_t kApproachFrom = 0x8268C498, kGroundMeasure = 0x826912B8;
 
 struct Call {
@@ -38,7 +39,6 @@ class ContactOutcomesTest : public BallFlightFixture {
     put_f32(kKN4, 2.75f);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), c.f1});
-      if (address == kCharacterValue) c.r3 = character_value;
       if (address == kGroundMeasure) c.f1 = 0.0;  // no approach: the reach adds nothing
     });
     // The attacker is player 1, a girl of group 2; the contact player 0 is
@@ -114,8 +114,12 @@ class ContactOutcomesTest : public BallFlightFixture {
     return nullptr;
   }
   RandomDraws draws{base};
+  // The contact player's strength for her contact is v.
+  void character_value_is(int16_t v) {
+    b().contact_code = 5;
+    put_u16(kSpikeStrength, static_cast<uint16_t>(v));
+  }
   std::vector<Call> calls;
-  uint64_t character_value = 0;
 };
 
 TEST_F(ContactOutcomesTest, OnlyTheDeflectingActionsDrawAnOutcome) {
@@ -375,7 +379,7 @@ TEST_F(ContactOutcomesTest, Action5WithoutATableSpeedKeepsTheFlight) {
   EXPECT_EQ(b().flight_velocity.y.get(), 2.0f);
   EXPECT_EQ(kLaunchFlag(base).get(), 0u);
   EXPECT_EQ(b().target.z.get(), 8.0f);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{kCharacterValue}));
+  EXPECT_TRUE(called().empty());
 }
 
 TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
@@ -394,7 +398,7 @@ TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
   };
   struct Case {
     const char* name;
-    uint64_t value;
+    int16_t value;
     int8_t kind;
     float z;
     uint32_t near_e, far_e;
@@ -404,7 +408,7 @@ TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
   constexpr float kTacticRelaunch = 1.0f, kLowPass = 1.75f, kNetRecheck = 2.5f;
   const Case cases[] = {
       {"top value", 0x0000007F, 2, 2.0f, 1, 1, kTacticRelaunch, 0},
-      {"low 16 bits", 0xFFFF007F, 2, 2.0f, 1, 1, kTacticRelaunch, 0},
+      {"a 16-bit value", 0x017F, 2, 2.0f, 1, 2, kLowPass, 1},
       {"kind 5", 3, 5, 2.0f, 1, 1, kTacticRelaunch, 0},
       {"near list 1", 3, 2, 2.0f, 1, 2, kLowPass, 1},
       {"near list 2", 3, 2, -2.0f, 2, 1, kTacticRelaunch, 1},
@@ -422,7 +426,7 @@ TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
     for (uint32_t i = 0; i < 40; ++i) put_u32(kResponseLists - 32 + 4 * i, 0);
     list(c.kind, false, c.near_e);
     list(c.kind, true, c.far_e);
-    character_value = c.value;
+    character_value_is(c.value);
     attack().jump_kind = c.kind;
     b().pos = {0.0f, 1.0f, c.z};
     b().velocity = {1.0f, 2.0f, -c.z};  // toward the net
@@ -439,7 +443,7 @@ TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
 TEST_F(ContactOutcomesTest, TheLowPassClearsTheNetOnlyWhenTheBallMovesTowardIt) {
   // Toward the net it reaches the plane after 0.25 and passes it at KN4 =
   // 2.75 with the vertical speed (2.75 − 1) / 0.25; away it keeps its own.
-  character_value = 3;
+  character_value_is(3);
   attack().jump_kind = 4;
   for (const float vz : {-2.0f, 2.0f}) {
     calls.clear();
