@@ -295,13 +295,14 @@ struct VolleyMoveTarget {
   VolleyVec3 from;     // +24: player position when computed
   VolleyVec3 contact;  // +36: contact point, then the stand position
   uint8_t unused_48[12];
-  be<uint32_t> facing;  // +60
-  uint8_t unused_64[4];
-  be<float> plan_68;  // +68
+  be<uint32_t> facing;    // +60
+  be<int32_t> turn_step;  // +64: facing step per frame of a turn motion
+  be<float> plan_68;      // +68
 };
 static_assert(sizeof(VolleyMoveTarget) == 72);
 static_assert(offsetof(VolleyMoveTarget, contact) == 36 &&
               offsetof(VolleyMoveTarget, facing) == 60);
+static_assert(offsetof(VolleyMoveTarget, turn_step) == 64);
 constexpr uint32_t kMoveTargets = 0x83952B10;
 
 // ---- Teams ----

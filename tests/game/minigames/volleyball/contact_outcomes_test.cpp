@@ -3,6 +3,7 @@
 // of contact action 10 and the speed table and net response of action 5.
 #include <vector>
 
+#include "action_time_state.h"
 #include "ball_flight_fixture.h"
 #include "ppc/unbuilt_routine.h"
 #include "random_draws.h"
@@ -19,11 +20,12 @@ constexpr uint32_t kTarget = kBallState + 0x18;
 constexpr uint32_t kLiftBelow = 0x823EBEA4, kLiftTo = 0x82C09C4C;  // the net re-check
 // Player 0's strength of contact kind 5 (girl row 0, column 0): word 5 * 2.
 constexpr uint32_t kSpikeStrength = 0x82AE3598 + 2 * 10;
-constexpr uint32_t kApproachFrom = 0x8268C498, kGroundMeasure = 0x826912B8;
+constexpr uint32_t kGroundMeasure = 0x826912B8;
 
 struct Call {
   uint32_t address, r3, r4;
   double f1;
+  VolleyVec3 from;  // of a ground measure: the point at r3
 };
 
 class ContactOutcomesTest : public BallFlightFixture {
@@ -37,8 +39,10 @@ class ContactOutcomesTest : public BallFlightFixture {
     put_f64(kD1, 7.0);
     put_f64(kD2, 1.5);
     put_f32(kKN4, 2.75f);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), c.f1});
+    lead_points_at_positions(base);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* m) {
+      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), c.f1, {}});
+      if (address == kGroundMeasure) calls.back().from = guest::at<VolleyVec3>(m, guest::r32(c.r3));
       if (address == kGroundMeasure) c.f1 = 0.0;  // no approach: the reach adds nothing
     });
     // The attacker is player 1, a girl of group 2; the contact player 0 is
@@ -84,11 +88,28 @@ class ContactOutcomesTest : public BallFlightFixture {
     cs.action_state = 1;
     cs.played = t == 0.0f ? 1.0f : 1.0f - t;
   }
-  // The players whose approach the receiving times asked for, in order.
-  std::vector<uint32_t> approached() const {
+  // The players whose approach the receiving times measured, in order. An
+  // approach measures twice from where the player's action leads, a point
+  // on the guest stack that is her position here (4 when it is no player's).
+  std::vector<uint32_t> approached() {
     std::vector<uint32_t> out;
-    for (const Call& c : calls) {
-      if (c.address == kApproachFrom) out.push_back(c.r3);
+    for (size_t n = 0; n < calls.size(); ++n) {
+      const Call& c = calls[n];
+      if (c.address != kGroundMeasure || c.r3 < ctx.r1 - 0x10000 || c.r3 >= ctx.r1) continue;
+      uint32_t who = 4;
+      for (uint32_t p = 0; p < kPlayerCount && who == 4; ++p) {
+        const VolleyVec3& at = character(base, p).position;
+        if (at.x.get() == c.from.x.get() && at.y.get() == c.from.y.get() &&
+            at.z.get() == c.from.z.get()) {
+          who = p;
+        }
+      }
+      out.push_back(who);
+      // The second measure of the same approach.
+      if (n + 1 < calls.size() && calls[n + 1].address == kGroundMeasure &&
+          calls[n + 1].r3 == c.r3) {
+        ++n;
+      }
     }
     return out;
   }

@@ -37,6 +37,7 @@ class NetFixture : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    lead_points_at_positions(base);
     put_f32(kK0, 0.0f);
     kMatchPhase(base) = 3;
     mark_ball_events(base);
