@@ -10,7 +10,9 @@
 
 #include <cstdint>
 
+#include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
+#include "fused_inline.h"
 #include "guest.h"
 #include "render/model_slots/model_slot_math.h"
 
@@ -95,5 +97,97 @@ inline float whole_frame_step(const uint8_t* base) {
   const float sum = guest::load_f32(base, 0x833B84CC) * k(base, 0x821CB16C) + k(base, 0x820BD90C);
   return static_cast<float>(guest::to_s32(sum));
 }
+
+// ---- The same arithmetic on four host lanes at once ----
+//
+// The substep and the interaction pass run for every craft four times a pass;
+// their vector steps work on SSE registers (host lane i is element i), each
+// operation rounded and flushed as the scalar helpers above and those of the
+// model slot layer round and flush it, so the results are the same bits.
+namespace lanes {
+
+namespace el = ::velra::game::engine::lanes;
+using L = __m128;
+
+inline L load(const uint8_t* base, uint32_t address) { return el::load_vec(base, address); }
+inline void store(uint8_t* base, uint32_t address, L v) { el::store_vec(base, address, v); }
+inline L splat(float x) { return _mm_set1_ps(x); }
+inline L add(L a, L b) { return el::flush(_mm_add_ps(a, b)); }
+inline L sub(L a, L b) { return el::flush(_mm_sub_ps(a, b)); }
+inline L mul(L a, L b) { return el::flush(_mm_mul_ps(a, b)); }
+inline L scale(L a, float s) { return mul(a, splat(s)); }
+template <int i>
+inline float lane(L v) {
+  return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i)));
+}
+// v with lane y replaced (in registers: a stored and reloaded vector would
+// stall the load).
+inline L with_lane1(L v, float y) {
+  const L xy = _mm_unpacklo_ps(v, _mm_set1_ps(y));  // (x, y', y, y')
+  return _mm_shuffle_ps(xy, v, _MM_SHUFFLE(3, 2, 1, 0));
+}
+inline L of(const Vec4& v) { return _mm_loadu_ps(v.data()); }
+inline Vec4 vec(L v) {
+  Vec4 out;
+  _mm_storeu_ps(out.data(), v);
+  return out;
+}
+// A vector register of the context (element i in host lane 3 - i), and back
+// (denormals flushed, as engine::set_vreg does).
+inline void set_vreg(PPCContext& ctx, int n, L v) {
+  _mm_storeu_ps(ctx.v[n].f32, _mm_shuffle_ps(el::flush(v), el::flush(v), _MM_SHUFFLE(0, 1, 2, 3)));
+}
+inline L vreg(const PPCContext& ctx, int n) {
+  const L v = _mm_loadu_ps(ctx.v[n].f32);
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+inline L row_of(const Mat4& m, int i) { return _mm_loadu_ps(m.m[i]); }
+
+// point_through and direction_through.
+inline L point_through(L p, const Mat4& m) {
+  L s = mul(_mm_shuffle_ps(p, p, 0x00), row_of(m, 0));
+  s = add(s, mul(_mm_shuffle_ps(p, p, 0x55), row_of(m, 1)));
+  s = add(s, mul(_mm_shuffle_ps(p, p, 0xAA), row_of(m, 2)));
+  return add(s, row_of(m, 3));
+}
+inline L direction_through(L p, const Mat4& m) {
+  L s = mul(_mm_shuffle_ps(p, p, 0x00), row_of(m, 0));
+  s = add(s, mul(_mm_shuffle_ps(p, p, 0x55), row_of(m, 1)));
+  return add(s, mul(_mm_shuffle_ps(p, p, 0xAA), row_of(m, 2)));
+}
+
+// model_slots::dot3, refined_rsqrt, normalize3 and length3.
+inline float dot3(L a, L b) {
+  const auto f = guest::flush_denormal;
+  float s = f(lane<0>(a) * lane<0>(b));
+  s = f(guest::fma_inline(lane<1>(a), lane<1>(b), s));
+  return f(guest::fma_inline(lane<2>(a), lane<2>(b), s));
+}
+inline float refined_rsqrt(float x) {
+  const auto f = guest::flush_denormal;
+  const float y = f(1.0f / std::sqrt(x));
+  const float t = f(guest::fma_inline(f(0.5f * x), f(y * y), -0.5f));
+  return f(guest::fma_inline(-y, t, y));
+}
+inline L normalize3(L v) {
+  const float s = dot3(v, v);
+  if (s == 0.0f) return splat(s);
+  return scale(v, refined_rsqrt(s));
+}
+inline float length3(L v) {
+  const float s = dot3(v, v);
+  return s == 0.0f ? s : guest::flush_denormal(s * refined_rsqrt(s));
+}
+
+// model_slots::cross3: a.yzx * b.zxy - a.zxy * b.yzx, the second product
+// subtracted with one rounding (lane w: a.w * b.w - a.w * b.w).
+inline L cross3(L a, L b) {
+  constexpr int kYzx = _MM_SHUFFLE(3, 0, 2, 1), kZxy = _MM_SHUFFLE(3, 1, 0, 2);
+  const L p = mul(_mm_shuffle_ps(a, a, kYzx), _mm_shuffle_ps(b, b, kZxy));
+  const L l = _mm_xor_ps(_mm_shuffle_ps(a, a, kZxy), _mm_set1_ps(-0.0f));
+  return el::flush(guest::fma_inline(l, _mm_shuffle_ps(b, b, kYzx), p));
+}
+
+}  // namespace lanes
 
 }  // namespace velra::game::watercraft::craft_math

@@ -26,34 +26,41 @@ constexpr uint32_t kZAxis = offsetof(CraftPhysics, body_matrix) + 32;
 constexpr uint32_t kPosition = offsetof(CraftPhysics, body_matrix) + 48;
 constexpr uint32_t kVelocity = kStateBase + offsetof(JetRig, velocity);
 
-Vec4 vec(const uint8_t* base, uint32_t address) { return engine::load_vec4(base, address); }
-void put(uint8_t* base, uint32_t address, const Vec4& v) { engine::store_vec4(base, address, v); }
+namespace ln = craft_math::lanes;
+using ln::L;
 
-// Lane y of a x b.
-float cross_y(const Vec4& a, const Vec4& b) { return cross3(a, b)[1]; }
+L vec(const uint8_t* base, uint32_t address) { return ln::load(base, address); }
+void put(uint8_t* base, uint32_t address, L v) { ln::store(base, address, v); }
+
+// Lane y of a x b, as cross3 forms it.
+float cross_y(L a, L b) {
+  const auto f = guest::flush_denormal;
+  return f(guest::fma_inline(-ln::lane<0>(a), ln::lane<2>(b), f(ln::lane<2>(a) * ln::lane<0>(b))));
+}
 
 void motion(PPCContext& ctx, uint8_t* base, uint32_t r) {
   const float factor = k(base, kMotionFactor);
   guest::copy_guest(base, r + kStateBase + offsetof(JetRig, previous_acceleration),
                     r + kStateBase + offsetof(JetRig, acceleration), 16);
-  const Vec4 velocity = scale(sub(vec(base, r + 2144 + offsetof(RigidBody, position)),
-                                  vec(base, r + offsetof(CraftPhysics, frame_start_pos))),
-                              factor);
+  const L velocity = ln::scale(ln::sub(vec(base, r + 2144 + offsetof(RigidBody, position)),
+                                       vec(base, r + offsetof(CraftPhysics, frame_start_pos))),
+                               factor);
   put(base, r + kVelocity, velocity);
   put(base, r + kStateBase + offsetof(JetRig, acceleration),
-      scale(sub(velocity, vec(base, r + offsetof(CraftPhysics, prev_velocity))), factor));
+      ln::scale(ln::sub(velocity, vec(base, r + offsetof(CraftPhysics, prev_velocity))), factor));
   ctx.r3 = r;
   sub_82637B98(ctx, base);
 }
 
 // The signed angle from craft r's z axis to the direction `to` (the sign
 // from which side of the axis it lies), into its interaction angle.
-void interaction_angle(PPCContext& ctx, uint8_t* base, uint32_t r, const Vec4& to) {
-  const Vec4 e = vec(base, r + kZAxis);
-  const float cosine = dot3(e, to) * refined_rsqrt(dot3(e, e)) * refined_rsqrt(dot3(to, to));
-  engine::set_vreg(ctx, 1, splat(guest::flush_denormal(cosine)));
+void interaction_angle(PPCContext& ctx, uint8_t* base, uint32_t r, L to) {
+  const L e = vec(base, r + kZAxis);
+  const float cosine =
+      ln::dot3(e, to) * ln::refined_rsqrt(ln::dot3(e, e)) * ln::refined_rsqrt(ln::dot3(to, to));
+  ln::set_vreg(ctx, 1, ln::splat(cosine));
   sub_8242A518(ctx, base);
-  const float theta = engine::vreg(ctx, 1)[0];
+  const float theta = ln::lane<0>(ln::vreg(ctx, 1));
   const float sign = cross_y(e, to) < 0.0f ? d(base, kClampNegative) : d(base, kClampHigh);
   craft_state(base, r).interaction_angle = sign * theta;
 }
@@ -65,17 +72,17 @@ void engage(PPCContext& ctx, uint8_t* base, uint32_t r, uint32_t t, int32_t targ
   const JetRig& other = craft_state(base, t);
   const float one = k(base, kOne), zero = k(base, kZero);
   const bool own = s.interaction_weight >= one;
-  const Vec4 to = sub(vec(base, t + kPosition), vec(base, r + kPosition));
+  const L to = ln::sub(vec(base, t + kPosition), vec(base, r + kPosition));
   interaction_angle(ctx, base, r, to);
   s.interaction_target = target;
   const float w =
       below(at_least(other.interaction_weight * k(base, 0x823EC120), 0.0f, d(base, kClampLow)), one,
             d(base, kClampHigh));
-  const Vec4 other_z = vec(base, t + kZAxis);
-  const Vec4 other_velocity = vec(base, t + kVelocity);
-  const Vec4 away{-to[0], -to[1], -to[2], -to[3]};
+  const L other_z = vec(base, t + kZAxis);
+  const L other_velocity = vec(base, t + kVelocity);
+  const L away = _mm_xor_ps(to, _mm_set1_ps(-0.0f));
   const float approach =
-      dot3(other_velocity, away) < 0.0f ? d(base, kClampLow) : d(base, kClampHigh);
+      ln::dot3(other_velocity, away) < 0.0f ? d(base, kClampLow) : d(base, kClampHigh);
   float side;
   if (cross_y(other_z, to) > zero) {
     c.side_code = 2;
@@ -85,25 +92,24 @@ void engage(PPCContext& ctx, uint8_t* base, uint32_t r, uint32_t t, int32_t targ
     side = s.angles.z < 0.0f ? d(base, kClampLow) : d(base, kClampNegative);
   }
   c.steer_push.z = side * w * k(base, 0x821CE610);
-  Vec4 relative = sub(other_velocity, vec(base, r + kVelocity));
-  relative[1] = zero;
-  const Vec4 weighted = scale(normalize3(relative), w);
+  const L relative = ln::with_lane1(ln::sub(other_velocity, vec(base, r + kVelocity)), zero);
+  const L weighted = ln::scale(ln::normalize3(relative), w);
   put(base, r + offsetof(CraftPhysics, relvel_push),
-      scale(scale(weighted, approach), k(base, 0x821CE6BC)));
+      ln::scale(ln::scale(weighted, approach), k(base, 0x821CE6BC)));
   const uint32_t push = r + offsetof(CraftPhysics, steer_push);
   if (own) {
-    const Vec4 arm =
-        sub(vec(base, r + offsetof(CraftPhysics, sample_sum)), vec(base, r + kPosition));
-    const float facing = dot3(other_z, vec(base, r + kZAxis));
+    const L arm =
+        ln::sub(vec(base, r + offsetof(CraftPhysics, sample_sum)), vec(base, r + kPosition));
+    const float facing = ln::dot3(other_z, vec(base, r + kZAxis));
     const float u = below(at_least(one - std::fabs(facing), 0.0f, d(base, kClampLow)), one,
                           d(base, kClampHigh));
     c.steer_push.y = cross_y(arm, weighted) * u * k(base, 0x821CE424);
-    engine::set_vreg(ctx, 1, vec(base, push));
+    ln::set_vreg(ctx, 1, vec(base, push));
     ctx.f1 = k(base, 0x821CE6C8);
     sub_826321E8(ctx, base);
-    put(base, push, engine::vreg(ctx, 1));
+    put(base, push, ln::vreg(ctx, 1));
   }
-  put(base, push, scale(vec(base, push), approach));
+  put(base, push, ln::scale(vec(base, push), approach));
   if (s.interaction_weight < one) s.weak_target = target;
   c.engaged = 1;
 }
@@ -123,7 +129,7 @@ void interact(PPCContext& ctx, uint8_t* base, uint32_t r) {
     if (weight >= one) {
       CraftPhysics& oc = craft(base, other);
       oc.engaged = 1;
-      const Vec4 between = sub(vec(base, r + kPosition), vec(base, other + kPosition));
+      const L between = ln::sub(vec(base, r + kPosition), vec(base, other + kPosition));
       oc.side_code = cross_y(vec(base, other + kZAxis), between) > zero ? 2 : 6;
     }
     if (weight > best) {
@@ -138,7 +144,7 @@ void interact(PPCContext& ctx, uint8_t* base, uint32_t r) {
     engage(ctx, base, r, craft_address(base, static_cast<uint32_t>(first_target)), first_target);
   } else if (second_target != -1) {
     const uint32_t t = craft_address(base, static_cast<uint32_t>(second_target));
-    interaction_angle(ctx, base, r, sub(vec(base, t + kPosition), vec(base, r + kPosition)));
+    interaction_angle(ctx, base, r, ln::sub(vec(base, t + kPosition), vec(base, r + kPosition)));
   }
 }
 
@@ -155,14 +161,14 @@ PPC_FUNC_IMPL(__imp__sub_82635BD8) {
     const int32_t n = c.contact_substeps;
     const uint32_t samples = r + offsetof(CraftPhysics, sample_sum);
     if (n > 0) {
-      put(base, samples, scale(vec(base, samples), k(base, kOne) / static_cast<float>(n)));
+      put(base, samples, ln::scale(vec(base, samples), k(base, kOne) / static_cast<float>(n)));
     } else {
       put(base, samples, vec(base, r + kPosition));
     }
     s.interaction_target = -1;
     s.weak_target = -1;
-    put(base, r + offsetof(CraftPhysics, relvel_push), splat(0.0f));
-    put(base, r + offsetof(CraftPhysics, steer_push), splat(0.0f));
+    put(base, r + offsetof(CraftPhysics, relvel_push), ln::splat(0.0f));
+    put(base, r + offsetof(CraftPhysics, steer_push), ln::splat(0.0f));
     if (c.reaction_kind5 != 0 || c.surface_contact == 0 ||
         racer(base, static_cast<uint32_t>(c.index.get())).state == 3)
       continue;

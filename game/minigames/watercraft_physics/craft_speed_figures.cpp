@@ -22,12 +22,13 @@ constexpr uint32_t kSpeedUnit = 0x821CB128;
 PPC_FUNC_IMPL(__imp__sub_82637B98) {
   const uint32_t r = guest::r32(ctx.r3);
   JetRig& s = craft_state(base, r);
-  const Vec4 v =
-      engine::load_vec4(base, r + offsetof(CraftPhysics, state_block) + offsetof(JetRig, velocity));
-  engine::store_vec4(base, r + offsetof(CraftPhysics, velocity_dir), normalize3(v));
+  namespace ln = craft_math::lanes;
+  const ln::L v =
+      ln::load(base, r + offsetof(CraftPhysics, state_block) + offsetof(JetRig, velocity));
+  ln::store(base, r + offsetof(CraftPhysics, velocity_dir), ln::normalize3(v));
   const float unit = k(base, kSpeedUnit);
-  s.vertical_speed = unit * std::fabs(v[1]);
-  const float horizontal = length3({v[0], k(base, kZero), v[2], v[3]}) * unit;
+  s.vertical_speed = unit * std::fabs(ln::lane<1>(v));
+  const float horizontal = ln::length3(ln::with_lane1(v, k(base, kZero))) * unit;
   const float step = kFrameStep(base);
   s.horizontal_speed = step > k(base, kZero) ? horizontal / step : horizontal;
 }

@@ -42,11 +42,11 @@ float runtime_angle(PPCContext& ctx, uint8_t* base, float angle, bool sine) {
   return static_cast<float>(ctx.f1);
 }
 
-Vec4 limited(PPCContext& ctx, uint8_t* base, const Vec4& v) {
-  engine::set_vreg(ctx, 1, v);
+craft_math::lanes::L limited(PPCContext& ctx, uint8_t* base, craft_math::lanes::L v) {
+  craft_math::lanes::set_vreg(ctx, 1, v);
   ctx.f1 = k(base, kLimit);
   sub_826321E8(ctx, base);
-  return engine::vreg(ctx, 1);
+  return craft_math::lanes::vreg(ctx, 1);
 }
 
 Vec4 root_position(PPCContext& ctx, uint8_t* base, int32_t id, uint32_t index, float time) {
@@ -139,79 +139,87 @@ PPC_FUNC_IMPL(__imp__sub_82633FE0) {
   const float zero = k(base, kZero), one = k(base, kOne);
 
   // Steering and thrust geometry.
+  namespace ln = craft_math::lanes;
   const float a = kSteerScale(base) * j.steer_angle;
   const float cs = runtime_angle(ctx, base, -a, false);
   const float sn = runtime_angle(ctx, base, -a, true);
-  const Vec4 p0{zero, k(base, 0x821CE654), k(base, 0x823EC2D4), one};
-  const Vec4 d0{p0[0] * cs + p0[2] * sn, p0[1], p0[2] * cs - p0[0] * sn, zero};
+  const float p0x = zero, p0y = k(base, 0x821CE654), p0z = k(base, 0x823EC2D4);
+  const ln::L p0 = _mm_setr_ps(p0x, p0y, p0z, one);
+  const ln::L d0 = _mm_setr_ps(p0x * cs + p0z * sn, p0y, p0z * cs - p0x * sn, zero);
   guest::copy_guest(base, r + offsetof(CraftPhysics, substep_position),
                     body + offsetof(RigidBody, position), 16);
   guest::copy_guest(base, r + offsetof(CraftPhysics, substep_velocity),
                     body + offsetof(RigidBody, velocity), 16);
-  const Mat4 m = engine::load_mat4(base, r + offsetof(CraftPhysics, body_matrix));
-  const Vec4 point = point_through(p0, m);
-  const Vec4 reference = point_through(vec(base, body + offsetof(RigidBody, reference_point)), m);
-  const Vec4 direction = direction_through(d0, m);
-  put(base, r + offsetof(CraftPhysics, thrust_point), point);
-  put(base, r + offsetof(CraftPhysics, reference_point), reference);
+  const Mat4 m = ln::el::load_mat4(base, r + offsetof(CraftPhysics, body_matrix));
+  const ln::L point = ln::point_through(p0, m);
+  const ln::L reference =
+      ln::point_through(ln::load(base, body + offsetof(RigidBody, reference_point)), m);
+  const ln::L direction = ln::direction_through(d0, m);
+  ln::store(base, r + offsetof(CraftPhysics, thrust_point), point);
+  ln::store(base, r + offsetof(CraftPhysics, reference_point), reference);
+  const float point_x = ln::lane<0>(point), point_y = ln::lane<1>(point);
+  const float point_z = ln::lane<2>(point);
 
   // Immersion of the nozzle in the water buffer not being written.
   ctx.r5 = scratch.water;
   ctx.r6 = static_cast<uint32_t>(s.water_patch.get());
   ctx.r7 = static_cast<uint32_t>((kWaterBufferIndex(base) + 1) % 2);
-  ctx.f1 = point[0];
-  ctx.f2 = point[2];
+  ctx.f1 = point_x;
+  ctx.f2 = point_z;
   sub_82659828(ctx, base);
-  const float depth = static_cast<float>(ctx.f1) - (point[1] - k(base, 0x821CE558));
+  const float depth = static_cast<float>(ctx.f1) - (point_y - k(base, 0x821CE558));
   const float immersion =
-      unit_clamp(base, guest::fma(depth, k(base, 0x823EC2D0), k(base, 0x821CD6E8)));
+      unit_clamp(base, guest::fma_inline(depth, k(base, 0x823EC2D0), k(base, 0x821CD6E8)));
 
   // Nose-up factor from the pitch, thrust magnitude, force.
   const float q = -(c.base_angles.x * k(base, 0x823EB96C)) - k(base, kLastFrame);
-  const float t = guest::fma(q, k(base, 0x823EC0C4), -one);
+  const float t = guest::fma_inline(q, k(base, 0x823EC0C4), -one);
   const float nose = below(at_least(-t, 0.0f, d(base, kClampLow)), one, d(base, kClampHigh));
   const float pitch = q >= 0.0f ? nose : d(base, kClampHigh);
-  const float thrust = guest::fma(j.thrust.get(), k(base, 0x821CE4A4), c.thrust_bias.get());
-  Vec4 force = splat(0.0f);
+  const float thrust = guest::fma_inline(j.thrust.get(), k(base, 0x821CE4A4), c.thrust_bias.get());
+  ln::L force = ln::splat(0.0f);
   if (c.state_copy != 1) {
     const float e = k(base, 0x823EC2C4) * ((pitch * thrust) * immersion);
-    force = scale(direction, e);
-    force[1] = static_cast<float>(force[1] * guest::load_f64(base, 0x823EC2C8));
-    force = scale(force, c.thrust_scale);
-    if (s.thrust_penalty != 0) force = scale(force, k(base, 0x821CB094));
+    force = ln::scale(direction, e);
+    force = ln::with_lane1(
+        force, static_cast<float>(ln::lane<1>(force) * guest::load_f64(base, 0x823EC2C8)));
+    force = ln::scale(force, c.thrust_scale);
+    if (s.thrust_penalty != 0) force = ln::scale(force, k(base, 0x821CB094));
   }
-  put(base, r + offsetof(CraftPhysics, thrust_force), force);
+  ln::store(base, r + offsetof(CraftPhysics, thrust_force), force);
 
   // Rider pose frames.
   if (c.anim_id == -1 || c.anim_mode == 0) {
-    put(base, r + offsetof(CraftPhysics, anim_root_move), splat(0.0f));
+    ln::store(base, r + offsetof(CraftPhysics, anim_root_move), ln::splat(0.0f));
     if (c.anim_id != -1) c.anim_frame = c.anim_frame + whole_frame_step(base);
   } else {
     pose_frames(ctx, base, r, scratch);
   }
 
   // Torque about the reference point, the limits and the nozzle frame.
-  const Vec4 arm = sub(point, reference);
+  const ln::L arm = ln::sub(point, reference);
   const float speed = below(s.horizontal_speed, k(base, 0x823E9438), d(base, 0x823EB978));
   const float class_value = k(base, kClassFloats + 12 * j.craft_kind);
-  const Vec4 push = scale(scale(normalize3(force), speed), class_value);
+  const ln::L push = ln::scale(ln::scale(ln::normalize3(force), speed), class_value);
   const int32_t state = j.state;
   const float posed = state >= 5 && state <= 8 ? k(base, 0x820BD90C) : one;
-  const Vec4 axes{k(base, 0x821CE678), k(base, 0x821CE680), k(base, 0x821CE678), zero};
-  const Vec4 torque = scale(mul(scale(cross3(arm, push), posed), axes), c.torque_scale);
-  put(base, r + offsetof(CraftPhysics, thrust_force), limited(ctx, base, force));
-  put(base, r + offsetof(CraftPhysics, thrust_torque), limited(ctx, base, torque));
+  const ln::L axes =
+      _mm_setr_ps(k(base, 0x821CE678), k(base, 0x821CE680), k(base, 0x821CE678), zero);
+  const ln::L torque =
+      ln::scale(ln::mul(ln::scale(ln::cross3(arm, push), posed), axes), c.torque_scale);
+  ln::store(base, r + offsetof(CraftPhysics, thrust_force), limited(ctx, base, force));
+  ln::store(base, r + offsetof(CraftPhysics, thrust_torque), limited(ctx, base, torque));
   c.immersion = immersion;
 
   ctx.r3 = scratch.matrix;
   ctx.f1 = -a;
   sub_82417A58(ctx, base);
-  const Mat4 nozzle_turn = engine::load_mat4(base, scratch.matrix);
+  const Mat4 nozzle_turn = ln::el::load_mat4(base, scratch.matrix);
   const Mat4 at_nozzle{{{1.0f, 0.0f, 0.0f, 0.0f},
                         {0.0f, 1.0f, 0.0f, 0.0f},
                         {0.0f, 0.0f, 1.0f, 0.0f},
-                        {p0[0], p0[1], p0[2], 1.0f}}};
-  engine::store_mat4(base, r + offsetof(CraftPhysics, nozzle_matrix),
-                     engine::multiply(nozzle_turn, engine::multiply(at_nozzle, m)));
+                        {p0x, p0y, p0z, 1.0f}}};
+  ln::el::store_mat4(base, r + offsetof(CraftPhysics, nozzle_matrix),
+                     ln::el::multiply(nozzle_turn, ln::el::multiply(at_nozzle, m)));
   s.negated_steer = -a;
 }
