@@ -15,7 +15,6 @@ namespace {
 using namespace velra::game::volleyball;
 
 constexpr uint32_t kLeadPoint = 0x8268C498;
-constexpr uint32_t kGroundMeasure = 0x826912B8;
 constexpr uint32_t kWalkTime = 0x826790C0;
 constexpr uint32_t kLimitD = 0x821CE4A4;
 constexpr uint32_t kRunRate = 0x823EC0EC;
@@ -39,10 +38,6 @@ class ActionEstimatesTest : public GameTest {
         lead_out = guest::r32(c.r4);
         guest::at<VolleyVec3>(b, lead_out) = character(b, lead_player).position;
         c.r3 = 0;
-      } else if (address == kGroundMeasure) {
-        measured_from = guest::r32(c.r3);
-        measured_to = guest::r32(c.r4);
-        c.f1 = measure;
       } else if (address == kWalkTime) {
         // The walk time of the same measure less the rate f1, not below the
         // neutral float, times the walk scale.
@@ -78,7 +73,13 @@ class ActionEstimatesTest : public GameTest {
     return static_cast<float>(ctx.f1);
   }
   float measure = 0.0f;
-  uint32_t lead_player = 0, lead_out = 0, measured_from = 0, measured_to = 0;
+  uint32_t lead_player = 0, lead_out = 0;
+  // Places the point at `to` so that the ground measure from `from` to it
+  // is m (an offset along x only), and answers the walk time with m.
+  void place_measure(uint32_t to, const VolleyVec3& from, float m) {
+    guest::at<VolleyVec3>(base, to) = {from.x.get() + m, 0.0f, from.z.get()};
+    measure = m;
+  }
 };
 
 TEST_F(ActionEstimatesTest, ActionLengthIsTheFixedLengthOrThePhasesTo16Bits) {
@@ -168,21 +169,21 @@ TEST_F(ActionEstimatesTest, ApproachFramesFromWhereTheActionLeads) {
       {4.0f, 12.0f},  // exactly D: walk up, ceil(8 + 0.5 + 3)
   };
   for (const Case& c : cases) {
-    measure = c.measure;
+    // Measured from the point the action leads to (the player's own).
+    place_measure(kPoint, character(base, 2).position, c.measure);
     EXPECT_EQ(estimate(sub_8267C110, 0x202, kPoint), c.frames) << c.measure;
     EXPECT_EQ(lead_player, 2u);
-    EXPECT_EQ(measured_from, lead_out);  // from the point the action leads to
-    EXPECT_EQ(measured_to, kPoint);
     EXPECT_EQ(guest::at<VolleyVec3>(base, lead_out).z.get(), 2.0f);
   }
-  measure = kNaN;  // walks up; the time is unordered
+  place_measure(kPoint, character(base, 2).position, kNaN);  // walks up; the time is unordered
   EXPECT_TRUE(std::isnan(estimate(sub_8267C110, 2, kPoint)));
 }
 
 TEST_F(ActionEstimatesTest, PartnerTimeIsAtLeastTheShortest) {
   // Player 1's partner 3 is idle (0.25 left) and walks up to player 1's
   // contact target in ceil(8 + 0.5 + 0.25) = 9 frames: D + (0.25 + 9).
-  measure = 1.0f;
+  constexpr uint32_t kTarget = kPlayerRecords + 92 + 76;  // player 1's contact target
+  place_measure(kTarget, character(base, 3).position, 1.0f);
   struct Case {
     float shortest, time;
   };
@@ -191,9 +192,8 @@ TEST_F(ActionEstimatesTest, PartnerTimeIsAtLeastTheShortest) {
     put_f32(kShortest, c.shortest);
     EXPECT_EQ(estimate(sub_8267C3A0, 1), c.time) << c.shortest;
     EXPECT_EQ(lead_player, 3u);
-    EXPECT_EQ(measured_to, kPlayerRecords + 92 + 76);
   }
-  measure = kNaN;
+  place_measure(kTarget, character(base, 3).position, kNaN);
   EXPECT_TRUE(std::isnan(estimate(sub_8267C3A0, 1)));
 }
 

@@ -80,7 +80,7 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
   };
   const std::string h = "826868D8", serve = "8268EB28", value = "8268E6F8";
   const std::string aim = "82686780", hit = "82686648";
-  const std::vector<std::string> receive = {h, aim, "8268C498", "826912B8", "826912B8", "event 2"};
+  const std::vector<std::string> receive = {h, aim, "8268C498", "event 2"};
   const Case cases[] = {
       {2, 0, 0, 1, 1, {h, serve, value, "event 3"}, true, true},
       {2, 1, 0, 1, 1, {h, serve, value, "event 4"}, true, true},

@@ -246,8 +246,8 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   // Team 1's tactic watch builds the plan for player 3, the one member
   // waiting for it with the ball on team 1's end: the build asks where
   // player 3's action leads (8268C498) for the second-leg point and again
-  // for the start of its walk, then the walk's court measure (826912B8,
-  // twice), between the situation step and the home positions.
+  // for the start of its walk (the walk's court measure follows), between
+  // the situation step and the home positions.
   constexpr uint16_t kPlanAction = 400;
   auto& tactic = guest::at<VolleyTeamTactic>(base, kTeamTactic);
   tactic.active = 1;
@@ -260,10 +260,9 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   player(3).action = kPlanAction;
   guest::at<VolleyPlayerRecord>(base, kPlayerRecords + 92 * 3).rank = 1;
   step();
-  EXPECT_EQ(frame_calls(),
-            (std::vector<std::string>{"situation", "8268C498(3)", "8268C498(3)", "826912B8",
-                                      "826912B8", "home(1)", "home(2)", "home(3)", "8268FF28(0)",
-                                      "8268FF28(1)", "8268FF28(2)"}));
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"situation", "8268C498(3)", "8268C498(3)",
+                                                     "home(1)", "home(2)", "home(3)", "8268FF28(0)",
+                                                     "8268FF28(1)", "8268FF28(2)"}));
   EXPECT_EQ(tactic.builds.get(), 1u);
   EXPECT_EQ(tactic.planned, 3);
   EXPECT_EQ(kCurrentAiParams(base).get(), kAiParamSets + 148 * 7);
