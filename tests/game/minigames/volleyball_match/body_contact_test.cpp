@@ -119,6 +119,7 @@ TEST_F(BodyContactTest, OnlyABallInsideTheRootBoxIsTested) {
       {{6.0f, 4.0f, -20.0f}, false},  // z exactly the half size
       {{6.0f, 4.0f, 19.5f}, true},
   };
+  put_f32(kLaunchVector + 16, kUntouched);  // the word after the push-out vector
   for (const Case& c : cases) {
     for (uint32_t w = 0; w < 4; ++w) put_f32(kLaunchVector + 4 * w, kUntouched);
     character(base, 2).position = c.root;
@@ -129,6 +130,7 @@ TEST_F(BodyContactTest, OnlyABallInsideTheRootBoxIsTested) {
     } else {
       for (uint32_t w = 0; w < 4; ++w) EXPECT_EQ(push(w), 0.0f) << w;
     }
+    EXPECT_EQ(push(4), kUntouched);
   }
 }
 
@@ -144,12 +146,19 @@ TEST_F(BodyContactTest, TableWalkSkipsEmptyCapsulesAndStopsAtARadiusOfZero) {
   EXPECT_EQ(capsule_test(2, {6.0f, 4.0f, 0.0f}, kOwnCapsules), 0u);
   expect_push(0.0f, 0.0f, 0.0f, "ended table");
 
-  // Joint 40 of player 2 would be joint 8 of player 3, which lies at the
-  // origin like joint 1: an index past the 32 joints tests nothing.
-  joint(3, 8, {0.0f, 0.0f, 0.0f});
-  capsules(kOwnCapsules, {{40, 2, 10.75f}});
+  // Joint 32 of player 2 would be joint 0 of player 3: placed where joint
+  // 1 or joint 2 lies, either end past the 32 joints tests nothing.
+  joint(3, 0, {0.0f, 0.0f, 0.0f});
+  capsules(kOwnCapsules, {{32, 2, 10.75f}});
   EXPECT_EQ(capsule_test(2, {6.0f, 4.0f, 0.0f}, kOwnCapsules), 0u);
-  expect_push(0.0f, 0.0f, 0.0f, "joint past the player's");
+  expect_push(0.0f, 0.0f, 0.0f, "first joint past the player's");
+  joint(3, 0, {0.0f, 8.0f, 0.0f});
+  capsules(kOwnCapsules, {{1, 32, 10.75f}});
+  EXPECT_EQ(capsule_test(2, {6.0f, 4.0f, 0.0f}, kOwnCapsules), 0u);
+  expect_push(0.0f, 0.0f, 0.0f, "second joint past the player's");
+  capsules(kOwnCapsules, {{1, 31, 10.75f}});  // the last joint of her own
+  joint(2, 31, {0.0f, 8.0f, 0.0f});
+  EXPECT_EQ(capsule_test(2, {6.0f, 4.0f, 0.0f}, kOwnCapsules), 1u);
 
   capsules(kDefaultCapsules, {{1, 2, 10.75f}});
   EXPECT_EQ(capsule_test(2, {6.0f, 4.0f, 0.0f}, 0), 1u);
@@ -288,6 +297,7 @@ TEST_F(HitReactionTest, NearestPartAndHeightPickTheRow) {
       {"joints 3 and 9, low", {5, 1, 5}, 5.5f, 5},
       {"joints 3 and 9, at the lower bound", {5, 1, 5}, 5.0f, -1},
       {"joints 1 and 2 equally near", {0, 5, 0}, 1.5f, 1},
+      {"joint 1 and the middle point equally near", {2.5f, 0, 2.5f}, 1.5f, 1},
       // The point between joints 3 and 9 is nearer than joint 1, not than joint 2.
       {"joint 2 before the middle point", {4, 8, 4}, 3.5f, 3},
   };
@@ -304,10 +314,15 @@ TEST_F(HitReactionTest, FlightDirectionAgainstTheFacingPicksTheQuarter) {
     uint32_t facing;
     int quarter;
   } cases[] = {
-      {0, 1, 0x2000, 0},  {0, 1, 0x6000, 1}, {0, 1, 0xA000, 2},     {0, 1, 0xE000, 3},
-      {0, 1, 0x0000, 3},  {0, 1, 0x1FFF, 3}, {0, 1, 0xABCD2000, 0},  // only the low 16 bits are an
-                                                                     // angle
-      {1, 0, 0x7000, 0},                                             // atan2(x, z): a quarter turn
+      {0, 1, 0x2000, 0},
+      {0, 1, 0x6000, 1},
+      {0, 1, 0xA000, 2},
+      {0, 1, 0xE000, 3},
+      {0, 1, 0x0000, 3},
+      {0, 1, 0x1FFF, 3},
+      {0, 1, 0xABCD2000, 0},  // only the low 16 bits are an
+                              // angle
+      {1, 0, 0x7000, 0},      // atan2(x, z): a quarter turn
       {-1, 0, 0x3000, 1},
   };
   for (const Case& c : cases) {

@@ -93,12 +93,29 @@ TEST_F(CourtBoundsTest, LengthWeightsTheOffsetDirection) {
   put_f32(kLogFloor, 7.0f);
   EXPECT_EQ(length(5.0f, 1.0f, 2.0f, 1.0f), 3.0f);
   EXPECT_EQ(length(1.0f, 2.0f, 1.4f, 6.0f), 4.0f);  // |dx| within the epsilon
+  EXPECT_EQ(length(1.0f, 2.0f, 1.5f, 6.0f), 4.0f);  // |dx| exactly the epsilon
+  EXPECT_EQ(length(1.0f, 2.0f, 4.0f, 2.5f), 3.0f);  // |dz| exactly the epsilon
   EXPECT_EQ(length(1.0f, 2.0f, 1.0f, 2.0f), 0.0f);
   EXPECT_NEAR(length(3.0f, 4.0f, 0.0f, 0.0f), 0.728f * 5.0f, 1e-5f);
   EXPECT_NEAR(length(0.0f, 0.0f, 3.0f, 4.0f), 0.728f * 5.0f, 1e-5f);
   put_f32(kLogFloor, 6.0f);  // a ratio at the floor adds ln(6) * a * b
   const float with_log = (std::log(6.0f) * 0.36f * 0.64f + 0.728f) * 5.0f;
   EXPECT_NEAR(length(3.0f, 4.0f, 0.0f, 0.0f), with_log, 1e-5f);
+
+  // (1, 1): a = b = 0.5, base sqrt(0.5); the floor exactly at its ratio
+  // adds the log term, one step above it does not.
+  const float root = std::sqrt(0.5f);
+  const float ratio = (root + 0.5f) / (root - 0.5f);
+  put_f32(kLogFloor, ratio);
+  EXPECT_NEAR(length(1.0f, 1.0f, 0.0f, 0.0f), (std::log(ratio) * 0.25f + root) * std::sqrt(2.0f),
+              1e-5f);
+  put_f32(kLogFloor, std::nextafter(ratio, 100.0f));
+  EXPECT_NEAR(length(1.0f, 1.0f, 0.0f, 0.0f), root * std::sqrt(2.0f), 1e-6f);
+
+  // An x offset past a tiny epsilon whose square is 0: a * b is 0, so no
+  // log term divides by sqrt(a) - a = 0.
+  put_f32(kAxisEpsilon, 1e-30f);
+  EXPECT_NEAR(length(1e-25f, 3.0f, 0.0f, 0.0f), 3.0f, 1e-6f);
 }
 
 TEST_F(CourtBoundsTest, ApproachCurveBendsBetweenItsPoints) {
@@ -112,6 +129,13 @@ TEST_F(CourtBoundsTest, ApproachCurveBendsBetweenItsPoints) {
   ar.contact = {4.0f, 0.0f, 6.0f};
   ar.plan_68 = 1.0f;
   guest::at<VolleyVec3>(base, kPoint) = {9.0f, 9.0f, 9.0f};
+  // Time 0 is taken as given: the curve starts at P0.
+  ctx.r3 = 2;
+  ctx.r4 = kPoint;
+  ctx.f1 = 0.0;
+  sub_82690E58(ctx, base);
+  EXPECT_EQ(guest::at<VolleyVec3>(base, kPoint).x.get(), 0.0f);
+  EXPECT_EQ(guest::at<VolleyVec3>(base, kPoint).z.get(), 2.0f);
   for (const double t : {1.0, -0.25}) {  // a negative time takes the record's
     ctx.r3 = 2;
     ctx.r4 = kPoint;
@@ -143,6 +167,10 @@ TEST_F(CourtBoundsTest, FacingAlongTheApproach) {
   ar.contact = {4.0f, 0.0f, -4.0f};
   ar.plan_68 = 0.5f;
   EXPECT_EQ(facing(0), 321u);
+  // An x offset of exactly the threshold still follows the curve:
+  // atan2(3, 3 * 0.75 * 0.5) = 1.2120 rad.
+  ar.contact = {0.5f, 0.0f, -4.0f};
+  EXPECT_EQ(facing(0), 1212u);
   // An x offset below the threshold faces the net of the player's side.
   ar.contact = {0.4f, 0.0f, -4.0f};
   EXPECT_EQ(facing(1), 0xFFFFC000u);
@@ -258,6 +286,7 @@ TEST_F(CourtBoundsTest, StandClampForTheFirstSevenMotions) {
       {106, 0, 0.25f, 8.0f, 0.75f, 3.0f},    // entry 6, own side
       {100, 1, 0.25f, -8.5f, 0.75f, -5.0f},  // entry 0, the other side
       {100, 0, 1.0f, 2.5f, 0.875f, 2.5f},    // x at the high limit
+      {100, 0, 0.5f, 2.5f, 0.5f, 2.5f},      // x at the low limit: kept
       {107, 0, 0.25f, 8.0f, 0.25f, 8.0f},    // entry 7: no stand clamp
   };
   for (const Case& c : cases) {

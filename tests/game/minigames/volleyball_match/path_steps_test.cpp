@@ -163,5 +163,18 @@ TEST_F(PathStepsTest, FlightStartedWithoutRiseFallsAtOnce) {
   EXPECT_EQ(position(3).y.get(), 10.25f);
 }
 
+TEST_F(PathStepsTest, FlightReachingExactlyTheGroundLands) {
+  put_f32(kNeutralFloat, 0.0f);
+  kFrameStep(base) = 1.0f;
+  position(0) = {0.0f, 1.25f, 0.0f};
+  JumpFlightRecord& f = flight(0);
+  f.active = 1;
+  f.velocity = {4.0f, -0.25f, 0.0f};  // to y 1 at x 4, where the ground is 1
+  EXPECT_EQ(flight_step(0), 1u);
+  EXPECT_EQ(position(0).y.get(), 1.0f);
+  EXPECT_EQ(f.phase, 0);
+  EXPECT_EQ(f.active, 0);
+}
+
 }  // namespace
 }  // namespace velra::test
