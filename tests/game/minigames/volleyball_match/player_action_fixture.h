@@ -1,7 +1,7 @@
 // Fixture of the player update and player action tests: the image floats the
 // actions read, a trace of the routines of other topics they reach
-// ("address:r3", answered through the unbuilt-routine observer) and helpers
-// for the players' records.
+// ("address:r3", or "address" for those in `no_arguments`; answered through the unbuilt-routine
+// observer) and helpers for the players' records.
 #pragma once
 
 #include <fmt/format.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,11 @@ class PlayerActionTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      trace.push_back(fmt::format("{:08X}:{}", address, guest::r32(c.r3)));
+      if (no_arguments.count(address) != 0) {
+        trace.push_back(fmt::format("{:08X}", address));
+      } else {
+        trace.push_back(fmt::format("{:08X}:{}", address, guest::r32(c.r3)));
+      }
       const auto answer = answers.find(address);
       if (answer != answers.end()) answer->second(c);
     });
@@ -59,7 +64,7 @@ class PlayerActionTest : public GameTest {
     std::vector<std::string> out;
     for (const std::string& line : trace) {
       for (const uint32_t a : addresses) {
-        if (line.rfind(fmt::format("{:08X}:", a), 0) == 0) out.push_back(line);
+        if (line.rfind(fmt::format("{:08X}", a), 0) == 0) out.push_back(line);
       }
     }
     return out;
@@ -76,6 +81,7 @@ class PlayerActionTest : public GameTest {
   }
   SlowMotionRecord& slow() { return guest::at<SlowMotionRecord>(base, kSlowMotion); }
 
+  std::set<uint32_t> no_arguments;
   std::vector<std::string> trace;
   std::map<uint32_t, std::function<void(PPCContext&)>> answers;
 };
