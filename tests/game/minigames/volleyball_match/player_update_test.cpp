@@ -8,11 +8,14 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kBonusPoll = 0x8268FA38, kServeReady = 0x82692BD8;
+constexpr uint32_t kBonusPoll = 0x8268FA38;
 constexpr uint32_t kBodyBlock = 0x82690160, kMovement = 0x82690970;
 constexpr uint32_t kPathStep = 0x82691088, kFlightStep = 0x826911A0;
-constexpr uint32_t kIntro = 0x826914B8, kFree = 0x8268BEE8, kJumpStep = 0x8268E290;
-constexpr uint32_t kVoices = 0x8268EE68, kReaction = 0x82691FE0, kSetEnd = 0x82691CC0;
+constexpr uint32_t kFree = 0x8268BEE8, kJumpStep = 0x8268E290, kVoices = 0x8268EE68;
+// Marks of the phase routines and of the serve-ready driver: bytes the intro
+// and set-end routines clear, and each player's serve wait, which the driver
+// counts down.
+constexpr uint32_t kIntroBytes = 0x839529D4, kSetEndBytes = 0x83952A78;
 constexpr uint32_t kGroundTable = 0x83E70000, kGround = 0x82A79000;
 constexpr uint32_t kClearance = 0x82064494;
 
@@ -38,6 +41,12 @@ class PlayerUpdateTest : public PlayerActionTest {
       character(base, i).action_state = 0;
     }
     ctx.r6 = 9;
+    for (uint32_t i = 0; i < kPlayerCount; ++i) put_u16(kPickRecords + 100 * i + 96, 5);
+  }
+  std::vector<uint16_t> serve_waits() const {
+    std::vector<uint16_t> out;
+    for (uint32_t i = 0; i < kPlayerCount; ++i) out.push_back(u16(kPickRecords + 100 * i + 96));
+    return out;
   }
   void set_active(std::initializer_list<uint8_t> flags) {
     uint32_t i = 0;
@@ -60,13 +69,15 @@ TEST_F(PlayerUpdateTest, RallyFrameRunsItsStepsInOrder) {
   ball(base).pos.x = 3.0f;
   run();
   const std::vector<std::string> expected = {
-      "8268FA38",   "8268BEE8:0", "8268E290:0", "8268EE68:0", "82692BD8:0", "8268BEE8:2",
-      "8268E290:2", "8268EE68:2", "82692BD8:2", "82690160",   "82690970:0", "82691088:0",
-      "826911A0:0", "82690970:1", "82691088:1", "826911A0:1", "82690970:2", "82691088:2",
-      "826911A0:2", "82690970:3", "82691088:3", "826911A0:3"};
-  EXPECT_EQ(calls_of({kBonusPoll, kFree, kJumpStep, kVoices, kServeReady, kBodyBlock, kMovement,
-                      kPathStep, kFlightStep}),
+      "8268FA38",   "8268BEE8:0", "8268E290:0", "8268EE68:0", "8268BEE8:2",
+      "8268E290:2", "8268EE68:2", "82690160",   "82690970:0", "82691088:0",
+      "826911A0:0", "82690970:1", "82691088:1", "826911A0:1", "82690970:2",
+      "82691088:2", "826911A0:2", "82690970:3", "82691088:3", "826911A0:3"};
+  EXPECT_EQ(calls_of({kBonusPoll, kFree, kJumpStep, kVoices, kBodyBlock, kMovement, kPathStep,
+                      kFlightStep}),
             expected);
+  // The serve-ready driver counted the serve wait of the two active players.
+  EXPECT_EQ(serve_waits(), (std::vector<uint16_t>{4, 5, 4, 5}));
   // Every player, active or not, stands on the ground the scene gives.
   ASSERT_EQ(ground_queries.size(), 4u);
   for (uint32_t i = 0; i < kPlayerCount; ++i) {
@@ -81,29 +92,40 @@ TEST_F(PlayerUpdateTest, RallyFrameRunsItsStepsInOrder) {
   EXPECT_EQ(ball(base).previous.x.get(), 3.0f);
 }
 
+// The intro routine clears two bytes of its own, the reaction routine sets the
+// player's reaction flag and the set-end routine clears two bytes of its own.
 TEST_F(PlayerUpdateTest, PhaseSelectsThePlayerRoutine) {
   struct Case {
     uint8_t phase;
     std::vector<std::string> calls;
+    const char* routine;
   };
   const Case cases[] = {
-      {0, {}},
-      {1, {"826914B8:1"}},
-      {2, {"8268BEE8:1", "8268EE68:1"}},
-      {3, {"8268BEE8:1", "8268EE68:1"}},
-      {4, {"8268BEE8:1", "8268EE68:1"}},
-      {5, {}},
-      {6, {"82691FE0:1"}},
-      {7, {"82691CC0:1"}},
-      {8, {}},
+      {0, {}, ""},
+      {1, {}, "intro"},
+      {2, {"8268BEE8:1", "8268EE68:1"}, ""},
+      {3, {"8268BEE8:1", "8268EE68:1"}, ""},
+      {4, {"8268BEE8:1", "8268EE68:1"}, ""},
+      {5, {}, ""},
+      {6, {}, "reaction"},
+      {7, {}, "set end"},
+      {8, {}, ""},
   };
   set_active({0, 1, 0, 0});
   for (const Case& c : cases) {
     trace.clear();
+    put_u8(kIntroBytes, 0x5A);
+    put_u8(kSetEndBytes, 0x5A);
+    put_u8(kReactionFlags + 1, 0);
+    for (uint32_t i = 0; i < kPlayerCount; ++i) put_u16(kPickRecords + 100 * i + 96, 5);
     kMatchPhase(base) = c.phase;
     run();
-    EXPECT_EQ(calls_of({kIntro, kFree, kVoices, kReaction, kSetEnd}), c.calls) << int{c.phase};
-    EXPECT_TRUE(called(kServeReady, 1)) << int{c.phase};
+    const std::string routine = c.routine;
+    EXPECT_EQ(calls_of({kFree, kVoices}), c.calls) << int{c.phase};
+    EXPECT_EQ(u8(kIntroBytes), routine == "intro" ? 0 : 0x5A) << int{c.phase};
+    EXPECT_EQ(u8(kReactionFlags + 1), routine == "reaction" ? 1 : 0) << int{c.phase};
+    EXPECT_EQ(u8(kSetEndBytes), routine == "set end" ? 0 : 0x5A) << int{c.phase};
+    EXPECT_EQ(serve_waits(), (std::vector<uint16_t>{5, 4, 5, 5})) << int{c.phase};
   }
 }
 
@@ -112,7 +134,7 @@ TEST_F(PlayerUpdateTest, ViewModeSkipsOnlyTheServeReadyDriver) {
   kReplayMode(base) = 1;
   set_active({1, 1, 1, 1});
   run();
-  EXPECT_TRUE(calls_of({kServeReady}).empty());
+  EXPECT_EQ(serve_waits(), (std::vector<uint16_t>{5, 5, 5, 5}));
   EXPECT_EQ(calls_of({kFree}).size(), 4u);
 }
 
