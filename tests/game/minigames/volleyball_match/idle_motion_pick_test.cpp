@@ -178,6 +178,7 @@ TEST_F(IdleMotionPickTest, TheServersPartnerCheersOncePerServePhase) {
   pr(1).word_88 = 3;
   draws({0, 0, 0});
   choose(1, 0);
+  EXPECT_EQ(voices.size(), 1u);
   choose(1, 0);
   choose(3, 0);  // the server herself
   EXPECT_EQ(voices, (std::vector<std::vector<uint32_t>>{{1, 0x1234, 0x56}}));

@@ -63,8 +63,9 @@ TEST_F(IntroPlayersTest, StepResetPlacesEveryPlayerMirroredOnHerSide) {
     kSideWord(base) = side;
     put_bytes(kIntroSpeech, std::vector<uint8_t>(20, 0x33).data(), 20);
     kSpeaker(base) = 3;
-    for (uint32_t i = 0; i < kPlayerCount; ++i) character(base, i).placed = 0;
+    for (uint32_t i = 0; i <= kPlayerCount; ++i) character(base, i).placed = 0;
     sub_826913C0(ctx, base);
+    EXPECT_EQ(character(base, kPlayerCount).placed, 0);  // past the four: untouched
     EXPECT_EQ(speech().reset_mark.get(), 1u);
     EXPECT_EQ(speech().lines_done.get(), 0u);
     EXPECT_EQ(speech().second_speaker.get(), -1);

@@ -47,7 +47,7 @@ TEST_F(ReactionPlayersTest, SetUpDrawsTheActorMarksTheReacterAndClearsMovement) 
   put_bytes(kPathRecords, std::vector<uint8_t>(48, 0xAB).data(), 48);
   put_bytes(kJumpFlights, std::vector<uint8_t>(96, 0xAB).data(), 96);
   put_u8(kMoveTargets + 288, 0xEE);
-  for (uint32_t i = 0; i < kPlayerCount; ++i) character(base, i).reaction_actor = 7;
+  for (uint32_t i = 0; i <= kPlayerCount; ++i) character(base, i).reaction_actor = 7;
   draws({4 * 7 + 3});
   sub_82691F38(ctx, base);
   EXPECT_EQ(record().set_end_actor.get(), 3u);
@@ -57,6 +57,7 @@ TEST_F(ReactionPlayersTest, SetUpDrawsTheActorMarksTheReacterAndClearsMovement) 
   for (uint32_t i = 0; i < kPlayerCount; ++i) {
     EXPECT_EQ(character(base, i).reaction_actor, i == 1 ? 1 : 0) << i;
   }
+  EXPECT_EQ(character(base, kPlayerCount).reaction_actor, 7);  // past the four: untouched
   EXPECT_EQ(bytes(kMoveTargets, 288), std::vector<uint8_t>(288, 0));
   EXPECT_EQ(u8(kMoveTargets + 288), 0xEE);
   for (uint32_t i = 0; i < kPlayerCount; ++i) {
