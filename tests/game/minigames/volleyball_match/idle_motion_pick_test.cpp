@@ -266,6 +266,24 @@ TEST_F(IdleMotionPickTest, TheDriverPicksIdlesStartsServeReadyOrCountsTheWait) {
   EXPECT_EQ(ball(base).serve_mark, 0);
 }
 
+// The serve-ready marks end with the pick record: a longer list counts as its
+// first eight entries, so no mark lands in the next record.
+TEST_F(IdleMotionPickTest, AServeReadyListLongerThanItsMarksCountsEight) {
+  const uint32_t ready = u32(kServeReadyLists + 4 * kGirl);
+  for (uint32_t k = 0; k < 10; ++k) {
+    put_u16(ready + 4 * k, static_cast<uint16_t>(0x90 + k));
+    put_second_id(static_cast<uint16_t>(0x90 + k), static_cast<uint16_t>(0x100 + k));
+  }
+  put_u16(ready + 40, 0xFFFF);
+  put_u8(pick(1), 0x77);  // the first byte of the next record
+  kMatchPhase(base) = 1;
+  team_record(base, 0).server = 0;
+  draws({9, 0});
+  choose(0, 1);
+  EXPECT_EQ(character(base, 0).action_52.get(), 0x101);  // 9 mod 8
+  EXPECT_EQ(u8(pick(1)), 0x77);
+}
+
 // A girl without serve-ready motions would divide by zero in the pick: no
 // motion starts and nothing is committed.
 TEST_F(IdleMotionPickTest, AnEmptyServeReadyListStartsNothing) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "player_routines_fixture.h"
+#include "ui/window_manager/window_manager.h"
 
 namespace velra::test {
 namespace {
@@ -143,10 +144,19 @@ TEST_F(IntroPlayersTest, TwoSpeakerStepTimeline) {
   sub_826913C0(ctx, base);
   capture_lines();
   draws(std::vector<uint32_t>(4, 0));
+  // The balloon window (slot 5) stands open; each close is noted and the
+  // window opened again.
+  auto& balloon = game::ui::window(base, 3);
+  put_u8(game::ui::kSlotMap + 5, 3);
+  balloon.state = game::ui::kWindowOpen;
   std::vector<uint32_t> closed, done;
   for (uint32_t f = 0; f <= 110; ++f) {
     frame(f);
-    if (speech().after_line_frames == 2) closed.push_back(f);
+    if (balloon.state == game::ui::kWindowClosing) {
+      closed.push_back(f);
+      EXPECT_EQ(speech().after_line_frames.get(), 2u) << f;
+      balloon.state = game::ui::kWindowOpen;
+    }
     if (speech().lines_done != 0 && done.empty()) done.push_back(f);
     if (f == 15) {
       EXPECT_EQ(kSpeaker(base).get(), 0u);
@@ -190,6 +200,20 @@ TEST_F(IntroPlayersTest, LineIdsComeFromTheSecondTableOnlyWithASaveFlag) {
     EXPECT_EQ(lines, (std::vector<Line>{{1, c.id, c.value, 15}})) << c.draw;
     EXPECT_EQ(bytes(marks, 4), c.marks) << c.draw;
   }
+}
+
+// Six lines fill a girl's row: the count stops there, whatever follows.
+TEST_F(IntroPlayersTest, ASixthLineEndsTheRow) {
+  set_girl(1, 4);
+  put_lines(kTableA, 4, {{400, 1}, {401, 1}, {402, 1}, {403, 1}, {404, 1}, {405, 1}});
+  put_lines(kTableA, 5, {{500, 1}, {kEnd, 0}});
+  kIntroStepType(base) = 1;
+  capture_lines();
+  draws({6});
+  frame(15);
+  EXPECT_EQ(lines, (std::vector<Line>{{1, 400, 1, 15}}));
+  EXPECT_EQ(bytes(pick(1) + game::volleyball::kIntroLineMarks, 7),
+            (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0}));
 }
 
 // A girl without intro lines would divide by zero in the choice: she says
