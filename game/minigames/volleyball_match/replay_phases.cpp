@@ -7,14 +7,13 @@
 // every player whose reaction started has finished it.
 #include "core/game_flow/game_flow.h"
 #include "minigames/volleyball/volleyball_records.h"
+#include "minigames/volleyball_match/match_messages.h"
 #include "minigames/volleyball_match/phase_steps.h"
-#include "ui/menu_screens/caption_slots.h"
 #include "ui/photo_mode/minigame_events.h"
 #include "velra_pch.h"
 
 using namespace velra::game::volleyball;
 namespace minigame = velra::game::minigame;
-namespace captions = velra::game::captions;
 using guest::r32;
 
 namespace {
@@ -23,9 +22,7 @@ constexpr int32_t kReplayFrames = 300;
 constexpr int32_t kReactionFrames = 300;
 constexpr uint32_t kHeldSlots[] = {5, 6};  // the AI and player-action tasks
 constexpr uint32_t kReplayMessage = 256;
-constexpr uint32_t kMessageRequest = 0x83DC9300;
 constexpr uint32_t kMessageX = 0x822006C8, kMessageY = 0x822006CC;
-constexpr uint32_t kMessageScale = 0x820BD90C;
 
 // Replay words of the framework: the start as a float and as a whole frame,
 // the play head and its speed.
@@ -72,29 +69,7 @@ void rebuild_player_slots(PPCContext& ctx, uint8_t* base) {
 
 // The replay's caption (256), held until it is stopped.
 void show_replay_message(PPCContext& ctx, uint8_t* base) {
-  auto& request = guest::at<captions::CaptionRequest>(base, kMessageRequest);
-  const float zero = guest::load_f32(base, kNeutralFloat);
-  request.x = guest::load_f32(base, kMessageX);
-  request.y = guest::load_f32(base, kMessageY);
-  request.spacing = zero;
-  request.vscale = zero;
-  request.scale = guest::load_f32(base, kMessageScale);
-  request.backdrop_arg = 5;
-  request.placement = 170;
-  request.font = 2;
-  request.backdrop = 0;
-  request.backdrop2 = 0;
-  request.blink = 0;
-  request.byte14 = 0;
-  request.freeze = 1;
-  request.display = -1;
-  request.id = kReplayMessage;
-  request.text = 0;
-  ctx.r3 = kMessageRequest;
-  ctx.r4 = 1;
-  ctx.r5 = 0;
-  ctx.r6 = 0;
-  sub_824EFF48(ctx, base);
+  show_message(ctx, base, kReplayMessage, {kMessageX, kMessageY, kNeutralFloat, 170, 0, -1});
 }
 
 // The end of a replay or reaction: the set end when the set is over, else
