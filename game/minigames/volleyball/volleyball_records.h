@@ -295,13 +295,14 @@ struct VolleyMoveTarget {
   VolleyVec3 from;     // +24: player position when computed
   VolleyVec3 contact;  // +36: contact point, then the stand position
   uint8_t unused_48[12];
-  be<uint32_t> facing;  // +60
-  uint8_t unused_64[4];
-  be<float> plan_68;  // +68
+  be<uint32_t> facing;    // +60
+  be<int32_t> turn_step;  // +64: facing step per frame of a turn motion
+  be<float> plan_68;      // +68
 };
 static_assert(sizeof(VolleyMoveTarget) == 72);
 static_assert(offsetof(VolleyMoveTarget, contact) == 36 &&
               offsetof(VolleyMoveTarget, facing) == 60);
+static_assert(offsetof(VolleyMoveTarget, turn_step) == 64);
 constexpr uint32_t kMoveTargets = 0x83952B10;
 
 // ---- Teams ----
@@ -608,6 +609,10 @@ inline const GirlVolleyRecord& girl_record(uint8_t* base, uint32_t p) {
   const uint8_t girl = guest::load_u8(base, kGirlMap + character(base, p).code);
   return guest::at<GirlVolleyRecord>(base, kGirlVolleyRecords + 16u * girl);
 }
+// Player p's girl index, 0 to 8.
+inline uint8_t girl_index(uint8_t* base, uint32_t p) {
+  return guest::load_u8(base, kGirlMap + character(base, p).code);
+}
 
 // ---- Ball ----
 
@@ -884,6 +889,14 @@ static_assert(sizeof(VoiceReactionRecord) == 24);
 static_assert(offsetof(VoiceReactionRecord, delay) == 12 &&
               offsetof(VoiceReactionRecord, call_lock) == 20);
 constexpr uint32_t kVoiceReactions = 0x83952938;
+// A voice to say: its sound event (-1 none, -2 a call to the partner) and a
+// value handed along with it.
+struct VoiceChoice {
+  be<uint32_t> event;
+  be<uint16_t> value;
+  uint8_t unused_6[2];
+};
+static_assert(sizeof(VoiceChoice) == 8);
 
 constexpr uint32_t kBlockSideSpeeds = 0x839529AC;  // f32 per player
 constexpr uint32_t kBlockStepIn = 0x839529D8;      // u32 per player

@@ -7,6 +7,7 @@
 #include "core/game_flow/game_flow.h"
 #include "core/system_services/system_services.h"
 #include "minigames/volleyball/volleyball_records.h"
+#include "minigames/volleyball_match/slow_motion_reset.h"
 #include "ui/menu_screens/caption_slots.h"
 #include "ui/menu_screens/result_screens.h"
 #include "ui/photo_mode/minigame_events.h"
@@ -153,18 +154,9 @@ PPC_FUNC_IMPL(__imp__sub_826878E0) {
   kTaskActive(base) = 0;
   for (uint32_t i = 0; i < kPlayerCount; ++i) character(base, i).reaction_actor = 0;
   guest::store_u8(base, 0x833B8514, 0);
-  const uint32_t one = guest::load_u32(base, kUnitFloat);
-  auto& slow = guest::at<SlowMotionRecord>(base, kSlowMotion);
-  guest::store_u32(base, kSlowMotion + offsetof(SlowMotionRecord, modifier), one);
-  guest::store_u32(base, kSlowMotion + offsetof(SlowMotionRecord, step),
-                   guest::load_u32(base, kNeutralFloat));
-  guest::store_u32(base, kSlowMotion + offsetof(SlowMotionRecord, end_modifier), one);
-  slow.owner = 0xFF;
-  slow.active = 0;
-  slow.counter = 0;
-  slow.duration = 0;
+  clear_slow_motion(base);
   guest::store_u8(base, 0x83950563, 0);
-  guest::store_u32(base, flow::kSpeedModifier.address, one);
+  guest::store_u32(base, flow::kSpeedModifier.address, guest::load_u32(base, kUnitFloat));
   set_scene_routines(base, kGameSceneRoutines);
   stop_camera_track(base);
   for (uint32_t i = 0; i < velra::game::captions::kSlotCount; ++i) {

@@ -4,6 +4,7 @@
 // shows. They are paid only in the paying mode (mode word 4) and in online
 // play, where every amount is one fiftieth of the offline one.
 #include "minigames/volleyball/volleyball_records.h"
+#include "minigames/volleyball_match/match_money.h"
 #include "ui/photo_mode/minigame_session.h"
 #include "velra_pch.h"
 
@@ -14,18 +15,14 @@ namespace minigame = velra::game::minigame;
 namespace {
 
 constexpr uint32_t kPayingMode = 4;
-constexpr uint32_t kNoSlot = 255;
 constexpr int32_t kAbortPrize = 1000;
 constexpr int32_t kShutoutPrize = 240000;
 constexpr int32_t kWinPrize = 50000, kMarginPrize = 20000;
 constexpr uint32_t kPopupPositions = 0x833B5380;  // 16 bytes at + 2048 per player
 constexpr uint32_t kPopupPositionStride = 2048;
 constexpr uint32_t kIdentityRoutineWord = 0x821F7574;
-constexpr uint32_t kSessionStateWord = 280;
 
-// The session block's totals and result history.
-constexpr uint32_t kOwnTotal = 0x83C13CA8;    // s64
-constexpr uint32_t kSlotTotals = 0x83C13CB8;  // s64
+// The session block's result history.
 constexpr uint32_t kHistoryIndex = 0x83C14160;
 constexpr uint32_t kHistory = 0x83C14168;  // 32 entries of 24 bytes
 constexpr uint32_t kHistoryEntries = 32;
@@ -43,12 +40,6 @@ bool paying(const uint8_t* base) {
 bool bonus_team(uint8_t* base, uint32_t t) {
   return guest::at<VolleyTeamRecord>(base, kTeamRecords + sizeof(VolleyTeamRecord) * t)
              .pad_member == 1;
-}
-
-// Word +280 of the online session state record; no record reads as 0.
-uint32_t session_state(const uint8_t* base) {
-  const uint32_t record = guest::load_u32(base, minigame::kOnlineSessionRecord.address);
-  return record != 0 ? guest::load_u32(base, record + kSessionStateWord) : 0;
 }
 
 uint64_t identity(PPCContext& ctx, uint8_t* base) {
@@ -157,15 +148,16 @@ PPC_FUNC_IMPL(__imp__sub_8268A028) {
 // into the history and, when the player id holds, into the own total. With
 // it clear, each session slot gets a win entry and a total entry, and the
 // slot of the local player adds its total to the slot total. Without a
-// participating slot nothing is recorded.
+// participating slot (or with one past the two teams' prize words) nothing
+// is recorded.
 PPC_FUNC_IMPL(__imp__sub_8268A238) {
   sub_824FFC08(ctx, base);
   const uint32_t s = r32(ctx.r3);
-  if (s == kNoSlot) return;
-  if (session_state(base) != 0) {
+  if (!has_prize_words(s)) return;
+  if (online_session_state(base) != 0) {
     const int32_t total = team_total(base, s);
     const uint64_t id = identity(ctx, base);
-    if (identity(ctx, base) != id && session_state(base) != 0) return;
+    if (identity(ctx, base) != id && online_session_state(base) != 0) return;
     if (identity(ctx, base) == id) add_total(base, kOwnTotal, total);
     write_history(base, kOwnResult, id, guest::sign_extend(total));
     return;
@@ -173,13 +165,13 @@ PPC_FUNC_IMPL(__imp__sub_8268A238) {
   for (uint32_t h = 0; h < 2; ++h) {
     uint64_t slot_id = slot_identity(ctx, base, h);
     uint64_t local = identity(ctx, base);
-    if (slot_id == local || session_state(base) == 0) {
+    if (slot_id == local || online_session_state(base) == 0) {
       write_history(base, kSlotWin, slot_id, kPhaseFourTeam(base) == h ? 1 : 0);
     }
     const int32_t total = team_total(base, h);
     slot_id = slot_identity(ctx, base, h);
     local = identity(ctx, base);
-    if (slot_id == local || session_state(base) == 0) {
+    if (slot_id == local || online_session_state(base) == 0) {
       write_history(base, kSlotTotal, slot_id, guest::sign_extend(total));
       if (slot_id == identity(ctx, base)) add_total(base, kSlotTotals, total);
     }

@@ -375,6 +375,9 @@ static_assert(sizeof(RouteControl) == 104 && offsetof(RouteControl, applied_node
 static_assert(0x83CA0068 + sizeof(RouteControl) == kCraftPhysics);
 
 constexpr uint32_t kRouteControl = 0x83CA0068;
+inline RouteControl& route_control(uint8_t* base, uint32_t address = kRouteControl) {
+  return guest::at<RouteControl>(base, address);
+}
 
 // The route of one racer, 12304 bytes at 0x834C18E0 + 12304 * i.
 struct RacerRoute {
@@ -392,6 +395,24 @@ static_assert(sizeof(RacerRoute) == 12304 && offsetof(RacerRoute, attributes) ==
 
 constexpr uint32_t kRacerRoutes = 0x834C18E0;
 constexpr uint32_t kRouteNodeLimit = 512;
+inline uint32_t route_address(uint32_t i) { return kRacerRoutes + sizeof(RacerRoute) * i; }
+inline RacerRoute& route(uint8_t* base, uint32_t i) {
+  return guest::at<RacerRoute>(base, route_address(i));
+}
+
+// The nodes of a route (`RacerRoute` +16): signed links, -1 none, and the
+// points, whose w is the length of the segment that starts there.
+struct RouteNodes {
+  be<int16_t> prev[kRouteNodeLimit];  // +16 in the route
+  be<int16_t> next[kRouteNodeLimit];  // +1040
+  RaceVec4 points[kRouteNodeLimit];   // +2064
+};
+static_assert(sizeof(RouteNodes) == sizeof(RacerRoute::nodes));
+static_assert(offsetof(RacerRoute, nodes) + offsetof(RouteNodes, next) == 1040 &&
+              offsetof(RacerRoute, nodes) + offsetof(RouteNodes, points) == 2064);
+inline RouteNodes& route_nodes(uint8_t* base, uint32_t i) {
+  return guest::at<RouteNodes>(base, route_address(i) + offsetof(RacerRoute, nodes));
+}
 
 // The spline window of a racer's route, 336 bytes at 0x834C13A0 + 336 * i:
 // five points around the current node and the samples of the spline.
@@ -402,6 +423,7 @@ struct RouteCurve {
 static_assert(sizeof(RouteCurve) == 336);
 
 constexpr uint32_t kRouteCurves = 0x834C13A0;
+inline uint32_t route_curve_address(uint32_t i) { return kRouteCurves + sizeof(RouteCurve) * i; }
 
 // Route state of the computer drive, 64 bytes at 0x834C12A0 + 64 * i.
 struct RacerRouteState {
@@ -422,5 +444,11 @@ struct RacerRouteState {
 static_assert(sizeof(RacerRouteState) == 64 && offsetof(RacerRouteState, node_flag) == 52);
 
 constexpr uint32_t kRacerRouteStates = 0x834C12A0;
+inline uint32_t route_state_address(uint32_t i) {
+  return kRacerRouteStates + sizeof(RacerRouteState) * i;
+}
+inline RacerRouteState& route_state(uint8_t* base, uint32_t i) {
+  return guest::at<RacerRouteState>(base, route_state_address(i));
+}
 
 }  // namespace velra::game::watercraft

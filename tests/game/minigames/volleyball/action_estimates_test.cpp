@@ -14,7 +14,6 @@ namespace {
 
 using namespace velra::game::volleyball;
 
-constexpr uint32_t kLeadPoint = 0x8268C498;
 constexpr uint32_t kGroundMeasure = 0x826912B8;
 constexpr uint32_t kWalkTime = 0x826790C0;
 constexpr uint32_t kLimitD = 0x821CE4A4;
@@ -33,14 +32,10 @@ class ActionEstimatesTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kLeadPoint) {
-        // The players here are idle: the point is their position.
-        lead_player = guest::r32(c.r3) & 0xFF;
-        lead_out = guest::r32(c.r4);
-        guest::at<VolleyVec3>(b, lead_out) = character(b, lead_player).position;
-        c.r3 = 0;
-      } else if (address == kGroundMeasure) {
-        measured_from = guest::r32(c.r3);
+      if (address == kGroundMeasure) {
+        // The players here are idle: where their action leads is their
+        // position.
+        measured_from = guest::at<VolleyVec3>(b, guest::r32(c.r3));
         measured_to = guest::r32(c.r4);
         c.f1 = measure;
       } else if (address == kWalkTime) {
@@ -78,7 +73,8 @@ class ActionEstimatesTest : public GameTest {
     return static_cast<float>(ctx.f1);
   }
   float measure = 0.0f;
-  uint32_t lead_player = 0, lead_out = 0, measured_from = 0, measured_to = 0;
+  VolleyVec3 measured_from{};
+  uint32_t measured_to = 0;
 };
 
 TEST_F(ActionEstimatesTest, ActionLengthIsTheFixedLengthOrThePhasesTo16Bits) {
@@ -170,10 +166,10 @@ TEST_F(ActionEstimatesTest, ApproachFramesFromWhereTheActionLeads) {
   for (const Case& c : cases) {
     measure = c.measure;
     EXPECT_EQ(estimate(sub_8267C110, 0x202, kPoint), c.frames) << c.measure;
-    EXPECT_EQ(lead_player, 2u);
-    EXPECT_EQ(measured_from, lead_out);  // from the point the action leads to
+    // From where player 2's action leads (the low byte of r3 names her).
+    EXPECT_EQ(measured_from.x.get(), 1.0f);
+    EXPECT_EQ(measured_from.z.get(), 2.0f);
     EXPECT_EQ(measured_to, kPoint);
-    EXPECT_EQ(guest::at<VolleyVec3>(base, lead_out).z.get(), 2.0f);
   }
   measure = kNaN;  // walks up; the time is unordered
   EXPECT_TRUE(std::isnan(estimate(sub_8267C110, 2, kPoint)));
@@ -183,6 +179,8 @@ TEST_F(ActionEstimatesTest, PartnerTimeIsAtLeastTheShortest) {
   // Player 1's partner 3 is idle (0.25 left) and walks up to player 1's
   // contact target in ceil(8 + 0.5 + 0.25) = 9 frames: D + (0.25 + 9).
   measure = 1.0f;
+  character(base, 1).position = {-5.0f, 0.0f, 0.0f};
+  character(base, 3).position = {5.0f, 0.0f, 0.0f};
   struct Case {
     float shortest, time;
   };
@@ -190,7 +188,7 @@ TEST_F(ActionEstimatesTest, PartnerTimeIsAtLeastTheShortest) {
   for (const Case& c : cases) {
     put_f32(kShortest, c.shortest);
     EXPECT_EQ(estimate(sub_8267C3A0, 1), c.time) << c.shortest;
-    EXPECT_EQ(lead_player, 3u);
+    EXPECT_EQ(measured_from.x.get(), 5.0f);  // from where partner 3's action leads
     EXPECT_EQ(measured_to, kPlayerRecords + 92 + 76);
   }
   measure = kNaN;

@@ -11,7 +11,6 @@
 namespace velra::test {
 
 constexpr uint32_t kCourtMeasure = 0x826912B8;  // answered with the ground measure
-constexpr uint32_t kContactPoint = 0x8268C498;  // where a player's action leads
 constexpr uint16_t kBusyAction = 970;           // one per player, without a follow-up
 constexpr uint16_t kWalkUpAction = 540;
 
@@ -24,6 +23,15 @@ inline void place_busy(uint8_t* base, uint32_t p, float frames) {
   s.action = static_cast<uint16_t>(kBusyAction + p);
   guest::at<VolleyActionTiming>(base, kActionTiming + 24 * s.action).contact_frames = 1;
   s.played = (1.0f + guest::load_f32(base, kUnitFloat)) - frames;
+}
+
+// Ends the three contact offset tables at their first entry: no pose is
+// listed, so where any player's action leads (outside the turn motions) is
+// the player's own position.
+inline void lead_points_at_positions(uint8_t* base) {
+  for (const uint32_t table : {0x82AE4308u, 0x82AE41B8u, 0x82AE48A8u}) {
+    guest::store_u16(base, table, 0xFFFF);
+  }
 }
 
 // The first phase of the walk-up: the approach frames when no walk is left.

@@ -2,7 +2,8 @@
 // fixture, a ball path table, a matrix stack with the image's base matrix,
 // a scene ground far below the ball, and a trace of the routines of other
 // topics that the ball frame reaches (ball events shown with their code),
-// with answers a test can give in their place.
+// with answers a test can give in their place. Ball events sound through
+// marked lists (ball_event_marks.h).
 #pragma once
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ball_event_marks.h"
 #include "ball_flight_fixture.h"
 #include "core/system_services/system_services.h"
 #include "ppc/unbuilt_routine.h"
@@ -29,7 +31,8 @@ constexpr float kEnd = 999.0f;
 
 // Routines of other topics that the ball frame calls.
 constexpr uint32_t kHistoryAppend = 0x826868D8;
-constexpr uint32_t kEventSound = 0x82686338;
+// A ball event's sound shows as the effect pattern of its marked list.
+constexpr uint32_t kEventSound = kEffectPatternStart;
 constexpr uint32_t kNetContactRoutine = 0x82685570;
 constexpr uint32_t kNetCrossedRoutine = 0x82685A60;
 constexpr uint32_t kBounceSpin = 0x82686A30;
@@ -57,7 +60,7 @@ class BallFrameFixture : public BallFlightFixture {
     put_u32(game::services::kMatrixStackHeader + 8, 4);
     put_matrix(game::services::kBaseMatrix, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      trace.push_back(address == kEventSound ? fmt::format("event {}", guest::r32(c.r3))
+      trace.push_back(address == kEventSound ? fmt::format("event {}", guest::r32(c.r4))
                                              : fmt::format("{:08X}", address));
       const auto answer = answers.find(address);
       if (answer != answers.end()) {
@@ -66,6 +69,7 @@ class BallFrameFixture : public BallFlightFixture {
         c.r3 = 0;
       }
     });
+    mark_ball_events(base);
     b().pending_code = 0xFF;
     b().gravity = 2.0f;
   }

@@ -78,17 +78,17 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
     std::vector<std::string> calls;
     bool launched, launched_at_event;
   };
-  const std::string h = "826868D8", serve = "8268EB28", value = "8268E6F8";
+  const std::string h = "826868D8";
   const std::string aim = "82686780", hit = "82686648";
-  const std::vector<std::string> receive = {h, aim, "8268C498", "826912B8", "826912B8", "event 2"};
+  const std::vector<std::string> receive = {h, aim, "826912B8", "826912B8", "event 2"};
   const Case cases[] = {
-      {2, 0, 0, 1, 1, {h, serve, value, "event 3"}, true, true},
-      {2, 1, 0, 1, 1, {h, serve, value, "event 4"}, true, true},
-      {2, 2, 0, 1, 1, {h, serve, value, "event 5"}, true, true},
-      {2, 3, 0, 1, 1, {h, serve, value}, true, false},
+      {2, 0, 0, 1, 1, {h, "event 3"}, true, true},
+      {2, 1, 0, 1, 1, {h, "event 4"}, true, true},
+      {2, 2, 0, 1, 1, {h, "event 5"}, true, true},
+      {2, 3, 0, 1, 1, {h}, true, false},
       {3, 0, 0, 1, 1, {h, aim, "event 2"}, true, true},
       {4, 0, 0, 2, 1, {h, aim, "event 1"}, true, true},
-      {5, 0, 0, 3, 1, {h, hit, value, "event 0"}, false, false},
+      {5, 0, 0, 3, 1, {h, hit, "event 0"}, false, false},
       // The net response, which relaunches with the ball's velocity for
       // this argument, runs after its event.
       {6, 0, 579, 1, 1, {h, "event 6"}, true, false},
@@ -371,20 +371,26 @@ TEST_F(BallFrameTest, TheEntryMeasuresTheBallAfterTheFrameInEveryMode) {
 }
 
 TEST_F(BallFrameTest, TheReplayRunsTheBallScriptToItsWaitThenTheReplayFrame) {
-  constexpr uint32_t kScriptStep = 0x82686B10;
   constexpr uint32_t kScript = 0x40020000;
   auto& replay = guest::at<VolleyReplayRecord>(base, kReplayRecord);
+  // Commands 1 to 4 launch the ball at players 0 to 3, whose x is the
+  // command's number: the ground query under each tells which ran, and the
+  // spin angle at the last one that it ran before the replay frame.
   std::vector<uint32_t> commands;
   int32_t spin_at_last_step = 0;
-  answers[kScriptStep] = [&](PPCContext&) {
-    spin_at_last_step = b().spin[2].get();
-    const uint32_t command = u32(replay.list);
-    commands.push_back(command);
-    replay.list = replay.list.get() + 4;
-    if (command == 3) replay.stop = 1;
-  };
-  const uint32_t script[] = {1, 2, 3, 4, 0xFFFF};
-  for (uint32_t i = 0; i < 5; ++i) put_u32(kScript + 4 * i, script[i]);
+  fake(kGroundQuery, [&](PPCContext& c, uint8_t*) {
+    const double x = c.f1;
+    if (x >= 1.0 && x <= 4.0) {
+      commands.push_back(static_cast<uint32_t>(x));
+      spin_at_last_step = b().spin[2].get();
+    }
+    c.f1 = ground;
+  });
+  for (uint32_t p = 0; p < 4; ++p) character(base, p).position.x = static_cast<float>(p + 1);
+  put_u32(0x82AE4E00 + 20, 1);  // launch entry 0: one frame to the player
+  // Launches 1, 2 and 3, a wait, launch 4, the end.
+  const uint32_t script[] = {4, 0, 0, 4, 1, 0, 4, 2, 0, 0, 5, 4, 3, 0, 0xFFFF};
+  for (uint32_t i = 0; i < std::size(script); ++i) put_u32(kScript + 4 * i, script[i]);
   kReplayMode(base) = 1;
   struct Case {
     int32_t requested, current;
@@ -396,15 +402,16 @@ TEST_F(BallFrameTest, TheReplayRunsTheBallScriptToItsWaitThenTheReplayFrame) {
   };
   const Case cases[] = {
       {-1, 0, kScript, 0, {1, 2, 3}, 0, true},  // up to the wait
-      {5, -1, kScript + 12, 0, {4}, 5, true},   // the request becomes current; to the end
+      {5, -1, kScript + 44, 0, {4}, 5, true},   // the request becomes current; to the end
       {-1, -1, kScript, 0, {}, -1, true},       // no script
-      {-1, 0, kScript + 16, 0, {}, 0, true},    // at the end
+      {-1, 0, kScript + 56, 0, {}, 0, true},    // at the end
       {5, 0, kScript, 1, {}, 0, false},         // paused: nothing
   };
   for (const Case& c : cases) {
     replay.requested = c.requested;
     replay.current = c.current;
     replay.list = c.start;
+    replay.last = -1;
     replay.stop = 0;
     kPauseByte(base) = c.paused;
     commands.clear();
@@ -430,48 +437,43 @@ TEST_F(BallFrameTest, TheReplayRunsTheBallScriptToItsWaitThenTheReplayFrame) {
 }
 
 TEST_F(BallFrameTest, TheReplayStopsForTheFrameWhenAScriptCommandChangesNothing) {
-  constexpr uint32_t kScriptStep = 0x82686B10;
+  constexpr uint32_t kScript = 0x40020000;
   auto& replay = guest::at<VolleyReplayRecord>(base, kReplayRecord);
   kReplayMode(base) = 1;
-  put_u32(0x40020000, 8);  // no command: the runner neither advances nor waits
-  // How the script step answers: as the unbuilt step does (nothing), as a
-  // wait counting on a runner whose waiting flag was never raised (only the
-  // timer moves), or as a step that changes the last opcode on every call
-  // without ever advancing or waiting.
-  enum class Step { kNothing, kTimerOnly, kOpcodeOnly };
+  put_f32(kStep, 0.5f);
+  // Scripts the runner cannot finish in a frame: a word that is no command
+  // (the runner neither advances nor waits), a wait counting on a runner
+  // whose waiting flag was never raised (only the timer moves), and a run of
+  // launches longer than the backstop, which goes on in the next frame.
+  enum class Script { kNoCommand, kTimerOnly, kEndlessLaunches };
+  put_u32(0x82AE4E00 + 20, 1);  // launch entry 0: one frame
   struct Case {
-    Step step;
+    Script script;
     uint32_t list;
-    size_t calls;  // a frame
+    uint32_t advance;  // a frame
   };
   const Case cases[] = {
-      {Step::kNothing, 0x40020000, 1},
-      {Step::kTimerOnly, 0, 1},  // a zeroed runner: script 0 at the word at 0 (a wait)
-      {Step::kOpcodeOnly, 0x40020000, 4096},
+      {Script::kNoCommand, kScript, 0},
+      {Script::kTimerOnly, 0, 0},  // a zeroed runner: script 0 at the word at 0 (a wait)
+      {Script::kEndlessLaunches, kScript, 8 * 4096},
   };
   for (const Case& c : cases) {
-    answers.erase(kScriptStep);
-    if (c.step == Step::kTimerOnly) {
-      answers[kScriptStep] = [&](PPCContext&) { replay.time = replay.time.get() - 0.5f; };
-    } else if (c.step == Step::kOpcodeOnly) {
-      answers[kScriptStep] = [&](PPCContext&) { replay.last = replay.last.get() + 1; };
+    for (uint32_t i = 0; i < 2 * 3 * 4096; i += 2) {
+      put_u32(kScript + 4 * i, c.script == Script::kNoCommand ? 8 : 2);
+      put_u32(kScript + 4 * i + 4, 0);
     }
     replay = {};
     replay.list = c.list;
     replay.time = 4.0f;
-    for (int frame = 1; frame <= 2; ++frame) {
+    for (uint32_t frame = 1; frame <= 2; ++frame) {
       trace.clear();
       spin_counting_flight();
       sub_82681628(ctx, base);
-      const auto name = [](uint32_t a) { return fmt::format("{:08X}", a); };
-      EXPECT_EQ(static_cast<size_t>(std::count(trace.begin(), trace.end(), name(kScriptStep))),
-                c.calls)
-          << c.calls;
-      EXPECT_EQ(b().spin[2].get(), 1) << c.calls;  // one replay frame
-      EXPECT_EQ(replay.list.get(), c.list);
+      EXPECT_EQ(replay.list.get(), c.list + frame * c.advance) << c.advance;
+      EXPECT_EQ(b().spin[2].get(), 1) << c.advance;  // one replay frame
       EXPECT_EQ(replay.current.get(), 0);
     }
-    if (c.step == Step::kTimerOnly) {
+    if (c.script == Script::kTimerOnly) {
       EXPECT_EQ(replay.time.get(), 3.0f);  // one count a frame
     }
   }

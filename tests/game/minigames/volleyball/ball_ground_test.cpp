@@ -2,6 +2,7 @@
 // the clearance, and the bounce that relaunches or stops the ball.
 #include <vector>
 
+#include "ball_event_marks.h"
 #include "ball_flight_fixture.h"
 #include "ppc/unbuilt_routine.h"
 
@@ -14,7 +15,6 @@ constexpr uint32_t kBV = 0x823EC314;
 constexpr uint32_t kBS = 0x823EC724;
 constexpr uint32_t kSceneTable = 0x82E30000;
 constexpr uint32_t kGroundQuery = 0x82500000;
-constexpr uint32_t kBallEventSound = 0x82686338;
 constexpr float kGround = 1.5f;
 constexpr float kClearance = 0.25f;
 
@@ -38,8 +38,9 @@ class BallGroundTest : public BallFlightFixture {
       c.f1 = kGround;
     });
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kBallEventSound) events.push_back(guest::r32(c.r3));
+      if (address == kEffectPatternStart) events.push_back(guest::r32(c.r4));
     });
+    mark_ball_events(base);
     ctx.r6 = 77;
   }
   void TearDown() override {

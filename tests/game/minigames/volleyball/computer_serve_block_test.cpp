@@ -10,7 +10,9 @@ namespace {
 
 constexpr uint32_t kParams = 0x82C80000;
 constexpr uint32_t kServeTiming = 0x82ADEDE4;
-constexpr uint32_t kServeEntry = 0x82C81000;  // the answer of the serve timing lookup
+// The serve timing lookup of serve 1 reads threshold words of kind 1 by choice;
+// those of the other kinds lie at 0x82AE3D04.
+constexpr uint32_t kServeEntries = 0x82AE3D18, kOtherEntries = 0x82AE3D04;
 constexpr uint32_t kRemainingTime = 0x8267C200;
 
 class ComputerServeBlockTest : public PadFixture {
@@ -49,9 +51,6 @@ TEST_F(ComputerServeBlockTest, RandomDirectionBits) {
 TEST_F(ComputerServeBlockTest, ServeFrameAndServeScript) {
   auto& serve = guest::at<VolleyServeBlock>(base, kServeBlock);
   serve.variant = 1;
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x8268EB28) c.r3 = kServeEntry;
-  };
   struct Case {
     uint32_t choice;
     uint16_t base_frame, limit;
@@ -71,23 +70,20 @@ TEST_F(ComputerServeBlockTest, ServeFrameAndServeScript) {
     weights(kParams + offsetof(VolleyAiParams, serve_weights) + 20 * 1, c.choice);
     put_u16(kServeTiming + 20 + 8, c.base_frame);
     put_u16(kServeTiming + 20 + 10, c.limit);
-    put_u16(kServeEntry, static_cast<uint16_t>(c.offset));
+    put_u16(kServeEntries + 4 * c.choice, static_cast<uint16_t>(c.offset));
     RandomDraws::give(base, {3});
     run(sub_8267E4A0, 3);
-    EXPECT_EQ(calls, std::vector<std::string>{"8268EB28(1)"});
+    EXPECT_TRUE(calls.empty());
     EXPECT_EQ(plan(3).planned.get(), c.planned) << c.choice << " " << c.offset;
   }
-  // The weighted choice reaches the timing lookup.
-  std::vector<uint32_t> asked;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address != 0x8268EB28) return;
-    asked = {guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)};
-    c.r3 = kServeEntry;
-  };
+  // The weighted choice and the serve reach the timing lookup: choice 3 of
+  // kind 1, not of another kind.
+  put_u16(kServeEntries + 4 * 3, 5);
+  put_u16(kOtherEntries + 4 * 3, 9);
   weights(kParams + offsetof(VolleyAiParams, serve_weights) + 20, 3);
   RandomDraws::give(base, {3});
   run(sub_8267E4A0, 3);
-  EXPECT_EQ(asked, (std::vector<uint32_t>{1, 3, 3}));
+  EXPECT_EQ(plan(3).planned.get(), 104);
 
   // The serve script starts once the set timer reaches the planned frame;
   // without the mode flag the frame is kept as it is.

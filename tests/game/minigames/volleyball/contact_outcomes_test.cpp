@@ -3,6 +3,7 @@
 // of contact action 10 and the speed table and net response of action 5.
 #include <vector>
 
+#include "action_time_state.h"
 #include "ball_flight_fixture.h"
 #include "ppc/unbuilt_routine.h"
 #include "random_draws.h"
@@ -17,12 +18,14 @@ constexpr uint32_t kGirlRecords = 0x82AE3238, kGirls = 0x82BE4B58;
 constexpr uint32_t kTarget = kBallState + 0x18;
 
 constexpr uint32_t kLiftBelow = 0x823EBEA4, kLiftTo = 0x82C09C4C;  // the net re-check
-constexpr uint32_t kCharacterValue = 0x8268E6F8;
-constexpr uint32_t kApproachFrom = 0x8268C498, kGroundMeasure = 0x826912B8;
+// Player 0's strength of contact kind 5 (girl row 0, column 0): word 5 * 2.
+constexpr uint32_t kSpikeStrength = 0x82AE3598 + 2 * 10;
+constexpr uint32_t kGroundMeasure = 0x826912B8;
 
 struct Call {
   uint32_t address, r3, r4;
   double f1;
+  VolleyVec3 from;  // of a ground measure: the point at r3
 };
 
 class ContactOutcomesTest : public BallFlightFixture {
@@ -36,9 +39,10 @@ class ContactOutcomesTest : public BallFlightFixture {
     put_f64(kD1, 7.0);
     put_f64(kD2, 1.5);
     put_f32(kKN4, 2.75f);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), c.f1});
-      if (address == kCharacterValue) c.r3 = character_value;
+    lead_points_at_positions(base);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* m) {
+      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), c.f1, {}});
+      if (address == kGroundMeasure) calls.back().from = guest::at<VolleyVec3>(m, guest::r32(c.r3));
       if (address == kGroundMeasure) c.f1 = 0.0;  // no approach: the reach adds nothing
     });
     // The attacker is player 1, a girl of group 2; the contact player 0 is
@@ -84,11 +88,28 @@ class ContactOutcomesTest : public BallFlightFixture {
     cs.action_state = 1;
     cs.played = t == 0.0f ? 1.0f : 1.0f - t;
   }
-  // The players whose approach the receiving times asked for, in order.
-  std::vector<uint32_t> approached() const {
+  // The players whose approach the receiving times measured, in order. An
+  // approach measures twice from where the player's action leads, a point
+  // on the guest stack that is her position here (4 when it is no player's).
+  std::vector<uint32_t> approached() {
     std::vector<uint32_t> out;
-    for (const Call& c : calls) {
-      if (c.address == kApproachFrom) out.push_back(c.r3);
+    for (size_t n = 0; n < calls.size(); ++n) {
+      const Call& c = calls[n];
+      if (c.address != kGroundMeasure || c.r3 < ctx.r1 - 0x10000 || c.r3 >= ctx.r1) continue;
+      uint32_t who = 4;
+      for (uint32_t p = 0; p < kPlayerCount && who == 4; ++p) {
+        const VolleyVec3& at = character(base, p).position;
+        if (at.x.get() == c.from.x.get() && at.y.get() == c.from.y.get() &&
+            at.z.get() == c.from.z.get()) {
+          who = p;
+        }
+      }
+      out.push_back(who);
+      // The second measure of the same approach.
+      if (n + 1 < calls.size() && calls[n + 1].address == kGroundMeasure &&
+          calls[n + 1].r3 == c.r3) {
+        ++n;
+      }
     }
     return out;
   }
@@ -114,8 +135,12 @@ class ContactOutcomesTest : public BallFlightFixture {
     return nullptr;
   }
   RandomDraws draws{base};
+  // The contact player's strength for her contact is v.
+  void character_value_is(int16_t v) {
+    b().contact_code = 5;
+    put_u16(kSpikeStrength, static_cast<uint16_t>(v));
+  }
   std::vector<Call> calls;
-  uint64_t character_value = 0;
 };
 
 TEST_F(ContactOutcomesTest, OnlyTheDeflectingActionsDrawAnOutcome) {
@@ -375,7 +400,7 @@ TEST_F(ContactOutcomesTest, Action5WithoutATableSpeedKeepsTheFlight) {
   EXPECT_EQ(b().flight_velocity.y.get(), 2.0f);
   EXPECT_EQ(kLaunchFlag(base).get(), 0u);
   EXPECT_EQ(b().target.z.get(), 8.0f);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{kCharacterValue}));
+  EXPECT_TRUE(called().empty());
 }
 
 TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
@@ -394,7 +419,7 @@ TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
   };
   struct Case {
     const char* name;
-    uint64_t value;
+    int16_t value;
     int8_t kind;
     float z;
     uint32_t near_e, far_e;
@@ -404,7 +429,7 @@ TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
   constexpr float kTacticRelaunch = 1.0f, kLowPass = 1.75f, kNetRecheck = 2.5f;
   const Case cases[] = {
       {"top value", 0x0000007F, 2, 2.0f, 1, 1, kTacticRelaunch, 0},
-      {"low 16 bits", 0xFFFF007F, 2, 2.0f, 1, 1, kTacticRelaunch, 0},
+      {"a 16-bit value", 0x017F, 2, 2.0f, 1, 2, kLowPass, 1},
       {"kind 5", 3, 5, 2.0f, 1, 1, kTacticRelaunch, 0},
       {"near list 1", 3, 2, 2.0f, 1, 2, kLowPass, 1},
       {"near list 2", 3, 2, -2.0f, 2, 1, kTacticRelaunch, 1},
@@ -422,7 +447,7 @@ TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
     for (uint32_t i = 0; i < 40; ++i) put_u32(kResponseLists - 32 + 4 * i, 0);
     list(c.kind, false, c.near_e);
     list(c.kind, true, c.far_e);
-    character_value = c.value;
+    character_value_is(c.value);
     attack().jump_kind = c.kind;
     b().pos = {0.0f, 1.0f, c.z};
     b().velocity = {1.0f, 2.0f, -c.z};  // toward the net
@@ -439,7 +464,7 @@ TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
 TEST_F(ContactOutcomesTest, TheLowPassClearsTheNetOnlyWhenTheBallMovesTowardIt) {
   // Toward the net it reaches the plane after 0.25 and passes it at KN4 =
   // 2.75 with the vertical speed (2.75 − 1) / 0.25; away it keeps its own.
-  character_value = 3;
+  character_value_is(3);
   attack().jump_kind = 4;
   for (const float vz : {-2.0f, 2.0f}) {
     calls.clear();

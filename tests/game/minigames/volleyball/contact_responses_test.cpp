@@ -13,9 +13,11 @@ namespace {
 constexpr uint32_t kKC = 0x821CE4A4;  // 2 in the flight fixture
 constexpr uint32_t kKN2 = 0x823EBEA4, kKN3 = 0x823EBEB8, kKZ = 0x821CD814, kKY = 0x821CE420;
 constexpr uint32_t kKV = 0x8228BBA8, kKU = 0x821CE85C, kNH = 0x82C09C4C;
-constexpr uint32_t kTimingEntry = 0x82A00000;
-
-constexpr uint32_t kServeTiming = 0x8268EB28, kCharacterValue = 0x8268E6F8;
+// The serve's timing entry and hit strength come from the girl tables: serve
+// 2 with choice 4 by player 3, whose girl 3 has row 1, reads threshold word
+// 5 * 1 + 4 of kind 2 and strength word 5 * (1 + 2 + 8 * 2) + 4.
+constexpr uint32_t kTimingEntry = 0x82AE3D68 + 4 * 9;
+constexpr uint32_t kServeStrength = 0x82AE34A8 + 2 * 99;
 constexpr uint32_t kDeflectionRecord = 0x82AEEABC;  // speed, vertical speed, carry
 constexpr uint32_t kDeflectionLimit = 0x82200B40;
 
@@ -38,8 +40,6 @@ class ContactResponsesTest : public BallFlightFixture {
     b().gravity = 0.25f;
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-      if (address == kServeTiming) c.r3 = kTimingEntry;
-      if (address == kCharacterValue) c.r3 = character_value;
     });
     put_u16(kTimingEntry, 9);
     put_u16(kTimingEntry + 2, 2);  // two frames of flight
@@ -73,7 +73,6 @@ class ContactResponsesTest : public BallFlightFixture {
     EXPECT_EQ(ball(base).flight_velocity.z.get(), z);
   }
   std::vector<Call> calls;
-  uint64_t character_value = 0;
 };
 
 TEST_F(ContactResponsesTest, TheServeFliesInItsTimingEntrysTimeAndClearsTheNet) {
@@ -81,9 +80,12 @@ TEST_F(ContactResponsesTest, TheServeFliesInItsTimingEntrysTimeAndClearsTheNet) 
   b().contact_code = 2;
   guest::at<VolleyServeBlock>(base, kServeBlock).variant = 2;
   kServeChoice(base) = 4;
+  character(base, 3).code = 5;
+  put_u8(kGirlMap + 5, 3);
+  put_u16(kGirlVolleyRecords + 16 * 3, 1);
   struct Case {
     const char* name;
-    uint64_t value;
+    int16_t value;
     float y, z;  // z −1 toward the net, 1 away
     bool relaunch;
     float vy;
@@ -93,7 +95,6 @@ TEST_F(ContactResponsesTest, TheServeFliesInItsTimingEntrysTimeAndClearsTheNet) 
       {"top, into the net", 127, 0.5f, -1.0f, false, 2.0f},  // meets it at 1.375
       {"top, clear, toward", 127, 1.5f, -1.0f, true, 1.25f},
       {"top, clear, away", 127, 0.5f, 1.0f, true, 2.0f},
-      {"top in the low 16 bits", 0xFFFF007F, 1.5f, -1.0f, true, 1.25f},
       // Other values pass the net at KN3 = 1.25 when that is faster, into
       // the net or not.
       {"higher clearance", 5, 0.25f, -1.0f, true, 2.25f},
@@ -103,18 +104,9 @@ TEST_F(ContactResponsesTest, TheServeFliesInItsTimingEntrysTimeAndClearsTheNet) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    calls.clear();
-    character_value = c.value;
+    put_u16(kServeStrength, static_cast<uint16_t>(c.value));
     aim_from(c.y, c.z);
     sub_82682610(ctx, base);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0].address, kServeTiming);
-    EXPECT_EQ(calls[0].r3, 2u);
-    EXPECT_EQ(calls[0].r4, 4u);
-    EXPECT_EQ(calls[0].r5, 3u);
-    EXPECT_EQ(calls[1].address, kCharacterValue);
-    EXPECT_EQ(calls[1].r3, 2u);
-    EXPECT_EQ(calls[1].r4, 3u);
     EXPECT_EQ(relaunched(), c.relaunch);
     EXPECT_EQ(b().flight_velocity.y.get(), c.vy);
     EXPECT_EQ(std::abs(b().flight_velocity.z.get()), 2.0f);  // 4 units in 2 frames

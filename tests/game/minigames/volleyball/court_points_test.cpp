@@ -154,18 +154,13 @@ TEST_F(VolleyballCourtPointsTest, PartnerSpotBoundsTheLateralPositionAndTurnsToT
 }
 
 // The second twin takes the partner's point from the player-point routine
-// (answered here with the partner's position, as it gives for a free player)
-// and pushes a partner near the middle out to K or L by the sign of x.
+// (the partner's position, as it gives for a free player) and pushes a
+// partner near the middle out to K or L by the sign of x.
 TEST_F(VolleyballCourtPointsTest, SecondPartnerSpotPushesOutFromTheMiddle) {
   put_f32(0x820BD90C, 0.5f);
   put_f32(0x821CE398, -0.5f);
   put_f32(0x823EBA6C, 2.25f);
-  uint32_t asked = 99;
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address != 0x8268C498) return;
-    asked = static_cast<uint32_t>(c.r3);
-    guest::at<VolleyVec3>(b, guest::r32(c.r4)) = character(b, asked).position;
-  });
+  character(base, 1).position = {3.0f, 0.0f, -9.0f};  // not the player's own point
   struct Case {
     uint32_t side_word;
     float partner_x;
@@ -182,7 +177,6 @@ TEST_F(VolleyballCourtPointsTest, SecondPartnerSpotPushesOutFromTheMiddle) {
     const uint64_t sp = ctx.r1;
     call(sub_82684870, 1, c.f);
     EXPECT_EQ(ctx.r1, sp);
-    EXPECT_EQ(asked, 3u);
     SCOPED_TRACE(testing::Message() << c.side_word << " " << c.partner_x << " " << c.f);
     EXPECT_EQ(out().x.get(), c.x);
     EXPECT_EQ(out().z.get(), c.side_word == 0 ? 0.5f : -0.5f);  // player 1's end

@@ -148,9 +148,10 @@ TEST_F(NetClearanceTest, TheReceivingPointTimeAddsTheRemainingTimeTheReachAndThe
   // point is the walk-up of one frame. Any other player needs none.
   place_busy(base, 3, 16777216.0f);
   place_walk_up(base, 1);
-  VolleyVec3 seen{};
+  VolleyVec3 seen{}, from{};
   answer = [&](uint32_t address, PPCContext& c, uint8_t* m) {
     if (address != kCourtMeasure) return;
+    from = guest::at<VolleyVec3>(m, guest::r32(c.r3));
     seen = guest::at<VolleyVec3>(m, guest::r32(c.r4));
     c.f1 = 0.0;
   };
@@ -167,11 +168,13 @@ TEST_F(NetClearanceTest, TheReceivingPointTimeAddsTheRemainingTimeTheReachAndThe
     ctx.r4 = c.out;
     sub_82686078(ctx, base);
     EXPECT_EQ(ctx.f1, 16777216.0) << c.z;
-    // The approach is asked for player 3, to the receiving point.
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0].address, kContactPoint);
-    EXPECT_EQ(calls[0].r3, 3u);
-    EXPECT_EQ(calls[1].address, kCourtMeasure);
+    // The approach is measured from where player 3's action leads (its
+    // position here) to the receiving point.
+    ASSERT_GE(calls.size(), 1u);
+    EXPECT_EQ(calls[0].address, kCourtMeasure);
+    EXPECT_EQ(from.x.get(), 2.5f);
+    EXPECT_EQ(from.y.get(), 9.0f);
+    EXPECT_EQ(from.z.get(), c.z);
     EXPECT_EQ(seen.x.get(), 2.5f);
     EXPECT_EQ(seen.y.get(), 0.75f);
     EXPECT_EQ(seen.z.get(), c.depth);

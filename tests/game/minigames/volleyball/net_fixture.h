@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "action_time_state.h"
+#include "ball_event_marks.h"
 #include "game_test.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "ppc/unbuilt_routine.h"
@@ -18,7 +19,6 @@ namespace velra::test {
 using namespace velra::game::volleyball;
 
 constexpr uint32_t kK0 = 0x823E9434;
-constexpr uint32_t kBallEventSound = 0x82686338;
 // The net: post lines XL, XR; heights HTOP (clear above), H1 (top of the
 // net, bottom of the tape band), H2 and H3 (the low band).
 constexpr uint32_t kXL = 0x82200274;
@@ -37,8 +37,10 @@ class NetFixture : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    lead_points_at_positions(base);
     put_f32(kK0, 0.0f);
     kMatchPhase(base) = 3;
+    mark_ball_events(base);
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
       if (answer) answer(address, c, b);
@@ -58,11 +60,11 @@ class NetFixture : public GameTest {
     put_f32(kH2, 6.0f);
     put_f32(kH3, 2.0f);
   }
-  // The event numbers given to the ball event sound.
+  // The event numbers whose sound the ball played (their marked patterns).
   std::vector<uint32_t> events() const {
     std::vector<uint32_t> out;
     for (const UnbuiltCall& c : calls) {
-      if (c.address == kBallEventSound) out.push_back(c.r3);
+      if (c.address == kEffectPatternStart) out.push_back(c.r4);
     }
     return out;
   }

@@ -152,9 +152,10 @@ TEST_F(NetTapeOutcomesTest, TheReceiverSpotIsClampedInItsHalfAndReachedInItsTime
   // The receiver still needs 4 frames for its action and 3 to approach the
   // spot (the walk-up alone); the other players need none.
   place_walk_up(base, 3);
-  VolleyVec3 aimed{};
+  VolleyVec3 aimed{}, from{};
   answer = [&](uint32_t address, PPCContext& c, uint8_t* m) {
     if (address != kCourtMeasure) return;
+    from = guest::at<VolleyVec3>(m, guest::r32(c.r3));
     aimed = guest::at<VolleyVec3>(m, guest::r32(c.r4));
     c.f1 = 0.0;
   };
@@ -187,12 +188,13 @@ TEST_F(NetTapeOutcomesTest, TheReceiverSpotIsClampedInItsHalfAndReachedInItsTime
     EXPECT_EQ(b().target.x.get(), 6.0f);
     EXPECT_EQ(b().target.y.get(), 5.0f);
     EXPECT_EQ(b().target.z.get(), c.z) << c.zq;
-    // The approach is asked for the receiver, to the target.
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0].address, kContactPoint);
-    EXPECT_EQ(calls[0].r3, c.q);
-    EXPECT_EQ(calls[1].address, kCourtMeasure);
-    EXPECT_EQ(calls[1].r4, kTarget);
+    // The approach is measured from where the receiver's action leads (its
+    // position here) to the target.
+    ASSERT_GE(calls.size(), 1u);
+    EXPECT_EQ(calls[0].address, kCourtMeasure);
+    EXPECT_EQ(calls[0].r4, kTarget);
+    EXPECT_EQ(from.x.get(), character(base, c.q).position.x.get()) << c.zq;
+    EXPECT_EQ(from.z.get(), character(base, c.q).position.z.get()) << c.zq;
     EXPECT_EQ(aimed.z.get(), c.z);
     // Rising from 1 to 5 in the flight time.
     EXPECT_EQ(kLaunchFlag(base).get(), 1u);

@@ -23,6 +23,7 @@ class TeamTacticFixture : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
+    lead_points_at_positions(base);
     put_u32(kNeutralFloat, 0);
     put_f32(kUnitFloat, 1.0f);
     kFrameStep(base) = kStep;
@@ -35,9 +36,6 @@ class TeamTacticFixture : public GameTest {
       if (address == 0x8267C110) {
         walk_asked = guest::at<VolleyVec3>(b, guest::r32(c.r4));
         c.f1 = walk;
-      }
-      if (address == 0x8268C498) {
-        guest::at<VolleyVec3>(b, guest::r32(c.r4)) = character(b, r3).position;
       }
       if (answer) answer(address, c, b);
     });

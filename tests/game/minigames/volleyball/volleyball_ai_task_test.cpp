@@ -25,8 +25,8 @@ constexpr uint32_t kScriptOfMotion = 0x82515F30;
 constexpr uint32_t kNextCommand = 0x825178A8;
 
 // Routines whose r3 is a player or team index, traced as "ADDRESS(r3)".
-const std::set<uint32_t> kIndexed = {0x82681138, 0x8268FF28, 0x8267FA40, 0x8267CF60, 0x8267B730,
-                                     0x8267FE18, 0x8267D318, 0x82678EB0, 0x8268C498};
+const std::set<uint32_t> kIndexed = {0x82681138, 0x8268FF28, 0x8267FA40, 0x8267CF60,
+                                     0x8267B730, 0x8267FE18, 0x8267D318, 0x82678EB0};
 constexpr uint32_t kApproachDistance = 0x83953DE0;
 constexpr uint32_t kTurnStep = 0x8268E658;
 
@@ -244,10 +244,10 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   // A computer player's update makes its AI parameter set the current one.
   guest::at<VolleyMovePlan>(base, kMovePlans + 80 * 2).params = 7;
   // Team 1's tactic watch builds the plan for player 3, the one member
-  // waiting for it with the ball on team 1's end: the build asks where
-  // player 3's action leads (8268C498) for the second-leg point and again
-  // for the start of its walk, then the walk's court measure (826912B8,
-  // twice), between the situation step and the home positions.
+  // waiting for it with the ball on team 1's end: the build takes where
+  // player 3's action leads for the second-leg point and again for the start
+  // of its walk, then the walk's court measure (826912B8, twice), between
+  // the situation step and the home positions.
   constexpr uint16_t kPlanAction = 400;
   auto& tactic = guest::at<VolleyTeamTactic>(base, kTeamTactic);
   tactic.active = 1;
@@ -261,9 +261,8 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   guest::at<VolleyPlayerRecord>(base, kPlayerRecords + 92 * 3).rank = 1;
   step();
   EXPECT_EQ(frame_calls(),
-            (std::vector<std::string>{"situation", "8268C498(3)", "8268C498(3)", "826912B8",
-                                      "826912B8", "home(1)", "home(2)", "home(3)", "8268FF28(0)",
-                                      "8268FF28(1)", "8268FF28(2)"}));
+            (std::vector<std::string>{"situation", "826912B8", "826912B8", "home(1)", "home(2)",
+                                      "home(3)", "8268FF28(0)", "8268FF28(1)", "8268FF28(2)"}));
   EXPECT_EQ(tactic.builds.get(), 1u);
   EXPECT_EQ(tactic.planned, 3);
   EXPECT_EQ(kCurrentAiParams(base).get(), kAiParamSets + 148 * 7);

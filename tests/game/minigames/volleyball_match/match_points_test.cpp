@@ -2,6 +2,7 @@
 // serve preparation, scoring in the rally and the choice after the point.
 #include <algorithm>
 
+#include "../volleyball/random_draws.h"
 #include "match_fixture.h"
 #include "ui/photo_mode/minigame_session.h"
 #include "ui/text_messages/display_items.h"
@@ -127,11 +128,15 @@ TEST_F(MatchPointsTest, ServePreparationAnnouncesSetPointAndTie) {
 
 TEST_F(MatchPointsTest, ServePreparationResetsTheRally) {
   put_u32(0x834205F4, 77);
+  // A logged contact that the rally reset empties.
+  kContactHistoryIndex(base) = 5;
+  put_u8(kContactHistory + 20 * 5 + 1, 3);
   sub_82688448(ctx, base);
   EXPECT_EQ(u32(kPadMode), 1u);
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(character(base, i).reaction_actor, 1) << i;
   EXPECT_EQ(kPhaseFrames(base), 600);
-  EXPECT_TRUE(called(kRallyReset));
+  EXPECT_EQ(kContactHistoryIndex(base), 0);
+  EXPECT_EQ(u8(kContactHistory + 20 * 5 + 1), kEmptyContact);
   EXPECT_EQ(u32(0x834205F4), 0u);
   EXPECT_EQ(u8(kBallSound), 1);
 }
@@ -244,6 +249,7 @@ TEST_F(MatchPointsTest, RallyCountsFramesAndMarksOneTouchAndTheStruckServe) {
 TEST_F(MatchPointsTest, PointEnterCountsSetWinsUpToNinetyNine) {
   kPhaseFourTeam(base) = 1;
   set_score(5, 7);
+  kReactingPlayer(base) = 0x55;  // the reaction choice sets it to a player or 0xFF
   for (const uint8_t wins : {uint8_t{0}, uint8_t{98}, uint8_t{99}}) {
     put_u8(kSetWins + 1, wins);
     put_u32(kMessageId, 0);
@@ -253,13 +259,14 @@ TEST_F(MatchPointsTest, PointEnterCountsSetWinsUpToNinetyNine) {
     EXPECT_EQ(u32(kMessageId), 258u);
     EXPECT_EQ(kPhaseFrames(base), 60);
   }
-  EXPECT_FALSE(called(kReactionChoice));
+  EXPECT_EQ(kReactingPlayer(base), 0x55);
 
   set_score(5, 6);
   put_u32(kMessageId, 0);
+  RandomDraws::give(base, {99});  // no random reaction
   sub_826887C8(ctx, base);
   EXPECT_EQ(kPhaseFrames(base), 30);
-  EXPECT_TRUE(called(kReactionChoice));
+  EXPECT_NE(kReactingPlayer(base), 0x55);
   EXPECT_EQ(u32(kMessageId), 0u);
   EXPECT_EQ(u8(kSetWins + 1), 99);
 }

@@ -176,6 +176,14 @@ TEST_F(MatchPrizesTest, ResultRecordWithoutAParticipatingSlotRecordsNothing) {
   EXPECT_EQ(u32(kHistoryIndex), 4u);
   EXPECT_EQ(entry(4), (Entry{0, 0, 0}));
   EXPECT_EQ(u64(kOwnTotal), 0u);
+
+  // Nor does a first slot past the two teams, which has no prize words.
+  first_slot(2);
+  put_u32(kTeamRecords, 0x01010000);
+  sub_8268A238(ctx, base);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(u32(kHistoryIndex), 4u);
+  EXPECT_EQ(u64(kOwnTotal), 0u);
 }
 
 TEST_F(MatchPrizesTest, ResultRecordOfTheLocalPlayerWrapsTheHistory) {

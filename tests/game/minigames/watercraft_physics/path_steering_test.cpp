@@ -1,0 +1,201 @@
+// One step of a path-driven racer: offsets, the heading turned toward the aim
+// point at a limited rate, the steering command, the speed, the new position
+// and the window sliding on along the route.
+#include "route_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kRacer = 1;
+constexpr uint32_t kNearestParameter = 0x8262D320;
+constexpr uint32_t kTargetOffset = 0x8262F670;
+constexpr uint32_t kCatchUp = 0x82638E50;
+constexpr uint32_t kHeadingVelocity = 0x8262D768;
+constexpr uint32_t kResample = 0x8262D230;
+constexpr uint32_t kOrient = 0x826384F0;
+
+class PathSteeringTest : public RouteFixture {
+ protected:
+  void SetUp() override {
+    RouteFixture::SetUp();
+    put_f32(0x821CE7D4, 2.0f);    // offset error cap, fixed-steering speed cap
+    put_f32(0x823EBF28, 0.25f);   // offset gain
+    put_f32(0x821CD7A4, 0.5f);    // aim edge
+    put_f32(0x82064494, 0.25f);   // aim step, turn-block step
+    put_f32(0x82200800, 0.75f);   // base edge
+    put_f32(0x821CE4BC, 0.125f);  // base step
+    put_f32(0x823EBBA4, 10.0f);   // hull limit of the turn-block ramp
+    put_f32(0x821CE610, 2.0f);    // steering gain
+    put_f64(0x823EB878, -0.75);
+    put_f64(0x823EB870, 0.75);
+    put_f64(0x823EB800, 0.5);
+    put_f32(0x821CB0B8, 0.01f);  // target speed scale; second offset point step
+    put_f32(0x821CE308, 0.99f);
+    put_f32(0x821CE430, 0.1f);  // speed drag
+    put_f32(0x821E0820, 1.0f);  // movement: cone and clearance
+    put_f32(0x821CE4A4, 2.0f);
+    vec(rig_address(0) + 208, {0.0f, 0.0f, -100.0f, 0.0f});  // the player, far behind
+
+    straight_window(kRacer);
+    lay_straight_route(kRacer, 10, 10.0f);
+    craft().hull_value = 0.0f;
+    craft().angles.y = 0.1f;
+    vec(rig_address(kRacer) + 208, {2.0f, 0.0f, 0.25f, 0.0f});
+    RacerRouteState& d = drive();
+    d.turn_block = 0.0f;
+    d.turn_rate = 0.2f;
+    d.max_speed = 4.0f;
+    d.acceleration = 0.5f;
+    d.throttle_percent = 100.0f;
+    d.speed = 1.0f;
+    command(base, kRacer).steer_offset = 9.0f;
+    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
+      if (address == kNearestParameter) c.f1 = u;
+      if (address == kTargetOffset) c.f1 = 0.5;
+      if (address == kCatchUp) {
+        guest::store_f32(b, guest::r32(c.r4), 2.0f * guest::load_f32(b, guest::r32(c.r4)));
+        guest::store_f32(b, guest::r32(c.r5), 2.0f * guest::load_f32(b, guest::r32(c.r5)));
+      }
+      if (address == kHeadingVelocity) {
+        velocity_args = {static_cast<float>(c.f1), static_cast<float>(c.f2)};
+        velra::game::engine::set_vreg(c, 1, {0.5f, 0.0f, 0.25f, 0.0f});
+      }
+    };
+  }
+  JetRig& craft() { return rig(base, kRacer); }
+  RacerRouteState& drive() { return route_state(base, kRacer); }
+  uint32_t step() {
+    calls.clear();
+    ctx.r3 = kRacer;
+    ctx.r4 = kRacer;
+    sub_8262E820(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+
+  float u = 0.25f;
+  std::pair<float, float> velocity_args{-1.0f, -1.0f};
+};
+
+TEST_F(PathSteeringTest, TurnsTowardTheAimPointAndAdvances) {
+  EXPECT_EQ(step(), 0u);
+  // Offset 2 beside z = 0.25, target 0.5: correction 0.25 * 1.5; the aim
+  // direction is +z, so the error is 0.375 - 0.1.
+  EXPECT_EQ(route_control(base).lateral_offset[kRacer], 2.0f);
+  EXPECT_EQ(route_control(base).target_offset[kRacer], 0.5f);
+  EXPECT_EQ(drive().turn_block, 0.25f);
+  EXPECT_FLOAT_EQ(command(base, kRacer).steer_offset, 0.55f);
+  // Turn limited to (1 - 0.25) * 0.2; the catch-up doubled this update's
+  // acceleration but left the drive state's limits.
+  EXPECT_FLOAT_EQ(drive().heading, 0.25f);
+  EXPECT_EQ(drive().speed, 2.0f);
+  EXPECT_EQ(drive().max_speed, 4.0f);
+  EXPECT_EQ(drive().acceleration, 0.5f);
+  EXPECT_EQ(velocity_args.first, 2.0f);
+  EXPECT_FLOAT_EQ(velocity_args.second, 0.25f);
+  EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{2.5f, 0.0f, 0.5f, 0.0f}));
+  EXPECT_EQ(calls_to(0x8262F1A8).size(), 1u);
+  EXPECT_EQ(calls_to(kResample).size(), 0u);
+  EXPECT_EQ(calls_to(kOrient).size(), 1u);  // the movement step ran
+}
+
+TEST_F(PathSteeringTest, SpeedAndSteeringRules) {
+  struct Case {
+    const char* name;
+    float heading;
+    float speed;
+    int32_t hold;
+    int32_t node_flag;
+    int32_t fixed;
+    float speed_after;
+    int32_t hold_after;
+    float steer;
+  } cases[] = {
+      {"held acceleration decays", 0.1f, 1.0f, 2, 0, 0, 0.9f, 1, 0.55f},
+      {"no catch-up on a flagged node", 0.1f, 1.0f, 0, 1, 0, 1.5f, 0, 0.55f},
+      {"limited to this update's maximum", 0.1f, 7.75f, 0, 0, 0, 8.0f, 0, 0.55f},
+      {"fixed steering above its cap decays", 0.1f, 2.5f, 0, 0, 1, 1.875f, 0, 0.5f},
+      {"fixed steering at its cap accelerates", 0.1f, 2.0f, 0, 0, 1, 3.0f, 0, 0.5f},
+      {"a wide right turn takes the upper value", -1.0f, 1.0f, 0, 0, 0, 2.0f, 0, 0.75f},
+      {"a wide left turn stops at minus one", 1.5f, 1.0f, 0, 0, 0, 2.0f, 0, -1.0f},
+  };
+  for (const Case& c : cases) {
+    craft().angles.y = c.heading;
+    drive().speed = c.speed;
+    drive().acceleration_hold = c.hold;
+    drive().node_flag = c.node_flag;
+    drive().fixed_steering = c.fixed;
+    drive().turn_block = 0.0f;
+    step();
+    EXPECT_FLOAT_EQ(drive().speed, c.speed_after) << c.name;
+    EXPECT_EQ(drive().acceleration_hold, c.hold_after) << c.name;
+    EXPECT_FLOAT_EQ(command(base, kRacer).steer_offset, c.steer) << c.name;
+    EXPECT_EQ(calls_to(kCatchUp).size(), c.node_flag ? 0u : 1u) << c.name;
+  }
+}
+
+TEST_F(PathSteeringTest, AJumpOrAnAimOnTheCraftKeepsTheDrive) {
+  // Jumping: the turn block still ramps and the craft still moves on its
+  // heading at its speed.
+  racer(base, kRacer).jump_flag = 1;
+  drive().acceleration_hold = 2;
+  step();
+  EXPECT_EQ(drive().turn_block, 0.25f);
+  EXPECT_EQ(drive().heading, 0.1f);
+  EXPECT_EQ(drive().speed, 1.0f);
+  EXPECT_EQ(drive().acceleration_hold, 2);
+  EXPECT_EQ(command(base, kRacer).steer_offset, 9.0f);
+  EXPECT_EQ(velocity_args.first, 1.0f);
+  EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{2.5f, 0.0f, 0.5f, 0.0f}));
+
+  // The aim point (z = 0.5) on the craft: nothing turns or moves, but the
+  // movement step still runs.
+  racer(base, kRacer).jump_flag = 0;
+  drive().turn_block = 0.0f;
+  vec(rig_address(kRacer) + 208, {0.0f, 0.0f, 0.5f, 0.0f});
+  step();
+  EXPECT_EQ(drive().turn_block, 0.0f);
+  EXPECT_EQ(drive().heading, 0.1f);
+  EXPECT_EQ(drive().acceleration_hold, 2);
+  EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{0.0f, 0.0f, 0.5f, 0.0f}));
+  EXPECT_EQ(calls_to(kHeadingVelocity).size(), 0u);
+  EXPECT_EQ(calls_to(kOrient).size(), 1u);
+}
+
+TEST_F(PathSteeringTest, TheWindowSlidesOnUntilTheRouteEnds) {
+  const uint32_t window = route_curve_address(kRacer);
+  u = 1.0f;
+  RacerRoute& r = route(base, kRacer);
+  r.current_node = 2;
+  r.passed_nodes = 7;
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(r.current_node, 3);
+  EXPECT_EQ(r.passed_nodes, 8);
+  for (uint32_t s = 0; s < 5; ++s) {
+    EXPECT_EQ(vec(window + 16 * s), (Vec4{0.0f, 0.0f, 20.0f + 10.0f * float(s), 0.0f})) << s;
+  }
+  const auto resampled = calls_to(kResample);
+  ASSERT_EQ(resampled.size(), 2u);
+  EXPECT_EQ(resampled[0].rfind(fmt::format("8262D230({:X},{:X},", window + 16, window + 80), 0),
+            0u);
+  EXPECT_EQ(resampled[1].rfind(fmt::format("8262D230({:X},{:X},", window + 32, window + 208), 0),
+            0u);
+
+  // Nodes 6 .. 9 and then none: the end; the window stays.
+  straight_window(kRacer);
+  r.current_node = 6;
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(r.current_node, 6);
+  EXPECT_EQ(r.passed_nodes, 8);
+  EXPECT_EQ(vec(window), (Vec4{0.0f, 0.0f, -1.0f, 0.0f}));
+  EXPECT_EQ(calls_to(kResample).size(), 0u);
+
+  // A closed route never ends.
+  lay_straight_route(kRacer, 10, 10.0f, true);
+  r.current_node = 8;
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(r.current_node, 9);
+  EXPECT_EQ(vec(window + 16 * 4), (Vec4{0.0f, 0.0f, 20.0f, 0.0f}));
+}
+
+}  // namespace
+}  // namespace velra::test
