@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <atomic>
 #include <bit>
 #include <mutex>
 #include <set>
@@ -14,8 +16,13 @@ namespace velra::game {
 namespace {
 std::shared_mutex g_observer_mutex;
 UnbuiltObserver g_observer;
+// Set while an observer is installed, so that calls without one take no lock.
+std::atomic<bool> g_observed{false};
 std::mutex g_reported_mutex;
 std::set<uint32_t> g_reported;
+// Addresses this thread has already seen reported, direct-mapped by address:
+// a routine called every frame takes the reporting lock only on its first call.
+thread_local std::array<uint32_t, 256> t_reported{};
 }  // namespace
 
 namespace {
@@ -23,13 +30,16 @@ namespace {
 // Reports the call once and lets the observer see it with the caller's
 // registers; true when an observer was there.
 bool report_and_observe(PPCContext& ctx, uint8_t* base, uint32_t address) {
-  {
+  uint32_t& seen = t_reported[(address >> 2) & (t_reported.size() - 1)];
+  if (seen != address) {
     std::lock_guard lock(g_reported_mutex);
     if (g_reported.insert(address).second) {
       guest::log_cpu(
           fmt::format("sub_{:08X} is not translated yet; the call did nothing", address));
     }
+    seen = address;
   }
+  if (!g_observed.load(std::memory_order_acquire)) return false;
   UnbuiltObserver observer;
   {
     std::shared_lock lock(g_observer_mutex);
@@ -63,6 +73,7 @@ void unbuilt_routine_float(PPCContext& ctx, uint8_t* base, uint32_t address, dou
 UnbuiltObserver set_unbuilt_observer(UnbuiltObserver observer) {
   std::unique_lock lock(g_observer_mutex);
   std::swap(g_observer, observer);
+  g_observed.store(static_cast<bool>(g_observer), std::memory_order_release);
   return observer;
 }
 

@@ -32,14 +32,15 @@ uint32_t walk_rally_log(uint8_t* base, Rule&& rule) {
 }
 
 // A row of a walk by kinds: the contact kinds (bit k for kind k) that accept
-// a record, those that pass over it, those that pass over it only while its
-// flag at +4 is 0, and those that accept it only while that flag is set; any
-// other kind stops the walk.
+// a record, those that accept it only while its flag at +4 is set or only
+// while that flag is 0, those that pass over it, and those that pass over it
+// only while the flag is 0; any other kind stops the walk.
 struct RallyKindRow {
   uint16_t accept;
   uint16_t pass;
   uint16_t pass_unflagged;
-  uint16_t accept_flagged;
+  uint16_t accept_flagged = 0;
+  uint16_t accept_unflagged = 0;
 };
 constexpr uint16_t kAnyContactKind = 0xFFFF;  // as `accept`: a record of any kind
 constexpr uint16_t kind_bit(uint8_t kind) { return kind < 16 ? uint16_t(1u << kind) : 0; }
@@ -47,10 +48,10 @@ constexpr uint16_t kind_bit(uint8_t kind) { return kind < 16 ? uint16_t(1u << ki
 inline RallyStep row_step(uint8_t* base, uint32_t at, const RallyKindRow& row, uint8_t kind) {
   const uint16_t bit = kind_bit(kind);
   if (row.accept == kAnyContactKind || (row.accept & bit) != 0) return RallyStep::kAccept;
-  if ((row.pass & bit) != 0) return RallyStep::kPass;
   const bool flagged = guest::load_u8(base, at + kContactHistoryFlag) != 0;
+  if (((flagged ? row.accept_flagged : row.accept_unflagged) & bit) != 0) return RallyStep::kAccept;
+  if ((row.pass & bit) != 0) return RallyStep::kPass;
   if ((row.pass_unflagged & bit) != 0 && !flagged) return RallyStep::kPass;
-  if ((row.accept_flagged & bit) != 0 && flagged) return RallyStep::kAccept;
   return RallyStep::kStop;
 }
 

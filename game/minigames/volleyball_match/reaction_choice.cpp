@@ -21,38 +21,22 @@ constexpr int32_t kRandomReactionMax = 50;
 
 constexpr uint8_t kNoReaction = 0, kPartnerReaction = 1, kPlayerReaction = 2, kSideReaction = 3;
 
-// A row of a search: the kinds of `RallyKindRow`, and kinds accepted only
-// while the record's flag at +4 is 0, or only while it is set.
-struct SearchRow {
-  RallyKindRow kinds;
-  uint16_t accept_unflagged = 0;
-  uint16_t accept_flagged = 0;
-};
-
 // The rows of a search for player p: for records of the side byte's team,
 // and for the other team's records of p, of p's partner (p ^ 2) and of
 // anyone else (when p plays on the side byte's team).
 struct SearchRows {
-  SearchRow side, player, partner, rest;
+  RallyKindRow side, player, partner, rest;
 };
 
 constexpr uint16_t bits(uint8_t a) { return kind_bit(a); }
 constexpr uint16_t bits(uint8_t a, uint8_t b) { return kind_bit(a) | kind_bit(b); }
 
-const SearchRow& row_of(const SearchRows& rows, uint32_t side, uint32_t p,
-                        const VolleyContactHistory& r) {
+const RallyKindRow& row_of(const SearchRows& rows, uint32_t side, uint32_t p,
+                           const VolleyContactHistory& r) {
   if ((r.player & 1u) == side) return rows.side;
   if (r.player == p) return rows.player;
   if (r.player == (p ^ 2u)) return rows.partner;
   return rows.rest;
-}
-
-RallyStep search_step(uint8_t* base, uint32_t at, const SearchRow& row, uint8_t kind) {
-  const bool flagged = guest::load_u8(base, at + kContactHistoryFlag) != 0;
-  if (((flagged ? row.accept_flagged : row.accept_unflagged) & kind_bit(kind)) != 0) {
-    return RallyStep::kAccept;
-  }
-  return row_step(base, at, row.kinds, kind);
 }
 
 // The search for p by `rows`; `on_record` sees every record reached before
@@ -62,7 +46,7 @@ uint32_t search(uint8_t* base, uint32_t p, const SearchRows& rows, OnRecord&& on
   const uint32_t side = kPhaseFourTeam(base);
   return walk_rally_log(base, [&](uint8_t* b, uint32_t at, const VolleyContactHistory& r) {
     on_record(side, at, r);
-    return search_step(b, at, row_of(rows, side, p, r), r.action);
+    return row_step(b, at, row_of(rows, side, p, r), r.action);
   });
 }
 uint32_t search(uint8_t* base, uint32_t p, const SearchRows& rows) {
@@ -70,31 +54,31 @@ uint32_t search(uint8_t* base, uint32_t p, const SearchRows& rows) {
 }
 
 // The side byte's team passes only its kind-8 records in every search.
-constexpr SearchRow kSidePassing{{0, bits(kPassKind), 0}};
-constexpr SearchRow kOtherPassing{{0, bits(kPassKind), 0}};
+constexpr RallyKindRow kSidePassing{0, bits(kPassKind), 0};
+constexpr RallyKindRow kOtherPassing{0, bits(kPassKind), 0};
 
 // p's unflagged kind-3 contact, over the other team's unflagged kind-3
 // contacts and everyone's kind-8 records.
 constexpr SearchRows kUnflaggedContact{
     kSidePassing,
-    {{0, bits(kPassKind), 0}, bits(3)},
-    {{0, bits(kPassKind), bits(3)}},
-    {{0, bits(kPassKind), bits(3)}},
+    {0, bits(kPassKind), 0, 0, bits(3)},
+    {0, bits(kPassKind), bits(3)},
+    {0, bits(kPassKind), bits(3)},
 };
 
 // The partner's flagged kind-3 or kind-4 contact, over any other record of
 // the other team.
 constexpr SearchRows kPartnerContact{
     kSidePassing,
-    {{0, kAnyKind, 0}},
-    {{bits(4), kAnyKind, 0}, 0, bits(3)},
-    {{0, kAnyKind, 0}},
+    {0, kAnyKind, 0},
+    {bits(4), kAnyKind, 0, bits(3)},
+    {0, kAnyKind, 0},
 };
 
 // p's kind-2 contact, over kind-8 records.
 constexpr SearchRows kKindTwoContact{
     kSidePassing,
-    {{bits(2), bits(kPassKind), 0}},
+    {bits(2), bits(kPassKind), 0},
     kOtherPassing,
     kOtherPassing,
 };
@@ -102,8 +86,8 @@ constexpr SearchRows kKindTwoContact{
 // p's kind-5 contact, over kind-8 records of p's team and kind-6 or kind-8
 // records of the side byte's team.
 constexpr SearchRows kKindFiveContact{
-    {{0, bits(6, kPassKind), 0}},
-    {{bits(5), bits(kPassKind), 0}},
+    {0, bits(6, kPassKind), 0},
+    {bits(5), bits(kPassKind), 0},
     kOtherPassing,
     kOtherPassing,
 };

@@ -176,15 +176,25 @@ static_assert(sizeof(CraftChoice) == 44 && offsetof(CraftChoice, boosts) == 20);
 
 // The rigid body of a craft (`CraftPhysics` +2144).
 struct RigidBody {
-  uint8_t unused_0[32];
-  RaceVec4 position;     // +32
-  RaceVec4 velocity;     // +48
-  RaceVec4 orientation;  // +64: quaternion (x, y, z, w)
-  uint8_t unused_80[144];
-  RaceVec4 reference_point;  // +224
+  be<int32_t> type;     // +0: 2 for a craft body
+  be<uint32_t> shapes;  // +4: address of the shape-list descriptor {list, count}
+  uint8_t unused_8[8];
+  be<float> mass;             // +16
+  be<float> inverse_mass;     // +20: also a factor of the trick time
+  be<float> inverse_mass_24;  // +24
+  uint8_t unused_28[4];
+  RaceVec4 position;              // +32
+  RaceVec4 velocity;              // +48
+  RaceVec4 orientation;           // +64: quaternion (x, y, z, w)
+  RaceVec4 spin;                  // +80: rotational vector
+  be<float> inertia[16];          // +96
+  be<float> inverse_inertia[16];  // +160
+  RaceVec4 reference_point;       // +224
   uint8_t unused_240[16];
 };
 static_assert(sizeof(RigidBody) == 256 && offsetof(RigidBody, reference_point) == 224);
+static_assert(offsetof(RigidBody, mass) == 16 && offsetof(RigidBody, inverse_mass) == 20 &&
+              offsetof(RigidBody, spin) == 80 && offsetof(RigidBody, inertia) == 96);
 
 // The craft record of one racer, 2528 bytes at 0x83CA00D0 + 2528 * i (the
 // craft array word holds the address of record 0). Its bytes from +1792 on
@@ -199,30 +209,71 @@ struct CraftPhysics {
   uint8_t unused_48[16];
   RaceVec4 thrust_force;   // +64
   RaceVec4 thrust_torque;  // +80
-  uint8_t unused_96[944];
-  RaceVec4 frame_start_pos;  // +1040
-  uint8_t unused_1056[32];
-  RaceVec4 prev_velocity;  // +1088
-  RaceVec4 pose_rotation;  // +1104
-  uint8_t unused_1120[120];
-  be<int32_t> anim_id;      // +1240: -1 none
-  be<int32_t> anim_mode;    // +1244
-  be<int32_t> blend_phase;  // +1248
-  be<float> pole_frame;     // +1252
-  be<float> frame_step;     // +1256
-  be<float> anim_frame;     // +1260
-  be<float> trick_time;     // +1264
-  be<float> airtime_left;   // +1268
-  be<float> target_step;    // +1272
-  uint8_t unused_1276[4];
+  uint8_t unused_96[36];
+  be<float> trick_time_factor;  // +132
+  uint8_t unused_136[40];
+  RaceVec4 relvel_push;     // +176: push along the relative velocity of the target
+  RaceVec4 anim_root_move;  // +192: rider root displacement of the substep
+  uint8_t unused_208[160];
+  RaceVec4 steer_push;   // +368: y and z set by the interaction pass
+  RaceVec4 sample_sum;   // +384: summed over the frame, then their average
+  be<float> first_mass;  // +400: body snapshot before the collision shape
+  uint8_t unused_404[12];
+  RaceVec4 first_reference;     // +416
+  be<float> first_inertia[16];  // +432
+  be<float> mass;               // +496: the same three after the shape is added
+  uint8_t unused_500[12];
+  RaceVec4 body_reference;  // +512
+  be<float> inertia[16];    // +528
+  uint8_t unused_592[448];
+  RaceVec4 frame_start_pos;   // +1040
+  RaceVec4 substep_position;  // +1056: body position at the start of the substep
+  RaceVec4 substep_velocity;  // +1072
+  RaceVec4 prev_velocity;     // +1088
+  RaceVec4 pose_rotation;     // +1104
+  uint8_t unused_1120[44];
+  be<int32_t> reaction_kind5;  // +1164: non-zero keeps the craft out of the interaction
+  uint8_t unused_1168[4];
+  be<int32_t> engaged;  // +1172: 1 once another craft interacts with this one
+  uint8_t unused_1176[4];
+  be<int32_t> contact_substeps;  // +1180: samples summed in `sample_sum`
+  be<int32_t> impact_direction;  // +1184: eighths of a turn, -1 none
+  be<int32_t> side_code;         // +1188: 2 or 6, -1 none
+  be<int32_t> surface_contact;   // +1192: 0 keeps the craft out of the interaction
+  be<uint32_t> pose_flags;       // +1196: bit 0 the pose rotation is taken
+  uint8_t unused_1200[4];
+  be<float> oscillator_phase_1;  // +1204
+  uint8_t unused_1208[8];
+  be<float> oscillator_phase_2;  // +1216
+  uint8_t unused_1220[8];
+  be<float> thrust_scale;  // +1228
+  be<float> torque_scale;  // +1232
+  uint8_t unused_1236[4];
+  be<int32_t> anim_id;           // +1240: -1 none
+  be<int32_t> anim_mode;         // +1244
+  be<int32_t> blend_phase;       // +1248
+  be<float> pole_frame;          // +1252
+  be<float> frame_step;          // +1256
+  be<float> anim_frame;          // +1260
+  be<float> trick_time;          // +1264
+  be<float> airtime_left;        // +1268
+  be<float> target_step;         // +1272
+  be<int32_t> frame_countdown;   // +1276: its third scales the trick time
   be<int32_t> anim_frame_count;  // +1280
-  uint8_t unused_1284[188];
-  be<float> body_matrix[16];    // +1472
-  be<float> nozzle_matrix[16];  // +1536
-  RaceVec4 base_angles;         // +1600
-  RaceVec4 angle_scale;         // +1616
-  RaceVec4 angle_offset;        // +1632
-  uint8_t unused_1648[48];
+  uint8_t unused_1284[76];
+  be<float> pose_base_matrix[16];  // +1360
+  RaceVec4 base_rotation;          // +1424: quaternion
+  RaceVec4 blend_start;            // +1440: body quaternion at the animation start
+  RaceVec4 velocity_dir;           // +1456: unit velocity
+  be<float> body_matrix[16];       // +1472
+  be<float> nozzle_matrix[16];     // +1536
+  RaceVec4 base_angles;            // +1600
+  RaceVec4 angle_scale;            // +1616
+  RaceVec4 angle_offset;           // +1632
+  uint8_t unused_1648[12];
+  be<float> thrust_bias;  // +1660
+  be<float> immersion;    // +1664
+  uint8_t unused_1668[28];
   uint8_t command_copy[96];  // +1696
   uint8_t state_block[736];  // +1792: published as `JetRig`
 };
@@ -235,11 +286,33 @@ static_assert(offsetof(CraftPhysics, body_matrix) == 1472 &&
               offsetof(CraftPhysics, base_angles) == 1600);
 static_assert(offsetof(CraftPhysics, command_copy) == 1696 &&
               offsetof(CraftPhysics, state_block) == 1792);
+static_assert(offsetof(CraftPhysics, trick_time_factor) == 132 &&
+              offsetof(CraftPhysics, anim_root_move) == 192 &&
+              offsetof(CraftPhysics, steer_push) == 368 &&
+              offsetof(CraftPhysics, first_mass) == 400);
+static_assert(offsetof(CraftPhysics, first_inertia) == 432 && offsetof(CraftPhysics, mass) == 496 &&
+              offsetof(CraftPhysics, body_reference) == 512 &&
+              offsetof(CraftPhysics, inertia) == 528);
+static_assert(offsetof(CraftPhysics, substep_position) == 1056 &&
+              offsetof(CraftPhysics, reaction_kind5) == 1164 &&
+              offsetof(CraftPhysics, engaged) == 1172);
+static_assert(offsetof(CraftPhysics, contact_substeps) == 1180 &&
+              offsetof(CraftPhysics, pose_flags) == 1196 &&
+              offsetof(CraftPhysics, oscillator_phase_2) == 1216 &&
+              offsetof(CraftPhysics, thrust_scale) == 1228);
+static_assert(offsetof(CraftPhysics, frame_countdown) == 1276 &&
+              offsetof(CraftPhysics, pose_base_matrix) == 1360 &&
+              offsetof(CraftPhysics, velocity_dir) == 1456 &&
+              offsetof(CraftPhysics, thrust_bias) == 1660 &&
+              offsetof(CraftPhysics, immersion) == 1664);
 
 constexpr uint32_t kCraftPhysics = 0x83CA00D0;
 // Craft i as the race code reaches it: through the craft array word.
 inline uint32_t craft_address(const uint8_t* base, uint32_t i) {
   return guest::load_u32(base, kCraftArray.address) + 2528 * i;
+}
+inline CraftPhysics& craft(uint8_t* base, uint32_t address) {
+  return guest::at<CraftPhysics>(base, address);
 }
 
 // The published craft state, 736 bytes at 0x83CA3050 + 736 * i: a copy of
@@ -290,6 +363,14 @@ static_assert(offsetof(JetRig, body_orientation) == 416 &&
 constexpr uint32_t kJetRigs = 0x83CA3050;
 inline uint32_t rig_address(uint32_t i) { return kJetRigs + 736 * i; }
 inline JetRig& rig(uint8_t* base, uint32_t i) { return guest::at<JetRig>(base, rig_address(i)); }
+// The state part (+1792, published as `JetRig`) and the rigid body (+2144) of
+// the craft record at `craft`.
+inline JetRig& craft_state(uint8_t* base, uint32_t craft) {
+  return guest::at<JetRig>(base, craft + offsetof(CraftPhysics, state_block));
+}
+inline RigidBody& craft_body(uint8_t* base, uint32_t craft) {
+  return guest::at<RigidBody>(base, craft + 2144);
+}
 
 // What the race side asks of the physics, 96 bytes at 0x834D8110 + 96 * i.
 struct CraftCommand {

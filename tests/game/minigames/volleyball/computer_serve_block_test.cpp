@@ -287,6 +287,11 @@ TEST_F(ComputerServeBlockTest, ActionRequestsWithDirectionBits) {
   put_f32(0x8228B9B0, -1.0f);
   put_f32(0x823EBA74, 6.0f);
   put_f32(0x823EB920, 33.0f);
+  // The court clamp that follows keeps every target here.
+  put_f32(0x82200274, -100.0f);
+  put_f32(0x821CB16C, 100.0f);
+  for (const uint32_t bound : {0x8228BBA8u, 0x8220081Cu}) put_f32(bound, -100.0f);
+  for (const uint32_t bound : {0x8228B9D8u, 0x820B8E8Cu}) put_f32(bound, 100.0f);
   request(1).frames = 30;
   RandomDraws::give(base, {1, 0});
   ctx.r3 = 1;

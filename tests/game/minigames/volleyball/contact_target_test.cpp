@@ -16,7 +16,6 @@ constexpr uint32_t kHalf = 0x820BD90C;     // K1
 constexpr uint32_t kMirror = 0x8228B9B0;   // K4
 constexpr uint32_t kLongest = 0x823EB920;  // TMAX
 constexpr uint32_t kLow = 0x823EBA6C;
-constexpr uint32_t kCourtClamp = 0x82690DD8;
 constexpr uint32_t kPartnerMargin = 0x821CE4A4;  // also a lateral limit of codes 2, 3 and 5
 constexpr uint32_t kPlayer = 1;                  // team 1 on side word 0: s = 1
 constexpr float kSentinel = -77.0f;
@@ -39,10 +38,18 @@ class VolleyballContactTargetTest : public TeamTacticFixture {
     put_f64(0x823EBA90, -7.5);
     put_f32(0x82289314, -1.0f);
     put_f64(0x823EB918, -1.5);
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kCourtClamp) clamp_selectors.push_back(guest::r32(c.r4));
-      if (address == kCourtMeasure) c.f1 = 0.0;  // a walk-up with no walk time
-    };
+    court_half(1);
+  }
+  // The court clamp leaves every point of the half that `selector` picks and
+  // sends any point clamped by the other half to z 1000, so that a wrong
+  // selector shows in the target.
+  void court_half(uint32_t selector) {
+    put_f32(0x82200274, -100.0f);
+    put_f32(0x821CB16C, 100.0f);
+    put_f32(selector != 0 ? 0x8228BBA8 : 0x8220081C, -100.0f);
+    put_f32(selector != 0 ? 0x8228B9D8 : 0x820B8E8C, 100.0f);
+    put_f32(selector != 0 ? 0x8220081C : 0x8228BBA8, 1000.0f);
+    put_f32(selector != 0 ? 0x820B8E8C : 0x8228B9D8, 2000.0f);
   }
   VolleyVec3& target() { return player_record(base, kPlayer).target; }
   float time() { return player_record(base, kPlayer).target_time.get(); }
@@ -55,7 +62,6 @@ class VolleyballContactTargetTest : public TeamTacticFixture {
     request().code = code;
     request().frames = frames;
     calls.clear();
-    clamp_selectors.clear();
     ctx.r3 = 0x300 | kPlayer;
     ctx.r4 = d;
     sub_8267A980(ctx, base);
@@ -65,7 +71,6 @@ class VolleyballContactTargetTest : public TeamTacticFixture {
   void partner_takes(float frames) {
     place_busy(3, frames - guest::load_f32(base, kPartnerMargin));
   }
-  std::vector<uint32_t> clamp_selectors;
 };
 
 TEST_F(VolleyballContactTargetTest, TacticInForceTurnsAPlainRequestIntoALeg) {
@@ -153,7 +158,6 @@ TEST_F(VolleyballContactTargetTest, PartnerPointCodesClampAndTimeTheTarget) {
     EXPECT_EQ(target().y.get(), 1.0f);
     EXPECT_EQ(target().z.get(), c.want_z) << c.z;
     EXPECT_EQ(time(), c.want_time) << c.busy;
-    EXPECT_EQ(clamp_selectors, std::vector<uint32_t>{1});
   }
 
   // Code 2: x kept in [-4, 4); under TMAX the ball is played low, at TMAX
@@ -209,7 +213,6 @@ TEST_F(VolleyballContactTargetTest, CodeThreeMovesBesideThePartnerUntilCommitted
                  << c.frames << " " << int(c.flag) << " " << c.current << " " << c.queued);
     EXPECT_EQ(target().x.get(), c.moves ? 2.0f : kSentinel);
     EXPECT_EQ(target().z.get(), c.moves ? 0.5f : kSentinel);
-    EXPECT_EQ(clamp_selectors, c.moves ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
     EXPECT_EQ(target().y.get(), 2.25f);
     EXPECT_EQ(time(), 12.0f);
     EXPECT_EQ(request().frames.get(), c.frames == 0xFFFF ? 0xFFFF : c.frames + 1);
@@ -239,22 +242,22 @@ TEST_F(VolleyballContactTargetTest, FarCourtCodesAndTheAimCode) {
   };
   for (const Case& c : cases) {
     kSideWord(base) = c.side_word;
+    court_half(c.side_word);  // s XOR 1
     ask(c.code, c.d);
     SCOPED_TRACE(testing::Message() << int(c.code) << " " << c.d << " " << c.side_word);
     EXPECT_EQ(target().x.get(), c.x);
     EXPECT_EQ(target().y.get(), 0.0f);
     EXPECT_EQ(target().z.get(), c.z);
     EXPECT_EQ(time(), 50.0f);
-    EXPECT_EQ(clamp_selectors, std::vector<uint32_t>{c.side_word});  // s XOR 1
   }
   // Code 6: the long aim (straight ahead with a zero angle scale) at TMAX.
   kSideWord(base) = 1;
+  court_half(1);
   character(base, kPlayer).position = {1.25f, 0.0f, 0.0f};
   ask(6);
   EXPECT_EQ(target().x.get(), 1.25f);
   EXPECT_EQ(target().z.get(), 4.0f);
   EXPECT_EQ(time(), 50.0f);
-  EXPECT_EQ(clamp_selectors, std::vector<uint32_t>{1});
   // A code past 8 leaves the target; the clock still runs.
   ask(9, 0, 5);
   EXPECT_EQ(target().x.get(), kSentinel);

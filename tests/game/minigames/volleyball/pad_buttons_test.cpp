@@ -42,13 +42,20 @@ TEST_F(PadButtonsTest, ActionRequestRecordsTheCodeAndAimsFromTheFarEnd) {
   constexpr uint32_t kMirror = 0x8228B9B0, kFarDepth = 0x821CB124;
   put_f32(kMirror, -3.0f);
   put_f32(kFarDepth, 7.0f);
+  // The court clamp then takes the target: z is inside either half, x = 9
+  // lies at or above the x bound 8 and becomes 8.5.
+  put_f32(0x82200274, -100.0f);
+  put_f32(0x821CB16C, 8.0f);
+  put_f64(0x823EBA58, 8.5);
+  for (const uint32_t bound : {0x8228BBA8u, 0x8220081Cu}) put_f32(bound, -100.0f);
+  for (const uint32_t bound : {0x8228B9D8u, 0x820B8E8Cu}) put_f32(bound, 100.0f);
   const uint32_t target = kPlayerRecords + 92 * 1 + 76;
   struct Case {
     uint32_t held;
     float x;
   };
   // Team 1's far end mirrors: 1 | 4 becomes 2 | 8, 2 | 8 becomes 1 | 4.
-  for (const Case& c : {Case{1 | 4, 9.0f}, Case{2 | 8, 0.0f}}) {
+  for (const Case& c : {Case{1 | 4, 8.5f}, Case{2 | 8, 0.0f}}) {
     input(1, c.held, 0);
     request(1).frames = 77;
     ctx.r3 = 1;
@@ -60,7 +67,6 @@ TEST_F(PadButtonsTest, ActionRequestRecordsTheCodeAndAimsFromTheFarEnd) {
     EXPECT_EQ(request(1).frames.get(), 1) << c.held;
     EXPECT_FLOAT_EQ(guest::load_f32(base, target), c.x) << c.held;
     EXPECT_FLOAT_EQ(guest::load_f32(base, target + 8), 7.0f) << c.held;
-    EXPECT_EQ(calls, std::vector<std::string>{fmt::format("82690DD8({})", target)}) << c.held;
   }
 }
 

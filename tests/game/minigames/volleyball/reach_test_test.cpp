@@ -14,7 +14,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kGroundMeasure = 0x826912B8;
+constexpr uint32_t kAxisEpsilon = 0x822414CC;  // of the ground measure
 constexpr uint32_t kWalkTime = 0x826790C0;
 constexpr uint32_t kNetCrossing = 0x82685990;
 constexpr uint32_t kRunLimit = 0x821CD7A8;
@@ -33,10 +33,7 @@ class ReachTestTest : public BallFlightFixture {
   void SetUp() override {
     BallFlightFixture::SetUp();
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kGroundMeasure) {
-        measured_from = guest::r32(c.r3);
-        c.f1 = ground_measure;
-      } else if (address == kWalkTime) {
+      if (address == kWalkTime) {
         // The walk time of the same measure less the rate f1, not below the
         // neutral float, times the walk scale.
         float e = ground_measure - static_cast<float>(c.f1);
@@ -79,8 +76,16 @@ class ReachTestTest : public BallFlightFixture {
     put_f32(kParamsFirst + 8, allowance);
     put_f32(kParamsSecond + 8, 1000.0f);
   }
+  // Puts the given point m along x from player 0, so that the ground measure
+  // from her to it is m (its z offset lies within the axis epsilon), and
+  // answers the walk time with the same measure.
+  void measure_to(float m) {
+    put_f32(kAxisEpsilon, 1.5f);
+    guest::at<VolleyVec3>(base, kGiven).x = character(base, 0).position.x.get() + m;
+    ground_measure = m;
+  }
   float ground_measure = 0.0f;
-  uint32_t measured_from = 0, crossing = 0;
+  uint32_t crossing = 0;
   std::vector<uint32_t> calls;
 };
 
@@ -119,13 +124,15 @@ TEST_F(ReachTestTest, WithoutAPointTheLaterCrossingOnThePlayersSideElseTheEarlie
 
 TEST_F(ReachTestTest, AGivenPointAndTimeAreFilledIntoTheRecord) {
   approach(8, 10, 1.5f);
-  ground_measure = 5.0f;  // beyond W: the run-up, walk time 5 − 0.25
+  // The measure from player 0's position is 5, beyond W: the run-up, walk
+  // time 5 − 0.25.
   // In the serve phase player 0 faces the net at 0x4000 (side word 1): 0x2000
   // from its facing.
   kMatchPhase(base) = 2;
   kSideWord(base) = 1;
   character(base, 0).facing = 0x2000;
   guest::at<VolleyVec3>(base, kGiven) = {2.0f, 2.0f, -2.5f};
+  measure_to(5.0f);
   EXPECT_EQ(reach(0, kRecord, kGiven, 20.0f), 1u);
   const VolleyReachResult& o = result();
   EXPECT_EQ(o.available.get(), 20.0f);
@@ -137,7 +144,6 @@ TEST_F(ReachTestTest, AGivenPointAndTimeAreFilledIntoTheRecord) {
   EXPECT_EQ(o.approach.get(), 541);
   EXPECT_EQ(o.kind.get(), 1u);  // |z| is the unit or more
   EXPECT_EQ(o.point.z.get(), -2.5f);
-  EXPECT_EQ(measured_from, character_address(0) + 12);
 
   // The allowance is the second record's unless the first is marked 542.
   put_u16(kParamsFirst, 541);
@@ -170,7 +176,7 @@ TEST_F(ReachTestTest, DepthRunUpAndTimeLimits) {
   };
   for (const Case& c : cases) {
     guest::at<VolleyVec3>(base, kGiven) = {1.0f, 2.0f, c.z};
-    ground_measure = c.measure;
+    measure_to(c.measure);
     EXPECT_EQ(reach(0, kRecord, kGiven, c.t), c.answer) << c.z << " " << c.measure << " " << c.t;
     if (c.answer == 0) {
       EXPECT_EQ(result().approach.get(), 0xFFFF);

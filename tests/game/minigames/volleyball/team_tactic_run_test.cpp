@@ -16,13 +16,12 @@ class VolleyballTeamTacticRunTest : public TeamTacticFixture {
     leg().active = 5;
     leg().budget = 9.0f;
     // The commit's reach test approaches the leg's target by a walk-up over
-    // a zero measure: no walk time, only the first phase of the walk-up.
+    // a zero measure (player 1 stands at the target's x and z): no walk
+    // time, only the first phase of the walk-up.
     leg().target[0] = 1.25f;
     leg().target[1] = 0.5f;
     leg().target[2] = 1.0f;
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kCourtMeasure) c.f1 = 0.0;
-    };
+    character(base, 1).position = {1.25f, 0.0f, 1.0f};
   }
   VolleyTacticLeg& leg() { return guest::at<VolleyTacticLeg>(base, kSecondLeg); }
   uint32_t step(uint32_t p) {

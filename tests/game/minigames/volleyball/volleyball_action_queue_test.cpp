@@ -141,13 +141,9 @@ TEST_F(VolleyballActionQueueTest, MovementVectorStartsTheIdleOrMovementScript) {
 TEST_F(VolleyballActionQueueTest, WalkTimeIsTheTravelMeasureLessTheGivenTimeScaled) {
   put_f32(kNeutralFloat, 0.25f);
   put_f32(0x823EBD8C, 0.5f);
-  uint32_t seen_r3 = 0, seen_r4 = 0;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address != 0x826912B8) return;
-    seen_r3 = guest::r32(c.r3);
-    seen_r4 = guest::r32(c.r4);
-    c.f1 = 10.0;
-  };
+  // The travel measure between the two points is 10 (an offset along x).
+  guest::at<VolleyVec3>(base, 0x40001000) = {13.0f, 5.0f, -2.0f};
+  guest::at<VolleyVec3>(base, 0x40002000) = {3.0f, -1.0f, -2.0f};
   const std::pair<float, float> cases[] = {{4.0f, 3.0f}, {9.875f, 0.125f}, {12.0f, 0.125f}};
   for (const auto& [x, expected] : cases) {
     ctx.r3 = 0x40001000;
@@ -155,8 +151,6 @@ TEST_F(VolleyballActionQueueTest, WalkTimeIsTheTravelMeasureLessTheGivenTimeScal
     ctx.f1 = x;
     sub_826790C0(ctx, base);
     EXPECT_EQ(ctx.f1, expected) << x;
-    EXPECT_EQ(seen_r3, 0x40001000u);
-    EXPECT_EQ(seen_r4, 0x40002000u);
   }
 }
 

@@ -10,7 +10,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kGroundMeasure = 0x826912B8;
 constexpr uint32_t kPlanPlayer = 0x83950593;
 constexpr uint32_t kBallTurns = 0x82AE2F98;
 constexpr uint32_t kNeutralBits = 0x3E000000;  // 0.125
@@ -18,7 +17,7 @@ constexpr uint32_t kPoint = 0x40001000;
 constexpr uint32_t kP = 1;
 
 // The reach test runs on placed state: player 1 walks up (action 540) to the
-// point at kPoint, and the ground measure m answered for it gives the walk
+// point at kPoint, and the ground measure m from her to it gives the walk
 // time (m - 1) * scale (never below 0.125 * scale). The approach's fixed part
 // is 6 frames of action 540 plus the allowance 0.75, so the spare time is the
 // time handed in less 6.75 and the walk.
@@ -38,11 +37,8 @@ class VolleyballShotPlanTest : public VolleyballDecisionFixture {
     // A tactic in force for player 1's team makes the plan kind 2.
     guest::at<VolleyTeamRecord>(base, kTeamRecords + 16 * (kP & 1)).request = 2;
     guest::at<VolleyTeamTactic>(base, kTeamTactic).active = 1;
-    guest::at<VolleyVec3>(base, kPoint) = {1.5f, 2.5f, -3.5f};
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kGroundMeasure) c.f1 = measure;
-    };
     cs(kP).position = {4.0f, 5.0f, 6.0f};
+    place_measure(2.75);
     // In the movement phase the player's desired facing is its own.
     kMatchPhase(base) = 4;
   }
@@ -54,7 +50,11 @@ class VolleyballShotPlanTest : public VolleyballDecisionFixture {
     sub_82678990(ctx, base);
     return ctx.r3;
   }
-  double measure = 2.75;
+  // Places the point so that the ground measure from player 1 to it is m:
+  // at her z, m away along x.
+  void place_measure(double m) {
+    guest::at<VolleyVec3>(base, kPoint) = {4.0f - static_cast<float>(m), 2.5f, 6.0f};
+  }
 };
 
 TEST_F(VolleyballShotPlanTest, FailedReachTestWritesNothing) {
@@ -66,10 +66,6 @@ TEST_F(VolleyballShotPlanTest, FailedReachTestWritesNothing) {
   const uint64_t sp = ctx.r1;
   // 7.5 is short of the 10.25 the approach takes.
   EXPECT_EQ(commit(7.5), 0u);
-  // The approach was measured from player 1's position.
-  const std::string from =
-      fmt::format("826912B8({:X})", character_address(kP) + offsetof(CharacterState, position));
-  EXPECT_EQ(calls, (std::vector<std::string>{from, from}));
   EXPECT_EQ(ctx.r1, sp);
   EXPECT_EQ(bytes(kPlayerRecords + 92 * kP, 92), record);
   EXPECT_EQ(bytes(kAiScripts + 56 * kP, 56), script);
@@ -99,17 +95,17 @@ TEST_F(VolleyballShotPlanTest, CommitWritesThePlanAndTheContactWindow) {
   EXPECT_EQ(s(kP).chosen.get(), 540);
   EXPECT_EQ(s(kP).alternative.get(), 532);
   EXPECT_EQ(s(kP).second_alternative.get(), 700);
-  EXPECT_EQ(ball(base).plan_contact.x.get(), 1.5f);
+  EXPECT_EQ(ball(base).plan_contact.x.get(), 1.25f);
   EXPECT_EQ(ball(base).plan_contact.y.get(), 2.5f);
-  EXPECT_EQ(ball(base).plan_contact.z.get(), -3.5f);
+  EXPECT_EQ(ball(base).plan_contact.z.get(), 6.0f);
   EXPECT_EQ(u8(kPlanPlayer), kP);
   const uint32_t t = kMoveTargets + 72 * kP;
   EXPECT_EQ(f32(t + 24), 4.0f);
   EXPECT_EQ(u32(t + 28), kNeutralBits);
   EXPECT_EQ(f32(t + 32), 6.0f);
-  EXPECT_EQ(f32(t + 36), 1.5f);
+  EXPECT_EQ(f32(t + 36), 1.25f);
   EXPECT_EQ(u32(t + 40), kNeutralBits);
-  EXPECT_EQ(f32(t + 44), -3.5f);
+  EXPECT_EQ(f32(t + 44), 6.0f);
   EXPECT_EQ(u32(t + 68), kNeutralBits);
   // `delay10` runs first: the waiting action, which keeps it.
   EXPECT_EQ(cs(kP).queued.get(), 532);
@@ -128,7 +124,7 @@ TEST_F(VolleyballShotPlanTest, WholeFramesAreTheLow16BitsOfA64BitConversion) {
   for (const Case& c : {Case{65547.25, 2.75, 2.0f, 1, 4}, Case{2147483904.0, 2.75, 2.0f, 0x0100, 4},
                         Case{4294967296.0, 2.75, 2.0f, 0, 4}, Case{12.5, nan, 2.0f, 0, 0},
                         Case{12.5, 2.875, -2.0f, 10, 0xFFFD}}) {
-    measure = c.measure;
+    place_measure(c.measure);
     put_f32(0x823EBD8C, c.scale);
     EXPECT_EQ(commit(c.time), 1u) << c.time;
     EXPECT_EQ(rec(kP).delay10.get(), c.d10) << c.time;
@@ -155,7 +151,7 @@ TEST_F(VolleyballShotPlanTest, FirstActionOrTurnByTheCountdowns) {
       {9.75, 2.5, 714, 714, 0x9000},
   };
   for (const Case& c : cases) {
-    measure = c.measure;
+    place_measure(c.measure);
     cs(kP).facing = 0x1000;
     cs(kP).queued = kNoAction;
     EXPECT_EQ(commit(c.time), 1u);

@@ -53,11 +53,6 @@ class VolleyballTeamTacticTest : public TeamTacticFixture {
     character(base, 1).action = kPlanned;
     guest::at<VolleyActionTiming>(base, kActionTiming + 24 * kPlanned).contact_frames = 1;
     place_walk_up(base, 6);
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != kCourtMeasure) return;
-      walk_asked = guest::at<VolleyVec3>(b, guest::r32(c.r4));
-      c.f1 = 0.0;
-    };
 
     tactic().active = 1;
     tactic().builds = 0;
@@ -83,8 +78,6 @@ class VolleyballTeamTacticTest : public TeamTacticFixture {
 
 TEST_F(VolleyballTeamTacticTest, BuildWithAComputerPartnerWritesBothLegs) {
   ASSERT_EQ(build(), 1u);
-  EXPECT_EQ(walk_asked.x.get(), 0.5f);  // the walk is measured to the second-leg point
-  EXPECT_EQ(walk_asked.z.get(), 0.5f);
   // The template turned to team 1's end: (-1.5, 0.25, -6, 7.5), 2 away from
   // the point in x and 6.5 in z.
   const float travel = 2.0f * std::sqrt(46.25f);

@@ -16,7 +16,6 @@ constexpr uint32_t kAngleScale = 0x823EB94C;
 constexpr uint32_t kMinusOne = 0x8228B9B0;
 constexpr uint32_t kWatchGauge = 0x821CE554;
 constexpr uint32_t kStandHeight = 0x823EBD78;
-constexpr uint32_t kApproachFacing = 0x82690F48;
 
 class VolleyballPlayerFacingTest : public GameTest {
  protected:
@@ -121,14 +120,18 @@ TEST_F(VolleyballPlayerFacingTest, DesiredFacingByPhaseAndPossession) {
   ball(base).pos = {4.0f, 1.0f, 2.0f};
   rec(1).target = {3.0f, 0.0f, 4.0f};
   constexpr uint32_t kToBall = 463, kToPoint = 0xFFFFFCEF;
-  uint32_t approach_player = 99;
-  double approach_f1 = 0;
-  velra::game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address != kApproachFacing) return;
-    approach_player = guest::r32(c.r3);
-    approach_f1 = c.f1;
-    c.r3 = 0x777;
-  });
+  // Player 1's approach from (0, 0) to (4, -4) at time 1: the curve length
+  // is |dz| = 4 (the x offset lies within the epsilon), u = 2 * 1 / 4, and
+  // the facing along it atan2(-(3 * 0.5 * -4), 3 * 0.5 * 4) = 0.785.
+  constexpr uint32_t kAlongApproach = 785;
+  put_f32(kUnitFloat, 1.0f);
+  put_f32(0x822414CC, 10.0f);  // axis epsilon of the length
+  put_f32(0x821CE4B8, 2.0f);   // curve speed
+  put_f32(0x821CE4A4, 3.0f);   // bend factor
+  VolleyMoveTarget& approach = guest::at<VolleyMoveTarget>(base, kMoveTargets + 72 * 1);
+  approach.from = {0.0f, 0.0f, 0.0f};
+  approach.contact = {4.0f, 0.0f, -4.0f};
+  approach.plan_68 = 1.0f;
   struct Case {
     const char* what;
     uint8_t phase, ball_side, state;
@@ -144,8 +147,8 @@ TEST_F(VolleyballPlayerFacingTest, DesiredFacingByPhaseAndPossession) {
       {"rally after a state 1 touch, serving team", 3, 0, 0, 0, 1.0f, 0, 1, 1, 1, kAway},
       {"rally after a state 1 touch, other serving team", 3, 1, 0, 0, 1.0f, 0, 1, 1, 0, kToPoint},
       {"movement: its own", 4, 1, 4, 538, 1.0f, 0, 0, 0, 0, kOwn},
-      {"state 4 spike approach", 6, 1, 4, 538, 1.0f, 0, 0, 0, 0, 0x777},
-      {"state 4 action 0x214", 6, 1, 4, 0x214, 1.0f, 0, 0, 0, 0, 0x777},
+      {"state 4 spike approach", 6, 1, 4, 538, 1.0f, 0, 0, 0, 0, kAlongApproach},
+      {"state 4 action 0x214", 6, 1, 4, 0x214, 1.0f, 0, 0, 0, 0, kAlongApproach},
       {"state 4 other action", 6, 1, 4, 0x213, 1.0f, 0, 0, 0, 0, kNet},
       {"rally: the planned point", 3, 1, 0, 0, 0.0f, 0, 0, 0, 0, kToPoint},
       {"replay phase: the net", 5, 1, 0, 0, 1.0f, 0, 1, 0, 0, kAway},
@@ -171,12 +174,7 @@ TEST_F(VolleyballPlayerFacingTest, DesiredFacingByPhaseAndPossession) {
     ball(base).commit_target.z = c.commit_z;
     ball(base).contact_player = 3;
     character(base, 3).action_state = c.toucher_state;
-    approach_player = 99;
     EXPECT_EQ(desired(0xFFFFFF01), c.facing) << c.what;
-    if (c.facing == 0x777) {
-      EXPECT_EQ(approach_player, 1u) << c.what;
-      EXPECT_EQ(approach_f1, -1.0) << c.what;
-    }
   }
 }
 

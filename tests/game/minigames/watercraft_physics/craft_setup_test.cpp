@@ -1,0 +1,206 @@
+// The craft set-up at race start: start values of every craft record, the
+// rigid body, lists and objects of the racers that take part, nothing of
+// those for an absent racer.
+#include "craft_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kParamsInit = 0x826514C0, kShared = 0x826517D0, kBodyInit = 0x82651308;
+constexpr uint32_t kAddShape = 0x82652510, kContactObject = 0x82651B08;
+constexpr uint32_t kPairObject = 0x82651BD8, kLinks = 0x82636A08, kParameters = 0x82633E38;
+
+class CraftSetupTest : public CraftFixture {
+ protected:
+  void SetUp() override {
+    CraftFixture::SetUp();
+    put_f32(0x823E9434, 0.25f);   // rest value: also the start pitch and roll
+    put_f32(0x823EBF18, 0.5f);    // start yaw
+    put_f32(0x821CE6E0, 3.0f);    // spacing along z
+    put_f32(0x821E0854, 6.5f);    // oscillator phases
+    put_f32(0x821CD7A4, 7.5f);    // body parameter +252
+    put_f32(0x82064494, 0.375f);  // shape centre y and radius
+    put_f32(0x8228A5C0, 1.5f);    // shape half extent
+    for (uint32_t n = 0; n < 3; ++n) put_f32(0x821CE868 + 24 + 4 * n, 10.0f + n);  // class 2
+    for (uint32_t n = 0; n < 24; ++n) put_f32(0x82B5EBF0 + 4 * n, 100.0f + n);     // shapes
+    const uint32_t present[4] = {1, 0, 1, 7};
+    for (uint32_t i = 0; i < 4; ++i) {
+      put_u32(kRacerPresent + 4 * i, present[i]);
+      racer(base, i).state = static_cast<int32_t>(20 + i);
+      racer(base, i).craft_kind = 2;
+      guest::fill_guest(base, craft_at(i), 0x5A, 2528);
+      guest::fill_guest(base, 0x834CF6C0 + 192 * i, 0x5A, 192);
+      guest::fill_guest(base, 0x834CFBA0 + 8192 * i, 0x5A, 8192);
+      guest::fill_guest(base, 0x834CE670 + 1024 * i, 0x5A, 1024);
+    }
+    guest::fill_guest(base, 0x834D7BA0, 0x5A, 32);
+    guest::fill_guest(base, 0x834CF6A0, 0x5A, 32);
+    put_u32(0x834CD958, 9);
+    put_u32(0x834CD95C, 9);
+    put_u32(kCraftArray.address, 0);
+    // The body code: mass 2 and inertia row 0 lane 0 = 3 at the body's
+    // initialisation, mass 5 once the shape is added; the objects answer.
+    answers[kBodyInit] = [](PPCContext& c, uint8_t* b) {
+      guest::store_f32(b, guest::r32(c.r3) + 16, 2.0f);
+      guest::store_f32(b, guest::r32(c.r3) + 96, 3.0f);
+    };
+    answers[kAddShape] = [this](PPCContext& c, uint8_t* b) {
+      guest::store_f32(b, guest::r32(c.r3) + 16, 5.0f);
+      shape_block = bytes(guest::r32(c.r4), 36);
+    };
+    answers[kContactObject] = [](PPCContext& c, uint8_t*) { c.r3 = 0xA000 + (c.r3 & 0xF00); };
+    ctx.r3 = 0x1234;
+    sub_82632250(ctx, base);
+  }
+  std::vector<uint8_t> shape_block;
+};
+
+TEST_F(CraftSetupTest, EveryRecordGetsItsStartValuesAndAbsentRacersNothingElse) {
+  EXPECT_EQ(u32(kCraftArray.address), kCraftPhysics);
+  EXPECT_EQ(u32(0x834CD958), 0u);
+  EXPECT_EQ(u32(0x834CD95C), 0u);
+  for (uint32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const CraftPhysics& c = guest::at<CraftPhysics>(base, craft_at(i));
+    const JetRig& s = guest::at<JetRig>(base, state_at(i));
+    EXPECT_EQ(c.index, static_cast<int32_t>(i));
+    EXPECT_EQ(c.state_copy, static_cast<int32_t>(20 + i));
+    EXPECT_EQ(s.water_patch, static_cast<int32_t>(i));
+    EXPECT_EQ(s.present, i == 1 ? 0 : i == 3 ? 7 : 1);
+    EXPECT_EQ(c.impact_direction, -1);
+    EXPECT_EQ(c.side_code, -1);
+    EXPECT_EQ(c.anim_id, -1);
+    EXPECT_EQ(s.interaction_target, -1);
+    EXPECT_EQ(s.weak_target, -1);
+    EXPECT_EQ(c.oscillator_phase_1, 6.5f);
+    EXPECT_EQ(c.oscillator_phase_2, 6.5f);
+    EXPECT_EQ(c.thrust_scale, 1.0f);
+    EXPECT_EQ(c.torque_scale, 1.0f);
+    EXPECT_EQ(vec(craft_at(i) + 1616), (Vec4{1.0f, 1.0f, 1.0f, 1.0f}));
+  }
+  // The absent racer: every other byte of its record is zero, its lists and
+  // descriptors are untouched or cleared, and no body routine saw it.
+  std::vector<uint8_t> expected(2528, 0);
+  const auto word = [&](uint32_t offset, uint32_t v) {
+    for (int n = 0; n < 4; ++n) expected[offset + n] = static_cast<uint8_t>(v >> (24 - 8 * n));
+  };
+  word(0, 1);
+  word(8, 21);
+  word(1184, 0xFFFFFFFF);
+  word(1188, 0xFFFFFFFF);
+  word(1204, std::bit_cast<uint32_t>(6.5f));
+  word(1216, std::bit_cast<uint32_t>(6.5f));
+  word(1228, std::bit_cast<uint32_t>(1.0f));
+  word(1232, std::bit_cast<uint32_t>(1.0f));
+  word(1240, 0xFFFFFFFF);
+  for (uint32_t n = 0; n < 4; ++n) word(1616 + 4 * n, std::bit_cast<uint32_t>(1.0f));
+  word(1800, 1);
+  word(1836, 0xFFFFFFFF);
+  word(1840, 0xFFFFFFFF);
+  EXPECT_EQ(bytes(craft_at(1), 2528), expected);
+  EXPECT_EQ(bytes(0x834D7BA0 + 8, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(bytes(0x834CF6A0 + 8, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(bytes(0x834CF6C0 + 192, 192), std::vector<uint8_t>(192, 0x5A));
+  for (const Call& call : seen) {
+    EXPECT_NE(call.r3, body_at(1)) << std::hex << call.address;
+    EXPECT_NE(call.r3, 0x834D7BC0 + 272) << std::hex << call.address;
+  }
+  // Once per present racer, in racer order, and the links last.
+  std::vector<uint32_t> order;
+  for (const Call& call : seen) order.push_back(call.address);
+  std::vector<uint32_t> per_racer{kParamsInit, kShared,        kBodyInit,
+                                  kAddShape,   kContactObject, kPairObject};
+  std::vector<uint32_t> expected_order{kParameters};
+  for (int n = 0; n < 3; ++n)
+    expected_order.insert(expected_order.end(), per_racer.begin(), per_racer.end());
+  expected_order.push_back(kLinks);
+  EXPECT_EQ(order, expected_order);
+  EXPECT_EQ(seen.back().r3, 1u);
+  EXPECT_EQ(seen.back().r4, 1u);
+}
+
+TEST_F(CraftSetupTest, APresentRacerGetsItsBodyListsAndObjects) {
+  constexpr uint32_t i = 3;
+  const RigidBody& b = guest::at<RigidBody>(base, body_at(i));
+  EXPECT_EQ(b.type, 2);
+  EXPECT_EQ(b.shapes, 0x834CF680u + 8 * i);
+  EXPECT_EQ(vec(body_at(i) + 32), (Vec4{0.25f, 0.25f, 9.0f, 1.0f}));
+  EXPECT_EQ(vec(body_at(0) + 32), (Vec4{0.25f, 0.25f, 0.0f, 1.0f}));
+  // Half angles (0.125, 0.25, 0.125); the image's sine series without its
+  // coefficients gives sin x = x and cos x = 1.
+  const Vec4 q{0.125f + 0.25f * 0.125f, 0.25f - 0.125f * 0.125f, 0.125f - 0.125f * 0.25f,
+               1.0f + 0.125f * 0.25f * 0.125f};
+  EXPECT_EQ(vec(body_at(i) + 64), q);
+  EXPECT_EQ(vec(body_at(0) + 64), q);
+  EXPECT_EQ(vec(body_at(i) + 224), (Vec4{0.25f, 0.25f, 0.25f, 1.0f}));
+  // Snapshots before and after the shape.
+  const CraftPhysics& c = guest::at<CraftPhysics>(base, craft_at(i));
+  EXPECT_EQ(c.first_mass, 2.0f);
+  EXPECT_EQ(c.mass, 5.0f);
+  EXPECT_EQ(c.first_inertia[0], 3.0f);
+  EXPECT_EQ(c.inertia[0], 3.0f);
+  EXPECT_EQ(vec(craft_at(i) + 512), (Vec4{0.25f, 0.25f, 0.25f, 1.0f}));
+
+  // Body parameters and the shared block.
+  const auto params = seen_of(kParamsInit);
+  ASSERT_EQ(params.size(), 3u);
+  const uint32_t record = 0x834D7BC0 + 272 * i;
+  EXPECT_EQ(params[2].r3, record);
+  EXPECT_EQ(f32(record + 240), 0.25f);
+  EXPECT_EQ(f32(record + 252), 7.5f);
+  EXPECT_EQ(f32(record + 244), 11.0f);  // class 2's second float
+  EXPECT_EQ(f32(record + 256), 11.0f);
+  EXPECT_EQ(seen_of(kShared)[2].r3, 0x834D8000u);
+  EXPECT_EQ(seen_of(kShared)[2].f4, 1.0);
+  const auto body_init = seen_of(kBodyInit);
+  EXPECT_EQ(body_init[2].r3, body_at(i));
+  EXPECT_EQ(body_init[2].r4, record);
+
+  // The collision shape block handed to the body.
+  const Call shape = seen_of(kAddShape)[2];
+  EXPECT_EQ(shape.r3, body_at(i));
+  EXPECT_EQ(shape.r5, 1u);
+  std::vector<uint8_t> block(36);
+  const float lanes[9] = {0.25f, 0.375f, 0.25f, 1.0f, 1.5f, 1.5f, 1.5f, 0.25f, 0.375f};
+  for (int n = 0; n < 9; ++n) {
+    const uint32_t v = std::bit_cast<uint32_t>(lanes[n]);
+    for (int m = 0; m < 4; ++m) block[4 * n + m] = static_cast<uint8_t>(v >> (24 - 8 * m));
+  }
+  EXPECT_EQ(shape_block, block);
+
+  // Shape list, descriptors and the two lists.
+  for (uint32_t n = 0; n < 6; ++n) {
+    const uint32_t entry = 0x834CF6C0 + 192 * i + 32 * n;
+    EXPECT_EQ(vec(entry), (Vec4{100.0f + 4 * n, 101.0f + 4 * n, 102.0f + 4 * n, 103.0f + 4 * n}));
+    EXPECT_EQ(u32(entry + 16), 0u);
+    EXPECT_EQ(u32(entry + 20), 1024u);
+    EXPECT_EQ(u32(entry + 24), 0x5A5A5A5Au);
+  }
+  EXPECT_EQ(u32(0x834CF680 + 8 * i), 0x834CF6C0u + 192 * i);
+  EXPECT_EQ(u32(0x834CF680 + 8 * i + 4), 6u);
+  EXPECT_EQ(u32(0x834D7BA0 + 8 * i), 0x834CFBA0u + 8192 * i);
+  EXPECT_EQ(u32(0x834D7BA0 + 8 * i + 4), 0u);  // the count stays 0
+  const uint32_t contacts = 0x834CFBA0 + 8192 * i;
+  for (uint32_t n : {0u, 127u}) {
+    EXPECT_EQ(u32(contacts + 64 * n + 48), 0u);
+    EXPECT_EQ(u32(contacts + 64 * n + 52), 0u);
+    EXPECT_EQ(u32(contacts + 64 * n + 44), 0x5A5A5A5Au);
+  }
+  EXPECT_EQ(u32(0x834CF6A0 + 8 * i), 0x834CE670u + 1024 * i);
+  EXPECT_EQ(u32(0x834CF6A0 + 8 * i + 4), 32u);
+  const uint32_t pairs = 0x834CE670 + 1024 * i;
+  for (uint32_t n : {0u, 31u}) {
+    EXPECT_EQ(u32(pairs + 32 * n + 16), 4u);
+    EXPECT_EQ(u32(pairs + 32 * n + 20), 2048u);
+  }
+  const Call contact = seen_of(kContactObject)[2];
+  EXPECT_EQ(contact.r3, 0x83CA2850u + 256 * i);
+  EXPECT_EQ(contact.r4, 0x834D7BA0u + 8 * i);
+  EXPECT_EQ(u32(0x834CF670 + 4 * i), 0xA000u + ((0x83CA2850u + 256 * i) & 0xF00));
+  const Call pair = seen_of(kPairObject)[2];
+  EXPECT_EQ(pair.r3, 0x83CA2C50u + 256 * i);
+  EXPECT_EQ(pair.r4, 0x834CF6A0u + 8 * i);
+}
+
+}  // namespace
+}  // namespace velra::test
