@@ -5,11 +5,13 @@
 #include "../volleyball/random_draws.h"
 #include "match_fixture.h"
 #include "ui/photo_mode/minigame_session.h"
+#include "ui/text_messages/display_items.h"
 
 namespace velra::test {
 namespace {
 
 namespace minigame = velra::game::minigame;
+namespace ui_text = velra::game::ui_text;
 
 constexpr uint32_t kServeStage = kServeBlock + 8;
 constexpr uint32_t kHudTimer = 0x83952738 + 64;
@@ -307,6 +309,10 @@ TEST_F(MatchPointsTest, PointPicksTheNextPhaseWhenTheCountdownEnds) {
            Case{"no decider serves", false, 3, 2, 0, 0xFF, 2},
        }) {
     trace.clear();
+    // The closing step fades display item 1 over 10 frames (a length of 9).
+    auto& closing = guest::at<ui_text::DisplayItem>(base, ui_text::display_item_address(1));
+    closing.phase = ui_text::kItemIdle;
+    closing.length = 0;
     put_u32(minigame::kSlotInputActive, c.replay ? 1 : 0);
     put_u32(record, 0x4000);
     set_score(c.s0, c.s1);
@@ -318,10 +324,12 @@ TEST_F(MatchPointsTest, PointPicksTheNextPhaseWhenTheCountdownEnds) {
     sub_826888F0(ctx, base);
     EXPECT_EQ(kPhaseFrames(base), 0) << c.name;
     EXPECT_EQ(kRequestedPhase(base), 4u) << c.name;
-    EXPECT_FALSE(called(kClosingStep)) << c.name;
+    EXPECT_EQ(closing.phase.get(), ui_text::kItemIdle) << c.name;
     sub_826888F0(ctx, base);
     EXPECT_EQ(kRequestedPhase(base), c.next) << c.name;
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "8268AEB0 10 0"), 1) << c.name;
+    EXPECT_EQ(closing.phase.get(), ui_text::kItemFadeIn) << c.name;
+    EXPECT_EQ(closing.kind, 1) << c.name;
+    EXPECT_EQ(closing.length.get(), 9) << c.name;
   }
 }
 

@@ -17,7 +17,6 @@ namespace minigame = velra::game::minigame;
 namespace results = velra::game::result_screens;
 namespace ui = velra::game::ui;
 
-constexpr uint32_t kSkipTest = 0x82689CA8;
 constexpr uint32_t kMoneyWord = 0x826ED880;
 constexpr uint32_t kReactionSetUp = 0x82691F38;
 constexpr uint32_t kModeWord = 0x833B84C8;
@@ -40,7 +39,6 @@ class SetEndPhaseTest : public MatchFixture {
  protected:
   void SetUp() override {
     MatchFixture::SetUp();
-    answer(kSkipTest, 0);
     answer(kSessionPlace, 1);
     for (uint32_t k = 0; k < 2; ++k) {
       for (uint32_t r = 0; r < 3; ++r) {
@@ -64,6 +62,13 @@ class SetEndPhaseTest : public MatchFixture {
   }
   void answer(uint32_t address, uint64_t r3) {
     answers[address] = [r3](PPCContext& c) { c.r3 = r3; };
+  }
+  // A participant asks to skip: slot 0's input is bound to cast record 2,
+  // whose word +8 holds a confirm button.
+  void skip(uint64_t on) {
+    put_u32(minigame::kSlotInputActive, 1);
+    put_u32(minigame::kSlotInputIndex, 2);
+    put_u32(minigame::cast_record_address(2) + 8, on != 0 ? 0x100 : 0);
   }
   void go_online() { put_u32(kOnlineMode.address, 1); }
   CharacterState& player(uint32_t i) { return character(base, i); }
@@ -181,7 +186,7 @@ TEST_F(SetEndPhaseTest, WithoutASequenceThePhaseEndsOnItsCountdownOrASkip) {
 
   kPhaseFrames(base) = 300;
   kRequestedPhase(base) = 7;
-  answer(kSkipTest, 1);
+  skip(1);
   call(sub_826890F0);
   EXPECT_EQ(kPhaseFrames(base), 0);
   EXPECT_EQ(kRequestedPhase(base), 0);
@@ -296,7 +301,7 @@ TEST_F(SetEndPhaseTest, ResultsStepRollsThePayoutAfterNinetyFramesOrAButton) {
   kResultsStep(base) = 0;
   payout().start_request = 0;
   payout().count_state = results::kPayoutCounting;
-  answer(kSkipTest, 1);
+  skip(1);
   call(sub_82689370);
   EXPECT_EQ(u32(kResultsStep.address), 1u);
   EXPECT_EQ(payout().start_request, 0);
@@ -316,7 +321,7 @@ TEST_F(SetEndPhaseTest, ResultsStepCreditsOnlyOnAButtonThenMayFinishInOneFrame) 
   // closing text, window test and the end all in the same frame.
   put_u8(ui::kSlotMap + results::kPayoutSlot, 3);
   ui::window(base, 3).state = ui::kWindowAbsent;
-  answer(kSkipTest, 1);
+  skip(1);
   answer(kSessionPlace, 0);
   EXPECT_EQ(call(sub_82689370), 1u);
   EXPECT_EQ(payout().count_state, results::kPayoutFinished);
@@ -363,12 +368,11 @@ TEST_F(SetEndPhaseTest, ResultsStepPastFiveOnlyCountsTheFrame) {
   kResultsStep(base) = 6;
   kResultsCountdown(base) = 3;
   kResultsFrames(base) = 10;
-  answer(kSkipTest, 1);
+  skip(1);
   EXPECT_EQ(call(sub_82689370), 0u);
   EXPECT_EQ(u32(kResultsStep.address), 6u);
   EXPECT_EQ(u32(kResultsCountdown.address), 2u);
   EXPECT_EQ(u32(kResultsFrames.address), 11u);
-  EXPECT_FALSE(called(kSkipTest));
 }
 
 // ---- Sequence 1: return without a payout ----
@@ -433,7 +437,7 @@ TEST_F(SetEndPhaseTest, MotionWaitEndsWhenEveryActingPlayersMotionHasEnded) {
       player(i).reaction_actor = c.actor[i];
       player(i).wait_done = c.ended[i];
     }
-    answer(kSkipTest, c.skip);
+    skip(c.skip);
     put_u8(kOutcome, 9);
     EXPECT_EQ(call(sub_826896A0), c.done);
     EXPECT_EQ(u8(kOutcome), c.done ? 0 : 9);
