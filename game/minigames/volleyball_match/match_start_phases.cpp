@@ -21,7 +21,6 @@ namespace {
 constexpr int32_t kIntroFrames = 600;
 constexpr int32_t kServePhase = 2;
 constexpr uint32_t kIntroEntry[2] = {0x82AE4B00, 0x82AE4B04};  // by serving side
-constexpr uint32_t kIntroItem = 0;                             // display item 0x833BC7AC
 constexpr uint32_t kClosingItem = 1;                           // display item 0x833BC7C8
 
 // The match's fibers, started when phase 0 ends: the AI task, the
@@ -34,20 +33,6 @@ constexpr MatchFiber kMatchFibers[] = {
 
 constexpr Global<uint8_t> kIntroStepsStarted{0x8349E0F7};
 constexpr Global<uint8_t> kBallSoundEnable{0x83950563};
-
-// Starts display item `item` from a template built in the caller's frame by
-// `fill`; the template's other bytes are 0.
-template <typename Fill>
-void start_display_item(PPCContext& ctx, uint8_t* base, uint32_t item, Fill&& fill) {
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t address = frame.local(0x50);
-  guest::fill_guest(base, address, 0, sizeof(ui_text::DisplayItemTemplate));
-  fill(guest::at<ui_text::DisplayItemTemplate>(base, address));
-  ctx.r3 = ui_text::kDisplayItemSet;
-  ctx.r4 = ui_text::display_item_address(item);
-  ctx.r5 = address;
-  sub_824DABF0(ctx, base);
-}
 
 }  // namespace
 
@@ -141,18 +126,7 @@ PPC_FUNC_IMPL(__imp__sub_82688268) {
   kIntroStepType(base) = 0;
   kIntroStepsStarted(base) = 0;
   kIntroStep(base) = kIntroEntry[kServingTeam(base) != 0 ? 1 : 0];
-  start_display_item(ctx, base, kIntroItem, [](ui_text::DisplayItemTemplate& t) {
-    t.kind = 0;
-    t.variant = 1;
-    t.priority = 0;
-    t.stay = 1;
-    t.curve = 1;
-    t.fade_in = 15;
-    t.delay = 0;
-    t.fade_mode = 17;
-    t.white = 0;
-    t.running = 0;
-  });
+  start_intro_text(ctx, base, 17);
 }
 
 // ---- Phase 1 per-frame: one intro step update per frame. The intro ends

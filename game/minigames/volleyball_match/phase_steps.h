@@ -1,6 +1,7 @@
 // Steps that several phase routines of the match share: the pause test of the
 // per-frame routines, the participants' skip request, the screen close at the
-// end of a phase and the start of the next screen transition.
+// end of a phase, the start of the next screen transition and the text
+// channel's display item.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "guest.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "sound/archive_movie_client/screen_transitions.h"
+#include "ui/text_messages/display_items.h"
 #include "velra_pch.h"
 
 namespace velra::game::volleyball {
@@ -44,6 +46,38 @@ inline void start_screen_transition(PPCContext& ctx, uint8_t* base) {
   guest::store_u32(base, transitions::kSpriteFrame, 0);
   transition.countdown = frames;
   transition.total = frames;
+}
+
+// Starts display item `item` from a template built in the caller's frame by
+// `fill`; the template's other bytes are 0.
+template <typename Fill>
+void start_display_item(PPCContext& ctx, uint8_t* base, uint32_t item, Fill&& fill) {
+  namespace ui_text = velra::game::ui_text;
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t address = frame.local(0x50);
+  guest::fill_guest(base, address, 0, sizeof(ui_text::DisplayItemTemplate));
+  fill(guest::at<ui_text::DisplayItemTemplate>(base, address));
+  ctx.r3 = ui_text::kDisplayItemSet;
+  ctx.r4 = ui_text::display_item_address(item);
+  ctx.r5 = address;
+  sub_824DABF0(ctx, base);
+}
+
+// Starts the text channel's display item (item 0) with the intro's fade and
+// the given fade mode (17 as the intro opens, 18 as the set closes).
+inline void start_intro_text(PPCContext& ctx, uint8_t* base, uint8_t fade_mode) {
+  start_display_item(ctx, base, 0, [fade_mode](velra::game::ui_text::DisplayItemTemplate& t) {
+    t.kind = 0;
+    t.variant = 1;
+    t.priority = 0;
+    t.stay = 1;
+    t.curve = 1;
+    t.fade_in = 15;
+    t.delay = 0;
+    t.fade_mode = fade_mode;
+    t.white = 0;
+    t.running = 0;
+  });
 }
 
 }  // namespace velra::game::volleyball

@@ -7,6 +7,7 @@
 // 1 ends the minigame without a payout.
 #include "minigames/volleyball/volleyball_records.h"
 #include "minigames/volleyball_match/match_money.h"
+#include "minigames/volleyball_match/phase_steps.h"
 #include "ui/menu_screens/result_screens.h"
 #include "ui/photo_mode/minigame_events.h"
 #include "ui/photo_mode/minigame_session.h"
@@ -37,7 +38,6 @@ constexpr Global<be<uint32_t>> kSequenceResult{0x839525B8};
 constexpr Global<be<uint32_t>> kReactionDone{0x83986BD0};
 constexpr Global<be<uint32_t>> kFinishState{0x83420504};
 constexpr Global<uint8_t> kBallShown{0x83950563};
-constexpr uint32_t kTextItem = 0x833BC7AC;
 
 enum ReactionStep : uint8_t { kReactionIdle = 0, kReactionStart, kReactionStarted, kReactionWait };
 enum SequenceRoutine : uint32_t { kEnter = 0, kPerFrame = 4, kLeave = 8 };
@@ -85,28 +85,6 @@ void release_camera_track(uint8_t* base) {
   const uint32_t slot =
       guest::load_u32(base, minigame::kCameraRecords) + minigame::kCameraRecordSize * index;
   if (guest::load_u32(base, slot + 0xE24) != 0) guest::store_u32(base, slot + 0x1024, 0);
-}
-
-// Starts the text channel's item with the intro's fade, to the closing look.
-void start_closing_text(PPCContext& ctx, uint8_t* base) {
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t address = frame.local(0x50);
-  guest::fill_guest(base, address, 0, sizeof(ui_text::DisplayItemTemplate));
-  auto& t = guest::at<ui_text::DisplayItemTemplate>(base, address);
-  t.kind = 0;
-  t.variant = 1;
-  t.priority = 0;
-  t.stay = 1;
-  t.curve = 1;
-  t.fade_in = 15;
-  t.delay = 0;
-  t.fade_mode = 18;
-  t.white = 0;
-  t.running = 0;
-  ctx.r3 = ui_text::kDisplayItemSet;
-  ctx.r4 = kTextItem;
-  ctx.r5 = address;
-  sub_824DABF0(ctx, base);
 }
 
 // The result reaction's players of the side byte's team, t and t + 2.
@@ -268,7 +246,7 @@ PPC_FUNC_IMPL(__imp__sub_82689370) {
       ctx.r4 = 30;
       ctx.r5 = 0;
       sub_824C42E0(ctx, base);
-      start_closing_text(ctx, base);
+      start_intro_text(ctx, base, 18);
       kResultsStep(base) = 3;
       note_finish_state(ctx, base);
       [[fallthrough]];
