@@ -7,15 +7,12 @@
 
 #include "game_test.h"
 #include "minigames/volleyball/volleyball_records.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
 
 using namespace velra::game::volleyball;
 
-constexpr uint32_t kGroundMeasure = 0x826912B8;
-constexpr uint32_t kWalkTime = 0x826790C0;
 constexpr uint32_t kLimitD = 0x821CE4A4;
 constexpr uint32_t kRunRate = 0x823EC0EC;
 constexpr uint32_t kWalkScale = 0x823EBD8C;
@@ -31,21 +28,6 @@ class ActionEstimatesTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kGroundMeasure) {
-        // The players here are idle: where their action leads is their
-        // position.
-        measured_from = guest::at<VolleyVec3>(b, guest::r32(c.r3));
-        measured_to = guest::r32(c.r4);
-        c.f1 = measure;
-      } else if (address == kWalkTime) {
-        // The walk time of the same measure less the rate f1, not below the
-        // neutral float, times the walk scale.
-        float e = measure - static_cast<float>(c.f1);
-        if (e < f32(kNeutralFloat)) e = f32(kNeutralFloat);
-        c.f1 = e * f32(kWalkScale);
-      }
-    });
     put_f32(kNeutralFloat, 0.25f);
     put_f32(kUnitFloat, 1.0f);
     put_f32(kLimitD, 4.0f);
@@ -55,10 +37,6 @@ class ActionEstimatesTest : public GameTest {
     put_f32(kParamsFirst + 8, 0.5f);
     timing(540).contact_frames = 8;
     timing(541).contact_frames = 10;
-  }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   VolleyActionTiming& timing(uint32_t id) {
     return guest::at<VolleyActionTiming>(base, kActionTiming + 24 * id);
@@ -72,9 +50,11 @@ class ActionEstimatesTest : public GameTest {
     routine(ctx, base);
     return static_cast<float>(ctx.f1);
   }
-  float measure = 0.0f;
-  VolleyVec3 measured_from{};
-  uint32_t measured_to = 0;
+  // Places the point at `to` so that the ground measure from `from` to it
+  // is m (an offset along x only, which the measure takes as it stands).
+  void place_measure(uint32_t to, const VolleyVec3& from, float m) {
+    guest::at<VolleyVec3>(base, to) = {from.x.get() + m, 0.0f, from.z.get()};
+  }
 };
 
 TEST_F(ActionEstimatesTest, ActionLengthIsTheFixedLengthOrThePhasesTo16Bits) {
@@ -152,8 +132,10 @@ TEST_F(ActionEstimatesTest, TimeLeftOfTheActionAndItsClassedChain) {
 }
 
 TEST_F(ActionEstimatesTest, ApproachFramesFromWhereTheActionLeads) {
-  // Player 2 is idle at (1, 0, 2). The walk time is the measure less the
-  // rate: 0.25 running up, 1 walking up.
+  // Player 2 is idle at (1, 0, 2): her action leads to her own position.
+  // The others stand at the origin, where the measure to the point would
+  // not run along one axis. The walk time is the measure less the rate:
+  // 0.25 running up, 1 walking up.
   character(base, 2).position = {1.0f, 0.0f, 2.0f};
   struct Case {
     float measure;
@@ -164,23 +146,23 @@ TEST_F(ActionEstimatesTest, ApproachFramesFromWhereTheActionLeads) {
       {4.0f, 12.0f},  // exactly D: walk up, ceil(8 + 0.5 + 3)
   };
   for (const Case& c : cases) {
-    measure = c.measure;
+    // Measured from where player 2's action leads (the low byte of r3
+    // names her).
+    place_measure(kPoint, character(base, 2).position, c.measure);
     EXPECT_EQ(estimate(sub_8267C110, 0x202, kPoint), c.frames) << c.measure;
-    // From where player 2's action leads (the low byte of r3 names her).
-    EXPECT_EQ(measured_from.x.get(), 1.0f);
-    EXPECT_EQ(measured_from.z.get(), 2.0f);
-    EXPECT_EQ(measured_to, kPoint);
   }
-  measure = kNaN;  // walks up; the time is unordered
+  place_measure(kPoint, character(base, 2).position, kNaN);  // walks up; the time is unordered
   EXPECT_TRUE(std::isnan(estimate(sub_8267C110, 2, kPoint)));
 }
 
 TEST_F(ActionEstimatesTest, PartnerTimeIsAtLeastTheShortest) {
   // Player 1's partner 3 is idle (0.25 left) and walks up to player 1's
   // contact target in ceil(8 + 0.5 + 0.25) = 9 frames: D + (0.25 + 9).
-  measure = 1.0f;
-  character(base, 1).position = {-5.0f, 0.0f, 0.0f};
-  character(base, 3).position = {5.0f, 0.0f, 0.0f};
+  // Measured from partner 3's position (player 1 stands off the line).
+  constexpr uint32_t kTarget = kPlayerRecords + 92 + 76;  // player 1's contact target
+  character(base, 1).position = {-5.0f, 0.0f, 3.0f};
+  character(base, 3).position = {5.0f, 0.0f, -2.0f};
+  place_measure(kTarget, character(base, 3).position, 1.0f);
   struct Case {
     float shortest, time;
   };
@@ -188,10 +170,8 @@ TEST_F(ActionEstimatesTest, PartnerTimeIsAtLeastTheShortest) {
   for (const Case& c : cases) {
     put_f32(kShortest, c.shortest);
     EXPECT_EQ(estimate(sub_8267C3A0, 1), c.time) << c.shortest;
-    EXPECT_EQ(measured_from.x.get(), 5.0f);  // from where partner 3's action leads
-    EXPECT_EQ(measured_to, kPlayerRecords + 92 + 76);
   }
-  measure = kNaN;
+  place_measure(kTarget, character(base, 3).position, kNaN);
   EXPECT_TRUE(std::isnan(estimate(sub_8267C3A0, 1)));
 }
 

@@ -10,8 +10,7 @@
 
 namespace velra::test {
 
-constexpr uint32_t kCourtMeasure = 0x826912B8;  // answered with the ground measure
-constexpr uint16_t kBusyAction = 970;           // one per player, without a follow-up
+constexpr uint16_t kBusyAction = 970;  // one per player, without a follow-up
 constexpr uint16_t kWalkUpAction = 540;
 
 // Puts player p in a one-frame action played so far that the action-time

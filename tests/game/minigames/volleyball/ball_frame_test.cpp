@@ -80,7 +80,7 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
   };
   const std::string h = "826868D8";
   const std::string aim = "82686780", hit = "82686648";
-  const std::vector<std::string> receive = {h, aim, "826912B8", "826912B8", "event 2"};
+  const std::vector<std::string> receive = {h, aim, "event 2", "receiving point"};
   const Case cases[] = {
       {2, 0, 0, 1, 1, {h, "event 3"}, true, true},
       {2, 1, 0, 1, 1, {h, "event 4"}, true, true},
@@ -113,10 +113,18 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
     launched_at_event.push_back(launched());
     placed = b().pos.x;
   };
+  // Players 0 and 2 of the other team stand at x 3 and x -5, player 0
+  // nearer to the committed target point (the origin): a target at her x
+  // (her receiving point) shows the receiver aim of code 10.
+  character(base, 0).position.x = 3.0f;
+  character(base, 2).position.x = -5.0f;
   const auto seen = [&] {
     std::vector<std::string> out = calls();
     if (placed == 100.0f) out.insert(out.begin() + 1, aim);
     if (placed == 200.0f) out.insert(out.begin() + 1, hit);
+    if (b().target.x.get() == 3.0f && record(1).target.x.get() == 3.0f) {
+      out.push_back("receiving point");
+    }
     return out;
   };
   for (const Case& c : cases) {
@@ -132,6 +140,8 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
     b().pos = {7.0f, 0.0f, 0.0f};
     b().velocity = {0.5f, 1.5f, -2.5f};
     b().flight_velocity = {9.0f, 9.0f, 9.0f};
+    b().target = {};
+    record(1).target = {};
     launched_at_event.clear();
     placed = 0.0f;
     ball_frame();

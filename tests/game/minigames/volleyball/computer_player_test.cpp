@@ -135,9 +135,6 @@ TEST_F(ComputerPlayerUpdateTest, FreePlayStartsTheTacticOrReceiveScript) {
   ball(base).contact_code = 9;
   ball(base).tape_receiver = 2;
   cs(2).position = {9.0f, 0.0f, -2.0f};
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x826912B8) c.f1 = 0.0;  // the ground measure to the point
-  };
   cs(2).action_state = 0;
   team(0).request = 2;
   auto& tactic = team_tactic(base);

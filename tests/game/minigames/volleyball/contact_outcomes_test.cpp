@@ -20,12 +20,11 @@ constexpr uint32_t kTarget = kBallState + 0x18;
 constexpr uint32_t kLiftBelow = 0x823EBEA4, kLiftTo = 0x82C09C4C;  // the net re-check
 // Player 0's strength of contact kind 5 (girl row 0, column 0): word 5 * 2.
 constexpr uint32_t kSpikeStrength = 0x82AE3598 + 2 * 10;
-constexpr uint32_t kGroundMeasure = 0x826912B8;
+constexpr uint32_t kWalkScale = 0x823EBD8C;
 
 struct Call {
   uint32_t address, r3, r4;
   double f1;
-  VolleyVec3 from;  // of a ground measure: the point at r3
 };
 
 class ContactOutcomesTest : public BallFlightFixture {
@@ -39,11 +38,13 @@ class ContactOutcomesTest : public BallFlightFixture {
     put_f64(kD1, 7.0);
     put_f64(kD2, 1.5);
     put_f32(kKN4, 2.75f);
+    // A receiver's approach starts at her position and walks the ground
+    // measure to her receiving point: a receiver standing at her receiving
+    // depth adds nothing, one measured from anywhere else adds the measure.
     lead_points_at_positions(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* m) {
-      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), c.f1, {}});
-      if (address == kGroundMeasure) calls.back().from = guest::at<VolleyVec3>(m, guest::r32(c.r3));
-      if (address == kGroundMeasure) c.f1 = 0.0;  // no approach: the reach adds nothing
+    put_f32(kWalkScale, 1.0f);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), c.f1});
     });
     // The attacker is player 1, a girl of group 2; the contact player 0 is
     // a girl of group 0, whose list would answer 0.
@@ -87,31 +88,6 @@ class ContactOutcomesTest : public BallFlightFixture {
     cs.action = 0xFFFF;
     cs.action_state = 1;
     cs.played = t == 0.0f ? 1.0f : 1.0f - t;
-  }
-  // The players whose approach the receiving times measured, in order. An
-  // approach measures twice from where the player's action leads, a point
-  // on the guest stack that is her position here (4 when it is no player's).
-  std::vector<uint32_t> approached() {
-    std::vector<uint32_t> out;
-    for (size_t n = 0; n < calls.size(); ++n) {
-      const Call& c = calls[n];
-      if (c.address != kGroundMeasure || c.r3 < ctx.r1 - 0x10000 || c.r3 >= ctx.r1) continue;
-      uint32_t who = 4;
-      for (uint32_t p = 0; p < kPlayerCount && who == 4; ++p) {
-        const VolleyVec3& at = character(base, p).position;
-        if (at.x.get() == c.from.x.get() && at.y.get() == c.from.y.get() &&
-            at.z.get() == c.from.z.get()) {
-          who = p;
-        }
-      }
-      out.push_back(who);
-      // The second measure of the same approach.
-      if (n + 1 < calls.size() && calls[n + 1].address == kGroundMeasure &&
-          calls[n + 1].r3 == c.r3) {
-        ++n;
-      }
-    }
-    return out;
   }
   // Receiving points are (x of the player, KH = 3, 8 for a player at z not
   // below K0, else −10); with the ball at height 3 the flight is level.
@@ -237,8 +213,10 @@ TEST_F(ContactOutcomesTest, APassIsKeptOnTheReceiversSideAndFliesInTheFixedTime)
 TEST_F(ContactOutcomesTest, AnInterceptionGoesToTheQuickerPlayerWithinTheTimeLimits) {
   receiving_depths();
   outcome(2);
-  character(base, 1).position = {6.0f, 0.0f, 1.0f};   // receives at (6, 3, 8)
-  character(base, 3).position = {0.0f, 0.0f, -1.0f};  // receives at (0, 3, −10)
+  // Each stands at her receiving depth: her approach adds nothing, while
+  // an approach from another player's position would add 10 or more.
+  character(base, 1).position = {6.0f, 0.0f, 8.0f};    // receives at (6, 3, 8)
+  character(base, 3).position = {0.0f, 0.0f, -10.0f};  // receives at (0, 3, −10)
   const VolleyVec3 receiving[4] = {{}, {6.0f, 3.0f, 8.0f}, {}, {0.0f, 3.0f, -10.0f}};
   struct Case {
     float a, b;
@@ -267,7 +245,6 @@ TEST_F(ContactOutcomesTest, AnInterceptionGoesToTheQuickerPlayerWithinTheTimeLim
     EXPECT_EQ(record(0).target.z.get(), point.z.get());
     EXPECT_FLOAT_EQ(b().speed.get(), 10.0f / c.time);
     EXPECT_EQ(b().contact_code, 10);
-    EXPECT_EQ(approached(), (std::vector<uint32_t>{1, 3}));
   }
 }
 
@@ -282,13 +259,15 @@ TEST_F(ContactOutcomesTest, ReceiverAimTakesTheNearerPlayerOfTheOtherTeam) {
     uint32_t receiver;
     VolleyVec3 point;
   };
+  // The receiver stands at her receiving depth: only an approach from her
+  // own position adds nothing to her time.
   const Case cases[] = {
-      // 5 against 6
-      {{4.0f, 2.0f, 7.0f}, {1.0f, 2.0f, 9.0f}, 430, 2.0f, 2.0f, 1, {4.0f, 3.0f, 8.0f}},
-      // 6 against 5
-      {{1.0f, 8.0f, 3.0f}, {1.0f, 2.0f, -2.0f}, 430, 2.0f, 2.0f, 3, {1.0f, 3.0f, -10.0f}},
-      // equal: player 1, at least KE
-      {{4.0f, 2.0f, 7.0f}, {1.0f, 5.0f, 7.0f}, 400, 0.5f, 1.0f, 1, {4.0f, 3.0f, 8.0f}},
+      // √34 against 6
+      {{4.0f, 2.0f, 8.0f}, {1.0f, 2.0f, 9.0f}, 430, 2.0f, 2.0f, 1, {4.0f, 3.0f, 8.0f}},
+      // 14 against 13
+      {{1.0f, 2.0f, 17.0f}, {1.0f, 2.0f, -10.0f}, 430, 2.0f, 2.0f, 3, {1.0f, 3.0f, -10.0f}},
+      // equal (√34): player 1, at least KE
+      {{4.0f, 2.0f, 8.0f}, {1.0f, 5.0f, 8.0f}, 400, 0.5f, 1.0f, 1, {4.0f, 3.0f, 8.0f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.receiver);
@@ -305,7 +284,6 @@ TEST_F(ContactOutcomesTest, ReceiverAimTakesTheNearerPlayerOfTheOtherTeam) {
     busy_for(3, c.time);
     draws.integers({0});
     sub_82682948(ctx, base);
-    EXPECT_EQ(approached(), std::vector<uint32_t>{c.receiver});
     EXPECT_EQ(b().target.x.get(), c.point.x.get());
     EXPECT_EQ(b().target.z.get(), c.point.z.get());
     EXPECT_EQ(record(0).target.z.get(), c.point.z.get());
@@ -341,6 +319,7 @@ TEST_F(ContactOutcomesTest, ReceiverAimOnTheFarSideIsLeftToTheTactic) {
     b().velocity = {0.0f, 0.5f, 1.0f};
     b().gravity = 1.0f;
     b().target = {};
+    record(0).target = {};
     b().commit_target = {1.0f, 0.0f, c.z};
     kSideWord(base) = c.side;
     team.request = c.request;
@@ -348,7 +327,9 @@ TEST_F(ContactOutcomesTest, ReceiverAimOnTheFarSideIsLeftToTheTactic) {
     guest::at<VolleyTeamTactic>(base, kTeamTactic).active = c.tactic;
     sub_82682948(ctx, base);
     EXPECT_EQ(b().target.y.get(), c.relaunch ? 0.0f : 3.0f);
-    EXPECT_EQ(approached().empty(), c.relaunch);
+    // Only the receiver aim copies its receiving point into the player's
+    // target.
+    EXPECT_EQ(record(0).target.y.get(), c.relaunch ? 0.0f : 3.0f);
     if (c.relaunch) {
       EXPECT_EQ(b().flight_velocity.y.get(), 0.5f);
     }

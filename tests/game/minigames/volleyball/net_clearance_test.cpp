@@ -18,6 +18,7 @@ constexpr uint32_t kHNet = 0x821CE4A4;
 constexpr uint32_t kBY = 0x823EBA6C;
 constexpr uint32_t kBZN = 0x821CE398;
 constexpr uint32_t kBAdd = 0x821CB16C;
+constexpr uint32_t kWalkScale = 0x823EBD8C;
 
 // Without damping the time to the net plane is −z / vz. The flight from
 // height 1 at vertical speed 5 under gravity 2 (heights 1 + 5τ − τ²) is at
@@ -148,36 +149,18 @@ TEST_F(NetClearanceTest, TheReceivingPointTimeAddsTheRemainingTimeTheReachAndThe
   // point is the walk-up of one frame. Any other player needs none.
   place_busy(base, 3, 16777216.0f);
   place_walk_up(base, 1);
-  VolleyVec3 seen{}, from{};
-  answer = [&](uint32_t address, PPCContext& c, uint8_t* m) {
-    if (address != kCourtMeasure) return;
-    from = guest::at<VolleyVec3>(m, guest::r32(c.r3));
-    seen = guest::at<VolleyVec3>(m, guest::r32(c.r4));
-    c.f1 = 0.0;
-  };
   constexpr uint32_t kOut = 0x40002000;
   struct Case {
     float z, depth;
     uint32_t out;
   };
   for (const Case& c : {Case{-0.5f, -7.0f, kOut}, Case{0.0f, 7.0f, kOut}, Case{-1.0f, -7.0f, 0}}) {
-    calls.clear();
     put_bytes(kOut, std::vector<uint8_t>(12, 0xAB).data(), 12);
     character(base, 3).position = {2.5f, 9.0f, c.z};
     ctx.r3 = 3;
     ctx.r4 = c.out;
     sub_82686078(ctx, base);
     EXPECT_EQ(ctx.f1, 16777216.0) << c.z;
-    // The approach is measured from where player 3's action leads (its
-    // position here) to the receiving point.
-    ASSERT_GE(calls.size(), 1u);
-    EXPECT_EQ(calls[0].address, kCourtMeasure);
-    EXPECT_EQ(from.x.get(), 2.5f);
-    EXPECT_EQ(from.y.get(), 9.0f);
-    EXPECT_EQ(from.z.get(), c.z);
-    EXPECT_EQ(seen.x.get(), 2.5f);
-    EXPECT_EQ(seen.y.get(), 0.75f);
-    EXPECT_EQ(seen.z.get(), c.depth);
     if (c.out != 0) {
       const auto& q = guest::at<VolleyVec3>(base, kOut);
       EXPECT_EQ(q.x.get(), 2.5f);
@@ -187,6 +170,21 @@ TEST_F(NetClearanceTest, TheReceivingPointTimeAddsTheRemainingTimeTheReachAndThe
       EXPECT_EQ(bytes(kOut, 12), std::vector<uint8_t>(12, 0xAB));
     }
   }
+
+  // The approach is measured from where player 3's action leads (her
+  // position here) to the receiving point: from (2.5, 9, −0.5) to
+  // (2.5, 0.75, −7) the measure 6.5 is below the run-up limit, walked up in
+  // 6.5 − 1 frames; with the walk-up's frame the reach rounds up to 7.
+  // Measured from the others (at the origin) or to another depth the reach
+  // would be 8 or more.
+  put_f32(kHNet, 100.0f);  // the run-up limit
+  put_f32(kWalkScale, 1.0f);
+  place_busy(base, 3, 0.0f);
+  character(base, 3).position = {2.5f, 9.0f, -0.5f};
+  ctx.r3 = 3;
+  ctx.r4 = 0;
+  sub_82686078(ctx, base);
+  EXPECT_EQ(ctx.f1, 8.0);  // (0 + 7) + 1
 }
 
 }  // namespace

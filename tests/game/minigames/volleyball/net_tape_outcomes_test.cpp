@@ -22,7 +22,7 @@ constexpr uint32_t kZN2 = 0x82200274;
 constexpr uint32_t kZP1 = 0x820BD90C;  // also the flight model's gravity factor
 constexpr uint32_t kZP2 = 0x821CB16C;  // also the added time TADD
 constexpr uint32_t kTMax = 0x823EC294;
-constexpr uint32_t kTarget = kBallState + 0x18;
+constexpr uint32_t kWalkScale = 0x823EBD8C;
 
 class NetTapeOutcomesTest : public NetFixture {
  protected:
@@ -149,23 +149,19 @@ TEST_F(NetTapeOutcomesTest, TheReceiverSpotIsClampedInItsHalfAndReachedInItsTime
   put_f32(kZN2, -9.0f);
   put_f32(kZP1, 3.0f);
   put_f32(kZP2, 9.0f);
-  // The receiver still needs 4 frames for its action and 3 to approach the
-  // spot (the walk-up alone); the other players need none.
-  place_walk_up(base, 3);
-  VolleyVec3 aimed{}, from{};
-  answer = [&](uint32_t address, PPCContext& c, uint8_t* m) {
-    if (address != kCourtMeasure) return;
-    from = guest::at<VolleyVec3>(m, guest::r32(c.r3));
-    aimed = guest::at<VolleyVec3>(m, guest::r32(c.r4));
-    c.f1 = 0.0;
-  };
+  // The receiver still needs 4 frames for its action. Her approach runs
+  // up (3 frames) and walks the ground measure from where her action leads
+  // (her position here) to the target, which is |zq − z| straight along z;
+  // measured from the other player of her team it would not be.
+  guest::at<VolleyActionTiming>(base, kActionTiming + 24 * 541).contact_frames = 3;
+  put_f32(kWalkScale, 1.0f);
   struct Case {
     float zq, z, tmax;
     uint8_t contact_player;
     uint32_t q;
   };
   // q's z ± D, clamped to [ZN2, ZN1] below K0 and to [ZP1, ZP2] from K0 on;
-  // the time 4 + 3 + TADD = 16 unless TMAX is smaller.
+  // the time 4 + (3 + |zq − z|) + TADD = 16 + |zq − z| unless TMAX is smaller.
   const Case cases[] = {
       {-6.0f, -4.0f, 20.0f, 0, 3},  {-2.0f, -3.0f, 20.0f, 2, 1},  //
       {-12.0f, -9.0f, 20.0f, 0, 3}, {6.0f, 4.0f, 20.0f, 1, 2},    //
@@ -173,7 +169,6 @@ TEST_F(NetTapeOutcomesTest, TheReceiverSpotIsClampedInItsHalfAndReachedInItsTime
       {4.0f, 3.0f, 8.0f, 0, 3},
   };
   for (const Case& c : cases) {
-    calls.clear();
     put_f32(kTMax, c.tmax);
     line_up(c.zq, c.q);
     for (uint32_t p = 0; p < 4; ++p) character(base, p).action_state = 0;
@@ -188,17 +183,10 @@ TEST_F(NetTapeOutcomesTest, TheReceiverSpotIsClampedInItsHalfAndReachedInItsTime
     EXPECT_EQ(b().target.x.get(), 6.0f);
     EXPECT_EQ(b().target.y.get(), 5.0f);
     EXPECT_EQ(b().target.z.get(), c.z) << c.zq;
-    // The approach is measured from where the receiver's action leads (its
-    // position here) to the target.
-    ASSERT_GE(calls.size(), 1u);
-    EXPECT_EQ(calls[0].address, kCourtMeasure);
-    EXPECT_EQ(calls[0].r4, kTarget);
-    EXPECT_EQ(from.x.get(), character(base, c.q).position.x.get()) << c.zq;
-    EXPECT_EQ(from.z.get(), character(base, c.q).position.z.get()) << c.zq;
-    EXPECT_EQ(aimed.z.get(), c.z);
     // Rising from 1 to 5 in the flight time.
     EXPECT_EQ(kLaunchFlag(base).get(), 1u);
-    EXPECT_EQ(b().flight_velocity.y.get(), 4.0f / std::min(16.0f, c.tmax)) << c.zq;
+    const float time = 16.0f + std::fabs(c.zq - c.z);
+    EXPECT_EQ(b().flight_velocity.y.get(), 4.0f / std::min(time, c.tmax)) << c.zq;
   }
 }
 

@@ -266,9 +266,6 @@ TEST_F(VolleyballAiScriptTest, ChosenActionFromOperandOrChooser) {
   b.flight_velocity = {0.25f, 4.0f, -0.5f};
   b.gravity = 2.0f;
   b.damping = 0.5f;  // the neutral float: no damping
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x826912B8) c.f1 = 0.0;  // no court measure: no walk
-  };
   character(base, 2).queued = kNoAction;
   ctx.r4 = 7;
   ctx.f1 = 9.0;

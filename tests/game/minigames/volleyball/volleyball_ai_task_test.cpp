@@ -70,6 +70,7 @@ class VolleyballAiTaskTest : public MainLoopTest {
     put_u8(kSituation + offsetof(VolleySituation, frame_code), kUnwritten & 0xFF);
     calls.clear();
     noted_situation = false;
+    noted_build = guest::at<VolleyTeamTactic>(base, kTeamTactic).builds.get() != 0;
     noted_home.fill(false);
     noted_script.fill(false);
     noting = true;
@@ -77,9 +78,10 @@ class VolleyballAiTaskTest : public MainLoopTest {
     note_steps();
     noting = false;
   }
-  // The situation and home position steps are built, so the observer does
-  // not see them; their writes show that they ran (the situation's frame
-  // byte, a player's stop distance). Each is traced once, as "situation" or
+  // The situation, tactic build and home position steps are built, so the
+  // observer does not see them; their writes show that they ran (the
+  // situation's frame byte, the tactic's build count, a player's stop
+  // distance). Each is traced once, as "situation", "tactic build" or
   // "home(p)", before the next call the observer sees during step().
   static constexpr uint32_t kUnwritten = 0xFFFFFFEEu;
   void note_steps() {
@@ -88,6 +90,10 @@ class VolleyballAiTaskTest : public MainLoopTest {
         u8(kSituation + offsetof(VolleySituation, frame_code)) != (kUnwritten & 0xFF)) {
       noted_situation = true;
       calls.push_back("situation");
+    }
+    if (!noted_build && guest::at<VolleyTeamTactic>(base, kTeamTactic).builds.get() != 0) {
+      noted_build = true;
+      calls.push_back("tactic build");
     }
     for (uint32_t p = 0; p < 4; ++p) {
       if (noted_home[p] ||
@@ -103,7 +109,7 @@ class VolleyballAiTaskTest : public MainLoopTest {
       calls.push_back(fmt::format("8268FF28({})", p));
     }
   }
-  bool noting = false, noted_situation = false;
+  bool noting = false, noted_situation = false, noted_build = false;
   std::array<bool, 4> noted_home{}, noted_script{};
   // The calls of one frame apart from the input recording of the four players.
   std::vector<std::string> frame_calls() const {
@@ -244,10 +250,8 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   // A computer player's update makes its AI parameter set the current one.
   guest::at<VolleyMovePlan>(base, kMovePlans + 80 * 2).params = 7;
   // Team 1's tactic watch builds the plan for player 3, the one member
-  // waiting for it with the ball on team 1's end: the build takes where
-  // player 3's action leads for the second-leg point and again for the start
-  // of its walk, then the walk's court measure (826912B8, twice), between
-  // the situation step and the home positions.
+  // waiting for it with the ball on team 1's end, between the situation step
+  // and the home positions.
   constexpr uint16_t kPlanAction = 400;
   auto& tactic = guest::at<VolleyTeamTactic>(base, kTeamTactic);
   tactic.active = 1;
@@ -261,8 +265,8 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   guest::at<VolleyPlayerRecord>(base, kPlayerRecords + 92 * 3).rank = 1;
   step();
   EXPECT_EQ(frame_calls(),
-            (std::vector<std::string>{"situation", "826912B8", "826912B8", "home(1)", "home(2)",
-                                      "home(3)", "8268FF28(0)", "8268FF28(1)", "8268FF28(2)"}));
+            (std::vector<std::string>{"situation", "tactic build", "home(1)", "home(2)", "home(3)",
+                                      "8268FF28(0)", "8268FF28(1)", "8268FF28(2)"}));
   EXPECT_EQ(tactic.builds.get(), 1u);
   EXPECT_EQ(tactic.planned, 3);
   EXPECT_EQ(kCurrentAiParams(base).get(), kAiParamSets + 148 * 7);

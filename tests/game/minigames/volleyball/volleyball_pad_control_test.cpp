@@ -5,22 +5,14 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kGroundMeasure = 0x826912B8;
 constexpr uint32_t kNetBandLow = 0x8228B9B0;
 
 class VolleyballPadControlTest : public PadFixture {
  protected:
   void SetUp() override {
     PadFixture::SetUp();
-    // The ground measure of an approach is 0; every other routine not yet
-    // translated answers "no".
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kGroundMeasure) {
-        c.f1 = 0.0;
-      } else {
-        c.r3 = 0;
-      }
-    };
+    // Every routine not yet translated answers "no".
+    answer = [](uint32_t, PPCContext& c, uint8_t*) { c.r3 = 0; };
     // The band around the net: z from -1 to the unit value 1.
     put_f32(kNetBandLow, -1.0f);
   }

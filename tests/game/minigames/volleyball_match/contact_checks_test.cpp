@@ -1,22 +1,19 @@
 // Contact, block-window and ball-body checks of the volleyball players over
-// small player, joint and ball fixtures; the body contact test and the hit
-// reaction are answered through the unbuilt-routine observer.
-#include <fmt/format.h>
-
-#include <map>
-#include <string>
+// small player, joint, capsule and ball fixtures.
+#include <algorithm>
 #include <vector>
 
 #include "game_test.h"
 #include "minigames/volleyball/volleyball_records.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
 
 using namespace velra::game::volleyball;
 
-constexpr uint32_t kBodyContact = 0x826902C0, kHitReaction = 0x826906B0;
+constexpr uint32_t kStandardCapsules = 0x82AE31D0, kContactCapsules = 0x82AE3200;
+constexpr uint32_t kHitMotions = 0x82AE2F58;
+constexpr uint16_t kHitMotion = 0x300;
 constexpr uint32_t kMotionReach = 0x823EBE9C, kBodyClearance = 0x82064494;
 constexpr uint32_t kWindowTop = 0x821CE554, kWindowFloor = 0x821CE4A4;
 
@@ -30,18 +27,7 @@ class ContactChecksTest : public GameTest {
     put_f64(0x823EB870, 1.0);
     put_f32(kWindowTop, 0.25f);
     put_f32(kWindowFloor, 1.0f);
-    put_f32(kBodyClearance, 0.75f);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back(fmt::format("{:08X}({})", address, guest::r32(c.r3)));
-      if (address == kBodyContact) {
-        body_args.push_back({guest::r32(c.r5), c.f1});
-        c.r3 = body.count(guest::r32(c.r3)) ? 1 : 0;
-      }
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
+    put_f32(kBodyClearance, 0.75f);  // also added to every capsule radius
   }
   void joint(uint32_t p, uint32_t j, float x, float y, float z) {
     guest::at<VolleyVec3>(base, kJointMatrices + 2048 * p + 64 * j + 48) = {x, y, z};
@@ -56,9 +42,6 @@ class ContactChecksTest : public GameTest {
     fn(ctx, base);
     return guest::r32(ctx.r3);
   }
-  std::vector<std::string> calls;
-  std::vector<std::pair<uint32_t, double>> body_args;
-  std::map<uint32_t, bool> body;
 };
 
 TEST_F(ContactChecksTest, ContactCheckTakesTheMotionsHandOnce) {
@@ -162,41 +145,67 @@ TEST_F(ContactChecksTest, BlockCheckCrossesTheNetWindowOnTheNextOrTheLastStep) {
 
 TEST_F(ContactChecksTest, BodyHitGoesToTheFirstPlayerTheBallMovesToward) {
   // The ball steps +x from (0, 1, 0): a chest ahead of it (x > 0) is moved
-  // toward, one behind it is not.
+  // toward, one behind it is not. Every player stands at the ball, inside
+  // the box around her root. A player the ball touches has the capsule of
+  // joints 6 and 7 upright beside it at x offset 0.125 (player 0), 0.5,
+  // 0.25 or -0.5 (players 1 to 3), radius 0.25: each pushes the ball out by
+  // its own x, -0.875, -0.5, -0.75 or 0.5, so the push-out the last body test
+  // writes names the last player asked (0 for one the ball does not touch).
+  const float offsets[4] = {0.125f, 0.5f, 0.25f, -0.5f};
+  const float pushes[4] = {-0.875f, -0.5f, -0.75f, 0.5f};
+  for (const uint32_t table : {kStandardCapsules, kContactCapsules}) {
+    put_u8(table, 6);
+    put_u8(table + 1, 7);
+    put_f32(table + 4, 0.25f);
+  }
+  for (uint32_t k = 0; k < 24; ++k) put_u16(kHitMotions + 2 * k, kHitMotion);
+  guest::at<VolleyActionTable>(base, kActionTable + 32 * kHitMotion).ball_action = 255;
+  const auto place = [&](const std::vector<uint32_t>& touching, const float chest_x[4]) {
+    for (uint32_t p = 0; p < 4; ++p) {
+      CharacterState& cs = character(base, p);
+      cs.position = {0.0f, 1.0f, 0.0f};
+      cs.action = 0;
+      cs.action_state = 0;
+      cs.leave_to = 0;
+      const bool touches = std::find(touching.begin(), touching.end(), p) != touching.end();
+      const float x = offsets[p], y = touches ? 0.5f : 10.0f;
+      joint(p, 6, x, y, 0.0f);
+      joint(p, 7, x, y + 1.0f, 0.0f);
+      joint(p, 2, chest_x[p], 1.0f, 0.0f);
+    }
+    for (uint32_t w = 0; w < 4; ++w) put_f32(kLaunchVector + 4 * w, 9.0f);
+    VolleyBallState& b = ball(base);
+    b.previous = {-1.0f, 1.0f, 0.0f};
+    b.pos = {0.0f, 1.0f, 0.0f};
+    b.speed = 1.0f;  // above every hit reaction's lower bound
+  };
   struct Case {
     const char* name;
     std::vector<uint32_t> touching;
     float chest_x[4];
     uint32_t hit;  // 4: none
-    uint32_t asked;
+    uint32_t last_asked;
   };
   const Case cases[] = {
-      {"lowest of two", {1, 2}, {0, 3, 3, 0}, 1, 2},
-      {"the first moves away", {1, 2}, {0, -3, 3, 0}, 2, 3},
-      {"a chest at the ball", {3}, {0, 0, 0, 0}, 4, 4},
-      {"no body met", {}, {3, 3, 3, 3}, 4, 4},
+      {"lowest of two", {1, 2}, {0, 3, 3, 0}, 1, 1},
+      {"the first moves away", {1, 2}, {0, -3, 3, 0}, 2, 2},
+      {"a chest at the ball", {3}, {0, 0, 0, 0}, 4, 3},
+      {"no body met", {}, {3, 3, 3, 3}, 4, 3},
   };
   for (const Case& c : cases) {
-    calls.clear();
-    body_args.clear();
-    body.clear();
-    for (uint32_t p : c.touching) body[p] = true;
-    for (uint32_t p = 0; p < 4; ++p) joint(p, 2, c.chest_x[p], 1.0f, 0.0f);
+    place(c.touching, c.chest_x);
     VolleyBallState& b = ball(base);
     b.pending_code = 0xFF;
     b.ball_state = 1;
-    b.previous = {-1.0f, 1.0f, 0.0f};
-    b.pos = {0.0f, 1.0f, 0.0f};
     kMatchPhase(base) = 3;
     sub_82690160(ctx, base);
-    std::vector<std::string> want;
-    for (uint32_t p = 0; p < c.asked; ++p)
-      want.push_back(fmt::format("{:08X}({})", kBodyContact, p));
-    if (c.hit < 4) want.push_back(fmt::format("{:08X}({})", kHitReaction, c.hit));
-    EXPECT_EQ(calls, want) << c.name;
-    for (const auto& [r5, f1] : body_args) {
-      EXPECT_EQ(r5, kLaunchVector) << c.name;
-      EXPECT_EQ(f1, 0.75) << c.name;
+    const bool touched =
+        std::find(c.touching.begin(), c.touching.end(), c.last_asked) != c.touching.end();
+    EXPECT_EQ(guest::load_f32(base, kLaunchVector), touched ? pushes[c.last_asked] : 0.0f)
+        << c.name;
+    // The hit reaction starts for the player hit, and only for her.
+    for (uint32_t p = 0; p < 4; ++p) {
+      EXPECT_EQ(character(base, p).action.get(), p == c.hit ? kHitMotion : 0) << c.name << p;
     }
     EXPECT_EQ(b.pending_code, c.hit < 4 ? 8 : 0xFF) << c.name;
     if (c.hit < 4) {
@@ -206,7 +215,9 @@ TEST_F(ContactChecksTest, BodyHitGoesToTheFirstPlayerTheBallMovesToward) {
   }
 
   // Nothing is asked with a contact pending, in flights 0, 4, 6 and 7,
-  // outside phases 3 and 4, or while a player is in action class 4.
+  // outside phases 3 and 4, or while a player is in action class 4: the
+  // push-out stays unwritten and player 1, whom the ball touches moving
+  // toward her, is not hit.
   struct Gate {
     const char* name;
     uint8_t pending, flight, phase;
@@ -220,9 +231,9 @@ TEST_F(ContactChecksTest, BodyHitGoesToTheFirstPlayerTheBallMovesToward) {
       {"phase 2", 0xFF, 1, 2, false, false},  {"phase 5", 0xFF, 1, 5, false, false},
       {"class 4", 0xFF, 1, 3, true, false},
   };
-  body.clear();
+  const float ahead[4] = {3, 3, 3, 3};
   for (const Gate& g : gates) {
-    calls.clear();
+    place({1}, ahead);
     VolleyBallState& b = ball(base);
     b.pending_code = g.pending;
     b.ball_state = g.flight;
@@ -230,7 +241,9 @@ TEST_F(ContactChecksTest, BodyHitGoesToTheFirstPlayerTheBallMovesToward) {
     character(base, 3).action_state = g.class_four ? 4 : 0;
     player_record(base, 3).may_play = 1;
     sub_82690160(ctx, base);
-    EXPECT_EQ(calls.size(), g.asks ? 4u : 0u) << g.name;
+    EXPECT_EQ(guest::load_f32(base, kLaunchVector), g.asks ? pushes[1] : 9.0f) << g.name;
+    EXPECT_EQ(character(base, 1).action.get(), g.asks ? kHitMotion : 0) << g.name;
+    EXPECT_EQ(b.pending_code, g.asks ? 8 : g.pending) << g.name;
   }
 }
 
