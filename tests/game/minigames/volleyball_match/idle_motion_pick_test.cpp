@@ -15,7 +15,7 @@ using game::volleyball::kServeWait;
 
 constexpr uint32_t kServeReadyLists = 0x82ADD90C, kElevenLists = 0x82ADEFAC;
 constexpr uint32_t kScriptOfMotion = 0x82515F30, kMotionLength = 0x8342D1F8;
-constexpr uint32_t kCheerChoice = 0x8268ED60, kChoice = 0x82F50000;
+constexpr uint32_t kCheerLists = 0x82B1EDA8, kCheerList = 0x82F50000;
 constexpr uint8_t kGirl = 3;
 
 class IdleMotionPickTest : public PlayerRoutinesTest {
@@ -167,22 +167,23 @@ TEST_F(IdleMotionPickTest, TheServersPartnerCheersOncePerServePhase) {
   kMatchPhase(base) = 2;
   kServingTeam(base) = 1;
   team_record(base, 1).server = 3;
-  put_u32(kChoice, 0x1234), put_u16(kChoice + 4, 0x56);
-  answers[kCheerChoice] = [](PPCContext& c) { c.r3 = kChoice; };
-  std::vector<std::vector<uint32_t>> voices;
-  answers[kVoiceReaction] = [&voices](PPCContext& c) {
-    voices.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-  };
+  // The girl's usual cheer list holds one entry: event 0x1234.
+  put_u32(kCheerLists + 4 * kGirl, kCheerList);
+  put_u8(kCheerList, 0), put_u8(kCheerList + 1, 1);
+  put_u32(kCheerList + 4, 0x1234), put_u16(kCheerList + 8, 0x56);
+  put_u8(kCheerList + 12, 0xFF);
+  hear_voices();
   auto& speech = guest::at<IntroSpeechState>(base, kIntroSpeech);
   speech.reset_mark = 1;
   pr(1).word_88 = 3;
-  draws({0, 0, 0});
+  draws({0, 0, 0, 0});
   choose(1, 0);
-  EXPECT_EQ(voices.size(), 1u);
+  EXPECT_EQ(voices_heard(), (std::vector<Voice>{{1, 0x1234}}));
+  EXPECT_EQ(draws_taken(), 2u);  // the cheer's choice and the idle pick
   choose(1, 0);
   choose(3, 0);  // the server herself
-  EXPECT_EQ(voices, (std::vector<std::vector<uint32_t>>{{1, 0x1234, 0x56}}));
-  EXPECT_EQ(calls(kCheerChoice), (std::vector<std::string>{"8268ED60:1"}));
+  EXPECT_TRUE(voices_heard().empty());
+  EXPECT_EQ(draws_taken(), 4u);  // two more idle picks, no other cheer
   EXPECT_EQ(speech.reset_mark.get(), 0u);
 }
 

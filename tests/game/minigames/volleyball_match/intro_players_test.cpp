@@ -38,22 +38,24 @@ class IntroPlayersTest : public PlayerRoutinesTest {
       put_u16(table + 48u * g + 8 * k + 4, lines[k].second);
     }
   }
+  // One intro frame of the four players; the lines said in it are noted.
   void frame(uint32_t step_frames) {
     kStepFrames(base) = step_frames;
     for (uint32_t i = 0; i < kPlayerCount; ++i) {
       ctx.r3 = i;
       sub_826914B8(ctx, base);
     }
+    for (const Voice& v : voices_heard()) lines.push_back({v.player, v.cue, step_frames});
   }
   IntroSpeechState& speech() { return guest::at<IntroSpeechState>(base, kIntroSpeech); }
-  // Captures the voice reactions as {player, line id, value}.
+  // The lines said from here on, as {player, line id, frame}: a line's voice
+  // is its line id.
   void capture_lines() {
-    answers[kVoiceReaction] = [this](PPCContext& c) {
-      lines.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), kStepFrames(base)});
-    };
+    hear_voices();
+    lines.clear();
   }
   struct Line {
-    uint32_t player, id, value, frame;
+    uint32_t player, id, frame;
     bool operator==(const Line&) const = default;
   };
   std::vector<Line> lines;
@@ -164,7 +166,7 @@ TEST_F(IntroPlayersTest, TwoSpeakerStepTimeline) {
       EXPECT_EQ(speech().line_countdown.get(), 15u);
     }
   }
-  EXPECT_EQ(lines, (std::vector<Line>{{0, 100, 7, 15}, {2, 100, 7, 72}}));
+  EXPECT_EQ(lines, (std::vector<Line>{{0, 100, 15}, {2, 100, 72}}));
   EXPECT_EQ(closed, (std::vector<uint32_t>{44, 87}));
   EXPECT_EQ(done, (std::vector<uint32_t>{101}));
   EXPECT_EQ(kSpeaker(base).get(), 2u);
@@ -182,14 +184,14 @@ TEST_F(IntroPlayersTest, LineIdsComeFromTheSecondTableOnlyWithASaveFlag) {
   put_u8(marks + 3, 9);  // beyond her three lines
   struct Case {
     uint8_t save5, save7;
-    uint32_t draw, id, value;
+    uint32_t draw, id;
     std::vector<uint8_t> marks;
   };
   const Case cases[] = {
-      {0, 1, 4, 301, 22, {0, 1, 0, 9}},
-      {1, 0, 4, 302, 23, {0, 1, 2, 9}},  // entry 1 taken: on to 2
-      {0, 0, 0, 200, 21, {3, 1, 2, 9}},
-      {0, 0, 0, 201, 22, {0, 1, 0, 9}},  // all used, start 0 was last: on to 1
+      {0, 1, 4, 301, {0, 1, 0, 9}},
+      {1, 0, 4, 302, {0, 1, 2, 9}},  // entry 1 taken: on to 2
+      {0, 0, 0, 200, {3, 1, 2, 9}},
+      {0, 0, 0, 201, {0, 1, 0, 9}},  // all used, start 0 was last: on to 1
   };
   for (const Case& c : cases) {
     put_u8(kSave + 5, c.save5);
@@ -197,7 +199,7 @@ TEST_F(IntroPlayersTest, LineIdsComeFromTheSecondTableOnlyWithASaveFlag) {
     lines.clear();
     draws({c.draw});
     frame(15);
-    EXPECT_EQ(lines, (std::vector<Line>{{1, c.id, c.value, 15}})) << c.draw;
+    EXPECT_EQ(lines, (std::vector<Line>{{1, c.id, 15}})) << c.draw;
     EXPECT_EQ(bytes(marks, 4), c.marks) << c.draw;
   }
 }
@@ -211,7 +213,7 @@ TEST_F(IntroPlayersTest, ASixthLineEndsTheRow) {
   capture_lines();
   draws({6});
   frame(15);
-  EXPECT_EQ(lines, (std::vector<Line>{{1, 400, 1, 15}}));
+  EXPECT_EQ(lines, (std::vector<Line>{{1, 400, 15}}));
   EXPECT_EQ(bytes(pick(1) + game::volleyball::kIntroLineMarks, 7),
             (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0}));
 }

@@ -7,7 +7,6 @@ namespace {
 constexpr uint32_t kK3 = 0x821CE7D4, kKC = 0x823EB908, kKD = 0x821CE114;
 constexpr uint32_t kTimeScale = 0x834262A4;
 constexpr uint32_t kSoundEnable = 0x83950563, kBallScale = 0x83950574;
-constexpr uint32_t kPhaseSevenMotions = 0x826908E0;
 constexpr uint32_t kFirstBallScript = 0x82AED2E8;
 
 class RallyResetTest : public MatchFixture {
@@ -24,6 +23,32 @@ class RallyResetTest : public MatchFixture {
     return guest::at<VolleyContactHistory>(base, kContactHistory + 20 * k);
   }
   VolleyBallState& b() { return ball(base); }
+  // Every player approaching, on a path and in a jump flight.
+  void set_moving() {
+    put_bytes(kMoveTargets, std::vector<uint8_t>(288, 0xCD).data(), 288);
+    for (uint32_t i = 0; i < 4; ++i) {
+      auto& path = guest::at<PathRecord>(base, kPathRecords + 12 * i);
+      path = {1, {}, 5, 0x40000000};
+      auto& flight = guest::at<JumpFlightRecord>(base, kJumpFlights + 24 * i);
+      flight.active = 1;
+      flight.phase = 2;
+      flight.frames = 9;
+    }
+  }
+  // The player reset stops every approach, path and flight.
+  void expect_stopped() {
+    for (uint32_t k = 0; k < 288; ++k) EXPECT_EQ(u8(kMoveTargets + k), 0) << "+" << k;
+    for (uint32_t i = 0; i < 4; ++i) {
+      const auto& path = guest::at<PathRecord>(base, kPathRecords + 12 * i);
+      EXPECT_EQ(path.active, 0) << i;
+      EXPECT_EQ(path.steps.get(), 0u) << i;
+      EXPECT_EQ(path.next.get(), 0u) << i;
+      const auto& flight = guest::at<JumpFlightRecord>(base, kJumpFlights + 24 * i);
+      EXPECT_EQ(flight.active, 0) << i;
+      EXPECT_EQ(flight.phase, 0) << i;
+      EXPECT_EQ(flight.frames.get(), 0u) << i;
+    }
+  }
 };
 
 TEST_F(RallyResetTest, TheRallyStartsWithAnEmptyLogAndOnlyTheServingSidesServer) {
@@ -60,8 +85,9 @@ TEST_F(RallyResetTest, TheRallyStartsWithAnEmptyLogAndOnlyTheServingSidesServer)
     b().pending_code = 3;
     b().contact_code = 4;
     b().target = {5.0f, 6.0f, 7.0f};
-    trace.clear();
+    set_moving();
     sub_82689720(ctx, base);
+    expect_stopped();  // through the player reset
 
     EXPECT_EQ(team(0).taker, c.taker0) << int{c.serving};
     EXPECT_EQ(team(1).taker, c.taker1) << int{c.serving};
@@ -94,7 +120,6 @@ TEST_F(RallyResetTest, TheRallyStartsWithAnEmptyLogAndOnlyTheServingSidesServer)
   EXPECT_EQ(u8(kSoundEnable), 1);
   EXPECT_EQ(b().serve_mark, 1);
   EXPECT_EQ(f32(kBallScale), 1.5f);
-  EXPECT_TRUE(called(kPhaseSevenMotions));  // through the player reset
 }
 
 TEST_F(RallyResetTest, ThePlayerResetLeavesOnlyTheQueuedRateInThePlayerRecords) {
@@ -112,7 +137,9 @@ TEST_F(RallyResetTest, ThePlayerResetLeavesOnlyTheQueuedRateInThePlayerRecords) 
   put_f32(kTimeScale, 0.5f);
   put_u8(kServeBlock + 16, 1);
   put_u8(kServeBlock + 17, 1);
+  set_moving();
   sub_8268B260(ctx, base);
+  expect_stopped();
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t at = kPlayerRecords + 92 * i;
     EXPECT_EQ(f32(at + 4), 1.5f) << i;
@@ -137,7 +164,6 @@ TEST_F(RallyResetTest, ThePlayerResetLeavesOnlyTheQueuedRateInThePlayerRecords) 
   EXPECT_EQ(u8(kServeBlock + 16), 0);
   EXPECT_EQ(u8(kServeBlock + 17), 0);
   EXPECT_EQ(f32(kServeBlock + 12), 0.25f);
-  EXPECT_TRUE(called(kPhaseSevenMotions));
 }
 
 TEST_F(RallyResetTest, TheTaskSetUpClearsTheBallToItsDefaultsAndArmsTheFirstScript) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "match_fixture.h"
+#include "minigames/volleyball/random_draws.h"
 #include "ui/menu_screens/result_screens.h"
 #include "ui/photo_mode/minigame_events.h"
 #include "ui/photo_mode/minigame_session.h"
@@ -18,7 +19,6 @@ namespace results = velra::game::result_screens;
 namespace ui = velra::game::ui;
 
 constexpr uint32_t kMoneyWord = 0x826ED880;
-constexpr uint32_t kReactionSetUp = 0x82691F38;
 constexpr uint32_t kModeWord = 0x833B84C8;
 constexpr uint32_t kFollowUpDone = 0x833B74B3;
 constexpr uint32_t kSequenceResult = 0x839525B8;
@@ -114,6 +114,11 @@ TEST_F(SetEndPhaseTest, EnterResetsTheReactionTheLinesAndTheCameraTrack) {
   const uint32_t track = tracks + minigame::kCameraRecordSize * 2;
   put_u32(track + 3620, 1);
   put_u32(track + 4132, 0xFFFFFFFF);
+  // The reaction set-up: player 1 reacts, the draw names player 3 the actor.
+  kReactingPlayer(base) = 1;
+  put_bytes(kReactionRecord, std::vector<uint8_t>(16, 0x55).data(), 16);
+  for (uint32_t i = 0; i < kPlayerCount; ++i) character(base, i).reaction_actor = 7;
+  set_draws(base, {4 * 7 + 3});
   call(sub_82688F78);
   EXPECT_EQ(u32(kPhaseFrames.address), 600u);
   EXPECT_EQ(bytes(kResultReactionFlags, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
@@ -122,7 +127,14 @@ TEST_F(SetEndPhaseTest, EnterResetsTheReactionTheLinesAndTheCameraTrack) {
   for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(u32(kHudMessages + 88 * n + 64), 0u);
   EXPECT_EQ(u32(track + 4132), 0u);
   EXPECT_EQ(u8(0x83950563), 0);
-  EXPECT_TRUE(called(kReactionSetUp));
+  const auto& reaction = guest::at<ReactionRecord>(base, kReactionRecord);
+  EXPECT_EQ(reaction.set_end_actor.get(), 3u);
+  EXPECT_EQ(reaction.reacting.get(), 1u);
+  EXPECT_EQ(reaction.reaction_done.get(), 0u);
+  EXPECT_EQ(reaction.set_end_ran.get(), 0u);
+  for (uint32_t i = 0; i < kPlayerCount; ++i) {
+    EXPECT_EQ(character(base, i).reaction_actor, i == 1 ? 1 : 0) << i;
+  }
 
   // An idle track, or an index past the eight, keeps its word.
   put_u32(track + 3620, 0);
