@@ -27,13 +27,6 @@ constexpr float kActionZero = -0.25f;  // neutral value: not 0, so a missing wri
 constexpr float kActionUnit = 1.5f;    // the standard rate
 constexpr float kQueuedRate = 0.625f;  // a player's queued rate
 
-constexpr uint32_t kContactCheck = 0x8268DF20;
-constexpr uint32_t kBlockWindow = 0x8268E0F8;
-constexpr uint32_t kReceiveRoll = 0x8268E858;
-constexpr uint32_t kHitStrength = 0x8268E6F8;
-constexpr uint32_t kContestRoll = 0x8268F930;
-constexpr uint32_t kFixedBonus = 0x8268FE80;
-
 constexpr uint32_t kMotionReach = 0x823EBE9C;          // radius of the motion hand test
 constexpr uint32_t kBlockWindowTop = 0x821CE554;       // above the hands' mean height
 constexpr uint32_t kContestLimits = 0x82ADF15C;        // role 0: u32 per level difference
