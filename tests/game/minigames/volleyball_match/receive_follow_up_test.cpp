@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint32_t kFollowUpTable = 0x82AE2A88;
 constexpr uint32_t kRadiansToFacing = 0x823EBD88;
+constexpr uint32_t kServeStrengths = 0x82AE34A8;
 constexpr uint32_t kSpikeStrengths = 0x82AE3598, kLateStrengths = 0x83986B78;
 constexpr uint16_t kKnockBackBonus = 330;
 
@@ -84,7 +85,7 @@ TEST_F(ReceiveFollowUpTest, FollowUpOfTheReceiveMotion) {
 TEST_F(ReceiveFollowUpTest, ServeContactDoesNothing) {
   // Even a listed motion under a strong serve.
   ball(base).contact_code = 2;
-  put_u16(0x82AE34A8 + 2 * 10, 40);  // the hitter's serve strength
+  put_u16(kServeStrengths + 2 * 10, 40);  // the hitter's serve strength
   CharacterState& cs = playing(2, 210, 2);
   EXPECT_EQ(follow_up(2), 0);
   EXPECT_FALSE(started(2));
