@@ -1,8 +1,11 @@
 // Block action of a volleyball player: the block start's side speed, the
 // slide and step toward the net, the net facing and the block touch with its
 // weighted outcomes, over small character, ball and outcome-table fixtures.
+// The block window, the contest roll and the fixed bonus are the built
+// routines, steered by the hands, girls and contest limits placed here.
 
 #include "game_test.h"
+#include "minigames/volleyball/random_draws.h"
 #include "player_action_fixture.h"
 
 namespace velra::test {
@@ -20,6 +23,7 @@ constexpr uint32_t kTeamWeights = 0x82AE3B00, kGroupOutcomes = 0x82AE41A4;
 constexpr uint32_t kGirlBlockMotions = 0x82ADEC44, kPairs = 0x82ADEAAC;
 constexpr uint32_t kMarkers[4] = {0x823EBA74, 0x8228B9B0, 0x821CB124, 0x82200274};
 constexpr uint16_t kBlockMotion = 590;  // a block motion with a contact
+constexpr uint16_t kSpikeBonus = 250;
 
 class BlockActionTest : public PlayerActionTest {
  protected:
@@ -37,13 +41,28 @@ class BlockActionTest : public PlayerActionTest {
     timing(572).contact_frames = 10;
     timing(kBlockMotion).contact_mark = 1;
     for (uint32_t p = 0; p < kPlayerCount; ++p) intent(p) = 5;
-    answers[kBlockWindow] = 0;
-    answers[kContestRoll] = 1;
-    // Girl 4 (character code 7) has row 1 + 2 = 3.
+    // Girl 4 (character code 7) has row 1 + 2 = 3, and so has the
+    // attacker's girl 5 (player 1, code 8), one contest level above her: the
+    // attacker's contests against the blockers draw (and win), a contest the
+    // other way round would lose without a draw.
     put_u8(kGirlMap + 7, 4);
+    put_u8(kGirlMap + 8, 5);
     put_u16(kGirlVolleyRecords + 16 * 4, 1);
+    put_u16(kGirlVolleyRecords + 16 * 5, 1);
+    contest_level(4, 1);
+    contest_level(5, 2);
+    contest_limit(1, 100);
     put_u16(kGirlBlockMotions + 2 * 4, 640);
-    for (uint32_t p = 0; p < kPlayerCount; ++p) character(base, p).code = 7;
+    put_u16(kGirlBlockMotions + 2 * 5, 641);
+    for (uint32_t p = 0; p < kPlayerCount; ++p) character(base, p).code = p == 1 ? 8 : 7;
+    pay_bonuses(kSpikeBonus);
+    RandomDraws::give(base, {});
+    // Row 3's outcome lists are empty until a test fills one.
+    for (const uint32_t list :
+         {kSingleWeights + 20 * 3, kGroupWeights + 24 * 3, kGroupWeights + 24 * 11,
+          kDeepWeights + 24 * 3, kTeamWeights + 24 * 3}) {
+      put_u32(list, 0xFFFFFFFF);
+    }
     for (uint32_t k = 0; k < 4; ++k) put_f32(kMarkers[k], 10.0f + k);
     for (uint32_t k = 0; k < 6; ++k) put_f32(kGroupOutcomes + 4 * k, 20.0f + k);
     put_pair(0, 591, 650);
@@ -224,21 +243,47 @@ TEST_F(BlockActionTest, FacesTheNetExceptInRecovery) {
 }
 
 TEST_F(BlockActionTest, TouchOfANormalBallIsAPlainBlock) {
-  answers[kBlockWindow] = 1;
   ball(base).contact_code = 4;
   CharacterState& cs = airborne(2, 0.0f, -3.0f);
   cs.action = 0x3C2;
+  ball_meets_block(2);
   run(2);
   EXPECT_EQ(ball(base).pending_code, 6);
   EXPECT_EQ(ball(base).pending_player, 2);
   EXPECT_EQ(ball(base).pending_argument.get(), kActionUnit);
   EXPECT_EQ(cs.action_48.get(), kActionUnit);
+  EXPECT_EQ(cs.contact_made, 1);  // the window's touch marks the motion
   EXPECT_FALSE(started(2));
-  EXPECT_FALSE(called(kContestRoll));
+  // No contest (it would draw) and no outcome pick.
+  EXPECT_EQ(RandomDraws::taken(base), 0u);
+  // The window closed for the motion: the next frame does not touch again.
+  ball(base).pending_code = 0xFF;
+  run(2);
+  EXPECT_EQ(ball(base).pending_code, 0xFF);
+}
+
+TEST_F(BlockActionTest, NoTouchOutsideTheBlockWindow) {
+  ball(base).contact_code = 4;
+  struct Case {
+    const char* what;
+    uint8_t window;
+    float to_z;  // the end of the ball's step
+  };
+  // The step from z -1 ends on the blocker's side: it does not cross.
+  const Case cases[] = {{"window closed", 0, 1.0f}, {"the ball stays on one side", 1, -0.5f}};
+  for (const Case& c : cases) {
+    CharacterState& cs = airborne(2, 0.0f, -3.0f);
+    cs.action = 0x3C2;
+    ball_meets_block(2);
+    cs.leave_to = c.window;
+    ball(base).flight_velocity.z = c.to_z - ball(base).origin.z;
+    run(2);
+    EXPECT_EQ(ball(base).pending_code, 0xFF) << c.what;
+    EXPECT_EQ(cs.action_48.get(), 9.0f) << c.what;
+  }
 }
 
 TEST_F(BlockActionTest, SingleBlockOfATopSpike) {
-  answers[kBlockWindow] = 1;
   ball(base).contact_code = 5;
   // Row 3 of the single lists can only give index 2.
   only(kSingleWeights + 20 * 3, 2);
@@ -254,18 +299,22 @@ TEST_F(BlockActionTest, SingleBlockOfATopSpike) {
       {"the standard rate, no pair", kActionUnit, 0x3C0, 0x3C0, false},
   };
   for (const Case& c : cases) {
-    trace.clear();
     put_f32(kSingleOutcomes + 8, c.outcome);
     ball(base).pending_code = 0xFF;
+    clear_bonuses();
+    RandomDraws::give(base, {});
     CharacterState& cs = airborne(0, 0.0f, -3.0f);
     cs.action = c.motion;
+    ball_meets_block(0);
     run(0);
     EXPECT_EQ(cs.action.get(), c.after) << c.what;
-    EXPECT_EQ(calls_of(kContestRoll), std::vector<std::string>{"8268F930(1,0)"}) << c.what;
-    EXPECT_EQ(calls_of(kFixedBonus).size(), c.bonus ? 1u : 0u) << c.what;
-    if (c.bonus) {
-      EXPECT_EQ(calls_of(kFixedBonus)[0], "8268FE80(1,82AE41A0)");
-    }
+    // One contest of attacker 1 against blocker 0 (the other way round it
+    // is lost without a draw) and one pick from the single list.
+    EXPECT_EQ(RandomDraws::taken(base), 2u) << c.what;
+    // The fixed bonus goes to the attacker.
+    EXPECT_EQ(bonus(1), c.bonus ? kSpikeBonus : 0) << c.what;
+    EXPECT_EQ(bonus(0), 0) << c.what;
+    EXPECT_EQ(bonus_shown_for(), c.bonus ? 1 : -1) << c.what;
     EXPECT_EQ(ball(base).pending_code, 6) << c.what;
     EXPECT_EQ(ball(base).pending_argument.get(), c.outcome) << c.what;
     EXPECT_EQ(cs.action_48.get(), kActionUnit) << c.what;
@@ -273,12 +322,11 @@ TEST_F(BlockActionTest, SingleBlockOfATopSpike) {
 }
 
 TEST_F(BlockActionTest, GroupBlockListAndOutcome) {
-  answers[kBlockWindow] = 1;
   ball(base).contact_code = 5;
   struct Case {
     const char* what;
     int8_t grade;
-    uint64_t contest;
+    uint32_t contest;  // the contest limit: 1 the attacker wins, 0 she loses
     uint8_t partner_state;
     float launch_z;
     uint8_t team_mode;
@@ -309,7 +357,7 @@ TEST_F(BlockActionTest, GroupBlockListAndOutcome) {
       {"other outcome, no pair", 2, 1, 0, 0.0f, 0, 0, 0x3C0, kGroupWeights + row3, 4, 0, 0, 0x3C0},
   };
   for (const Case& c : cases) {
-    answers[kContestRoll] = c.contest;
+    contest_limit(1, c.contest != 0 ? 100 : 0);
     spike().jump_kind = c.grade;
     // Every list gives index 4 unless it is the one the case names.
     for (const uint32_t list : {kGroupWeights + row3, kGroupWeights + late_row3,
@@ -329,10 +377,11 @@ TEST_F(BlockActionTest, GroupBlockListAndOutcome) {
     character(base, 2).action_state = c.partner_state;
     CharacterState& cs = airborne(0, 0.0f, -3.0f);
     cs.action = c.motion;
+    ball_meets_block(0);
     run(0);
     EXPECT_EQ(cs.action.get(), c.after) << c.what;
     EXPECT_EQ(ball(base).pending_argument.get(), c.k == 4 ? 24.0f : 10.0f + c.k) << c.what;
-    EXPECT_FALSE(called(kFixedBonus)) << c.what;
+    EXPECT_EQ(bonus(0) + bonus(1), 0) << c.what;
   }
 }
 

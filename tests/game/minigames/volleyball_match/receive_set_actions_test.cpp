@@ -1,5 +1,8 @@
 // Receive and set actions and the attack decision of the first and second
-// touches, over small character, player, ball and follow-up fixtures.
+// touches, over small character, player, ball and follow-up fixtures. The
+// contact check, the receive roll, the hit strength and the contest roll are
+// the built routines, steered by the ball, strength and contest state placed
+// here.
 #include <cmath>
 
 #include "game_test.h"
@@ -14,6 +17,7 @@ constexpr uint32_t kServeReturnLimit = 0x82200B94;
 constexpr uint32_t kAttackDepthLimit = 0x821CB16C;
 constexpr uint32_t kFollowUpTable = 0x82AE2A88;
 constexpr uint32_t kAngleScale = 0x823EB94C;
+constexpr uint32_t kSpikeStrengths = 0x82AE3598;
 
 class ReceiveSetTest : public PlayerActionTest {
  protected:
@@ -21,8 +25,7 @@ class ReceiveSetTest : public PlayerActionTest {
     PlayerActionTest::SetUp();
     put_f32(kServeReturnLimit, 2.0f);
     put_f32(kAttackDepthLimit, 5.0f);
-    answers[kContactCheck] = 0;
-    answers[kReceiveRoll] = 1;
+    RandomDraws::give(base, {});
   }
   void receive(uint32_t p) {
     ctx.r3 = p;
@@ -43,6 +46,13 @@ class ReceiveSetTest : public PlayerActionTest {
     player_record(base, p).target.z = (p & 1) ? -1.0f : 1.0f;
     character(base, p).position.z = 1.0f;
     ball(base).contact_code = 2;
+  }
+  // A soft touch (kind 3, at most the neutral value) by receiver r's
+  // partner: her receive roll draws, against the lowest chance 10.
+  void soft_partner_touch(uint32_t r) {
+    ball(base).contact_code = 3;
+    ball(base).contact_player = static_cast<uint8_t>(r ^ 2);
+    ball(base).contact_argument = kActionZero;
   }
   // Receive motion m has follow-up f in the follow-up table's first entry.
   void put_follow_up(uint16_t m, uint16_t f, uint16_t special = kNoAction) {
@@ -69,6 +79,8 @@ TEST_F(ReceiveSetTest, RequestsOfTheOwnStateStartOthersAreDropped) {
       {true, 301, true, kActionUnit},  {true, 300, false, 0},  {true, 472, true, kQueuedRate},
       {true, 500, true, kQueuedRate},
   };
+  // A receive roll would draw.
+  soft_partner_touch(2);
   for (const Case& c : cases) {
     CharacterState& cs = playing(2, 0x3C2, c.is_set ? 3 : 2);
     cs.queued = c.request;
@@ -80,7 +92,7 @@ TEST_F(ReceiveSetTest, RequestsOfTheOwnStateStartOthersAreDropped) {
     EXPECT_EQ(cs.queued.get(), kNoAction) << c.request;
     EXPECT_EQ(ball(base).pending_code, 0xFF) << c.request;  // no contact: no touch
   }
-  EXPECT_FALSE(called(kReceiveRoll));
+  EXPECT_EQ(RandomDraws::taken(base), 0u);  // and no receive roll
 }
 
 TEST_F(ReceiveSetTest, SetRequest500MovesToThePathEnd) {
@@ -97,7 +109,6 @@ TEST_F(ReceiveSetTest, SetRequest500MovesToThePathEnd) {
 }
 
 TEST_F(ReceiveSetTest, ReceiveCommitsByTheRollAndTheAttackDecision) {
-  answers[kContactCheck] = 1;
   struct Case {
     uint64_t roll;
     bool attack;
@@ -107,30 +118,39 @@ TEST_F(ReceiveSetTest, ReceiveCommitsByTheRollAndTheAttackDecision) {
   // A failed roll commits at the neutral value and never asks for an attack.
   for (const Case& c : {Case{0, true, 3, kActionZero}, Case{1, true, 10, kActionUnit},
                         Case{1, false, 3, kActionUnit}}) {
-    answers[kReceiveRoll] = c.roll;
     ball(base).pending_code = 0xFF;
     CharacterState& cs = playing(1, 0x3C1, 2);
+    // A serve by player 0 (no strength) succeeds without a draw.
+    ball(base).contact_code = 2;
+    ball(base).contact_player = 0;
     if (c.attack) {
       make_attack(1);
-      // Asked after a failed roll, the decision would draw.
-      if (c.roll == 0) ball(base).contact_code = 3;
     } else {
       player_record(base, 1).target.z = 1.0f;  // the own half
     }
-    RandomDraws::give(base, {0});
+    // The failed roll: the partner's soft touch, drawn 100 against 10.
+    // Asked after it, the decision (kind 3) would draw too.
+    if (c.roll == 0) soft_partner_touch(1);
+    ball_meets_motion_hand(1);
+    RandomDraws::give(base, {99, 0});
     receive(1);
     EXPECT_EQ(ball(base).pending_code, c.kind) << c.roll << c.attack;
     EXPECT_EQ(ball(base).pending_player, 1) << c.roll;
     EXPECT_EQ(ball(base).pending_argument.get(), c.value) << c.roll;
     EXPECT_EQ(cs.action_48.get(), kActionUnit) << c.roll;
-    EXPECT_EQ(RandomDraws::taken(base), 0u);
+    // Only the failed roll draws (and is recorded), never the decision.
+    EXPECT_EQ(RandomDraws::taken(base), c.roll == 0 ? 1u : 0u) << c.roll << c.attack;
+    if (c.roll == 0) {
+      EXPECT_EQ(guest::at<SkillRollRecord>(base, kSkillRolls + 6 * 1).roll.get(), 100);
+    }
   }
 }
 
 TEST_F(ReceiveSetTest, KnockBackReplansTheComputerMoveAndEndsTeamPlay) {
-  answers[kContactCheck] = 1;
-  answers[kHitStrength] = 40;
-  answers[kContestRoll] = 1;
+  // Hitter 0 (girl 0, row 0 + 2, column 0) spikes with strength 40 and wins
+  // every contest between equal girls.
+  put_u16(kSpikeStrengths + 2 * 10, 40);
+  contest_limit(0, 100);
   auto& spike = guest::at<VolleyAttackRecord>(base, kAttackRecord);
   struct Case {
     uint8_t code;
@@ -148,8 +168,10 @@ TEST_F(ReceiveSetTest, KnockBackReplansTheComputerMoveAndEndsTeamPlay) {
     put_follow_up(0x3C3, 44);
     ball(base).pending_code = 0xFF;
     ball(base).contact_code = c.knocked_back ? 5 : 7;
+    ball(base).contact_player = 0;
     spike.jump_kind = 3;
     playing(3, 0x3C3, 2);
+    ball_meets_motion_hand(3);
     auto& pending = guest::at<VolleyActionRequest>(base, kActionRequests + 16 * 3);
     pending.code = c.code;
     pending.frames = 0x1234;
@@ -197,10 +219,10 @@ TEST_F(ReceiveSetTest, SetTurnsOnlyInStepAndReachMotions) {
 }
 
 TEST_F(ReceiveSetTest, SetCommitsAtTheContact) {
-  answers[kContactCheck] = 1;
   for (const bool attack : {false, true}) {
     ball(base).pending_code = 0xFF;
     CharacterState& cs = playing(0, 0x3C0, 3);
+    ball_meets_motion_hand(0);
     ball(base).contact_code = 3;
     if (attack)
       make_attack(0);
