@@ -36,18 +36,7 @@ class ServeActionTest : public PlayerFrameTest {
     character(base, 1).code = 1;
     put_u8(kGirlMap + 1, 3);
     guest::at<GirlVolleyRecord>(base, kGirlVolleyRecords + 16 * 3).group = 1;
-    // The ball's step from (0, 1, 1) to (2, 1, 1) passes joint 5 of player 1
-    // (its hand of side 1) at 0.2; the contact check finds it while the
-    // contact window is open.
-    put_f32(kGravityFactor, 0.5f);
-    put_f64(0x823EB800, 0.0);
-    put_f64(0x823EB870, 1.0);
-    guest::at<VolleyVec3>(base, kJointMatrices + 2048 * 1 + 64 * 5 + 48) = {1.0f, 1.2f, 1.0f};
-    ball(base).pos = VolleyVec3{0.0f, 1.0f, 1.0f};
-    ball(base).origin = VolleyVec3{2.0f, 1.0f, 1.0f};
-    ball(base).damping = kRest;  // the rest value: an undamped flight
-    cs().position.z = 2.0f;
-    cs().hand_side = 1;
+    place_hand_on_the_ball_step(1);
     serve().variant = kKind;
     serve().set_timer = kRest;
     kServeChoice(base) = 9;
