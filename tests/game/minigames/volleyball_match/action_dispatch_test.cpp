@@ -17,40 +17,45 @@ class ActionDispatchTest : public PlayerFrameTest {
   }
 };
 
-// Each state's routine leaves its own mark on one common setup: a request of
-// the set's class (free, serve and set start it, receive and spike drop it,
-// block and turn leave it queued), the serve clock (serve), the spike plan
-// (spike), the facing (block and spike turn, turn adds its step) and a
-// landing jump script that the jump step ends after the state routine, unless
-// the free action has cleared the jump step first.
+// Each state's routine leaves its own mark on one common setup: request 500
+// of the set's class (free, serve and set start it, receive and spike drop
+// it, block and turn leave it queued; free and set also move the player to
+// her path's contact point, and the set does so even for a request it drops,
+// so a set run in the receive's state would show), the serve clock (serve),
+// the spike plan (spike), the facing (block and spike turn, turn adds its
+// step) and a landing jump script that the jump step ends after the state
+// routine, unless the free action has cleared the jump step first.
 TEST_F(ActionDispatchTest, StateSelectsTheActionRoutine) {
-  constexpr uint16_t kRequest = 300, kTurnMotion = 820, kLanding = 900;
+  constexpr uint16_t kRequest = 500, kTurnMotion = 820, kLanding = 900;
   constexpr uint32_t kFacing = 0x1000;
   // One turn step back: the block turns to the net at 0xC000, the spike to
   // the desired facing, which this setup also puts behind the player.
   constexpr uint32_t kTurned = kFacing - 0x71C;
+  constexpr float kStand = 1.0f, kPathX = 7.0f;
   struct Case {
     uint8_t state;
     uint16_t action, queued;
+    float x;
     uint32_t facing;
     float serve_clock, spike_plan;
     uint8_t script_active;
     uint8_t contact_after;  // the serve and spike routines move a made contact on to 2
   };
   const Case cases[] = {
-      {0, kRequest, kNoAction, kFacing, 10.0f, 7.0f, 1, 0},
-      {1, kRequest, kNoAction, kFacing, 10.75f, 7.0f, 0, 0},
-      {2, kTurnMotion, kNoAction, kFacing, 10.0f, 7.0f, 0, 1},
-      {3, kRequest, kNoAction, kFacing, 10.0f, 7.0f, 0, 0},
-      {4, kTurnMotion, kNoAction, kTurned, 10.0f, kRest, 0, 2},
-      {5, kTurnMotion, kRequest, kTurned, 10.0f, 7.0f, 1, 1},
-      {6, kTurnMotion, kRequest, kFacing, 10.0f, 7.0f, 0, 1},
-      {7, kTurnMotion, kRequest, kFacing + 0x100, 10.0f, 7.0f, 0, 1},
-      {8, kTurnMotion, kRequest, kFacing, 10.0f, 7.0f, 0, 1},
-      {200, kTurnMotion, kRequest, kFacing, 10.0f, 7.0f, 0, 1},
+      {0, kRequest, kNoAction, kPathX, kFacing, 10.0f, 7.0f, 1, 0},
+      {1, kRequest, kNoAction, kStand, kFacing, 10.75f, 7.0f, 0, 0},
+      {2, kTurnMotion, kNoAction, kStand, kFacing, 10.0f, 7.0f, 0, 1},
+      {3, kRequest, kNoAction, kPathX, kFacing, 10.0f, 7.0f, 0, 0},
+      {4, kTurnMotion, kNoAction, kStand, kTurned, 10.0f, kRest, 0, 2},
+      {5, kTurnMotion, kRequest, kStand, kTurned, 10.0f, 7.0f, 1, 1},
+      {6, kTurnMotion, kRequest, kStand, kFacing, 10.0f, 7.0f, 0, 1},
+      {7, kTurnMotion, kRequest, kStand, kFacing + 0x100, 10.0f, 7.0f, 0, 1},
+      {8, kTurnMotion, kRequest, kStand, kFacing, 10.0f, 7.0f, 0, 1},
+      {200, kTurnMotion, kRequest, kStand, kFacing, 10.0f, 7.0f, 0, 1},
   };
   motion_entry(kRequest).action_class = 3;
   motion_entry(kRequest).ball_action = 255;
+  move_target(base, 2).contact.x = kPathX;
   auto& serve = guest::at<VolleyServeBlock>(base, kServeBlock);
   auto& script = guest::at<JumpScriptRecord>(base, kJumpScripts + sizeof(JumpScriptRecord) * 2);
   for (const Case& c : cases) {
@@ -58,6 +63,7 @@ TEST_F(ActionDispatchTest, StateSelectsTheActionRoutine) {
     cs.action_state = c.state;
     cs.action = kTurnMotion;
     cs.queued = kRequest;
+    cs.position.x = kStand;
     cs.facing = kFacing;
     cs.contact_made = 1;
     cs.jump_allowed = 4;
@@ -69,6 +75,7 @@ TEST_F(ActionDispatchTest, StateSelectsTheActionRoutine) {
     dispatch(2);
     EXPECT_EQ(cs.action.get(), c.action) << int{c.state};
     EXPECT_EQ(cs.queued.get(), c.queued) << int{c.state};
+    EXPECT_EQ(cs.position.x.get(), c.x) << int{c.state};
     EXPECT_EQ(cs.facing.get(), c.facing) << int{c.state};
     EXPECT_EQ(serve.set_timer.get(), c.serve_clock) << int{c.state};
     EXPECT_EQ(player_record(base, 2).plan_52.get(), c.spike_plan) << int{c.state};
