@@ -1,7 +1,7 @@
 // Fixture of the player update, dispatch, serve, spike and slow-motion tests: the image floats the
-// actions read, a trace of the routines of other topics they reach
+// actions read, a trace of the routines of other topics they reach that are still unbuilt
 // ("address:r3", or "address" for those in `no_arguments`; answered through the unbuilt-routine
-// observer) and helpers for the players' records.
+// observer), helpers for the players' records and a ball step that a player's hand meets.
 #pragma once
 
 #include <fmt/format.h>
@@ -80,6 +80,22 @@ class PlayerFrameTest : public GameTest {
     return guest::at<VolleyActionTiming>(base, kActionTiming + 24u * m);
   }
   SlowMotionRecord& slow() { return guest::at<SlowMotionRecord>(base, kSlowMotion); }
+  // Puts player p's hand of side 1 (joint 5) 0.2 off the ball's next step,
+  // from (0, 1, 1) to (2, 1, 1) in an undamped flight, with the player on the
+  // ball's side of the net: the contact check of states 1 and 4 then finds
+  // the touch while the motion's contact window (+69) is open and no contact
+  // is marked yet.
+  void place_hand_on_the_ball_step(uint32_t p) {
+    put_f32(kGravityFactor, 0.5f);  // the hand's reach
+    put_f64(0x823EB800, 0.0);       // the path's clamp values
+    put_f64(0x823EB870, 1.0);
+    guest::at<VolleyVec3>(base, kJointMatrices + 2048 * p + 64 * 5 + 48) = {1.0f, 1.2f, 1.0f};
+    ball(base).pos = VolleyVec3{0.0f, 1.0f, 1.0f};
+    ball(base).origin = VolleyVec3{2.0f, 1.0f, 1.0f};
+    ball(base).damping = kRest;  // the rest value: no damping
+    character(base, p).position.z = 2.0f;
+    character(base, p).hand_side = 1;
+  }
 
   std::set<uint32_t> no_arguments;
   std::vector<std::string> trace;

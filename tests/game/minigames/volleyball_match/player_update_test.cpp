@@ -1,5 +1,5 @@
 // The per-frame update of the volleyball players and its dispatch on the
-// match phase, over the routines of other topics answered through the trace.
+// match phase, seen through the marks each step leaves.
 #include <vector>
 
 #include "player_frame_fixture.h"
@@ -8,10 +8,9 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kBonusPoll = 0x8268FA38;
-constexpr uint32_t kBodyBlock = 0x82690160, kMovement = 0x82690970;
-constexpr uint32_t kPathStep = 0x82691088, kFlightStep = 0x826911A0;
-constexpr uint32_t kFree = 0x8268BEE8, kJumpStep = 0x8268E290, kVoices = 0x8268EE68;
+// The bonus poll asks the three event detectors through their routine words
+// (answered here).
+constexpr uint32_t kDetectors = 0x82AE42FC, kDetector = 0x82A78F00;
 // Marks of the phase routines and of the serve-ready driver: bytes the intro
 // and set-end routines clear, and each player's serve wait, which the driver
 // counts down.
@@ -23,22 +22,32 @@ class PlayerUpdateTest : public PlayerFrameTest {
  protected:
   void SetUp() override {
     PlayerFrameTest::SetUp();
-    no_arguments = {kBonusPoll, kBodyBlock};
-    // Nobody follows a path or flies unless a test says so.
-    answer(kPathStep, 0);
-    answer(kFlightStep, 0);
+    for (uint32_t k = 0; k < 3; ++k) put_u32(kDetectors + 4 * k, kDetector + 16 * k);
+    for (uint32_t k = 0; k < 3; ++k) {
+      fake(kDetector + 16 * k, [this](PPCContext& c, uint8_t*) {
+        ++polls;
+        polled_before_dispatch = character(base, 0).played.get() == 0.0f;
+        c.r3 = 0xFFFFFFFFu;  // no event
+      });
+    }
+    // Court halves wide enough to keep every player where she stands.
+    put_f32(0x82200274, -10.0f);
+    put_f32(0x821CB16C, 10.0f);
+    for (const uint32_t bound : {0x8220081Cu, 0x8228BBA8u}) put_f32(bound, -10.0f);
+    for (const uint32_t bound : {0x820B8E8Cu, 0x8228B9D8u}) put_f32(bound, 10.0f);
     put_u32(kSceneObject, kGroundTable);
     put_u32(kGroundTable + 44, kGround);
     put_f32(kClearance, 0.375f);
     fake(kGround, [this](PPCContext& c, uint8_t*) {
       ground_queries.push_back({guest::r32(c.r3), static_cast<float>(c.f1),
                                 static_cast<float>(c.f2), static_cast<float>(c.f3),
-                                guest::r32(c.r6)});
+                                guest::r32(c.r6), moved_players()});
       c.f1 = 40.0f + static_cast<float>(ground_queries.size());
     });
     for (uint32_t i = 0; i < kPlayerCount; ++i) {
       character(base, i).position = VolleyVec3{1.0f + i, 5.0f, 2.0f - i};
       character(base, i).action_state = 0;
+      mark_for_dispatch(i);
     }
     ctx.r6 = 9;
     for (uint32_t i = 0; i < kPlayerCount; ++i) put_u16(kPickRecords + 100 * i + 96, 5);
@@ -53,39 +62,76 @@ class PlayerUpdateTest : public PlayerFrameTest {
     for (const uint8_t f : flags) put_u8(kPlayerPresent + i++, f);
   }
   void run() { sub_8268B3D8(ctx, base); }
+  // The movement step of player p marks her move plan's word with 255.
+  uint32_t move_word(uint32_t p) const {
+    return guest::load_u32(base, kMovePlans + sizeof(VolleyMovePlan) * p + 24);
+  }
+  uint32_t moved_players() const {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < kPlayerCount; ++i) n += move_word(i) == 255 ? 1 : 0;
+    return n;
+  }
+  // Marks player p for the action dispatch: her last frame's snapshot in
+  // state 3, a ball-playing state, and the pending flag raised.
+  void mark_for_dispatch(uint32_t p) {
+    guest::at<PlayerSnapshot>(base, kPlayerSnapshots + 6 * p).action_state = 3;
+    player_record(base, p).may_play = 7;
+  }
+  // The dispatch of player p saw her leave state 3 for state 0 and lowered
+  // the pending flag; it also advanced her motion clock by the frame step.
+  bool dispatched(uint32_t p) {
+    return player_record(base, p).may_play == 0 && character(base, p).played.get() == kStep;
+  }
+  VoiceReactionRecord& voice(uint32_t p) {
+    return guest::at<VoiceReactionRecord>(base, kVoiceReactions + 24 * p);
+  }
   float y(uint32_t p) { return character(base, p).position.y; }
 
   struct GroundQuery {
     uint32_t object;
     float x, z, clearance;
     uint32_t r6;
+    uint32_t moved;  // players whose movement step had run
   };
   std::vector<GroundQuery> ground_queries;
+  int polls = 0;
+  bool polled_before_dispatch = false;
 };
 
+// The order shows where a step finds another done: the poll before any
+// dispatch, and each player's ground height after her own movement step but
+// before the next player's. The body block, with the ball in flight in the
+// rally, tests the ball against each player's box and, finding it outside
+// (a box of size 0), clears the push-out words.
 TEST_F(PlayerUpdateTest, RallyFrameRunsItsStepsInOrder) {
   kMatchPhase(base) = 3;
   set_active({1, 0, 1, 0});
   ball(base).pos.x = 3.0f;
+  ball(base).ball_state = 1;  // in flight: the body block asks every player
+  for (uint32_t w = 0; w < 4; ++w) put_u32(kLaunchVector + 4 * w, 0x5A5A5A5Au);
+  for (uint32_t i = 0; i < kPlayerCount; ++i) voice(i).timer = 3;
   run();
-  const std::vector<std::string> expected = {
-      "8268FA38",   "8268BEE8:0", "8268E290:0", "8268EE68:0", "8268BEE8:2",
-      "8268E290:2", "8268EE68:2", "82690160",   "82690970:0", "82691088:0",
-      "826911A0:0", "82690970:1", "82691088:1", "826911A0:1", "82690970:2",
-      "82691088:2", "826911A0:2", "82690970:3", "82691088:3", "826911A0:3"};
-  EXPECT_EQ(calls_of({kBonusPoll, kFree, kJumpStep, kVoices, kBodyBlock, kMovement, kPathStep,
-                      kFlightStep}),
-            expected);
+  EXPECT_EQ(polls, 3);  // no detector names a player
+  EXPECT_TRUE(polled_before_dispatch);
+  for (uint32_t i = 0; i < kPlayerCount; ++i) {
+    const bool active = i == 0 || i == 2;
+    EXPECT_EQ(dispatched(i), active) << i;
+    EXPECT_EQ(voice(i).timer.get(), active ? 2 : 3) << i;
+    EXPECT_EQ(move_word(i), 255u) << i;
+  }
+  for (uint32_t w = 0; w < 4; ++w) EXPECT_EQ(u32(kLaunchVector + 4 * w), 0u) << w;
   // The serve-ready driver counted the serve wait of the two active players.
   EXPECT_EQ(serve_waits(), (std::vector<uint16_t>{4, 5, 4, 5}));
-  // Every player, active or not, stands on the ground the scene gives.
-  ASSERT_EQ(ground_queries.size(), 4u);
+  // Every player, active or not, stands on the ground the scene gives (the
+  // fifth query is the flying ball's own, in the ball's frame).
+  ASSERT_EQ(ground_queries.size(), 5u);
   for (uint32_t i = 0; i < kPlayerCount; ++i) {
     EXPECT_EQ(ground_queries[i].object, kSceneObject);
     EXPECT_EQ(ground_queries[i].x, 1.0f + i);
     EXPECT_EQ(ground_queries[i].z, 2.0f - i);
     EXPECT_EQ(ground_queries[i].clearance, 0.375f);
     EXPECT_EQ(ground_queries[i].r6, 0u);
+    EXPECT_EQ(ground_queries[i].moved, i + 1);
     EXPECT_EQ(y(i), 41.0f + i);
   }
   // The ball's frame ran last: it saved the ball's position as the previous one.
@@ -97,23 +143,18 @@ TEST_F(PlayerUpdateTest, RallyFrameRunsItsStepsInOrder) {
 TEST_F(PlayerUpdateTest, PhaseSelectsThePlayerRoutine) {
   struct Case {
     uint8_t phase;
-    std::vector<std::string> calls;
+    bool in_action;  // the action dispatch and the voices of player 1
     const char* routine;
   };
   const Case cases[] = {
-      {0, {}, ""},
-      {1, {}, "intro"},
-      {2, {"8268BEE8:1", "8268EE68:1"}, ""},
-      {3, {"8268BEE8:1", "8268EE68:1"}, ""},
-      {4, {"8268BEE8:1", "8268EE68:1"}, ""},
-      {5, {}, ""},
-      {6, {}, "reaction"},
-      {7, {}, "set end"},
-      {8, {}, ""},
+      {0, false, ""}, {1, false, "intro"},    {2, true, ""},         {3, true, ""},  {4, true, ""},
+      {5, false, ""}, {6, false, "reaction"}, {7, false, "set end"}, {8, false, ""},
   };
   set_active({0, 1, 0, 0});
   for (const Case& c : cases) {
-    trace.clear();
+    character(base, 1).played = 0.0f;
+    mark_for_dispatch(1);
+    voice(1).timer = 3;
     put_u8(kIntroBytes, 0x5A);
     put_u8(kSetEndBytes, 0x5A);
     put_u8(kReactionFlags + 1, 0);
@@ -121,7 +162,8 @@ TEST_F(PlayerUpdateTest, PhaseSelectsThePlayerRoutine) {
     kMatchPhase(base) = c.phase;
     run();
     const std::string routine = c.routine;
-    EXPECT_EQ(calls_of({kFree, kVoices}), c.calls) << int{c.phase};
+    EXPECT_EQ(dispatched(1), c.in_action) << int{c.phase};
+    EXPECT_EQ(voice(1).timer.get(), c.in_action ? 2 : 3) << int{c.phase};
     EXPECT_EQ(u8(kIntroBytes), routine == "intro" ? 0 : 0x5A) << int{c.phase};
     EXPECT_EQ(u8(kReactionFlags + 1), routine == "reaction" ? 1 : 0) << int{c.phase};
     EXPECT_EQ(u8(kSetEndBytes), routine == "set end" ? 0 : 0x5A) << int{c.phase};
@@ -135,7 +177,7 @@ TEST_F(PlayerUpdateTest, ViewModeSkipsOnlyTheServeReadyDriver) {
   set_active({1, 1, 1, 1});
   run();
   EXPECT_EQ(serve_waits(), (std::vector<uint16_t>{5, 5, 5, 5}));
-  EXPECT_EQ(calls_of({kFree}).size(), 4u);
+  for (uint32_t i = 0; i < kPlayerCount; ++i) EXPECT_TRUE(dispatched(i)) << i;
 }
 
 TEST_F(PlayerUpdateTest, PausedFrameRunsNothing) {
@@ -147,6 +189,8 @@ TEST_F(PlayerUpdateTest, PausedFrameRunsNothing) {
   character(base, 0).action = 77;
   ball(base).pos.x = 3.0f;
   run();
+  EXPECT_EQ(polls, 0);
+  for (uint32_t i = 0; i < kPlayerCount; ++i) EXPECT_FALSE(dispatched(i)) << i;
   EXPECT_TRUE(trace.empty());
   EXPECT_TRUE(ground_queries.empty());
   EXPECT_EQ(slow().counter.get(), 0);
@@ -168,7 +212,7 @@ TEST_F(PlayerUpdateTest, ReplayFrameStopsAfterTheSnapshots) {
   }
   ball(base).pos.x = 3.0f;
   run();
-  EXPECT_EQ(calls_of({kBonusPoll, kBodyBlock}), (std::vector<std::string>{"8268FA38", "82690160"}));
+  EXPECT_EQ(polls, 3);
   EXPECT_EQ(slow().counter.get(), 1);
   for (uint32_t i = 0; i < kPlayerCount; ++i) {
     const auto& s = guest::at<PlayerSnapshot>(base, kPlayerSnapshots + 6 * i);
@@ -177,31 +221,44 @@ TEST_F(PlayerUpdateTest, ReplayFrameStopsAfterTheSnapshots) {
     EXPECT_EQ(s.action_state, 3 + i);
     EXPECT_EQ(s.jump_step, 7 + i);
   }
-  EXPECT_TRUE(calls_of({kMovement, kPathStep, kFlightStep}).empty());
+  for (uint32_t i = 0; i < kPlayerCount; ++i) EXPECT_EQ(move_word(i), 0u) << i;
   EXPECT_TRUE(ground_queries.empty());
   EXPECT_EQ(ball(base).previous.x.get(), 0.0f);
 }
 
+// A path step moves its player (a path at its end mark moves nothing but
+// still answers that it ran); a flight step that stays in the air asks the
+// ground once for its own landing test.
 TEST_F(PlayerUpdateTest, AMovedPlayerKeepsEveryLaterPlayerOffTheGround) {
+  constexpr uint32_t kPathPoints = 0x83E74000;  // an end mark (0, 0, 0) of a path
   struct Case {
-    uint32_t routine, mover;
+    bool path;
+    uint32_t mover;
     std::vector<float> heights;
   };
   const Case cases[] = {
-      {kPathStep, 0, {5.0f, 5.0f, 5.0f, 5.0f}},
-      {kFlightStep, 2, {41.0f, 42.0f, 5.0f, 5.0f}},
-      {kPathStep, 3, {41.0f, 42.0f, 43.0f, 5.0f}},
+      {true, 0, {5.0f, 5.0f, 5.0f, 5.0f}},
+      {false, 2, {41.0f, 42.0f, 80.0f, 5.0f}},  // the flight rises 100 a step of 1
+      {true, 3, {41.0f, 42.0f, 43.0f, 5.0f}},
   };
   kMatchPhase(base) = 3;
   for (const Case& c : cases) {
     for (uint32_t i = 0; i < kPlayerCount; ++i) character(base, i).position.y = 5.0f;
     ground_queries.clear();
-    answer(kPathStep, 0);
-    answer(kFlightStep, 0);
-    const uint32_t mover = c.mover;
-    answers[c.routine] = [mover](PPCContext& x) { x.r3 = guest::r32(x.r3) == mover ? 1 : 0; };
+    auto& path = guest::at<PathRecord>(base, kPathRecords + sizeof(PathRecord) * c.mover);
+    auto& flight =
+        guest::at<JumpFlightRecord>(base, kJumpFlights + sizeof(JumpFlightRecord) * c.mover);
+    if (c.path) {
+      path.active = 1;
+      path.next = kPathPoints;
+    } else {
+      flight.active = 1;
+      flight.velocity.y = 100.0f;
+    }
     run();
     for (uint32_t i = 0; i < kPlayerCount; ++i) EXPECT_EQ(y(i), c.heights[i]) << c.mover << i;
+    EXPECT_EQ(path.active, 0) << c.mover;  // the end mark closed the path
+    flight.active = 0;
   }
 }
 
@@ -227,7 +284,7 @@ TEST_F(PlayerUpdateTest, FirstServeFrameClosesTheVoiceWindowAndResetsVoices) {
   EXPECT_EQ(v.timer.get(), 0);
   EXPECT_EQ(v.call_lock.get(), 0);
   EXPECT_EQ(u8(kVoiceReactions + 24), 0x5A);  // an inactive player's record stays
-  EXPECT_TRUE(called(kFree, 0));
+  EXPECT_TRUE(dispatched(0));
 }
 
 }  // namespace

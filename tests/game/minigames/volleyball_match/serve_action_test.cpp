@@ -9,9 +9,10 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kServeKinds = 0x82ADEDE4;
-constexpr uint32_t kWindows = 0x83E71000;
 constexpr uint32_t kIdleList = 0x83E72000;
-constexpr uint32_t kWindowLookup = 0x8268EB28, kContactCheck = 0x8268DF20;
+// The kind-2 threshold rows, five words per girl row; player 1's girl is of row 1.
+constexpr uint32_t kServeThresholds = 0x82AE3D68;
+constexpr uint32_t kWindows = kServeThresholds + 20;
 constexpr uint32_t kSmashThreshold = 0x821CE488;
 constexpr uint8_t kKind = 2;
 constexpr uint16_t kHitMotion = 171;
@@ -30,11 +31,12 @@ class ServeActionTest : public PlayerFrameTest {
     // Window ends 12, 15, 19 and 24 (base + offset).
     const uint16_t offsets[] = {2, 5, 9, 14};
     for (uint32_t k = 0; k < 4; ++k) put_u16(kWindows + 4 * k, offsets[k]);
-    answers[kWindowLookup] = [this](PPCContext& c) {
-      lookups.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-      c.r3 = kWindows;
-    };
-    answer(kContactCheck, 0);
+    // Row 0 would grade every press late: a lookup of another row shows.
+    for (uint32_t k = 0; k < 4; ++k) put_u16(kServeThresholds + 4 * k, 0);
+    character(base, 1).code = 1;
+    put_u8(kGirlMap + 1, 3);
+    guest::at<GirlVolleyRecord>(base, kGirlVolleyRecords + 16 * 3).group = 1;
+    place_hand_on_the_ball_step(1);
     serve().variant = kKind;
     serve().set_timer = kRest;
     kServeChoice(base) = 9;
@@ -60,10 +62,8 @@ class ServeActionTest : public PlayerFrameTest {
     return serve().set_timer;
   }
 
-  struct Lookup {
-    uint32_t kind, column, player;
-  };
-  std::vector<Lookup> lookups;
+  // Opens (or closes) the contact window of the serving player's motion.
+  void contact_window(bool open) { cs().leave_to = open ? 1 : 0; }
 };
 
 TEST_F(ServeActionTest, ClockRunsOnceTheTossBegins) {
@@ -91,21 +91,14 @@ TEST_F(ServeActionTest, PressPowerIsTheFirstWindowNotPassed) {
                         {24.0f, 3}, {24.25f, 4}, {29.25f, 4}};
   cs().action = 0;
   for (const Case& c : cases) {
-    lookups.clear();
     serve().script_lock = 1;
     serve().power_decided = 0;
     run_at(c.t - kStep);
     EXPECT_EQ(static_cast<int8_t>(kServeChoice(base)), c.power) << c.t;
     EXPECT_EQ(serve().power_decided, 1) << c.t;
-    ASSERT_EQ(lookups.size(), 1u);
-    EXPECT_EQ(lookups[0].kind, kKind);
-    EXPECT_EQ(lookups[0].column, 0u);
-    EXPECT_EQ(lookups[0].player, 1u);
   }
-  // A decided power is not graded again.
-  lookups.clear();
+  // A decided power is not graded again (a press at 11.75 would be power 0).
   run_at(11.0f);
-  EXPECT_TRUE(lookups.empty());
   EXPECT_EQ(kServeChoice(base), 4);
 }
 
@@ -119,7 +112,6 @@ TEST_F(ServeActionTest, NoPressMakesTheServeLateAtTheDeadline) {
   EXPECT_EQ(kServeChoice(base), 4);
   EXPECT_EQ(serve().script_lock, 1);
   EXPECT_EQ(serve().power_decided, 1);
-  EXPECT_TRUE(lookups.empty());
 }
 
 TEST_F(ServeActionTest, TossAsksForTheHitEarlyOnlyOnceThePowerIsDecided) {
@@ -223,16 +215,18 @@ TEST_F(ServeActionTest, ContactStrikesTheServeAndCommitsItUnlessAContactIsPendin
   VolleyPlayerRecord& record = player_record(base, 1);
   record.target = VolleyVec3{1.25f, 2.5f, -3.75f};
   record.target_time = 6.5f;
-  answer(kContactCheck, 1);
+  contact_window(true);
   for (const bool pending : {false, true}) {
     ball(base).pending_code = pending ? 8 : 0xFF;
     ball(base).pending_player = 0x33;
     cs().action = 170;
-    cs().contact_made = 1;
+    cs().contact_made = 0;
+    player_record(base, 1).may_play = 7;
     serve().variant_queued = 1;
     run_at(2.0f);
     EXPECT_EQ(serve().variant_queued, 2);
     EXPECT_EQ(cs().contact_made, 1);
+    EXPECT_EQ(player_record(base, 1).may_play, 0);  // the contact check took the touch
     const VolleyBallState& b = ball(base);
     if (pending) {
       EXPECT_EQ(b.pending_code, 8);
@@ -249,8 +243,8 @@ TEST_F(ServeActionTest, ContactStrikesTheServeAndCommitsItUnlessAContactIsPendin
     EXPECT_EQ(b.commit_target.y.get(), 2.5f);
     EXPECT_EQ(b.commit_target.z.get(), -3.75f);
   }
-  // No contact: a made contact only moves on to 2.
-  answer(kContactCheck, 0);
+  // No contact (the window is closed): a made contact only moves on to 2.
+  contact_window(false);
   cs().contact_made = 1;
   serve().variant_queued = 1;
   run_at(2.0f);

@@ -15,7 +15,7 @@ constexpr uint32_t kCloseSwing = 0x821CE5A0, kMiddleSwing = 0x821CE108;
 constexpr uint32_t kSwingHeight = 0x823EBA6C, kSwingMargin = 0x821CE4A4;
 constexpr uint32_t kFlightFactor = 0x821CE398;
 constexpr uint32_t kStandHeight = 0x823EBD78;
-constexpr uint32_t kContactCheck = 0x8268DF20, kJumpStart = 0x8268E1D0;
+constexpr uint32_t kJumpTemplate = 0x82ADE1AC;
 
 class SpikeActionTest : public PlayerFrameTest {
  protected:
@@ -34,7 +34,7 @@ class SpikeActionTest : public PlayerFrameTest {
     put_f32(kSwingMargin, 2.0f);
     put_f32(kSwingHeight, 1.0f);
     for (const uint16_t m : {542, 543, 546, 548, 558, 560, 562}) motion_entry(m).action_class = 4;
-    answer(kContactCheck, 0);
+    place_hand_on_the_ball_step(kP);  // touches only while the contact window is open
     cs().action_state = 4;
     attack().attacker = 0xFF;
   }
@@ -259,15 +259,11 @@ TEST_F(SpikeActionTest, OnlyTheNamedAttackerWritesTheAttackRecord) {
 TEST_F(SpikeActionTest, StartedJumpMotionsQueueTheirLandings) {
   put_f32(kStandHeight, 0.625f);
   put_f32(0x823EB984, 0.5f);
-  struct Jump {
-    uint32_t player, point, jump_template;
-    float height;
-  };
-  std::vector<Jump> jumps;
-  answers[kJumpStart] = [&](PPCContext& c) {
-    jumps.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
-                     guest::load_f32(base, guest::r32(c.r4) + 4)});
-  };
+  // The jump template: no start motion, its own air and landing motions and
+  // a flight time that only the template gives.
+  const uint16_t template_motions[] = {kNoAction, 0x4444, 0x5555, 0x6666};
+  for (uint32_t k = 0; k < 4; ++k) put_u16(kJumpTemplate + 2 * k, template_motions[k]);
+  put_f32(kJumpTemplate + 8, 9.5f);
   struct Case {
     uint16_t motion;
     uint8_t started;
@@ -280,29 +276,31 @@ TEST_F(SpikeActionTest, StartedJumpMotionsQueueTheirLandings) {
       {562, 1, 563, false}, {546, 0, 0x1111, false}, {547, 1, 0x1111, false},
   };
   for (const Case& c : cases) {
-    jumps.clear();
     slow().active = 0;
+    script() = JumpScriptRecord{};
     script().motions[2] = 0x2222;
     script().motions[3] = 0x1111;
     cs().action = c.motion;
     cs().motion_started = c.started;
+    cs().jump_allowed = 0;
     run();
-    EXPECT_EQ(script().motions[3].get(), c.landing) << c.motion;
-    EXPECT_EQ(script().motions[2].get(), c.landing == 0x1111 ? 0x2222 : kNoAction) << c.motion;
-    EXPECT_EQ(jumps.size(), c.jump ? 1u : 0u) << c.motion;
+    // A take-off starts the scripted jump from the template (its air and
+    // landing motions unless a landing is queued after it).
+    const uint16_t air = c.jump ? 0x5555 : 0x2222, landing = c.jump ? 0x6666 : 0x1111;
+    EXPECT_EQ(script().motions[3].get(), c.landing == 0x1111 ? landing : c.landing) << c.motion;
+    EXPECT_EQ(script().motions[2].get(), c.landing == 0x1111 ? air : kNoAction) << c.motion;
+    EXPECT_EQ(script().active, c.jump ? 1 : 0) << c.motion;
+    EXPECT_EQ(script().flight_time.get(), c.jump ? 9.5f : 0.0f) << c.motion;
+    EXPECT_EQ(cs().jump_allowed, c.jump ? 1 : 0) << c.motion;
     EXPECT_EQ(slow().active, c.jump ? 1 : 0) << c.motion;
     if (!c.jump) continue;
-    EXPECT_EQ(jumps[0].player, kP);
-    EXPECT_LT(jumps[0].point, guest::r32(ctx.r1));  // a buffer on the guest stack
-    EXPECT_EQ(jumps[0].height, 0.625f);             // filled by the stand point
-    EXPECT_EQ(jumps[0].jump_template, 0x82ADE1ACu);
+    EXPECT_EQ(script().target.y.get(), 0.625f);  // the stand point's height
     EXPECT_EQ(slow().owner, kP);
     EXPECT_EQ(slow().duration.get(), 3);
   }
 }
 
 TEST_F(SpikeActionTest, HitCommitsOnlyALaunchedSpike) {
-  answer(kContactCheck, 1);
   struct Case {
     uint16_t motion;
     uint8_t launched;
@@ -316,7 +314,10 @@ TEST_F(SpikeActionTest, HitCommitsOnlyALaunchedSpike) {
     vp().stage = 0;
     cs().action = c.motion;
     cs().action_48 = 0.25f;
+    cs().contact_made = 0;
+    cs().leave_to = 1;  // the contact window is open
     run();
+    EXPECT_EQ(cs().contact_made, 1) << c.motion;  // the check found the touch
     EXPECT_EQ(ball(base).pending_code, c.kind) << c.motion;
     EXPECT_EQ(cs().action_48.get(), c.launched ? kStandard : 0.25f) << c.motion;
     if (c.launched) {
