@@ -6,12 +6,10 @@
 #include <numbers>
 
 #include "ball_flight_fixture.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kFacingRoutine = 0x8268FF28;
 constexpr uint32_t kA4 = 0x823EB94C;
 constexpr uint64_t kNone = ~uint64_t{0};
 
@@ -20,21 +18,11 @@ class FixedHeightChooserTest : public BallFlightFixture {
   void SetUp() override {
     BallFlightFixture::SetUp();
     put_f32(kA4, static_cast<float>(32768.0 / std::numbers::pi));
-    velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kFacingRoutine) return;
-      ++facing_calls;
-      facing_player = guest::r32(c.r3);
-      c.r3 = facing_answer;
-    });
     // y(τ) = 20τ − τ², x(τ) = τ: the ground at τ = 20, height 36 at τ = 18.
     flight(0, 0, 0, 1.0f, 20.0f, 0, 2.0f, 0);
     b().ball_t = 2.0f;
     place(0, 0, 0);
     place(2, 100.0f, 0);
-  }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer({});
-    BallFlightFixture::TearDown();
   }
   void place(uint32_t p, float x, float z) {
     character(base, p).position.x = x;
@@ -63,9 +51,6 @@ class FixedHeightChooserTest : public BallFlightFixture {
   void only_option_zero() {
     for (uint32_t k = 1; k < 4; ++k) option(k, 500.0f, 0, 0, 900);
   }
-  int facing_calls = 0;
-  uint32_t facing_player = 99;
-  uint32_t facing_answer = 0;
 };
 
 TEST_F(FixedHeightChooserTest, DistanceWindowAndContactFrames) {
@@ -92,7 +77,6 @@ TEST_F(FixedHeightChooserTest, DistanceWindowAndContactFrames) {
     action(600, 3, c.contact);
     EXPECT_EQ(choose(0), c.expected) << c.ball_t << " " << c.lo << " " << c.hi << " " << c.contact;
   }
-  EXPECT_EQ(facing_calls, 0);
 }
 
 TEST_F(FixedHeightChooserTest, OptionsAreTriedInOrder) {
@@ -149,7 +133,6 @@ TEST_F(FixedHeightChooserTest, NoTurnWaitModeKeepsTheScript) {
   script(0).turning = 12;
   script(0).turn_frames = 34;
   EXPECT_EQ(choose(0), 600u);
-  EXPECT_EQ(facing_calls, 0);
   EXPECT_EQ(script(0).target_facing.get(), 0xABCDu);
   EXPECT_EQ(script(0).turning.get(), 12);
   EXPECT_EQ(script(0).turn_frames.get(), 34);
