@@ -17,7 +17,6 @@ namespace tr = velra::game::screen_transitions;
 
 constexpr uint32_t kPause = 0x833B74B1;
 constexpr uint32_t kIntroList = 0x82AE4B00;
-constexpr uint32_t kIntroPlayers = 0x826913C0;  // places the players for a step
 
 ui_text::DisplayItem& item(uint8_t* base, uint32_t n) {
   return guest::at<ui_text::DisplayItem>(base, ui_text::display_item_address(n));
@@ -139,11 +138,18 @@ TEST_F(IntroFrameTest, SkipInTheFirstFrameStillRunsOneStepUpdate) {
   kPhaseFrames(base) = 600;
   bind(1, 2);
   press(2, 0, 0x10);
+  // Left over from before: the step start resets them.
+  guest::at<IntroSpeechState>(base, kIntroSpeech).second_speaker = 2;
+  kSpeaker(base) = 3;
+  for (uint32_t i = 0; i < 4; ++i) character(base, i).placed = 0;
   frame();
   EXPECT_TRUE(ended());
   EXPECT_EQ(kPhaseFrames(base).get(), 0);
   EXPECT_EQ(kIntroStepType(base), 1) << "the first step was started";
-  EXPECT_TRUE(called(kIntroPlayers));
+  EXPECT_EQ(guest::at<IntroSpeechState>(base, kIntroSpeech).second_speaker.get(), -1)
+      << "the step's players were set up";
+  EXPECT_EQ(kSpeaker(base).get(), 0u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(character(base, i).placed, 1) << i;
   EXPECT_EQ(item(base, 1).length.get(), 14) << "the 15-frame closing fade";
 }
 
