@@ -99,12 +99,17 @@ TEST_F(IntroStepsTest, AStepEndsWhenBothPlayersFinishedOrAtItsFrameLimit) {
     for (uint32_t i = 0; i < 4; ++i) character(base, i).wait_done = 1;
     character(base, side).wait_done = c.first_done ? 1 : 0;
     character(base, side + 2).wait_done = c.second_done ? 1 : 0;
+    // The record after the players has ended too: only the step's two
+    // players are looked at.
+    character(base, side + 4).wait_done = 1;
+    put_u8(kIntroSideFlags + side + 4, 1);
     kIntroStepType(base) = c.type;
     kStepFrames(base) = c.frames;
     EXPECT_EQ(ended(), c.ended);
     EXPECT_EQ(u8(kIntroSideFlags + side), c.first_done ? 0 : 1);
     EXPECT_EQ(u8(kIntroSideFlags + side + 2), c.second_done ? 0 : 1);
     EXPECT_EQ(u8(kIntroSideFlags + (side ^ 1)), 0) << "the other side's flags stay";
+    EXPECT_EQ(u8(kIntroSideFlags + side + 4), 1) << "the byte after the flags stays";
   }
 }
 

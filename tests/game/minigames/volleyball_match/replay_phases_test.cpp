@@ -121,7 +121,7 @@ TEST_F(ReplayPhasesTest, ReplayEndsByClockSkipOrCountAndThenAsksForTheSetEndOrSe
 TEST_F(ReplayPhasesTest, ReactionEnterClearsTheFlagsCameraWordAndMessageTimers) {
   put_u32(kReactionFlags, 0x02020101);
   put_u8(0x83950563, 1);
-  for (uint32_t n = 0; n < 4; ++n) put_u32(kHudMessages + 88 * n + 64, 9);
+  for (uint32_t n = 0; n < 5; ++n) put_u32(kHudMessages + 88 * n + 64, 9);
   put_u32(kCameraRecords, kCameras);
   put_u32(kCameraIndex, 3);
   put_u32(camera(3) + 3620, 1);
@@ -149,6 +149,7 @@ TEST_F(ReplayPhasesTest, ReactionEnterClearsTheFlagsCameraWordAndMessageTimers) 
   EXPECT_EQ(u32(0x82E2DD30), 1u);
   EXPECT_EQ(u32(camera(3) + 4132), 0u);
   for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(u32(kHudMessages + 88 * n + 64), 0u) << n;
+  EXPECT_EQ(u32(kHudMessages + 88 * 4 + 64), 9u) << "only the four message lines";
   sub_82688F38(ctx, base);
   EXPECT_EQ(u32(camera(3) + 4132), 0xFFFFFFFFu);
 }
