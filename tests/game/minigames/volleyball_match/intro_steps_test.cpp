@@ -8,7 +8,6 @@ namespace {
 constexpr uint32_t kList = 0x82AE4B00;
 constexpr uint32_t kTypeCopy = 0x8346B392;
 constexpr uint32_t kStarted = 0x8349E0F7;
-constexpr uint32_t kIntroPlayers = 0x826913C0;
 
 class IntroStepsTest : public MatchFixture {
  protected:
@@ -21,6 +20,29 @@ class IntroStepsTest : public MatchFixture {
     return guest::r32(ctx.r3);
   }
   std::vector<uint8_t> flags() { return bytes(kIntroSideFlags, 4); }
+  // A speech state and players left over from an earlier step.
+  void leave_step_state() {
+    auto& s = guest::at<IntroSpeechState>(base, kIntroSpeech);
+    s.reset_mark = 0;
+    s.lines_done = 1;
+    s.second_speaker = 2;
+    s.line_countdown = 6;
+    s.after_line_frames = 4;
+    kSpeaker(base) = 3;
+    for (uint32_t i = 0; i < 4; ++i) character(base, i).placed = 0;
+  }
+  // The step start set the players up: the speech state is reset and all
+  // four players stand on their start spots.
+  void expect_players_set_up() {
+    const auto& s = guest::at<IntroSpeechState>(base, kIntroSpeech);
+    EXPECT_EQ(s.reset_mark.get(), 1u);
+    EXPECT_EQ(s.lines_done.get(), 0u);
+    EXPECT_EQ(s.second_speaker.get(), -1);
+    EXPECT_EQ(s.line_countdown.get(), 0u);
+    EXPECT_EQ(s.after_line_frames.get(), 0u);
+    EXPECT_EQ(kSpeaker(base).get(), 0u);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(character(base, i).placed, 1) << i;
+  }
 };
 
 TEST_F(IntroStepsTest, BitTwoOfTheTypeFlipsTheServingSide) {
@@ -37,15 +59,15 @@ TEST_F(IntroStepsTest, BitTwoOfTheTypeFlipsTheServingSide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << int{c.serving} << " " << int{c.type});
     put_u32(kIntroSideFlags, 0);
-    trace.clear();
     kServingTeam(base) = c.serving;
     kIntroStepType(base) = c.type;
     kStepFrames(base) = 40;
+    leave_step_state();
     sub_82689D28(ctx, base);
     EXPECT_EQ(flags(), c.flags);
     EXPECT_EQ(u8(kTypeCopy), c.type);
     EXPECT_EQ(kStepFrames(base).get(), 0u);
-    EXPECT_TRUE(called(kIntroPlayers));
+    expect_players_set_up();
   }
 }
 
@@ -77,12 +99,17 @@ TEST_F(IntroStepsTest, AStepEndsWhenBothPlayersFinishedOrAtItsFrameLimit) {
     for (uint32_t i = 0; i < 4; ++i) character(base, i).wait_done = 1;
     character(base, side).wait_done = c.first_done ? 1 : 0;
     character(base, side + 2).wait_done = c.second_done ? 1 : 0;
+    // The record after the players has ended too: only the step's two
+    // players are looked at.
+    character(base, side + 4).wait_done = 1;
+    put_u8(kIntroSideFlags + side + 4, 1);
     kIntroStepType(base) = c.type;
     kStepFrames(base) = c.frames;
     EXPECT_EQ(ended(), c.ended);
     EXPECT_EQ(u8(kIntroSideFlags + side), c.first_done ? 0 : 1);
     EXPECT_EQ(u8(kIntroSideFlags + side + 2), c.second_done ? 0 : 1);
     EXPECT_EQ(u8(kIntroSideFlags + (side ^ 1)), 0) << "the other side's flags stay";
+    EXPECT_EQ(u8(kIntroSideFlags + side + 4), 1) << "the byte after the flags stays";
   }
 }
 

@@ -17,7 +17,6 @@ namespace tr = velra::game::screen_transitions;
 
 constexpr uint32_t kPause = 0x833B74B1;
 constexpr uint32_t kIntroList = 0x82AE4B00;
-constexpr uint32_t kIntroPlayers = 0x826913C0;  // places the players for a step
 
 ui_text::DisplayItem& item(uint8_t* base, uint32_t n) {
   return guest::at<ui_text::DisplayItem>(base, ui_text::display_item_address(n));
@@ -58,6 +57,9 @@ TEST_F(MatchStartPhasesTest, SkipNeedsABoundSlotWhoseRecordHoldsAConfirmBitInWor
     press(1, 0, 0);
     if (c.bound) bind(2, 6);
     put_u32(minigame::kSlotInputIndex + 8, 6);
+    // The word after the slot table names the pressed record too: only the
+    // four slots are read.
+    put_u32(minigame::kSlotInputIndex + 4 * minigame::kSlotCount, 6);
     press(6, c.word0, c.word8);
     EXPECT_EQ(skip(), c.skip);
   }
@@ -108,6 +110,7 @@ TEST_F(MatchStartPhasesTest, IntroEnterResetsTheStepsAndPicksTheServingSidesEntr
     kIntroStepType(base) = 7;
     put_u8(0x8349E0F7, 3);
     put_u8(0x83950563, 1);
+    character(base, 4).reaction_actor = 0;
     sub_82688268(ctx, base);
     EXPECT_EQ(kIntroStep(base).get(), side ? 0x82AE4B04u : kIntroList);
     EXPECT_EQ(kPhaseFrames(base).get(), 600);
@@ -117,6 +120,7 @@ TEST_F(MatchStartPhasesTest, IntroEnterResetsTheStepsAndPicksTheServingSidesEntr
     EXPECT_EQ(u8(0x83950563), 0);
     EXPECT_EQ(u8(0x833B8514), 1);
     for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(character(base, i).reaction_actor, 1) << i;
+    EXPECT_EQ(character(base, 4).reaction_actor, 0) << "the record after the players stays";
     EXPECT_EQ(item(base, 0).variant, 1);
     EXPECT_EQ(item(base, 0).length.get(), 15);
     EXPECT_EQ(item(base, 0).curve.get(), 1u);
@@ -139,11 +143,18 @@ TEST_F(IntroFrameTest, SkipInTheFirstFrameStillRunsOneStepUpdate) {
   kPhaseFrames(base) = 600;
   bind(1, 2);
   press(2, 0, 0x10);
+  // Left over from before: the step start resets them.
+  guest::at<IntroSpeechState>(base, kIntroSpeech).second_speaker = 2;
+  kSpeaker(base) = 3;
+  for (uint32_t i = 0; i < 4; ++i) character(base, i).placed = 0;
   frame();
   EXPECT_TRUE(ended());
   EXPECT_EQ(kPhaseFrames(base).get(), 0);
   EXPECT_EQ(kIntroStepType(base), 1) << "the first step was started";
-  EXPECT_TRUE(called(kIntroPlayers));
+  EXPECT_EQ(guest::at<IntroSpeechState>(base, kIntroSpeech).second_speaker.get(), -1)
+      << "the step's players were set up";
+  EXPECT_EQ(kSpeaker(base).get(), 0u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(character(base, i).placed, 1) << i;
   EXPECT_EQ(item(base, 1).length.get(), 14) << "the 15-frame closing fade";
 }
 
@@ -205,7 +216,7 @@ TEST_F(MatchTaskStartTest, PhaseZeroLeaveStartsTheFibersAndGivesThePauseBack) {
     put_u8(kPause, 1);
     put_bytes(kPointWon, {4, 5});
     put_bytes(kRallyBytes, {1, 2, 3, 4});
-    for (uint32_t i = 0; i < 4; ++i) character(base, i).motion_slot = 9;
+    for (uint32_t i = 0; i < 5; ++i) character(base, i).motion_slot = 9;
     RunOnGuestThread([](PPCContext& c, uint8_t* b) { sub_82688170(c, b); });
     const std::pair<uint32_t, uint32_t> fibers[] = {
         {5, 0x82675AF0}, {6, 0x8268B038}, {9, 0x82511BB8}, {7, 0x82692E60}};
@@ -221,6 +232,7 @@ TEST_F(MatchTaskStartTest, PhaseZeroLeaveStartsTheFibersAndGivesThePauseBack) {
       EXPECT_EQ(character(base, i).motion_slot, i);
       EXPECT_EQ(character(base, i).model_slot, i);
     }
+    EXPECT_EQ(character(base, 4).motion_slot, 9) << "the record after the players stays";
     EXPECT_EQ(u32(0x82E2DD28), 1u);
     EXPECT_EQ(u32(scn::kSceneSwitchMask), c.mask);
     EXPECT_EQ(bytes(kPointWon, 2), (std::vector<uint8_t>{0, 0}));

@@ -19,7 +19,6 @@ namespace captions = velra::game::captions;
 
 constexpr uint32_t kPause = 0x833B74B1;
 constexpr uint32_t kReactionDone = 0x83986BD0;
-constexpr uint32_t kReactionSetUp = 0x82691F38;
 constexpr uint32_t kCameraIndex = 0x839BC4B8, kCameraRecords = 0x839BC490;
 constexpr uint32_t kCameras = 0x40200000;
 
@@ -122,19 +121,35 @@ TEST_F(ReplayPhasesTest, ReplayEndsByClockSkipOrCountAndThenAsksForTheSetEndOrSe
 TEST_F(ReplayPhasesTest, ReactionEnterClearsTheFlagsCameraWordAndMessageTimers) {
   put_u32(kReactionFlags, 0x02020101);
   put_u8(0x83950563, 1);
-  for (uint32_t n = 0; n < 4; ++n) put_u32(kHudMessages + 88 * n + 64, 9);
+  for (uint32_t n = 0; n < 5; ++n) put_u32(kHudMessages + 88 * n + 64, 9);
   put_u32(kCameraRecords, kCameras);
   put_u32(kCameraIndex, 3);
   put_u32(camera(3) + 3620, 1);
   put_u32(camera(3) + 4132, 5);
+  // The reactions are set up for player 2, over a record and movement
+  // records left from the last point.
+  kReactingPlayer(base) = 2;
+  auto& r = guest::at<ReactionRecord>(base, kReactionRecord);
+  r.set_end_actor = 9;
+  r.reacting = 0;
+  r.reaction_done = 1;
+  r.set_end_ran = 1;
+  for (uint32_t i = 0; i < 4; ++i) character(base, i).reaction_actor = i == 2 ? 0 : 1;
+  put_u32(kMoveTargets, 0xDEADBEEF);
   sub_82688CF0(ctx, base);
   EXPECT_EQ(u32(kReactionFlags), 0u);
   EXPECT_EQ(kPhaseFrames(base).get(), 300);
-  EXPECT_TRUE(called(kReactionSetUp));
+  EXPECT_EQ(r.reacting.get(), 2u);
+  EXPECT_EQ(r.reaction_done.get(), 0u);
+  EXPECT_EQ(r.set_end_ran.get(), 0u);
+  EXPECT_LT(r.set_end_actor.get(), 4u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(character(base, i).reaction_actor, i == 2) << i;
+  EXPECT_EQ(u32(kMoveTargets), 0u);
   EXPECT_EQ(u8(0x83950563), 0);
   EXPECT_EQ(u32(0x82E2DD30), 1u);
   EXPECT_EQ(u32(camera(3) + 4132), 0u);
   for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(u32(kHudMessages + 88 * n + 64), 0u) << n;
+  EXPECT_EQ(u32(kHudMessages + 88 * 4 + 64), 9u) << "only the four message lines";
   sub_82688F38(ctx, base);
   EXPECT_EQ(u32(camera(3) + 4132), 0xFFFFFFFFu);
 }
