@@ -102,11 +102,13 @@ TEST_F(MatchSetupTest, OnlineSideZeroAndEveryPlayersParameterSetNine) {
   next_draw(1);
   while ((tempered(u32(kRandomWord)) & 1) == 0) put_u32(kRandomWord, u32(kRandomWord) + 1);
   answers[kSessionPlace] = [](PPCContext& c) { c.r3 = guest::sign_extend(-1); };
+  put_u8(kMovePlans + 80 * 4 + 47, 0x33);  // the word after the four plans
   set_up();
   EXPECT_EQ(kServingTeam(base), 0);
   EXPECT_EQ(kBallSide(base), 0);
   EXPECT_EQ(u32(kRandomNext), kRandomWord) << "no draw online";
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(u8(kMovePlans + 80 * i + 47), 9) << i;
+  EXPECT_EQ(u8(kMovePlans + 80 * 4 + 47), 0x33) << "no fifth plan";
 }
 
 TEST_F(MatchSetupTest, ResetsScoresTeamsPlayersBallAndMessageLines) {
@@ -150,7 +152,14 @@ TEST_F(MatchSetupTest, ResetsScoresTeamsPlayersBallAndMessageLines) {
   }
   put_u8(0x833B74B7, 0x5A);
   put_u8(0x833B74B3, 1);
+  // Past the four players and the four message lines: nothing is reset there.
+  const uint32_t fifth_state = character_address(4) + offsetof(CharacterState, action_state);
+  put_u8(fifth_state, 5);
+  auto& fifth_line = guest::at<VolleyHudMessage>(base, kHudMessages + 88 * 4);
+  fifth_line.timer = 9;
   set_up();
+  EXPECT_EQ(u8(fifth_state), 5);
+  EXPECT_EQ(fifth_line.timer.get(), 9u);
 
   EXPECT_EQ(bytes(kScoreBlock, 17), (std::vector<uint8_t>{3, 4, 0, 0, 0, 0, kServingTeam(base), 0,
                                                           7, 10, 0, 0, 0, 0, 0, 0, 0}))
