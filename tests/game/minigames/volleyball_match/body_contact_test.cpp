@@ -2,6 +2,7 @@
 // push-out, which players and which capsule set the contact test takes, and
 // the hit reaction motion picked by body part, height and direction.
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "game_test.h"
@@ -37,7 +38,7 @@ class BodyContactTest : public GameTest {
     put_f64(0x823EB800, 0.25);
     put_f64(0x823EB870, 0.75);
     put_f32(0x820BD90C, 0.5f);
-    put_f32(0x823EB94C, static_cast<float>(32768.0 / M_PI));
+    put_f32(0x823EB94C, static_cast<float>(32768.0 / std::numbers::pi));
     for (uint32_t w = 0; w < 4; ++w) put_f32(kLaunchVector + 4 * w, kUntouched);
   }
   void joint(uint32_t p, uint32_t j, VolleyVec3 at) {

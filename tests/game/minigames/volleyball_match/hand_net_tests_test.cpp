@@ -2,6 +2,7 @@
 // the hand point of the running motion, over small point, joint and matrix
 // fixtures.
 #include <cmath>
+#include <numbers>
 
 #include "core/system_services/system_services.h"
 #include "game_test.h"
@@ -125,7 +126,7 @@ TEST_F(HandNetTestsTest, NetWindowLiesBetweenTheRaisedHands) {
 
 TEST_F(HandNetTestsTest, MotionHandPointIsPlacedAtTheReferencePointAndTurnedByTheFacing) {
   put_f32(0x820021E4, 1.0f);  // translation matrices' w
-  put_f32(services::kAngleUnitToRadians, static_cast<float>(2 * M_PI / 65536.0));
+  put_f32(services::kAngleUnitToRadians, static_cast<float>(2 * std::numbers::pi / 65536.0));
   put_f32(kMotionReach, 0.01f);
   for (uint32_t r = 0; r < 4; ++r) put_f32(kPlayerBase + 20 * r, 1.0f);  // identity
   put_u32(services::kMatrixStackHeader, kSavedMatrices);
