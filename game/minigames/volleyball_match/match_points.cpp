@@ -94,8 +94,7 @@ PPC_FUNC_IMPL(__imp__sub_8268AB68) {
 // or kind 3 or 6 without the flag at +4); else 0.
 PPC_FUNC_IMPL(__imp__sub_8268A520) {
   constexpr RallyKindRow kDeciding{kAnyContactKind, 0, 0};
-  constexpr RallyKindRow kNotAgainst{0, kind_bit(8), uint16_t(kind_bit(3) | kind_bit(6))};
-  ctx.r3 = walk_rally_log(base, kPhaseFourTeam(base), kDeciding, kNotAgainst);
+  ctx.r3 = walk_rally_log(base, kPhaseFourTeam(base), kDeciding, kNotAgainstRow);
 }
 
 // ---- Phase 2 enter: resets every player's display and the rally, and

@@ -55,6 +55,10 @@ inline RallyStep row_step(uint8_t* base, uint32_t at, const RallyKindRow& row, u
   return RallyStep::kStop;
 }
 
+// The other team's records a walk passes over as not counting against a
+// team: its blocks (kind 8), and its kind 3 and 6 touches without the flag.
+constexpr RallyKindRow kNotAgainstRow{0, kind_bit(8), uint16_t(kind_bit(3) | kind_bit(6))};
+
 // The walk by two rows: `team_row` for records of players of `team`
 // (player & 1), `other_row` for the other team's.
 inline uint32_t walk_rally_log(uint8_t* base, uint32_t team, const RallyKindRow& team_row,

@@ -131,8 +131,6 @@ PPC_FUNC_IMPL(__imp__sub_8268FC68) {
     ctx.r3 = kNoPlayer;
     return;
   }
-  constexpr RallyKindRow kOtherTeam{0, kind_bit(kBlockContact),
-                                    uint16_t(kind_bit(3) | kind_bit(6))};
   const uint32_t side = kPhaseFourTeam(base);
   uint32_t players = 0, last = kNoPlayer;
   const uint32_t at =
@@ -145,7 +143,7 @@ PPC_FUNC_IMPL(__imp__sub_8268FC68) {
           last = r.player;
         }
         if (players >= 2) return RallyStep::kStop;
-        return row_step(b, a, kOtherTeam, r.action);
+        return row_step(b, a, kNotAgainstRow, r.action);
       });
   ctx.r3 = accepted_player(base, at);
 }
