@@ -37,6 +37,8 @@ constexpr Global<be<uint32_t>> kRacersSetUp{0x834CD944};
 constexpr uint32_t kRacerPresent = 0x834CD948;           // `racer_present`: s32 per racer
 constexpr Global<be<int32_t>> kCourseIndex{0x834D86B0};  // `course_index`
 constexpr Global<be<int32_t>> kLocalRacer{0x834D9988};   // racer of this console
+constexpr uint32_t kPhysicsParams = 0x834F0D90;          // `PhysicsParams`: 57 floats
+constexpr uint32_t kPhysicsParamsSize = 228;
 constexpr Global<be<int32_t>> kWaterBufferIndex{0x834F7EA8};
 constexpr Global<be<int32_t>> kRaceRacerCount{0x83CA4FE8};  // racers in the standings
 constexpr Global<be<uint32_t>> kCraftArray{0x82B498D4};     // address of `CraftPhysics` 0

@@ -8,7 +8,8 @@ namespace {
 
 constexpr uint32_t kParamsInit = 0x826514C0, kShared = 0x826517D0, kBodyInit = 0x82651308;
 constexpr uint32_t kAddShape = 0x82652510, kContactObject = 0x82651B08;
-constexpr uint32_t kPairObject = 0x82651BD8, kLinks = 0x82636A08, kParameters = 0x82633E38;
+constexpr uint32_t kPairObject = 0x82651BD8, kLinks = 0x82636A08;
+constexpr uint32_t kPhysicsBlock = 0x834F0D90;
 
 class CraftSetupTest : public CraftFixture {
  protected:
@@ -49,10 +50,20 @@ class CraftSetupTest : public CraftFixture {
       shape_block = bytes(guest::r32(c.r4), 36);
     };
     answers[kContactObject] = [](PPCContext& c, uint8_t*) { c.r3 = 0xA000 + (c.r3 & 0xF00); };
+    // The physics parameter defaults come first: the block already holds them
+    // when the first racer's parameters are set up.
+    guest::fill_guest(base, kPhysicsBlock, 0x5A, 228);
+    put_f32(0x821CB16C, 2.75f);
+    answers[kParamsInit] = [this](PPCContext&, uint8_t*) {
+      if (!first_params_seen) block_word_168 = f32(kPhysicsBlock + 168);
+      first_params_seen = true;
+    };
     ctx.r3 = 0x1234;
     sub_82632250(ctx, base);
   }
   std::vector<uint8_t> shape_block;
+  bool first_params_seen = false;
+  float block_word_168 = 0.0f;
 };
 
 TEST_F(CraftSetupTest, EveryRecordGetsItsStartValuesAndAbsentRacersNothingElse) {
@@ -110,7 +121,8 @@ TEST_F(CraftSetupTest, EveryRecordGetsItsStartValuesAndAbsentRacersNothingElse) 
   for (const Call& call : seen) order.push_back(call.address);
   std::vector<uint32_t> per_racer{kParamsInit, kShared,        kBodyInit,
                                   kAddShape,   kContactObject, kPairObject};
-  std::vector<uint32_t> expected_order{kParameters};
+  EXPECT_EQ(block_word_168, 2.75f);
+  std::vector<uint32_t> expected_order;
   for (int n = 0; n < 3; ++n)
     expected_order.insert(expected_order.end(), per_racer.begin(), per_racer.end());
   expected_order.push_back(kLinks);
