@@ -228,12 +228,13 @@ struct CraftPhysics {
   RaceVec4 body_reference;  // +512
   be<float> inertia[16];    // +528
   uint8_t unused_592[448];
-  RaceVec4 frame_start_pos;   // +1040
-  RaceVec4 substep_position;  // +1056: body position at the start of the substep
-  RaceVec4 substep_velocity;  // +1072
-  RaceVec4 prev_velocity;     // +1088
-  RaceVec4 pose_rotation;     // +1104
-  uint8_t unused_1120[44];
+  RaceVec4 frame_start_pos;    // +1040
+  RaceVec4 substep_position;   // +1056: body position at the start of the substep
+  RaceVec4 substep_velocity;   // +1072
+  RaceVec4 prev_velocity;      // +1088
+  RaceVec4 pose_rotation;      // +1104
+  RaceVec4 contact_direction;  // +1120: unit contact direction of the update
+  uint8_t unused_1136[28];
   be<int32_t> reaction_kind5;  // +1164: non-zero keeps the craft out of the interaction
   uint8_t unused_1168[4];
   be<int32_t> engaged;  // +1172: 1 once another craft interacts with this one
@@ -331,11 +332,11 @@ struct JetRig {
   uint8_t unused_32[12];
   be<int32_t> interaction_target;  // +44: -1 none
   be<int32_t> weak_target;         // +48
-  uint8_t unused_52[4];
-  be<float> interaction_angle;   // +56
-  be<float> horizontal_speed;    // +60
-  be<float> vertical_speed;      // +64
-  be<float> interaction_weight;  // +68
+  be<float> impact_angle;          // +52: radians
+  be<float> interaction_angle;     // +56
+  be<float> horizontal_speed;      // +60
+  be<float> vertical_speed;        // +64
+  be<float> interaction_weight;    // +68
   uint8_t unused_72[12];
   be<float> negated_steer;  // +84
   uint8_t unused_88[8];
@@ -343,7 +344,8 @@ struct JetRig {
   RaceVec4 acceleration;           // +112
   RaceVec4 previous_acceleration;  // +128
   RaceVec4 angles;                 // +144: y = heading
-  uint8_t unused_160[48];
+  RaceVec4 world_x_axis;           // +160: row 0 of the world matrix
+  uint8_t unused_176[32];
   RaceVec4 position;  // +208
   uint8_t unused_224[192];
   RaceVec4 body_orientation;  // +416

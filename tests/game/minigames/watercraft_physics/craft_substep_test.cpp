@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kIndex = 1;
 constexpr uint32_t kPatch = 3;
-constexpr uint32_t kTrackRotation = 0x82638390, kSlerp = 0x8256A560, kLimiter = 0x826321E8;
+constexpr uint32_t kSlerp = 0x8256A560, kLimiter = 0x826321E8;
 constexpr uint32_t kWater = 0x82659828;
 constexpr uint32_t kMotion = 40;
 
@@ -76,11 +76,10 @@ class CraftSubstepTest : public CraftFixture {
     put_u32(kTrickTable - 4, 0x83E70000);
     put_u32(kTrickTable + 8, 0x83E70040);
     put_u32(0x83E70040, 1);
-    answers[kTrackRotation] = [this](PPCContext& c, uint8_t* b) {
-      engine::store_vec4(b, guest::r32(c.r3), c.f1 == 0.0 ? kStartPose : kPose);
-    };
+    // A spherical blend of weight 0 is its first rotation; any other gives
+    // a fixed value.
     answers[kSlerp] = [](PPCContext& c, uint8_t*) {
-      engine::set_vreg(c, 1, {0.5f, 0.5f, 0.5f, 0.5f});
+      if (engine::vreg(c, 3)[0] != 0.0f) engine::set_vreg(c, 1, {0.5f, 0.5f, 0.5f, 0.5f});
     };
   }
   CraftPhysics& record() { return guest::at<CraftPhysics>(base, craft_at(kIndex)); }
@@ -96,9 +95,21 @@ class CraftSubstepTest : public CraftFixture {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0], 0};
   }
 
-  // A key track of 40 keys for the rider's root: key i = (i, 10 i, 100 i).
+  // A key track of 40 keys for the rider's root: key i = (i, 10 i, 100 i);
+  // and the rotation track 1 of the same motion: key 0 the start pose, key 9
+  // the pose, every other key a turn about z.
   void put_root_track() {
     constexpr uint32_t kChunk = 0x83E00000, kKeys = 0x83E00100, kTable = 0x83E80000;
+    constexpr uint32_t kRotationKeys = 0x83E00400;
+    put_f32(0x823EB8F8, 1.0f);  // key value to angle
+    put_u32(kChunk + 8, kRotationKeys);
+    // The half angle of the key is 0.75 times its value (0x820BD90C).
+    const float angle = static_cast<float>(std::asin(0.6) / 0.75);
+    for (uint32_t i = 0; i < 40; ++i) {
+      const uint32_t axis = i == 0 ? 1 : i == 9 ? 0 : 2;
+      for (uint32_t lane = 0; lane < 3; ++lane)
+        put_f32(kRotationKeys + 12 * i + 4 * lane, lane == axis ? angle : 0.0f);
+    }
     const uint32_t asset = kIndex;
     put_u8(0x833B8520 + 152 * kIndex + 4, static_cast<uint8_t>(asset));
     put_u8(0x839473A0 + 16 * asset, 0xFF);
@@ -227,12 +238,13 @@ TEST_F(CraftSubstepTest, WithoutPoseModeOnlyTheAnimationFrameMoves) {
     c.pole_frame = 5.0f;
     c.frame_step = 0.25f;
     vec(craft_at(kIndex) + 192, {7, 7, 7, 7});
+    vec(craft_at(kIndex) + 1104, {9, 9, 9, 9});
     substep();
     EXPECT_EQ(vec(craft_at(kIndex) + 192), (Vec4{0, 0, 0, 0}));
     EXPECT_EQ(c.anim_frame, id == -1 ? 2.0f : 5.0f);  // the whole fixed step 3
     EXPECT_EQ(c.pole_frame, 5.0f);
     EXPECT_EQ(c.frame_step, 0.25f);
-    EXPECT_TRUE(seen_of(kTrackRotation).empty());
+    EXPECT_EQ(vec(craft_at(kIndex) + 1104), (Vec4{9, 9, 9, 9}));  // no rotation sampled
   }
 }
 
@@ -250,15 +262,14 @@ TEST_F(CraftSubstepTest, PoseFollowingSamplesUpToTheEndWhileThePoleFrameRunsOn) 
   // Root 2 * (9.5, 95, 950) at the clamped 9.5 less 2 * (9, 90, 900), times
   // 0.5, through the pose base matrix; lane w the rest value.
   expect_vec(vec(craft_at(kIndex) + 192), {150, 205, 299.5f, 0}, 1e-3f);
-  const auto rotation = seen_of(kTrackRotation);
+  // The rotation track sampled at the pole frame 9 itself (weight 0), not at
+  // the clamped 9.5; no blend.
+  const auto rotation = seen_of(kSlerp);
   ASSERT_EQ(rotation.size(), 1u);
-  EXPECT_EQ(rotation[0].r4, kMotion);
-  EXPECT_EQ(rotation[0].r5, kIndex);
-  EXPECT_EQ(rotation[0].r7, 12u);
-  EXPECT_EQ(rotation[0].f1, 9.0);
+  EXPECT_EQ(rotation[0].v3, (Vec4{0, 0, 0, 0}));
+  expect_vec(rotation[0].v1, kPose);
   // (0, 0, 0.6, 0.8) (x) (0.6, 0, 0, 0.8).
   expect_vec(vec(craft_at(kIndex) + 1104), {0.48f, 0.36f, 0.48f, 0.64f});
-  EXPECT_TRUE(seen_of(kSlerp).empty());
 }
 
 TEST_F(CraftSubstepTest, BlendInWeighsByTimeAndItsEndRestartsThePoleFrame) {
@@ -279,8 +290,13 @@ TEST_F(CraftSubstepTest, BlendInWeighsByTimeAndItsEndRestartsThePoleFrame) {
     EXPECT_EQ(c.anim_frame, k.pole_after);
     EXPECT_EQ(c.blend_phase, k.phase_after);
     EXPECT_EQ(vec(craft_at(kIndex) + 192), (Vec4{7, 7, 7, 7}));
-    const auto slerp = seen_of(kSlerp);
-    ASSERT_EQ(slerp.size(), 1u);
+    // The rotation track at the pole frame, then at frame 0, then the blend.
+    auto slerp = seen_of(kSlerp);
+    ASSERT_EQ(slerp.size(), 3u);
+    EXPECT_EQ(slerp[0].v3, (Vec4{0, 0, 0, 0}));
+    EXPECT_EQ(slerp[1].v3, (Vec4{0, 0, 0, 0}));
+    expect_vec(slerp[1].v1, kStartPose);
+    slerp.erase(slerp.begin(), slerp.begin() + 2);
     EXPECT_EQ(slerp[0].v1, (Vec4{0.25f, 0, 0, 1}));
     // (0, 0, 0.6, 0.8) (x) (0, 0.6, 0, 0.8), the start pose at frame 0.
     expect_vec(slerp[0].v2, {-0.36f, 0.48f, 0.48f, 0.64f});
@@ -298,6 +314,7 @@ TEST_F(CraftSubstepTest, AStoppedAirtimeTrickKeepsTheFramesOfTheSubstep) {
   state().hull_value = 9.0f;
   state().velocity.y = -0.25f;
   record().airtime_left = 1.0f;
+  vec(craft_at(kIndex) + 1104, {9, 9, 9, 9});
   substep();
   CraftPhysics& c = record();
   EXPECT_EQ(c.anim_id, -1);
@@ -305,7 +322,8 @@ TEST_F(CraftSubstepTest, AStoppedAirtimeTrickKeepsTheFramesOfTheSubstep) {
   EXPECT_EQ(c.anim_frame, -5.0f);
   EXPECT_EQ(c.pose_flags, 0x10u);
   EXPECT_EQ(vec(craft_at(kIndex) + 192), (Vec4{7, 7, 7, 7}));
-  EXPECT_TRUE(seen_of(kTrackRotation).empty());
+  EXPECT_EQ(vec(craft_at(kIndex) + 1104), (Vec4{9, 9, 9, 9}));  // no rotation sampled
+  EXPECT_TRUE(seen_of(kSlerp).empty());
 }
 
 }  // namespace
