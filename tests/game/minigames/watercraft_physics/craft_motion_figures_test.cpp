@@ -9,8 +9,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kLimiter = 0x826321E8;
-
 class CraftMotionFiguresTest : public CraftFixture {
  protected:
   void SetUp() override {
@@ -182,14 +180,11 @@ TEST_F(CraftMotionFiguresTest, AnglesSideAndPushesTowardThePrimaryTarget) {
     EXPECT_EQ(craft(2).side_code, 2);  // marked while scanned
     // The target moves away (its velocity against -d is negative): 0.125.
     expect_vec(vec(craft_at(0) + 176), {0.75f * 0.125f * 4.0f, 0, 0, 0});
+    // The craft's own push (0, 6.5625, -1.6875) is longer than the limit 6
+    // and leaves at unit length before the approach factor.
     const float z = -0.75f * 0.75f * 3.0f;
-    expect_vec(vec(craft_at(0) + 368), {0, c.push_y * 0.125f, z * 0.125f, 0});
-    const auto limits = seen_of(kLimiter);
-    ASSERT_EQ(limits.size(), c.own_weight >= 1.0f ? 1u : 0u);
-    if (!limits.empty()) {
-      EXPECT_EQ(limits[0].f1, 6.0);
-      expect_vec(limits[0].v1, {0, c.push_y, z, 0});
-    }
+    const float n = c.own_weight >= 1.0f ? std::sqrt(c.push_y * c.push_y + z * z) : 1.0f;
+    expect_vec(vec(craft_at(0) + 368), {0, c.push_y / n * 0.125f, z / n * 0.125f, 0});
   }
 }
 

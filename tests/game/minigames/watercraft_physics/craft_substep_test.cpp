@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kIndex = 1;
 constexpr uint32_t kPatch = 3;
-constexpr uint32_t kSlerp = 0x8256A560, kLimiter = 0x826321E8;
+constexpr uint32_t kSlerp = 0x8256A560;
 constexpr uint32_t kWater = 0x82659828;
 constexpr uint32_t kMotion = 40;
 
@@ -193,7 +193,15 @@ TEST_F(CraftSubstepTest, ForceAndTorqueFollowTheSteeredNozzleItsDepthAndTheNose)
       if (k.penalty)
         for (float& f : force) f *= 0.5f;
     }
-    expect_vec(vec(craft_at(kIndex) + 64), force);
+    // Force and torque leave through the length limit 4: a longer one comes
+    // out at unit length.
+    const auto limited = [](Vec4 v) {
+      const float n2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+      if (n2 > 16.0f)
+        for (int i = 0; i < 3; ++i) v[i] /= std::sqrt(n2);
+      return v;
+    };
+    expect_vec(vec(craft_at(kIndex) + 64), limited(force));
     // Torque: arm (-5, -1.75, 1) across the unit force times speed 0.5 and
     // class value 4.
     Vec4 torque{};
@@ -205,12 +213,7 @@ TEST_F(CraftSubstepTest, ForceAndTorqueFollowTheSteeredNozzleItsDepthAndTheNose)
       const Vec4 axes{1, 2, 1, 0};
       for (int i = 0; i < 4; ++i) torque[i] *= posed * axes[i] * 0.5f;
     }
-    expect_vec(vec(craft_at(kIndex) + 80), torque, 1e-4f);
-    // Both pass through the limiter with the limit.
-    const auto limits = seen_of(kLimiter);
-    ASSERT_EQ(limits.size(), 2u);
-    EXPECT_EQ(limits[0].f1, 4.0);
-    expect_vec(limits[1].v1, torque, 1e-4f);
+    expect_vec(vec(craft_at(kIndex) + 80), limited(torque), 1e-4f);
 
     // The nozzle frame: the steering turn of the part at the thrust point.
     PPCContext probe{};

@@ -14,7 +14,6 @@ namespace {
 namespace engine = velra::game::engine;
 
 constexpr uint32_t kIndex = 1;
-constexpr uint32_t kBodyMatrix = 0x826320E0;
 constexpr uint32_t kEuler = 0x826538E0;
 constexpr uint32_t kRotation = 0x82644E68;
 constexpr uint32_t kCommand = 0x834D8110 + 96 * kIndex;
@@ -37,17 +36,14 @@ class CraftTransformTest : public RacerFixture {
     vec(w() + 1616, {2.0f, 1.0f, 1.0f, 1.0f});     // angle scale
     vec(w() + 1632, {0.0f, 0.5f, 0.0f, 0.0f});     // angle offset
     vec(w() + 2176, {10.0f, 20.0f, 30.0f, 7.0f});  // body position
+    vec(w() + 2208, {0.0f, 1.0f, 0.0f, 0.0f});     // half turn about y
     put_f32(kCommand + 4, 0.5f);                   // z-angle trim
     put_f32(kCommand + 36, 1.25f);                 // heading reference
     put_u32(kCommand + 64, 0xC0FFEE);
     answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kBodyMatrix) {
-        // Identity rotation and the body position as row 3.
-        const uint32_t out = guest::r32(c.r3);
-        for (int i = 0; i < 12; ++i) guest::store_f32(b, out + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
-        guest::copy_guest(b, out + 48, guest::r32(c.r4) + 32, 16);
+      if (address == kEuler) {
+        // Called right after the body matrix is built.
         base_angles_seen.push_back(engine::load_vec4(b, w() + 1600));
-      } else if (address == kEuler) {
         headings.push_back(static_cast<float>(c.f1));
         engine::set_vreg(c, 1, euler);
       } else if (address == kRotation) {
@@ -88,10 +84,11 @@ TEST_F(CraftTransformTest, StepWithoutPlacementRefreshesAnglesMatricesAndTheStat
   step();
   EXPECT_EQ(bytes(w() + 1696, 96), bytes(kCommand, 96));
   EXPECT_EQ(bytes(w() + 2144, 256), body);  // the body is not touched
-  const auto body_matrix = calls_to(kBodyMatrix);
-  ASSERT_EQ(body_matrix.size(), 1u);
-  EXPECT_EQ(body_matrix[0].rfind(fmt::format("826320E0({:X},{:X},", w() + 1472, w() + 2144), 0),
-            0u);
+  // The body matrix from the body's half turn and position, its w set to 1.
+  expect_rows(mat(w() + 1472), (engine::Mat4{{{-1.0f, 0.0f, 0.0f, 0.0f},
+                                              {0.0f, 1.0f, 0.0f, 0.0f},
+                                              {0.0f, 0.0f, -1.0f, 0.0f},
+                                              {10.0f, 20.0f, 30.0f, 1.0f}}}));
   EXPECT_EQ(headings, std::vector<float>{1.25f});
   EXPECT_EQ(guest::load_f32(base, w() + 1532), 1.0f);
   const engine::Vec4 wrapped{1.0f, -1.0f, 1.0f, 1.0f};

@@ -192,8 +192,9 @@ TEST_F(RacerUpdateTest, StateTwelvePlacesTheCraftUprightAfterNinetyUpdates) {
     EXPECT_EQ(me().state12_frames, 12);
     EXPECT_EQ(me().state_frames, c.frames + 3);
     // The craft step places the craft at once: the placement's transform
-    // update and the step's own each build the body matrix.
-    EXPECT_EQ(calls_to(0x826320E0).size(), c.placed ? 2u : 0u);
+    // update and the step's own each build the body matrix and take its
+    // angles.
+    EXPECT_EQ(calls_to(0x826538E0).size(), c.placed ? 2u : 0u);
     if (c.placed) {
       const CraftCommand& cmd = command(base, kIndex);
       EXPECT_EQ(cmd.place, 1u);
