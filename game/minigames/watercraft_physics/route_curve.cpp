@@ -1,7 +1,8 @@
 // The route curve of a racer and its course progress: the window spline
-// sampled at eight points per segment, the curve parameter of the sample pair
-// nearest to a position, and the distance along the route up to the racer's
-// place on its current node.
+// sampled at eight points per segment, the local curve rebuilt around the
+// current node, the curve parameter of the sample pair nearest to a position,
+// the distance along the route up to the racer's place on its current node,
+// and the switch that hands a racer to the route following.
 #include "minigames/watercraft_physics/route_geometry.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "velra_pch.h"
@@ -18,6 +19,35 @@ constexpr int16_t kNone = -1;
 
 bool valid_node(int32_t n) { return n >= 0 && n < static_cast<int32_t>(kRouteNodeLimit); }
 
+// The five control points of racer i's curve: the nodes before the current
+// one, the current node and the three after it, each with its length; then
+// the samples of both segments. A chain that leaves the node table before the
+// fifth point (an open route's end, no current node) leaves the curve as it
+// is rather than reading outside the table.
+void rebuild_curve(PPCContext& ctx, uint8_t* base, uint32_t i) {
+  const RouteNodes& nodes = route_nodes(base, i);
+  const int32_t current = route(base, i).current_node;
+  if (!valid_node(current)) return;
+  int32_t chain[5];
+  chain[0] = nodes.prev[current];
+  chain[1] = current;
+  for (int s = 2; s < 5; ++s) {
+    if (!valid_node(chain[s - 1])) return;
+    chain[s] = nodes.next[chain[s - 1]];
+  }
+  for (const int32_t n : chain) {
+    if (!valid_node(n)) return;
+  }
+  const uint32_t curve = route_curve_address(i);
+  for (int s = 0; s < 5; ++s) guest::at<RaceVec4>(base, curve + 16 * s) = nodes.points[chain[s]];
+  ctx.r3 = curve + 16;
+  ctx.r4 = curve + 80;
+  sub_8262D230(ctx, base);
+  ctx.r3 = curve + 32;
+  ctx.r4 = curve + 208;
+  sub_8262D230(ctx, base);
+}
+
 }  // namespace
 
 // r3 = address of control point P1 (P0 before it, P2 and P3 after it),
@@ -32,6 +62,15 @@ PPC_FUNC_IMPL(__imp__sub_8262D230) {
     engine::store_vec4(base, out + 16 * i, spline_point(base, points, t, 0));
     t = t + dt;
   }
+}
+
+// r4 = racer k (r3, the route control block, is not used): the curve around
+// the current node, unless the current node has no node before it.
+PPC_FUNC_IMPL(__imp__sub_8262F030) {
+  const uint32_t i = guest::r32(ctx.r4);
+  const int32_t current = route(base, i).current_node;
+  if (valid_node(current) && route_nodes(base, i).prev[current] == kNone) return;
+  rebuild_curve(ctx, base, i);
 }
 
 // r3 = the racer's `RouteCurve`, v1 = position; f1 = the curve parameter
@@ -114,4 +153,28 @@ PPC_FUNC_IMPL(__imp__sub_8262F1A8) {
   const int32_t laps = per_lap == 0 ? 0 : passed / per_lap;
   RouteControl& control = route_control(base);
   control.progress[i] = static_cast<float>(laps) * control.course_length + sum;
+}
+
+// r3 = following value v, r4 = racer k. A nonzero v hands the racer to the
+// route following: it joins its route at the node for its craft's position
+// and its curve is rebuilt there. Zero only clears the following flag.
+PPC_FUNC_IMPL(__imp__sub_82630168) {
+  const uint32_t v = guest::r32(ctx.r3);
+  const uint32_t i = guest::r32(ctx.r4);
+  guest::store_u32(base, kFollowRequest + 4 * i, v);
+  RouteControl& control = route_control(base);
+  if (v == 0) {
+    control.follow_flag[i] = 0;
+    return;
+  }
+  ctx.r3 = i;
+  ctx.r4 = 0;
+  ctx.r5 = 0;
+  engine::set_vreg(ctx, 1, vec(rig(base, i).position));
+  sub_8262FCC0(ctx, base);
+  route(base, i).current_node = static_cast<int16_t>(guest::r32(ctx.r3));
+  ctx.r3 = kRouteControl;
+  ctx.r4 = i;
+  sub_8262F030(ctx, base);
+  control.follow_flag[i] = 1;
 }

@@ -144,5 +144,77 @@ TEST_F(CourseProgressTest, BrokenLinksEndTheWalk) {
   EXPECT_EQ(progress(0, 4, 0, 0.5f), 1533.0f);
 }
 
+class LocalCurveTest : public RouteFixture {
+ protected:
+  void SetUp() override {
+    RouteFixture::SetUp();
+    put_f32(0x820021F0, 0.125f);
+    // Six nodes on a bent closed chain, each with its own length.
+    lay_route(kRacer,
+              {{0, 0, 0, 1},
+               {0, 0, 10, 2},
+               {10, 0, 20, 3},
+               {20, 0, 20, 4},
+               {30, 0, 10, 5},
+               {20, 0, 0, 6}},
+              true);
+    for (int s = 0; s < 21; ++s) vec(curve() + 16 * s, {-7, -7, -7, -7});
+  }
+  uint32_t curve() const { return route_curve_address(kRacer); }
+  void rebuild(int16_t current) {
+    route(base, kRacer).current_node = current;
+    ctx.r3 = kRouteControl;
+    ctx.r4 = kRacer;
+    sub_8262F030(ctx, base);
+  }
+  void follow(uint32_t v) {
+    ctx.r3 = v;
+    ctx.r4 = kRacer;
+    sub_82630168(ctx, base);
+  }
+  Vec4 node(int n) { return vec(route_address(kRacer) + 2064 + 16 * n); }
+};
+
+TEST_F(LocalCurveTest, RebuildsAroundTheCurrentNode) {
+  rebuild(0);
+  const int chain[5] = {5, 0, 1, 2, 3};
+  for (int s = 0; s < 5; ++s) EXPECT_EQ(vec(curve() + 16 * s), node(chain[s])) << s;
+  EXPECT_EQ(vec(curve() + 80), node(0));
+  EXPECT_EQ(vec(curve() + 208), node(1));
+  EXPECT_NE(vec(curve() + 80 + 16 * 15), (Vec4{-7, -7, -7, -7}));
+}
+
+TEST_F(LocalCurveTest, NoNodeBeforeOrTooFewAfterLeavesTheCurve) {
+  route_nodes(base, kRacer).prev[0] = -1;
+  rebuild(0);
+  EXPECT_EQ(vec(curve()), (Vec4{-7, -7, -7, -7}));
+  // An open end two nodes on: the curve would need nodes past it.
+  route_nodes(base, kRacer).next[4] = -1;
+  rebuild(3);
+  EXPECT_EQ(vec(curve()), (Vec4{-7, -7, -7, -7}));
+  EXPECT_EQ(vec(curve() + 80 + 16 * 15), (Vec4{-7, -7, -7, -7}));
+  rebuild(-1);
+  EXPECT_EQ(vec(curve()), (Vec4{-7, -7, -7, -7}));
+}
+
+TEST_F(LocalCurveTest, FollowingJoinsTheRouteAtTheCraft) {
+  route_control(base).follow_flag[kRacer] = 0;
+  vec(rig_address(kRacer) + 208, {21, 0, 19, 0});  // just past node 3
+  follow(7);
+  EXPECT_EQ(u32(0x834CD934 + 4 * kRacer), 7u);
+  EXPECT_EQ(route(base, kRacer).current_node, 3);
+  EXPECT_EQ(vec(curve() + 16), node(3));
+  EXPECT_EQ(vec(curve() + 80), node(3));
+  EXPECT_EQ(route_control(base).follow_flag[kRacer], 1);
+
+  // Zero only clears the flag: the node and the curve stay.
+  vec(rig_address(kRacer) + 208, {0, 0, 0, 0});
+  follow(0);
+  EXPECT_EQ(u32(0x834CD934 + 4 * kRacer), 0u);
+  EXPECT_EQ(route_control(base).follow_flag[kRacer], 0);
+  EXPECT_EQ(route(base, kRacer).current_node, 3);
+  EXPECT_EQ(vec(curve() + 16), node(3));
+}
+
 }  // namespace
 }  // namespace velra::test
