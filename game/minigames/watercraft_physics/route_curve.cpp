@@ -2,9 +2,11 @@
 // sampled at eight points per segment, the local curve rebuilt around the
 // current node, the curve parameter of the sample pair nearest to a position,
 // the distance along the route up to the racer's place on its current node,
-// and the switch that hands a racer to the route following.
+// the start of a route with the start placement of its racer, and the switch
+// that hands a racer to the route following.
 #include "minigames/watercraft_physics/route_geometry.h"
 #include "minigames/watercraft_race/race_records.h"
+#include "platform/crt/crt.h"
 #include "velra_pch.h"
 
 using namespace velra::game::watercraft;
@@ -16,6 +18,7 @@ constexpr uint32_t kParameterStep = 0x820021F0;  // curve parameter between two 
 constexpr int kSamplesPerSegment = 8;
 constexpr int kSamples = 16;
 constexpr int16_t kNone = -1;
+constexpr uint32_t kStartAngle = 0x8228B9A4;  // added to the route heading for the start offset
 
 bool valid_node(int32_t n) { return n >= 0 && n < static_cast<int32_t>(kRouteNodeLimit); }
 
@@ -24,19 +27,19 @@ bool valid_node(int32_t n) { return n >= 0 && n < static_cast<int32_t>(kRouteNod
 // the samples of both segments. A chain that leaves the node table before the
 // fifth point (an open route's end, no current node) leaves the curve as it
 // is rather than reading outside the table.
-void rebuild_curve(PPCContext& ctx, uint8_t* base, uint32_t i) {
+bool rebuild_curve(PPCContext& ctx, uint8_t* base, uint32_t i) {
   const RouteNodes& nodes = route_nodes(base, i);
   const int32_t current = route(base, i).current_node;
-  if (!valid_node(current)) return;
+  if (!valid_node(current)) return false;
   int32_t chain[5];
   chain[0] = nodes.prev[current];
   chain[1] = current;
   for (int s = 2; s < 5; ++s) {
-    if (!valid_node(chain[s - 1])) return;
+    if (!valid_node(chain[s - 1])) return false;
     chain[s] = nodes.next[chain[s - 1]];
   }
   for (const int32_t n : chain) {
-    if (!valid_node(n)) return;
+    if (!valid_node(n)) return false;
   }
   const uint32_t curve = route_curve_address(i);
   for (int s = 0; s < 5; ++s) guest::at<RaceVec4>(base, curve + 16 * s) = nodes.points[chain[s]];
@@ -46,6 +49,7 @@ void rebuild_curve(PPCContext& ctx, uint8_t* base, uint32_t i) {
   ctx.r3 = curve + 32;
   ctx.r4 = curve + 208;
   sub_8262D230(ctx, base);
+  return true;
 }
 
 }  // namespace
@@ -153,6 +157,42 @@ PPC_FUNC_IMPL(__imp__sub_8262F1A8) {
   const int32_t laps = per_lap == 0 ? 0 : passed / per_lap;
   RouteControl& control = route_control(base);
   control.progress[i] = static_cast<float>(laps) * control.course_length + sum;
+}
+
+// r3 = racer j whose `CraftCommand` receives the placement, r4 = route k:
+// the route starts over at its start node, its curve is built there, and the
+// racer is placed on the start node facing along the curve, with the route
+// state held beside the route by the start offset. A route whose curve cannot
+// be built there (no start node, too few nodes around it) places nothing.
+PPC_FUNC_IMPL(__imp__sub_8262D8A0) {
+  const uint32_t j = guest::r32(ctx.r3);
+  const uint32_t i = guest::r32(ctx.r4);
+  RacerRoute& r = route(base, i);
+  r.passed_nodes = 0;
+  r.current_node = r.start_node;
+  if (!rebuild_curve(ctx, base, i)) return;
+  const RouteCurve& q = guest::at<RouteCurve>(base, route_curve_address(i));
+  const float h = heading_of(ctx, base, sub(vec(q.points[1]), vec(q.points[0])));
+  RacerRouteState& state = route_state(base, i);
+  state.position = q.points[1];
+  RouteControl& control = route_control(base);
+  const float off = control.target_offset[i];
+  const float a = h + k(base, kStartAngle);
+  const float c = velra::crt::math_cos(ctx, base, a);
+  state.position.x = state.position.x + c * off;
+  const float s = velra::crt::math_sin(ctx, base, a);
+  state.position.z = guest::fma(off, s, static_cast<float>(state.position.z));
+  control.lateral_offset[i] = off;
+  const float h2 = heading_of(ctx, base, sub(vec(q.samples[1]), vec(q.samples[0])));
+  state.heading = h2;
+  CraftCommand& placement = command(base, j);
+  placement.position = q.points[1];
+  const float zero = k(base, kZero);
+  placement.rotation.x = zero;
+  placement.rotation.y = h2;
+  placement.rotation.z = zero;
+  placement.rotation.w = zero;
+  placement.place = 1;
 }
 
 // r3 = following value v, r4 = racer k. A nonzero v hands the racer to the

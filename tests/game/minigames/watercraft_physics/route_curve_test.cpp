@@ -216,5 +216,44 @@ TEST_F(LocalCurveTest, FollowingJoinsTheRouteAtTheCraft) {
   EXPECT_EQ(vec(curve() + 16), node(3));
 }
 
+TEST_F(LocalCurveTest, RouteStartPlacesTheRacerOnTheStartNode) {
+  put_f32(0x8228B9A4, kPiF / 2);
+  route_control(base).target_offset[kRacer] = 2.0f;
+  route(base, kRacer).current_node = 3;
+  route(base, kRacer).passed_nodes = 5;
+  const uint32_t j = 3;  // the racer placed need not be the route's
+  ctx.r3 = j;
+  ctx.r4 = kRacer;
+  sub_8262D8A0(ctx, base);
+  EXPECT_EQ(route(base, kRacer).passed_nodes, 0);
+  EXPECT_EQ(route(base, kRacer).current_node, 0);
+  EXPECT_EQ(vec(curve()), node(5));
+  EXPECT_EQ(vec(curve() + 16), node(0));
+  // Into node 0 from node 5 the heading is -pi/2; a quarter turn on, the
+  // offset of 2 lies along +x.
+  EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{2, 0, 0, 1}));
+  EXPECT_EQ(route_control(base).lateral_offset[kRacer], 2.0f);
+  const Vec4 s0 = vec(curve() + 80), s1 = vec(curve() + 96);
+  const float h2 = std::atan2(s1[0] - s0[0], s1[2] - s0[2]);
+  EXPECT_FLOAT_EQ(route_state(base, kRacer).heading, h2);
+  EXPECT_EQ(vec(kCraftCommands + 96 * j + 16), node(0));
+  EXPECT_EQ(vec(kCraftCommands + 96 * j + 32)[0], 0.0f);
+  EXPECT_FLOAT_EQ(vec(kCraftCommands + 96 * j + 32)[1], h2);
+  EXPECT_EQ(vec(kCraftCommands + 96 * j + 32)[2], 0.0f);
+  EXPECT_EQ(u32(kCraftCommands + 96 * j), 1u);
+  EXPECT_EQ(u32(kCraftCommands + 96 * kRacer), 0u);
+
+  // No route: it starts over, but nothing is placed.
+  put_u32(kCraftCommands + 96 * j, 0);
+  route(base, kRacer).start_node = -1;
+  route(base, kRacer).passed_nodes = 5;
+  ctx.r3 = j;
+  ctx.r4 = kRacer;
+  sub_8262D8A0(ctx, base);
+  EXPECT_EQ(route(base, kRacer).passed_nodes, 0);
+  EXPECT_EQ(route(base, kRacer).current_node, -1);
+  EXPECT_EQ(u32(kCraftCommands + 96 * j), 0u);
+}
+
 }  // namespace
 }  // namespace velra::test
