@@ -7,7 +7,6 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kHeadingVelocity = 0x8262D768;
-constexpr uint32_t kNearestParameter = 0x8262D320;
 constexpr uint32_t kNodeAttributes = 0x8262F948;
 
 class PathFollowingTest : public RouteFixture {
@@ -23,6 +22,10 @@ class PathFollowingTest : public RouteFixture {
       route_state(base, i).speed = 2.0f;
       route_state(base, i).heading = 0.75f;
       put_u32(kCraftCommands + 96 * i + 64, 0xC0FFEE);
+      // Racer 1's curve gives its craft the parameter 1 (the window's second
+      // segment), the others' curves 0. The progress shows who was steered.
+      curve_parameter_at(i, i == 1 ? 8 : 0, vec(rig_address(i) + 208));
+      route_control(base).progress[i] = -5.0f;
     }
     // The velocity along a heading, answered as (speed, 0, heading, 9).
     answer = [](uint32_t address, PPCContext& c, uint8_t*) {
@@ -30,7 +33,6 @@ class PathFollowingTest : public RouteFixture {
         velra::game::engine::set_vreg(
             c, 1, {static_cast<float>(c.f1), 0.0f, static_cast<float>(c.f2), 9.0f});
       }
-      if (address == kNearestParameter) c.f1 = 1.0;  // at the window's second segment
     };
   }
   void update() {
@@ -53,10 +55,9 @@ TEST_F(PathFollowingTest, DrivesCoastsOrSkipsEachRacer) {
   // Racer 1 was steered, reached the end and lost its flag; its node's
   // attributes were still applied.
   EXPECT_EQ(route_control(base).follow_flag[1], 0);
-  ASSERT_EQ(calls_to(kNearestParameter).size(), 1u);
-  EXPECT_EQ(calls_to(kNearestParameter)[0].rfind(
-                fmt::format("8262D320({:X},", route_curve_address(1)), 0),
-            0u);
+  for (uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(route_control(base).progress[i], i == 1 ? 0.0f : -5.0f) << i;
+  }
   ASSERT_EQ(calls_to(kNodeAttributes).size(), 1u);
   EXPECT_EQ(calls_to(kNodeAttributes)[0].rfind("8262F948(83CA0068,1,", 0), 0u);
   // Racer 2: 2 - 2 * 2 * 0.125, the w replaced by the zero value.
@@ -75,7 +76,7 @@ TEST_F(PathFollowingTest, ARacerWithoutItsFlagCoastsFromStandstill) {
   EXPECT_EQ(route_state(base, 1).speed, 0.0f);
   EXPECT_EQ(velocity(1), (Vec4{0.0f, 0.0f, 0.75f, 0.0f}));
   EXPECT_EQ(calls_to(kHeadingVelocity).size(), 4u);
-  EXPECT_TRUE(calls_to(kNearestParameter).empty());
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(route_control(base).progress[i], -5.0f) << i;
 }
 
 }  // namespace

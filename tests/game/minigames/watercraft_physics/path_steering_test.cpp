@@ -7,11 +7,9 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kRacer = 1;
-constexpr uint32_t kNearestParameter = 0x8262D320;
 constexpr uint32_t kTargetOffset = 0x8262F670;
 constexpr uint32_t kCatchUp = 0x82638E50;
 constexpr uint32_t kHeadingVelocity = 0x8262D768;
-constexpr uint32_t kResample = 0x8262D230;
 constexpr uint32_t kOrient = 0x826384F0;
 
 class PathSteeringTest : public RouteFixture {
@@ -50,7 +48,6 @@ class PathSteeringTest : public RouteFixture {
     d.speed = 1.0f;
     command(base, kRacer).steer_offset = 9.0f;
     answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kNearestParameter) c.f1 = u;
       if (address == kTargetOffset) c.f1 = 0.5;
       if (address == kCatchUp) {
         guest::store_f32(b, guest::r32(c.r4), 2.0f * guest::load_f32(b, guest::r32(c.r4)));
@@ -66,6 +63,8 @@ class PathSteeringTest : public RouteFixture {
   RacerRouteState& drive() { return route_state(base, kRacer); }
   uint32_t step() {
     calls.clear();
+    // The racer's curve gives the parameter u for the craft's position.
+    curve_parameter_at(kRacer, static_cast<int>(u / 0.125f), vec(rig_address(kRacer) + 208));
     ctx.r3 = kRacer;
     ctx.r4 = kRacer;
     sub_8262E820(ctx, base);
@@ -77,6 +76,13 @@ class PathSteeringTest : public RouteFixture {
 };
 
 TEST_F(PathSteeringTest, TurnsTowardTheAimPointAndAdvances) {
+  // Nodes of length 10, the racer on node 2 one lap on: the progress takes
+  // the curve parameter as the fraction of node 2.
+  for (uint32_t n = 0; n < 10; ++n) route_nodes(base, kRacer).points[n].w = 10.0f;
+  route(base, kRacer).current_node = 2;
+  route(base, kRacer).passed_nodes = 9;
+  route_control(base).course_length = 100.0f;
+  const uint32_t samples = route_curve_address(kRacer) + 80;
   EXPECT_EQ(step(), 0u);
   // Offset 2 beside z = 0.25, target 0.5: correction 0.25 * 1.5; the aim
   // direction is +z, so the error is 0.375 - 0.1.
@@ -93,9 +99,9 @@ TEST_F(PathSteeringTest, TurnsTowardTheAimPointAndAdvances) {
   EXPECT_EQ(velocity_args.first, 2.0f);
   EXPECT_FLOAT_EQ(velocity_args.second, 0.25f);
   EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{2.5f, 0.0f, 0.5f, 0.0f}));
-  EXPECT_EQ(calls_to(0x8262F1A8).size(), 1u);
-  EXPECT_EQ(calls_to(kResample).size(), 0u);
-  EXPECT_EQ(calls_to(kOrient).size(), 1u);  // the movement step ran
+  EXPECT_EQ(route_control(base).progress[kRacer], 122.5f);
+  EXPECT_EQ(vec(samples + 16 * 15), (Vec4{0.0f, 0.0f, 1000.0f, 0.0f}));  // not resampled
+  EXPECT_EQ(calls_to(kOrient).size(), 1u);                               // the movement step ran
 }
 
 TEST_F(PathSteeringTest, SpeedAndSteeringRules) {
@@ -173,12 +179,10 @@ TEST_F(PathSteeringTest, TheWindowSlidesOnUntilTheRouteEnds) {
   for (uint32_t s = 0; s < 5; ++s) {
     EXPECT_EQ(vec(window + 16 * s), (Vec4{0.0f, 0.0f, 20.0f + 10.0f * float(s), 0.0f})) << s;
   }
-  const auto resampled = calls_to(kResample);
-  ASSERT_EQ(resampled.size(), 2u);
-  EXPECT_EQ(resampled[0].rfind(fmt::format("8262D230({:X},{:X},", window + 16, window + 80), 0),
-            0u);
-  EXPECT_EQ(resampled[1].rfind(fmt::format("8262D230({:X},{:X},", window + 32, window + 208), 0),
-            0u);
+  // Both segments resampled from the new window: nodes 3 to 4 and 4 to 5.
+  for (uint32_t s : {0u, 1u, 7u, 8u, 15u}) {
+    EXPECT_EQ(vec(window + 80 + 16 * s), (Vec4{0.0f, 0.0f, 30.0f + 1.25f * float(s), 0.0f})) << s;
+  }
 
   // Nodes 6 .. 9 and then none: the end; the window stays.
   straight_window(kRacer);
@@ -187,7 +191,7 @@ TEST_F(PathSteeringTest, TheWindowSlidesOnUntilTheRouteEnds) {
   EXPECT_EQ(r.current_node, 6);
   EXPECT_EQ(r.passed_nodes, 8);
   EXPECT_EQ(vec(window), (Vec4{0.0f, 0.0f, -1.0f, 0.0f}));
-  EXPECT_EQ(calls_to(kResample).size(), 0u);
+  EXPECT_EQ(vec(window + 80), (Vec4{0.0f, 0.0f, 1000.0f, 0.0f}));  // not resampled
 
   // A closed route never ends.
   lay_straight_route(kRacer, 10, 10.0f, true);

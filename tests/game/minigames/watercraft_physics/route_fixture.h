@@ -69,6 +69,15 @@ class RouteFixture : public RacerFixture {
     }
   }
 
+  // Racer i's curve samples laid so that `position` gives the parameter
+  // sample * 0.125: that sample on the position, every other one far away.
+  void curve_parameter_at(uint32_t i, int sample, const Vec4& position) {
+    put_f32(0x820021F0, 0.125f);  // curve parameter step
+    for (int s = 0; s < 16; ++s) {
+      vec(route_curve_address(i) + 80 + 16 * s, s == sample ? position : Vec4{0, 0, 1000, 0});
+    }
+  }
+
   static void put(RaceVec4& to, const Vec4& v) {
     to.x = v[0];
     to.y = v[1];
