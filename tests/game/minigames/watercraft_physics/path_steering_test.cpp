@@ -12,7 +12,8 @@ constexpr uint32_t kTargetOffset = 0x8262F670;
 constexpr uint32_t kCatchUp = 0x82638E50;
 constexpr uint32_t kHeadingVelocity = 0x8262D768;
 constexpr uint32_t kResample = 0x8262D230;
-constexpr uint32_t kOrient = 0x826384F0;
+// The orientation target that ends the movement step calls the length limit once.
+constexpr uint32_t kOrientLimit = 0x826321E8;
 
 class PathSteeringTest : public RouteFixture {
  protected:
@@ -95,7 +96,7 @@ TEST_F(PathSteeringTest, TurnsTowardTheAimPointAndAdvances) {
   EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{2.5f, 0.0f, 0.5f, 0.0f}));
   EXPECT_EQ(calls_to(0x8262F1A8).size(), 1u);
   EXPECT_EQ(calls_to(kResample).size(), 0u);
-  EXPECT_EQ(calls_to(kOrient).size(), 1u);  // the movement step ran
+  EXPECT_EQ(calls_to(kOrientLimit).size(), 1u);  // the movement step ran
 }
 
 TEST_F(PathSteeringTest, SpeedAndSteeringRules) {
@@ -158,7 +159,7 @@ TEST_F(PathSteeringTest, AJumpOrAnAimOnTheCraftKeepsTheDrive) {
   EXPECT_EQ(drive().acceleration_hold, 2);
   EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{0.0f, 0.0f, 0.5f, 0.0f}));
   EXPECT_EQ(calls_to(kHeadingVelocity).size(), 0u);
-  EXPECT_EQ(calls_to(kOrient).size(), 1u);
+  EXPECT_EQ(calls_to(kOrientLimit).size(), 1u);
 }
 
 TEST_F(PathSteeringTest, TheWindowSlidesOnUntilTheRouteEnds) {
