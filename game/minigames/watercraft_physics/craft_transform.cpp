@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/engine/shader_state.h"
+#include "minigames/watercraft_physics/half_angle_quaternion.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "velra_pch.h"
 
@@ -114,24 +115,6 @@ void transform_update(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t cra
   ctx.r5 = craft + kBody;
   ctx.f1 = heading;
   sub_82637618(ctx, base);
-}
-
-// Orientation quaternion qy * qx * qz of the half angles in `half` (x, y, z):
-// their sines and cosines go through the 16-byte locals `sines` and `cosines`.
-Vec4 half_angle_quaternion(PPCContext& ctx, uint8_t* base, uint32_t sines, uint32_t cosines,
-                           const Vec4& half) {
-  engine::set_vreg(ctx, 1, half);
-  ctx.r3 = sines;
-  ctx.r4 = cosines;
-  sub_8243FEC0(ctx, base);
-  const Vec4 s = engine::load_vec4(base, sines);
-  const Vec4 c = engine::load_vec4(base, cosines);
-  return {
-      flush(flush(flush(c[0] * s[1]) * s[2]) + flush(flush(s[0] * c[1]) * c[2])),
-      flush(flush(flush(c[0] * s[1]) * c[2]) - flush(flush(s[0] * c[1]) * s[2])),
-      flush(flush(flush(c[0] * c[1]) * s[2]) - flush(flush(s[0] * s[1]) * c[2])),
-      flush(flush(flush(c[0] * c[1]) * c[2]) + flush(flush(s[0] * s[1]) * s[2])),
-  };
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // velocity input of the craft's orientation update, the rotation that takes
 // the craft's current orientation to the requested one the short way round.
 #include "core/engine/shader_state.h"
+#include "minigames/watercraft_physics/half_angle_quaternion.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "velra_pch.h"
 
@@ -32,21 +33,10 @@ PPC_FUNC_IMPL(__imp__sub_826384F0) {
   const uint32_t sines = frame.local(0x50);
   const uint32_t cosines = frame.local(0x60);
 
-  // Requested orientation qy * qx * qz from the half angles.
-  engine::set_vreg(ctx, 1,
-                   {flush(angles[0] * 0.5f), flush(angles[1] * 0.5f), flush(angles[2] * 0.5f),
-                    flush(zero * 0.5f)});
-  ctx.r3 = sines;
-  ctx.r4 = cosines;
-  sub_8243FEC0(ctx, base);
-  const Vec4 s = engine::load_vec4(base, sines);
-  const Vec4 c = engine::load_vec4(base, cosines);
-  const Vec4 t{
-      flush(flush(flush(c[0] * s[1]) * s[2]) + flush(flush(s[0] * c[1]) * c[2])),
-      flush(flush(flush(c[0] * s[1]) * c[2]) - flush(flush(s[0] * c[1]) * s[2])),
-      flush(flush(flush(c[0] * c[1]) * s[2]) - flush(flush(s[0] * s[1]) * c[2])),
-      flush(flush(flush(c[0] * c[1]) * c[2]) + flush(flush(s[0] * s[1]) * s[2])),
-  };
+  // Requested orientation from the half angles.
+  const Vec4 t = half_angle_quaternion(ctx, base, sines, cosines,
+                                       {flush(angles[0] * 0.5f), flush(angles[1] * 0.5f),
+                                        flush(angles[2] * 0.5f), flush(zero * 0.5f)});
 
   // Rotation from the current orientation q to the request: e = t * conj(q)
   // (Hamilton product), taken the short way (w of at least zero).
