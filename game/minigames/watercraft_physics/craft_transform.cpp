@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/engine/shader_state.h"
+#include "minigames/watercraft_physics/half_angle_quaternion.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "velra_pch.h"
 
@@ -25,12 +26,16 @@ constexpr uint32_t kTrim = 0x823EC318;  // factor of the z-angle trim
 constexpr uint32_t kWrap = 0x82050330;  // lane y the period, lane w its multiplier
 constexpr uint32_t kCommands = 0x834D8110;
 constexpr uint32_t kCommandSize = 96;
+constexpr uint32_t kSceneObject = 0x82E2DB50;
+constexpr uint32_t kGroundHeightSlot = 11;  // +44 of its method table
+constexpr uint32_t kGroundLevel = 0x82064494;
 
 // Offsets in the craft record.
 constexpr uint32_t kBodyMatrix = 1472;
 constexpr uint32_t kBodyMatrixW = 1532;
 constexpr uint32_t kPivot = 304;
 constexpr uint32_t kAngleBias = 320;
+constexpr uint32_t kPlaced = 1200;
 constexpr uint32_t kBaseAngles = 1600;
 constexpr uint32_t kAngleScale = 1616;
 constexpr uint32_t kAngleOffset = 1632;
@@ -41,6 +46,7 @@ constexpr uint32_t kPlaceAngles = 1728;
 constexpr uint32_t kHeading = 1732;
 constexpr uint32_t kState = 1792;
 constexpr uint32_t kCapsized = 1796;
+constexpr uint32_t kWaterPatch = 1800;
 constexpr uint32_t kAngles = 1936;
 constexpr uint32_t kWorld = 1952;
 constexpr uint32_t kWorldW = 2012;
@@ -219,22 +225,10 @@ PPC_FUNC_IMPL(__imp__sub_82637C68) {
                      times(row3, engine::multiply(rotation, translation(p[0], p[1], p[2]))));
   guest::store_f32(base, body + kBodyPositionW, k(base, kOne));
 
-  // Orientation: the product qy * qx * qz of the half-angle rotations.
-  engine::set_vreg(
-      ctx, 1,
-      {flush(t[0] * 0.5f), flush(t[1] * 0.5f), flush(t[2] * 0.5f), flush(k(base, kZero) * 0.5f)});
-  ctx.r3 = sines;
-  ctx.r4 = cosines;
-  sub_8243FEC0(ctx, base);
-  const Vec4 s = engine::load_vec4(base, sines);
-  const Vec4 c = engine::load_vec4(base, cosines);
-  const Vec4 q{
-      flush(flush(flush(c[0] * s[1]) * s[2]) + flush(flush(s[0] * c[1]) * c[2])),
-      flush(flush(flush(c[0] * s[1]) * c[2]) - flush(flush(s[0] * c[1]) * s[2])),
-      flush(flush(flush(c[0] * c[1]) * s[2]) - flush(flush(s[0] * s[1]) * c[2])),
-      flush(flush(flush(c[0] * c[1]) * c[2]) + flush(flush(s[0] * s[1]) * s[2])),
-  };
-  engine::store_vec4(base, body + kBodyOrientation, q);
+  engine::store_vec4(base, body + kBodyOrientation,
+                     half_angle_quaternion(ctx, base, sines, cosines,
+                                           {flush(t[0] * 0.5f), flush(t[1] * 0.5f),
+                                            flush(t[2] * 0.5f), flush(k(base, kZero) * 0.5f)}));
 
   transform_update(ctx, base, rotation_buffer, w, angles[1]);
   guest::fill_guest(base, body + kBodyVelocity, 0, 16);
@@ -259,4 +253,58 @@ PPC_FUNC_IMPL(__imp__sub_82638B50) {
   }
   transform_update(ctx, base, frame.local(0x50), w, guest::load_f32(base, w + kHeading));
   guest::copy_guest(base, rig_address(i), w + kState, kStateSize);
+}
+
+// Surface placement of racer r3's craft: the craft is raised to the surface
+// (the higher of the water and the scene ground) at its horizontal place if it
+// lies below it, its orientation is rebuilt from its three stored angles, its
+// velocity terms are cleared and its transforms refreshed. r4 goes on to the
+// water query unchanged.
+PPC_FUNC_IMPL(__imp__sub_82638950) {
+  const uint64_t r3 = ctx.r3, r4 = ctx.r4;
+  const uint32_t w = craft_address(base, guest::r32(r3));
+  const uint32_t body = w + kBody;
+  guest::Frame frame(ctx, base, 0x100);
+  const uint32_t water_scratch = frame.local(0x50);
+  const uint32_t sines = frame.local(0x70);
+  const uint32_t cosines = frame.local(0x80);
+  const uint32_t transform_buffer = frame.local(0x90);
+
+  guest::store_u32(base, w + kPlaced, 1);
+  guest::store_u32(base, w + kCapsized, 0);
+
+  const float x = guest::load_f32(base, body + kBodyPosition);
+  const float z = guest::load_f32(base, body + kBodyPosition + 8);
+  // Water height from the buffer the water workers are not writing.
+  const int64_t buffer = kWaterBufferIndex(base).get();
+  ctx.r3 = r3;
+  ctx.r4 = r4;
+  ctx.r5 = water_scratch;
+  ctx.r6 = guest::sign_extend(static_cast<int32_t>(guest::load_u32(base, w + kWaterPatch)));
+  ctx.r7 = guest::sign_extend(static_cast<int32_t>((buffer + 1) % 2));
+  ctx.f1 = x;
+  ctx.f2 = z;
+  sub_82659828(ctx, base);
+  const auto water = static_cast<float>(ctx.f1);
+
+  ctx.r6 = 0;
+  ctx.f1 = x;
+  ctx.f2 = z;
+  ctx.f3 = k(base, kGroundLevel);
+  guest::call_virtual(ctx, base, kSceneObject, kGroundHeightSlot);
+  const auto ground = static_cast<float>(ctx.f1);
+
+  const float surface = flush(water - ground) >= 0.0f ? water : ground;
+  const float y = guest::load_f32(base, body + kBodyPosition + 4);
+  guest::store_f32(base, body + kBodyPosition + 4, flush(y - surface) >= 0.0f ? y : surface);
+
+  const Vec4 angles = engine::load_vec4(base, w + kBaseAngles);
+  Vec4 half;
+  for (int i = 0; i < 4; ++i) half[i] = flush(angles[i] * 0.5f);
+  engine::store_vec4(base, body + kBodyOrientation,
+                     half_angle_quaternion(ctx, base, sines, cosines, half));
+  guest::fill_guest(base, body + kBodyVelocity, 0, 16);
+  guest::fill_guest(base, body + kBodySpin, 0, 16);
+
+  transform_update(ctx, base, transform_buffer, w, guest::load_f32(base, w + kBaseAngles + 4));
 }

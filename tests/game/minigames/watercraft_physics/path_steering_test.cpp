@@ -10,7 +10,9 @@ constexpr uint32_t kRacer = 1;
 constexpr uint32_t kTargetOffset = 0x8262F670;
 constexpr uint32_t kCatchUp = 0x82638E50;
 constexpr uint32_t kHeadingVelocity = 0x8262D768;
-constexpr uint32_t kOrient = 0x826384F0;
+// Turn input of the racer's craft command, which the movement step's
+// orientation target rewrites.
+constexpr uint32_t kTurnInput = velra::game::watercraft::kCraftCommands + 96 * kRacer + 80;
 
 class PathSteeringTest : public RouteFixture {
  protected:
@@ -83,6 +85,7 @@ TEST_F(PathSteeringTest, TurnsTowardTheAimPointAndAdvances) {
   route(base, kRacer).passed_nodes = 9;
   route_control(base).course_length = 100.0f;
   const uint32_t samples = route_curve_address(kRacer) + 80;
+  velra::game::engine::store_vec4(base, kTurnInput, {9.0f, 9.0f, 9.0f, 9.0f});
   EXPECT_EQ(step(), 0u);
   // Offset 2 beside z = 0.25, target 0.5: correction 0.25 * 1.5; the aim
   // direction is +z, so the error is 0.375 - 0.1.
@@ -101,7 +104,8 @@ TEST_F(PathSteeringTest, TurnsTowardTheAimPointAndAdvances) {
   EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{2.5f, 0.0f, 0.5f, 0.0f}));
   EXPECT_EQ(route_control(base).progress[kRacer], 122.5f);
   EXPECT_EQ(vec(samples + 16 * 15), (Vec4{0.0f, 0.0f, 1000.0f, 0.0f}));  // not resampled
-  EXPECT_EQ(calls_to(kOrient).size(), 1u);                               // the movement step ran
+  // The movement step ran: its orientation target rewrote the turn input.
+  EXPECT_NE(vec(kTurnInput)[3], 9.0f);
 }
 
 TEST_F(PathSteeringTest, SpeedAndSteeringRules) {
@@ -164,7 +168,7 @@ TEST_F(PathSteeringTest, AJumpOrAnAimOnTheCraftKeepsTheDrive) {
   EXPECT_EQ(drive().acceleration_hold, 2);
   EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{0.0f, 0.0f, 0.5f, 0.0f}));
   EXPECT_EQ(calls_to(kHeadingVelocity).size(), 0u);
-  EXPECT_EQ(calls_to(kOrient).size(), 1u);
+  EXPECT_EQ(calls_to(kOrientLimit).size(), 1u);
 }
 
 TEST_F(PathSteeringTest, TheWindowSlidesOnUntilTheRouteEnds) {

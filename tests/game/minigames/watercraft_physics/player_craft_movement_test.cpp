@@ -9,7 +9,9 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kOrient = 0x826384F0;
+// The orientation target ends in the length limit with the turn it computed;
+// from an upright craft with a gain of 1 its y lane is sin(yaw / 2).
+constexpr uint32_t kLimiter = 0x826321E8;
 constexpr float kSpeed = 10.0f;
 
 class PlayerCraftMovementTest : public RouteFixture {
@@ -21,10 +23,13 @@ class PlayerCraftMovementTest : public RouteFixture {
     put_f32(0x821CE4A4, 2.0f);  // clearance
     put_f32(0x8228B9A4, kPiF / 2);
     put_f32(0x823EB9B8, -kPiF / 2);
+    put_f32(0x8228B9B0, 1.0f);  // gain of the orientation target
+    for (uint32_t a = 0; a < 4; ++a) put_f32(rig_address(a) + 416 + 12, 1.0f);  // upright
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kOrient) return;
+      if (address != kLimiter) return;
       oriented = guest::r32(c.r3);
-      turn = velra::game::engine::vreg(c, 1);
+      const Vec4 v = velra::game::engine::vreg(c, 1);
+      turn = {v[0], 2.0f * std::asin(v[1]), v[2], v[3]};
     };
   }
   // Craft a from `from` to the planned `to`, the player's craft at `player`.
@@ -55,9 +60,9 @@ TEST_F(PlayerCraftMovementTest, ThePlayersCraftMovesWithoutAvoiding) {
   const Vec4 v = move(0, {1.0f, 2.0f, 3.0f, 0.0f}, {4.0f, 2.0f, 7.0f, 0.0f}, {});
   expect_near(v, {6.0f, 0.0f, 8.0f, 0.0f});
   EXPECT_EQ(oriented, 0u);
-  EXPECT_FLOAT_EQ(turn[1], std::atan2(3.0f, 4.0f));
+  EXPECT_NEAR(turn[1], std::atan2(3.0f, 4.0f), 1e-5);
   EXPECT_EQ(turn[0], 0.0f);
-  EXPECT_EQ(turn[3], 0.0f);
+  EXPECT_EQ(turn[2], 0.0f);
 
   // No movement: the command keeps its velocity, the heading is atan2(0, 0).
   move(0, {1.0f, 2.0f, 3.0f, 0.0f}, {1.0f, 2.0f, 3.0f, 0.0f}, {});
@@ -83,7 +88,7 @@ TEST_F(PlayerCraftMovementTest, AvoidsThePlayerAheadByTheSmallerTurn) {
   EXPECT_NEAR(left[2], kSpeed * dz / dl, 1e-4);
   EXPECT_NEAR(left[1], 0.0f, 1e-6);
   EXPECT_EQ(oriented, 1u);
-  EXPECT_FLOAT_EQ(turn[1], std::atan2(left[0], left[2]));
+  EXPECT_NEAR(turn[1], std::atan2(left[0], left[2]), 1e-5);
 
   // Straight ahead both detours turn alike: the second one, to the right.
   const Vec4 tie = move(1, from, to, {0.0f, 0.0f, 5.0f, 0.0f});
