@@ -14,7 +14,6 @@ namespace engine = velra::game::engine;
 
 constexpr uint32_t kIndex = 2;
 constexpr uint32_t kWaterQuery = 0x82659828;
-constexpr uint32_t kBodyMatrix = 0x826320E0;
 constexpr uint32_t kEuler = 0x826538E0;
 constexpr uint32_t kScene = 0x82E2DB50, kSceneTable = 0x83E40000;
 constexpr uint32_t kGroundQuery = 0x82500000;
@@ -45,10 +44,10 @@ class CraftSurfacePlacementTest : public RacerFixture {
         water_queries.push_back({c.r3, c.r4, c.r5, c.r6, c.r7, static_cast<float>(c.f1),
                                  static_cast<float>(c.f2), 0.0f});
         c.f1 = water;
-      } else if (address == kBodyMatrix) {
+      } else if (address == kEuler) {
+        // Inside the transform update, after the body matrix.
         velocity_at_update = engine::load_vec4(b, body() + 48);
         spin_at_update = engine::load_vec4(b, body() + 80);
-      } else if (address == kEuler) {
         headings.push_back(static_cast<float>(c.f1));
       }
     };
@@ -124,6 +123,7 @@ TEST_F(CraftSurfacePlacementTest, QueriesWaterAndGroundAtTheCraftsPlace) {
 
 TEST_F(CraftSurfacePlacementTest, SetsTheFlagsAndClearsTheVelocityTermsBeforeTheUpdate) {
   angles(0.0f, 0.625f, 0.0f);
+  engine::store_vec4(base, w() + 1472 + 48, {9.0f, 9.0f, 9.0f, 9.0f});
   place();
   EXPECT_EQ(guest::load_u32(base, w() + 1200), 1u);
   EXPECT_EQ(guest::load_u32(base, w() + 1796), 0u);
@@ -133,8 +133,9 @@ TEST_F(CraftSurfacePlacementTest, SetsTheFlagsAndClearsTheVelocityTermsBeforeThe
     EXPECT_EQ(velocity_at_update[i], 0.0f);
     EXPECT_EQ(spin_at_update[i], 0.0f);
   }
-  // The transform update runs on this craft's body with the stored y angle.
-  EXPECT_EQ(calls_to(kBodyMatrix).size(), 1u);
+  // The transform update runs on this craft's body with the stored y angle:
+  // its body matrix takes the craft's position as the translation.
+  EXPECT_EQ(engine::load_vec4(base, w() + 1472 + 48), engine::load_vec4(base, body() + 32));
   ASSERT_EQ(headings.size(), 1u);
   EXPECT_EQ(headings[0], 0.625f);
 }

@@ -85,7 +85,7 @@ TEST_F(PathSteeringTest, TurnsTowardTheAimPointAndAdvances) {
   route(base, kRacer).passed_nodes = 9;
   route_control(base).course_length = 100.0f;
   const uint32_t samples = route_curve_address(kRacer) + 80;
-  velra::game::engine::store_vec4(base, kTurnInput, {9.0f, 9.0f, 9.0f, 9.0f});
+  vec(kTurnInput, {9.0f, 9.0f, 9.0f, 9.0f});
   EXPECT_EQ(step(), 0u);
   // Offset 2 beside z = 0.25, target 0.5: correction 0.25 * 1.5; the aim
   // direction is +z, so the error is 0.375 - 0.1.
@@ -162,13 +162,14 @@ TEST_F(PathSteeringTest, AJumpOrAnAimOnTheCraftKeepsTheDrive) {
   racer(base, kRacer).jump_flag = 0;
   drive().turn_block = 0.0f;
   vec(rig_address(kRacer) + 208, {0.0f, 0.0f, 0.5f, 0.0f});
+  vec(kTurnInput, {9.0f, 9.0f, 9.0f, 9.0f});
   step();
   EXPECT_EQ(drive().turn_block, 0.0f);
   EXPECT_EQ(drive().heading, 0.1f);
   EXPECT_EQ(drive().acceleration_hold, 2);
   EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{0.0f, 0.0f, 0.5f, 0.0f}));
   EXPECT_EQ(calls_to(kHeadingVelocity).size(), 0u);
-  EXPECT_EQ(calls_to(kOrientLimit).size(), 1u);
+  EXPECT_NE(vec(kTurnInput)[3], 9.0f);
 }
 
 TEST_F(PathSteeringTest, TheWindowSlidesOnUntilTheRouteEnds) {

@@ -9,9 +9,8 @@
 namespace velra::test {
 namespace {
 
-// The orientation target ends in the length limit with the turn it computed;
-// from an upright craft with a gain of 1 its y lane is sin(yaw / 2).
-constexpr uint32_t kLimiter = 0x826321E8;
+// The orientation target stores its turn at the racer command's +80; from an
+// upright craft with a gain of 1 and no limit its y lane is sin(yaw / 2).
 constexpr float kSpeed = 10.0f;
 
 class PlayerCraftMovementTest : public RouteFixture {
@@ -23,14 +22,9 @@ class PlayerCraftMovementTest : public RouteFixture {
     put_f32(0x821CE4A4, 2.0f);  // clearance
     put_f32(0x8228B9A4, kPiF / 2);
     put_f32(0x823EB9B8, -kPiF / 2);
-    put_f32(0x8228B9B0, 1.0f);  // gain of the orientation target
+    put_f32(0x8228B9B0, 1.0f);    // gain of the orientation target
+    put_f32(0x823E9438, 100.0f);  // its length limit, out of reach here
     for (uint32_t a = 0; a < 4; ++a) put_f32(rig_address(a) + 416 + 12, 1.0f);  // upright
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kLimiter) return;
-      oriented = guest::r32(c.r3);
-      const Vec4 v = velra::game::engine::vreg(c, 1);
-      turn = {v[0], 2.0f * std::asin(v[1]), v[2], v[3]};
-    };
   }
   // Craft a from `from` to the planned `to`, the player's craft at `player`.
   Vec4 move(uint32_t a, const Vec4& from, const Vec4& to, const Vec4& player) {
@@ -38,10 +32,17 @@ class PlayerCraftMovementTest : public RouteFixture {
     vec(rig_address(a) + 208, from);
     vec(route_state_address(a), to);
     put_u32(kCraftCommands + 96 * a + 64, 0xC0FFEE);
+    for (uint32_t n = 0; n < 4; ++n) vec(kCraftCommands + 96 * n + 80, {9.0f, 9.0f, 9.0f, 9.0f});
     ctx.r3 = a;
     ctx.r4 = a;
     ctx.f1 = kSpeed;
     sub_8262DF30(ctx, base);
+    // Which command took a turn, and the yaw that turn stands for.
+    oriented = 99;
+    for (uint32_t n = 0; n < 4; ++n)
+      if (vec(kCraftCommands + 96 * n + 80)[3] != 9.0f) oriented = n;
+    const Vec4 t = vec(kCraftCommands + 96 * a + 80);
+    turn = {t[0], 2.0f * std::asin(t[1]), t[2], t[3]};
     return vec(kCraftCommands + 96 * a + 64);
   }
 
