@@ -1,7 +1,8 @@
 // Values of the race HUD for the racer driven on this console: the effect
 // gauge, the two display timers and the anchor of the portrait display item
-// at a fixed point of the craft's own frame; and the window of the course map
-// picture that follows a craft, with the craft's place inside the map panel.
+// at a fixed point of the craft's own frame; the window of the course map
+// picture that follows a craft, with the craft's place inside the map panel;
+// and the markers on that panel, faded out near its edges.
 #include "minigames/watercraft_physics/craft_math.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "ui/text_messages/display_items.h"
@@ -70,6 +71,32 @@ void portrait_template(uint8_t* base, uint32_t t, const Vec4& p) {
   guest::store_u8(base, t + 21, 2);
   guest::store_f32(base, t + 24, k(base, 0x821CE314));
   velra::game::engine::store_vec4(base, t + 32, p);
+}
+
+// One of the three course map layouts: the map picture's size in pixels and
+// its zooms, with the world-to-map placement shared by all of them.
+constexpr uint32_t kMapLayouts = 3;
+constexpr uint32_t kMapPanel = 0x82E71368;  // +8 width, +12 height
+struct MapLayout {
+  int32_t width, height;
+  float zoom_x, zoom_y;
+  float w() const { return static_cast<float>(width); }
+  float h() const { return static_cast<float>(height); }
+};
+MapLayout map_layout(const uint8_t* base, uint32_t layout) {
+  return {load_s32(base, 0x82B49814 + 4 * layout), load_s32(base, 0x82B49820 + 4 * layout),
+          k(base, 0x82B4982C + 4 * layout), k(base, 0x82B49838 + 4 * layout)};
+}
+// World x and z as fractions of the map: (x - X0) * s and (z - Z0) * s.
+std::pair<float, float> map_fraction(const uint8_t* base, const Vec4& pos) {
+  const float s = k(base, 0x823EBAE8);
+  return {guest::flush_denormal((pos[0] - k(base, 0x82B49800)) * s),
+          guest::flush_denormal((pos[2] - k(base, 0x82B49804)) * s)};
+}
+float panel_width(const uint8_t* base) { return guest::load_f32(base, kMapPanel + 8); }
+// The panel's height as the map uses it: its height times the HUD's factor.
+float panel_height(const uint8_t* base) {
+  return guest::load_f32(base, kMapPanel + 12) * guest::load_f32(base, kMapVerticalFactor);
 }
 
 }  // namespace
@@ -150,38 +177,74 @@ PPC_FUNC_IMPL(__imp__sub_8263D6D8) {
   const uint32_t out_x = guest::r32(ctx.r3), out_y = guest::r32(ctx.r4);
   const uint32_t layout = guest::r32(ctx.r5);
   const Vec4 pos = velra::game::engine::vreg(ctx, 1);
-  if (layout > 2) {
+  if (layout >= kMapLayouts) {
     ctx.r3 = 0;
     return;
   }
-  const auto width = load_s32(base, 0x82B49814 + 4 * layout);
-  const auto height = load_s32(base, 0x82B49820 + 4 * layout);
-  const float zoom_x = k(base, 0x82B4982C + 4 * layout);
-  const float zoom_y = k(base, 0x82B49838 + 4 * layout);
-  const float scale = k(base, 0x823EBAE8), centre = k(base, 0x820BD90C);
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  const float px =
-      guest::flush_denormal(guest::flush_denormal((pos[0] - k(base, 0x82B49800)) * scale) * w);
-  const float py =
-      guest::flush_denormal(guest::flush_denormal((pos[2] - k(base, 0x82B49804)) * scale) * h);
+  const MapLayout map = map_layout(base, layout);
+  const auto [fx, fz] = map_fraction(base, pos);
+  const float px = guest::flush_denormal(fx * map.w());
+  const float py = guest::flush_denormal(fz * map.h());
+  const float centre = k(base, 0x820BD90C);
   // Origin of the window: centred on the pixel, kept on the map.
   const auto origin = [&](float pixel, int32_t size, float zoom) {
-    const int32_t window = guest::to_s32(size / zoom);
-    int32_t o =
-        static_cast<int16_t>(guest::to_s32(std::fma(-static_cast<float>(window), centre, pixel)));
+    const int32_t window = guest::to_s32(static_cast<float>(size) / zoom);
+    const float start = std::fma(-static_cast<float>(window), centre, pixel);
+    int32_t o = static_cast<int16_t>(guest::to_s32(start));
     if (o < 0) o = 0;
     if (int64_t{o} > int64_t{size} - window) o = size - window;
     return o;
   };
-  const int32_t ox = origin(px, width, zoom_x);
-  const int32_t oy = origin(py, height, zoom_y);
-  const uint32_t panel = 0x82E71368;
-  const float panel_w = guest::load_f32(base, panel + 8),
-              panel_h = guest::load_f32(base, panel + 12);
-  guest::store_f32(base, out_x, ((px - static_cast<float>(ox)) * (panel_w / w)) * zoom_x);
+  const int32_t ox = origin(px, map.width, map.zoom_x);
+  const int32_t oy = origin(py, map.height, map.zoom_y);
+  guest::store_f32(base, out_x,
+                   ((px - static_cast<float>(ox)) * (panel_width(base) / map.w())) * map.zoom_x);
   guest::store_f32(base, out_y,
-                   ((py - static_cast<float>(oy)) *
-                    ((guest::load_f32(base, kMapVerticalFactor) * panel_h) / h)) *
-                       zoom_y);
+                   ((py - static_cast<float>(oy)) * (panel_height(base) / map.h())) * map.zoom_y);
   ctx.r3 = (static_cast<uint32_t>(ox) << 16) | (static_cast<uint32_t>(oy) & 0xFFFFu);
+}
+
+// A world position on the map panel for the window origin r3 (as the window
+// routine answers it): r4, r5 = addresses of the panel x and y, r6 = map
+// layout 0..2, v1 = the position. A layout outside the three writes nothing.
+PPC_FUNC_IMPL(__imp__sub_8263D8F0) {
+  const uint32_t origin = guest::r32(ctx.r3);
+  const uint32_t out_x = guest::r32(ctx.r4), out_y = guest::r32(ctx.r5);
+  const uint32_t layout = guest::r32(ctx.r6);
+  if (layout >= kMapLayouts) return;
+  const MapLayout map = map_layout(base, layout);
+  const auto [fx, fz] = map_fraction(base, velra::game::engine::vreg(ctx, 1));
+  const float ox = static_cast<float>(static_cast<int16_t>(origin >> 16));
+  const float oy = static_cast<float>(static_cast<int16_t>(origin & 0xFFFFu));
+  const float ex = std::fma(fx, map.w(), -ox);
+  const float ey = std::fma(fz, map.h(), -oy);
+  guest::store_f32(base, out_x, ((panel_width(base) / map.w()) * ex) * map.zoom_x);
+  guest::store_f32(base, out_y, ((panel_height(base) / map.h()) * map.zoom_y) * ey);
+}
+
+// Finishes a map marker item (r3) of kind r4: moves it by the screen offset
+// and fades it by its distance from the panel's edges, measured before the
+// move.
+PPC_FUNC_IMPL(__imp__sub_8263DA20) {
+  const uint32_t item = guest::r32(ctx.r3);
+  guest::store_u8(base, item + 20, static_cast<uint8_t>(ctx.r4));
+  const float x = guest::load_f32(base, item + 12), y = guest::load_f32(base, item + 16);
+  guest::store_f32(base, item + 12, x + guest::load_f32(base, 0x839865BC));
+  guest::store_f32(base, item + 16, y + guest::load_f32(base, 0x839865C0));
+  const float low = d(base, cm::kClampLow), full = d(base, cm::kClampHigh);
+  const float margin = k(base, 0x821CE7D4), slope = k(base, 0x82064494);
+  // The fade of one axis over a panel extent: full inside the margins, the
+  // distance to the nearer edge times the slope within them.
+  const auto fade = [&](float v, float extent) {
+    float c = v >= 0.0f ? v : low;
+    if (c - extent >= 0.0f) c = extent;
+    float f = c - margin >= 0.0f ? full : c * slope;
+    if (c - (extent - margin) >= 0.0f) f = (extent - c) * slope;
+    return f;
+  };
+  const float fx = fade(x, panel_width(base));
+  const float fy = fade(y, panel_height(base));
+  const float a = fx * (fy * static_cast<float>(guest::load_u8(base, 0x82E714BC)));
+  const auto opacity = static_cast<uint8_t>(guest::to_s64(a));
+  guest::store_u32(base, item + 36, (uint32_t{opacity} << 24) | 0x00FFFFFFu);
 }

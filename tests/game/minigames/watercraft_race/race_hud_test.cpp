@@ -253,5 +253,81 @@ TEST_F(CourseMapWindowTest, ALayoutPastTheTablesAnswersZeroAndWritesNothing) {
   EXPECT_EQ(window(0.0f, 178.0f, 3), std::make_tuple(0, 0, -1.0f, -1.0f));
 }
 
+TEST_F(CourseMapWindowTest, MarkersArePlacedInThePanelOfTheWindow) {
+  // The window at (150, 50) around pixel (200, 100): the panel place is the
+  // one the window routine gives; at the map origin with the window at (0, 0)
+  // it is (0, 0).
+  const auto place = [&](uint32_t origin, float x, float z, uint32_t k = 1) {
+    put_f32(0x200, -1.0f);
+    put_f32(0x204, -1.0f);
+    ctx.r3 = origin;
+    ctx.r4 = 0x200;
+    ctx.r5 = 0x204;
+    ctx.r6 = k;
+    engine::set_vreg(ctx, 1, {x, 9.0f, z, 1.0f});
+    sub_8263D8F0(ctx, base);
+    return std::make_pair(f32(0x200), f32(0x204));
+  };
+  const auto [wx, wy, px, py] = window(0.0f, 178.0f);
+  const auto [mx, my] = place((150u << 16) | 50u, 0.0f, 178.0f);
+  EXPECT_FLOAT_EQ(mx, px);
+  EXPECT_FLOAT_EQ(my, py);
+  EXPECT_EQ(place(0, -128.0f, 50.0f), std::make_pair(0.0f, 0.0f));
+  // A negative origin halfword is signed: origin (-10, -20) moves the marker
+  // by 10 and 20 pixels: x by 10 * 0.2 * 4, y by 20 * 0.45 * 2.
+  const auto [nx, ny] = place((0xFFF6u << 16) | 0xFFECu, -128.0f, 50.0f);
+  EXPECT_FLOAT_EQ(nx, 8.0f);
+  EXPECT_FLOAT_EQ(ny, 18.0f);
+  EXPECT_EQ(place(0, 0.0f, 178.0f, 3), std::make_pair(-1.0f, -1.0f));
+}
+
+class MapMarkerTest : public GameTest {
+ protected:
+  static constexpr uint32_t kItem = 0x300;
+  void SetUp() override {
+    GameTest::SetUp();
+    put_f32(0x82E71368 + 8, 80.0f);   // panel width
+    put_f32(0x82E71368 + 12, 40.0f);  // panel height, times 1.5
+    put_f32(0x834D8C44, 1.5f);
+    put_f32(0x821CE7D4, 10.0f);   // fade margin
+    put_f32(0x82064494, 0.05f);   // fade slope
+    put_f64(0x823EB800, 2.0);     // D0: a clamped low side
+    put_f64(0x823EB870, 0.75);    // D1: full inside the margins
+    put_u8(0x82E714BC, 200);      // base opacity
+    put_f32(0x839865BC, 100.0f);  // screen offset
+    put_f32(0x839865C0, 50.0f);
+  }
+  // The marker's opacity byte after finishing it at panel (x, y).
+  uint32_t finish(float x, float y) {
+    put_f32(kItem + 12, x);
+    put_f32(kItem + 16, y);
+    put_u32(kItem + 36, 0x12345678);
+    ctx.r3 = kItem;
+    ctx.r4 = 0x107;
+    sub_8263DA20(ctx, base);
+    EXPECT_EQ(u8(kItem + 20), 7u);
+    EXPECT_EQ(u32(kItem + 36) & 0x00FFFFFFu, 0x00FFFFFFu);
+    EXPECT_FLOAT_EQ(f32(kItem + 12), x + 100.0f);
+    EXPECT_FLOAT_EQ(f32(kItem + 16), y + 50.0f);
+    return u32(kItem + 36) >> 24;
+  }
+};
+
+TEST_F(MapMarkerTest, OpacityFadesWithTheDistanceToTheNearerEdge) {
+  struct Case {
+    float x, y;
+    uint32_t opacity;
+  } cases[] = {
+      {40.0f, 30.0f, 112},  // inside: 200 * 0.75 * 0.75 = 112.5
+      {4.0f, 30.0f, 30},    // 4 from the left edge: 0.2 * 0.75 * 200
+      {-5.0f, 30.0f, 15},   // left of the panel: clamped to D0 = 2, 0.1 * 0.75 * 200
+      {76.0f, 30.0f, 30},   // 4 from the right edge
+      {90.0f, 30.0f, 0},    // right of the panel: clamped to 80, no distance left
+      {40.0f, 56.0f, 30},   // 4 from the bottom of the 60-high panel
+      {40.0f, -1.0f, 15},   // above it: D0 again
+  };
+  for (const Case& c : cases) EXPECT_EQ(finish(c.x, c.y), c.opacity) << c.x << " " << c.y;
+}
+
 }  // namespace
 }  // namespace velra::test
