@@ -236,15 +236,15 @@ TEST_F(RacerUpdateTest, BoostWaitsForTheTimerOfThePreviousBoost) {
   me().hold_trick_flag = 1;
   me().hold_counters[0] = 5;
   me().hold_counters[1] = 6;
+  // The count of the racer's boost effect record: 45 once it starts.
+  const auto effect_count = [&] { return u32(0x83CA3BD0 + 640 * kIndex + 52); };
   step();
-  EXPECT_TRUE(calls_to(0x8263D1A8).empty());
+  EXPECT_EQ(effect_count(), 0u);
   EXPECT_EQ(me().boost_started, 0);
   EXPECT_EQ(me().boosts_left, 2);
   EXPECT_EQ(me().boost_timer, 0);
   step();
-  const auto started = calls_to(0x8263D1A8);
-  ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0].rfind("8263D1A8(1,", 0), 0u);
+  EXPECT_EQ(effect_count(), 45u);
   EXPECT_EQ(me().boost_started, 1);
   EXPECT_EQ(me().boosts_left, 1);
   EXPECT_EQ(me().boost_timer, 29);  // trunc(60 * 0.5), less the tail's step
@@ -253,8 +253,9 @@ TEST_F(RacerUpdateTest, BoostWaitsForTheTimerOfThePreviousBoost) {
   EXPECT_EQ(me().hold_counters[1], 0);
   me().boosts_left = 0;
   me().boost_timer = 0;
+  put_u32(0x83CA3BD0 + 640 * kIndex + 52, 0);
   step();
-  EXPECT_TRUE(calls_to(0x8263D1A8).empty());
+  EXPECT_EQ(effect_count(), 0u);
 }
 
 TEST_F(RacerUpdateTest, InputRingWrapsAndAnInactiveRacerGetsAnEmptySlot) {
