@@ -121,16 +121,21 @@ ln::L wave_kept(const uint8_t* base, ln::L a, ln::L velocity, uint32_t racer) {
   return a;
 }
 
-// Hamilton product w (x) q with w = (wx, wy, wz, s).
+// Hamilton product w (x) q with w = (wx, wy, wz, s): lanes x, y and z are
+// ((s q + qw w) + w.yzx q.zxy) - w.zxy q.yzx, lane w is
+// s qw - ((wx qx + wy qy) + wz qz), each product and sum rounded on its own.
 ln::L turn_product(ln::L w, ln::L q) {
-  const auto f = guest::flush_denormal;
-  const float wx = ln::lane<0>(w), wy = ln::lane<1>(w), wz = ln::lane<2>(w), s = ln::lane<3>(w);
-  const float qx = ln::lane<0>(q), qy = ln::lane<1>(q), qz = ln::lane<2>(q), qw = ln::lane<3>(q);
-  const float x = f(f(f(f(s * qx) + f(qw * wx)) + f(wy * qz)) - f(wz * qy));
-  const float y = f(f(f(f(s * qy) + f(qw * wy)) + f(wz * qx)) - f(wx * qz));
-  const float z = f(f(f(f(s * qz) + f(qw * wz)) + f(wx * qy)) - f(wy * qx));
-  const float r = f(f(s * qw) - f(f(f(wx * qx) + f(wy * qy)) + f(wz * qz)));
-  return _mm_setr_ps(x, y, z, r);
+  constexpr int kYzx = _MM_SHUFFLE(3, 0, 2, 1), kZxy = _MM_SHUFFLE(3, 1, 0, 2);
+  const ln::L s = _mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3));
+  const ln::L qw = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+  ln::L p = ln::add(ln::mul(s, q), ln::mul(qw, w));
+  p = ln::add(p, ln::mul(_mm_shuffle_ps(w, w, kYzx), _mm_shuffle_ps(q, q, kZxy)));
+  p = ln::sub(p, ln::mul(_mm_shuffle_ps(w, w, kZxy), _mm_shuffle_ps(q, q, kYzx)));
+  const ln::L wq = ln::mul(w, q);
+  const float inner = guest::flush_denormal(
+      guest::flush_denormal(ln::lane<0>(wq) + ln::lane<1>(wq)) + ln::lane<2>(wq));
+  const float r = guest::flush_denormal(ln::lane<3>(ln::mul(s, q)) - inner);
+  return with_w(p, r);
 }
 
 void force_pass(PPCContext& ctx, uint8_t* base, uint32_t r, uint32_t matrix) {
