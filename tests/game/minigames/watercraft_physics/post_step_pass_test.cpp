@@ -105,6 +105,21 @@ TEST_F(PostStepPassTest, OnlyTheFirstCrossedTriangleThrowsTheCraftBack) {
   }
 }
 
+TEST_F(PostStepPassTest, ContactCountIsTakenAsAtMostTheBufferCapacity) {
+  // Entry 128 lies past the 128 entries of the buffer: a count of 129 does
+  // not reach it; entry 127 is the last one tested.
+  for (uint32_t last : {127u, 128u}) {
+    SCOPED_TRACE(last);
+    for (uint32_t i = 0; i <= 128; ++i) put_u32(kEntries + 64 * i + 48, 0);
+    contacts(129);
+    triangle(last, 6.0f, 1);
+    vec(r() + 1040, {0, 0, 0, 1});
+    vec(b() + 32, {0, 0, 8, 1});
+    pass();
+    EXPECT_EQ(seen_of(kEuler).size(), last == 127 ? 1u : 0u);
+  }
+}
+
 TEST_F(PostStepPassTest, ThrowBackScalesBounceAndSpeed) {
   put_f32(0x821E277C, 2.0f);
   put_f32(0x8228A5C0, 0.5f);
