@@ -173,6 +173,8 @@ struct CraftChoice {
   uint8_t unused_40[4];
 };
 static_assert(sizeof(CraftChoice) == 44 && offsetof(CraftChoice, boosts) == 20);
+// The craft specification table's entries (nine at `kChoiceTable`).
+using CraftSpec = CraftChoice;
 
 // ---- Craft physics ----
 

@@ -1,6 +1,7 @@
 // The racer update: the pause, the state selection with the advance trigger,
 // the respawn placement of state 12, the boost start, the input ring, the
 // finish pose and the tricks and gestures of the steering states.
+#include <cmath>
 #include <limits>
 
 #include "minigames/volleyball/volleyball_records.h"
@@ -17,8 +18,8 @@ constexpr uint32_t kEnter = 0x82631210;
 constexpr uint32_t kReady = 0x82637358;
 constexpr uint32_t kRandom = 0x82644C18;
 constexpr uint32_t kJumpTest = 0x82648F68;
-constexpr uint32_t kChooser = 0x82631D40;
-constexpr uint32_t kTrick = 0x82C10000;  // a trick record placed by the tests
+constexpr uint32_t kTrick = 0x82C10000;      // a trick record placed by the tests
+constexpr uint32_t kOtherMove = 0x82C10100;  // a move of no group the controls ask for
 constexpr uint32_t kCharacterCode = 6;
 constexpr uint32_t kCharacterNumber = 3;
 
@@ -57,8 +58,6 @@ class RacerUpdateTest : public RacerFixture {
         c.r3 = random;
       } else if (address == kJumpTest) {
         c.r3 = jump_object;
-      } else if (address == kChooser) {
-        c.r3 = static_cast<uint32_t>(chosen);
       }
     };
   }
@@ -91,7 +90,6 @@ class RacerUpdateTest : public RacerFixture {
   uint32_t ready = 0;
   uint32_t random = 0;
   uint32_t jump_object = 0;
-  int32_t chosen = -1;  // the trick chooser's answer
 };
 
 TEST_F(RacerUpdateTest, PausedChangesNothing) {
@@ -212,8 +210,12 @@ TEST_F(RacerUpdateTest, StateTwelvePlacesTheCraftUprightAfterNinetyUpdates) {
       EXPECT_EQ(who.facing, 125u);  // 100 * (1.5 - 0.25)
       EXPECT_EQ(me().state, 13);
       EXPECT_TRUE(calls_to(kEnter).empty());
-      step();  // state 13 with no reset of the count: the throttle runs at once
-      EXPECT_EQ(calls_to(0x82631818).size(), 1u);
+      // State 13 with no reset of the count: the throttle runs at once, and
+      // once (off the throttle, 20 falls by 8).
+      me().throttle = 20;
+      me().throttle_max = 100;
+      step();
+      EXPECT_EQ(me().throttle, 12);
       continue;
     }
     EXPECT_EQ(command(base, kIndex).place, 0u);
@@ -335,10 +337,18 @@ TEST_F(RacerUpdateTest, ChosenTrickWinsOverAGesture) {
                        Case{2, 0, 0.0f, 2.5f, 2, 0, 0}}) {     // too slow to rise
     SCOPED_TRACE(c.state);
     me().state = 2;
-    chosen = c.trick_index;  // the controls ask the chooser on an upright craft
+    // The controls ask the chooser for a jump trick (group 0) on a jump at
+    // speed, else for an upright one (group 1); the trick record is move 2,
+    // of the group of its kind, and matches at once. No move matches for -1.
+    for (uint32_t m = 0; m < 7; ++m) put_u32(kTrickTable + 4 * m, m == 2 ? kTrick : kOtherMove);
+    put_u32(kOtherMove, 9);
+    const bool jump = c.trick_index != -1 && c.kind == 0;
+    me().jump_flag = jump ? 1 : 0;
+    me().jump_countdown = jump ? 1 : 0;
+    rig(base, kIndex).horizontal_speed = jump ? 10.0f : 0.0f;
     rig(base, kIndex).hull_value = 1.0f;
     me().motion_ready = 1;
-    put_u32(kTrick, static_cast<uint32_t>(c.kind));
+    put_u32(kTrick, c.trick_index == -1 ? 9u : static_cast<uint32_t>(c.kind));
     slot() = RacerInputSlot{0.0f, 0.0f, 0, 0x40};
     rig(base, kIndex).angles.z = c.tilt_z;
     rig(base, kIndex).vertical_speed = c.vertical_speed;
@@ -415,7 +425,14 @@ TEST_F(RacerUpdateTest, TurnBiasFlagNeedsTheThrottleReleasedAndEnoughFraction) {
     SCOPED_TRACE(c.bias * 100 + c.fraction);
     me().bias_flag = 7;
     me().turn_bias = c.bias;
-    me().throttle_fraction = c.fraction;
+    // The controls' throttle step gives the fraction: of a top speed of 100
+    // with a throttle step of 0 (off the throttle the speed falls by 8), or
+    // 0 / 0 for the NaN.
+    me().throttle_rise = 0;
+    me().throttle_max = std::isnan(c.fraction) ? 0 : 100;
+    me().throttle = std::isnan(c.fraction)
+                        ? 0
+                        : static_cast<int32_t>(c.fraction * 100.0f) + (c.held & 0x10 ? 0 : 8);
     slot() = RacerInputSlot{0.0f, 0.0f, c.held, 0};
     step();
     EXPECT_EQ(me().bias_flag, c.flag);
