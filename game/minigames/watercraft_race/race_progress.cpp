@@ -4,6 +4,8 @@
 // passes, rewards alternating buoy sides with effect charges, keeps its race
 // time and lap times and adds its points. Both run on the race loop fiber,
 // once per update and racer, while the race is active and not paused.
+#include <algorithm>
+
 #include "minigames/watercraft_physics/craft_math.h"
 #include "minigames/watercraft_race/countdown_digit.h"
 #include "minigames/watercraft_race/progress_support.h"

@@ -4,6 +4,8 @@
 // final score that the prize pays: the buoy count score scaled by a factor
 // for the racer's rank plus a rank bonus, and the total of the components.
 // Play mode 4 uses the smaller point values throughout.
+#include <algorithm>
+
 #include "minigames/watercraft_race/progress_support.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "velra_pch.h"

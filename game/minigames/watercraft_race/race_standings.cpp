@@ -3,6 +3,7 @@
 // ones by lap and segment, then by the distance past the segment's start
 // gate), each racer's share of the race, the race time of the racers racing,
 // the all-finished word, and the reset of the status block at race set-up.
+#include <algorithm>
 #include <array>
 
 #include "minigames/watercraft_race/progress_support.h"
