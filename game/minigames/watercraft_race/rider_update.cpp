@@ -179,7 +179,7 @@ void Rider::pose_value(int32_t s) {
       return f(base, rd::kPoseValues + 4 * static_cast<uint32_t>(n));
     };
     const float x =
-        rd::clamp_unit(base, static_cast<float>(j.boost_timer.get()) * f(base, kDelayScale));
+        rd::clamp_unit(base, static_cast<float>(j.previous_state.get()) * f(base, kDelayScale));
     float va = table(r.pose_index[0]), vb = table(r.pose_index[1]);
     if (x > f(base, rd::kZero)) {
       if (c.motion[0] == rd::kLeanMotion) va = f(base, rd::kValue9222);
