@@ -279,7 +279,7 @@ PPC_FUNC_IMPL(__imp__sub_82644820) {
   // An index outside the five entries counts as an empty entry.
   const int32_t row = i >= 0 && i < kListSize ? x.r.list_motion[i].get() : -1;
   const int32_t column = x.r.motion_column;
-  if (row == -1 || row < 0 || column < 0 || column >= rd::kColumns) {
+  if (row < 0 || column < 0 || column >= rd::kColumns) {
     x.c.requested = 1;
     return;
   }

@@ -277,6 +277,14 @@ TEST_F(RiderPoseTest, TheCurrentEntryStartsItsMotionOfTheRidersColumn) {
   EXPECT_EQ(u8(ch(56)), 0);
   EXPECT_EQ(u16(ch(52)), 0);
   EXPECT_EQ(f32(ch(116)), 4.0f);
+  // So does an index outside the five entries.
+  r().list_motion[1] = 3;
+  for (const int32_t index : {5, -1}) {
+    r().list_index = index;
+    call(sub_82644820);
+    EXPECT_EQ(u8(ch(56)), 0);
+    EXPECT_EQ(u16(ch(52)), 0);
+  }
 }
 
 }  // namespace

@@ -124,6 +124,10 @@ TEST_F(RiderUpdateTest, ANewStateCallsItsOneHandlerAndTheListWaits) {
   g().capsized = 0;
   run();
   EXPECT_TRUE(handled.empty());
+  // A motion state below 0 (none is) still picks an entry of the table.
+  me().state = -1;
+  run();
+  EXPECT_EQ(handled, (std::vector<Handled>{{13, rider_address(kRacer), kRacer}}));
 }
 
 TEST_F(RiderUpdateTest, TheListAdvancesWhenTheMotionEndedAndItsTestAgrees) {
@@ -180,6 +184,14 @@ TEST_F(RiderUpdateTest, TheListAdvancesWhenTheMotionEndedAndItsTestAgrees) {
       EXPECT_EQ(r().seen_motion, 0x1234);
     }
   }
+  // An index past the five entries reads nothing beside them: the list
+  // stands.
+  r().list_index = 7;
+  r().list_count = 9;
+  r().list_test[4] = kTestCode;
+  run();
+  EXPECT_EQ(r().list_index, 7);
+  EXPECT_EQ(tests_run, 0);
 }
 
 TEST_F(RiderUpdateTest, TheRiderLeansWithTheCraftAndSitsOnIt) {
