@@ -53,9 +53,11 @@ int32_t word(const uint8_t* base, uint32_t address) {
 bool own_motion(int32_t state) { return state >= 5 && state <= 8; }
 bool valid_column(int32_t c) { return c >= 0 && c < kColumns; }
 
-int32_t random_number(PPCContext& ctx, uint8_t* base) {
+// The race generator's next number (0 to 2^31 - 1), taken unsigned so that a
+// table row chosen from it never lies before its table.
+uint32_t random_number(PPCContext& ctx, uint8_t* base) {
   sub_82644C18(ctx, base);
-  return static_cast<int32_t>(guest::r32(ctx.r3));
+  return guest::r32(ctx.r3);
 }
 
 // Entry `c` of a table of eight columns, none for a column outside it.
@@ -99,8 +101,8 @@ void enter_turn(PPCContext& ctx, uint8_t* base, uint32_t k, int32_t c) {
   if (c == kNoMotion) return;
   int32_t m = kNoMotion;
   if (race::rig(base, k).weak_target == -1) {
-    const int32_t row = random_number(ctx, base) % 3;
-    if (valid_column(c)) m = column_entry(base, kSlowRandom + 32 * static_cast<uint32_t>(row), c);
+    const uint32_t row = random_number(ctx, base) % 3;
+    if (valid_column(c)) m = column_entry(base, kSlowRandom + 32 * row, c);
   } else {
     m = column_entry(base, kSlow, c);
   }
@@ -108,8 +110,8 @@ void enter_turn(PPCContext& ctx, uint8_t* base, uint32_t k, int32_t c) {
 }
 
 // The rider motion of a fall (state 11) for the selector of the rider state
-// query; a fall that does not come straight from a move also sets the craft
-// upright.
+// query. The craft is set upright first, except for selectors 0 and 1 when
+// no motion of a move applies.
 void enter_fall(PPCContext& ctx, uint8_t* base, race::JetRacer& r, uint32_t k, int32_t selector) {
   r.respawn_sent = 0;
   r.state12_frames = 0;
@@ -128,8 +130,8 @@ void enter_fall(PPCContext& ctx, uint8_t* base, race::JetRacer& r, uint32_t k, i
     if (selector == 3) {
       m = column_entry(base, kFallSelector3, c);
     } else {
-      // The first entry of the recognised move that has a motion column.
-      for (uint32_t e = 0; e < kAfterMoveEntries && m == kNoMotion; ++e) {
+      // The first entry listed for the recognised move; none without a column.
+      for (uint32_t e = 0; e < kAfterMoveEntries; ++e) {
         const uint32_t entry = kFallAfterMove + kAfterMoveEntrySize * e;
         if (word(base, entry) == r.trick_index && valid_column(c)) {
           m = column_entry(base, entry + 4, c);
@@ -147,14 +149,10 @@ void enter_fall(PPCContext& ctx, uint8_t* base, race::JetRacer& r, uint32_t k, i
         upright = false;
         break;
       case 3: m = column_entry(base, kFallSelector3, c); break;
-      case 4:
-        m = word(base, kFallRandom4 + 4 * static_cast<uint32_t>(random_number(ctx, base) % 3));
-        break;
-      case 5:
-        m = word(base, kFallRandom5 + 4 * static_cast<uint32_t>(random_number(ctx, base) % 3));
-        break;
+      case 4: m = word(base, kFallRandom4 + 4 * (random_number(ctx, base) % 3)); break;
+      case 5: m = word(base, kFallRandom5 + 4 * (random_number(ctx, base) % 3)); break;
       default: {
-        const uint32_t row = static_cast<uint32_t>(random_number(ctx, base)) & 1;
+        const uint32_t row = random_number(ctx, base) & 1;
         m = column_entry(base, kFallOther + 32 * row, c);
         break;
       }
