@@ -1,8 +1,6 @@
 // The body links of the race physics set-up and the rider's two questions to
 // the physics: the reaction the raised event flags ask for, and whether the
 // current reaction is over.
-#include <limits>
-
 #include "craft_fixture.h"
 
 namespace velra::test {
@@ -101,7 +99,7 @@ TEST_F(RiderReactionsTest, ALinkNeedsTwoDifferentIndicesInsideTheRegistryAndTheP
 
 TEST_F(RiderReactionsTest, TheFirstRaisedEventChoosesTheReactionElseADirectionCode) {
   put_f32(state_at(kRacer) + 152, -1.0f);  // a rolled craft: side code 6 for kinds 0 and 1
-  put_u32(0x823EBE00, std::bit_cast<uint32_t>(0.5f));  // kind 3: a small impact angle gives 0
+  put_f32(0x823EBE00, 0.5f);               // kind 3: a small impact angle gives 0
   struct Case {
     std::vector<uint32_t> flags;
     int32_t step_1184, step_1188;
