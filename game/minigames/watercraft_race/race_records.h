@@ -148,6 +148,19 @@ inline uint32_t racer_address(uint32_t i) { return kRacers + 836 * i; }
 inline JetRacer& racer(uint8_t* base, uint32_t i) {
   return guest::at<JetRacer>(base, racer_address(i));
 }
+// The control values and the speed a change of motion state starts from:
+// the floats to the image's rest value `zero`, the speed and steering words
+// to 0.
+inline void reset_racer_controls(JetRacer& r, float zero) {
+  r.stick_x = zero;
+  r.turn_bias = zero;
+  r.target_clamped = zero;
+  r.steer_angle = zero;
+  r.thrust = zero;
+  r.throttle_fraction = zero;
+  r.steer = 0;
+  r.throttle = 0;
+}
 
 // A trick the chooser can match: kind 1 runs the hold sequence, any other the
 // single trick; three rider animation ids (-1 none) and the combination list.
@@ -265,7 +278,8 @@ struct CraftPhysics {
   be<float> target_step;         // +1272
   be<int32_t> frame_countdown;   // +1276: its third scales the trick time
   be<int32_t> anim_frame_count;  // +1280
-  uint8_t unused_1284[76];
+  uint8_t unused_1284[12];
+  be<float> anchor_matrix[16];     // +1296: places the rider motion's root on the craft
   be<float> pose_base_matrix[16];  // +1360
   RaceVec4 base_rotation;          // +1424: quaternion
   RaceVec4 blend_start;            // +1440: body quaternion at the animation start
@@ -306,6 +320,7 @@ static_assert(offsetof(CraftPhysics, contact_substeps) == 1180 &&
               offsetof(CraftPhysics, oscillator_phase_2) == 1216 &&
               offsetof(CraftPhysics, thrust_scale) == 1228);
 static_assert(offsetof(CraftPhysics, frame_countdown) == 1276 &&
+              offsetof(CraftPhysics, anchor_matrix) == 1296 &&
               offsetof(CraftPhysics, pose_base_matrix) == 1360 &&
               offsetof(CraftPhysics, velocity_dir) == 1456 &&
               offsetof(CraftPhysics, thrust_bias) == 1660 &&
@@ -678,6 +693,47 @@ inline uint32_t route_state_address(uint32_t i) {
 }
 inline RacerRouteState& route_state(uint8_t* base, uint32_t i) {
   return guest::at<RacerRouteState>(base, route_state_address(i));
+}
+
+// ---- Riders ----
+
+// The rider on racer k's craft, 208 bytes at 0x834D99C0 + 208 * k: its
+// offset and lean on the craft, the bob spring, the steering pose and the
+// motion list that the rider state handlers fill.
+struct RiderState {
+  RaceVec4 offset;            // +0: from the craft's origin; moved in the fall states
+  RaceVec4 velocity;          // +16
+  RaceVec4 acceleration;      // +32
+  RaceVec4 rotation;          // +48: x pitch lean, y yaw, z roll lean
+  RaceVec4 bob;               // +64: spring position (y read back)
+  RaceVec4 bob_velocity;      // +80
+  be<float> steer_input[2];   // +96: smoothed inputs 1 and 2
+  be<float> pose_value;       // +104: sampled motion value
+  be<float> neutral_value;    // +108
+  be<float> pose_ramp;        // +112
+  be<int32_t> pose_index[2];  // +116: directions A and B, 0..7
+  be<float> pose_weight[2];   // +124
+  be<int32_t> state_frames;   // +132
+  be<int32_t> fall_frames;    // +136: counted in motion state 11
+  be<int32_t> motion_column;  // +140: 0..7
+  uint8_t unused_144[4];
+  be<int32_t> list_index;      // +148
+  be<int32_t> list_count;      // +152
+  be<int32_t> list_motion[5];  // +156: rows of the rider motion table, -1 none
+  be<uint32_t> list_test[5];   // +176: advance tests, 0 none
+  be<int32_t> seen_state;      // +196: motion state of the previous pass
+  be<int32_t> seen_motion;     // +200: motion number of the previous pass
+  uint8_t unused_204[4];
+};
+static_assert(sizeof(RiderState) == 208 && offsetof(RiderState, steer_input) == 96 &&
+              offsetof(RiderState, state_frames) == 132);
+static_assert(offsetof(RiderState, list_index) == 148 && offsetof(RiderState, list_test) == 176 &&
+              offsetof(RiderState, seen_motion) == 200);
+
+constexpr uint32_t kRiderStates = 0x834D99C0;
+inline uint32_t rider_address(uint32_t k) { return kRiderStates + sizeof(RiderState) * k; }
+inline RiderState& rider(uint8_t* base, uint32_t k) {
+  return guest::at<RiderState>(base, rider_address(k));
 }
 
 }  // namespace velra::game::watercraft

@@ -13,9 +13,6 @@ namespace {
 using velra::game::volleyball::character;
 
 constexpr uint32_t kIndex = 1;  // racer 1, so that a racer index mix-up shows
-constexpr uint32_t kSelector = 0x826373C0;
-constexpr uint32_t kEnter = 0x82631210;
-constexpr uint32_t kReady = 0x82637358;
 constexpr uint32_t kRandom = 0x82644C18;
 constexpr uint32_t kJumpTest = 0x82648F68;
 constexpr uint32_t kTrick = 0x82C10000;      // a trick record placed by the tests
@@ -47,14 +44,8 @@ class RacerUpdateTest : public RacerFixture {
     r.trick_index = -1;
     r.trick_record = kTrick;
     race_slot(base, kIndex).input_allowed = 1;  // the slot keeps what a test puts there
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kSelector) {
-        guest::store_u32(b, guest::r32(c.r4), static_cast<uint32_t>(out_a));
-        guest::store_u32(b, guest::r32(c.r5), static_cast<uint32_t>(out_b));
-        c.r3 = static_cast<uint32_t>(request);
-      } else if (address == kReady) {
-        c.r3 = ready != 0 ? 0x20 : 0;  // not the racer index, which an answer may not repeat
-      } else if (address == kRandom) {
+    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == kRandom) {
         c.r3 = random;
       } else if (address == kJumpTest) {
         c.r3 = jump_object;
@@ -75,19 +66,27 @@ class RacerUpdateTest : public RacerFixture {
     ctx.r3 = racer_address(kIndex);
     sub_82630458(ctx, base);
   }
-  std::string enter_call(int32_t old, int32_t b) const {
-    return fmt::format("82631210({:X},{:X},{:X})", racer_address(kIndex),
-                       static_cast<uint32_t>(old), static_cast<uint32_t>(b));
+  // The physics events from which the rider state query makes its request:
+  // a direction code alone, or a reaction of kind 2 (an impact) whose code
+  // comes from the impact direction.
+  void request_direction(int32_t code) {
+    guest::store_u32(base, craft_address(base, kIndex) + 1168, 1);
+    craft().impact_direction = code - 4;
   }
-  std::string animation_call(uint32_t id, uint32_t mode) const {
-    return fmt::format("82636B00({:X},{:X},{:X},{:X})", id, kIndex, mode,
-                       kCraftPhysics + 2528 * kIndex);
+  void request_impact(int32_t code) {
+    guest::store_u32(base, craft_address(base, kIndex) + 1160, 1);
+    craft().impact_direction = code - 4;
   }
+  // The rider's answer whether its reaction is over: the character's end
+  // flag outside the trick states, no rider animation inside them.
+  void set_ready(uint32_t ready, int32_t state) {
+    character(base, kIndex).wait_done = static_cast<uint8_t>(ready);
+    if (state >= 5 && state <= 8) craft().anim_id = ready != 0 ? -1 : 0x55;
+  }
+  // A started rider animation leaves its id in the craft; the others keep
+  // the marker.
+  static constexpr int32_t kNoStart = 0x4D;
 
-  int32_t request = 14;
-  int32_t out_a = 5;
-  int32_t out_b = -1;
-  uint32_t ready = 0;
   uint32_t random = 0;
   uint32_t jump_object = 0;
 };
@@ -109,12 +108,19 @@ TEST_F(RacerUpdateTest, AdvanceTriggerMovesTheStateAndCallsTheEnterHandler) {
   struct Case {
     int32_t from, to;
   };
+  // The enter handler resets the speed; entering state 2 also ends the rider
+  // animation.
+  const auto entered = [&](int32_t to) {
+    return me().throttle == 0 && (to != 2 || (craft().anim_id == -1 && craft().anim_mode == 1));
+  };
   for (const Case c : {Case{10, 2}, Case{11, 12}, Case{12, 13}, Case{13, 2}, Case{2, 2}}) {
     SCOPED_TRACE(c.from);
     me().state = c.from;
     me().state_frames = 90;
     me().advance_trigger = 1;
-    out_b = 4;
+    me().throttle = 50;
+    craft().anim_id = kNoStart;
+    craft().anim_mode = 3;
     step();
     EXPECT_EQ(me().state, c.to);
     EXPECT_EQ(me().previous_state, c.from);
@@ -122,49 +128,53 @@ TEST_F(RacerUpdateTest, AdvanceTriggerMovesTheStateAndCallsTheEnterHandler) {
       // Outside states 10 to 13 the trigger waits; the state just counts on.
       EXPECT_EQ(me().advance_trigger, 1);
       EXPECT_EQ(me().state_frames, 93);
-      EXPECT_TRUE(calls_to(kEnter).empty());
+      EXPECT_EQ(me().throttle, 50);
       continue;
     }
     EXPECT_EQ(me().advance_trigger, 0);
     EXPECT_EQ(me().state_frames, 0);
-    EXPECT_EQ(calls_to(kEnter), std::vector<std::string>{enter_call(c.from, 4)});
+    EXPECT_TRUE(entered(c.to));
+    me().throttle = 50;
     step();  // the same state for one more update
     EXPECT_EQ(me().state_frames, 3);
-    EXPECT_TRUE(calls_to(kEnter).empty());
+    EXPECT_EQ(me().throttle, 50);
   }
 }
 
 TEST_F(RacerUpdateTest, DirectionRequestIsIgnoredDuringTricksButTakenInTheFinishState) {
   put_u32(kTrick, 1);
+  put_u32(0x82B5F150 + 4 * 6, 0x0B06);  // the turn motion of column 6
   for (int32_t state : {3, 5, 6, 7, 8, 4}) {
     SCOPED_TRACE(state);
     me().state = state;
     me().state_frames = 30;
     me().state_param = 0;
     slot().held = 0x40;  // keeps state 6 in its hold
-    request = 3;
-    out_a = 6;
-    out_b = -1;
+    craft().anim_id = kNoStart;
+    request_direction(6);
     step();
     if (state == 4) {
+      // The enter handler starts the turn motion of column 6.
       EXPECT_EQ(me().state, 3);
       EXPECT_EQ(me().state_param, 6);
       EXPECT_EQ(me().state_frames, 0);
-      EXPECT_EQ(calls_to(kEnter), std::vector<std::string>{enter_call(4, -1)});
+      EXPECT_EQ(craft().anim_id, 0x0B06);
     } else {
       EXPECT_EQ(me().state, state);
       EXPECT_EQ(me().state_param, 0);
       EXPECT_EQ(me().state_frames, 33);
-      EXPECT_TRUE(calls_to(kEnter).empty());
     }
   }
-  // A contact request breaks a trick.
+  // An impact breaks a trick: state 11, entered with the reaction kind as
+  // its selector and the impact direction's code as its parameter.
+  put_u32(craft_address(base, kIndex) + 1168, 0);
   me().state = 5;
-  request = 11;
-  out_b = 2;
+  request_impact(3);
   step();
   EXPECT_EQ(me().state, 11);
-  EXPECT_EQ(calls_to(kEnter), std::vector<std::string>{enter_call(5, 2)});
+  EXPECT_EQ(me().state_param, 3);
+  EXPECT_EQ(me().respawn_kind, 2);
+  EXPECT_EQ(me().state_frames, 0);
 }
 
 TEST_F(RacerUpdateTest, StateTwelvePlacesTheCraftUprightAfterNinetyUpdates) {
@@ -209,7 +219,6 @@ TEST_F(RacerUpdateTest, StateTwelvePlacesTheCraftUprightAfterNinetyUpdates) {
       EXPECT_EQ(who.position.z, -30.0f);
       EXPECT_EQ(who.facing, 125u);  // 100 * (1.5 - 0.25)
       EXPECT_EQ(me().state, 13);
-      EXPECT_TRUE(calls_to(kEnter).empty());
       // State 13 with no reset of the count: the throttle runs at once, and
       // once (off the throttle, 20 falls by 8).
       me().throttle = 20;
@@ -221,7 +230,9 @@ TEST_F(RacerUpdateTest, StateTwelvePlacesTheCraftUprightAfterNinetyUpdates) {
     EXPECT_EQ(command(base, kIndex).place, 0u);
     EXPECT_EQ(me().state, 12);
     if (c.respawn_kind == 0) continue;
-    EXPECT_EQ(me().respawn_stage, 1);
+    // The end-of-update step takes the request on at once: the racer is not
+    // the local one, so it only moves to the placement step.
+    EXPECT_EQ(me().respawn_stage, 2);
     EXPECT_EQ(me().respawn_sent, 1);
     me().respawn_stage = 0;  // the request is made once
     step();
@@ -302,11 +313,12 @@ TEST_F(RacerUpdateTest, FinishPoseDependsOnTheRankAndTheProgressPhase) {
     progress(base, kIndex).phase = c.phase;
     display(base, kIndex).rank = c.rank;
     race_slot(base, kIndex).mode = c.mode;
+    craft().anim_id = kNoStart;
     step();
     if (c.animation == 0) {
       EXPECT_EQ(me().state, 2);
       EXPECT_EQ(me().finish_pose_done, 0);
-      EXPECT_TRUE(calls_to(kAnimationStart).empty());
+      EXPECT_EQ(craft().anim_id, kNoStart);
       continue;
     }
     EXPECT_EQ(me().state, 4);
@@ -316,7 +328,7 @@ TEST_F(RacerUpdateTest, FinishPoseDependsOnTheRankAndTheProgressPhase) {
     EXPECT_EQ(me().thrust, 0.0f);
     EXPECT_EQ(craft().anim_frame, 1.5f);
     EXPECT_EQ(craft().anim_mode, 0);
-    EXPECT_EQ(calls_to(kAnimationStart), std::vector<std::string>{animation_call(c.animation, 0)});
+    EXPECT_EQ(craft().anim_id, static_cast<int32_t>(c.animation));
   }
 }
 
@@ -353,14 +365,14 @@ TEST_F(RacerUpdateTest, ChosenTrickWinsOverAGesture) {
     rig(base, kIndex).angles.z = c.tilt_z;
     rig(base, kIndex).vertical_speed = c.vertical_speed;
     random = 7;  // odd: the second gesture
+    craft().anim_id = kNoStart;
     step();
     EXPECT_EQ(me().state, c.state);
     if (c.animation == 0) {
-      EXPECT_TRUE(calls_to(kAnimationStart).empty());
+      EXPECT_EQ(craft().anim_id, kNoStart);
       continue;
     }
-    EXPECT_EQ(calls_to(kAnimationStart),
-              std::vector<std::string>{animation_call(c.animation, c.mode)});
+    EXPECT_EQ(craft().anim_id, static_cast<int32_t>(c.animation));
     EXPECT_EQ(craft().anim_mode, static_cast<int32_t>(c.mode));
     EXPECT_EQ(craft().anim_frame, 1.5f);
   }
@@ -387,18 +399,18 @@ TEST_F(RacerUpdateTest, TrickStatesMoveOnWhenTheRiderIsReady) {
     me().trick_index = c.state == 3 ? -1 : 4;
     put_u32(kTrick, static_cast<uint32_t>(c.kind));
     slot() = RacerInputSlot{0.0f, 0.0f, c.held, 0};
-    craft().anim_id = 0x55;
+    craft().anim_id = kNoStart;
     craft().anim_mode = 3;
-    ready = c.ready;
+    set_ready(c.ready, c.state);
+    const int32_t before = craft().anim_id;
     step();
     EXPECT_EQ(me().state, c.next);
     EXPECT_EQ(controls_ran(), c.controls == 1);
     if (c.animation != 0) {
-      EXPECT_EQ(calls_to(kAnimationStart),
-                std::vector<std::string>{animation_call(c.animation, c.mode)});
+      EXPECT_EQ(craft().anim_id, static_cast<int32_t>(c.animation));
       EXPECT_EQ(craft().anim_mode, static_cast<int32_t>(c.mode));
-    } else {
-      EXPECT_TRUE(calls_to(kAnimationStart).empty());
+    } else if (c.next != 2) {
+      EXPECT_EQ(craft().anim_id, before);
     }
     if (c.state == 7 && c.next == 2) {
       EXPECT_EQ(me().trick_index, -1);
@@ -491,7 +503,7 @@ TEST_F(RacerUpdateTest, JumpStartsOnAJumpObjectAtSpeed) {
     rig(base, kIndex).flags = c.flags;
     jump_object = c.object;
     slot().held = 0x40;  // keeps state 6 in its hold
-    ready = 0;
+    set_ready(0, c.state);
     step();
     EXPECT_EQ(calls_to(kJumpTest).size(), c.tested ? 1u : 0u);
     EXPECT_EQ(me().jump_detect, c.tested ? static_cast<int32_t>(c.object) : 77);
@@ -531,7 +543,7 @@ TEST_F(RacerUpdateTest, JumpPhaseSetsItsKindAndEndsOnLanding) {
     g.word_720 = 1;      // counts frames_720_set on
     g.flags = c.flags;
     g.velocity.y = c.vy;
-    ready = 0;
+    set_ready(0, c.state);
     step();
     EXPECT_EQ(me().jump_countdown, c.countdown - 1);
     EXPECT_EQ(me().jump_kind, c.kind);
