@@ -20,3 +20,6 @@ PPC_FUNC_IMPL(__imp__sub_82659828) {
   const uint32_t patch = 0x834F7ED0 + 160 * guest::r32(ctx.r6);
   velra::game::unbuilt_routine_float(ctx, base, 0x82659828, guest::load_f32(base, patch + 44));
 }
+
+// Water set-up of the race start. Not translated yet: it reports its call.
+PPC_FUNC_IMPL(__imp__sub_82658F08) { velra::game::unbuilt_routine(ctx, base, 0x82658F08); }
