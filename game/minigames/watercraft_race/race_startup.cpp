@@ -8,6 +8,7 @@
 
 #include "core/game_flow/game_flow.h"
 #include "minigames/watercraft_race/race_flow.h"
+#include "minigames/watercraft_race/race_startup.h"
 #include "velra_pch.h"
 #include "ui/photo_mode/minigame_session.h"
 #include "ui/window_manager/window_manager.h"
@@ -161,6 +162,75 @@ void open_hud_window(PPCContext& ctx, uint8_t* base) {
 }
 
 }  // namespace
+
+void prepare_participants(PPCContext& ctx, uint8_t* base) {
+  if (kFixedCastByte(base) == 1 || kPlayMode(base) == 0) {
+    for (uint32_t k = 0; k < kRacerCount; ++k) guest::store_u32(base, kRacerPresent + 4 * k, 1);
+  }
+  ctx.r3 = kCurrentEvent(base) & 0xFF;
+  sub_824FED98(ctx, base);
+  kMinigameByte(base) = 10;
+  reset_characters(ctx, base);
+  if (kFixedCastByte(base) == 1) {
+    for (uint32_t k = 0; k < kRacerCount; ++k) guest::store_u8(base, character_state(k) + 93, 0);
+  } else {
+    set_up_participants(ctx, base);
+    load_racer_sounds(ctx, base);
+  }
+}
+
+void set_up_race(PPCContext& ctx, uint8_t* base) {
+  sub_82523298(ctx, base);
+  kLocalRacer(base) = std::clamp<int32_t>(s32(ctx.r3), 0, static_cast<int32_t>(kRacerCount - 1));
+  ctx.r3 = kEntryTable(base);
+  ctx.r4 = 0;
+  ctx.r5 = 12 * kEntryCount(base);
+  sub_829F0480(ctx, base);
+  kEntryUsed(base) = 0;
+
+  ctx.r3 = kPhysicsParams;
+  sub_82651000(ctx, base);
+  sub_82638C00(ctx, base);
+  for (uint32_t k = 0; k < kRacerCount; ++k) {
+    ctx.r3 = racer_address(k);
+    ctx.r4 = k;
+    ctx.r5 = k;
+    sub_82630310(ctx, base);
+  }
+  kRacersSetUp(base) = 1;
+  sub_82632250(ctx, base);
+  for (uint32_t k = 0; k < kRacerCount; ++k) {
+    ctx.r3 = craft_address(base, k) + offsetof(CraftPhysics, command_copy);
+    ctx.r4 = kCraftCommands + sizeof(CraftCommand) * k;
+    ctx.r5 = sizeof(CraftCommand);
+    sub_829EFE60(ctx, base);
+  }
+  sub_82642F28(ctx, base);
+  sub_82642D08(ctx, base);
+  for (uint32_t k = 0; k < kRacerCount; ++k) {
+    guest::store_u32(base, kOrderTable + 8 * k, k);
+    guest::store_u32(base, kOrderTable + 8 * k + 4, k);
+  }
+  kCraftSlotsByte(base) = 1;
+  for (uint32_t k = 0; k < kRacerCount; ++k) {
+    guest::fill_guest(base, kRacerBlocks + kRacerBlockSize * k, 0, kRacerBlockSize);
+    guest::store_u32(base, kRacerBlocks + kRacerBlockSize * k + 48, k);
+  }
+
+  sub_82638F30(ctx, base);
+  kRaceActive(base) = 1;
+  sub_82645260(ctx, base);
+  sub_82640500(ctx, base);
+  start_race_fibers(ctx, base);
+  open_hud_window(ctx, base);
+  sub_82649218(ctx, base);
+  guest::fill_guest(base, kVibrationState, 0, 44);
+  for (const uint32_t off : {0u, 8u, 12u})
+    guest::store_u32(base, kVibrationState + off, 0xFFFFFFFFu);
+  kTextChannel0State(base) = 4;
+  kTextChannel0Text(base) = 0;
+}
+
 }  // namespace velra::game::watercraft
 
 using namespace velra::game;
@@ -221,77 +291,14 @@ PPC_FUNC_IMPL(__imp__sub_82642510) {
   copy_word(base, defaults + 4, minigame::kConstZero);
   guest::store_u32(base, defaults + 12, 0);
   while (kStreamingBusy(base) == 1) yield_update(ctx, base);
-
-  if (kFixedCastByte(base) == 1 || kPlayMode(base) == 0) {
-    for (uint32_t k = 0; k < kRacerCount; ++k) guest::store_u32(base, kRacerPresent + 4 * k, 1);
-  }
-  ctx.r3 = kCurrentEvent(base) & 0xFF;
-  sub_824FED98(ctx, base);
-  kMinigameByte(base) = 10;
-  reset_characters(ctx, base);
-  if (kFixedCastByte(base) == 1) {
-    for (uint32_t k = 0; k < kRacerCount; ++k) guest::store_u8(base, character_state(k) + 93, 0);
-  } else {
-    set_up_participants(ctx, base);
-    load_racer_sounds(ctx, base);
-  }
-
+  prepare_participants(ctx, base);
   sub_8266EAD8(ctx, base);
   kStreamingProgress(base) = guest::r32(ctx.r3);
   sub_8266EC30(ctx, base);
   if (!(static_cast<float>(ctx.f1) == guest::load_f32(base, minigame::kConstOne)))
     minigame::draw_loading_text(ctx, base);
   run_intro(ctx, base);
-
-  sub_82523298(ctx, base);
-  kLocalRacer(base) = std::clamp<int32_t>(s32(ctx.r3), 0, static_cast<int32_t>(kRacerCount - 1));
-  ctx.r3 = kEntryTable(base);
-  ctx.r4 = 0;
-  ctx.r5 = 12 * kEntryCount(base);
-  sub_829F0480(ctx, base);
-  kEntryUsed(base) = 0;
-
-  ctx.r3 = kPhysicsParams;
-  sub_82651000(ctx, base);
-  sub_82638C00(ctx, base);
-  for (uint32_t k = 0; k < kRacerCount; ++k) {
-    ctx.r3 = racer_address(k);
-    ctx.r4 = k;
-    ctx.r5 = k;
-    sub_82630310(ctx, base);
-  }
-  kRacersSetUp(base) = 1;
-  sub_82632250(ctx, base);
-  for (uint32_t k = 0; k < kRacerCount; ++k) {
-    ctx.r3 = craft_address(base, k) + offsetof(CraftPhysics, command_copy);
-    ctx.r4 = kCraftCommands + sizeof(CraftCommand) * k;
-    ctx.r5 = sizeof(CraftCommand);
-    sub_829EFE60(ctx, base);
-  }
-  sub_82642F28(ctx, base);
-  sub_82642D08(ctx, base);
-  for (uint32_t k = 0; k < kRacerCount; ++k) {
-    guest::store_u32(base, kOrderTable + 8 * k, k);
-    guest::store_u32(base, kOrderTable + 8 * k + 4, k);
-  }
-  kCraftSlotsByte(base) = 1;
-  for (uint32_t k = 0; k < kRacerCount; ++k) {
-    guest::fill_guest(base, kRacerBlocks + kRacerBlockSize * k, 0, kRacerBlockSize);
-    guest::store_u32(base, kRacerBlocks + kRacerBlockSize * k + 48, k);
-  }
-
-  sub_82638F30(ctx, base);
-  kRaceActive(base) = 1;
-  sub_82645260(ctx, base);
-  sub_82640500(ctx, base);
-  start_race_fibers(ctx, base);
-  open_hud_window(ctx, base);
-  sub_82649218(ctx, base);
-  guest::fill_guest(base, kVibrationState, 0, 44);
-  for (const uint32_t off : {0u, 8u, 12u})
-    guest::store_u32(base, kVibrationState + off, 0xFFFFFFFFu);
-  kTextChannel0State(base) = 4;
-  kTextChannel0Text(base) = 0;
+  set_up_race(ctx, base);
 }
 
 // The race records at the end of the start-up: laps, the computer-drive and
