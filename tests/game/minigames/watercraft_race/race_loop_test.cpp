@@ -139,5 +139,34 @@ TEST_F(RaceLoopFiberTest, ARestartRequestIsServedFirstInThePass) {
   });
 }
 
+// The fiber's entry clears the restart word and runs the start sequence,
+// which holds the game-flow fiber of slot 9 while the start-up yields.
+TEST_F(RaceLoopFiberTest, TheFiberStartsWithTheStartSequenceHoldingSlotNine) {
+  constexpr uint32_t kIdle = 0x82A79410;
+  put_u8(kRaceStartList, 0xFF);
+  put_u32(0x8398A414, 0x83E10000);
+  put_u8(0x839472D8, 1);
+  kPlayMode(base) = 3;
+  kRestartRequest(base) = 5;
+  fake(
+      kIdle, +[](PPCContext& c, uint8_t* b) {
+        for (;;) wait_frames(c, b, 1);
+      });
+  RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
+    make_scheduler_fiber(c, b);
+    create_task(c, b, kHeldFiberSlot, kIdle);
+    create_task(c, b, kRaceFiberSlot, 0x82642228);
+    sub_8258CC00(c, b);
+    EXPECT_EQ(kRestartRequest(b).get(), 0u);
+    EXPECT_EQ(count("826CC098"), 1);
+    EXPECT_EQ(count("826328D8"), 0);
+    EXPECT_NE(velra::game::task(b, kHeldFiberSlot).flags.get() & velra::game::kTaskSuspended, 0u);
+    for (const uint32_t slot : {kRaceFiberSlot, kHeldFiberSlot}) {
+      c.r3 = slot;
+      sub_8258CE60(c, b);
+    }
+  });
+}
+
 }  // namespace
 }  // namespace velra::test
