@@ -189,7 +189,7 @@ PPC_FUNC_IMPL(__imp__sub_82645868) {
     }
   }
   r.idle_digit = countdown_digit(r.idle_timer, kIdleLimit);
-  if (kRaceControl(base).someone_finished != 0) {
+  if (race_control(base).someone_finished != 0) {
     r.finish_timer = add_wrapping(r.finish_timer, ticks);
   }
   r.finish_digit = countdown_digit(r.finish_timer, kFinishLimit);

@@ -423,9 +423,14 @@ struct RaceSlot {
   be<uint32_t> input_allowed;   // +8: results flag; non-zero lets the pad in
   be<uint32_t> previous_state;  // +12
   be<uint32_t> mode;            // +16: race state; 2 racing and 12 closing take input
-  uint8_t unused_20[24];
+  be<int32_t> state_time;       // +20: 0 on entry, +3 per step
+  be<int32_t> countdown;        // +24: 267 at start, -3 per countdown step
+  be<int32_t> countdown_digit;  // +28: 3, 2, 1, 0
+  uint8_t unused_32[8];
+  be<uint32_t> results_ready;  // +40: the local racer's result may be paid out
 };
 static_assert(sizeof(RaceSlot) == 44 && offsetof(RaceSlot, mode) == 16);
+static_assert(offsetof(RaceSlot, countdown_digit) == 28 && offsetof(RaceSlot, results_ready) == 40);
 
 constexpr uint32_t kRaceSlots = 0x834D8CA0;
 inline RaceSlot& race_slot(uint8_t* base, uint32_t n) {
@@ -443,6 +448,22 @@ struct LapTimes {
   be<float> remainder[3];  // +48: carried out of the lap
 };
 static_assert(sizeof(LapTimes) == 60 && offsetof(LapTimes, remainder) == 48);
+
+// Race-wide flags of the racer state machines, 24 bytes at 0x834D8B04.
+struct RaceControl {
+  be<uint32_t> all_waiting;       // +0: every racer taking part is in state 7
+  be<uint32_t> finish_started;    // +4: the online finish sequence has started
+  be<uint32_t> finish_result;     // +8: OR of its steps' results
+  be<uint32_t> someone_finished;  // +12: the finish timers run from then on
+  be<uint32_t> local_retired;     // +16
+  uint8_t unused_20[4];
+};
+static_assert(sizeof(RaceControl) == 24 && offsetof(RaceControl, local_retired) == 16);
+
+constexpr uint32_t kRaceControl = 0x834D8B04;
+inline RaceControl& race_control(uint8_t* base) {
+  return guest::at<RaceControl>(base, kRaceControl);
+}
 
 // The per-racer course progress record, 288 bytes at 0x834D9D00 + 288 * i.
 // Gates are (group, index) pairs; segments their flat numbers. Timers count
@@ -539,17 +560,6 @@ inline RaceStatusBlock& race_status(uint8_t* base, uint32_t address = kRaceStatu
   return guest::at<RaceStatusBlock>(base, address);
 }
 
-// Race-wide flags at 0x834D8B04.
-struct RaceControl {
-  be<uint32_t> all_waiting;       // +0: every racer taking part is in state 7
-  be<uint32_t> finish_started;    // +4
-  be<uint32_t> finish_result;     // +8
-  be<uint32_t> someone_finished;  // +12: the finish timers run from then on
-  be<uint32_t> local_retired;     // +16
-};
-static_assert(sizeof(RaceControl) == 20);
-
-constexpr Global<RaceControl> kRaceControl{0x834D8B04};
 // How the race was started: 0, 3, or 4 (online, smaller score values).
 constexpr Global<be<int32_t>> kPlayMode{0x834D9950};
 

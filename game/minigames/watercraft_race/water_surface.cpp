@@ -33,3 +33,6 @@ PPC_FUNC_IMPL(__imp__sub_826592B8) {
   ctx.v[1] = {};
   velra::game::unbuilt_routine(ctx, base, 0x826592B8);
 }
+
+// Water set-up of the race start. Not translated yet: it reports its call.
+PPC_FUNC_IMPL(__imp__sub_82658F08) { velra::game::unbuilt_routine(ctx, base, 0x82658F08); }

@@ -112,7 +112,7 @@ TEST_F(RaceProgressTest, TheIdleTimerRunsForTheLocalRacerWithoutBuoyResults) {
   step();
   EXPECT_EQ(r.idle_timer, 0);
   EXPECT_EQ(r.finish_timer, 0);
-  kRaceControl(base).someone_finished = 1;
+  race_control(base).someone_finished = 1;
   step();
   EXPECT_EQ(r.finish_timer, kTicks);
 }
@@ -281,7 +281,7 @@ TEST_F(ProgressStateTest, ARacerJustStartedGetsItsFirstRacingUpdateAtOnce) {
   r.buoy_points = 7;
   r.centre_bonus = 7;
   r.lap_event = 2;
-  kRaceControl(base).someone_finished = 1;
+  race_control(base).someone_finished = 1;
   run();
   EXPECT_EQ(r.phase, 2);
   EXPECT_EQ(r.finish_timer, kTicks);  // the course progress step ran
