@@ -414,16 +414,30 @@ inline RaceSlot& race_slot(uint8_t* base, uint32_t n) {
 
 // The per-racer course progress record, 288 bytes at 0x834D9D00 + 288 * i.
 struct RacerProgress {
-  be<int32_t> index;  // +0
-  be<int32_t> phase;  // +4: 3 finished, 5 out
-  uint8_t unused_8[44];
-  be<int32_t> laps;         // +52
-  be<int32_t> highest_lap;  // +56
-  uint8_t unused_60[108];
+  be<int32_t> index;          // +0
+  be<int32_t> phase;          // +4: 3 finished, 5 out
+  be<int32_t> segment_step;   // +8: last tracking step, -1 back, 0 none, 1 on
+  be<int32_t> gate_group[3];  // +12: previous, current and next gate (group ...
+  be<int32_t> gate_index[3];  // +24: ... and index in the group)
+  be<int32_t> gate_flat[3];   // +36: their flat numbers, -1 none
+  be<int32_t> previous_flat;  // +48: `gate_flat`[1] before the last tracking
+  be<int32_t> laps;           // +52
+  be<int32_t> highest_lap;    // +56
+  uint8_t unused_60[24];
+  be<uint32_t> judged_buoy;  // +84: last `CourseBuoy` that judged the racer, 0 none
+  be<int32_t> judged_lap;    // +88: `laps` when it did
+  uint8_t unused_92[52];
+  RaceVec4 last_position;  // +144: position at the end of the previous update
+  uint8_t unused_160[8];
   be<int32_t> word_168;  // +168: must be 0 for the finish pose
   uint8_t unused_172[116];
 };
 static_assert(sizeof(RacerProgress) == 288 && offsetof(RacerProgress, word_168) == 168);
+static_assert(offsetof(RacerProgress, gate_group) == 12 &&
+              offsetof(RacerProgress, gate_index) == 24 &&
+              offsetof(RacerProgress, gate_flat) == 36 &&
+              offsetof(RacerProgress, judged_buoy) == 84 &&
+              offsetof(RacerProgress, last_position) == 144);
 
 constexpr uint32_t kRacerProgress = 0x834D9D00;
 inline RacerProgress& progress(uint8_t* base, uint32_t i) {
