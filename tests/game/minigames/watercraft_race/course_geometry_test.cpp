@@ -108,5 +108,32 @@ TEST_F(StartPlaceTest, CoursePoseIsTheFirstGateRaisedByTheWaterLevel) {
   EXPECT_EQ(vec(kTriple), (Vec4{0, static_cast<float>(std::atan2(1.0, 0.0)), 0, 0}));
 }
 
+// The racers on the start line: each craft's command carries its slot's
+// position raised by the start height and is handed over at once (the craft
+// body is placed there); the character stands at the same spot.
+TEST_F(StartPlaceTest, RacersArePlacedAtTheirStartSlots) {
+  put_f32(0x8228B9A4, 0.5f);     // heading of facing 0
+  put_f32(0x823EB94C, 1000.0f);  // facing units per radian
+  put_u32(kCraftArray.address, kCraftPhysics);
+  sub_82642BD8(ctx, base);
+  const float z[4] = {23, 19, 21, 17};
+  const float heading = static_cast<float>(std::atan2(1.0, 0.0));
+  for (uint32_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const uint32_t cmd = kCraftCommands + 96 * k;
+    const Vec4 p{7, 2.25f, z[k], 1};
+    EXPECT_EQ(u32(cmd), 1u);
+    EXPECT_EQ(vec(cmd + 16), p);
+    EXPECT_EQ(vec(cmd + 32), (Vec4{0, heading, 0, 0}));
+    EXPECT_EQ(vec(kCraftPhysics + 2528 * k + 1696 + 16), p) << "handed over";
+    const uint32_t character = 0x833B8520 + 152 * k;
+    EXPECT_EQ(f32(character + 12), 7.0f);
+    EXPECT_EQ(f32(character + 16), 2.25f);
+    EXPECT_EQ(f32(character + 20), z[k]);
+    EXPECT_EQ(static_cast<int32_t>(u32(character + 24)),
+              static_cast<int32_t>((heading - 0.5f) * 1000.0f));
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
