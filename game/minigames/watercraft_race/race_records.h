@@ -457,6 +457,29 @@ inline RacerDisplay& display(uint8_t* base, uint32_t i) {
   return guest::at<RacerDisplay>(base, kRacerDisplays + 56 * i);
 }
 
+// ---- Course objects ----
+
+// A floating buoy, 112 bytes at 0x834DA180 + 112 * b (the status block's
+// +64 counts them, at most 160).
+struct CourseBuoy {
+  be<uint32_t> next;  // +0: next buoy of the same segment list, 0 ends it
+  uint8_t unused_4[12];
+  RaceVec4 position;  // +16
+  RaceVec4 plane;     // +32: gate normal of its segment, offset at +44
+  RaceVec4 velocity;  // +48
+  RaceVec4 rest;      // +64: rest position
+  be<float> heading;  // +80
+  be<float> side;     // +84: its sign chooses the passing side
+  uint8_t marks[12];  // +88: 3 * racer + lap: 0 unjudged, 1 passed, 2 missed
+  uint8_t unused_100[12];
+};
+static_assert(sizeof(CourseBuoy) == 112 && offsetof(CourseBuoy, velocity) == 48 &&
+              offsetof(CourseBuoy, heading) == 80 && offsetof(CourseBuoy, marks) == 88);
+
+constexpr uint32_t kCourseBuoys = 0x834DA180;
+constexpr uint32_t kRaceStatus = 0x83CA4FD0;  // `RaceStatusBlock`
+constexpr uint32_t kStatusBuoyCount = 64, kStatusMarkerCounts = 68, kStatusSegmentLimit = 76;
+
 // ---- Routes of the computer drive ----
 
 // The route control block at 0x83CA0068; `CraftPhysics` 0 follows it.
