@@ -2,6 +2,8 @@
 // buoy is pulled back towards its rest position, lifted towards the water
 // surface (the waves under it sampled only while a racer is near, flat water
 // otherwise), damped and integrated.
+#include <algorithm>
+
 #include "minigames/watercraft_physics/craft_math.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "velra_pch.h"
@@ -30,10 +32,11 @@ constexpr uint32_t kSaturatedPull = 0x823EB9A0;  // doubles
 constexpr uint32_t kDepthPushCap = 0x823EC100;
 constexpr uint32_t kLiftedHeight = 0x823EC108;
 constexpr uint32_t kWaterLevel = 0x834F7ECC;
+constexpr int32_t kBuoyLimit = 160;
 
 }  // namespace
 
-// r3 = the race status block (its +64 counts the buoys).
+// r3 = the race status block (its +64 counts the buoys, at most 160).
 PPC_FUNC_IMPL(__imp__sub_82647C48) {
   if (kPauseByte(base) != 0) return;
   const uint32_t status = guest::r32(ctx.r3);
@@ -50,8 +53,12 @@ PPC_FUNC_IMPL(__imp__sub_82647C48) {
   const float flat_water = ms::flush(k(kWaterLevel) + k(kFloatHeight));
   const Vec4 gains{zero, k(kPullGain), k(kPullGain), zero};
 
-  for (int32_t b = 0; b < static_cast<int32_t>(guest::load_u32(base, status + kStatusBuoyCount));
-       ++b) {
+  // The buoy array holds 160; a larger count would step past it.
+  const auto count = [&] {
+    return std::min<int32_t>(static_cast<int32_t>(guest::load_u32(base, status + kStatusBuoyCount)),
+                             kBuoyLimit);
+  };
+  for (int32_t b = 0; b < count(); ++b) {
     const uint32_t at = kCourseBuoys + sizeof(CourseBuoy) * b;
     Vec4 p = engine::load_vec4(base, at + offsetof(CourseBuoy, position));
     Vec4 v = engine::load_vec4(base, at + offsetof(CourseBuoy, velocity));

@@ -97,6 +97,16 @@ TEST_F(BuoyMotionTest, ABuoyBelowTheLowestHeightIsLifted) {
   EXPECT_EQ(f32(kBuoy + 16 + 4), -43.0f) << "lifted by one float force only";
 }
 
+TEST_F(BuoyMotionTest, NoMoreThanTheArraysBuoysMove) {
+  put_u32(kStatus + 64, 161);
+  const uint32_t past = kBuoy + 112 * 160;  // the record after the array
+  for (uint32_t i = 0; i < 112; i += 4) put_u32(past + i, 0x7F7F7F7F);
+  buoy({0, 0.5f, 0, 1}, {1, 0, 0, 5}, {3, 9, 4, 1});
+  step();
+  EXPECT_EQ(vec(kBuoy + 16), (Vec4{0.75f, 1.0f, 2, 1}));
+  for (uint32_t i = 0; i < 112; i += 4) EXPECT_EQ(u32(past + i), 0x7F7F7F7Fu) << i;
+}
+
 TEST_F(BuoyMotionTest, ThePauseHoldsTheBuoys) {
   put_u8(0x833B74B1, 1);
   buoy({0, 0.5f, 0, 1}, {1, 0, 0, 5}, {3, 9, 4, 1});
