@@ -612,6 +612,11 @@ inline RacerDisplay& display(uint8_t* base, uint32_t i) {
   return guest::at<RacerDisplay>(base, kRacerDisplays + 56 * i);
 }
 
+// ---- Course objects ----
+
+// Offsets of the status block the course objects read.
+constexpr uint32_t kStatusBuoyCount = 64, kStatusMarkerCounts = 68, kStatusSegmentLimit = 76;
+
 // ---- Routes of the computer drive ----
 
 // The route control block at 0x83CA0068; `CraftPhysics` 0 follows it.
