@@ -11,7 +11,6 @@ namespace engine = velra::game::engine;
 using engine::Vec4;
 
 constexpr uint32_t kEffects = 0x83CA3BD0;
-constexpr uint32_t kTurn = 0x8263B110;
 
 class BoostEffectTest : public RacerFixture {
  protected:
@@ -36,12 +35,6 @@ class BoostEffectTest : public RacerFixture {
     put_f32(0x821CE85C, 0.125f);   // s2, also the anchor's height
     put_f32(0x82064494, 0.0625f);  // fade of pieces 2 to 5
     put_f64(0x823EB800, 0.03125);  // floor of a faded piece
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kTurn) return;
-      turn_yaw = static_cast<float>(c.f1);
-      turn_in = engine::vreg(c, 1);
-      engine::set_vreg(c, 1, {0.25f, 0.0f, 0.75f, 0.0f});
-    };
     for (uint32_t i = 0; i < 4; ++i) put_u32(kRacerPresent + 4 * i, 1);
   }
   static uint32_t effect(uint32_t i) { return kEffects + 640 * i; }
@@ -52,9 +45,6 @@ class BoostEffectTest : public RacerFixture {
   }
   void step() { sub_8263C310(ctx, base); }
   int32_t count(uint32_t i) const { return static_cast<int32_t>(u32(effect(i) + 52)); }
-
-  float turn_yaw = -1.0f;
-  Vec4 turn_in{};
 };
 
 TEST_F(BoostEffectTest, StartPlacesTheEffectAtTheCraftWithFreshPieces) {
@@ -64,9 +54,12 @@ TEST_F(BoostEffectTest, StartPlacesTheEffectAtTheCraftWithFreshPieces) {
   start(2);
   EXPECT_EQ(engine::load_vec4(base, effect(2)), (Vec4{1.0f, 2.0f, 3.0f, 1.0f}));
   EXPECT_EQ(engine::load_vec4(base, effect(2) + 32), (Vec4{0.1f, 0.5f, 0.2f, 0.0f}));
-  EXPECT_EQ(turn_yaw, 0.5f);
-  EXPECT_EQ(turn_in, (Vec4{0.0f, 0.0f, 1.0f, 0.0f}));
-  EXPECT_EQ(engine::load_vec4(base, effect(2) + 16), (Vec4{0.5f, 0.0f, 1.5f, 0.0f}));
+  // The heading: +z turned by the yaw 0.5, twice as long.
+  const Vec4 heading = engine::load_vec4(base, effect(2) + 16);
+  EXPECT_NEAR(heading[0], 2.0 * std::sin(0.5), 1e-6);
+  EXPECT_EQ(heading[1], 0.0f);
+  EXPECT_NEAR(heading[2], 2.0 * std::cos(0.5), 1e-6);
+  EXPECT_EQ(heading[3], 0.0f);
   EXPECT_EQ(count(2), 45);
   struct Piece {
     float a, e, f;
