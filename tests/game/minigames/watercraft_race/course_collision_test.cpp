@@ -7,31 +7,19 @@
 #include "game_test.h"
 #include "minigames/watercraft_race/course_collision.h"
 #include "minigames/watercraft_race/race_records.h"
+#include "minigames/watercraft_race/course_stage_fixture.h"
 
 namespace velra::test {
 namespace {
 
 using namespace velra::game::watercraft;
-using V3 = std::array<float, 3>;
-using Triangle = std::array<V3, 3>;
+using namespace course_stage;
 
-constexpr uint32_t kStage = 0x40100000;
-constexpr uint32_t kDirectory = kStage + 0x40;
 constexpr uint32_t kOut = 0x40400000;
 constexpr uint32_t kView = 0x40500000;
-constexpr uint32_t kCourseTable = 0x82B498D8;
-constexpr uint32_t kClasses = 0x82B5EA10;
 constexpr uint32_t kScene = 0x82E2DB50, kSceneClass = 0x83E00100, kOutsideCode = 0x82A79608;
 constexpr uint32_t kFlatVertices = 0x83E02000, kFlatTriangles = 0x83E02400;
 constexpr uint32_t kStatus = 0x83CA4FD0;
-
-// The group at its own 16 KiB, its vertex block at +0x20, triangles at +0x2000.
-constexpr uint32_t group_at(uint32_t g) { return kDirectory + 0x4000 * (g + 1); }
-
-// A wide flat triangle under the origin; b.x tells the group it came from.
-Triangle marker(uint32_t g) {
-  return {{{-5, 0, -5}, {5 + static_cast<float>(g), 0, -5}, {-5, 0, 5}}};
-}
 
 class CourseCollisionTest : public GameTest {
  protected:
@@ -39,17 +27,7 @@ class CourseCollisionTest : public GameTest {
     GameTest::SetUp();
     put_f32(0x823E9434, 0.0f);
     put_f32(0x82063DE0, 1.0f);
-    put_f32(0x821CE444, 0.5f);  // floor-facing above it
-    put_f32(0x821CE610, 2.0f);  // scene query radius floor ...
-    put_f64(0x823EB958, 3.0);   // ... and its replacement
-    put_f32(0x823EBE44, 1e30f);
-    put_string(0x823C1654, "DIR");
-    put_string(0x823C1658, "GRP");
-    // Scene slot 1 holds the stage; its directory lies 0x40 in.
-    put_u8(0x833B745F, 1);
-    put_u32(0x833B88B8 + 12, kStage);
-    put_u32(kStage + 4, 0x40);
-    put_bytes(kDirectory, {'x', 'D', 'I', 'R'});
+    put_stage(base);
     // The scene object has no triangles unless a test places some.
     put_u32(kScene, kSceneClass);
     put_u32(kSceneClass + 24, kOutsideCode);
@@ -61,23 +39,7 @@ class CourseCollisionTest : public GameTest {
 
   void put_group(uint32_t g, V3 centre, float radius, const std::vector<Triangle>& triangles,
                  uint8_t surface = 0) {
-    const uint32_t at = group_at(g);
-    put_u32(kDirectory + 20 + 4 * g, at - kDirectory);
-    put_bytes(at, {'y', 'G', 'R', 'P'});
-    put_u32(at + 8, 0x20);
-    put_u32(at + 12, 0x2000);
-    for (uint32_t i = 0; i < 3; ++i) put_f32(at + 16 + 4 * i, centre[i]);
-    put_f32(at + 28, radius);
-    put_u32(at + 0x2000, static_cast<uint32_t>(triangles.size()));
-    for (uint32_t t = 0; t < triangles.size(); ++t) {
-      for (uint32_t v = 0; v < 3; ++v) {
-        const uint32_t index = 3 * t + (2 - v);  // stored in reverse, named by the triples
-        for (uint32_t l = 0; l < 3; ++l)
-          put_f32(at + 0x24 + 12 * index + 4 * l, triangles[t][v][l]);
-        put_u32(at + 0x2004 + 12 * t + 4 * v, index);
-      }
-    }
-    put_u16(kClasses + 2 * g, static_cast<uint16_t>(0xAB00 | surface));
+    course_stage::put_group(base, g, centre, radius, triangles, surface);
   }
   void put_every_group() {
     for (uint32_t g = 0; g < kWallGroupCount; ++g) put_group(g, {0, 0, 0}, 1, {marker(g)}, 0);
