@@ -5,6 +5,8 @@
 // test; a moving group is tested in its object's frame and its triangles are
 // handed out in world space. The output holds at most 128 entries.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "minigames/watercraft_physics/craft_math.h"
 #include "minigames/watercraft_race/course_collision.h"
@@ -60,10 +62,13 @@ bool tag_matches(PPCContext& ctx, uint8_t* base, uint32_t tagged, uint32_t text)
   return guest::r32(ctx.r3) == 0;
 }
 
-// 1 when the unit normal of the triangle faces up or down, else 2.
+// 1 when the unit normal of the triangle faces up or down, else 2: lane y of
+// the normalised cross product (the other lanes are not needed).
 uint32_t facing(const uint8_t* base, L a, L b, L c) {
-  const L n = ln::normalize3(ln::cross3(ln::sub(b, a), ln::sub(c, a)));
-  return std::fabs(ln::lane<1>(n)) > f32(base, kFloorNormal) ? kFloorFacing : kWallFacing;
+  const L n = ln::cross3(ln::sub(b, a), ln::sub(c, a));
+  const float s = ln::dot3(n, n);
+  const float y = s == 0.0f ? s : guest::flush_denormal(ln::lane<1>(n) * ln::refined_rsqrt(s));
+  return std::fabs(y) > f32(base, kFloorNormal) ? kFloorFacing : kWallFacing;
 }
 
 void put_entry(uint8_t* base, uint32_t entry, L a, L b, L c, uint32_t kind, uint32_t mask) {
@@ -74,12 +79,29 @@ void put_entry(uint8_t* base, uint32_t entry, L a, L b, L c, uint32_t kind, uint
   guest::store_u32(base, entry + 52, mask);
 }
 
+// A wall vertex: three big-endian floats, and w.
+L vertex(const uint8_t* base, uint32_t at, float w) {
+  if (guest::crosses_high_region(at, 12))
+    return _mm_setr_ps(f32(base, at), f32(base, at + 4), f32(base, at + 8), w);
+  uint32_t raw[3];
+  std::memcpy(raw, guest::host_ptr(base, at), sizeof(raw));
+  return _mm_setr_ps(std::bit_cast<float>(__builtin_bswap32(raw[0])),
+                     std::bit_cast<float>(__builtin_bswap32(raw[1])),
+                     std::bit_cast<float>(__builtin_bswap32(raw[2])), w);
+}
+
+// A vector register loaded from guest memory as it stands (a load does not
+// flush), element i from host lane i.
+void load_vreg(PPCContext& ctx, int n, L v) {
+  _mm_storeu_ps(ctx.v[n].f32, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)));
+}
+
 // The closest point of the triangle to p, by the engine's triangle query.
 L closest_point(PPCContext& ctx, uint8_t* base, L p, L a, L b, L c) {
-  ln::set_vreg(ctx, 1, p);
-  ln::set_vreg(ctx, 2, a);
-  ln::set_vreg(ctx, 3, b);
-  ln::set_vreg(ctx, 4, c);
+  load_vreg(ctx, 1, p);
+  load_vreg(ctx, 2, a);
+  load_vreg(ctx, 3, b);
+  load_vreg(ctx, 4, c);
   sub_8274A018(ctx, base);
   return ln::vreg(ctx, 1);
 }
@@ -114,8 +136,7 @@ void gather_group(PPCContext& ctx, uint8_t* base, Gather& g, uint32_t view, uint
     const uint32_t triple = indices + 12 * static_cast<uint32_t>(t);
     L corner[3];
     for (uint32_t i = 0; i < 3; ++i) {
-      const uint32_t at = vertices + 12 * guest::load_u32(base, triple + 4 * i);
-      corner[i] = _mm_setr_ps(f32(base, at), f32(base, at + 4), f32(base, at + 8), g.zero);
+      corner[i] = vertex(base, vertices + 12 * guest::load_u32(base, triple + 4 * i), g.zero);
     }
     const L d = ln::sub(closest_point(ctx, base, p, corner[0], corner[1], corner[2]), p);
     if (!(ln::dot3(d, d) < r2)) continue;
