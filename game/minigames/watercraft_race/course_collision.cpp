@@ -170,7 +170,7 @@ int32_t gather_scene(PPCContext& ctx, uint8_t* base, uint32_t out, const guest::
   ctx.r6 = kCollisionCapacity;
   ctx.f1 = ln::lane<0>(sphere);
   ctx.f2 = ln::lane<2>(sphere);
-  ctx.f3 = static_cast<float>(radius);
+  ctx.f3 = radius;
   sub_825BCBB0(ctx, base);
   const int32_t count = std::clamp(static_cast<int32_t>(guest::r32(ctx.r3)), 0, kCollisionCapacity);
   for (int32_t i = 0; i < count; ++i) {
