@@ -9,10 +9,13 @@
 // region and range tests), O, the image's one (the numerator of the
 // reciprocals and the upper range bound), eps 0x823EB93C (the smallest
 // accepted segment-plane determinant).
+#include <immintrin.h>
+
 #include <cmath>
 
 #include "core/engine/render_context.h"
 #include "core/engine/shader_state.h"
+#include "fused_inline.h"
 #include "velra_pch.h"
 
 using velra::game::engine::kImageOne;
@@ -35,36 +38,60 @@ float dot3(const Vec4& a, const Vec4& b) {
 Vec4 sub(const Vec4& a, const Vec4& b) {
   return {a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]};
 }
-// a + s * d in all four lanes.
-Vec4 step(const Vec4& a, float s, const Vec4& d) {
-  return {a[0] + s * d[0], a[1] + s * d[1], a[2] + s * d[2], a[3] + s * d[3]};
-}
 // Cross product of the x, y, z lanes; w is 0.
 Vec4 cross(const Vec4& a, const Vec4& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0], 0.0f};
 }
-// x*y - (u*v rounded to single), with one rounding for the fused part.
-float fused_difference(float x, float y, float u, float v) {
-  const float uv = u * v;
-  return guest::fma(x, y, -uv);
-}
-
 // The nearest point, deciding the Voronoi regions in the order vertex A,
 // vertex B, edge AB, vertex C, edge AC, edge BC, face. Every comparison is
-// strict, so a NaN never excludes a region.
-Vec4 closest_point(const Vec4& p, const Vec4& a, const Vec4& b, const Vec4& c, float z, float o) {
-  const Vec4 ab = sub(b, a), ac = sub(c, a), ap = sub(p, a);
+// strict, so a NaN never excludes a region. The points sit in the host's four
+// SSE lanes (lane i element i); every lane operation and every sum of the dot
+// products is the single operation of the scalar form, so the result is the
+// same bit for bit.
+namespace sse_lanes {
+
+using L = __m128;
+
+inline L vreg(const PPCContext& ctx, int n) {
+  const L v = _mm_loadu_ps(ctx.v[n].f32);
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+// Stored with denormals flushed, as set_vreg stores them.
+inline void set_vreg(PPCContext& ctx, int n, L v) {
+  const __m128i bits = _mm_castps_si128(v);
+  const __m128i tiny =
+      _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7F800000)), _mm_setzero_si128());
+  const L flushed =
+      _mm_castsi128_ps(_mm_andnot_si128(_mm_and_si128(tiny, _mm_set1_epi32(0x7FFFFFFF)), bits));
+  _mm_storeu_ps(ctx.v[n].f32, _mm_shuffle_ps(flushed, flushed, _MM_SHUFFLE(0, 1, 2, 3)));
+}
+// ((x x' + y y') + z z'), flushed.
+inline float dot3(L a, L b) {
+  const L m = _mm_mul_ps(a, b);
+  const float s = _mm_cvtss_f32(m) + _mm_cvtss_f32(_mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 1, 1, 1)));
+  return guest::flush_denormal(s + _mm_cvtss_f32(_mm_movehl_ps(m, m)));
+}
+// a + s * d in all four lanes.
+inline L step(L a, float s, L d) { return _mm_add_ps(a, _mm_mul_ps(_mm_set1_ps(s), d)); }
+// x*y - (u*v rounded to single), with one rounding for the fused part.
+inline float fused_difference(float x, float y, float u, float v) {
+  const float uv = u * v;
+  return guest::fma_inline(x, y, -uv);
+}
+
+L closest_point(L p, L a, L b, L c, float z, float o) {
+  const L ab = _mm_sub_ps(b, a), ac = _mm_sub_ps(c, a), ap = _mm_sub_ps(p, a);
   const float d1 = dot3(ab, ap), d2 = dot3(ap, ac);
   if (!(d1 > z || d2 > z)) return a;
 
-  const Vec4 bp = sub(p, b);
+  const L bp = _mm_sub_ps(p, b);
   const float d3 = dot3(ab, bp), d4 = dot3(bp, ac);
   if (!(d3 < z || d4 > d3)) return b;
 
   const float vc = fused_difference(d1, d4, d2, d3);
   if (!(vc > z || d1 < z || d3 > z)) return step(a, d1 / (d1 - d3), ab);
 
-  const Vec4 cp = sub(p, c);
+  const L cp = _mm_sub_ps(p, c);
   const float d5 = dot3(ab, cp), d6 = dot3(cp, ac);
   if (!(d6 < z || d5 > d6)) return c;
 
@@ -73,12 +100,14 @@ Vec4 closest_point(const Vec4& p, const Vec4& a, const Vec4& b, const Vec4& c, f
 
   const float va = fused_difference(d3, d6, d5, d4);
   const float e43 = d4 - d3, e56 = d5 - d6;
-  if (!(va > z || e43 < z || e56 < z)) return step(b, e43 / (e56 + e43), sub(c, b));
+  if (!(va > z || e43 < z || e56 < z)) return step(b, e43 / (e56 + e43), _mm_sub_ps(c, b));
 
   const float k = o / ((va + vb) + vc);
   const float sv = vb * k, sw = k * vc;
   return step(step(a, sv, ab), sw, ac);
 }
+
+}  // namespace sse_lanes
 
 }  // namespace
 
@@ -87,8 +116,10 @@ Vec4 closest_point(const Vec4& p, const Vec4& a, const Vec4& b, const Vec4& c, f
 PPC_FUNC_IMPL(__imp__sub_8274A018) {
   const float z = guest::load_f32(base, kImageZero);
   const float o = guest::load_f32(base, kImageOne);
-  const Vec4 result = closest_point(vreg(ctx, 1), vreg(ctx, 2), vreg(ctx, 3), vreg(ctx, 4), z, o);
-  set_vreg(ctx, 1, result);
+  sse_lanes::set_vreg(
+      ctx, 1,
+      sse_lanes::closest_point(sse_lanes::vreg(ctx, 1), sse_lanes::vreg(ctx, 2),
+                               sse_lanes::vreg(ctx, 3), sse_lanes::vreg(ctx, 4), z, o));
 }
 
 // ---- Segment P (v1) .. Q (v2) through triangle A (v3), B (v4), C (v5).
