@@ -15,7 +15,6 @@ constexpr uint32_t kIndex = 1;  // racer 1, so that a racer index mix-up shows
 constexpr uint32_t kSelector = 0x826373C0;
 constexpr uint32_t kEnter = 0x82631210;
 constexpr uint32_t kReady = 0x82637358;
-constexpr uint32_t kRandom = 0x82644C18;
 constexpr uint32_t kJumpTest = 0x82648F68;
 constexpr uint32_t kChooser = 0x82631D40;
 constexpr uint32_t kTrick = 0x82C10000;  // a trick record placed by the tests
@@ -53,8 +52,6 @@ class RacerUpdateTest : public RacerFixture {
         c.r3 = static_cast<uint32_t>(request);
       } else if (address == kReady) {
         c.r3 = ready != 0 ? 0x20 : 0;  // not the racer index, which an answer may not repeat
-      } else if (address == kRandom) {
-        c.r3 = random;
       } else if (address == kJumpTest) {
         c.r3 = jump_object;
       } else if (address == kChooser) {
@@ -89,7 +86,13 @@ class RacerUpdateTest : public RacerFixture {
   int32_t out_a = 5;
   int32_t out_b = -1;
   uint32_t ready = 0;
-  uint32_t random = 0;
+  // The next draw of the race generator (at 0x83CA45E8) tempers `word`.
+  void next_draw_tempers(uint32_t word) {
+    constexpr uint32_t kRaceRandom = 0x83CA45E8;
+    put_u32(kRaceRandom, word);
+    put_u32(kRaceRandom + 2496, kRaceRandom);
+    put_u32(kRaceRandom + 2500, 2);
+  }
   uint32_t jump_object = 0;
   int32_t chosen = -1;  // the trick chooser's answer
 };
@@ -341,7 +344,7 @@ TEST_F(RacerUpdateTest, ChosenTrickWinsOverAGesture) {
     slot() = RacerInputSlot{0.0f, 0.0f, 0, 0x40};
     rig(base, kIndex).angles.z = c.tilt_z;
     rig(base, kIndex).vertical_speed = c.vertical_speed;
-    random = 7;  // odd: the second gesture
+    next_draw_tempers(1);  // tempered 0x400091, odd: the second gesture
     step();
     EXPECT_EQ(me().state, c.state);
     if (c.animation == 0) {
