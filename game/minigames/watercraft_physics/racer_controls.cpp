@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "minigames/watercraft_physics/stick_clamp.h"
 #include "minigames/watercraft_race/race_records.h"
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using namespace velra::game::watercraft;
@@ -34,10 +34,10 @@ constexpr uint32_t kNegInside = 0x823EBB00;
 constexpr uint32_t kBiasDecay = 0x821CE4BC;
 constexpr uint32_t kBiasFloor = 0x823EB800;  // double
 constexpr uint32_t kBiasPush = 0x82064494;
-constexpr uint32_t kClampHigh = 0x82063DE0;
-constexpr uint32_t kClampHighValue = 0x823EB870;  // double
-constexpr uint32_t kClampLow = 0x8228B9B0;
-constexpr uint32_t kClampLowValue = 0x823EB878;  // double
+constexpr uint32_t kClampHigh = kStickClampHigh;
+constexpr uint32_t kClampHighValue = kStickClampHighValue;
+constexpr uint32_t kClampLow = kStickClampLow;
+constexpr uint32_t kClampLowValue = kStickClampLowValue;
 constexpr uint32_t kStickFactor = 0x821CE820;
 constexpr uint32_t kBiasFactor = 0x821CD678;
 constexpr uint32_t kTargetScale = 0x823EBF24;
@@ -51,6 +51,11 @@ constexpr uint32_t kAngleScale = 0x823EB96C;
 constexpr uint32_t kUprightX = 0x821CE848;
 constexpr uint32_t kUprightZ = 0x821E277C;
 
+constexpr uint32_t kImposedScale = 0x821CE540;  // imposed float speed to speed units
+constexpr uint32_t kThrustScale = 0x823EBAEC;   // speed units to the float speed
+constexpr int32_t kThrottleFall = 8;            // speed units lost per update off the throttle
+
+constexpr uint32_t kScriptedThrust = 1;
 constexpr uint32_t kOverrideInput = 4;
 constexpr uint32_t kScriptedSteer = 2;
 constexpr uint32_t kBiasRightButton = 0x4000;
@@ -79,10 +84,7 @@ float shape_stick(const uint8_t* base, float v) {
 }
 
 // Clamp of the stick and of the raw target to the steering range.
-float clamp_steer(const uint8_t* base, float v) {
-  const double u = select(single(v - k(base, kClampLow)), v, k64(base, kClampLowValue));
-  return single(single(u - k(base, kClampHigh)) < 0.0f ? u : k64(base, kClampHighValue));
-}
+float clamp_steer(const uint8_t* base, float v) { return clamp_stick(base, v); }
 
 // Hold counter of one bias side: up by one while held, down by three (not
 // below zero) otherwise; a long enough hold asks for the hold trick.
@@ -238,11 +240,27 @@ PPC_FUNC_IMPL(__imp__sub_82631908) {
   }
 }
 
-// Throttle update: r3 = racer record, r4:r5 = the current input slot.
-PPC_FUNC_IMPL(__imp__sub_82631818) { velra::game::unbuilt_routine(ctx, base, 0x82631818); }
-
-// Trick chooser: r3 = racer record, r4 = address of its `trick_record`, r5 =
-// kind (0 jump, 1 upright); answers the trick index or -1.
-PPC_FUNC_IMPL(__imp__sub_82631D40) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82631D40, static_cast<uint32_t>(-1));
+// Throttle update: r3 = racer record, r4:r5 = the current input slot (the
+// stick pair is not used). The integer speed rises by the craft's throttle
+// step while the throttle button is held, else falls by 8, within 0 and the
+// top speed; a speed imposed by the race code (flag bit 0) is taken as it
+// stands, unclamped. The speed is published as a float and as a fraction of
+// the top speed.
+PPC_FUNC_IMPL(__imp__sub_82631818) {
+  JetRacer& r = guest::at<JetRacer>(base, guest::r32(ctx.r3));
+  const uint32_t held = static_cast<uint32_t>(ctx.r5 >> 32);
+  if (r.control_flags & kScriptedThrust) {
+    r.thrust = r.scripted_thrust;  // the word as it stands
+    r.throttle = guest::to_s32(single(r.scripted_thrust * k(base, kImposedScale)));
+  } else {
+    const uint32_t step = (held & kThrottleButton) ? static_cast<uint32_t>(r.throttle_rise.get())
+                                                   : static_cast<uint32_t>(-kThrottleFall);
+    int32_t speed = static_cast<int32_t>(static_cast<uint32_t>(r.throttle.get()) + step);
+    if (speed < 0) speed = 0;
+    if (r.throttle_max < speed) speed = r.throttle_max;
+    r.throttle = speed;
+    r.thrust = static_cast<float>(speed) * k(base, kThrustScale);
+  }
+  r.throttle_fraction =
+      static_cast<float>(r.throttle.get()) / static_cast<float>(r.throttle_max.get());
 }

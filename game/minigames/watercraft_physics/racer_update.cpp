@@ -134,14 +134,7 @@ bool Update::finish_pose(uint32_t mode) {
       p.phase == 3 && display(base, i).rank < guest::divw(kRaceRacerCount(base) + 1, 2);
   const uint16_t animation = guest::load_u16(base, kFinishPoses + 4 * c + (upper_half ? 0 : 2));
   const float zero = k(base, kZero);
-  r.stick_x = zero;
-  r.turn_bias = zero;
-  r.target_clamped = zero;
-  r.steer_angle = zero;
-  r.thrust = zero;
-  r.throttle_fraction = zero;
-  r.steer = 0;
-  r.throttle = 0;
+  reset_racer_controls(r, zero);
   r.boost_timer = 0;
   r.state = 4;
   craft_record().anim_frame = k(base, kStartFrame);

@@ -158,6 +158,19 @@ inline uint32_t racer_address(uint32_t i) { return kRacers + 836 * i; }
 inline JetRacer& racer(uint8_t* base, uint32_t i) {
   return guest::at<JetRacer>(base, racer_address(i));
 }
+// The control values and the speed a change of motion state starts from:
+// the floats to the image's rest value `zero`, the speed and steering words
+// to 0.
+inline void reset_racer_controls(JetRacer& r, float zero) {
+  r.stick_x = zero;
+  r.turn_bias = zero;
+  r.target_clamped = zero;
+  r.steer_angle = zero;
+  r.thrust = zero;
+  r.throttle_fraction = zero;
+  r.steer = 0;
+  r.throttle = 0;
+}
 
 // A trick the chooser can match: kind 1 runs the hold sequence, any other the
 // single trick; three rider animation ids (-1 none) and the combination list.
@@ -178,11 +191,13 @@ struct CraftChoice {
   be<uint32_t> craft_kind;    // +8
   be<int32_t> params_12[2];   // +12, +16
   be<int32_t> boosts;         // +20
-  uint8_t unused_24[4];
-  be<int32_t> params_28[3];  // +28, +32, +36
+  be<int32_t> charge_cap;     // +24: most effect charges a buoy chain can raise
+  be<int32_t> params_28[3];   // +28, +32, +36
   uint8_t unused_40[4];
 };
 static_assert(sizeof(CraftChoice) == 44 && offsetof(CraftChoice, boosts) == 20);
+// The craft specification table's entries (nine at `kChoiceTable`).
+using CraftSpec = CraftChoice;
 
 // ---- Craft physics ----
 
@@ -294,7 +309,8 @@ struct CraftPhysics {
   be<float> target_step;         // +1272
   be<int32_t> frame_countdown;   // +1276: its third scales the trick time
   be<int32_t> anim_frame_count;  // +1280
-  uint8_t unused_1284[76];
+  uint8_t unused_1284[12];
+  be<float> anchor_matrix[16];        // +1296: places the rider motion's root on the craft
   be<float> pose_base_matrix[16];     // +1360
   RaceVec4 base_rotation;             // +1424: quaternion
   RaceVec4 blend_start;               // +1440: body quaternion at the animation start
@@ -350,6 +366,7 @@ static_assert(offsetof(CraftPhysics, align_request) == 1200 &&
               offsetof(CraftPhysics, angle_offset.z) == 1640 &&
               offsetof(CraftPhysics, previous_hull_word) == 1656);
 static_assert(offsetof(CraftPhysics, frame_countdown) == 1276 &&
+              offsetof(CraftPhysics, anchor_matrix) == 1296 &&
               offsetof(CraftPhysics, pose_base_matrix) == 1360 &&
               offsetof(CraftPhysics, velocity_dir) == 1456 &&
               offsetof(CraftPhysics, thrust_bias) == 1660 &&
@@ -375,7 +392,7 @@ struct JetRig {
   be<uint32_t> contact_bits;       // +20: bit 0x400 surface contact
   be<uint32_t> word_24;            // +24: 0 lets the steering push the turn bias and start tricks
   be<int32_t> thrust_penalty;      // +28
-  be<uint32_t> contact_word;       // +32
+  be<uint32_t> contact_word;       // +32: non-zero holds the off-course timer
   be<uint32_t> contact_bits_36;    // +36
   be<uint32_t> contact_bits_40;    // +40
   be<int32_t> interaction_target;  // +44: -1 none
@@ -394,8 +411,9 @@ struct JetRig {
   RaceVec4 previous_acceleration;  // +128
   RaceVec4 angles;                 // +144: y = heading
   RaceVec4 world_x_axis;           // +160: row 0 of the world matrix
-  uint8_t unused_176[32];
-  RaceVec4 position;  // +208
+  RaceVec4 world_y_axis;           // +176
+  RaceVec4 world_z_axis;           // +192: forward
+  RaceVec4 position;               // +208: row 3
   uint8_t unused_224[192];
   RaceVec4 body_orientation;  // +416
   uint8_t unused_432[164];
@@ -410,6 +428,7 @@ static_assert(offsetof(JetRig, contact_bits) == 20 && offsetof(JetRig, horizonta
 static_assert(offsetof(JetRig, word_24) == 24 && offsetof(JetRig, hull_value) == 716);
 static_assert(offsetof(JetRig, velocity) == 96 && offsetof(JetRig, angles) == 144 &&
               offsetof(JetRig, position) == 208);
+static_assert(offsetof(JetRig, contact_word) == 32 && offsetof(JetRig, world_z_axis) == 192);
 static_assert(offsetof(JetRig, body_orientation) == 416 &&
               offsetof(JetRig, interaction_bit) == 596 && offsetof(JetRig, word_720) == 720);
 
@@ -452,32 +471,181 @@ struct RaceSlot {
   be<uint32_t> input_allowed;   // +8: results flag; non-zero lets the pad in
   be<uint32_t> previous_state;  // +12
   be<uint32_t> mode;            // +16: race state; 2 racing and 12 closing take input
-  uint8_t unused_20[24];
+  be<int32_t> state_time;       // +20: 0 on entry, +3 per step
+  be<int32_t> countdown;        // +24: 267 at start, -3 per countdown step
+  be<int32_t> countdown_digit;  // +28: 3, 2, 1, 0
+  uint8_t unused_32[8];
+  be<uint32_t> results_ready;  // +40: the local racer's result may be paid out
 };
 static_assert(sizeof(RaceSlot) == 44 && offsetof(RaceSlot, mode) == 16);
+static_assert(offsetof(RaceSlot, countdown_digit) == 28 && offsetof(RaceSlot, results_ready) == 40);
 
 constexpr uint32_t kRaceSlots = 0x834D8CA0;
 inline RaceSlot& race_slot(uint8_t* base, uint32_t n) {
   return guest::at<RaceSlot>(base, kRaceSlots + 44 * n);
 }
 
+// The times of a racer's three laps (`RacerProgress` +172). The whole
+// durations carry their rounding remainder from lap to lap, so that they add
+// up to the rounded race time.
+struct LapTimes {
+  be<float> duration[3];   // +0
+  be<float> end_time[3];   // +12: race time at the end of the lap
+  be<int32_t> whole[3];    // +24: duration rounded with the carry
+  be<int32_t> sum[3];      // +36: whole durations of laps 0..m
+  be<float> remainder[3];  // +48: carried out of the lap
+};
+static_assert(sizeof(LapTimes) == 60 && offsetof(LapTimes, remainder) == 48);
+
+// Race-wide flags of the racer state machines, 24 bytes at 0x834D8B04.
+struct RaceControl {
+  be<uint32_t> all_waiting;       // +0: every racer taking part is in state 7
+  be<uint32_t> finish_started;    // +4: the online finish sequence has started
+  be<uint32_t> finish_result;     // +8: OR of its steps' results
+  be<uint32_t> someone_finished;  // +12: the finish timers run from then on
+  be<uint32_t> local_retired;     // +16
+  uint8_t unused_20[4];
+};
+static_assert(sizeof(RaceControl) == 24 && offsetof(RaceControl, local_retired) == 16);
+
+constexpr uint32_t kRaceControl = 0x834D8B04;
+inline RaceControl& race_control(uint8_t* base) {
+  return guest::at<RaceControl>(base, kRaceControl);
+}
+
 // The per-racer course progress record, 288 bytes at 0x834D9D00 + 288 * i.
+// Gates are (group, index) pairs; segments their flat numbers. Timers count
+// ticks; their digits are the countdown digits shown for them.
 struct RacerProgress {
-  be<int32_t> index;  // +0
-  be<int32_t> phase;  // +4: 3 finished, 5 out
-  uint8_t unused_8[44];
-  be<int32_t> laps;         // +52
-  be<int32_t> highest_lap;  // +56
-  uint8_t unused_60[108];
-  be<int32_t> word_168;  // +168: must be 0 for the finish pose
-  uint8_t unused_172[116];
+  be<int32_t> index;                   // +0
+  be<int32_t> phase;                   // +4: 1 waiting, 2 racing, 3 finished, 4 retired, 5 out
+  be<int32_t> segment_step;            // +8: -1 back, 0 none, 1 forward
+  be<int32_t> group[3];                // +12: previous, current, next gate
+  be<int32_t> gate[3];                 // +24
+  be<int32_t> segment[3];              // +36: -1 not found
+  be<int32_t> last_segment;            // +48: current segment before the last tracking
+  be<int32_t> laps;                    // +52: -1 after crossing the start backwards in lap 0
+  be<int32_t> highest_lap;             // +56: 0..2
+  be<int32_t> wrong_way;               // +60
+  be<int32_t> off_course;              // +64
+  be<int32_t> off_course_run;          // +68: 1 while the off-course timer counted
+  be<int32_t> lap_event;               // +72: lap to show in the update it was completed
+  be<int32_t> buoy_result;             // +76: 0 none, 1 passed, 2 missed
+  be<uint32_t> judged_buoy;            // +80: last `CourseBuoy` judged in this update
+  be<uint32_t> last_buoy;              // +84: last `CourseBuoy` that judged the racer
+  be<int32_t> last_buoy_laps;          // +88: `laps` when `last_buoy` was written
+  be<int32_t> side_chain;              // +92: alternating-side chain count
+  be<int32_t> missed_buoys;            // +96: at most 5
+  be<int32_t> buoys_passed;            // +100: outside motion states 5..8
+  be<int32_t> buoys_passed_in_motion;  // +104: in motion states 5..8
+  be<int32_t> state9_awards;           // +108
+  be<int32_t> landing_awards;          // +112
+  be<int32_t> buoy_points;             // +116: points of this update
+  be<int32_t> state9_points;           // +120
+  be<int32_t> manoeuvre_points;        // +124
+  be<int32_t> centre_bonus;            // +128
+  uint8_t unused_132[12];
+  RaceVec4 last_position;                 // +144: position at the end of the previous update
+  be<float> gate_distance;                // +160: past the current segment's start gate
+  be<float> race_time;                    // +164
+  be<int32_t> word_168;                   // +168: must be 0 for the finish pose
+  LapTimes lap_times;                     // +172
+  be<int32_t> off_course_timer;           // +232
+  be<int32_t> off_course_digit;           // +236
+  be<int32_t> previous_off_course_digit;  // +240
+  be<int32_t> idle_timer;                 // +244: local racer only
+  be<int32_t> idle_digit;                 // +248
+  be<int32_t> finish_timer;               // +252: runs once some racer has finished
+  be<int32_t> finish_digit;               // +256
+  int8_t side_ring[10];                   // +260: sides of the judged buoys
+  uint8_t unused_270[2];
+  be<int32_t> side_index;     // +272: 0..9, the last entry written
+  be<int32_t> charge_gained;  // +276
+  uint8_t unused_280[8];
 };
 static_assert(sizeof(RacerProgress) == 288 && offsetof(RacerProgress, word_168) == 168);
+static_assert(offsetof(RacerProgress, last_segment) == 48 &&
+              offsetof(RacerProgress, centre_bonus) == 128 &&
+              offsetof(RacerProgress, last_position) == 144);
+static_assert(offsetof(RacerProgress, lap_times) == 172 &&
+              offsetof(RacerProgress, off_course_timer) == 232 &&
+              offsetof(RacerProgress, side_ring) == 260 &&
+              offsetof(RacerProgress, charge_gained) == 276);
 
 constexpr uint32_t kRacerProgress = 0x834D9D00;
 inline RacerProgress& progress(uint8_t* base, uint32_t i) {
   return guest::at<RacerProgress>(base, kRacerProgress + 288 * i);
 }
+
+// The race's status block, 416 bytes at 0x83CA4FD0: race times in updates,
+// the standings and their keys, and the bookkeeping of the race.
+struct RaceStatusBlock {
+  be<int32_t> race_time[4];  // +0: updates in race state 2
+  be<int32_t> laps;          // +16
+  be<uint32_t> active;       // +20: kept by the bookkeeping reset
+  be<int32_t> racer_count;   // +24: progress state not 0
+  be<int32_t> rank[4];       // +28: 0 = leader
+  be<int32_t> at_rank[4];    // +44: racer index
+  uint8_t unused_60[4];
+  be<int32_t> buoy_count;        // +64
+  be<int32_t> marker_counts[2];  // +68
+  be<int32_t> segment_limit;     // +76: gate count, at most 64
+  be<float> finish_key[4];       // +80
+  be<int32_t> progress_key[4];   // +96: 10000 * lap + segment
+  be<float> distance_key[4];     // +112
+  be<float> fraction[4];         // +128: of the whole race
+  be<int32_t> all_finished;      // +144
+  uint8_t unused_148[12];
+  uint8_t object_matrices[256];  // +160: the moving course objects
+};
+static_assert(sizeof(RaceStatusBlock) == 416 && offsetof(RaceStatusBlock, buoy_count) == 64);
+static_assert(offsetof(RaceStatusBlock, finish_key) == 80 &&
+              offsetof(RaceStatusBlock, fraction) == 128 &&
+              offsetof(RaceStatusBlock, all_finished) == 144);
+
+constexpr uint32_t kRaceStatus = 0x83CA4FD0;
+inline RaceStatusBlock& race_status(uint8_t* base, uint32_t address = kRaceStatus) {
+  return guest::at<RaceStatusBlock>(base, address);
+}
+
+// How the race was started: 0, 3, or 4 (online, smaller score values).
+constexpr Global<be<int32_t>> kPlayMode{0x834D9950};
+
+// Score components of a racer, 20 bytes at 0x834DE780 + 20 * i.
+struct RacerScore {
+  be<int32_t> buoy_count;        // +0
+  be<int32_t> buoy_points;       // +4: with the centre-crossing bonuses
+  be<int32_t> manoeuvre_points;  // +8: with the landings
+  be<int32_t> state9_points;     // +12
+  be<int32_t> fifth;             // +16: the total in a final score
+};
+static_assert(sizeof(RacerScore) == 20);
+
+constexpr uint32_t kRacerScores = 0x834DE780;
+inline RacerScore& score(uint8_t* base, uint32_t i) {
+  return guest::at<RacerScore>(base, kRacerScores + sizeof(RacerScore) * i);
+}
+
+// A floating buoy, 112 bytes at 0x834DA180 + 112 * b, listed per flat segment.
+struct CourseBuoy {
+  be<uint32_t> next;  // +0: next buoy of the segment, 0 ends the list
+  uint8_t unused_4[12];
+  RaceVec4 position;       // +16
+  RaceVec4 plane;          // +32: gate normal of the buoy's segment, offset at +44
+  RaceVec4 velocity;       // +48
+  RaceVec4 rest_position;  // +64
+  be<float> heading;       // +80
+  be<float> side;          // +84: its sign chooses the passing side
+  uint8_t marks[12];       // +88: 3 * racer + lap: 0 unjudged, 1 passed, 2 missed
+  uint8_t unused_100[12];
+};
+static_assert(sizeof(CourseBuoy) == 112 && offsetof(CourseBuoy, side) == 84 &&
+              offsetof(CourseBuoy, marks) == 88);
+
+constexpr uint32_t kCourseBuoys = 0x834DA180;
+constexpr uint32_t kBuoyLimit = 160;
+constexpr uint32_t kBuoyLists = 0x834E67D0;  // 64 heads, one per flat segment
+constexpr uint32_t kBuoyListCount = 64;
 
 // Per-racer display values, 56 bytes at 0x834E6CB0 + 56 * i; word +0 is the
 // racer's rank.
@@ -583,6 +751,47 @@ inline uint32_t route_state_address(uint32_t i) {
 }
 inline RacerRouteState& route_state(uint8_t* base, uint32_t i) {
   return guest::at<RacerRouteState>(base, route_state_address(i));
+}
+
+// ---- Riders ----
+
+// The rider on racer k's craft, 208 bytes at 0x834D99C0 + 208 * k: its
+// offset and lean on the craft, the bob spring, the steering pose and the
+// motion list that the rider state handlers fill.
+struct RiderState {
+  RaceVec4 offset;            // +0: from the craft's origin; moved in the fall states
+  RaceVec4 velocity;          // +16
+  RaceVec4 acceleration;      // +32
+  RaceVec4 rotation;          // +48: x pitch lean, y yaw, z roll lean
+  RaceVec4 bob;               // +64: spring position (y read back)
+  RaceVec4 bob_velocity;      // +80
+  be<float> steer_input[2];   // +96: smoothed inputs 1 and 2
+  be<float> pose_value;       // +104: sampled motion value
+  be<float> neutral_value;    // +108
+  be<float> pose_ramp;        // +112
+  be<int32_t> pose_index[2];  // +116: directions A and B, 0..7
+  be<float> pose_weight[2];   // +124
+  be<int32_t> state_frames;   // +132
+  be<int32_t> fall_frames;    // +136: counted in motion state 11
+  be<int32_t> motion_column;  // +140: 0..7
+  uint8_t unused_144[4];
+  be<int32_t> list_index;      // +148
+  be<int32_t> list_count;      // +152
+  be<int32_t> list_motion[5];  // +156: rows of the rider motion table, -1 none
+  be<uint32_t> list_test[5];   // +176: advance tests, 0 none
+  be<int32_t> seen_state;      // +196: motion state of the previous pass
+  be<int32_t> seen_motion;     // +200: motion number of the previous pass
+  uint8_t unused_204[4];
+};
+static_assert(sizeof(RiderState) == 208 && offsetof(RiderState, steer_input) == 96 &&
+              offsetof(RiderState, state_frames) == 132);
+static_assert(offsetof(RiderState, list_index) == 148 && offsetof(RiderState, list_test) == 176 &&
+              offsetof(RiderState, seen_motion) == 200);
+
+constexpr uint32_t kRiderStates = 0x834D99C0;
+inline uint32_t rider_address(uint32_t k) { return kRiderStates + sizeof(RiderState) * k; }
+inline RiderState& rider(uint8_t* base, uint32_t k) {
+  return guest::at<RiderState>(base, rider_address(k));
 }
 
 }  // namespace velra::game::watercraft

@@ -49,9 +49,11 @@ void copy_f32(uint8_t* base, uint32_t to, uint32_t from) {
   guest::store_u32(base, to, guest::load_u32(base, from));
 }
 
+}  // namespace
+
 // The loading text's 40-byte parameter block, drawn while the streaming
 // manager reports progress.
-void draw_loading_text(PPCContext& ctx, uint8_t* base) {
+void velra::game::minigame::draw_loading_text(PPCContext& ctx, uint8_t* base) {
   copy_f32(base, kLoadingText + 0, 0x823EBDD0);
   copy_f32(base, kLoadingText + 4, 0x821CE840);
   guest::store_u8(base, kLoadingText + 8, 0);
@@ -67,8 +69,6 @@ void draw_loading_text(PPCContext& ctx, uint8_t* base) {
   call_args(ctx, kLoadingText, 0, 0, 0);
   sub_824EFF48(ctx, base);
 }
-
-}  // namespace
 
 // Intro set-up, after the participants are entered: suspends the listed
 // script tasks, requests the minigame's asset set, sound resource and sound

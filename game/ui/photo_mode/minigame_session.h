@@ -112,6 +112,10 @@ constexpr uint32_t kIntroFrameLimit = 299;     // the intro may end once the cou
 constexpr Global<be<uint32_t>> kExitFlag{0x82E2DD28};
 constexpr Global<uint8_t> kSceneRegistryKeep{0x833B4C68};
 
+// Fills the loading text's 40-byte parameter block and draws it; shown while
+// the streaming manager reports progress.
+void draw_loading_text(PPCContext& ctx, uint8_t* base);
+
 // ---- End menu ----
 
 struct EndMenuState {

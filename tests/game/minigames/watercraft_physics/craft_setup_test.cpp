@@ -8,8 +8,10 @@ namespace {
 
 constexpr uint32_t kParamsInit = 0x826514C0, kShared = 0x826517D0, kBodyInit = 0x82651308;
 constexpr uint32_t kAddShape = 0x82652510, kContactObject = 0x82651B08;
-constexpr uint32_t kPairObject = 0x82651BD8, kLinks = 0x82636A08;
+constexpr uint32_t kPairObject = 0x82651BD8;
 constexpr uint32_t kPhysicsBlock = 0x834F0D90;
+constexpr uint32_t kRegistry = 0x83E40000;  // 12-byte registry entries
+constexpr uint32_t kPairTable = 0x834F0990;
 
 class CraftSetupTest : public CraftFixture {
  protected:
@@ -42,9 +44,20 @@ class CraftSetupTest : public CraftFixture {
     // The body code: mass 2 and inertia row 0 lane 0 = 3 at the body's
     // initialisation, mass 5 once the shape is added; the objects answer.
     answers[kBodyInit] = [](PPCContext& c, uint8_t* b) {
+      guest::store_u32(b, guest::r32(c.r3) + 244, (guest::r32(c.r3) - kCraftPhysics) / 2528);
       guest::store_f32(b, guest::r32(c.r3) + 16, 2.0f);
       guest::store_f32(b, guest::r32(c.r3) + 96, 3.0f);
     };
+    // Registered bodies for the links made last: craft body i has link index
+    // i, its contact object 4 + i, its pair object 8 + i; racer 2's slot word
+    // lets its craft touch the others.
+    put_u32(0x82B4857C, kRegistry);
+    put_u32(0x82B48584, 16);
+    put_u32(kCastSlotActive + 8, 1);
+    for (uint32_t i = 0; i < 4; ++i) {
+      put_u32(0x83CA2850 + 256 * i + 244, 4 + i);
+      put_u32(0x83CA2C50 + 256 * i + 244, 8 + i);
+    }
     answers[kAddShape] = [this](PPCContext& c, uint8_t* b) {
       guest::store_f32(b, guest::r32(c.r3) + 16, 5.0f);
       shape_block = bytes(guest::r32(c.r4), 36);
@@ -116,7 +129,19 @@ TEST_F(CraftSetupTest, EveryRecordGetsItsStartValuesAndAbsentRacersNothingElse) 
     EXPECT_NE(call.r3, body_at(1)) << std::hex << call.address;
     EXPECT_NE(call.r3, 0x834D7BC0 + 272) << std::hex << call.address;
   }
-  // Once per present racer, in racer order, and the links last.
+  // Once per present racer, in racer order, and the links last, over the
+  // bodies the set-up made: each present craft with its two objects, racer
+  // 2's craft with the others, the absent racer with nothing.
+  const auto pair = [&](uint32_t a, uint32_t b) { return u32(kPairTable + 4 * (16 * a + b)); };
+  for (uint32_t i : {0u, 2u, 3u}) {
+    EXPECT_EQ(pair(i, 4 + i), craft_at(i) + 992);
+    EXPECT_EQ(pair(i, 8 + i), craft_at(i) + 1024);
+  }
+  EXPECT_EQ(pair(0, 2), craft_at(0) + 928);
+  EXPECT_EQ(pair(2, 3), craft_at(2) + 960);
+  EXPECT_EQ(pair(0, 3), 0u);
+  EXPECT_EQ(bytes(kPairTable + 64, 64), std::vector<uint8_t>(64, 0));
+  EXPECT_EQ(u32(kRegistry + 4), (1u << 4) | (1u << 8) | (1u << 2));
   std::vector<uint32_t> order;
   for (const Call& call : seen) order.push_back(call.address);
   std::vector<uint32_t> per_racer{kParamsInit, kShared,        kBodyInit,
@@ -125,10 +150,7 @@ TEST_F(CraftSetupTest, EveryRecordGetsItsStartValuesAndAbsentRacersNothingElse) 
   std::vector<uint32_t> expected_order;
   for (int n = 0; n < 3; ++n)
     expected_order.insert(expected_order.end(), per_racer.begin(), per_racer.end());
-  expected_order.push_back(kLinks);
   EXPECT_EQ(order, expected_order);
-  EXPECT_EQ(seen.back().r3, 1u);
-  EXPECT_EQ(seen.back().r4, 1u);
 }
 
 TEST_F(CraftSetupTest, APresentRacerGetsItsBodyListsAndObjects) {

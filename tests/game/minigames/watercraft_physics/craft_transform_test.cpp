@@ -7,6 +7,7 @@
 
 #include "core/engine/shader_state.h"
 #include "racer_fixture.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -15,14 +16,17 @@ namespace engine = velra::game::engine;
 
 constexpr uint32_t kIndex = 1;
 constexpr uint32_t kEuler = 0x826538E0;
-constexpr uint32_t kRotation = 0x82644E68;
 constexpr uint32_t kCommand = 0x834D8110 + 96 * kIndex;
 
 class CraftTransformTest : public RacerFixture {
  protected:
   void SetUp() override {
     RacerFixture::SetUp();
-    put_f32(0x823E9434, 0.125f);  // pivot offset x
+    // The rotation matrix is built from the image's sine and cosine; its
+    // off-axis value, which is also the pivot offset x, is 0.
+    place_scalar_sine_cosine(base);
+    put_f32(0x82050330, 0.0f);
+    put_f32(0x823E9434, 0.0f);  // pivot offset x
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x8228BAEC, 0.25f);      // pivot offset y
     put_f32(0x8228A5C0, 0.5f);       // pivot offset z
@@ -46,9 +50,6 @@ class CraftTransformTest : public RacerFixture {
         base_angles_seen.push_back(engine::load_vec4(b, w() + 1600));
         headings.push_back(static_cast<float>(c.f1));
         engine::set_vreg(c, 1, euler);
-      } else if (address == kRotation) {
-        rotation_angles = engine::vreg(c, 1);
-        engine::store_mat4(b, guest::r32(c.r3), kQuarterTurn);
       }
     };
   }
@@ -63,19 +64,24 @@ class CraftTransformTest : public RacerFixture {
     ctx.r3 = kIndex;
     sub_82638B50(ctx, base);
   }
+  // The rotation matrix of the angles, and a translation.
+  engine::Mat4 rotation_of(const engine::Vec4& angles) {
+    ctx.r3 = kScratch;
+    engine::set_vreg(ctx, 1, angles);
+    sub_82644E68(ctx, base);
+    return mat(kScratch);
+  }
+  static engine::Mat4 translation(float x, float y, float z) {
+    return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
+  }
   static void expect_rows(const engine::Mat4& m, const engine::Mat4& e) {
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 4; ++j) EXPECT_NEAR(m.m[i][j], e.m[i][j], 1e-5) << i << "," << j;
   }
 
-  // A quarter turn about y: (x, y, z) -> (z, y, -x).
-  static constexpr engine::Mat4 kQuarterTurn{{{0.0f, 0.0f, -1.0f, 0.0f},
-                                              {0.0f, 1.0f, 0.0f, 0.0f},
-                                              {1.0f, 0.0f, 0.0f, 0.0f},
-                                              {0.0f, 0.0f, 0.0f, 1.0f}}};
+  static constexpr uint32_t kScratch = 0x82C30000;
   engine::Vec4 euler{1.0f, 3.0f, 5.0f, -3.0f};  // wraps to (1, -1, 1, 1): ties go to even
-  engine::Vec4 rotation_angles{};
-  std::vector<engine::Vec4> base_angles_seen;  // at each body matrix call
+  std::vector<engine::Vec4> base_angles_seen;   // at each body matrix call
   std::vector<float> headings;
 };
 
@@ -96,18 +102,16 @@ TEST_F(CraftTransformTest, StepWithoutPlacementRefreshesAnglesMatricesAndTheStat
   // scale * t + offset + bias = (2.25, -0.5, 1, 1), z less 0.5 * 0.5, wrapped.
   const engine::Vec4 angles{0.25f, -0.5f, 0.75f, 1.0f};
   EXPECT_EQ(vec(w() + 1936), angles);
-  EXPECT_EQ(rotation_angles, angles);
-  // Pivot (1.125, 2.25, 3.5) turned to (3.5, 2.25, -1.125), then the body position.
-  const engine::Mat4 world{{{0.0f, 0.0f, -1.0f, 0.0f},
-                            {0.0f, 1.0f, 0.0f, 0.0f},
-                            {1.0f, 0.0f, 0.0f, 0.0f},
-                            {13.5f, 22.25f, 28.875f, 1.0f}}};
+  // The pivot (1, 2.25, 3.5) turned by these angles, then the body position.
+  const engine::Mat4 world =
+      engine::multiply(engine::multiply(translation(1.0f, 2.25f, 3.5f), rotation_of(angles)),
+                       translation(10.0f, 20.0f, 30.0f));
   expect_rows(mat(w() + 1952), world);
   expect_rows(mat(w() + 2016), world);
   expect_rows(engine::multiply(mat(w() + 1952), mat(w() + 2080)),
               {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
   EXPECT_EQ(bytes(rig_address(kIndex), 736), bytes(w() + 1792, 736));
-  EXPECT_EQ(rig(base, kIndex).position.x, 13.5f);
+  EXPECT_NEAR(rig(base, kIndex).position.x, world.m[3][0], 1e-5);
 }
 
 TEST_F(CraftTransformTest, RaceMatrixFreezesInStatesElevenTwelveAndFourteenOn) {
@@ -121,7 +125,6 @@ TEST_F(CraftTransformTest, RaceMatrixFreezesInStatesElevenTwelveAndFourteenOn) {
     guest::fill_guest(base, w() + 2016, 0x41, 64);
     const auto frozen = bytes(w() + 2016, 64);
     step();
-    EXPECT_EQ(calls_to(kRotation).size(), c.follows ? 2u : 1u) << c.state;
     if (c.follows) {
       EXPECT_EQ(bytes(w() + 2016, 64), bytes(w() + 1952, 64)) << c.state;
     } else {
@@ -133,8 +136,12 @@ TEST_F(CraftTransformTest, RaceMatrixFreezesInStatesElevenTwelveAndFourteenOn) {
 TEST_F(CraftTransformTest, PlacementPutsTheWorldMatrixAtThePositionAndStopsTheBody) {
   put_u32(kCommand, 1);
   vec(kCommand + 16, {5.0f, 6.0f, 7.0f, 0.0f});
-  // Angles whose base angles A / scale - (offset + bias) are all zero.
-  vec(kCommand + 32, {0.5f, 0.5f, 0.0f, 0.0f});
+  // Angles whose base angles A / scale - (offset + bias) are all zero, at
+  // scale 1 so that the transform update's scale * t + offset + bias with
+  // those base angles (the body's own angles) gives the same angles back.
+  vec(w() + 1616, {1.0f, 1.0f, 1.0f, 1.0f});
+  euler = {0.0f, 0.0f, 0.0f, 0.0f};
+  vec(kCommand + 32, {0.25f, 0.5f, 0.0f, 0.0f});
   put_f32(kCommand + 4, 0.0f);
   guest::fill_guest(base, w() + 2192, 0x42, 16);  // velocities
   guest::fill_guest(base, w() + 2224, 0x42, 16);
@@ -148,11 +155,13 @@ TEST_F(CraftTransformTest, PlacementPutsTheWorldMatrixAtThePositionAndStopsTheBo
   ASSERT_EQ(base_angles_seen.size(), 2u);
   EXPECT_EQ(base_angles_seen[0], (engine::Vec4{0.0f, 0.0f, 0.0f, 0.0f}));
   EXPECT_EQ(headings, (std::vector<float>{0.5f, 0.5f}));
-  // Body position: p less the turned pivot row (3.5, 2.25, -1.125).
+  // Body position: p less the pivot (1, 2.25, 3.5) turned by the angles.
+  const engine::Mat4 turned =
+      engine::multiply(translation(1.0f, 2.25f, 3.5f), rotation_of({0.25f, 0.5f, 0.0f, 0.0f}));
   const engine::Vec4 position = vec(w() + 2176);
-  EXPECT_NEAR(position[0], 1.5f, 1e-5);
-  EXPECT_NEAR(position[1], 3.75f, 1e-5);
-  EXPECT_NEAR(position[2], 8.125f, 1e-5);
+  EXPECT_NEAR(position[0], 5.0f - turned.m[3][0], 1e-5);
+  EXPECT_NEAR(position[1], 6.0f - turned.m[3][1], 1e-5);
+  EXPECT_NEAR(position[2], 7.0f - turned.m[3][2], 1e-5);
   EXPECT_EQ(position[3], 1.0f);
   EXPECT_EQ(vec(w() + 2208), (engine::Vec4{0.0f, 0.0f, 0.0f, 1.0f}));
   EXPECT_EQ(bytes(w() + 2192, 16), std::vector<uint8_t>(16, 0));

@@ -1,13 +1,13 @@
 // The path-following update: driven racers take a steering step and their
 // node's attributes, the others coast on a quadratic drag; short routes are
 // left alone.
+#include <cmath>
+
 #include "route_fixture.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
-
-constexpr uint32_t kHeadingVelocity = 0x8262D768;
-constexpr uint32_t kNodeAttributes = 0x8262F948;
 
 class PathFollowingTest : public RouteFixture {
  protected:
@@ -27,13 +27,11 @@ class PathFollowingTest : public RouteFixture {
       curve_parameter_at(i, i == 1 ? 8 : 0, vec(rig_address(i) + 208));
       route_control(base).progress[i] = -5.0f;
     }
-    // The velocity along a heading, answered as (speed, 0, heading, 9).
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kHeadingVelocity) {
-        velra::game::engine::set_vreg(
-            c, 1, {static_cast<float>(c.f1), 0.0f, static_cast<float>(c.f2), 9.0f});
-      }
-    };
+    // The velocity along a heading turns (0, 0, speed) about the vertical
+    // axis with the image's sine and cosine.
+    place_scalar_sine_cosine(base);
+    // Node events seen last: none of these nodes.
+    for (uint32_t i = 0; i < 4; ++i) route_control(base).applied_node[i] = 99;
   }
   void update() {
     calls.clear();
@@ -41,6 +39,12 @@ class PathFollowingTest : public RouteFixture {
     sub_8262FB90(ctx, base);
   }
   Vec4 velocity(uint32_t i) { return vec(kCraftCommands + 96 * i + 64); }
+  static void expect_heading_velocity(const Vec4& v, float speed, float heading) {
+    EXPECT_NEAR(v[0], speed * std::sin(heading), 1e-5f);
+    EXPECT_EQ(v[1], 0.0f);
+    EXPECT_NEAR(v[2], speed * std::cos(heading), 1e-5f);
+    EXPECT_EQ(v[3], 0.0f);
+  }
 };
 
 TEST_F(PathFollowingTest, DrivesCoastsOrSkipsEachRacer) {
@@ -58,11 +62,14 @@ TEST_F(PathFollowingTest, DrivesCoastsOrSkipsEachRacer) {
   for (uint32_t i = 0; i < 4; ++i) {
     EXPECT_EQ(route_control(base).progress[i], i == 1 ? 0.0f : -5.0f) << i;
   }
-  ASSERT_EQ(calls_to(kNodeAttributes).size(), 1u);
-  EXPECT_EQ(calls_to(kNodeAttributes)[0].rfind("8262F948(83CA0068,1,", 0), 0u);
+  // Only racer 1's node events ran, on its current node.
+  for (uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(route_control(base).applied_node[i], i == 1 ? route(base, 1).current_node.get() : 99)
+        << i;
+  }
   // Racer 2: 2 - 2 * 2 * 0.125, the w replaced by the zero value.
   EXPECT_EQ(route_state(base, 2).speed, 1.5f);
-  EXPECT_EQ(velocity(2), (Vec4{1.5f, 0.0f, 0.75f, 0.0f}));
+  expect_heading_velocity(velocity(2), 1.5f, 0.75f);
   EXPECT_EQ(route_control(base).follow_flag[2], 1);
   // Racer 3 has no craft to steer.
   EXPECT_EQ(route_state(base, 3).speed, 2.0f);
@@ -74,8 +81,8 @@ TEST_F(PathFollowingTest, ARacerWithoutItsFlagCoastsFromStandstill) {
   route_state(base, 1).speed = 0.0f;
   update();
   EXPECT_EQ(route_state(base, 1).speed, 0.0f);
-  EXPECT_EQ(velocity(1), (Vec4{0.0f, 0.0f, 0.75f, 0.0f}));
-  EXPECT_EQ(calls_to(kHeadingVelocity).size(), 4u);
+  expect_heading_velocity(velocity(1), 0.0f, 0.75f);
+  for (uint32_t i : {0u, 2u, 3u}) expect_heading_velocity(velocity(i), 1.5f, 0.75f);
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(route_control(base).progress[i], -5.0f) << i;
 }
 

@@ -1,15 +1,15 @@
 // One step of a path-driven racer: offsets, the heading turned toward the aim
 // point at a limited rate, the steering command, the speed, the new position
 // and the window sliding on along the route.
+#include <cmath>
+
 #include "route_fixture.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
 
 constexpr uint32_t kRacer = 1;
-constexpr uint32_t kTargetOffset = 0x8262F670;
-constexpr uint32_t kCatchUp = 0x82638E50;
-constexpr uint32_t kHeadingVelocity = 0x8262D768;
 // Turn input of the racer's craft command, which the movement step's
 // orientation target rewrites.
 constexpr uint32_t kTurnInput = velra::game::watercraft::kCraftCommands + 96 * kRacer + 80;
@@ -49,17 +49,22 @@ class PathSteeringTest : public RouteFixture {
     d.throttle_percent = 100.0f;
     d.speed = 1.0f;
     command(base, kRacer).steer_offset = 9.0f;
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kTargetOffset) c.f1 = 0.5;
-      if (address == kCatchUp) {
-        guest::store_f32(b, guest::r32(c.r4), 2.0f * guest::load_f32(b, guest::r32(c.r4)));
-        guest::store_f32(b, guest::r32(c.r5), 2.0f * guest::load_f32(b, guest::r32(c.r5)));
-      }
-      if (address == kHeadingVelocity) {
-        velocity_args = {static_cast<float>(c.f1), static_cast<float>(c.f2)};
-        velra::game::engine::set_vreg(c, 1, {0.5f, 0.0f, 0.25f, 0.0f});
-      }
-    };
+    // The lane choice answers 0.5: the other racers, on the same route at
+    // offset 0 and all counted as close, block the first candidate 0 within
+    // a half-width of 0.5; the second candidate steps to 0.5, their edge.
+    put_f32(0x821CB124, -1e9f);  // distance window
+    put_f32(0x821E2778, 1e9f);
+    put_f32(0x821CB16C, 1e9f);   // close up to here
+    put_f32(0x82200B94, 0.5f);   // close half-width
+    put_f32(0x820BD90C, -0.5f);  // second candidate's step
+    put_f32(0x821CE398, 0.25f);  // first candidate's step
+    // The catch-up doubles both values: row 0 covers every lead.
+    put_f32(0x82B5EAD8, 1e9f);
+    put_f32(0x82B5EAD8 + 4, 2.0f);
+    put_f32(0x82B5EAD8 + 12, 2.0f);
+    // The heading velocity turns (0, 0, speed) about the vertical axis with
+    // the image's sine and cosine.
+    place_scalar_sine_cosine(base);
   }
   JetRig& craft() { return rig(base, kRacer); }
   RacerRouteState& drive() { return route_state(base, kRacer); }
@@ -74,8 +79,15 @@ class PathSteeringTest : public RouteFixture {
   }
 
   float u = 0.25f;
-  std::pair<float, float> velocity_args{-1.0f, -1.0f};
 };
+
+// The drive position moved from (x, z) by speed along heading.
+void expect_moved(const Vec4& p, float x, float z, float speed, float heading) {
+  EXPECT_NEAR(p[0], x + speed * std::sin(heading), 1e-5f);
+  EXPECT_EQ(p[1], 0.0f);
+  EXPECT_NEAR(p[2], z + speed * std::cos(heading), 1e-5f);
+  EXPECT_EQ(p[3], 0.0f);
+}
 
 TEST_F(PathSteeringTest, TurnsTowardTheAimPointAndAdvances) {
   // Nodes of length 10, the racer on node 2 one lap on: the progress takes
@@ -99,9 +111,7 @@ TEST_F(PathSteeringTest, TurnsTowardTheAimPointAndAdvances) {
   EXPECT_EQ(drive().speed, 2.0f);
   EXPECT_EQ(drive().max_speed, 4.0f);
   EXPECT_EQ(drive().acceleration, 0.5f);
-  EXPECT_EQ(velocity_args.first, 2.0f);
-  EXPECT_FLOAT_EQ(velocity_args.second, 0.25f);
-  EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{2.5f, 0.0f, 0.5f, 0.0f}));
+  expect_moved(vec(route_state_address(kRacer)), 2.0f, 0.25f, 2.0f, 0.25f);
   EXPECT_EQ(route_control(base).progress[kRacer], 122.5f);
   EXPECT_EQ(vec(samples + 16 * 15), (Vec4{0.0f, 0.0f, 1000.0f, 0.0f}));  // not resampled
   // The movement step ran: its orientation target rewrote the turn input.
@@ -139,7 +149,6 @@ TEST_F(PathSteeringTest, SpeedAndSteeringRules) {
     EXPECT_FLOAT_EQ(drive().speed, c.speed_after) << c.name;
     EXPECT_EQ(drive().acceleration_hold, c.hold_after) << c.name;
     EXPECT_FLOAT_EQ(command(base, kRacer).steer_offset, c.steer) << c.name;
-    EXPECT_EQ(calls_to(kCatchUp).size(), c.node_flag ? 0u : 1u) << c.name;
   }
 }
 
@@ -154,8 +163,7 @@ TEST_F(PathSteeringTest, AJumpOrAnAimOnTheCraftKeepsTheDrive) {
   EXPECT_EQ(drive().speed, 1.0f);
   EXPECT_EQ(drive().acceleration_hold, 2);
   EXPECT_EQ(command(base, kRacer).steer_offset, 9.0f);
-  EXPECT_EQ(velocity_args.first, 1.0f);
-  EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{2.5f, 0.0f, 0.5f, 0.0f}));
+  expect_moved(vec(route_state_address(kRacer)), 2.0f, 0.25f, 1.0f, 0.1f);
 
   // The aim point (z = 0.5) on the craft: nothing turns or moves, but the
   // movement step still runs.
@@ -168,7 +176,6 @@ TEST_F(PathSteeringTest, AJumpOrAnAimOnTheCraftKeepsTheDrive) {
   EXPECT_EQ(drive().heading, 0.1f);
   EXPECT_EQ(drive().acceleration_hold, 2);
   EXPECT_EQ(vec(route_state_address(kRacer)), (Vec4{0.0f, 0.0f, 0.5f, 0.0f}));
-  EXPECT_EQ(calls_to(kHeadingVelocity).size(), 0u);
   EXPECT_NE(vec(kTurnInput)[3], 9.0f);
 }
 

@@ -13,8 +13,7 @@ namespace {
 constexpr uint32_t kIndex = 1;      // racer 1, so that a racer index mix-up shows
 constexpr uint32_t kPadRecord = 6;  // cast record bound to slot 1
 constexpr uint32_t kSlot = 0x82C20000;
-constexpr uint32_t kThrottle = 0x82631818;
-constexpr uint32_t kChooser = 0x82631D40;
+constexpr uint32_t kMoves = 0x82C21000;  // the chooser's move descriptors
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class RacerControlsTest : public RacerFixture {
@@ -57,15 +56,14 @@ class RacerControlsTest : public RacerFixture {
     r.index = kIndex;
     r.state = 3;
     r.trick_index = 4;
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kThrottle) {
-        throttle_r4 = c.r4;
-        throttle_r5 = c.r5;
-        throttle_flags = me().control_flags;
-      } else if (address == kChooser) {
-        c.r3 = 5;
-      }
-    };
+    // The moves of the chooser: descriptor 5 of group 0 (jump) and descriptor
+    // 3 of group 1 (upright), each of no steps, so that either matches at
+    // once; the others belong to group 9.
+    for (uint32_t i = 0; i < 7; ++i) {
+      const uint32_t d = kMoves + 24 * i;
+      put_u32(kTrickTable + 4 * i, d);
+      put_u32(d, i == 5 ? 0 : i == 3 ? 1 : 9);
+    }
   }
   JetRacer& me() { return racer(base, kIndex); }
   JetRig& craft_state() { return rig(base, kIndex); }
@@ -90,10 +88,6 @@ class RacerControlsTest : public RacerFixture {
     craft_state().word_720 = 1;
     craft_state().word_24 = 0;
   }
-
-  uint64_t throttle_r4 = 0;
-  uint64_t throttle_r5 = 0;
-  uint32_t throttle_flags = 0;
 };
 
 TEST_F(RacerControlsTest, SamplerShapesBothSticksAndCopiesTheButtonWords) {
@@ -153,16 +147,19 @@ TEST_F(RacerControlsTest, SamplerTakesTheOverrideSlotOrZeroWithoutAPad) {
 }
 
 TEST_F(RacerControlsTest, ThrottleUpdateRunsFirstWithTheSlotAndTheFlags) {
+  put_f32(0x821CE540, 10.0f);  // imposed speed to speed units
+  put_f32(0x823EBAEC, 0.5f);   // speed units to the float speed
+  me().throttle_rise = 5;
+  me().throttle_max = 70;
+  me().scripted_thrust = 3.5f;
   me().control_flags = 7;
   me().stick_y = 9.0f;
   me().control_748 = 9.0f;
   controls(0.5f, -0.75f, 0x10, 0x2000);
-  ASSERT_EQ(calls_to(kThrottle).size(), 1u);
-  EXPECT_EQ(calls.front().rfind("82631818(834CDCA4,", 0), 0u);  // racer 1's record
-  EXPECT_EQ(throttle_r4,
-            (uint64_t{std::bit_cast<uint32_t>(0.5f)} << 32) | std::bit_cast<uint32_t>(-0.75f));
-  EXPECT_EQ(throttle_r5, 0x0000001000002000u);
-  EXPECT_EQ(throttle_flags, 7u);  // the throttle still sees the scripted-thrust request
+  // The throttle still saw the scripted-thrust request: 3.5 imposed.
+  EXPECT_EQ(me().throttle, 35);
+  EXPECT_EQ(me().thrust, 3.5f);
+  EXPECT_EQ(me().throttle_fraction, 0.5f);
   EXPECT_EQ(me().control_flags, 0u);
   EXPECT_EQ(me().stick_x, 0.5f);
   EXPECT_EQ(me().stick_x_copy, 0.5f);
@@ -172,6 +169,10 @@ TEST_F(RacerControlsTest, ThrottleUpdateRunsFirstWithTheSlotAndTheFlags) {
   EXPECT_EQ(me().boost_pressed, 1);
   controls(0.5f, 0.0f, 0x2000, 0x4000);  // held boost bit alone is no press
   EXPECT_EQ(me().boost_pressed, 0);
+  EXPECT_EQ(me().throttle, 27);  // the held word without the throttle bit: 35 - 8
+  controls(0.5f, 0.0f, 0x10, 0);
+  EXPECT_EQ(me().throttle, 32);  // the held word's throttle bit: + 5
+  EXPECT_EQ(me().thrust, 16.0f);
 }
 
 TEST_F(RacerControlsTest, TurnBiasDecaysTowardZeroAndStopsAtTheFloor) {
@@ -314,20 +315,21 @@ TEST_F(RacerControlsTest, ScriptedSteerJumpsTruncatedAndSaturated) {
 }
 
 TEST_F(RacerControlsTest, TrickChoiceInStateTwo) {
-  const std::string jump = "82631D40(834CDCA4,834CDF14,0)";  // r4: racer 1's `trick_record`
-  const std::string upright = "82631D40(834CDCA4,834CDF14,1)";
+  // The chooser answers the group's descriptor into racer 1's `trick_record`.
+  const uint32_t jump = kMoves + 24 * 5;
+  const uint32_t upright = kMoves + 24 * 3;
   struct Case {
     const char* name;
     int32_t state, countdown, jump_flag;
     float speed, pitch, roll, hull;
     uint32_t word_24;
-    const char* call;  // nullptr: no chooser call
+    const char* call;  // nullptr: no chooser call, the record keeps its word
     int32_t trick;
   } cases[] = {
       {"jump at both bounds", 2, 1, 1, 10.0f, 0.25f, 5.0f, 0.0f, 0, "jump", 5},
-      {"too slow: upright", 2, 1, 1, 9.5f, 0.25f, 0.375f, 1.0f, 0, "upright", 5},
-      {"jump flag 2: upright", 2, 1, 2, 20.0f, 0.0f, -0.375f, 1.0f, 0, "upright", 5},
-      {"no countdown: upright", 2, 0, 1, 20.0f, -0.25f, 0.0f, 1.0f, 0, "upright", 5},
+      {"too slow: upright", 2, 1, 1, 9.5f, 0.25f, 0.375f, 1.0f, 0, "upright", 3},
+      {"jump flag 2: upright", 2, 1, 2, 20.0f, 0.0f, -0.375f, 1.0f, 0, "upright", 3},
+      {"no countdown: upright", 2, 0, 1, 20.0f, -0.25f, 0.0f, 1.0f, 0, "upright", 3},
       {"pitched: z in, x out", 2, 1, 1, 20.0f, 0.3f, 0.0f, 1.0f, 0, nullptr, -1},
       {"rolled past the bound", 2, 0, 0, 0.0f, 0.0f, 0.4f, 1.0f, 0, nullptr, -1},
       {"hull at the side value", 2, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0, nullptr, -1},
@@ -344,10 +346,10 @@ TEST_F(RacerControlsTest, TrickChoiceInStateTwo) {
     craft_state().angles.z = c.roll;
     craft_state().hull_value = c.hull;
     craft_state().word_24 = c.word_24;
+    me().trick_record = 0xABCD;
     controls(0.0f);
-    std::vector<std::string> expected;
-    if (c.call) expected.push_back(std::string(c.call) == "jump" ? jump : upright);
-    EXPECT_EQ(calls_to(kChooser), expected) << c.name;
+    const uint32_t expected = !c.call ? 0xABCD : std::string(c.call) == "jump" ? jump : upright;
+    EXPECT_EQ(me().trick_record, expected) << c.name;
     EXPECT_EQ(me().trick_index, c.trick) << c.name;
   }
 }

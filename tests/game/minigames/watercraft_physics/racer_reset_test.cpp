@@ -14,6 +14,18 @@ TEST_F(RacerResetTest, KeepsTheChoicesAndStartsARacerByTakingPart) {
   // Choice row 2, column 1: record 7; the swapped record 5 has another count.
   put_u32(kChoiceTable + 44 * 7 + 20, 5);
   put_u32(kChoiceTable + 44 * 5 + 20, 9);
+  // The parameters come from the same entry: K = 1, throttle step and top
+  // speed taken as they stand.
+  put_f32(0x82064494, 1.0f);
+  put_f32(0x821E2778, 1.0f);
+  put_f32(0x821CE7D4, 0.0f);
+  put_f32(0x823EB968, 1.0f);
+  put_f32(0x823EB964, 0.0f);
+  put_u32(kChoiceTable + 44 * 7, 30);
+  put_u32(kChoiceTable + 44 * 7 + 4, 70);
+  put_u32(kChoiceTable + 44 * 7 + 8, 0xC1A55);
+  put_u32(kChoiceTable + 44 * 7 + 36, 6);
+  put_u32(kChoiceTable + 44 * 5 + 8, 0x5);
   struct Case {
     uint32_t present;
     int32_t state;
@@ -38,8 +50,11 @@ TEST_F(RacerResetTest, KeepsTheChoicesAndStartsARacerByTakingPart) {
     auto keep = [&](uint32_t offset) {
       for (uint32_t k = 0; k < 4; ++k) expected[offset + k] = u8(record + offset + k);
     };
-    for (uint32_t offset : {4u, 8u, 12u, 16u, 20u, 680u, 788u, 792u}) keep(offset);
-    for (uint32_t offset : {12u, 16u, 20u, 680u, 788u, 792u}) {
+    for (uint32_t offset : {4u, 8u, 12u, 16u, 20u}) keep(offset);
+    for (uint32_t offset = 680; offset <= 700; offset += 4) keep(offset);
+    keep(788);
+    keep(792);
+    for (uint32_t offset : {12u, 16u, 20u}) {
       uint32_t junk_word = 0;
       for (uint32_t k = 0; k < 4; ++k) junk_word = junk_word << 8 | junk[offset + k];
       EXPECT_EQ(u32(record + offset), junk_word) << offset;
@@ -57,7 +72,11 @@ TEST_F(RacerResetTest, KeepsTheChoicesAndStartsARacerByTakingPart) {
     EXPECT_EQ(r.boosts_left, c.boosts);
     for (uint32_t offset : {0u, 72u, 76u, 608u, 620u, 648u, 652u, 720u}) keep(offset);
     EXPECT_EQ(bytes(record, sizeof(JetRacer)), expected);
-    EXPECT_EQ(calls, std::vector<std::string>{fmt::format("82631ED8({:X},1,2)", record)});
+    // Reloaded from entry 3 * 2 + 1 (row 2, column 1).
+    EXPECT_EQ(r.craft_kind, 0xC1A55u);
+    EXPECT_EQ(r.throttle_rise, 30);
+    EXPECT_EQ(r.throttle_max, 70);
+    EXPECT_EQ(r.drive_factor, 6.0f);
   }
 }
 

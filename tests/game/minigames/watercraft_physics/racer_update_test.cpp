@@ -1,9 +1,11 @@
 // The racer update: the pause, the state selection with the advance trigger,
 // the respawn placement of state 12, the boost start, the input ring, the
 // finish pose and the tricks and gestures of the steering states.
+#include <cmath>
 #include <limits>
 
 #include "minigames/volleyball/volleyball_records.h"
+#include "race_random_state.h"
 #include "racer_fixture.h"
 
 namespace velra::test {
@@ -12,12 +14,9 @@ namespace {
 using velra::game::volleyball::character;
 
 constexpr uint32_t kIndex = 1;  // racer 1, so that a racer index mix-up shows
-constexpr uint32_t kSelector = 0x826373C0;
-constexpr uint32_t kEnter = 0x82631210;
-constexpr uint32_t kReady = 0x82637358;
 constexpr uint32_t kJumpTest = 0x82648F68;
-constexpr uint32_t kChooser = 0x82631D40;
-constexpr uint32_t kTrick = 0x82C10000;  // a trick record placed by the tests
+constexpr uint32_t kTrick = 0x82C10000;      // a trick record placed by the tests
+constexpr uint32_t kOtherMove = 0x82C10100;  // a move of no group the controls ask for
 constexpr uint32_t kCharacterCode = 6;
 constexpr uint32_t kCharacterNumber = 3;
 
@@ -45,17 +44,9 @@ class RacerUpdateTest : public RacerFixture {
     r.trick_index = -1;
     r.trick_record = kTrick;
     race_slot(base, kIndex).input_allowed = 1;  // the slot keeps what a test puts there
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kSelector) {
-        guest::store_u32(b, guest::r32(c.r4), static_cast<uint32_t>(out_a));
-        guest::store_u32(b, guest::r32(c.r5), static_cast<uint32_t>(out_b));
-        c.r3 = static_cast<uint32_t>(request);
-      } else if (address == kReady) {
-        c.r3 = ready != 0 ? 0x20 : 0;  // not the racer index, which an answer may not repeat
-      } else if (address == kJumpTest) {
+    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == kJumpTest) {
         c.r3 = jump_object;
-      } else if (address == kChooser) {
-        c.r3 = static_cast<uint32_t>(chosen);
       }
     };
   }
@@ -73,28 +64,28 @@ class RacerUpdateTest : public RacerFixture {
     ctx.r3 = racer_address(kIndex);
     sub_82630458(ctx, base);
   }
-  std::string enter_call(int32_t old, int32_t b) const {
-    return fmt::format("82631210({:X},{:X},{:X})", racer_address(kIndex),
-                       static_cast<uint32_t>(old), static_cast<uint32_t>(b));
+  // The physics events from which the rider state query makes its request:
+  // a direction code alone, or a reaction of kind 2 (an impact) whose code
+  // comes from the impact direction.
+  void request_direction(int32_t code) {
+    guest::store_u32(base, craft_address(base, kIndex) + 1168, 1);
+    craft().impact_direction = code - 4;
   }
-  std::string animation_call(uint32_t id, uint32_t mode) const {
-    return fmt::format("82636B00({:X},{:X},{:X},{:X})", id, kIndex, mode,
-                       kCraftPhysics + 2528 * kIndex);
+  void request_impact(int32_t code) {
+    guest::store_u32(base, craft_address(base, kIndex) + 1160, 1);
+    craft().impact_direction = code - 4;
   }
+  // The rider's answer whether its reaction is over: the character's end
+  // flag outside the trick states, no rider animation inside them.
+  void set_ready(uint32_t ready, int32_t state) {
+    character(base, kIndex).wait_done = static_cast<uint8_t>(ready);
+    if (state >= 5 && state <= 8) craft().anim_id = ready != 0 ? -1 : 0x55;
+  }
+  // A started rider animation leaves its id in the craft; the others keep
+  // the marker.
+  static constexpr int32_t kNoStart = 0x4D;
 
-  int32_t request = 14;
-  int32_t out_a = 5;
-  int32_t out_b = -1;
-  uint32_t ready = 0;
-  // The next draw of the race generator (at 0x83CA45E8) tempers `word`.
-  void next_draw_tempers(uint32_t word) {
-    constexpr uint32_t kRaceRandom = 0x83CA45E8;
-    put_u32(kRaceRandom, word);
-    put_u32(kRaceRandom + 2496, kRaceRandom);
-    put_u32(kRaceRandom + 2500, 2);
-  }
   uint32_t jump_object = 0;
-  int32_t chosen = -1;  // the trick chooser's answer
 };
 
 TEST_F(RacerUpdateTest, PausedChangesNothing) {
@@ -114,12 +105,20 @@ TEST_F(RacerUpdateTest, AdvanceTriggerMovesTheStateAndCallsTheEnterHandler) {
   struct Case {
     int32_t from, to;
   };
+  // The enter handler resets the speed; entering state 2 also ends the rider
+  // animation.
+  const auto entered = [&](int32_t to) {
+    return me().throttle == 0 && (to != 2 || (craft().anim_id == -1 && craft().anim_mode == 1));
+  };
   for (const Case c : {Case{10, 2}, Case{11, 12}, Case{12, 13}, Case{13, 2}, Case{2, 2}}) {
     SCOPED_TRACE(c.from);
     me().state = c.from;
     me().state_frames = 90;
     me().advance_trigger = 1;
-    out_b = 4;
+    me().throttle = 50;
+    me().throttle_max = 100;
+    craft().anim_id = kNoStart;
+    craft().anim_mode = 3;
     step();
     EXPECT_EQ(me().state, c.to);
     EXPECT_EQ(me().previous_state, c.from);
@@ -127,49 +126,53 @@ TEST_F(RacerUpdateTest, AdvanceTriggerMovesTheStateAndCallsTheEnterHandler) {
       // Outside states 10 to 13 the trigger waits; the state just counts on.
       EXPECT_EQ(me().advance_trigger, 1);
       EXPECT_EQ(me().state_frames, 93);
-      EXPECT_TRUE(calls_to(kEnter).empty());
+      EXPECT_GT(me().throttle, 0);  // no reset (the throttle step may lower it)
       continue;
     }
     EXPECT_EQ(me().advance_trigger, 0);
     EXPECT_EQ(me().state_frames, 0);
-    EXPECT_EQ(calls_to(kEnter), std::vector<std::string>{enter_call(c.from, 4)});
+    EXPECT_TRUE(entered(c.to));
+    me().throttle = 50;
     step();  // the same state for one more update
     EXPECT_EQ(me().state_frames, 3);
-    EXPECT_TRUE(calls_to(kEnter).empty());
+    EXPECT_GT(me().throttle, 0);  // no reset (the throttle step may lower it)
   }
 }
 
 TEST_F(RacerUpdateTest, DirectionRequestIsIgnoredDuringTricksButTakenInTheFinishState) {
   put_u32(kTrick, 1);
+  put_u32(0x82B5F150 + 4 * 6, 0x0B06);  // the turn motion of column 6
   for (int32_t state : {3, 5, 6, 7, 8, 4}) {
     SCOPED_TRACE(state);
     me().state = state;
     me().state_frames = 30;
     me().state_param = 0;
     slot().held = 0x40;  // keeps state 6 in its hold
-    request = 3;
-    out_a = 6;
-    out_b = -1;
+    craft().anim_id = kNoStart;
+    request_direction(6);
     step();
     if (state == 4) {
+      // The enter handler starts the turn motion of column 6.
       EXPECT_EQ(me().state, 3);
       EXPECT_EQ(me().state_param, 6);
       EXPECT_EQ(me().state_frames, 0);
-      EXPECT_EQ(calls_to(kEnter), std::vector<std::string>{enter_call(4, -1)});
+      EXPECT_EQ(craft().anim_id, 0x0B06);
     } else {
       EXPECT_EQ(me().state, state);
       EXPECT_EQ(me().state_param, 0);
       EXPECT_EQ(me().state_frames, 33);
-      EXPECT_TRUE(calls_to(kEnter).empty());
     }
   }
-  // A contact request breaks a trick.
+  // An impact breaks a trick: state 11, entered with the reaction kind as
+  // its selector and the impact direction's code as its parameter.
+  put_u32(craft_address(base, kIndex) + 1168, 0);
   me().state = 5;
-  request = 11;
-  out_b = 2;
+  request_impact(3);
   step();
   EXPECT_EQ(me().state, 11);
-  EXPECT_EQ(calls_to(kEnter), std::vector<std::string>{enter_call(5, 2)});
+  EXPECT_EQ(me().state_param, 3);
+  EXPECT_EQ(me().respawn_kind, 2);
+  EXPECT_EQ(me().state_frames, 0);
 }
 
 TEST_F(RacerUpdateTest, StateTwelvePlacesTheCraftUprightAfterNinetyUpdates) {
@@ -214,15 +217,20 @@ TEST_F(RacerUpdateTest, StateTwelvePlacesTheCraftUprightAfterNinetyUpdates) {
       EXPECT_EQ(who.position.z, -30.0f);
       EXPECT_EQ(who.facing, 125u);  // 100 * (1.5 - 0.25)
       EXPECT_EQ(me().state, 13);
-      EXPECT_TRUE(calls_to(kEnter).empty());
-      step();  // state 13 with no reset of the count: the throttle runs at once
-      EXPECT_EQ(calls_to(0x82631818).size(), 1u);
+      // State 13 with no reset of the count: the throttle runs at once, and
+      // once (off the throttle, 20 falls by 8).
+      me().throttle = 20;
+      me().throttle_max = 100;
+      step();
+      EXPECT_EQ(me().throttle, 12);
       continue;
     }
     EXPECT_EQ(command(base, kIndex).place, 0u);
     EXPECT_EQ(me().state, 12);
     if (c.respawn_kind == 0) continue;
-    EXPECT_EQ(me().respawn_stage, 1);
+    // The end-of-update step takes the request on at once: the racer is not
+    // the local one, so it only moves to the placement step.
+    EXPECT_EQ(me().respawn_stage, 2);
     EXPECT_EQ(me().respawn_sent, 1);
     me().respawn_stage = 0;  // the request is made once
     step();
@@ -239,15 +247,15 @@ TEST_F(RacerUpdateTest, BoostWaitsForTheTimerOfThePreviousBoost) {
   me().hold_trick_flag = 1;
   me().hold_counters[0] = 5;
   me().hold_counters[1] = 6;
+  // The count of the racer's boost effect record: 45 once it starts.
+  const auto effect_count = [&] { return u32(0x83CA3BD0 + 640 * kIndex + 52); };
   step();
-  EXPECT_TRUE(calls_to(0x8263D1A8).empty());
+  EXPECT_EQ(effect_count(), 0u);
   EXPECT_EQ(me().boost_started, 0);
   EXPECT_EQ(me().boosts_left, 2);
   EXPECT_EQ(me().boost_timer, 0);
   step();
-  const auto started = calls_to(0x8263D1A8);
-  ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0].rfind("8263D1A8(1,", 0), 0u);
+  EXPECT_EQ(effect_count(), 45u);
   EXPECT_EQ(me().boost_started, 1);
   EXPECT_EQ(me().boosts_left, 1);
   EXPECT_EQ(me().boost_timer, 29);  // trunc(60 * 0.5), less the tail's step
@@ -256,8 +264,9 @@ TEST_F(RacerUpdateTest, BoostWaitsForTheTimerOfThePreviousBoost) {
   EXPECT_EQ(me().hold_counters[1], 0);
   me().boosts_left = 0;
   me().boost_timer = 0;
+  put_u32(0x83CA3BD0 + 640 * kIndex + 52, 0);
   step();
-  EXPECT_TRUE(calls_to(0x8263D1A8).empty());
+  EXPECT_EQ(effect_count(), 0u);
 }
 
 TEST_F(RacerUpdateTest, InputRingWrapsAndAnInactiveRacerGetsAnEmptySlot) {
@@ -302,11 +311,12 @@ TEST_F(RacerUpdateTest, FinishPoseDependsOnTheRankAndTheProgressPhase) {
     progress(base, kIndex).phase = c.phase;
     display(base, kIndex).rank = c.rank;
     race_slot(base, kIndex).mode = c.mode;
+    craft().anim_id = kNoStart;
     step();
     if (c.animation == 0) {
       EXPECT_EQ(me().state, 2);
       EXPECT_EQ(me().finish_pose_done, 0);
-      EXPECT_TRUE(calls_to(kAnimationStart).empty());
+      EXPECT_EQ(craft().anim_id, kNoStart);
       continue;
     }
     EXPECT_EQ(me().state, 4);
@@ -316,7 +326,7 @@ TEST_F(RacerUpdateTest, FinishPoseDependsOnTheRankAndTheProgressPhase) {
     EXPECT_EQ(me().thrust, 0.0f);
     EXPECT_EQ(craft().anim_frame, 1.5f);
     EXPECT_EQ(craft().anim_mode, 0);
-    EXPECT_EQ(calls_to(kAnimationStart), std::vector<std::string>{animation_call(c.animation, 0)});
+    EXPECT_EQ(craft().anim_id, static_cast<int32_t>(c.animation));
   }
 }
 
@@ -337,22 +347,30 @@ TEST_F(RacerUpdateTest, ChosenTrickWinsOverAGesture) {
                        Case{2, 0, 0.0f, 2.5f, 2, 0, 0}}) {     // too slow to rise
     SCOPED_TRACE(c.state);
     me().state = 2;
-    chosen = c.trick_index;  // the controls ask the chooser on an upright craft
+    // The controls ask the chooser for a jump trick (group 0) on a jump at
+    // speed, else for an upright one (group 1); the trick record is move 2,
+    // of the group of its kind, and matches at once. No move matches for -1.
+    for (uint32_t m = 0; m < 7; ++m) put_u32(kTrickTable + 4 * m, m == 2 ? kTrick : kOtherMove);
+    put_u32(kOtherMove, 9);
+    const bool jump = c.trick_index != -1 && c.kind == 0;
+    me().jump_flag = jump ? 1 : 0;
+    me().jump_countdown = jump ? 1 : 0;
+    rig(base, kIndex).horizontal_speed = jump ? 10.0f : 0.0f;
     rig(base, kIndex).hull_value = 1.0f;
     me().motion_ready = 1;
-    put_u32(kTrick, static_cast<uint32_t>(c.kind));
+    put_u32(kTrick, c.trick_index == -1 ? 9u : static_cast<uint32_t>(c.kind));
     slot() = RacerInputSlot{0.0f, 0.0f, 0, 0x40};
     rig(base, kIndex).angles.z = c.tilt_z;
     rig(base, kIndex).vertical_speed = c.vertical_speed;
-    next_draw_tempers(1);  // tempered 0x400091, odd: the second gesture
+    race_draws_give(base, 7);  // odd: the second gesture
+    craft().anim_id = kNoStart;
     step();
     EXPECT_EQ(me().state, c.state);
     if (c.animation == 0) {
-      EXPECT_TRUE(calls_to(kAnimationStart).empty());
+      EXPECT_EQ(craft().anim_id, kNoStart);
       continue;
     }
-    EXPECT_EQ(calls_to(kAnimationStart),
-              std::vector<std::string>{animation_call(c.animation, c.mode)});
+    EXPECT_EQ(craft().anim_id, static_cast<int32_t>(c.animation));
     EXPECT_EQ(craft().anim_mode, static_cast<int32_t>(c.mode));
     EXPECT_EQ(craft().anim_frame, 1.5f);
   }
@@ -379,18 +397,18 @@ TEST_F(RacerUpdateTest, TrickStatesMoveOnWhenTheRiderIsReady) {
     me().trick_index = c.state == 3 ? -1 : 4;
     put_u32(kTrick, static_cast<uint32_t>(c.kind));
     slot() = RacerInputSlot{0.0f, 0.0f, c.held, 0};
-    craft().anim_id = 0x55;
+    craft().anim_id = kNoStart;
     craft().anim_mode = 3;
-    ready = c.ready;
+    set_ready(c.ready, c.state);
+    const int32_t before = craft().anim_id;
     step();
     EXPECT_EQ(me().state, c.next);
     EXPECT_EQ(controls_ran(), c.controls == 1);
     if (c.animation != 0) {
-      EXPECT_EQ(calls_to(kAnimationStart),
-                std::vector<std::string>{animation_call(c.animation, c.mode)});
+      EXPECT_EQ(craft().anim_id, static_cast<int32_t>(c.animation));
       EXPECT_EQ(craft().anim_mode, static_cast<int32_t>(c.mode));
-    } else {
-      EXPECT_TRUE(calls_to(kAnimationStart).empty());
+    } else if (c.next != 2) {
+      EXPECT_EQ(craft().anim_id, before);
     }
     if (c.state == 7 && c.next == 2) {
       EXPECT_EQ(me().trick_index, -1);
@@ -417,7 +435,14 @@ TEST_F(RacerUpdateTest, TurnBiasFlagNeedsTheThrottleReleasedAndEnoughFraction) {
     SCOPED_TRACE(c.bias * 100 + c.fraction);
     me().bias_flag = 7;
     me().turn_bias = c.bias;
-    me().throttle_fraction = c.fraction;
+    // The controls' throttle step gives the fraction: of a top speed of 100
+    // with a throttle step of 0 (off the throttle the speed falls by 8), or
+    // 0 / 0 for the NaN.
+    me().throttle_rise = 0;
+    me().throttle_max = std::isnan(c.fraction) ? 0 : 100;
+    me().throttle = std::isnan(c.fraction)
+                        ? 0
+                        : static_cast<int32_t>(c.fraction * 100.0f) + (c.held & 0x10 ? 0 : 8);
     slot() = RacerInputSlot{0.0f, 0.0f, c.held, 0};
     step();
     EXPECT_EQ(me().bias_flag, c.flag);
@@ -476,7 +501,7 @@ TEST_F(RacerUpdateTest, JumpStartsOnAJumpObjectAtSpeed) {
     rig(base, kIndex).flags = c.flags;
     jump_object = c.object;
     slot().held = 0x40;  // keeps state 6 in its hold
-    ready = 0;
+    set_ready(0, c.state);
     step();
     EXPECT_EQ(calls_to(kJumpTest).size(), c.tested ? 1u : 0u);
     EXPECT_EQ(me().jump_detect, c.tested ? static_cast<int32_t>(c.object) : 77);
@@ -516,7 +541,7 @@ TEST_F(RacerUpdateTest, JumpPhaseSetsItsKindAndEndsOnLanding) {
     g.word_720 = 1;      // counts frames_720_set on
     g.flags = c.flags;
     g.velocity.y = c.vy;
-    ready = 0;
+    set_ready(0, c.state);
     step();
     EXPECT_EQ(me().jump_countdown, c.countdown - 1);
     EXPECT_EQ(me().jump_kind, c.kind);

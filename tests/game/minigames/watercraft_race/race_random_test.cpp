@@ -3,6 +3,7 @@
 #include <random>
 
 #include "game_test.h"
+#include "minigames/watercraft_physics/race_random_state.h"
 
 namespace velra::test {
 namespace {
@@ -70,6 +71,14 @@ TEST_F(RaceRandomTest, AStateNeverSeededRegeneratesInsteadOfReadingOutside) {
   EXPECT_EQ(draw_float(), 0.0);  // all-zero words regenerate to zero
   EXPECT_EQ(u32(kLeft), 624u);
   EXPECT_EQ(u32(kNext), kRaceRandom + 4);
+}
+
+TEST_F(RaceRandomTest, TheTestStateGivesTheChosenValues) {
+  for (uint32_t v : {0u, 7u, 0x7FFFFFFFu, 0x12345678u}) {
+    race_draws_give(base, v);
+    EXPECT_EQ(draw_integer(), v);
+    EXPECT_EQ(race_draws_taken(base), 1u);
+  }
 }
 
 }  // namespace

@@ -123,6 +123,8 @@ TEST_F(SceneStartupTest, SceneEndRunsOnceAndRestoresTheCamera) {
   put_u32(kTracks + 3620, 1);  // track 0 live
   put_u32(kTracks + 4144 * 7 + 3620, 1);
   put_u32(0x839BC4B8, 7);
+  put_u8(0x82B49168, 0xFF);  // an empty race start list
+  put_u32(0x834CD944, 1);
   sub_824B91A0(ctx, base);
   EXPECT_EQ(thread().active, 0);
   EXPECT_EQ(thread().idle, 0);
@@ -130,7 +132,7 @@ TEST_F(SceneStartupTest, SceneEndRunsOnceAndRestoresTheCamera) {
   EXPECT_EQ(u32(kTracks + 4132), 0xFFFFFFFFu);
   EXPECT_EQ(u32(kTracks + 4144 * 7 + 3620), 0u);
   EXPECT_EQ(u32(0x839BC4B8), 0xFFFFFFFFu) << "current track 7 ended";
-  EXPECT_EQ(unbuilt.front().first, 0x82641EF0u) << "side set 1: the race side fiber stops";
+  EXPECT_EQ(u32(0x834CD944), 0u) << "side set 1: the race exit ran";
 
   const auto calls = unbuilt.size();
   put_u32(0x83C21AF0, 9);

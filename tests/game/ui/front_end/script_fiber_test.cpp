@@ -129,6 +129,8 @@ TEST_F(ScriptFiberTest, SideSetSwitchesBetweenTheStandardListAndTheRaceFiber) {
   put_u32(kStandardSideList + 4, kSideEntry);
   put_u8(kStandardSideList + 8, 0xFF);
   put_u32(0x833B7454, 7);
+  put_u8(0x82B49168, 0xFF);  // an empty race start list
+  put_u8(0x8342D1F7, 1);
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     make_scheduler_fiber(c, b);
     create_task(c, b, 6, kSideEntry);
@@ -154,7 +156,7 @@ TEST_F(ScriptFiberTest, SideSetSwitchesBetweenTheStandardListAndTheRaceFiber) {
       sub_8258CE60(c, b);
     }
   });
-  EXPECT_EQ(count("82641EF0"), 1);  // leaving the race set runs the race exit
+  EXPECT_EQ(u8(0x8342D1F7), 0);  // leaving the race set runs the race exit
 }
 
 TEST_F(ScriptFiberTest, AudioPositionIsTheFrameOffsetTruncatedAndSaturatedWhenNothingPlays) {

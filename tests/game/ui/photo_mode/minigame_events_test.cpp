@@ -92,7 +92,6 @@ TEST_F(MinigameEventsTest, ForwardsKeepTheContextAndTeardownsGetTheirStateBlock)
     PPCFunc* routine;
     uint32_t target, r3;
   } cases[] = {
-      {sub_824FE598, 0x82641EF0, 0x1234},
       {sub_824FE980, 0x82441148, 0x1234},
       {sub_824FE5F8, 0x82697668, 0x83952DE0},
       {sub_824FE6E0, 0x826A4040, 0x8395794C},
@@ -113,6 +112,14 @@ TEST_F(MinigameEventsTest, ForwardsKeepTheContextAndTeardownsGetTheirStateBlock)
       EXPECT_EQ(u32(0x8395759C), 0u);
     }
   }
+  // The race exit behind the race forward is translated: seen by what it clears.
+  put_u8(0x82B49168, 0xFF);  // an empty race start list
+  put_u8(0x8342D1F7, 1);
+  put_u32(0x834CD944, 1);
+  ctx.r3 = 0x1234;
+  sub_824FE598(ctx, base);
+  EXPECT_EQ(u8(0x8342D1F7), 0) << "the race is no longer ready";
+  EXPECT_EQ(u32(0x834CD944), 0u) << "the racers are no longer set up";
   // The volleyball stub leads to the match preparation, which binds player 0's record.
   sub_824FE4C8(ctx, base);
   EXPECT_EQ(u32(0x839525C8), 0x833B8520u);

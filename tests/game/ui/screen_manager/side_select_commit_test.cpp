@@ -15,7 +15,6 @@ constexpr uint32_t kCourses = 0x82B498D8;
 constexpr uint32_t kModeItems = 0x83E30800;          // 28-byte title menu entries
 constexpr uint32_t kClosingDescriptor = 0x834A9DB8;  // {entries, count}
 constexpr uint32_t kItemDescriptors = 0x834A9DC0;    // {entries, count} of item widget n at + 8 n
-constexpr uint32_t kRacerSetup = 0x82632020;
 constexpr uint32_t kCourse = 0x834D86B0;
 constexpr uint32_t kSceneMode = 0x82E2DDD8;
 constexpr uint32_t kMatchSetting = 0x833B74B4;
@@ -90,7 +89,7 @@ TEST_F(SideSelectCommitTest, ModeOneCommitsActivePositionsAndTheMatchSetting) {
   EXPECT_EQ(u32(kSceneMode), 42u);
   EXPECT_EQ(u32(kMatchType), 77u) << "mode 1 leaves the match type";
   EXPECT_EQ(u32(0x834CD948), 55u) << "and the participation words";
-  EXPECT_EQ(count(kRacerSetup), 0u);
+  EXPECT_EQ(u32(0x834CD960 + 4), 0u) << "nor the racer set-up";
   EXPECT_EQ(count(0x8251DEF0) + count(0x82522070), 0u) << "offline: no session call";
 }
 
@@ -116,9 +115,18 @@ TEST_F(SideSelectCommitTest, ModeTwoCourseChoiceParticipationAndWatercraft) {
   EXPECT_EQ(u32(0x834CD948), 1u);
   EXPECT_EQ(u32(0x834CD948 + 4), 0u);
   EXPECT_EQ(u32(0x834CD948 + 8), 1u);
-  // The racer set-up ran for the two active positions with the chosen entry.
-  EXPECT_EQ(count(kRacerSetup), 2u);
-  EXPECT_EQ(r4_of(kRacerSetup), (std::vector<uint64_t>{2, 4}));
+  // The racer set-up ran for the two active positions with the chosen entry
+  // (a = n + 1, b = n + 2, clamped to 2) and the racer's own craft value.
+  const uint32_t racers = 0x834CD960;
+  EXPECT_EQ(u32(racers + 4), 1u);
+  EXPECT_EQ(u32(racers + 8), 2u);
+  EXPECT_EQ(u32(racers + 12), 0x40u);
+  EXPECT_EQ(u32(racers + 16), 5u);
+  EXPECT_EQ(u32(racers + 836 * 2 + 4), 2u);
+  EXPECT_EQ(u32(racers + 836 * 2 + 8), 2u);
+  EXPECT_EQ(u32(racers + 836 * 2 + 12), 0x42u);
+  EXPECT_EQ(u32(racers + 836 * 2 + 16), 8u);
+  EXPECT_EQ(u32(racers + 836 + 16), 0u);
   EXPECT_EQ(u32(0x834CD960 + 20), 0x900u);
   EXPECT_EQ(u32(0x834CD960 + 836 * 2 + 20), 0x902u);
   EXPECT_EQ(u32(0x834CD960 + 836 + 20), 0u);

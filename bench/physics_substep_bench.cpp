@@ -1,0 +1,405 @@
+// The four physics substeps of one race update over four active crafts: each
+// runs the pose step of every craft, the force pass (drive factor, waves,
+// force and torque sums, drift, orientation turn, axis length), the contact
+// pass (drift in and out of the velocity, surface damping and cap,
+// accumulators), the contact advance with its position correction and the
+// speed limit. The host reference applies the same formulas to the same
+// crafts held as host-order floats.
+//
+// The pair is physics_substep/{ours,host}. What the per-update preparation
+// leaves (the force, torque and drift terms) is set once as fixed values; the
+// hull, contact and rigid-body routines and the surface probe are not
+// translated on our side and leave their blocks as set (the hull and
+// contact results are fixed values, the integrator moves nothing), and the
+// wave sums answer zero. The speed input of the drive factor is saturated,
+// so the speeds the probe will write do not change what is compared. The
+// pair skips with an error when the outputs differ.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "craft_bench_reference.h"
+
+namespace velra::bench {
+namespace {
+
+using namespace velra::game::watercraft;
+using namespace craft_bench;
+
+// The image constants of the substep's own passes (the pose step's are in
+// Constants; dt, the axis threshold and the contact gain share their
+// addresses with the interaction pass's target weight, speed bound and posed
+// torque).
+struct StepConstants {
+  float turn_factor = 0.25f, drive_gain = 0.5f, hull_scale = 0.5f, speed_scale = 1.0f;
+  float speed_offset = -100.0f;  // a saturates at the upper bound for any speed
+  float wave_scale = 2.0f, contact_offset = 1.0f, contact_scale = 0.5f;
+  float surface_damping = 0.5f, correction_gain = 0.25f, speed_threshold = 9.0f;
+  double cap = 40.0;
+};
+
+// The fixed per-update terms and the hull and contact results of one craft.
+struct StepSetup {
+  V4 gravity, terms, drift, axis_terms, torque_terms, angular, hull_force, hull_rotation,
+      hull_drive;
+  float hull_value, drive;
+  V4 contact_force, contact_torque, correction, contact_vector, contact_direction;
+  uint32_t bits852, bits844, bit_number;
+  int32_t count;
+  float contact_value;
+};
+
+constexpr std::array<StepSetup, kCrafts> kSteps{{
+    {{0, -9.0f, 0, 0},
+     {0.5f, 0.25f, -0.5f, 0},
+     {0.25f, 0, 0.5f, 0},
+     {0.1f, 0.2f, 0.3f, 0},
+     {1, 2, 3, 0},
+     {0.1f, 0.3f, 0, 0},
+     {1, 2, 0.5f, 0},
+     {0.2f, 0.1f, 0, 0},
+     {0.5f, 0, 1, 0},
+     1.75f,
+     1.5f,
+     {0.5f, 50.0f, 0.25f, 0},
+     {0.1f, 0, 0.2f, 0},
+     {0.01f, 0.02f, 0.03f, 0},
+     {1, 1, 1, 0},
+     {0, 3, 4, 0},
+     0x400,
+     0x20,
+     5,
+     2,
+     0.5f},
+    {{0, -9.0f, 0, 0},
+     {-0.5f, 0.5f, 0.25f, 0},
+     {-0.25f, 0, 0.25f, 0},
+     {0, 0.4f, 0, 0},
+     {0.5f, 1, 0, 0},
+     {0, 0.2f, 0.1f, 0},
+     {-1, 1.5f, 0, 0},
+     {0, 0.3f, 0.1f, 0},
+     {0.25f, 0, 2, 0},
+     2.25f,
+     0.75f,
+     {0.25f, 60.0f, 0, 0},
+     {0, 0.1f, 0, 0},
+     {0.02f, 0, 0.01f, 0},
+     {2, 0, 1, 0},
+     {1, 0, 0, 0},
+     0x401,
+     0x1,
+     32,
+     1,
+     0.25f},
+    {{0, -9.0f, 0, 0},
+     {0.25f, 0, 0.5f, 0},
+     {0, 0, 0.75f, 0},
+     {0.3f, 0, 0.1f, 0},
+     {0, 0, 2, 0},
+     {0.2f, 0, 0, 0},
+     {0.5f, 0.5f, 0.5f, 0},
+     {0.1f, 0, 0.2f, 0},
+     {1, 0.5f, 0, 0},
+     1.25f,
+     2.0f,
+     {0, 20.0f, 0.5f, 0},
+     {0.2f, 0.2f, 0, 0},
+     {0, 0.04f, 0, 0},
+     {0, 1, 0, 0},
+     {0, 0, 0, 0},
+     0x408,
+     0x4,
+     66,
+     0,
+     1.5f},
+    {{0, -9.0f, 0, 0},
+     {0, 0.75f, -0.25f, 0},
+     {0.5f, 0, 0, 0},
+     {0, 0, 0.2f, 0},
+     {1, 0, 1, 0},
+     {0, 0, 0.3f, 0},
+     {2, 0, -1, 0},
+     {0, 0, 0.1f, 0},
+     {0, 1, 0.5f, 0},
+     2.75f,
+     1.0f,
+     {1, 30.0f, 1, 0},
+     {0, 0, 0.3f, 0},
+     {0.03f, 0, 0, 0},
+     {0.5f, 0.5f, 0, 0},
+     {2, 0, 0, 0},
+     0x0,
+     0x0,
+     0,
+     3,
+     0.75f},
+}};
+
+// Term addresses of a craft record.
+constexpr uint32_t kTerms[4] = {128, 144, 160, 176};
+
+// ---- Our side ----
+
+void put_steps(GuestWorld& world, const StepConstants& s) {
+  uint8_t* b = world.base;
+  const std::pair<uint32_t, float> floats[] = {
+      {0x823EC498, s.turn_factor},     {0x823EC494, s.drive_gain},
+      {0x823EC490, s.hull_scale},      {0x82E72078, s.speed_scale},
+      {0x821E277C, s.speed_offset},    {0x821CE4BC, s.wave_scale},
+      {0x821CE020, s.contact_offset},  {0x823EB9A8, s.contact_scale},
+      {0x8228BBA8, s.surface_damping}, {0x8228A5C0, s.correction_gain},
+      {0x823EC484, s.speed_threshold},
+  };
+  for (const auto& [address, value] : floats) put_f32(b, address, value);
+  guest::store_f64(b, 0x823EC488, s.cap);
+  for (uint32_t i = 0; i < kCrafts; ++i) {
+    const StepSetup& t = kSteps[i];
+    const uint32_t r = kCraftPhysics + 2528 * i;
+    guest::store_u32(b, r + 1792, 1);  // active
+    put_v4(b, r + 288, t.gravity);
+    for (uint32_t at : kTerms) put_v4(b, r + at, t.terms);
+    put_v4(b, r + 1744, t.terms);
+    put_v4(b, r + 240, t.drift);
+    put_v4(b, r + 1760, t.drift);
+    put_v4(b, r + 224, t.axis_terms);
+    put_v4(b, r + 256, t.axis_terms);
+    for (uint32_t at : {96u, 336u, 352u, 368u}) put_v4(b, r + at, t.torque_terms);
+    put_v4(b, r + 1776, t.angular);
+    put_v4(b, r + 2400, t.hull_force);
+    put_v4(b, r + 2416, t.hull_rotation);
+    put_v4(b, r + 2432, t.hull_drive);
+    put_f32(b, r + 2508, t.hull_value);
+    guest::store_u32(b, r + 2512, i & 1);
+    put_v4(b, r + 592, t.contact_force);
+    put_v4(b, r + 608, t.contact_torque);
+    put_v4(b, r + 688, t.correction);
+    put_v4(b, r + 704, t.contact_vector);
+    put_v4(b, r + 752, t.contact_direction);
+    put_f32(b, r + 828, t.contact_value);
+    guest::store_u32(b, r + 808, t.bits844);
+    guest::store_u32(b, r + 844, t.bits844);
+    guest::store_u32(b, r + 852, t.bits852);
+    guest::store_u32(b, r + 856, static_cast<uint32_t>(t.count));
+    guest::store_u32(b, 0x834CF670 + 4 * i, t.bit_number);
+    put_f32(b, r + 1136, 10.0f);
+    put_v4(b, r + 2144 + 64, {0.0f, 0.0f, 0.0f, 1.0f});
+    racer(b, i).drive_factor = t.drive;
+  }
+  // Craft 2's racer in state 8; craft 3 takes its orientation from the override.
+  racer(b, 2).state = 8;
+  guest::store_u32(b, kCraftPhysics + 2528 * 3 + 1196, 1);
+  put_v4(b, kCraftPhysics + 2528 * 3 + 1104, {0.0f, 0.6f, 0.0f, 0.8f});
+}
+
+void pass(GuestWorld& world) {
+  PPCContext& ctx = world.ctx;
+  for (uint32_t step = 0; step < kSubsteps; ++step) {
+    ctx.r3 = step;
+    sub_82634EB0(ctx, world.base);
+  }
+}
+
+// ---- Host reference ----
+
+struct StepCraft {
+  V4 force{}, wave{}, drift_sum{}, orientation{0, 0, 0, 1}, axis{}, contact_sum{}, unit_contact{};
+  V4 contact_force{};
+  float drive = 0, minimum = 10.0f, block_factor = 0;
+  int32_t substeps = 0;
+  uint32_t a1812 = 0, a1816 = 0, a1820 = 0, a1808 = 0, surface = 0;
+  bool overridden = false;
+  V4 override_orientation{};
+};
+
+struct StepWorld {
+  HostWorld pose;
+  StepConstants s;
+  std::array<StepCraft, kCrafts> crafts;
+};
+
+StepWorld step_world(const Constants& k, const StepConstants& s) {
+  StepWorld w{host_world(k), s, {}};
+  w.pose.crafts[2].racer_state = 8;
+  for (uint32_t i = 0; i < kCrafts; ++i) {
+    StepCraft& c = w.crafts[i];
+    c.contact_force = kSteps[i].contact_force;
+    c.contact_sum = sample_sum(i);  // what the craft set-up leaves there
+    c.substeps = kSetups[i].samples;
+    c.surface = 1;
+    // The accumulators +1808 and +1820 are the published interaction mask
+    // and thrust penalty words.
+    c.a1808 = kSetups[i].mask;
+    c.a1820 = static_cast<uint32_t>(kSetups[i].penalty);
+  }
+  w.crafts[3].overridden = true;
+  w.crafts[3].override_orientation = {0.0f, 0.6f, 0.0f, 0.8f};
+  return w;
+}
+
+V4 plus(const V4& a, const V4& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]}; }
+V4 length_limited(const V4& v, float threshold, float one) {
+  const float s = dot(v, v);
+  if (!(s > threshold)) return v;
+  const float f = one / std::sqrt(s);
+  return {v[0] * f, v[1] * f, v[2] * f, v[3]};
+}
+float unit_clamp(const Constants& k, float x) {
+  return clamp(x, k.one, static_cast<float>(k.low), static_cast<float>(k.high));
+}
+
+void host_force(const Constants& k, const StepConstants& s, HostCraft& p, StepCraft& c,
+                const StepSetup& t) {
+  const float a = unit_clamp(k, (p.horizontal_speed - s.speed_offset) * s.speed_scale);
+  const float h = unit_clamp(k, (t.hull_value - k.posed_torque) * s.hull_scale);
+  c.drive = std::fma(h * (a * t.drive), s.drive_gain, k.one);
+  c.wave = {};  // the wave sums are zero
+  V4 f = plus(t.gravity, t.hull_force);
+  f = plus(f, scaled(t.hull_drive, c.drive - k.one));
+  f = plus(f, t.terms);
+  f = plus(f, p.force);
+  f = plus(f, c.wave);
+  for (int n = 0; n < 4; ++n) f = plus(f, t.terms);
+  f[3] = k.zero;
+  c.force = f;
+  const bool posed = p.racer_state == 8;
+  if (c.overridden) {
+    c.axis = {};
+  } else if (!posed) {
+    c.axis = plus(plus(c.axis, t.axis_terms), t.axis_terms);
+  }
+  c.axis = length_limited(c.axis, k.speed_bound, k.one);
+  V4 drift = plus(plus(t.drift, t.drift), p.root_move);
+  drift[3] = k.zero;
+  c.drift_sum = drift;
+  p.position = plus(p.position, scaled(drift, k.target_weight));
+  if (c.overridden) {
+    c.orientation = c.override_orientation;
+    return;
+  }
+  const V4& w = t.angular;
+  const V4& q = c.orientation;
+  const float sw = k.zero;
+  const V4 turn{sw * q[0] + q[3] * w[0] + w[1] * q[2] - w[2] * q[1],
+                sw * q[1] + q[3] * w[1] + w[2] * q[0] - w[0] * q[2],
+                sw * q[2] + q[3] * w[2] + w[0] * q[1] - w[1] * q[0],
+                sw * q[3] - (w[0] * q[0] + w[1] * q[1] + w[2] * q[2])};
+  const V4 turned = plus(q, scaled(turn, s.turn_factor));
+  const float d =
+      turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2] + turned[3] * turned[3];
+  c.orientation = d == 0.0f ? V4{} : scaled(turned, 1.0f / std::sqrt(d));
+}
+
+void host_contact(const Constants& k, const StepConstants& s, uint32_t slot, HostCraft& p,
+                  StepCraft& c, const StepSetup& t) {
+  const float a = unit_clamp(k, (p.horizontal_speed - s.contact_offset) * s.contact_scale);
+  c.block_factor = std::fma(a, k.posed_torque, k.one);
+  const V4 drift = scaled(c.drift_sum, k.target_weight);
+  p.velocity = plus(p.velocity, drift);
+  p.velocity = minus(p.velocity, drift);
+  const bool surface = (t.bits852 & 0x400) != 0 && (t.bits852 & ~0x408u) == 0;
+  float lift = c.contact_force[1];
+  if (surface) lift *= s.surface_damping;
+  if (lift - s.speed_offset >= 0.0f) lift = static_cast<float>(s.cap);
+  c.contact_force[1] = lift;
+  if (t.count > 0) {
+    c.contact_sum = plus(c.contact_sum, t.contact_vector);
+    ++c.substeps;
+  }
+  if (c.minimum - t.contact_value >= 0.0f) c.minimum = t.contact_value;
+  c.a1812 |= t.bits852 | ((slot & 1) != 0 ? 8u : 0u);
+  c.a1820 |= t.bits844;
+  c.a1808 |= t.bits844;
+  p.penalty = static_cast<int32_t>(c.a1820);  // the pose step's thrust penalty
+  const uint32_t shift = t.bit_number & 63;
+  if (shift < 32 && (t.bits844 & (1u << shift)) != 0) c.a1816 |= 1;
+  if (t.bits844 != 0) c.unit_contact = unit(t.contact_direction);
+  if (surface) c.surface |= 1;
+}
+
+void host_advance(const Constants& k, const StepConstants& s, HostCraft& p, const StepSetup& t) {
+  p.position = plus(p.position, scaled(t.correction, s.correction_gain));
+  p.velocity = length_limited(p.velocity, s.speed_threshold, k.one);
+}
+
+void host_pass(StepWorld& w) {
+  const Constants& k = w.pose.k;
+  for (uint32_t step = 0; step < kSubsteps; ++step) {
+    for (HostCraft& c : w.pose.crafts) host_substep(k, c);
+    for (uint32_t i = 0; i < kCrafts; ++i)
+      host_force(k, w.s, w.pose.crafts[i], w.crafts[i], kSteps[i]);
+    for (uint32_t i = 0; i < kCrafts; ++i)
+      host_contact(k, w.s, i, w.pose.crafts[i], w.crafts[i], kSteps[i]);
+    for (uint32_t i = 0; i < kCrafts; ++i) host_advance(k, w.s, w.pose.crafts[i], kSteps[i]);
+  }
+}
+
+// ---- Agreement of the two sides ----
+
+const char* difference(const GuestWorld& world, const StepWorld& w) {
+  const uint8_t* b = world.base;
+  for (uint32_t i = 0; i < kCrafts; ++i) {
+    const uint32_t r = kCraftPhysics + 2528 * i, body = r + 2144;
+    const HostCraft& p = w.pose.crafts[i];
+    const StepCraft& c = w.crafts[i];
+    const auto f32 = [&](uint32_t at) { return guest::load_f32(b, at); };
+    const auto u32 = [&](uint32_t at) { return guest::load_u32(b, at); };
+    if (!near(get_v4(b, r + 64), p.force)) return "the thrust force";
+    if (!near(f32(r + 1236), c.drive)) return "the drive factor";
+    if (!near(get_v4(b, r + 48), c.force) || !near(get_v4(b, r + 112), c.wave))
+      return "the total and wave forces";
+    if (!near(get_v4(b, r + 272), c.drift_sum)) return "the drift";
+    if (!near(get_v4(b, body + 32), p.position) || !near(get_v4(b, body + 48), p.velocity))
+      return "the body position and velocity";
+    if (!near(get_v4(b, body + 64), c.orientation)) return "the orientation";
+    if (!near(get_v4(b, body + 80), c.axis)) return "the body axis";
+    if (!near(get_v4(b, r + 592), c.contact_force)) return "the contact force";
+    if (!near(get_v4(b, r + 384), c.contact_sum) || !near(f32(r + 1136), c.minimum) ||
+        static_cast<int32_t>(u32(r + 1180)) != c.substeps)
+      return "the contact sums";
+    if (!near(get_v4(b, r + 1120), c.unit_contact)) return "the unit contact direction";
+    if (u32(r + 1812) != c.a1812 || u32(r + 1816) != c.a1816 || u32(r + 1820) != c.a1820 ||
+        u32(r + 1808) != c.a1808 || u32(r + 1192) != c.surface)
+      return "the contact bit accumulators";
+  }
+  return nullptr;
+}
+
+void PhysicsSubstep_Ours(benchmark::State& state) {
+  const Constants constants;
+  const StepConstants steps;
+  GuestWorld world;
+  put_world(world, constants);
+  put_steps(world, steps);
+  StepWorld host = step_world(constants, steps);
+  pass(world);
+  host_pass(host);
+  if (const char* what = difference(world, host)) {
+    const std::string message = std::string(what) + " differ from the host reference";
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    pass(world);
+    benchmark::ClobberMemory();
+  }
+}
+
+void PhysicsSubstep_Host(benchmark::State& state) {
+  StepWorld host = step_world(Constants{}, StepConstants{});
+  for (auto _ : state) {
+    host_pass(host);
+    benchmark::DoNotOptimize(host);
+    benchmark::ClobberMemory();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(PhysicsSubstep_Ours)->Name("physics_substep/ours");
+BENCHMARK(PhysicsSubstep_Host)->Name("physics_substep/host");
+
+}  // namespace velra::bench

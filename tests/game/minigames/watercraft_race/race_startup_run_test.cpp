@@ -1,0 +1,106 @@
+// The race start-up's two halves around its waits: the participants and
+// their character records, then the racers with their physics commands, the
+// course steps in order, the race records, fibers and the HUD window.
+#include <set>
+
+#include "minigames/watercraft_race/race_flow_fixture.h"
+#include "minigames/watercraft_race/race_startup.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kEntries = 0x83E31000;
+constexpr uint32_t kHudWindow = 5;
+constexpr uint32_t kSessionSlot = 0x82523298;
+
+class RaceStartupRunTest : public RaceFlowFixture {
+ protected:
+  void SetUp() override {
+    RaceFlowFixture::SetUp();
+    for (uint32_t slot = 0; slot < 16; ++slot) put_u8(0x833B9358 + slot, 0xFF);
+    put_u8(0x833B9358 + kRaceHudWindowSlot, kHudWindow);
+    put_u32(0x82B4857C, kEntries);
+    put_u32(0x82B48580, 2);
+    guest::fill_guest(base, kEntries, 0xEE, 25);
+    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == kSessionSlot) c.r3 = session_slot;
+    };
+  }
+  uint64_t session_slot = 7;
+};
+
+TEST_F(RaceStartupRunTest, ParticipantsGetTheirRiderRecordsAndFallbackItemIds) {
+  kPlayMode(base) = 0;
+  // Participant 0 rides (code 5) without an item id; participant 1 does not
+  // ride; participant 2 rides and has an id already.
+  put_u8(character_state(0) + 1, 5);
+  put_u8(character_state(1) + 1, 2);
+  put_u8(character_state(2) + 1, 21);
+  put_u16(character_state(2) + 6, 0x77);
+  put_u8(kCharacterNumberTable + 5, 3);
+  put_u32(0x823BD13C + 4 * 3, 0x00070042);
+  put_u32(0x833B7458, 1);  // the override word: the fallback id at once
+  prepare_participants(ctx, base);
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(u32(kRacerPresent + 4 * k), 1u) << "mode 0";
+  EXPECT_EQ(u16(character_state(0) + 6), 0x42);
+  EXPECT_EQ(u16(character_state(2) + 6), 0x77);
+  for (const uint32_t k : {0u, 2u}) {
+    EXPECT_EQ(u8(character_state(k) + 3), k);
+    EXPECT_EQ(u8(character_state(k) + 93), 1);
+    EXPECT_EQ(u32(character_state(k) + 24), 0xFFFFC000u);
+    EXPECT_EQ(u16(character_state(k) + 52), 999);
+  }
+  EXPECT_EQ(u16(character_state(1) + 52), 0) << "not a rider: no participant set-up";
+}
+
+TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInOrder) {
+  kPlayMode(base) = 0;
+  for (uint32_t k = 0; k < 4; ++k) {
+    put_u32(kRacerPresent + 4 * k, k != 2);
+    command(base, k).place = 10 + k;
+  }
+  set_up_race(ctx, base);
+  EXPECT_EQ(kLocalRacer(base).get(), 3) << "slot 7 kept within 0..3";
+  EXPECT_EQ(u8(kEntries + 23), 0);
+  EXPECT_EQ(u8(kEntries + 24), 0xEE) << "12 bytes per entry";
+  EXPECT_EQ(kRacersSetUp(base).get(), 1u);
+  EXPECT_EQ(kRaceActive(base).get(), 1u);
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(u32(kCraftPhysics + 2528 * k + 1696), 10 + k) << "the command reached craft " << k;
+    EXPECT_EQ(u32(0x834D8ABC + 8 * k), k);
+    EXPECT_EQ(u32(0x834D8ABC + 8 * k + 4), k);
+    EXPECT_EQ(u32(0x83CA3BD0 + 640 * k + 48), k);
+    EXPECT_EQ(race_slot(base, k).mode.get(), k != 2 ? 0u : 13u);
+  }
+  EXPECT_EQ(u32(0x833B90B0 + 20 * kHudWindow + 12), 0x834D8BE0u);
+  EXPECT_EQ(u32(0x834D998C), 0xFFFFFFFFu);
+  EXPECT_EQ(u32(0x834D998C + 4), 0u);
+  EXPECT_EQ(u32(0x834D998C + 12), 0xFFFFFFFFu);
+  EXPECT_EQ(u32(0x833BC7B0), 4u);
+
+  const std::set<std::string> steps = {"82651000", "82638C00", "82642F28", "82642D08", "82638F30",
+                                       "82645260", "82658F08", "82642BD8", "82630090", "82649218"};
+  std::vector<std::string> order;
+  for (const std::string& a : addresses())
+    if (steps.count(a)) order.push_back(a);
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"82651000", "82638C00", "82642F28", "82642D08", "82638F30",
+                                      "82645260", "82658F08", "82642BD8", "82630090", "82649218"}));
+  EXPECT_EQ(calls_to(0x82651000).front().rfind("82651000(834F0D90,", 0), 0u);
+
+  // No session slot (-1): local racer 0.
+  session_slot = 0xFFFFFFFFu;
+  set_up_race(ctx, base);
+  EXPECT_EQ(kLocalRacer(base).get(), 0);
+}
+
+// With the HUD slot bound to no window the block is not stored anywhere.
+TEST_F(RaceStartupRunTest, AnUnboundHudSlotGetsNoBlock) {
+  put_u8(0x833B9358 + kRaceHudWindowSlot, 0xFF);
+  set_up_race(ctx, base);
+  for (uint32_t id = 0; id < 34; ++id) EXPECT_EQ(u32(0x833B90B0 + 20 * id + 12), 0u) << id;
+  EXPECT_EQ(u32(0x833B90B0 + 20 * 255 + 12), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test
