@@ -82,7 +82,10 @@ uint32_t draw_tempered_word(PPCContext& ctx, uint8_t* base, uint32_t object) {
   auto& random = guest::at<MtRandom>(base, object);
   enter(ctx, base, object + kMtRandomLock);
   random.left = random.left - 1;
-  if (random.left == 0) {
+  // The words run out when the count reaches 0. An instance never seeded
+  // (count 0 and no next word, so the count goes below 0) regenerates as
+  // well rather than read through its null word pointer.
+  if (static_cast<int32_t>(random.left.get()) <= 0) {
     ctx.r3 = object;
     sub_82470848(ctx, base);
   }

@@ -54,9 +54,19 @@ inline float below(float x, float hi, float high) { return x - hi < 0.0f ? x : h
 inline float saturate(float x, float hi, float low, float high) {
   return below(at_least(x, 0.0f, low), hi, high);
 }
-// The common case: 0 <= x < 1, with the image's doubles for the two ends.
+// The select the race code builds its clamp and its sign values of: a while
+// v >= 0, else b (a value that is not a number takes b).
+inline float select_sign(float v, float a, float b) { return v >= 0.0f ? a : b; }
+// The race code's clamp to 0 <= x < 1: x below zero or not a number becomes
+// the image's low double, and then a value (the low double too) at or above
+// ONE becomes the high double.
 inline float unit_clamp(const uint8_t* base, float x) {
-  return saturate(x, k(base, kOne), d(base, kClampLow), d(base, kClampHigh));
+  const float x1 = select_sign(x, x, d(base, kClampLow));
+  return select_sign(x1 - k(base, kOne), d(base, kClampHigh), x1);
+}
+// The sign value of x: the high double from zero up, else the negative one.
+inline float unit_sign(const uint8_t* base, float x) {
+  return select_sign(x, d(base, kClampHigh), d(base, kClampNegative));
 }
 
 // A point (with row 3) and a direction (without it) through the rows of m,

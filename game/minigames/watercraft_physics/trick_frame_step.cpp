@@ -57,7 +57,7 @@ PPC_FUNC_IMPL(__imp__sub_82634C40) {
   if (vy > zero && c.airtime_left == zero) {
     if (c.trick_time == zero) {
       const float m = static_cast<float>(c.frame_countdown.get() / 3);
-      const float lift = c.trick_time_factor * craft_body(base, r).inverse_mass;
+      const float lift = c.count_force.y * craft_body(base, r).inverse_mass;
       const float rise = guest::fma(lift, k(base, 0x821CE8EC) * m, vy);
       c.trick_time = k(base, kTimeFactor) * ((k(base, kFallFactor) * rise) * k(base, kLateFactor));
     }

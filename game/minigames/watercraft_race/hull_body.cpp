@@ -8,5 +8,5 @@ PPC_FUNC_IMPL(__imp__sub_826514C0) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_826517D0) { velra::game::unbuilt_routine(ctx, base, 0x826517D0); }
 PPC_FUNC_IMPL(__imp__sub_82651B08) { velra::game::unbuilt_routine(ctx, base, 0x82651B08); }
 PPC_FUNC_IMPL(__imp__sub_82651BD8) { velra::game::unbuilt_routine(ctx, base, 0x82651BD8); }
-PPC_FUNC_IMPL(__imp__sub_82652510) { velra::game::unbuilt_routine(ctx, base, 0x82652510); }
 PPC_FUNC_IMPL(__imp__sub_82650E18) { velra::game::unbuilt_routine(ctx, base, 0x82650E18); }
+PPC_FUNC_IMPL(__imp__sub_82652510) { velra::game::unbuilt_routine(ctx, base, 0x82652510); }

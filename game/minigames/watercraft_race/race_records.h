@@ -39,6 +39,16 @@ constexpr Global<be<int32_t>> kCourseIndex{0x834D86B0};  // `course_index`
 constexpr Global<be<int32_t>> kLocalRacer{0x834D9988};   // racer of this console
 constexpr uint32_t kPhysicsParams = 0x834F0D90;          // `PhysicsParams`: 57 floats
 constexpr uint32_t kPhysicsParamsSize = 228;
+// The physics values (defaults set at race start); the pre-step pass
+// switches +168 with the frame countdown of the craft it steps.
+struct PhysicsParams {
+  be<float> gravity;  // +0
+  uint8_t unused_4[164];
+  be<float> countdown_value;  // +168
+  uint8_t unused_172[56];
+};
+static_assert(sizeof(PhysicsParams) == kPhysicsParamsSize &&
+              offsetof(PhysicsParams, countdown_value) == 168);
 constexpr Global<be<int32_t>> kWaterBufferIndex{0x834F7EA8};
 constexpr Global<be<int32_t>> kRaceRacerCount{0x83CA4FE8};  // racers in the standings
 constexpr Global<be<uint32_t>> kCraftArray{0x82B498D4};     // address of `CraftPhysics` 0
@@ -217,8 +227,8 @@ static_assert(offsetof(RigidBody, mass) == 16 && offsetof(RigidBody, inverse_mas
 // craft array word holds the address of record 0). Its bytes from +1792 on
 // are published after each craft step as `JetRig`.
 struct CraftPhysics {
-  be<int32_t> index;  // +0
-  uint8_t unused_4[4];
+  be<int32_t> index;       // +0
+  be<int32_t> parity;      // +4: 0 and 1 in turn, one step per pre-step pass
   be<int32_t> state_copy;  // +8: `JetRacer` +72; while 1 the thrust is zero
   uint8_t unused_12[4];
   RaceVec4 thrust_point;     // +16
@@ -226,23 +236,42 @@ struct CraftPhysics {
   uint8_t unused_48[16];
   RaceVec4 thrust_force;   // +64
   RaceVec4 thrust_torque;  // +80
-  uint8_t unused_96[36];
-  be<float> trick_time_factor;  // +132
-  uint8_t unused_136[40];
-  RaceVec4 relvel_push;     // +176: push along the relative velocity of the target
-  RaceVec4 anim_root_move;  // +192: rider root displacement of the substep
-  uint8_t unused_208[160];
-  RaceVec4 steer_push;   // +368: y and z set by the interaction pass
-  RaceVec4 sample_sum;   // +384: summed over the frame, then their average
-  be<float> first_mass;  // +400: body snapshot before the collision shape
+  RaceVec4 lean_torque;    // +96: the pre-step pass writes x only
+  uint8_t unused_112[16];
+  RaceVec4 count_force;      // +128: y (+132) also scales the trick time
+  RaceVec4 velocity_force;   // +144: against the velocity estimate
+  RaceVec4 slope_force;      // +160
+  RaceVec4 relvel_push;      // +176: push along the relative velocity of the target
+  RaceVec4 anim_root_move;   // +192: rider root displacement of the substep
+  RaceVec4 slope_direction;  // +208: kept while no slope contact is seen
+  RaceVec4 lift_spin;        // +224: (0, y, 0, 0)
+  RaceVec4 drift_term;       // +240
+  RaceVec4 frame_spin;       // +256: built in the craft frame, stored in world axes
+  uint8_t unused_272[16];
+  RaceVec4 gravity_force;  // +288
+  RaceVec4 oscillation_y;  // +304
+  RaceVec4 oscillation_z;  // +320
+  RaceVec4 trim_torque;    // +336
+  RaceVec4 drive_torque;   // +352: (0, 0, z, 0)
+  RaceVec4 steer_push;     // +368: y and z set by the interaction pass
+  RaceVec4 sample_sum;     // +384: summed over the frame, then their average
+  be<float> first_mass;    // +400: body snapshot before the collision shape
   uint8_t unused_404[12];
   RaceVec4 first_reference;     // +416
-  be<float> first_inertia[16];  // +432
+  be<float> first_inertia[16];  // +432; element 10 (+472) scales the count force
   be<float> mass;               // +496: the same three after the shape is added
   uint8_t unused_500[12];
   RaceVec4 body_reference;  // +512
   be<float> inertia[16];    // +528
-  uint8_t unused_592[448];
+  uint8_t unused_592[144];
+  RaceVec4 slope_force_normal;  // +736: contact normal of the slope force
+  uint8_t unused_752[16];
+  RaceVec4 slope_normal;  // +768: contact normal of the slope direction
+  uint8_t unused_784[20];
+  be<uint32_t> slope_force_contact;  // +804
+  uint8_t unused_808[4];
+  be<uint32_t> slope_contact;  // +812
+  uint8_t unused_816[224];
   RaceVec4 frame_start_pos;    // +1040
   RaceVec4 substep_position;   // +1056: body position at the start of the substep
   RaceVec4 substep_velocity;   // +1072
@@ -259,11 +288,13 @@ struct CraftPhysics {
   be<int32_t> side_code;         // +1188: 2 or 6, -1 none
   be<int32_t> surface_contact;   // +1192: 0 keeps the craft out of the interaction
   be<uint32_t> pose_flags;       // +1196: bit 0 the pose rotation is taken
-  uint8_t unused_1200[4];
+  be<int32_t> align_request;     // +1200: non-zero turns the body toward the heading +1604
   be<float> oscillator_phase_1;  // +1204
-  uint8_t unused_1208[8];
+  be<float> oscillator_amplitude_1;
+  be<float> oscillator_rate_1;
   be<float> oscillator_phase_2;  // +1216
-  uint8_t unused_1220[8];
+  be<float> oscillator_amplitude_2;
+  be<float> oscillator_rate_2;
   be<float> thrust_scale;  // +1228
   be<float> torque_scale;  // +1232
   uint8_t unused_1236[4];
@@ -279,19 +310,21 @@ struct CraftPhysics {
   be<int32_t> frame_countdown;   // +1276: its third scales the trick time
   be<int32_t> anim_frame_count;  // +1280
   uint8_t unused_1284[12];
-  be<float> anchor_matrix[16];     // +1296: places the rider motion's root on the craft
-  be<float> pose_base_matrix[16];  // +1360
-  RaceVec4 base_rotation;          // +1424: quaternion
-  RaceVec4 blend_start;            // +1440: body quaternion at the animation start
-  RaceVec4 velocity_dir;           // +1456: unit velocity
-  be<float> body_matrix[16];       // +1472
-  be<float> nozzle_matrix[16];     // +1536
-  RaceVec4 base_angles;            // +1600
-  RaceVec4 angle_scale;            // +1616
-  RaceVec4 angle_offset;           // +1632
-  uint8_t unused_1648[12];
-  be<float> thrust_bias;  // +1660
-  be<float> immersion;    // +1664
+  be<float> anchor_matrix[16];        // +1296: places the rider motion's root on the craft
+  be<float> pose_base_matrix[16];     // +1360
+  RaceVec4 base_rotation;             // +1424: quaternion
+  RaceVec4 blend_start;               // +1440: body quaternion at the animation start
+  RaceVec4 velocity_dir;              // +1456: unit velocity
+  be<float> body_matrix[16];          // +1472
+  be<float> nozzle_matrix[16];        // +1536
+  RaceVec4 base_angles;               // +1600
+  RaceVec4 angle_scale;               // +1616
+  RaceVec4 angle_offset;              // +1632: z (+1640) eased toward a target each pre-step pass
+  be<float> previous_vertical_speed;  // +1648
+  be<float> previous_hull_value;      // +1652
+  be<uint32_t> previous_hull_word;    // +1656
+  be<float> thrust_bias;              // +1660
+  be<float> immersion;                // +1664
   uint8_t unused_1668[28];
   uint8_t command_copy[96];  // +1696
   uint8_t state_block[736];  // +1792: published as `JetRig`
@@ -305,7 +338,7 @@ static_assert(offsetof(CraftPhysics, body_matrix) == 1472 &&
               offsetof(CraftPhysics, base_angles) == 1600);
 static_assert(offsetof(CraftPhysics, command_copy) == 1696 &&
               offsetof(CraftPhysics, state_block) == 1792);
-static_assert(offsetof(CraftPhysics, trick_time_factor) == 132 &&
+static_assert(offsetof(CraftPhysics, count_force.y) == 132 &&
               offsetof(CraftPhysics, anim_root_move) == 192 &&
               offsetof(CraftPhysics, steer_push) == 368 &&
               offsetof(CraftPhysics, first_mass) == 400);
@@ -319,6 +352,19 @@ static_assert(offsetof(CraftPhysics, contact_substeps) == 1180 &&
               offsetof(CraftPhysics, pose_flags) == 1196 &&
               offsetof(CraftPhysics, oscillator_phase_2) == 1216 &&
               offsetof(CraftPhysics, thrust_scale) == 1228);
+static_assert(offsetof(CraftPhysics, parity) == 4 && offsetof(CraftPhysics, lean_torque) == 96 &&
+              offsetof(CraftPhysics, count_force) == 128 &&
+              offsetof(CraftPhysics, slope_direction) == 208 &&
+              offsetof(CraftPhysics, gravity_force) == 288 &&
+              offsetof(CraftPhysics, drive_torque) == 352);
+static_assert(offsetof(CraftPhysics, slope_force_normal) == 736 &&
+              offsetof(CraftPhysics, slope_normal) == 768 &&
+              offsetof(CraftPhysics, slope_force_contact) == 804 &&
+              offsetof(CraftPhysics, slope_contact) == 812);
+static_assert(offsetof(CraftPhysics, align_request) == 1200 &&
+              offsetof(CraftPhysics, oscillator_rate_2) == 1224 &&
+              offsetof(CraftPhysics, angle_offset.z) == 1640 &&
+              offsetof(CraftPhysics, previous_hull_word) == 1656);
 static_assert(offsetof(CraftPhysics, frame_countdown) == 1276 &&
               offsetof(CraftPhysics, anchor_matrix) == 1296 &&
               offsetof(CraftPhysics, pose_base_matrix) == 1360 &&
@@ -338,16 +384,17 @@ inline CraftPhysics& craft(uint8_t* base, uint32_t address) {
 // The published craft state, 736 bytes at 0x83CA3050 + 736 * i: a copy of
 // `CraftPhysics` +1792..+2527, the only craft state the race side reads.
 struct JetRig {
-  be<int32_t> present;            // +0
-  be<int32_t> capsized;           // +4
-  be<int32_t> water_patch;        // +8
-  be<uint32_t> flags;             // +12: the value 8 is tested
-  be<uint32_t> interaction_mask;  // +16
-  be<uint32_t> contact_bits;      // +20: bit 0x400 surface contact
-  be<uint32_t> word_24;           // +24: 0 lets the steering push the turn bias and start tricks
-  be<int32_t> thrust_penalty;     // +28
-  be<uint32_t> contact_word;      // +32: non-zero holds the off-course timer
-  uint8_t unused_36[8];
+  be<int32_t> present;             // +0
+  be<int32_t> capsized;            // +4
+  be<int32_t> water_patch;         // +8
+  be<uint32_t> flags;              // +12: the value 8 is tested
+  be<uint32_t> interaction_mask;   // +16
+  be<uint32_t> contact_bits;       // +20: bit 0x400 surface contact
+  be<uint32_t> word_24;            // +24: 0 lets the steering push the turn bias and start tricks
+  be<int32_t> thrust_penalty;      // +28
+  be<uint32_t> contact_word;       // +32: non-zero holds the off-course timer
+  be<uint32_t> contact_bits_36;    // +36
+  be<uint32_t> contact_bits_40;    // +40
   be<int32_t> interaction_target;  // +44: -1 none
   be<int32_t> weak_target;         // +48
   be<float> impact_angle;          // +52: radians
@@ -356,8 +403,9 @@ struct JetRig {
   be<float> vertical_speed;        // +64
   be<float> interaction_weight;    // +68
   uint8_t unused_72[12];
-  be<float> negated_steer;  // +84
-  uint8_t unused_88[8];
+  be<float> negated_steer;         // +84
+  be<float> pass_value;            // +88: set to a fixed value at each pre-step pass
+  be<float> eased_value;           // +92
   RaceVec4 velocity;               // +96
   RaceVec4 acceleration;           // +112
   RaceVec4 previous_acceleration;  // +128

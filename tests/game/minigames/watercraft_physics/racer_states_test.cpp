@@ -2,11 +2,11 @@
 // rider motion it starts (with the upright placement of a fall), the
 // two-step respawn sequence and the race-start motions in rotation.
 #include "craft_fixture.h"
+#include "race_random_state.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kRandom = 0x82644C18;
 constexpr uint32_t kRespawnPoint = 0x826476A0;
 constexpr uint32_t kRacer = 1;
 constexpr int32_t kMarker = 0x4D;  // a rider motion no start writes
@@ -36,10 +36,6 @@ class RacerStatesTest : public CraftFixture {
       for (uint32_t row = 0; row < 3; ++row)
         put_u32(0x82B5F0F0 + 32 * row + 4 * n, 0xA00 + 16 * row + n);
     }
-    answers[kRandom] = [this](PPCContext& c, uint8_t*) {
-      ++draws;
-      c.r3 = random;
-    };
     JetRacer& r = me();
     r.index = kRacer;
     r.trick_index = -1;
@@ -61,11 +57,12 @@ class RacerStatesTest : public CraftFixture {
     me().previous_state = previous;
     command(base, kRacer) = CraftCommand{};
     place_rig();
-    draws = 0;
+    race_draws_give(base, random);
     ctx.r3 = racer_address(kRacer);
     ctx.r4 = static_cast<uint32_t>(previous);
     ctx.r5 = static_cast<uint32_t>(selector);
     sub_82631210(ctx, base);
+    draws = static_cast<int>(race_draws_taken(base));
   }
 
   uint32_t random = 0;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "minigames/volleyball/volleyball_records.h"
+#include "race_random_state.h"
 #include "racer_fixture.h"
 
 namespace velra::test {
@@ -13,7 +14,6 @@ namespace {
 using velra::game::volleyball::character;
 
 constexpr uint32_t kIndex = 1;  // racer 1, so that a racer index mix-up shows
-constexpr uint32_t kRandom = 0x82644C18;
 constexpr uint32_t kJumpTest = 0x82648F68;
 constexpr uint32_t kTrick = 0x82C10000;      // a trick record placed by the tests
 constexpr uint32_t kOtherMove = 0x82C10100;  // a move of no group the controls ask for
@@ -45,9 +45,7 @@ class RacerUpdateTest : public RacerFixture {
     r.trick_record = kTrick;
     race_slot(base, kIndex).input_allowed = 1;  // the slot keeps what a test puts there
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kRandom) {
-        c.r3 = random;
-      } else if (address == kJumpTest) {
+      if (address == kJumpTest) {
         c.r3 = jump_object;
       }
     };
@@ -87,7 +85,6 @@ class RacerUpdateTest : public RacerFixture {
   // the marker.
   static constexpr int32_t kNoStart = 0x4D;
 
-  uint32_t random = 0;
   uint32_t jump_object = 0;
 };
 
@@ -365,7 +362,7 @@ TEST_F(RacerUpdateTest, ChosenTrickWinsOverAGesture) {
     slot() = RacerInputSlot{0.0f, 0.0f, 0, 0x40};
     rig(base, kIndex).angles.z = c.tilt_z;
     rig(base, kIndex).vertical_speed = c.vertical_speed;
-    random = 7;  // odd: the second gesture
+    race_draws_give(base, 7);  // odd: the second gesture
     craft().anim_id = kNoStart;
     step();
     EXPECT_EQ(me().state, c.state);

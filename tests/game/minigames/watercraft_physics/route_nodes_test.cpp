@@ -4,6 +4,7 @@
 // and the bound of the search) and the heading vector.
 #include <cmath>
 
+#include "race_random_state.h"
 #include "route_fixture.h"
 #include "trig_constants.h"
 
@@ -11,7 +12,6 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kRacer = 1;
-constexpr uint32_t kRandom = 0x82644C18;
 constexpr uint32_t kLapCount = 0x83CA4FE0;
 
 class NodeEventsTest : public RouteFixture {
@@ -25,9 +25,6 @@ class NodeEventsTest : public RouteFixture {
     put_u32(kLapCount, 3);
     route(base, kRacer).current_node = 7;
     route_control(base).applied_node[kRacer] = 6;
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kRandom) c.r3 = draw;
-    };
   }
   void events(int8_t e0, int8_t e1, int8_t e2, int8_t e3, uint32_t node = 7) {
     put_bytes(route_address(kRacer) + 10256 + 4 * node,
@@ -36,6 +33,7 @@ class NodeEventsTest : public RouteFixture {
   }
   void run() {
     calls.clear();
+    race_draws_give(base, draw);
     ctx.r3 = kRouteControl;
     ctx.r4 = kRacer;
     sub_8262F948(ctx, base);
@@ -49,14 +47,14 @@ TEST_F(NodeEventsTest, ANewNodeRunsItsEventsOnce) {
   events(-5, 0, 0, -2);
   run();
   EXPECT_EQ(route_control(base).applied_node[kRacer], 7);
-  EXPECT_EQ(calls_to(kRandom).size(), 1u);  // drawn on every node change
+  EXPECT_EQ(race_draws_taken(base), 1u);  // drawn on every node change
   EXPECT_EQ(state().throttle_percent, -5.0f);
   EXPECT_EQ(state().no_catchup, -2);
   // Staying on the node: no draw, nothing changes.
   state().throttle_percent = 9.0f;
   state().no_catchup = 9;
   run();
-  EXPECT_TRUE(calls_to(kRandom).empty());
+  EXPECT_EQ(race_draws_taken(base), 0u);
   EXPECT_EQ(state().throttle_percent, 9.0f);
   EXPECT_EQ(state().no_catchup, 9);
 }
@@ -126,7 +124,7 @@ TEST_F(NodeEventsTest, ANodeOutsideTheRouteHasNoEvents) {
     route(base, kRacer).current_node = node;
     run();
     EXPECT_EQ(route_control(base).applied_node[kRacer], node);
-    EXPECT_TRUE(calls_to(kRandom).empty());
+    EXPECT_EQ(race_draws_taken(base), 0u);
     EXPECT_EQ(bytes(route_state_address(kRacer), 64), before);
   }
 }

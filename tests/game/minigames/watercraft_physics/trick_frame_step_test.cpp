@@ -39,7 +39,7 @@ class TrickFrameStepTest : public CraftFixture {
     c.anim_frame_count = 16;  // 8 time units, 6 usable
     c.pole_frame = 4;         // 2 played
     c.frame_step = 1;
-    c.trick_time_factor = 2;
+    c.count_force.y = 2;
     c.frame_countdown = 10;  // its third: 3
     guest::at<RigidBody>(base, body_at(kIndex)).inverse_mass = 0.5f;
   }

@@ -1,0 +1,243 @@
+// The craft pre-step pass: inactive records untouched, records in order each
+// finished before the next, the placement request taken once, the snapshots
+// and parity, the resets (+1812 ends 2048 or 0), the contact gathering and
+// the mass properties with the shifting point mass.
+#include <cstring>
+#include <vector>
+
+#include "prestep_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kWallBuffer = 0x834CFBA0;
+constexpr uint32_t kWallCount = 0x834D7BA4;
+constexpr uint32_t kNearBuffer = 0x834CE670;
+constexpr uint32_t kNearCount = 0x834CF6A4;
+
+using CraftPrestepTest = PrestepFixture;
+
+TEST_F(CraftPrestepTest, InactiveRecordsKeepEveryFieldAndActiveOnesRunInRecordOrder) {
+  activate(0, 2);
+  activate(2, 0);
+  activate(3, 1);
+  // Record 1 is inactive: fill it, its body and its contact counts.
+  for (uint32_t n = 0; n < 2528; n += 4) put_u32(craft_at(1) + n, 0x40000000u + n);
+  state(1).present = 0;
+  put_u32(kWallCount + 8, 77);
+  put_u32(kNearCount + 8, 7);
+  std::vector<uint8_t> before(2528);
+  std::memcpy(before.data(), base + craft_at(1), before.size());
+  run();
+  EXPECT_EQ(std::memcmp(before.data(), base + craft_at(1), before.size()), 0);
+  EXPECT_EQ(u32(kWallCount + 8), 77u);
+  EXPECT_EQ(u32(kNearCount + 8), 7u);
+
+  // Every stage of a record runs before the next record starts.
+  std::vector<std::pair<uint32_t, uint32_t>> order;
+  for (const Call& c : seen) {
+    if (c.address == kWalls || c.address == kFurther || c.address == kNear ||
+        c.address == kInverse || c.address == kPointMass) {
+      order.push_back({c.address, c.r3});
+    }
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> expected;
+  for (uint32_t k : {0u, 2u, 3u}) {
+    expected.push_back({kWalls, kWallBuffer + 8192 * k});
+    expected.push_back({kFurther, k});
+    expected.push_back({kNear, k});
+    expected.push_back({kInverse, body_at(k) + 160});
+    expected.push_back({kPointMass, body_at(k)});
+  }
+  EXPECT_EQ(order, expected);
+}
+
+TEST_F(CraftPrestepTest, SnapshotsParityAndResets) {
+  CraftPhysics& c = activate(1, 3);
+  JetRig& s = state(1);
+  put_f32(0x823EC5D0, 2.5f);  // +1880 each update
+  racer(base, 3).state = 6;
+  c.parity = 6;
+  s.vertical_speed = 1.25f;
+  s.horizontal_speed = 3.5f;
+  s.hull_value = 0.75f;
+  s.word_720 = 9;
+  vec(body_at(1) + 32, {1, 2, 3, 1});
+  vec(state_at(1) + 96, {4, 5, 6, 7});
+  // What the substeps and the post-step pass left.
+  for (uint32_t off = 1136; off <= 1196; off += 4) put_u32(craft_at(1) + off, 0x55);
+  for (uint32_t off : {1796u, 1804u, 1808u, 1812u, 1816u, 1820u, 1824u, 1828u, 1832u})
+    put_u32(craft_at(1) + off, 0xFFFF);
+  vec(craft_at(1) + 1120, {1, 1, 1, 1});
+  vec(craft_at(1) + 384, {2, 2, 2, 2});
+  run();
+  EXPECT_EQ(c.state_copy, 6);
+  EXPECT_EQ(c.parity, 1);  // (6 - 1) AND 1
+  EXPECT_EQ(c.previous_vertical_speed, 1.25f);
+  EXPECT_EQ(f32(craft_at(1) + 1860), 3.5f);
+  EXPECT_EQ(c.previous_hull_value, 0.75f);
+  EXPECT_EQ(c.previous_hull_word, 9u);
+  expect_vec(vec(craft_at(1) + 1040), {1, 2, 3, 1}, 0);
+  expect_vec(vec(craft_at(1) + 1088), {4, 5, 6, 7}, 0);
+
+  EXPECT_EQ(f32(craft_at(1) + 1136), 0.0f);
+  for (uint32_t off = 1140; off <= 1192; off += 4) {
+    const uint32_t expected = (off == 1184 || off == 1188) ? 0xFFFFFFFFu : 0u;
+    EXPECT_EQ(u32(craft_at(1) + off), expected) << off;
+  }
+  EXPECT_EQ(c.pose_flags, 0x55u);  // not a reset field
+  for (uint32_t off : {1796u, 1804u, 1808u, 1812u, 1816u, 1820u, 1824u, 1828u, 1832u})
+    EXPECT_EQ(u32(craft_at(1) + off), 0u) << off;
+  EXPECT_EQ(f32(craft_at(1) + 1880), 2.5f);
+  expect_vec(vec(craft_at(1) + 1120), {0, 0, 0, 0}, 0);
+  expect_vec(vec(craft_at(1) + 384), {0, 0, 0, 0}, 0);
+
+  run();
+  EXPECT_EQ(c.parity, 0);
+  run();
+  EXPECT_EQ(c.parity, 1);
+}
+
+TEST_F(CraftPrestepTest, ContactBit2048OnlyFromAPositiveHitWord) {
+  activate(2, 2);
+  int32_t hit = 0;
+  answers[kNear] = [&](PPCContext& c, uint8_t* b) {
+    EXPECT_EQ(guest::load_u32(b, guest::r32(c.r6)), 0u);  // cleared before the call
+    guest::store_u32(b, guest::r32(c.r6), static_cast<uint32_t>(hit));
+    c.r3 = 0;  // no entry written
+  };
+  for (const auto& [h, bits] : {std::pair{1, 2048u}, {0, 0u}, {-1, 0u}, {5, 2048u}}) {
+    hit = h;
+    put_u32(state_at(2) + 20, 0xFFFFFFFFu);  // whatever the substeps ORed in
+    run();
+    EXPECT_EQ(u32(state_at(2) + 20), bits) << h;
+  }
+}
+
+TEST_F(CraftPrestepTest, APlacementRequestIsAppliedOnceAndReadsZeroAfter) {
+  CraftPhysics& c = activate(0, 0);
+  vec(craft_at(0) + 1616, {1, 1, 1, 1});  // angle scale
+  put_u32(craft_at(0) + 1696, 1);
+  vec(craft_at(0) + 1712, {0, 0, 0, 1});
+  vec(craft_at(0) + 1728, {0.5f, 0.25f, 0.125f, 0});
+  vec(body_at(0) + 48, {3, 4, 5, 0});
+  vec(body_at(0) + 80, {6, 7, 8, 0});
+  run();
+  EXPECT_EQ(u32(craft_at(0) + 1696), 0u);
+  expect_vec(vec(body_at(0) + 48), {0, 0, 0, 0}, 0);
+  expect_vec(vec(body_at(0) + 80), {0, 0, 0, 0}, 0);
+  // A second pass leaves the body alone.
+  vec(body_at(0) + 48, {3, 4, 5, 0});
+  vec(body_at(0) + 80, {6, 7, 8, 0});
+  c.base_angles = {1, 2, 3, 4};
+  run();
+  expect_vec(vec(body_at(0) + 48), {3, 4, 5, 0}, 0);
+  expect_vec(vec(body_at(0) + 80), {6, 7, 8, 0}, 0);
+  expect_vec(vec(craft_at(0) + 1600), {1, 2, 3, 4}, 0);
+}
+
+TEST_F(CraftPrestepTest, ContactCountsCoverBothQueriesAndCutTheThird) {
+  activate(3, 1);
+  JetRacer& j = racer(base, 1);
+  put_f32(0x821CE444, 6.0f);  // reach
+  put_f32(0x821CE5A0, 4.0f);  // sphere growth
+  put_f32(0x821D1990, 0.25f);
+  put_f32(0x821CE7D4, 1.0f);
+  put_f32(0x82063E7C, 2.0f);
+  put_f32(0x823EC1B8, 0.125f);
+  put_f32(0x823EC5D4, 8.0f);
+  put_f32(0x821CD6DC, 3.0f);         // radius ahead
+  state(3).horizontal_speed = 4.0f;  // growth clamp((4 - 1) * 0.25) = 0.75; ahead 0.25
+  vec(body_at(3) + 32, {10, 20, 30, 1});
+  struct Case {
+    uint32_t walls, further, near, jump, stored, near_stored, flag;
+  };
+  for (const Case& k : {Case{70, 10, 5, 0, 80, 5, 1}, Case{128, 0, 40, 1, 128, 32, 0},
+                        Case{0, 128, 32, 2, 128, 32, 1}}) {
+    SCOPED_TRACE(k.walls);
+    j.jump_flag = static_cast<int32_t>(k.jump);
+    uint32_t seen_count = 0xFFFF;
+    answers[kWalls] = [&](PPCContext& c, uint8_t*) { c.r3 = k.walls; };
+    answers[kFurther] = [&](PPCContext& c, uint8_t* b) {
+      seen_count = guest::load_u32(b, kWallCount + 24);
+      c.r3 = k.further;
+    };
+    answers[kNear] = [&](PPCContext& c, uint8_t*) { c.r3 = k.near; };
+    run();
+    EXPECT_EQ(seen_count, k.walls);  // the first store, visible between the queries
+    EXPECT_EQ(u32(kWallCount + 24), k.stored);
+    EXPECT_EQ(u32(kNearCount + 24), k.near_stored);
+    const Call walls = seen_of(kWalls).at(0);
+    EXPECT_EQ(walls.r4, 128u);
+    EXPECT_EQ(walls.r6, k.flag);
+    EXPECT_EQ(walls.f1, 6.0);
+    expect_vec(walls.v1, {10, 20, 30, 4.0f}, 0);  // 0.75 * 4 + 1
+    const Call further = seen_of(kFurther).at(0);
+    EXPECT_EQ(further.r4, kWallBuffer + 8192 * 3 + 64 * k.walls);
+    EXPECT_EQ(further.r5, 128 - k.walls);
+    expect_vec(further.v1, walls.v1, 0);
+    const Call near = seen_of(kNear).at(0);
+    EXPECT_EQ(near.r4, kNearBuffer + 1024 * 3);
+    EXPECT_EQ(near.r5, 32u);
+    expect_vec(near.v1, {10, 20, 33, 3.0f}, 0);  // z axis (0, 0, 1) at 0.25 * 8 + 1
+  }
+}
+
+TEST_F(CraftPrestepTest, MassStartsFromTheBaseValuesAndAddsTheShiftingPointMass) {
+  CraftPhysics& c = activate(0, 2);
+  JetRacer& j = racer(base, 2);
+  JetRig& s = state(0);
+  put_f32(0x8228A5C0, 0.5f);  // K
+  put_f32(0x821CB0F4, 9.0f);  // point mass
+  put_f32(0x821E2778, 1.0f);
+  put_f32(0x821CE8EC, 0.25f);
+  put_f32(0x82200B40, 2.0f);
+  put_f32(0x821CE61C, 1.0f);
+  put_f32(0x820BD90C, 3.0f);
+  put_f32(0x821CE7D4, 0.5f);
+  put_f32(0x821CE4BC, 0.5f);
+  put_f32(0x823EB96C, 1.0f);  // L = the rotation triple
+  c.mass = 5.0f;
+  vec(craft_at(0) + 512, {1, 2, 3, 4});
+  for (uint32_t n = 0; n < 16; ++n) put_f32(craft_at(0) + 528 + 4 * n, 100.0f + n);
+  s.horizontal_speed = 3.0f;  // clamp((3 - 1) * 0.25) = 0.5: x = (0.5 * 2 + 1) * 0.25
+  j.target_scaled = 0.25f;
+  j.steer_angle = 2.0f;  // K e^2 = 2
+  std::vector<Vec4> places;
+  answers[kPointMass] = [&](PPCContext& ctx, uint8_t* b) {
+    EXPECT_EQ(guest::r32(ctx.r5), 1u);
+    const uint32_t rec = guest::r32(ctx.r4);
+    places.push_back(engine::load_vec4(b, rec));
+    expect_vec(engine::load_vec4(b, rec + 16), {0.5f, 0.5f, 0.5f, 0}, 0);
+    EXPECT_EQ(guest::load_f32(b, rec + 32), 9.0f);
+  };
+  struct Case {
+    uint32_t bits;
+    float stick, pitch, f;
+  };
+  // Bit 1 or 3 of +1804: no input; a stick from zero up as it is; pulled back
+  // only with the nose down (L.x > 0), by clamp((-L.x - 0.5) * 0.5).
+  for (const Case& k :
+       {Case{2, 1.0f, 0, 0}, Case{8, 1.0f, 0, 0}, Case{4, 0.75f, 0, 0.75f}, Case{0, -1.0f, 0.0f, 0},
+        Case{0, -1.0f, -2.5f, 0}, Case{0, -1.0f, 0.25f, -0.125f}}) {
+    SCOPED_TRACE(k.bits);
+    s.flags = k.bits;
+    j.stick_y = k.stick;
+    s.angles.x = k.pitch;
+    body(0).mass = 1.0f;
+    places.clear();
+    run();
+    EXPECT_EQ(body(0).mass, 5.0f);
+    expect_vec(vec(body_at(0) + 224), {1, 2, 3, 4}, 0);
+    for (uint32_t n = 0; n < 16; ++n) EXPECT_EQ(f32(body_at(0) + 96 + 4 * n), 100.0f + n);
+    ASSERT_EQ(places.size(), 1u);
+    const Vec4 place{0.5f, 0, k.f * 3.0f - 2.0f, 1};
+    expect_vec(places[0], place, 0);
+    expect_vec(vec(craft_at(0) + 1680), place, 0);
+  }
+  const Call inverse = seen_of(kInverse).at(0);
+  EXPECT_EQ(inverse.r4, body_at(0) + 96);
+}
+
+}  // namespace
+}  // namespace velra::test
