@@ -7,7 +7,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kRespawnPoint = 0x826476A0;
 constexpr uint32_t kRacer = 1;
 constexpr int32_t kMarker = 0x4D;  // a rider motion no start writes
 
@@ -186,16 +185,30 @@ TEST_F(RacerStatesTest, AFallChoosesItsMotionBySelectorAndSetsTheCraftUpright) {
   }
 }
 
+// The respawn point puts the racer beside the buoy that judged it last (no
+// course is placed): with the buoy's heading and side turn cancelling, the
+// side is the image's (zero, zero, one, zero), here (0.25, 0.25, 1, 0.25),
+// and each racer index one unit farther, so racer 1 stands 3 along it, on
+// the water.
 TEST_F(RacerStatesTest, TheRespawnSequenceTakesOneStepPerUpdate) {
   put_u32(0x83961328, 2);
   put_u32(0x82AB1184 + 8, 45);
-  answers[kRespawnPoint] = [](PPCContext& c, uint8_t* b) {
-    const uint32_t triple = guest::r32(c.r3);
-    for (uint32_t n = 0; n < 4; ++n) guest::store_f32(b, triple + 4 * n, 0.5f * (n + 1));
-    engine::set_vreg(c, 1, {7.0f, 8.0f, 9.0f, 1.0f});
+  put_f32(0x8228B9A4, -0.5f);  // side turn per side value
+  put_f32(0x821CE10C, 2.0f);   // distance from the buoy of racer 0
+  put_f32(0x834F7ECC, 4.0f);   // water level
+  constexpr uint32_t kBuoy = 0x834DA180 + 112 * 2;
+  vec(kBuoy + 16, {7.0f, 5.0f, 9.0f, 3.0f});
+  put_f32(kBuoy + 80, 0.5f);  // heading
+  put_f32(kBuoy + 84, 1.0f);  // side value
+  RacerProgress& place = progress(base, kRacer);
+  place.last_buoy = kBuoy;
+  place.last_buoy_laps = 2;
+  const auto unplaced = [&] {
+    place.laps = 5;
+    place.last_position = {-1.0f, -1.0f, -1.0f, -1.0f};
   };
+  const auto placed = [&] { return place.laps == 2; };
   const auto run = [&] {
-    seen.clear();
     ctx.r3 = racer_address(kRacer);
     sub_826310D0(ctx, base);
   };
@@ -207,6 +220,7 @@ TEST_F(RacerStatesTest, TheRespawnSequenceTakesOneStepPerUpdate) {
     put_u32(0x83961320, 0);
     me().respawn_stage = 1;
     me().state = 12;
+    unplaced();
     run();
     EXPECT_EQ(me().respawn_stage, 2);
     EXPECT_EQ(me().state, 12);
@@ -214,29 +228,33 @@ TEST_F(RacerStatesTest, TheRespawnSequenceTakesOneStepPerUpdate) {
     EXPECT_EQ(u32(0x83986BF4), mine ? 0u : 1u);
     EXPECT_EQ(u32(0x83961318), mine ? 45u : 0u);
     EXPECT_EQ(u32(0x83961320), mine ? 45u : 0u);
-    EXPECT_TRUE(seen_of(kRespawnPoint).empty());
+    EXPECT_FALSE(placed());
   }
   me().placed_flag = 0;
   command(base, kRacer) = CraftCommand{};
   run();
-  ASSERT_EQ(seen_of(kRespawnPoint).size(), 1u);
-  EXPECT_EQ(seen_of(kRespawnPoint)[0].r4, kRacer);
+  // Racer 1's point, and its own place re-seated there with the lap count
+  // of the last judgment.
+  const Vec4 point{7.75f, 4.0f, 12.0f, 1.75f};
+  EXPECT_TRUE(placed());
+  EXPECT_EQ(vec(kRacerProgress + 288 * kRacer + 144), point);
   EXPECT_EQ(me().state, 13);
   EXPECT_EQ(me().respawn_stage, 0);
   EXPECT_EQ(me().placed_flag, 1);
   const CraftCommand& cmd = command(base, kRacer);
   EXPECT_EQ(cmd.place, 1u);
-  EXPECT_EQ(vec(kCraftCommands + 96 * kRacer + 16), (Vec4{7.0f, 8.0f, 9.0f, 1.0f}));
-  EXPECT_EQ(vec(kCraftCommands + 96 * kRacer + 32), (Vec4{0.5f, 1.0f, 1.5f, 2.0f}));
-  EXPECT_EQ(f32(craft_at(kRacer) + 1696 + 16), 7.0f);  // applied at once
+  EXPECT_EQ(vec(kCraftCommands + 96 * kRacer + 16), point);
+  EXPECT_EQ(vec(kCraftCommands + 96 * kRacer + 32), (Vec4{0.0f, 0.5f, 0.0f, 0.0f}));
+  EXPECT_EQ(f32(craft_at(kRacer) + 1696 + 16), 7.75f);  // applied at once
   EXPECT_EQ(craft().anim_id, -1);
   EXPECT_EQ(craft().anim_mode, 0);
   EXPECT_EQ(craft().anim_frame, 1.5f);
   // Idle: nothing.
   me().state = 2;
+  unplaced();
   run();
   EXPECT_EQ(me().state, 2);
-  EXPECT_TRUE(seen_of(kRespawnPoint).empty());
+  EXPECT_FALSE(placed());
 }
 
 TEST_F(RacerStatesTest, RaceStartMotionsTakeTheNextEntriesInRotation) {

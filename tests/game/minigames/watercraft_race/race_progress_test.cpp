@@ -5,7 +5,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kTracking = 0x82645ED8;
+constexpr uint32_t kSuccessor = 0x82639AF8;  // the course's successor rule
 constexpr uint32_t kBuoy = 0x834DA180;
 
 class RaceProgressTest : public ProgressFixture {
@@ -238,8 +238,24 @@ TEST_F(BuoyChainTest, AWrongWayRacerJudgesNoBuoyAndScoresNothing) {
 
 // ---- Progress state step ----
 
+// The course's successor rule answers the next gate of the one group, so
+// that the position tracking of the state step moves a racer over a gate.
 class ProgressStateTest : public ProgressFixture {
  protected:
+  void SetUp() override {
+    ProgressFixture::SetUp();
+    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address != kSuccessor) return;
+      const uint32_t next = (guest::r32(c.r5) + 1) % kGateCount;
+      put_u32(guest::r32(c.r6), 0);
+      put_u32(guest::r32(c.r7), next);
+      c.r3 = kGates + 80 * next;
+    };
+  }
+  // Racer 0 at x = 25 while seated in segment 1: its tracking moves it on to
+  // segment 2.
+  void past_the_next_gate() { at(25.0f, 0.0f); }
+  bool tracked() const { return r.segment[1] == 2 && r.gate[1] == 2 && r.last_segment == 1; }
   void run(uint32_t i = 0) {
     calls.clear();
     ctx.r3 = kRacerProgress + 288 * i;
@@ -282,14 +298,19 @@ TEST_F(ProgressStateTest, ARacerJustStartedGetsItsFirstRacingUpdateAtOnce) {
   r.centre_bonus = 7;
   r.lap_event = 2;
   race_control(base).someone_finished = 1;
+  past_the_next_gate();
   run();
   EXPECT_EQ(r.phase, 2);
   EXPECT_EQ(r.finish_timer, kTicks);  // the course progress step ran
   EXPECT_EQ(r.buoy_points, 0);
   EXPECT_EQ(r.centre_bonus, 0);
   EXPECT_EQ(r.lap_event, 0);
-  ASSERT_EQ(calls_to(kTracking).size(), 1u);
-  EXPECT_EQ(calls_to(kTracking)[0].rfind(fmt::format("82645ED8({:X},", kRacerProgress), 0), 0u);
+  // Tracked with its own position, and the step it gave taken by the
+  // progress step.
+  EXPECT_TRUE(tracked());
+  EXPECT_EQ(r.segment[0], 1);
+  EXPECT_EQ(r.segment[2], 3);
+  EXPECT_EQ(r.segment_step, 0);
 }
 
 TEST_F(ProgressStateTest, TheFinishTimerEndsTheRaceByTheTimeOutFinish) {
@@ -325,16 +346,19 @@ TEST_F(ProgressStateTest, ARetiredRacerIsBroughtBackWhenItStaysOffTheCourse) {
 }
 
 TEST_F(ProgressStateTest, NoTrackingOutsideTheRaceOrWhilePaused) {
+  past_the_next_gate();
   r.phase = 0;
   run();
-  EXPECT_TRUE(calls_to(kTracking).empty());
+  EXPECT_FALSE(tracked());
   r.phase = 3;
   put_u8(kPauseByte.address, 1);
   run();
-  EXPECT_TRUE(calls_to(kTracking).empty());
+  EXPECT_FALSE(tracked());
+  EXPECT_EQ(r.segment_step, 0);
   put_u8(kPauseByte.address, 0);
   run();
-  EXPECT_EQ(calls_to(kTracking).size(), 1u);
+  EXPECT_TRUE(tracked());
+  EXPECT_EQ(r.segment_step, 1);  // finished: no progress step takes it
 }
 
 }  // namespace
