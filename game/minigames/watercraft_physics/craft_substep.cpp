@@ -8,6 +8,7 @@
 // orientation. It reads the racer fields the race loop writes without a lock.
 #include <cmath>
 
+#include "minigames/watercraft_physics/craft_body.h"
 #include "minigames/watercraft_physics/craft_math.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "velra_pch.h"
@@ -15,6 +16,7 @@
 using namespace velra::game::watercraft;
 using namespace velra::game::watercraft::craft_math;
 namespace engine = velra::game::engine;
+namespace body_math = velra::game::watercraft::body_math;
 
 namespace {
 
@@ -42,11 +44,12 @@ float runtime_angle(PPCContext& ctx, uint8_t* base, float angle, bool sine) {
   return static_cast<float>(ctx.f1);
 }
 
-craft_math::lanes::L limited(PPCContext& ctx, uint8_t* base, craft_math::lanes::L v) {
-  craft_math::lanes::set_vreg(ctx, 1, v);
-  ctx.f1 = k(base, kLimit);
-  sub_826321E8(ctx, base);
-  return craft_math::lanes::vreg(ctx, 1);
+// The length limit of sub_826321E8 in line, on the vector as the call would
+// pass it in v1 (flushed on the way in), with the force and torque limit.
+craft_math::lanes::L limited(const uint8_t* base, craft_math::lanes::L v) {
+  v = craft_math::lanes::flush(v);
+  body_math::limit_length(v, k(base, kLimit), k(base, kOne));
+  return v;
 }
 
 Vec4 root_position(PPCContext& ctx, uint8_t* base, int32_t id, uint32_t index, float time) {
@@ -146,10 +149,10 @@ PPC_FUNC_IMPL(__imp__sub_82633FE0) {
   const float p0x = zero, p0y = k(base, 0x821CE654), p0z = k(base, 0x823EC2D4);
   const ln::L p0 = _mm_setr_ps(p0x, p0y, p0z, one);
   const ln::L d0 = _mm_setr_ps(p0x * cs + p0z * sn, p0y, p0z * cs - p0x * sn, zero);
-  guest::copy_guest(base, r + offsetof(CraftPhysics, substep_position),
-                    body + offsetof(RigidBody, position), 16);
-  guest::copy_guest(base, r + offsetof(CraftPhysics, substep_velocity),
-                    body + offsetof(RigidBody, velocity), 16);
+  body_math::copy16(base, r + offsetof(CraftPhysics, substep_position),
+                    body + offsetof(RigidBody, position));
+  body_math::copy16(base, r + offsetof(CraftPhysics, substep_velocity),
+                    body + offsetof(RigidBody, velocity));
   const Mat4 m = ln::el::load_mat4(base, r + offsetof(CraftPhysics, body_matrix));
   const ln::L point = ln::point_through(p0, m);
   const ln::L reference =
@@ -207,8 +210,12 @@ PPC_FUNC_IMPL(__imp__sub_82633FE0) {
       _mm_setr_ps(k(base, 0x821CE678), k(base, 0x821CE680), k(base, 0x821CE678), zero);
   const ln::L torque =
       ln::scale(ln::mul(ln::scale(ln::cross3(arm, push), posed), axes), c.torque_scale);
-  ln::store(base, r + offsetof(CraftPhysics, thrust_force), limited(ctx, base, force));
-  ln::store(base, r + offsetof(CraftPhysics, thrust_torque), limited(ctx, base, torque));
+  ln::store(base, r + offsetof(CraftPhysics, thrust_force), limited(base, force));
+  const ln::L limited_torque = limited(base, torque);
+  ln::store(base, r + offsetof(CraftPhysics, thrust_torque), limited_torque);
+  // v1 as the limit routine leaves it.
+  _mm_storeu_ps(ctx.v[1].f32,
+                _mm_shuffle_ps(limited_torque, limited_torque, _MM_SHUFFLE(0, 1, 2, 3)));
   c.immersion = immersion;
 
   ctx.r3 = scratch.matrix;
