@@ -124,6 +124,14 @@ inline L flush(L v) {
 
 inline L load(const uint8_t* base, uint32_t address) { return el::load_vec(base, address); }
 inline void store(uint8_t* base, uint32_t address, L v) { el::store_vec(base, address, v); }
+// The same at a host address inside a record (records never straddle the
+// high region's start), without the guest address translation of each access.
+inline L load_at(const uint8_t* p) {
+  return _mm_castsi128_ps(el::swap_words(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+inline void store_at(uint8_t* p, L v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), el::swap_words(_mm_castps_si128(v)));
+}
 inline L splat(float x) { return _mm_set1_ps(x); }
 inline L add(L a, L b) { return flush(_mm_add_ps(a, b)); }
 inline L sub(L a, L b) { return flush(_mm_sub_ps(a, b)); }
