@@ -29,18 +29,33 @@ inline void copy16(uint8_t* base, uint32_t dest, uint32_t src) {
 // position, bit for bit.
 inline void write_body_matrix(uint8_t* base, uint32_t out, uint32_t body) {
   namespace el = ::velra::game::engine::lanes;
-  const float x = guest::load_f32(base, body + 64);
-  const float y = guest::load_f32(base, body + 68);
-  const float z = guest::load_f32(base, body + 72);
-  const float w = guest::load_f32(base, body + 76);
+  const __m128 q = el::load_vec(base, body + 64);
+  const float x = _mm_cvtss_f32(q);
+  const float y = _mm_cvtss_f32(_mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 1, 1, 1)));
+  const float z = _mm_cvtss_f32(_mm_movehl_ps(q, q));
+  const float w = _mm_cvtss_f32(_mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3)));
   const float x2 = x + x, y2 = y + y, z2 = z + z;
-  el::store_vec(base, out,
-                _mm_setr_ps((1.0f - y2 * y) - z2 * z, x * y2 + w * z2, x * z2 - w * y2, 0.0f));
-  el::store_vec(base, out + 16,
-                _mm_setr_ps(x * y2 - w * z2, (1.0f - x2 * x) - z2 * z, y * z2 + w * x2, 0.0f));
-  el::store_vec(base, out + 32,
-                _mm_setr_ps(x * z2 + w * y2, y * z2 - w * x2, (1.0f - x2 * x) - y2 * y, 0.0f));
-  copy16(base, out + 48, body + 32);
+  const __m128 r0 = _mm_setr_ps((1.0f - y2 * y) - z2 * z, x * y2 + w * z2, x * z2 - w * y2, 0.0f);
+  const __m128 r1 = _mm_setr_ps(x * y2 - w * z2, (1.0f - x2 * x) - z2 * z, y * z2 + w * x2, 0.0f);
+  const __m128 r2 = _mm_setr_ps(x * z2 + w * y2, y * z2 - w * x2, (1.0f - x2 * x) - y2 * y, 0.0f);
+  if (guest::crosses_high_region(out, 64) || guest::crosses_high_region(body + 32, 16)) {
+    el::store_vec(base, out, r0);
+    el::store_vec(base, out + 16, r1);
+    el::store_vec(base, out + 32, r2);
+    copy16(base, out + 48, body + 32);
+    return;
+  }
+  uint8_t* const to = guest::host_ptr(base, out);
+  const auto put = [&](int row, __m128 v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * row),
+                     el::swap_words(_mm_castps_si128(v)));
+  };
+  put(0, r0);
+  put(1, r1);
+  put(2, r2);
+  const __m128i position =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(guest::host_ptr(base, body + 32)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), position);
 }
 
 // The length limit on v (element i in host lane i, as the routine finds it in
