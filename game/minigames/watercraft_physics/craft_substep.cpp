@@ -44,13 +44,13 @@ Rows rows(const uint8_t* base, uint32_t address) {
 }
 
 // craft_math::lanes::point_through and direction_through on rows in registers.
-ln::L point_by(ln::L p, const Rows& m) {
+[[gnu::always_inline]] inline ln::L point_by(ln::L p, const Rows& m) {
   ln::L s = ln::mul(_mm_shuffle_ps(p, p, 0x00), m.r[0]);
   s = ln::add(s, ln::mul(_mm_shuffle_ps(p, p, 0x55), m.r[1]));
   s = ln::add(s, ln::mul(_mm_shuffle_ps(p, p, 0xAA), m.r[2]));
   return ln::add(s, m.r[3]);
 }
-ln::L direction_by(ln::L p, const Rows& m) {
+[[gnu::always_inline]] inline ln::L direction_by(ln::L p, const Rows& m) {
   ln::L s = ln::mul(_mm_shuffle_ps(p, p, 0x00), m.r[0]);
   s = ln::add(s, ln::mul(_mm_shuffle_ps(p, p, 0x55), m.r[1]));
   return ln::add(s, ln::mul(_mm_shuffle_ps(p, p, 0xAA), m.r[2]));
@@ -58,14 +58,14 @@ ln::L direction_by(ln::L p, const Rows& m) {
 
 // engine::lanes::multiply on rows: element (i, j) is ((a_i0 b_0j + a_i1 b_1j)
 // + a_i2 b_2j) + a_i3 b_3j, rounded at every step and flushed once at the end.
-ln::L product_row(ln::L a, const Rows& b) {
+[[gnu::always_inline]] inline ln::L product_row(ln::L a, const Rows& b) {
   ln::L s = _mm_mul_ps(_mm_shuffle_ps(a, a, 0x00), b.r[0]);
   s = _mm_add_ps(s, _mm_mul_ps(_mm_shuffle_ps(a, a, 0x55), b.r[1]));
   s = _mm_add_ps(s, _mm_mul_ps(_mm_shuffle_ps(a, a, 0xAA), b.r[2]));
   s = _mm_add_ps(s, _mm_mul_ps(_mm_shuffle_ps(a, a, 0xFF), b.r[3]));
   return ln::flush(s);
 }
-Rows product(const Rows& a, const Rows& b) {
+[[gnu::always_inline]] inline Rows product(const Rows& a, const Rows& b) {
   return {{product_row(a.r[0], b), product_row(a.r[1], b), product_row(a.r[2], b),
            product_row(a.r[3], b)}};
 }
