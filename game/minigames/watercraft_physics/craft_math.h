@@ -119,12 +119,33 @@ namespace lanes {
 namespace el = ::velra::game::engine::lanes;
 using L = __m128;
 
+// el::flush with the common case taken by a predicted branch: a lane needs
+// flushing only when its exponent bits are zero and its fraction is not, that
+// is when (bits << 1) - 1 lies below 0x00FFFFFF taken unsigned. Those lanes
+// are rare, so the result is v itself without waiting for the mask.
+inline L flush(L v) {
+  const __m128i twice = _mm_slli_epi32(_mm_castps_si128(v), 1);
+  const __m128i biased = _mm_add_epi32(twice, _mm_set1_epi32(0x7FFFFFFF));
+  const __m128i tiny = _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int32_t>(0x80FFFFFFu)), biased);
+  if (_mm_movemask_ps(_mm_castsi128_ps(tiny)) == 0) [[likely]]
+    return v;
+  return el::flush(v);
+}
+
 inline L load(const uint8_t* base, uint32_t address) { return el::load_vec(base, address); }
 inline void store(uint8_t* base, uint32_t address, L v) { el::store_vec(base, address, v); }
+// The same at a host address inside a record (records never straddle the
+// high region's start), without the guest address translation of each access.
+inline L load_at(const uint8_t* p) {
+  return _mm_castsi128_ps(el::swap_words(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+inline void store_at(uint8_t* p, L v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), el::swap_words(_mm_castps_si128(v)));
+}
 inline L splat(float x) { return _mm_set1_ps(x); }
-inline L add(L a, L b) { return el::flush(_mm_add_ps(a, b)); }
-inline L sub(L a, L b) { return el::flush(_mm_sub_ps(a, b)); }
-inline L mul(L a, L b) { return el::flush(_mm_mul_ps(a, b)); }
+inline L add(L a, L b) { return flush(_mm_add_ps(a, b)); }
+inline L sub(L a, L b) { return flush(_mm_sub_ps(a, b)); }
+inline L mul(L a, L b) { return flush(_mm_mul_ps(a, b)); }
 inline L scale(L a, float s) { return mul(a, splat(s)); }
 template <int i>
 inline float lane(L v) {
@@ -145,7 +166,8 @@ inline Vec4 vec(L v) {
 // A vector register of the context (element i in host lane 3 - i), and back
 // (denormals flushed, as engine::set_vreg does).
 inline void set_vreg(PPCContext& ctx, int n, L v) {
-  _mm_storeu_ps(ctx.v[n].f32, _mm_shuffle_ps(el::flush(v), el::flush(v), _MM_SHUFFLE(0, 1, 2, 3)));
+  const L f = flush(v);
+  _mm_storeu_ps(ctx.v[n].f32, _mm_shuffle_ps(f, f, _MM_SHUFFLE(0, 1, 2, 3)));
 }
 inline L vreg(const PPCContext& ctx, int n) {
   const L v = _mm_loadu_ps(ctx.v[n].f32);
@@ -195,7 +217,7 @@ inline L cross3(L a, L b) {
   constexpr int kYzx = _MM_SHUFFLE(3, 0, 2, 1), kZxy = _MM_SHUFFLE(3, 1, 0, 2);
   const L p = mul(_mm_shuffle_ps(a, a, kYzx), _mm_shuffle_ps(b, b, kZxy));
   const L l = _mm_xor_ps(_mm_shuffle_ps(a, a, kZxy), _mm_set1_ps(-0.0f));
-  return el::flush(guest::fma_inline(l, _mm_shuffle_ps(b, b, kYzx), p));
+  return flush(guest::fma_inline(l, _mm_shuffle_ps(b, b, kYzx), p));
 }
 
 }  // namespace lanes

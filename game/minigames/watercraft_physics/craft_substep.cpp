@@ -8,6 +8,7 @@
 // orientation. It reads the racer fields the race loop writes without a lock.
 #include <cmath>
 
+#include "minigames/watercraft_physics/craft_body.h"
 #include "minigames/watercraft_physics/craft_math.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "velra_pch.h"
@@ -15,6 +16,7 @@
 using namespace velra::game::watercraft;
 using namespace velra::game::watercraft::craft_math;
 namespace engine = velra::game::engine;
+namespace body_math = velra::game::watercraft::body_math;
 
 namespace {
 
@@ -26,6 +28,47 @@ constexpr uint32_t kClassFloats = 0x821CE868;
 
 Vec4 vec(const uint8_t* base, uint32_t address) { return engine::load_vec4(base, address); }
 void put(uint8_t* base, uint32_t address, const Vec4& v) { engine::store_vec4(base, address, v); }
+
+namespace ln = craft_math::lanes;
+
+// The four rows of a matrix in registers.
+struct Rows {
+  ln::L r[4];
+};
+Rows rows_at(const uint8_t* p) {
+  return {{ln::load_at(p), ln::load_at(p + 16), ln::load_at(p + 32), ln::load_at(p + 48)}};
+}
+Rows rows(const uint8_t* base, uint32_t address) {
+  return {{ln::load(base, address), ln::load(base, address + 16), ln::load(base, address + 32),
+           ln::load(base, address + 48)}};
+}
+
+// craft_math::lanes::point_through and direction_through on rows in registers.
+[[gnu::always_inline]] inline ln::L point_by(ln::L p, const Rows& m) {
+  ln::L s = ln::mul(_mm_shuffle_ps(p, p, 0x00), m.r[0]);
+  s = ln::add(s, ln::mul(_mm_shuffle_ps(p, p, 0x55), m.r[1]));
+  s = ln::add(s, ln::mul(_mm_shuffle_ps(p, p, 0xAA), m.r[2]));
+  return ln::add(s, m.r[3]);
+}
+[[gnu::always_inline]] inline ln::L direction_by(ln::L p, const Rows& m) {
+  ln::L s = ln::mul(_mm_shuffle_ps(p, p, 0x00), m.r[0]);
+  s = ln::add(s, ln::mul(_mm_shuffle_ps(p, p, 0x55), m.r[1]));
+  return ln::add(s, ln::mul(_mm_shuffle_ps(p, p, 0xAA), m.r[2]));
+}
+
+// engine::lanes::multiply on rows: element (i, j) is ((a_i0 b_0j + a_i1 b_1j)
+// + a_i2 b_2j) + a_i3 b_3j, rounded at every step and flushed once at the end.
+[[gnu::always_inline]] inline ln::L product_row(ln::L a, const Rows& b) {
+  ln::L s = _mm_mul_ps(_mm_shuffle_ps(a, a, 0x00), b.r[0]);
+  s = _mm_add_ps(s, _mm_mul_ps(_mm_shuffle_ps(a, a, 0x55), b.r[1]));
+  s = _mm_add_ps(s, _mm_mul_ps(_mm_shuffle_ps(a, a, 0xAA), b.r[2]));
+  s = _mm_add_ps(s, _mm_mul_ps(_mm_shuffle_ps(a, a, 0xFF), b.r[3]));
+  return ln::flush(s);
+}
+[[gnu::always_inline]] inline Rows product(const Rows& a, const Rows& b) {
+  return {{product_row(a.r[0], b), product_row(a.r[1], b), product_row(a.r[2], b),
+           product_row(a.r[3], b)}};
+}
 
 // Scratch space of the substep's frame.
 struct Scratch {
@@ -42,11 +85,12 @@ float runtime_angle(PPCContext& ctx, uint8_t* base, float angle, bool sine) {
   return static_cast<float>(ctx.f1);
 }
 
-craft_math::lanes::L limited(PPCContext& ctx, uint8_t* base, craft_math::lanes::L v) {
-  craft_math::lanes::set_vreg(ctx, 1, v);
-  ctx.f1 = k(base, kLimit);
-  sub_826321E8(ctx, base);
-  return craft_math::lanes::vreg(ctx, 1);
+// The length limit of sub_826321E8 in line, on the vector as the call would
+// pass it in v1 (flushed on the way in), with the force and torque limit.
+craft_math::lanes::L limited(const uint8_t* base, craft_math::lanes::L v) {
+  v = craft_math::lanes::flush(v);
+  body_math::limit_length(v, k(base, kLimit), k(base, kOne));
+  return v;
 }
 
 Vec4 root_position(PPCContext& ctx, uint8_t* base, int32_t id, uint32_t index, float time) {
@@ -139,24 +183,23 @@ PPC_FUNC_IMPL(__imp__sub_82633FE0) {
   const float zero = k(base, kZero), one = k(base, kOne);
 
   // Steering and thrust geometry.
-  namespace ln = craft_math::lanes;
+  uint8_t* const record = guest::host_ptr(base, r);
   const float a = kSteerScale(base) * j.steer_angle;
   const float cs = runtime_angle(ctx, base, -a, false);
   const float sn = runtime_angle(ctx, base, -a, true);
   const float p0x = zero, p0y = k(base, 0x821CE654), p0z = k(base, 0x823EC2D4);
   const ln::L p0 = _mm_setr_ps(p0x, p0y, p0z, one);
   const ln::L d0 = _mm_setr_ps(p0x * cs + p0z * sn, p0y, p0z * cs - p0x * sn, zero);
-  guest::copy_guest(base, r + offsetof(CraftPhysics, substep_position),
-                    body + offsetof(RigidBody, position), 16);
-  guest::copy_guest(base, r + offsetof(CraftPhysics, substep_velocity),
-                    body + offsetof(RigidBody, velocity), 16);
-  const Mat4 m = ln::el::load_mat4(base, r + offsetof(CraftPhysics, body_matrix));
-  const ln::L point = ln::point_through(p0, m);
-  const ln::L reference =
-      ln::point_through(ln::load(base, body + offsetof(RigidBody, reference_point)), m);
-  const ln::L direction = ln::direction_through(d0, m);
-  ln::store(base, r + offsetof(CraftPhysics, thrust_point), point);
-  ln::store(base, r + offsetof(CraftPhysics, reference_point), reference);
+  body_math::copy16(base, r + offsetof(CraftPhysics, substep_position),
+                    body + offsetof(RigidBody, position));
+  body_math::copy16(base, r + offsetof(CraftPhysics, substep_velocity),
+                    body + offsetof(RigidBody, velocity));
+  const Rows m = rows_at(record + offsetof(CraftPhysics, body_matrix));
+  const ln::L point = point_by(p0, m);
+  const ln::L reference = point_by(ln::load(base, body + offsetof(RigidBody, reference_point)), m);
+  const ln::L direction = direction_by(d0, m);
+  ln::store_at(record + offsetof(CraftPhysics, thrust_point), point);
+  ln::store_at(record + offsetof(CraftPhysics, reference_point), reference);
   const float point_x = ln::lane<0>(point), point_y = ln::lane<1>(point);
   const float point_z = ln::lane<2>(point);
 
@@ -186,11 +229,11 @@ PPC_FUNC_IMPL(__imp__sub_82633FE0) {
     force = ln::scale(force, c.thrust_scale);
     if (s.thrust_penalty != 0) force = ln::scale(force, k(base, 0x821CB094));
   }
-  ln::store(base, r + offsetof(CraftPhysics, thrust_force), force);
+  ln::store_at(record + offsetof(CraftPhysics, thrust_force), force);
 
   // Rider pose frames.
   if (c.anim_id == -1 || c.anim_mode == 0) {
-    ln::store(base, r + offsetof(CraftPhysics, anim_root_move), ln::splat(0.0f));
+    ln::store_at(record + offsetof(CraftPhysics, anim_root_move), ln::splat(0.0f));
     if (c.anim_id != -1) c.anim_frame = c.anim_frame + whole_frame_step(base);
   } else {
     pose_frames(ctx, base, r, scratch);
@@ -207,19 +250,22 @@ PPC_FUNC_IMPL(__imp__sub_82633FE0) {
       _mm_setr_ps(k(base, 0x821CE678), k(base, 0x821CE680), k(base, 0x821CE678), zero);
   const ln::L torque =
       ln::scale(ln::mul(ln::scale(ln::cross3(arm, push), posed), axes), c.torque_scale);
-  ln::store(base, r + offsetof(CraftPhysics, thrust_force), limited(ctx, base, force));
-  ln::store(base, r + offsetof(CraftPhysics, thrust_torque), limited(ctx, base, torque));
+  ln::store_at(record + offsetof(CraftPhysics, thrust_force), limited(base, force));
+  const ln::L limited_torque = limited(base, torque);
+  ln::store_at(record + offsetof(CraftPhysics, thrust_torque), limited_torque);
+  // v1 as the limit routine leaves it.
+  _mm_storeu_ps(ctx.v[1].f32,
+                _mm_shuffle_ps(limited_torque, limited_torque, _MM_SHUFFLE(0, 1, 2, 3)));
   c.immersion = immersion;
 
   ctx.r3 = scratch.matrix;
   ctx.f1 = -a;
   sub_82417A58(ctx, base);
-  const Mat4 nozzle_turn = ln::el::load_mat4(base, scratch.matrix);
-  const Mat4 at_nozzle{{{1.0f, 0.0f, 0.0f, 0.0f},
-                        {0.0f, 1.0f, 0.0f, 0.0f},
-                        {0.0f, 0.0f, 1.0f, 0.0f},
-                        {p0x, p0y, p0z, 1.0f}}};
-  ln::el::store_mat4(base, r + offsetof(CraftPhysics, nozzle_matrix),
-                     ln::el::multiply(nozzle_turn, ln::el::multiply(at_nozzle, m)));
+  const Rows nozzle_turn = rows(base, scratch.matrix);
+  const Rows at_nozzle{{_mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f), _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f),
+                        _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), _mm_setr_ps(p0x, p0y, p0z, 1.0f)}};
+  const Rows nozzle = product(nozzle_turn, product(at_nozzle, m));
+  uint8_t* const out = record + offsetof(CraftPhysics, nozzle_matrix);
+  for (int i = 0; i < 4; ++i) ln::store_at(out + 16 * i, nozzle.r[i]);
   s.negated_steer = -a;
 }

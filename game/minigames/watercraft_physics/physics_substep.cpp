@@ -12,8 +12,11 @@
 //   5. the speed limit and the surface probe.
 // So the fourth craft's force pass already sees the first craft's body
 // advanced by the same substep. Nothing survives the call but the records.
+#include <bit>
 #include <cmath>
+#include <cstring>
 
+#include "minigames/watercraft_physics/craft_body.h"
 #include "minigames/watercraft_physics/craft_math.h"
 #include "minigames/watercraft_physics/craft_step_fields.h"
 #include "minigames/watercraft_race/race_records.h"
@@ -22,11 +25,14 @@
 using namespace velra::game::watercraft;
 using namespace velra::game::watercraft::step_fields;
 namespace ln = velra::game::watercraft::craft_math::lanes;
+namespace body_math = velra::game::watercraft::body_math;
 using velra::game::watercraft::craft_math::d;
 using velra::game::watercraft::craft_math::k;
+using velra::game::watercraft::craft_math::kClampHigh;
+using velra::game::watercraft::craft_math::kClampLow;
 using velra::game::watercraft::craft_math::kOne;
 using velra::game::watercraft::craft_math::kZero;
-using velra::game::watercraft::craft_math::unit_clamp;
+using velra::game::watercraft::craft_math::saturate;
 
 namespace {
 
@@ -53,15 +59,54 @@ constexpr uint32_t kSurfaceOnly = 0x400;
 constexpr uint32_t kSurfaceAllowed = 0x408;  // bits a pure surface contact may carry
 constexpr uint32_t kHullWordBit = 8;
 
-ln::L vec(const uint8_t* base, uint32_t address) { return ln::load(base, address); }
-void put(uint8_t* base, uint32_t address, ln::L v) { ln::store(base, address, v); }
-int32_t s32(const uint8_t* base, uint32_t address) {
-  return static_cast<int32_t>(guest::load_u32(base, address));
+// The image constants of the passes, read once per substep: nothing the
+// substep calls writes them.
+struct Constants {
+  float zero, one, low, high, dt, turn, axis_threshold, drive_gain, hull_scale, speed_scale;
+  float speed_offset, half, wave_scale, contact_offset, contact_scale, surface_damping, cap;
+  float correction_gain, speed_threshold;
+
+  explicit Constants(const uint8_t* base)
+      : zero(k(base, kZero)),
+        one(k(base, kOne)),
+        low(d(base, kClampLow)),
+        high(d(base, kClampHigh)),
+        dt(k(base, kStep)),
+        turn(k(base, kTurnFactor)),
+        axis_threshold(k(base, kAxisThreshold)),
+        drive_gain(k(base, kDriveGain)),
+        hull_scale(k(base, kHullInputScale)),
+        speed_scale(k(base, kSpeedInputScale)),
+        speed_offset(k(base, kSpeedOffset)),
+        half(k(base, kHalf)),
+        wave_scale(k(base, kWaveScale)),
+        contact_offset(k(base, kContactOffset)),
+        contact_scale(k(base, kContactScale)),
+        surface_damping(k(base, kSurfaceDamping)),
+        cap(d(base, kCapValue)),
+        correction_gain(k(base, kCorrectionGain)),
+        speed_threshold(k(base, kSpeedThreshold)) {}
+
+  // 0 <= x < 1, as craft_math::unit_clamp keeps it.
+  float unit_clamp(float x) const { return saturate(x, one, low, high); }
+};
+
+// Fields of a craft record through its host address.
+ln::L vec(const uint8_t* p) { return ln::load_at(p); }
+void put(uint8_t* p, ln::L v) { ln::store_at(p, v); }
+uint32_t u32(const uint8_t* p) {
+  uint32_t raw;
+  std::memcpy(&raw, p, 4);
+  return __builtin_bswap32(raw);
 }
-uint32_t u32(const uint8_t* base, uint32_t address) { return guest::load_u32(base, address); }
-void or_word(uint8_t* base, uint32_t address, uint32_t bits) {
-  guest::store_u32(base, address, guest::load_u32(base, address) | bits);
+float f32(const uint8_t* p) { return std::bit_cast<float>(u32(p)); }
+void put_u32(uint8_t* p, uint32_t v) {
+  const uint32_t raw = __builtin_bswap32(v);
+  std::memcpy(p, &raw, 4);
 }
+void put_f32(uint8_t* p, float v) { put_u32(p, std::bit_cast<uint32_t>(v)); }
+void or_word(uint8_t* p, uint32_t bits) { put_u32(p, u32(p) | bits); }
+
 ln::L with_w(ln::L v, float w) {
   const ln::L zw = _mm_shuffle_ps(v, _mm_set1_ps(w), _MM_SHUFFLE(0, 0, 2, 2));  // (z, z, w, w)
   return _mm_shuffle_ps(v, zw, _MM_SHUFFLE(2, 0, 1, 0));
@@ -69,10 +114,10 @@ ln::L with_w(ln::L v, float w) {
 
 // v with x, y and z scaled to length ONE when dot3(v, v) exceeds the threshold;
 // w and a shorter vector stay as they are.
-ln::L length_limited(const uint8_t* base, ln::L v, float threshold) {
+ln::L length_limited(const Constants& c, ln::L v, float threshold) {
   const float s = ln::dot3(v, v);
   if (!(s > threshold)) return v;
-  const float f = k(base, kOne) / std::sqrt(s);
+  const float f = c.one / std::sqrt(s);
   const float w = ln::lane<3>(v);
   return with_w(ln::scale(v, f), w);
 }
@@ -91,13 +136,6 @@ ln::L unit(ln::L v, int n) {
   return ln::scale(v, y);
 }
 
-// The body matrix of `body` into `out`.
-void body_matrix(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t body) {
-  ctx.r3 = out;
-  ctx.r4 = body;
-  sub_826320E0(ctx, base);
-}
-
 // One rigid-body advance of `body` through the pose matrix `matrix`.
 void advance(PPCContext& ctx, uint8_t* base, uint32_t body, uint32_t matrix, float step,
              ln::L force, ln::L rotation, ln::L torque) {
@@ -112,10 +150,9 @@ void advance(PPCContext& ctx, uint8_t* base, uint32_t body, uint32_t matrix, flo
 
 // A wave force: dropped when it pushes along the velocity while the racer's
 // published speed is above the threshold.
-ln::L wave_kept(const uint8_t* base, ln::L a, ln::L velocity, uint32_t racer) {
-  const float zero = k(base, kZero);
-  if (ln::dot3(a, velocity) > zero &&
-      guest::load_f32(base, rig_address(racer) + kRigSpeed) > k(base, kSpeedOffset)) {
+ln::L wave_kept(const uint8_t* base, const Constants& c, ln::L a, ln::L velocity, uint32_t racer) {
+  if (ln::dot3(a, velocity) > c.zero &&
+      guest::load_f32(base, rig_address(racer) + kRigSpeed) > c.speed_offset) {
     return ln::splat(0.0f);
   }
   return a;
@@ -138,12 +175,12 @@ ln::L turn_product(ln::L w, ln::L q) {
   return with_w(p, r);
 }
 
-void force_pass(PPCContext& ctx, uint8_t* base, uint32_t r, uint32_t matrix) {
+void force_pass(PPCContext& ctx, uint8_t* base, const Constants& c, uint32_t r, uint32_t matrix) {
+  uint8_t* const rec = guest::host_ptr(base, r);
+  uint8_t* const body = rec + kBody;
   const uint32_t b = r + kBody;
-  const uint32_t ri = u32(base, r + kRacerIndex);
+  const uint32_t ri = u32(rec + kRacerIndex);
   const int32_t state = racer(base, ri).state;
-  const float zero = k(base, kZero), one = k(base, kOne);
-  const float dt = k(base, kStep);
 
   // Hull forces.
   ctx.r3 = b;
@@ -151,135 +188,127 @@ void force_pass(PPCContext& ctx, uint8_t* base, uint32_t r, uint32_t matrix) {
   sub_82651F40(ctx, base);
 
   // Drive factor from the speed and the hull value.
-  const float hull = guest::load_f32(base, r + kHullValue);
-  const float a =
-      unit_clamp(base, (guest::load_f32(base, r + kHorizontalSpeed) - k(base, kSpeedOffset)) *
-                           k(base, kSpeedInputScale));
-  const float h = unit_clamp(base, (hull - k(base, kHalf)) * k(base, kHullInputScale));
+  const float hull = f32(rec + kHullValue);
+  const float a = c.unit_clamp((f32(rec + kHorizontalSpeed) - c.speed_offset) * c.speed_scale);
+  const float h = c.unit_clamp((hull - c.half) * c.hull_scale);
   const float drive =
-      guest::fma_inline(h * (a * racer(base, ri).drive_factor), k(base, kDriveGain), one);
-  guest::store_f32(base, r + kDriveFactor, drive);
+      guest::fma_inline(h * (a * racer(base, ri).drive_factor), c.drive_gain, c.one);
+  put_f32(rec + kDriveFactor, drive);
 
   // Waves and the wakes of the other racers at the body's position.
-  const float x = guest::load_f32(base, b + kBodyPosition);
-  const float z = guest::load_f32(base, b + kBodyPosition + 8);
+  const float x = f32(body + kBodyPosition);
+  const float z = f32(body + kBodyPosition + 8);
   ctx.f1 = x;
   ctx.f2 = z;
   sub_82659038(ctx, base);
-  const ln::L velocity = vec(base, b + kBodyVelocity);
-  const ln::L scale = ln::splat(k(base, kWaveScale));
+  const ln::L velocity = vec(body + kBodyVelocity);
+  const ln::L scale = ln::splat(c.wave_scale);
   const ln::L wave =
-      ln::mul(scale, wave_kept(base, ln::scale(ln::vreg(ctx, 1), hull), velocity, ri));
+      ln::mul(scale, wave_kept(base, c, ln::scale(ln::vreg(ctx, 1), hull), velocity, ri));
   ctx.r5 = ri;
   ctx.f1 = x;
   ctx.f2 = z;
   sub_826592B8(ctx, base);
-  const ln::L wake = wave_kept(base, ln::mul(scale, ln::vreg(ctx, 1)), velocity, ri);
-  put(base, r + kWaveForce, ln::add(wave, wake));
+  const ln::L wake = wave_kept(base, c, ln::mul(scale, ln::vreg(ctx, 1)), velocity, ri);
+  const ln::L wave_force = ln::add(wave, wake);
+  put(rec + kWaveForce, wave_force);
 
   // Total force, in this order.
-  ln::L force = ln::add(vec(base, r + kGravity), vec(base, r + kHullForce));
-  force = ln::add(force, ln::scale(vec(base, r + kHullDrive), drive - one));
-  force = ln::add(force, vec(base, r + kExternalForce));
-  force = ln::add(force, vec(base, r + kThrustForce));
-  force = ln::add(force, vec(base, r + kWaveForce));
-  for (uint32_t term : kForceTerms128) force = ln::add(force, vec(base, r + term));
-  force = with_w(force, zero);
-  put(base, r + kTotalForce, force);
+  ln::L force = ln::add(vec(rec + kGravity), vec(rec + kHullForce));
+  force = ln::add(force, ln::scale(vec(rec + kHullDrive), drive - c.one));
+  force = ln::add(force, vec(rec + kExternalForce));
+  force = ln::add(force, vec(rec + kThrustForce));
+  force = ln::add(force, wave_force);
+  for (uint32_t term : kForceTerms128) force = ln::add(force, vec(rec + term));
+  force = with_w(force, c.zero);
+  put(rec + kTotalForce, force);
 
   // Rotational inputs; a craft in state 8 keeps only the fixed torque term.
   ln::L rotation = ln::splat(0.0f);
-  ln::L torque = vec(base, r + kTorqueTerm336);
+  ln::L torque = vec(rec + kTorqueTerm336);
   if (state != 8) {
-    rotation = with_w(ln::add(vec(base, r + kRotationTerm), vec(base, r + kHullRotation)), zero);
-    const ln::L inner = ln::add(ln::add(vec(base, r + kDriveTorque), vec(base, r + kTorqueTerm368)),
-                                vec(base, r + kTorqueTerm96));
+    rotation = with_w(ln::add(vec(rec + kRotationTerm), vec(rec + kHullRotation)), c.zero);
+    const ln::L inner = ln::add(ln::add(vec(rec + kDriveTorque), vec(rec + kTorqueTerm368)),
+                                vec(rec + kTorqueTerm96));
     torque = ln::add(torque, inner);
   }
 
-  body_matrix(ctx, base, matrix, b);
-  const bool overridden = u32(base, r + kOverrideFlag) != 0;
+  body_math::write_body_matrix(base, matrix, b);
+  const bool overridden = u32(rec + kOverrideFlag) != 0;
   if (overridden) {
-    put(base, b + kBodyAxis, ln::splat(0.0f));
+    put(body + kBodyAxis, ln::splat(0.0f));
   } else if (state != 8) {
-    put(base, b + kBodyAxis,
-        ln::add(ln::add(vec(base, b + kBodyAxis), vec(base, r + kAxisTerm224)),
-                vec(base, r + kAxisTerm256)));
+    put(body + kBodyAxis,
+        ln::add(ln::add(vec(body + kBodyAxis), vec(rec + kAxisTerm224)), vec(rec + kAxisTerm256)));
   }
-  advance(ctx, base, b, matrix, dt, force, rotation, torque);
-  put(base, b + kBodyAxis, length_limited(base, vec(base, b + kBodyAxis), k(base, kAxisThreshold)));
+  advance(ctx, base, b, matrix, c.dt, force, rotation, torque);
+  put(body + kBodyAxis, length_limited(c, vec(body + kBodyAxis), c.axis_threshold));
 
   // Drift.
-  ln::L drift = ln::add(ln::add(vec(base, r + kDrift240), vec(base, r + kExternalDrift)),
-                        vec(base, r + kDrift192));
-  drift = with_w(drift, zero);
-  put(base, r + kDriftSum, drift);
-  put(base, b + kBodyPosition, ln::add(vec(base, b + kBodyPosition), ln::scale(drift, dt)));
+  ln::L drift =
+      ln::add(ln::add(vec(rec + kDrift240), vec(rec + kExternalDrift)), vec(rec + kDrift192));
+  drift = with_w(drift, c.zero);
+  put(rec + kDriftSum, drift);
+  put(body + kBodyPosition, ln::add(vec(body + kBodyPosition), ln::scale(drift, c.dt)));
 
   // Orientation: taken from the override, or turned by the angular velocity.
   if (overridden) {
-    guest::copy_guest(base, b + kBodyOrientation, r + kOverrideOrientation, 16);
+    body_math::copy16(base, b + kBodyOrientation, r + kOverrideOrientation);
     return;
   }
-  const ln::L w = with_w(vec(base, r + kAngularVelocity), zero);
-  const ln::L q = vec(base, b + kBodyOrientation);
-  const ln::L turned = ln::add(q, ln::scale(turn_product(w, q), k(base, kTurnFactor)));
-  put(base, b + kBodyOrientation, unit(turned, 4));
+  const ln::L w = with_w(vec(rec + kAngularVelocity), c.zero);
+  const ln::L q = vec(body + kBodyOrientation);
+  const ln::L turned = ln::add(q, ln::scale(turn_product(w, q), c.turn));
+  put(body + kBodyOrientation, unit(turned, 4));
 }
 
-void contact_pass(PPCContext& ctx, uint8_t* base, uint32_t r, uint32_t slot, uint32_t block) {
-  const uint32_t b = r + kBody;
-  const float one = k(base, kOne), dt = k(base, kStep);
+void contact_pass(PPCContext& ctx, uint8_t* base, const Constants& c, uint32_t r, uint32_t slot,
+                  uint32_t block) {
+  uint8_t* const rec = guest::host_ptr(base, r);
+  uint8_t* const body = rec + kBody;
 
-  const float a =
-      unit_clamp(base, (guest::load_f32(base, r + kHorizontalSpeed) - k(base, kContactOffset)) *
-                           k(base, kContactScale));
-  guest::store_f32(base, block, guest::fma_inline(a, k(base, kHalf), one));
-  guest::store_f32(base, block + 4, dt);
+  const float a = c.unit_clamp((f32(rec + kHorizontalSpeed) - c.contact_offset) * c.contact_scale);
+  guest::store_f32(base, block, guest::fma_inline(a, c.half, c.one));
+  guest::store_f32(base, block + 4, c.dt);
 
   // The contact routine sees the velocity with the substep's drift in it.
-  const ln::L drift = ln::scale(vec(base, r + kDriftSum), dt);
-  put(base, b + kBodyVelocity, ln::add(vec(base, b + kBodyVelocity), drift));
-  ctx.r3 = b;
+  const ln::L drift = ln::scale(vec(rec + kDriftSum), c.dt);
+  put(body + kBodyVelocity, ln::add(vec(body + kBodyVelocity), drift));
+  ctx.r3 = r + kBody;
   ctx.r4 = r + kContactBlock;
   ctx.r5 = block;
   sub_82651CA8(ctx, base);
-  put(base, b + kBodyVelocity, ln::sub(vec(base, b + kBodyVelocity), drift));
+  put(body + kBodyVelocity, ln::sub(vec(body + kBodyVelocity), drift));
 
   // A pure surface contact (0x400, with 0x8 at most) damps the lift.
-  const uint32_t bits852 = u32(base, r + kBits852);
+  const uint32_t bits852 = u32(rec + kBits852);
   const bool surface = (bits852 & kSurfaceOnly) != 0 && (bits852 & ~kSurfaceAllowed) == 0;
-  float lift = guest::load_f32(base, r + kContactForceY);
-  if (surface) lift = lift * k(base, kSurfaceDamping);
-  if (lift - k(base, kSpeedOffset) >= 0.0f) {
-    lift = static_cast<float>(guest::load_f64(base, kCapValue));
-  }
-  guest::store_f32(base, r + kContactForceY, lift);
+  float lift = f32(rec + kContactForceY);
+  if (surface) lift = lift * c.surface_damping;
+  if (lift - c.speed_offset >= 0.0f) lift = c.cap;
+  put_f32(rec + kContactForceY, lift);
 
-  const bool touched = s32(base, r + kContactCount) > 0;
-  if (touched)
-    put(base, r + kContactSum, ln::add(vec(base, r + kContactSum), vec(base, r + kContactVector)));
-  guest::store_u32(base, r + kContactSubsteps, u32(base, r + kContactSubsteps) + (touched ? 1 : 0));
-  const float least = guest::load_f32(base, r + kContactMinimum);
-  const float value = guest::load_f32(base, r + kContactValue);
-  if (least - value >= 0.0f) guest::store_f32(base, r + kContactMinimum, value);
+  const bool touched = static_cast<int32_t>(u32(rec + kContactCount)) > 0;
+  if (touched) put(rec + kContactSum, ln::add(vec(rec + kContactSum), vec(rec + kContactVector)));
+  put_u32(rec + kContactSubsteps, u32(rec + kContactSubsteps) + (touched ? 1 : 0));
+  const float least = f32(rec + kContactMinimum);
+  const float value = f32(rec + kContactValue);
+  if (least - value >= 0.0f) put_f32(rec + kContactMinimum, value);
 
-  or_word(base, r + kAccum1804, u32(base, r + kBits848));
-  or_word(base, r + kAccum1812, bits852 | (u32(base, r + kHullWord) != 0 ? kHullWordBit : 0));
-  or_word(base, r + kAccum1820, u32(base, r + kBits808));
-  or_word(base, r + kAccum1808, u32(base, r + kBits844));
-  or_word(base, r + kAccum1824, u32(base, r + kBits804));
-  or_word(base, r + kAccum1832, u32(base, r + kBits840));
-  or_word(base, r + kAccum1828, u32(base, r + kBits812));
+  or_word(rec + kAccum1804, u32(rec + kBits848));
+  or_word(rec + kAccum1812, bits852 | (u32(rec + kHullWord) != 0 ? kHullWordBit : 0));
+  or_word(rec + kAccum1820, u32(rec + kBits808));
+  or_word(rec + kAccum1808, u32(rec + kBits844));
+  or_word(rec + kAccum1824, u32(rec + kBits804));
+  or_word(rec + kAccum1832, u32(rec + kBits840));
+  or_word(rec + kAccum1828, u32(rec + kBits812));
   // The bit is 1 shifted by the low six bits of the number: 32 to 63 form none.
-  const uint32_t shift = u32(base, kBitNumbers + 4 * slot) & 63;
+  const uint32_t shift = guest::load_u32(base, kBitNumbers + 4 * slot) & 63;
   const uint32_t bit = shift >= 32 ? 0u : 1u << shift;
-  if ((u32(base, r + kBits844) & bit) != 0) or_word(base, r + kAccum1816, 1);
+  if ((u32(rec + kBits844) & bit) != 0) or_word(rec + kAccum1816, 1);
 
-  if (u32(base, r + kBits808) != 0) {
-    put(base, r + kUnitContact, unit(vec(base, r + kContactDirection), 3));
-  }
-  if (surface) or_word(base, r + kSurfaceContact, 1);
+  if (u32(rec + kBits808) != 0) put(rec + kUnitContact, unit(vec(rec + kContactDirection), 3));
+  if (surface) or_word(rec + kSurfaceContact, 1);
 }
 
 }  // namespace
@@ -292,7 +321,7 @@ PPC_FUNC_IMPL(__imp__sub_82634EB0) {
   const uint32_t blocks = frame.local(0xD0);
   const uint32_t first = kCraftArray(base);
   const auto record = [&](uint32_t slot) { return first + kCraftSize * slot; };
-  const auto active = [&](uint32_t r) { return u32(base, r + kActive) != 0; };
+  const auto active = [&](uint32_t r) { return guest::load_u32(base, r + kActive) != 0; };
 
   for (uint32_t slot = 0; slot < kRacerCount; ++slot) {
     const uint32_t r = record(slot);
@@ -303,9 +332,10 @@ PPC_FUNC_IMPL(__imp__sub_82634EB0) {
     sub_82633FE0(ctx, base);
   }
 
+  const Constants c(base);
   for (uint32_t slot = 0; slot < kRacerCount; ++slot) {
     const uint32_t r = record(slot);
-    if (active(r)) force_pass(ctx, base, r, matrix);
+    if (active(r)) force_pass(ctx, base, c, r, matrix);
   }
 
   ctx.r3 = blocks;
@@ -314,29 +344,28 @@ PPC_FUNC_IMPL(__imp__sub_82634EB0) {
   sub_82782250(ctx, base);
   for (uint32_t slot = 0; slot < kRacerCount; ++slot) {
     const uint32_t r = record(slot);
-    if (active(r)) contact_pass(ctx, base, r, slot, blocks + kBlockSize * slot);
+    if (active(r)) contact_pass(ctx, base, c, r, slot, blocks + kBlockSize * slot);
   }
 
   for (uint32_t slot = 0; slot < kRacerCount; ++slot) {
     const uint32_t r = record(slot);
     if (!active(r)) continue;
+    uint8_t* const rec = guest::host_ptr(base, r);
     const uint32_t b = r + kBody;
-    body_matrix(ctx, base, contact_matrix, b);
+    body_math::write_body_matrix(base, contact_matrix, b);
     advance(ctx, base, b, contact_matrix, guest::load_f32(base, blocks + kBlockSize * slot + 4),
-            vec(base, r + kContactBlock), vec(base, r + kContactTorque), ln::splat(0.0f));
-    put(base, b + kBodyPosition,
-        ln::add(vec(base, b + kBodyPosition),
-                ln::scale(vec(base, r + kCorrection), k(base, kCorrectionGain))));
+            vec(rec + kContactBlock), vec(rec + kContactTorque), ln::splat(0.0f));
+    put(rec + kBody + kBodyPosition, ln::add(vec(rec + kBody + kBodyPosition),
+                                             ln::scale(vec(rec + kCorrection), c.correction_gain)));
   }
 
   for (uint32_t slot = 0; slot < kRacerCount; ++slot) {
     const uint32_t r = record(slot);
     if (!active(r)) continue;
-    const uint32_t b = r + kBody;
-    put(base, b + kBodyVelocity,
-        length_limited(base, vec(base, b + kBodyVelocity), k(base, kSpeedThreshold)));
+    uint8_t* const body = guest::host_ptr(base, r) + kBody;
+    put(body + kBodyVelocity, length_limited(c, vec(body + kBodyVelocity), c.speed_threshold));
     ctx.r3 = r;
-    ctx.r4 = b;
+    ctx.r4 = r + kBody;
     sub_82635998(ctx, base);
   }
 }
