@@ -7,7 +7,6 @@ namespace {
 
 constexpr uint32_t kPeerQuery = 0x82523670;
 constexpr uint32_t kListQuery = 0x8251F1B8;
-constexpr uint32_t kRankAgain = 0x82646DE8;
 
 class RaceControlTest : public RaceFlowFixture {
  protected:
@@ -57,7 +56,9 @@ TEST_F(RaceControlTest, AllWaitingAndFirstFinisherAreSetOnceAndStay) {
 
 // Online: ids count up to the first empty one. A racer whose peer is gone
 // (or whom the session no longer lists) is retired once and ranked again,
-// and takes no part in the tests of that step.
+// and takes no part in the tests of that step. The ranking is seen in the
+// status block: racer 1's two laps give it a progress key only once it is off
+// phase 0, and a key the test puts back stays when no ranking follows.
 TEST_F(RaceControlTest, OnlineRacersWithoutAPeerAreRetiredAndLeftOutOfTheTests) {
   kPlayMode(base) = 4;
   put_u64(kOnlinePlayerIds, 0x11);
@@ -65,6 +66,8 @@ TEST_F(RaceControlTest, OnlineRacersWithoutAPeerAreRetiredAndLeftOutOfTheTests) 
   put_u64(kOnlinePlayerIds + 16, 0);
   put_u64(kOnlinePlayerIds + 24, 0x44);  // after the empty id: not looked at
   slots({7, 2, -1, 2});
+  progress(base, 1).laps = 2;
+  race_status(base).progress_key[1] = -5;
   answer = [](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == kPeerQuery) c.r3 = c.r4 == 0x22 ? 1 : 0;
     if (address == kListQuery) c.r3 = 1;
@@ -73,10 +76,12 @@ TEST_F(RaceControlTest, OnlineRacersWithoutAPeerAreRetiredAndLeftOutOfTheTests) 
   EXPECT_EQ(two_args(calls_to(kPeerQuery)),
             (std::vector<std::string>{"82523670(83C118A0,11)", "82523670(83C118A0,22)"}));
   EXPECT_EQ(progress(base, 1).phase.get(), 4);
-  EXPECT_EQ(calls_to(kRankAgain).size(), 1u);
+  EXPECT_EQ(race_status(base).progress_key[1].get(), 20000) << "ranked with racer 1 retired";
+  EXPECT_EQ(race_status(base).at_rank[0].get(), 1);
   EXPECT_EQ(race_control(base).all_waiting.get(), 0u) << "racer 3 is racing";
+  race_status(base).progress_key[1] = -5;
   step();
-  EXPECT_TRUE(calls_to(kRankAgain).empty()) << "already retired";
+  EXPECT_EQ(race_status(base).progress_key[1].get(), -5) << "already retired: not ranked again";
 
   // Racer 3 waits too: with racer 1 dropped all the others are in state 7.
   slots({7, 2, -1, 7});

@@ -30,14 +30,26 @@ class RaceExitTest : public RaceFlowFixture {
   }
 };
 
+// The ranking runs after the mark and before the windows close: when the
+// window step (still to be translated) is called, racer 1's two laps already
+// lead the standings, which they do only once it is off phase 0.
 TEST_F(RaceExitTest, RetirementMarksTheLocalRacerRanksAgainAndClosesTheWindows) {
   kLocalRacer(base) = 1;
   kResultWindowWord(base) = 3;
+  progress(base, 1).laps = 2;
+  race_status(base).progress_key[1] = -5;
+  std::vector<std::string> at_window_step;
+  answer = [&](uint32_t address, PPCContext&, uint8_t* b) {
+    if (address != 0x826474C8) return;
+    at_window_step.push_back(fmt::format("{} {}", race_status(b).progress_key[1].get(),
+                                         race_status(b).at_rank[0].get()));
+  };
   sub_82641D90(ctx, base);
   EXPECT_EQ(progress(base, 1).phase.get(), 4);
   EXPECT_EQ(progress(base, 0).phase.get(), 0);
-  EXPECT_EQ(addresses(), (std::vector<std::string>{"82646DE8", "826474C8"}));
-  EXPECT_EQ(two_args(calls.front()), "82646DE8(83CA4FD0,834D9D00)");
+  EXPECT_EQ(addresses(), (std::vector<std::string>{"826474C8"}));
+  EXPECT_EQ(at_window_step, (std::vector<std::string>{"20000 1"}))
+      << "the status block ranked from the progress records, racer 1 retired and leading";
   EXPECT_EQ(kResultWindowWord(base).get(), -1);
   EXPECT_EQ(race_control(base).local_retired.get(), 1u);
 }
@@ -54,7 +66,7 @@ TEST_F(RaceExitTest, ExitClearsTheRaceAndItsRecords) {
     EXPECT_EQ(rig(base, k).present.get(), 0);
   }
   EXPECT_EQ(kResultWindowWord(base).get(), -1);
-  EXPECT_TRUE(calls_to(0x82646DE8).empty()) << "no leave request: no retirement";
+  EXPECT_TRUE(calls_to(0x826474C8).empty()) << "no leave request: no retirement";
   EXPECT_EQ(calls_to(0x826F4518).size(), 1u);
 }
 

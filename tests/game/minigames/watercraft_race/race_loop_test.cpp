@@ -12,12 +12,14 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kSession = 0x83E00000;
+constexpr uint32_t kCoastDrag = 0x821CE114;      // the route step's coasting drag
+constexpr uint32_t kVibrationHull = 0x834D99B4;  // the pad vibration's hull value
 
-// The routines of the pass that are not translated yet; the racer update
-// (translated) may call others, which the order test leaves out.
-const std::set<std::string> kPassRoutines = {
-    "826328D8", "82638CE0", "82643028", "8263B1A0", "8263C310", "826456A8", "82646CB0",
-    "82647410", "82642E08", "826496A0", "826448A8", "8263D340", "82646DE8", "826474C8"};
+// The routines of the pass, and of the steps it runs, that are not translated
+// yet (the pad vibration's pattern start, the retirement's window step); the
+// racer update may call others, which the tests leave out.
+const std::set<std::string> kPassRoutines = {"8263B1A0", "82647410", "826496A0", "826F42B0",
+                                             "826474C8"};
 
 class RaceLoopTest : public RaceFlowFixture {
  protected:
@@ -45,63 +47,110 @@ class RaceLoopTest : public RaceFlowFixture {
   }
 };
 
+// The pass's order, seen from the routines still to be translated: at each
+// of those calls the test notes which translated steps have already left
+// their mark on the guest state.
 TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
   kRaceActive(base) = 1;
-  const auto trace = pass();
-  std::vector<std::string> names;
-  for (const auto& t : trace) names.push_back(t.substr(0, 8));
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"826328D8", "82638CE0", "82643028", "8263B1A0", "8263C310",
-                                      "826456A8", "826456A8", "826456A8", "826456A8", "82646CB0",
-                                      "82647410", "82642E08", "826496A0", "826448A8", "8263D340"}));
-  EXPECT_EQ(trace[5], "826456A8(834D9D00,83CA4FD0)");
-  EXPECT_EQ(trace[8], "826456A8(834DA060,83CA4FD0)");
-  EXPECT_EQ(trace[9], "82646CB0(83CA4FD0,834D9D00)");
-  EXPECT_EQ(race_slot(base, 1).state_time.get(), 3) << "the racer states were stepped";
-  EXPECT_EQ(race_slot(base, 0).state_time.get(), 0) << "a slot not taking part is not";
+  kRacersSetUp(base) = 1;
+  command(base, 3).place = 5;     // the command hand-over clears it
+  route(base, 3).last_index = 4;  // the route step drags its coasting speed
+  route_state(base, 3).speed = 1.0f;
+  put_f32(kCoastDrag, 0.5f);
+  for (uint32_t k = 0; k < 4; ++k) progress(base, k).buoy_points = 9;  // cleared per record
+  race_status(base).all_finished = 7;                                  // the standings write 0 or 1
+  put_f32(kVibrationHull, 0.25f);      // the vibration step moves it one word down
+  put_f32(kRaceHudBlock + 52, 0.75f);  // the HUD moves its gauge one word up
+  // One letter per translated step whose mark is there: the command
+  // hand-over, the racer state step, the route step, the progress of all four
+  // records, the standings, the pad vibration and the HUD.
+  auto marks = [&] {
+    bool progressed = true;
+    for (uint32_t k = 0; k < 4; ++k) progressed &= progress(base, k).buoy_points == 0;
+    std::string m;
+    m += command(base, 3).place == 0u ? 'C' : '-';
+    m += race_slot(base, 1).state_time == 3 ? 'S' : '-';
+    m += route_state(base, 3).speed == 0.5f ? 'R' : '-';
+    m += progressed ? 'P' : '-';
+    m += race_status(base).all_finished == 1 ? 'O' : '-';
+    m += guest::load_f32(base, kVibrationHull - 4) == 0.25f ? 'V' : '-';
+    m += guest::load_f32(base, kRaceHudBlock + 56) == 0.75f ? 'H' : '-';
+    return m;
+  };
+  std::vector<std::string> seen;
+  answer = [&](uint32_t address, PPCContext&, uint8_t*) {
+    const std::string name = fmt::format("{:08X}", address);
+    if (kPassRoutines.count(name)) seen.push_back(name + " " + marks());
+  };
+  pass();
+  EXPECT_EQ(seen, (std::vector<std::string>{"8263B1A0 CSR----", "82647410 CSRPO--",
+                                            "826496A0 CSRPO--", "826F42B0 CSRPOV-"}));
+  EXPECT_EQ(marks(), "CSRPOVH");
+  EXPECT_EQ(race_slot(base, 0).state_time.get(), 0) << "a slot not taking part is not stepped";
 }
 
 // The pause holds the racer states and the standings, the race active word
-// the standings alone; everything else runs on.
+// the standings alone; everything else runs on. The standings are seen by
+// their own least form and by the progress step clearing each record's
+// points of the update.
 TEST_F(RaceLoopTest, PauseHoldsStatesAndStandingsAndAnInactiveRaceTheStandings) {
-  const std::vector<std::string> without_standings = {"826328D8", "82638CE0", "82643028",
-                                                      "8263B1A0", "8263C310", "82642E08",
-                                                      "826496A0", "826448A8", "8263D340"};
   struct Case {
     uint8_t pause;
     uint32_t active;
     int32_t time;  // state time after the pass
-  } cases[] = {{1, 1, 0}, {1, 0, 0}, {0, 0, 3}};
+    bool standings;
+  } cases[] = {{1, 1, 0, false}, {1, 0, 0, false}, {0, 0, 3, false}, {0, 1, 3, true}};
   for (const Case& c : cases) {
     race_slot(base, 1).state_time = 0;
+    progress(base, 3).buoy_points = 9;
     kPauseByte(base) = c.pause;
     kRaceActive(base) = c.active;
     std::vector<std::string> names;
-    for (const auto& t : pass()) names.push_back(t.substr(0, 8));
-    EXPECT_EQ(names, without_standings) << int(c.pause) << " " << c.active;
+    for (const auto& t : pass()) {
+      if (t.rfind("826F42B0", 0) != 0) names.push_back(t.substr(0, 8));
+    }
+    const std::vector<std::string> expected =
+        c.standings ? std::vector<std::string>{"8263B1A0", "82647410", "826496A0"}
+                    : std::vector<std::string>{"8263B1A0", "826496A0"};
+    EXPECT_EQ(names, expected) << int(c.pause) << " " << c.active;
     EXPECT_EQ(race_slot(base, 1).state_time.get(), c.time);
+    EXPECT_EQ(progress(base, 3).buoy_points.get(), c.standings ? 0 : 9);
   }
 }
 
 // The session's leave request retires the local racer once, in place of the
-// state step; from the next pass the states are stepped again although the
-// request stays.
+// state step and after the command hand-over; from the next pass the states
+// are stepped again although the request stays. The retirement's window step
+// (still to be translated) comes first in the pass's trace, with the
+// hand-over's mark already there and the standings ranked with the racer
+// retired.
 TEST_F(RaceLoopTest, ALeaveRequestRetiresTheLocalRacerOnce) {
   put_u64(kSession + kSessionLeaveWord, 1);
   kLocalRacer(base) = 2;
+  kRacersSetUp(base) = 1;
+  progress(base, 2).laps = 2;
   auto names = [](const std::vector<std::string>& trace) {
     std::vector<std::string> out;
     for (const auto& t : trace) out.push_back(t.substr(0, 8));
     return out;
   };
+  std::vector<std::string> at_window_step;
+  answer = [&](uint32_t address, PPCContext&, uint8_t* b) {
+    if (address != 0x826474C8) return;
+    at_window_step.push_back(fmt::format("{} {} {}", command(b, 3).place.get(),
+                                         race_status(b).progress_key[2].get(),
+                                         race_control(b).local_retired.get()));
+  };
+  command(base, 3).place = 5;
   const auto first = names(pass());
-  EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 3),
-            (std::vector<std::string>{"826328D8", "82646DE8", "826474C8"}));
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), "826474C8");
+  EXPECT_EQ(at_window_step, (std::vector<std::string>{"0 20000 0"}));
   EXPECT_EQ(progress(base, 2).phase.get(), 4);
   EXPECT_EQ(race_control(base).local_retired.get(), 1u);
   EXPECT_EQ(race_slot(base, 1).state_time.get(), 0) << "no state step in that pass";
   const auto second = names(pass());
-  EXPECT_EQ(std::count(second.begin(), second.end(), "82646DE8"), 0);
+  EXPECT_EQ(std::count(second.begin(), second.end(), "826474C8"), 0);
   EXPECT_EQ(race_slot(base, 1).state_time.get(), 3);
 }
 

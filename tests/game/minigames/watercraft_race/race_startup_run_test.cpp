@@ -3,6 +3,7 @@
 // course steps in order, the race records, fibers and the HUD window.
 #include <set>
 
+#include "minigames/watercraft_race/course_records.h"
 #include "minigames/watercraft_race/race_flow_fixture.h"
 #include "minigames/watercraft_race/race_startup.h"
 
@@ -53,12 +54,44 @@ TEST_F(RaceStartupRunTest, ParticipantsGetTheirRiderRecordsAndFallbackItemIds) {
   EXPECT_EQ(u16(character_state(1) + 52), 0) << "not a rider: no participant set-up";
 }
 
+// The set-up's steps in order, seen from the ones still to be translated: at
+// each of those calls the test notes which translated steps have left their
+// mark. C: every craft holds its racer's command (handed over after the craft
+// set-up cleared the craft records); L: the course layout came from the
+// course's table entry; P: the start placement put each character's facing;
+// A: the start motions set the present racers' animation mode.
 TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInOrder) {
+  constexpr uint32_t kLayoutSource = 0x83E32000;
   kPlayMode(base) = 0;
   for (uint32_t k = 0; k < 4; ++k) {
     put_u32(kRacerPresent + 4 * k, k != 2);
     command(base, k).place = 10 + k;
+    put_u32(character_state(k) + 24, 0x5A);
   }
+  put_u32(kCourseLayoutTable, kLayoutSource);
+  put_u32(kLayoutSource + 16, 0x1234);
+  auto marks = [&] {
+    bool handed = true, placed = true, started = true;
+    for (uint32_t k = 0; k < 4; ++k) {
+      handed &= u32(kCraftPhysics + 2528 * k + 1696) == 10 + k;
+      placed &= u32(character_state(k) + 24) != 0x5A;
+      started &= craft(base, craft_address(base, k)).anim_mode == (k != 2 ? 1 : 0);
+    }
+    std::string m;
+    m += handed ? 'C' : '-';
+    m += u32(kCourseLayout + 16) == 0x1234 ? 'L' : '-';
+    m += placed ? 'P' : '-';
+    m += started ? 'A' : '-';
+    return m;
+  };
+  const std::set<std::string> steps = {"82651000", "82638C00", "82642F28", "82642D08",
+                                       "82645260", "82658F08", "82649218"};
+  std::vector<std::string> seen;
+  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == kSessionSlot) c.r3 = session_slot;
+    const std::string name = fmt::format("{:08X}", address);
+    if (steps.count(name)) seen.push_back(name + " " + marks());
+  };
   set_up_race(ctx, base);
   EXPECT_EQ(kLocalRacer(base).get(), 3) << "slot 7 kept within 0..3";
   EXPECT_EQ(u8(kEntries + 23), 0);
@@ -66,7 +99,6 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   EXPECT_EQ(kRacersSetUp(base).get(), 1u);
   EXPECT_EQ(kRaceActive(base).get(), 1u);
   for (uint32_t k = 0; k < 4; ++k) {
-    EXPECT_EQ(u32(kCraftPhysics + 2528 * k + 1696), 10 + k) << "the command reached craft " << k;
     EXPECT_EQ(u32(0x834D8ABC + 8 * k), k);
     EXPECT_EQ(u32(0x834D8ABC + 8 * k + 4), k);
     EXPECT_EQ(u32(0x83CA3BD0 + 640 * k + 48), k);
@@ -78,14 +110,11 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   EXPECT_EQ(u32(0x834D998C + 12), 0xFFFFFFFFu);
   EXPECT_EQ(u32(0x833BC7B0), 4u);
 
-  const std::set<std::string> steps = {"82651000", "82638C00", "82642F28", "82642D08", "82638F30",
-                                       "82645260", "82658F08", "82642BD8", "82630090", "82649218"};
-  std::vector<std::string> order;
-  for (const std::string& a : addresses())
-    if (steps.count(a)) order.push_back(a);
-  EXPECT_EQ(order,
-            (std::vector<std::string>{"82651000", "82638C00", "82642F28", "82642D08", "82638F30",
-                                      "82645260", "82658F08", "82642BD8", "82630090", "82649218"}));
+  // The placement hands its own command over, so the first hand-over's mark
+  // is gone by the last step.
+  EXPECT_EQ(seen, (std::vector<std::string>{"82651000 ----", "82638C00 ----", "82642F28 C---",
+                                            "82642D08 C---", "82645260 CL--", "82658F08 CL--",
+                                            "82649218 -LPA"}));
   EXPECT_EQ(calls_to(0x82651000).front().rfind("82651000(834F0D90,", 0), 0u);
 
   // No session slot (-1): local racer 0.

@@ -6,7 +6,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kButtonQuery = 0x82631E30;
 constexpr uint32_t kEntryHandler = 0x826412A8;
 constexpr uint32_t kPadRecord = 0x834A3508;  // participant 0's cast record
 
@@ -14,12 +13,6 @@ class RaceStatesTest : public RaceFlowFixture {
  protected:
   void SetUp() override {
     RaceFlowFixture::SetUp();
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kButtonQuery) {
-        ++queries;
-        c.r3 = confirm ? 1 : 0;
-      }
-    };
     put_u32(0x83426238, 1);  // participant slot 0 bound to cast record 0
     put_u32(0x83426248, 0);
   }
@@ -50,9 +43,9 @@ class RaceStatesTest : public RaceFlowFixture {
     }
     return 0;
   }
-
-  bool confirm = false;
-  int queries = 0;
+  // The confirm button on participant 0's pad, which the racers' button
+  // query reads (racer 0 takes part).
+  void confirm(bool held) { put_u32(kPadRecord + 8, held ? 0x100 : 0); }
 };
 
 TEST_F(RaceStatesTest, CountdownShowsThreeTwoOneAndStartsTheRaceInTheEightyNinthStep) {
@@ -76,13 +69,12 @@ TEST_F(RaceStatesTest, CountdownShowsThreeTwoOneAndStartsTheRaceInTheEightyNinth
 }
 
 TEST_F(RaceStatesTest, IntroIgnoresConfirmBelowFifteenAndEndsAtSixHundredThirty) {
-  confirm = true;
+  confirm(true);
   enter(0, 0);
   EXPECT_EQ(steps_until_change(100), 6) << "state times 0, 3, 6, 9, 12 ignore the confirm";
-  EXPECT_EQ(queries, 1) << "the button query is not asked below 15";
   EXPECT_EQ(race_slot(base, 0).mode.get(), 1u);
 
-  confirm = false;
+  confirm(false);
   enter(0, 0);
   EXPECT_EQ(steps_until_change(400), 211) << "the step at state time 630";
 }
@@ -152,11 +144,11 @@ TEST_F(RaceStatesTest, LocalPayoutStartsWithTheResultReadyAndEndsInTheResults) {
   EXPECT_EQ(u8(kPayoutStartByte), 1);
   EXPECT_EQ(s.results_ready.get(), 0u);
   EXPECT_EQ(s.mode.get(), 3u) << "no confirm yet";
-  confirm = true;
+  confirm(true);
   step();
   EXPECT_EQ(s.mode.get(), 6u);
   EXPECT_EQ(u32(kPayoutPhase), 2u);
-  confirm = false;
+  confirm(false);
   put_u32(kPayoutHold, 2);
   step();  // hold 2 -> 1
   EXPECT_EQ(s.mode.get(), 6u);

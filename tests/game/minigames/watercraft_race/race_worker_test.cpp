@@ -11,21 +11,31 @@ using namespace velra::game::watercraft;
 
 constexpr uint32_t kRecord = 0x83E01000;  // the worker's parameter block
 constexpr uint32_t kEntry = 0x82A79600;
-constexpr uint32_t kSceneryBeginFill = 0x825DF280;  // first call of the scenery fill
+constexpr uint32_t kSceneryBeginFill = 0x825DF280;       // first call of the scenery fill
+constexpr uint32_t kHullStep = 0x82651F40;               // first call of a substep for craft 0
+constexpr uint32_t kWaterHeight = 0x82659828;            // the buoy step asks it for a near racer
+constexpr uint32_t kScaledSpeed = kCraftPhysics + 1864;  // the post-step pass rewrites it
 
 class RaceWorkerTest : public WorkerLoopTest {
  protected:
   void SetUp() override {
     WorkerLoopTest::SetUp();
-    fake(kSceneryBeginFill, [this](PPCContext&, uint8_t*) { mark("825E2AA8"); });
+    // The translated steps are seen by their marks: M, the motion figures
+    // step reset craft 0's interaction target; P, the post-step pass rewrote
+    // its scaled speed. The scenery fill and each substep note them.
+    fake(kSceneryBeginFill, [this](PPCContext&, uint8_t*) { mark("825E2AA8 " + steps_seen()); });
     for (const uint32_t a : {0x825DF300u, 0x82417A58u, 0x825ACE88u, 0x825AC548u})
       fake(
           a, +[](PPCContext&, uint8_t*) {});
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82634EB0) mark(fmt::format("substep {}", guest::r32(c.r3)));
-      if (address == 0x82647F98 || address == 0x82647C48) {
+      if (address == kHullStep) mark("substep " + steps_seen());
+      if (address == 0x82647F98) {
         EXPECT_EQ(guest::r32(c.r3), kRaceStatus);
+        course_step = true;
       }
+      // The buoy step, which reads its buoy count from the block it is given,
+      // finds racer 0 near buoy 0.
+      if (address == kWaterHeight && course_step) mark(fmt::format("buoy {}", guest::r32(c.r6)));
       if (address == 0x82647F98 && closing) kernel.CloseHandle(release);
     };
     fake(kEntry, [this](PPCContext& c, uint8_t* b) {
@@ -33,13 +43,29 @@ class RaceWorkerTest : public WorkerLoopTest {
       sub_82644D88(c, b);  // returns once its turn can no longer be waited for
       --alive;
     });
-    // Craft 0 takes part: the motion figures step resets its interaction target.
+    // Craft 0 takes part and is active: the motion figures step resets its
+    // interaction target, each substep and the post-step pass work on it.
     put_u32(kCraftArray.address, kCraftPhysics);
     put_u32(kRacerPresent, 1);
+    put_u32(kCraftPhysics + 1792, 1);
+    race_status(base).buoy_count = 1;
+    put_f32(0x823EC0F8, 1.0f);  // squared distance of a near racer
   }
   int32_t target() { return craft_state(base, kCraftPhysics).interaction_target; }
+  std::string steps_seen() {
+    return std::string(1, target() == -1 ? 'M' : '-') + (f32(kScaledSpeed) != 7.0f ? 'P' : '-');
+  }
+  // The marks of the cycle without the routines the substeps call.
+  std::vector<std::string> cycle() {
+    std::vector<std::string> out;
+    for (const std::string& m : marks()) {
+      if (m == "826329B0" || m == "82647F98" || m.find(' ') != std::string::npos) out.push_back(m);
+    }
+    return out;
+  }
 
   std::atomic<bool> closing{false};
+  std::atomic<bool> course_step{false};
   uint32_t release = 0;
 };
 
@@ -51,15 +77,15 @@ TEST_F(RaceWorkerTest, EachCycleRunsWhatTheGatesAllow) {
     std::vector<std::string> expected;
     bool motion_step;  // the motion figures step ran
   };
-  const std::vector<std::string> course = {"82647F98", "82647C48"};
-  const std::vector<std::string> full = {
-      "826329B0", "82634EB0",  "substep 0", "82634EB0", "substep 1", "82634EB0", "substep 2",
-      "82634EB0", "substep 3", "82636200",  "825E2AA8", "82647F98",  "82647C48"};
+  const std::vector<std::string> course = {"82647F98", "buoy 0"};
+  const std::vector<std::string> full = {"826329B0",   "substep --",  "substep --", "substep --",
+                                         "substep --", "825E2AA8 MP", "82647F98",   "buoy 0"};
   const Row rows[] = {
       {0, 1, 1, 0, {}, false},  // outside a race: only the handshake
       {1, 2, 1, 0, {}, false},  // a block made for another hardware thread
       {1, 1, 0, 0, course, false},
-      {1, 1, 1, 1, {"825E2AA8", "82647F98", "82647C48"}, false},  // paused
+      // Paused: the scenery fill and the course steps; the buoy step holds.
+      {1, 1, 1, 1, {"825E2AA8 --", "82647F98"}, false},
       {1, 1, 1, 0, full, true},
   };
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
@@ -74,10 +100,13 @@ TEST_F(RaceWorkerTest, EachCycleRunsWhatTheGatesAllow) {
       kRacersSetUp(b) = row.set_up;
       kPauseByte(b) = row.pause;
       craft_state(b, kCraftPhysics).interaction_target = 5;
+      guest::store_f32(b, kScaledSpeed, 7.0f);
+      guest::at<CourseBuoy>(b, kCourseBuoys) = CourseBuoy{};
+      course_step = false;
       clear_trace();
       kernel.SetEvent(release);
       ASSERT_EQ(kernel.WaitForSingleObject(done, kLong), orun::kStatusSuccess);
-      EXPECT_EQ(marks(), row.expected);
+      EXPECT_EQ(cycle(), row.expected);
       EXPECT_EQ(target(), row.motion_step ? -1 : 5);
     }
     // A last cycle closes the start event: the worker's next wait fails and it ends.
