@@ -13,6 +13,7 @@ constexpr uint32_t kRecord = 0x83E01000;  // the worker's parameter block
 constexpr uint32_t kEntry = 0x82A79600;
 constexpr uint32_t kSceneryBeginFill = 0x825DF280;       // first call of the scenery fill
 constexpr uint32_t kHullStep = 0x82651F40;               // first call of a substep for craft 0
+constexpr uint32_t kFurtherContacts = 0x82648898;        // the pre-step gathers them once a craft
 constexpr uint32_t kWaterHeight = 0x82659828;            // the buoy step asks it for a near racer
 constexpr uint32_t kScaledSpeed = kCraftPhysics + 1864;  // the post-step pass rewrites it
 
@@ -29,6 +30,7 @@ class RaceWorkerTest : public WorkerLoopTest {
           a, +[](PPCContext&, uint8_t*) {});
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == kHullStep) mark("substep " + steps_seen());
+      if (address == kFurtherContacts) mark("prestep " + steps_seen());
       if (address == 0x82647F98) {
         EXPECT_EQ(guest::r32(c.r3), kRaceStatus);
         course_step = true;
@@ -59,7 +61,7 @@ class RaceWorkerTest : public WorkerLoopTest {
   std::vector<std::string> cycle() {
     std::vector<std::string> out;
     for (const std::string& m : marks()) {
-      if (m == "826329B0" || m == "82647F98" || m.find(' ') != std::string::npos) out.push_back(m);
+      if (m == "82647F98" || m.find(' ') != std::string::npos) out.push_back(m);
     }
     return out;
   }
@@ -78,7 +80,7 @@ TEST_F(RaceWorkerTest, EachCycleRunsWhatTheGatesAllow) {
     bool motion_step;  // the motion figures step ran
   };
   const std::vector<std::string> course = {"82647F98", "buoy 0"};
-  const std::vector<std::string> full = {"826329B0",   "substep --",  "substep --", "substep --",
+  const std::vector<std::string> full = {"prestep --", "substep --",  "substep --", "substep --",
                                          "substep --", "825E2AA8 MP", "82647F98",   "buoy 0"};
   const Row rows[] = {
       {0, 1, 1, 0, {}, false},  // outside a race: only the handshake
