@@ -97,7 +97,11 @@ uint32_t gather_contacts(PPCContext& ctx, uint8_t* base, uint32_t craft, uint32_
   uint32_t flag = 0;
   for (const ContactQuery& q : kQueries) {
     const ContactList& list = kLists[q.list];
-    const int32_t start = q.args == Args::kAppend ? counts[q.list] : 0;
+    // An appending query starts after the entries already counted (never
+    // before the buffer, never past its end).
+    const int32_t start = q.args == Args::kAppend
+                              ? std::clamp(counts[q.list], 0, static_cast<int32_t>(list.capacity))
+                              : 0;
     const uint32_t first =
         list.buffer + list.stride * k + list.entry * static_cast<uint32_t>(start);
     const auto room = static_cast<uint32_t>(static_cast<int32_t>(list.capacity) - start);
@@ -118,9 +122,10 @@ uint32_t gather_contacts(PPCContext& ctx, uint8_t* base, uint32_t craft, uint32_
     }
     ln::set_vreg(ctx, 1, spheres[q.sphere]);
     q.routine(ctx, base);
-    // The count never leaves the list, whatever a query answers.
+    // The count covers the entries before and the ones the query added, cut
+    // to the list's capacity by a signed minimum.
     const int64_t total = int64_t{start} + static_cast<int32_t>(guest::r32(ctx.r3));
-    counts[q.list] = static_cast<int32_t>(std::clamp<int64_t>(total, 0, list.capacity));
+    counts[q.list] = static_cast<int32_t>(std::min<int64_t>(total, list.capacity));
     guest::store_u32(base, list.count_word + 8 * k, static_cast<uint32_t>(counts[q.list]));
     if (q.args == Args::kHit && static_cast<int32_t>(guest::load_u32(base, hit_word)) > 0)
       flag = kHitFlag;

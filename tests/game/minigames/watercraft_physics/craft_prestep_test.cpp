@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "minigames/watercraft_race/course_stage_fixture.h"
 #include "prestep_fixture.h"
 
 namespace velra::test {
@@ -21,6 +22,10 @@ TEST_F(CraftPrestepTest, InactiveRecordsKeepEveryFieldAndActiveOnesRunInRecordOr
   activate(0, 2);
   activate(2, 0);
   activate(3, 1);
+  // Each active craft at its own x, by which the wall gathering's scene
+  // query tells the records apart.
+  for (uint32_t k : {0u, 2u, 3u})
+    vec(body_at(k) + 32, {10.0f * static_cast<float>(k + 1), 0, 0, 1});
   // Record 1 is inactive: fill it, its body and its contact counts.
   for (uint32_t n = 0; n < 2528; n += 4) put_u32(craft_at(1) + n, 0x40000000u + n);
   state(1).present = 0;
@@ -36,14 +41,16 @@ TEST_F(CraftPrestepTest, InactiveRecordsKeepEveryFieldAndActiveOnesRunInRecordOr
   // Every stage of a record runs before the next record starts.
   std::vector<std::pair<uint32_t, uint32_t>> order;
   for (const Call& c : seen) {
-    if (c.address == kWalls || c.address == kFurther || c.address == kNear ||
-        c.address == kInverse || c.address == kPointMass) {
+    if (c.address == kSceneOutside) {
+      order.push_back({c.address, static_cast<uint32_t>(c.f1)});
+    } else if (c.address == kFurther || c.address == kNear || c.address == kInverse ||
+               c.address == kPointMass) {
       order.push_back({c.address, c.r3});
     }
   }
   std::vector<std::pair<uint32_t, uint32_t>> expected;
   for (uint32_t k : {0u, 2u, 3u}) {
-    expected.push_back({kWalls, kWallBuffer + 8192 * k});
+    expected.push_back({kSceneOutside, 10 * (k + 1)});
     expected.push_back({kFurther, k});
     expected.push_back({kNear, k});
     expected.push_back({kInverse, body_at(k) + 160});
@@ -136,9 +143,12 @@ TEST_F(CraftPrestepTest, APlacementRequestIsAppliedOnceAndReadsZeroAfter) {
   expect_vec(vec(craft_at(0) + 1600), {1, 2, 3, 4}, 0);
 }
 
+// The wall gathering over a small stage: course group 0 holds `walls`
+// triangles at the craft, group 11 (the one mode 1 leaves out) one more.
 TEST_F(CraftPrestepTest, ContactCountsCoverBothQueriesAndCutTheThird) {
   activate(3, 1);
   JetRacer& j = racer(base, 1);
+  course_stage::put_stage(base);
   put_f32(0x821CE444, 6.0f);  // reach
   put_f32(0x821CE5A0, 4.0f);  // sphere growth
   put_f32(0x821D1990, 0.25f);
@@ -149,33 +159,42 @@ TEST_F(CraftPrestepTest, ContactCountsCoverBothQueriesAndCutTheThird) {
   put_f32(0x821CD6DC, 3.0f);         // radius ahead
   state(3).horizontal_speed = 4.0f;  // growth clamp((4 - 1) * 0.25) = 0.75; ahead 0.25
   vec(body_at(3) + 32, {10, 20, 30, 1});
+  const course_stage::V3 at{10, 20, 30};
   struct Case {
-    uint32_t walls, further, near, jump, stored, near_stored, flag;
+    uint32_t walls, further, near, jump, counted, stored, near_stored;
   };
-  for (const Case& k : {Case{70, 10, 5, 0, 80, 5, 1}, Case{128, 0, 40, 1, 128, 32, 0},
-                        Case{0, 128, 32, 2, 128, 32, 1}}) {
+  // Mode 0 and 2 take group 11, mode 1 does not; a full list leaves the
+  // further query no room.
+  for (const Case& k : {Case{69, 10, 5, 0, 70, 80, 5}, Case{127, 0, 40, 2, 128, 128, 32},
+                        Case{0, 128, 32, 1, 0, 128, 32}}) {
     SCOPED_TRACE(k.walls);
+    course_stage::put_group(
+        base, 0, at, 1, std::vector<course_stage::Triangle>(k.walls, course_stage::marker(0, at)));
+    course_stage::put_group(base, 11, at, 1, {course_stage::marker(11, at)});
     j.jump_flag = static_cast<int32_t>(k.jump);
     uint32_t seen_count = 0xFFFF;
-    answers[kWalls] = [&](PPCContext& c, uint8_t*) { c.r3 = k.walls; };
     answers[kFurther] = [&](PPCContext& c, uint8_t* b) {
       seen_count = guest::load_u32(b, kWallCount + 24);
       c.r3 = k.further;
     };
     answers[kNear] = [&](PPCContext& c, uint8_t*) { c.r3 = k.near; };
     run();
-    EXPECT_EQ(seen_count, k.walls);  // the first store, visible between the queries
+    EXPECT_EQ(seen_count, k.counted);  // the first store, visible between the queries
     EXPECT_EQ(u32(kWallCount + 24), k.stored);
     EXPECT_EQ(u32(kNearCount + 24), k.near_stored);
-    const Call walls = seen_of(kWalls).at(0);
-    EXPECT_EQ(walls.r4, 128u);
-    EXPECT_EQ(walls.r6, k.flag);
-    EXPECT_EQ(walls.f1, 6.0);
-    expect_vec(walls.v1, {10, 20, 30, 4.0f}, 0);  // 0.75 * 4 + 1
+    if (k.jump != 1) {  // group 11's wall (b.x = 10 + 5 + 11) follows group 0's
+      EXPECT_EQ(f32(kWallBuffer + 8192 * 3 + 64 * (k.counted - 1) + 16), 26.0f);
+    }
+    // The scene part of the wall query at the sphere's x and z, its radius.
+    const Call scene = seen_of(kSceneOutside).at(0);
+    EXPECT_EQ(scene.f1, 10.0);
+    EXPECT_EQ(scene.f2, 30.0);
+    EXPECT_EQ(scene.f3, 4.0);  // 0.75 * 4 + 1
     const Call further = seen_of(kFurther).at(0);
-    EXPECT_EQ(further.r4, kWallBuffer + 8192 * 3 + 64 * k.walls);
-    EXPECT_EQ(further.r5, 128 - k.walls);
-    expect_vec(further.v1, walls.v1, 0);
+    EXPECT_EQ(further.r4, kWallBuffer + 8192 * 3 + 64 * k.counted);
+    EXPECT_EQ(further.r5, 128 - k.counted);
+    EXPECT_EQ(further.f1, 6.0);
+    expect_vec(further.v1, {10, 20, 30, 4.0f}, 0);
     const Call near = seen_of(kNear).at(0);
     EXPECT_EQ(near.r4, kNearBuffer + 1024 * 3);
     EXPECT_EQ(near.r5, 32u);

@@ -5,18 +5,24 @@
 #include <limits>
 
 #include "craft_fixture.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kRotation = 0x82644E68, kWater = 0x82659828;
+constexpr uint32_t kEuler = 0x826538E0, kWater = 0x82659828;
 constexpr uint32_t kScene = 0x82E2DB50, kSceneClass = 0x83E00100, kGroundCode = 0x82A79600;
-constexpr Mat4 kUpsideDown{{{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}, {0, 0, 0, 1}}};
+// The display matrix turns the craft by its rotation triple: upright with
+// none, upside down pitched by a half turn (the x axis stays (1, 0, 0), the
+// y axis becomes (0, -1, 0)).
+constexpr Vec4 kUpright{0, 0, 0, 0};
+constexpr Vec4 kUpsideDown{static_cast<float>(kPi), 0, 0, 0};
 
 class CraftSurfaceProbeTest : public CraftFixture {
  protected:
   void SetUp() override {
     CraftFixture::SetUp();
+    place_scalar_sine_cosine(base);
     put_f32(0x823E9434, 0.0f);
     put_f32(0x8228BAEC, 0.0f), put_f32(0x8228A5C0, 0.0f);  // no pivot offset
     put_f32(0x821CE85C, 2.0f);                             // the reference point's x
@@ -32,9 +38,10 @@ class CraftSurfaceProbeTest : public CraftFixture {
       ground_calls.push_back({guest::r32(c.r3), guest::r32(c.r6), c.f1, c.f2, c.f3});
       c.f1 = ground;
     });
-    answers[kRotation] = [this](PPCContext& c, uint8_t* b) {
-      engine::store_mat4(b, guest::r32(c.r3), rotation);
-    };
+    // The rotation triple of the display matrix: the body's angles as the
+    // transform update reads them, taken as they are (scale 1, no offset).
+    vec(craft_at(0) + 1616, {1, 1, 1, 1});
+    answers[kEuler] = [this](PPCContext& c, uint8_t*) { engine::set_vreg(c, 1, angles); };
     answers[kWater] = [this](PPCContext& c, uint8_t*) { c.f1 = water; };
   }
   // One probe with the body at (10, y, 30); the substep started 1 lower,
@@ -54,7 +61,7 @@ class CraftSurfaceProbeTest : public CraftFixture {
     double f1, f2, f3;
   };
   std::vector<GroundCall> ground_calls;
-  Mat4 rotation = kUpsideDown;
+  Vec4 angles = kUpsideDown;
   float water = 5, ground = 0;
 };
 
@@ -78,7 +85,7 @@ TEST_F(CraftSurfaceProbeTest, CapsizedOnlyUnderTheSurfaceAndUpsideDown) {
       {"water not a number", true, 5.5f, nan, 6.0f, true},
   };
   for (const auto& row : rows) {
-    rotation = row.upside_down ? kUpsideDown : kIdentity;
+    angles = row.upside_down ? kUpsideDown : kUpright;
     water = row.water;
     ground = row.ground;
     put_u32(craft_at(0) + 1796, 0x10);
@@ -86,7 +93,7 @@ TEST_F(CraftSurfaceProbeTest, CapsizedOnlyUnderTheSurfaceAndUpsideDown) {
     EXPECT_EQ(u32(craft_at(0) + 1796) & ~1u, 0x10u) << "the other bits stay";
   }
   // The bit is never cleared here.
-  rotation = kIdentity;
+  angles = kUpright;
   put_u32(craft_at(0) + 1796, 1);
   EXPECT_TRUE(capsized(9.0f));
 }

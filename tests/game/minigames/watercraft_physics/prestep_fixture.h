@@ -1,5 +1,6 @@
 // Craft records for the pre-step pass tests: all four records inactive until
-// a test activates one, the image's zero and unit, and a run of the pass.
+// a test activates one, the image's zero and unit, a scene without triangles
+// of its own, and a run of the pass.
 #pragma once
 
 #include "craft_fixture.h"
@@ -8,16 +9,26 @@ namespace velra::test {
 
 class PrestepFixture : public CraftFixture {
  protected:
-  static constexpr uint32_t kWalls = 0x8263A6C8;
   static constexpr uint32_t kFurther = 0x82648898;
   static constexpr uint32_t kNear = 0x826484E8;
   static constexpr uint32_t kInverse = 0x82650E18;
   static constexpr uint32_t kPointMass = 0x82652510;
   static constexpr uint32_t kSlerp = 0x8256A560;
+  // The scene object the wall gathering asks first for its own triangles;
+  // its area test (method 6) is traced into `seen` with the call's x, z and
+  // radius in f1 to f3 and answers "outside", so the scene adds none.
+  static constexpr uint32_t kScene = 0x82E2DB50, kSceneClass = 0x83E00100;
+  static constexpr uint32_t kSceneOutside = 0x82A79608;
 
   void SetUp() override {
     CraftFixture::SetUp();
     put_f32(0x823E9434, 0.0f);
+    put_u32(kScene, kSceneClass);
+    put_u32(kSceneClass + 24, kSceneOutside);
+    fake(kSceneOutside, [this](PPCContext& c, uint8_t*) {
+      seen.push_back({kSceneOutside, guest::r32(c.r3), 0, 0, 0, 0, c.f1, c.f2, c.f3, 0, 0});
+      c.r3 = 1;
+    });
   }
 
   // Record k active for racer i, its body upright at the origin.

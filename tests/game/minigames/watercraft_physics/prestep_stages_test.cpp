@@ -44,7 +44,7 @@ class PrestepContactsTest : public CraftFixture {
     answers[kHitQuery] = [this](PPCContext& c, uint8_t*) {
       hit_at_call = u32(kHitWord);
       put_u32(kHitWord, static_cast<uint32_t>(hit));
-      c.r3 = 40;
+      c.r3 = static_cast<uint32_t>(ahead);
     };
   }
   // Course group 11 (left out for mode 1) holds `n` triangles at the craft.
@@ -62,7 +62,7 @@ class PrestepContactsTest : public CraftFixture {
 
   // z axis along world x; at (10, 20, 30).
   static constexpr Mat4 kMatrix{{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {10, 20, 30, 1}}};
-  int32_t appended = 10, hit = 1;
+  int32_t appended = 10, hit = 1, ahead = 40;
   uint32_t count_between = 0, hit_at_call = 0;
   uint64_t outside = 1;  // no scene triangles
 };
@@ -110,6 +110,12 @@ TEST_F(PrestepContactsTest, TheThirdQueryFlagsAHit) {
     EXPECT_EQ(hit_at_call, 0u);
     expect_vec(calls[0].v1, {14.5f, 20, 30, 0.75f});
     EXPECT_EQ(u32(kAheadCount + 16), 32u);
+  }
+  // The cut is a signed minimum: a count below 32 stands as answered.
+  for (const int32_t answered : {31, 0, -3}) {
+    ahead = answered;
+    gather(2);
+    EXPECT_EQ(static_cast<int32_t>(u32(kAheadCount + 16)), answered);
   }
 }
 
