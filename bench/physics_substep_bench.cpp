@@ -2,18 +2,25 @@
 // runs the pose step of every craft, the force pass (drive factor, waves,
 // force and torque sums, drift, orientation turn, axis length), the contact
 // pass (drift in and out of the velocity, surface damping and cap,
-// accumulators), the contact advance with its position correction and the
-// speed limit. The host reference applies the same formulas to the same
-// crafts held as host-order floats.
+// accumulators), the contact advance with its position correction, the speed
+// limit and the surface probe (the transform update with the body matrix the
+// next pose step reads, the velocity and acceleration estimates and the speed
+// figures). The host reference applies the same formulas to the same crafts
+// held as host-order floats.
 //
 // The pair is physics_substep/{ours,host}. What the per-update preparation
 // leaves (the force, torque and drift terms) is set once as fixed values; the
-// hull, contact and rigid-body routines and the surface probe are not
-// translated on our side and leave their blocks as set (the hull and
-// contact results are fixed values, the integrator moves nothing), and the
-// wave sums answer zero. The speed input of the drive factor is saturated,
-// so the speeds the probe will write do not change what is compared. The
-// pair skips with an error when the outputs differ.
+// hull, contact and rigid-body routines are not translated on our side and
+// leave their blocks as set (the hull and contact results are fixed values,
+// the integrator moves nothing), and the wave sums answer zero. The probe's
+// water is the patch's flat height and its ground a fixed height below it.
+// The Euler angles of the transform update, not translated either, are
+// answered through the unbuilt-routine observer (installed while ours is
+// checked and timed) with the angles the craft was set up with; the angle
+// wrap, its image constants zero, keeps them as they are, so the pitch the
+// pose step reads stays the set-up one on both sides. The speed input of the
+// drive factor is saturated, so the speeds the probe writes do not change the
+// drive factor. The pair skips with an error when the outputs differ.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -21,7 +28,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/engine/shader_state.h"
 #include "craft_bench_reference.h"
+#include "ppc/unbuilt_routine.h"
 
 namespace velra::bench {
 namespace {
@@ -39,7 +48,15 @@ struct StepConstants {
   float wave_scale = 2.0f, contact_offset = 1.0f, contact_scale = 0.5f;
   float surface_damping = 0.5f, correction_gain = 0.25f, speed_threshold = 9.0f;
   double cap = 40.0;
+  float estimate = 2.0f;  // the probe's per-substep factor of both estimates
 };
+
+// The bench world's ground, below every water patch, and the code address its
+// height method takes.
+constexpr float kGroundHeight = 5.0f;
+constexpr uint32_t kGroundObject = 0x82E2DB50, kGroundTable = kBufferB;
+constexpr uint32_t kGroundQuery = 0x82410400;
+constexpr uint32_t kEulerAngles = 0x826538E0;
 
 // The fixed per-update terms and the hull and contact results of one craft.
 struct StepSetup {
@@ -144,15 +161,29 @@ constexpr uint32_t kTerms[4] = {128, 144, 160, 176};
 
 // ---- Our side ----
 
+void ground_height(PPCContext& ctx, uint8_t*) { ctx.f1 = kGroundHeight; }
+
+// The Euler angles of a craft's body matrix (r3 = craft + 1472), answered
+// with the angles the craft was set up with: the pitch, the rest zero.
+void euler_angles(uint32_t address, PPCContext& ctx, uint8_t*) {
+  if (address != kEulerAngles) return;
+  const uint32_t i =
+      (static_cast<uint32_t>(ctx.r3) - kCraftPhysics - offsetof(CraftPhysics, body_matrix)) / 2528;
+  game::engine::set_vreg(ctx, 1, {i < kCrafts ? kSetups[i].pitch : 0.0f, 0.0f, 0.0f, 0.0f});
+}
+
 void put_steps(GuestWorld& world, const StepConstants& s) {
   uint8_t* b = world.base;
+  world.put_function(kGroundQuery, ground_height);
+  guest::store_u32(b, kGroundObject, kGroundTable);
+  guest::store_u32(b, kGroundTable + 44, kGroundQuery);
   const std::pair<uint32_t, float> floats[] = {
       {0x823EC498, s.turn_factor},     {0x823EC494, s.drive_gain},
       {0x823EC490, s.hull_scale},      {0x82E72078, s.speed_scale},
       {0x821E277C, s.speed_offset},    {0x821CE4BC, s.wave_scale},
       {0x821CE020, s.contact_offset},  {0x823EB9A8, s.contact_scale},
       {0x8228BBA8, s.surface_damping}, {0x8228A5C0, s.correction_gain},
-      {0x823EC484, s.speed_threshold},
+      {0x823EC484, s.speed_threshold}, {0x823EC2C0, s.estimate},
   };
   for (const auto& [address, value] : floats) put_f32(b, address, value);
   guest::store_f64(b, 0x823EC488, s.cap);
@@ -325,6 +356,30 @@ void host_advance(const Constants& k, const StepConstants& s, HostCraft& p, cons
   p.velocity = length_limited(p.velocity, s.speed_threshold, k.one);
 }
 
+// The body matrix the transform update rebuilds from the body's orientation
+// and position (its w set to one).
+M4 host_body_matrix(const Constants& k, const V4& q, const V4& position) {
+  const float x = q[0], y = q[1], z = q[2], w = q[3];
+  const float x2 = x + x, y2 = y + y, z2 = z + z;
+  return {{{(k.one - y2 * y) - z2 * z, x * y2 + w * z2, x * z2 - w * y2, 0.0f},
+           {x * y2 - w * z2, (k.one - x2 * x) - z2 * z, y * z2 + w * x2, 0.0f},
+           {x * z2 + w * y2, y * z2 - w * x2, (k.one - x2 * x) - y2 * y, 0.0f},
+           {position[0], position[1], position[2], k.one}}};
+}
+
+// The surface probe: the body matrix, the estimates over the substep and the
+// speed figures from the velocity estimate. The pitch stays (see the top).
+void host_probe(const Constants& k, const StepConstants& s, HostCraft& p, const StepCraft& c) {
+  p.body = host_body_matrix(k, c.orientation, p.position);
+  p.motion = scaled(minus(p.position, p.substep_position), s.estimate);
+  p.acceleration = scaled(minus(p.motion, p.substep_velocity), s.estimate);
+  p.direction = unit(p.motion);
+  p.vertical_speed = k.speed_unit * std::fabs(p.motion[1]);
+  const V4 level{p.motion[0], k.zero, p.motion[2], p.motion[3]};
+  p.horizontal_speed = std::sqrt(dot(level, level)) * k.speed_unit;
+  if (k.frame_step > k.zero) p.horizontal_speed /= k.frame_step;
+}
+
 void host_pass(StepWorld& w) {
   const Constants& k = w.pose.k;
   for (uint32_t step = 0; step < kSubsteps; ++step) {
@@ -333,7 +388,10 @@ void host_pass(StepWorld& w) {
       host_force(k, w.s, w.pose.crafts[i], w.crafts[i], kSteps[i]);
     for (uint32_t i = 0; i < kCrafts; ++i)
       host_contact(k, w.s, i, w.pose.crafts[i], w.crafts[i], kSteps[i]);
-    for (uint32_t i = 0; i < kCrafts; ++i) host_advance(k, w.s, w.pose.crafts[i], kSteps[i]);
+    for (uint32_t i = 0; i < kCrafts; ++i) {
+      host_advance(k, w.s, w.pose.crafts[i], kSteps[i]);
+      host_probe(k, w.s, w.pose.crafts[i], w.crafts[i]);
+    }
   }
 }
 
@@ -348,6 +406,21 @@ const char* difference(const GuestWorld& world, const StepWorld& w) {
     const auto f32 = [&](uint32_t at) { return guest::load_f32(b, at); };
     const auto u32 = [&](uint32_t at) { return guest::load_u32(b, at); };
     if (!near(get_v4(b, r + 64), p.force)) return "the thrust force";
+    if (!near(get_v4(b, r + offsetof(CraftPhysics, thrust_torque)), p.torque))
+      return "the thrust torques";
+    for (uint32_t row = 0; row < 4; ++row)
+      if (!near(get_v4(b, r + offsetof(CraftPhysics, body_matrix) + 16 * row), p.body[row]))
+        return "the body matrix";
+    if (!near(get_v4(b, r + offsetof(CraftPhysics, base_angles)), V4{p.pitch, 0.0f, 0.0f, 0.0f}))
+      return "the base angles";
+    const uint32_t rig = r + offsetof(CraftPhysics, state_block);
+    if (!near(get_v4(b, rig + offsetof(JetRig, velocity)), p.motion) ||
+        !near(get_v4(b, rig + offsetof(JetRig, acceleration)), p.acceleration))
+      return "the velocity and acceleration estimates";
+    if (!near(get_v4(b, r + offsetof(CraftPhysics, velocity_dir)), p.direction) ||
+        !near(f32(rig + offsetof(JetRig, horizontal_speed)), p.horizontal_speed) ||
+        !near(f32(rig + offsetof(JetRig, vertical_speed)), p.vertical_speed))
+      return "the speed figures";
     if (!near(f32(r + 1236), c.drive)) return "the drive factor";
     if (!near(get_v4(b, r + 48), c.force) || !near(get_v4(b, r + 112), c.wave))
       return "the total and wave forces";
@@ -375,17 +448,20 @@ void PhysicsSubstep_Ours(benchmark::State& state) {
   put_world(world, constants);
   put_steps(world, steps);
   StepWorld host = step_world(constants, steps);
+  game::set_unbuilt_observer(euler_angles);
   pass(world);
   host_pass(host);
   if (const char* what = difference(world, host)) {
     const std::string message = std::string(what) + " differ from the host reference";
     state.SkipWithError(message.c_str());
+    game::set_unbuilt_observer({});
     return;
   }
   for (auto _ : state) {
     pass(world);
     benchmark::ClobberMemory();
   }
+  game::set_unbuilt_observer({});
 }
 
 void PhysicsSubstep_Host(benchmark::State& state) {
