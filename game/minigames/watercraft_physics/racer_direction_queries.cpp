@@ -7,6 +7,7 @@
 
 #include "minigames/watercraft_physics/craft_math.h"
 #include "minigames/watercraft_race/race_records.h"
+#include "minigames/watercraft_race/race_vec4.h"
 #include "velra_pch.h"
 
 namespace {
@@ -40,7 +41,7 @@ constexpr Row kRows[] = {
 };
 constexpr uint32_t kKinds = sizeof(kRows) / sizeof(kRows[0]);
 
-Vec4 load(const race::RaceVec4& v) { return {v.x, v.y, v.z, v.w}; }
+Vec4 load(const race::RaceVec4& v) { return race::vec(v); }
 
 struct Answer {
   Vec4 direction;

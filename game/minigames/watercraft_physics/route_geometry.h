@@ -10,6 +10,7 @@
 
 #include "core/engine/shader_state.h"
 #include "minigames/watercraft_race/race_records.h"
+#include "minigames/watercraft_race/race_vec4.h"
 #include "ppc/ppc_context.h"
 
 namespace velra::game::watercraft::route_geometry {
@@ -27,13 +28,8 @@ constexpr uint32_t kSplineRows = 0x822A7640;  // four coefficients c0..c3
 
 inline float k(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 
-inline Vec4 vec(const RaceVec4& v) { return {v.x, v.y, v.z, v.w}; }
-inline void put(RaceVec4& to, const Vec4& v) {
-  to.x = v[0];
-  to.y = v[1];
-  to.z = v[2];
-  to.w = v[3];
-}
+using ::velra::game::watercraft::put;
+using ::velra::game::watercraft::vec;
 
 Vec4 add(const Vec4& a, const Vec4& b);
 Vec4 sub(const Vec4& a, const Vec4& b);

@@ -9,6 +9,7 @@
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "minigames/watercraft_race/race_records.h"
+#include "minigames/watercraft_race/race_vec4.h"
 
 namespace velra::game::watercraft::progress_support {
 
@@ -73,12 +74,7 @@ inline int32_t gate_count(const uint8_t* base) {
   return static_cast<int32_t>(guest::load_u32(base, kTrackGateCount));
 }
 
-inline Vec4 vec(const RaceVec4& v) { return {v.x, v.y, v.z, v.w}; }
-inline void put(RaceVec4& to, const Vec4& v) {
-  to.x = v[0];
-  to.y = v[1];
-  to.z = v[2];
-  to.w = v[3];
-}
+using ::velra::game::watercraft::put;
+using ::velra::game::watercraft::vec;
 
 }  // namespace velra::game::watercraft::progress_support

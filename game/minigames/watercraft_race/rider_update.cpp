@@ -9,6 +9,7 @@
 
 #include "core/engine/shader_state.h"
 #include "minigames/watercraft_race/race_records.h"
+#include "minigames/watercraft_race/race_vec4.h"
 #include "minigames/watercraft_race/rider_character.h"
 #include "minigames/watercraft_race/update_ticks.h"
 #include "velra_pch.h"
@@ -56,8 +57,8 @@ constexpr int32_t kListSize = 5;
 
 bool own_motion(int32_t s) { return s >= 5 && s <= 8; }
 
-Vec4 get(const race::RaceVec4& v) { return {v.x, v.y, v.z, v.w}; }
-void put(race::RaceVec4& to, const Vec4& v) { to = race::RaceVec4{v[0], v[1], v[2], v[3]}; }
+using race::put;
+Vec4 get(const race::RaceVec4& v) { return race::vec(v); }
 // a + (b - a) * t, lane by lane, each vector step flushed as the guest's.
 Vec4 towards(const Vec4& a, const Vec4& b, float t) {
   const auto fl = guest::flush_denormal;

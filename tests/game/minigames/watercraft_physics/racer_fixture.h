@@ -1,7 +1,6 @@
 // A small race for the racer tests: the craft array word and a trace of the
-// routines not yet translated that the racer code calls, each with r3 to r5
-// (the animation start also with r6, the craft); a test answers them through
-// `answer`.
+// routines not yet translated that the racer code calls, each with r3 to r5;
+// a test answers them through `answer`.
 #pragma once
 
 #include <fmt/format.h>
@@ -20,15 +19,11 @@ using namespace velra::game::watercraft;
 
 class RacerFixture : public GameTest {
  protected:
-  static constexpr uint32_t kAnimationStart = 0x82636B00;  // traced with its r6, the craft
-
   void SetUp() override {
     GameTest::SetUp();
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      std::string call = fmt::format("{:08X}({:X},{:X},{:X}", address, guest::r32(c.r3),
-                                     guest::r32(c.r4), guest::r32(c.r5));
-      if (address == kAnimationStart) call += fmt::format(",{:X}", guest::r32(c.r6));
-      calls.push_back(call + ")");
+      calls.push_back(fmt::format("{:08X}({:X},{:X},{:X})", address, guest::r32(c.r3),
+                                  guest::r32(c.r4), guest::r32(c.r5)));
       if (answer) answer(address, c, b);
     });
     put_u32(kCraftArray.address, kCraftPhysics);
