@@ -80,8 +80,8 @@ PPC_FUNC_IMPL(__imp__sub_8264BAF8) {
     ctx.r3 = refused;
     return;
   }
+  guest::Frame frame(ctx, base, 112);
   if (!is_listener(base, k)) {
-    guest::Frame frame(ctx, base, 112);
     ctx.r3 = kListener(base).get();
     ctx.r4 = k;
     sub_8264BC80(ctx, base);

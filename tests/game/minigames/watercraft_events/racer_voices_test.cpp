@@ -171,6 +171,12 @@ TEST_F(RacerVoiceTest, DistantOrBusyLinesOfOtherRacersAreRefused) {
   EXPECT_EQ(u32(pause(3)), 1350 - kFar);
 }
 
+TEST_F(RacerVoiceTest, LineTheManagerRefusesStillRaisesThePause) {
+  put_u32(kManager + 660, 0);  // the manager is not ready
+  EXPECT_EQ(voice(0), 0xFFFFFFFFu);
+  EXPECT_EQ(u32(pause(0)), 900 - kNear);
+}
+
 TEST_F(RacerVoiceTest, RaisingThePauseNeverLowersIt) {
   struct Case {
     uint32_t racer;
