@@ -146,6 +146,16 @@ TEST_F(CourseMapTest, DrawsTheIconsOfRacersTakingPartThenArrowFrameAndPicture) {
     EXPECT_EQ(guest::load_u16(base, d[i].at + 26), 10 * (racer + 1)) << i;
   }
   EXPECT_EQ(guest::load_u16(base, d[3].at + 26), 5);
+  // Every racer stands at the HUD racer's texel (200, 100), 50 in from the
+  // window's corner: panel place (40, 45), moved by the map's screen origin
+  // and the panel's position. The arrow is scaled by the layout's zooms.
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(d[i].x, 170.0f) << i;
+    EXPECT_FLOAT_EQ(d[i].y, 135.0f) << i;
+  }
+  EXPECT_FLOAT_EQ(d[0].width, 16.0f);
+  EXPECT_FLOAT_EQ(d[3].width, 32.0f);
+  EXPECT_FLOAT_EQ(d[3].height, 16.0f);
   // Background with the second colour 0x55000000, border 0xFFFFFFFF.
   EXPECT_EQ(d[4].colour, 0x55000000u);
   EXPECT_EQ(d[5].colour, 0xFFFFFFFFu);
