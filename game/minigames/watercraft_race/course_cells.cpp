@@ -3,6 +3,8 @@
 // starts at a gate, and the course heading at a point. A course without
 // groups has no gate to step to: the cursor stays as it is, the step answers
 // no gate (0) and no point lies in a cell.
+#include <algorithm>
+
 #include "minigames/watercraft_race/course_geometry.h"
 #include "platform/crt/crt.h"
 #include "velra_pch.h"

@@ -4,6 +4,7 @@
 // turns, it runs along the line from the corner where the two gate lines meet
 // through the centre-line point, so that a fraction of one lands on the edge.
 // Every step rounds to single as the course code does.
+#include <algorithm>
 #include <cmath>
 
 #include "minigames/watercraft_race/course_geometry.h"
