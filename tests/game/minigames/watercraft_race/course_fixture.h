@@ -1,8 +1,7 @@
 // A small course for the course tests: the image constants of the course
-// code, groups of gates placed in guest memory and copied into the course
-// layout, and answers for the course's cell routines that are not translated
-// yet (the successor rule and the inside test, formed from their contracts).
-// Further answers go to `more_answers`.
+// code and groups of gates placed in guest memory and copied into the course
+// layout. Answers for routines that are not translated yet go to
+// `more_answers`.
 #pragma once
 
 #include <fmt/format.h>
@@ -28,8 +27,6 @@ struct GateSpec {
 
 class CourseFixture : public RacerFixture {
  protected:
-  static constexpr uint32_t kSuccessor = 0x82639AF8;
-  static constexpr uint32_t kInside = 0x82639B88;
   static constexpr uint32_t kGroups = 0x83E00000;       // the fixture's group array
   static constexpr uint32_t kGates = 0x83E01000;        // its gates, one group after another
   static constexpr uint32_t kLayoutImage = 0x83E00800;  // the course's layout image
@@ -43,8 +40,6 @@ class CourseFixture : public RacerFixture {
     put_f64(0x823EB870, 1.0);
     put_f64(0x823EB800, 0.0);
     answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kSuccessor) answer_successor(c);
-      if (address == kInside) answer_inside(c);
       if (more_answers) more_answers(address, c, b);
     };
   }
@@ -82,47 +77,6 @@ class CourseFixture : public RacerFixture {
   Vec4 v1() const { return game::engine::vreg(ctx, 1); }
 
   std::function<void(uint32_t, PPCContext&, uint8_t*)> more_answers;
-
- private:
-  int32_t group_count() const { return static_cast<int32_t>(u32(kCourseLayout + 4)); }
-  int32_t gate_count(int32_t g) const {
-    return static_cast<int32_t>(u32(u32(kCourseLayout) + 8 * g + 4));
-  }
-  uint32_t layout_gate(int32_t g, int32_t j) const {
-    return u32(u32(kCourseLayout) + 8 * g) + 80 * j;
-  }
-  // The successor rule: the next index in the group, else index 0 of the
-  // next group (empty groups are not skipped), after the last group group 0.
-  void answer_successor(PPCContext& c) {
-    const auto g = static_cast<int32_t>(guest::r32(c.r4));
-    const auto j = static_cast<int32_t>(guest::r32(c.r5));
-    int32_t ng = g, nj = j + 1;
-    if (nj >= gate_count(g)) {
-      ng = (g + 1) % group_count();
-      nj = 0;
-    }
-    put_u32(guest::r32(c.r6), static_cast<uint32_t>(ng));
-    put_u32(guest::r32(c.r7), static_cast<uint32_t>(nj));
-    c.r3 = layout_gate(ng, nj);
-  }
-  // The inside test: in front of the gate plane, not past the successor's,
-  // inside both side planes (four-component distances).
-  void answer_inside(PPCContext& c) {
-    const auto g = static_cast<int32_t>(guest::r32(c.r5));
-    const auto j = static_cast<int32_t>(guest::r32(c.r6));
-    const Vec4 p = v1_of(c);
-    const uint32_t at = layout_gate(g, j);
-    int32_t ng = g, nj = j + 1;
-    if (nj >= gate_count(g)) {
-      ng = (g + 1) % group_count();
-      nj = 0;
-    }
-    const auto dist = [&](uint32_t plane) { return game::engine::dot4(vec(plane), p); };
-    const bool in = dist(at + 32) >= 0.0f && dist(layout_gate(ng, nj) + 32) <= 0.0f &&
-                    dist(at + 48) >= 0.0f && dist(at + 64) >= 0.0f;
-    c.r3 = in ? 1 : 0;
-  }
-  static Vec4 v1_of(const PPCContext& c) { return game::engine::vreg(c, 1); }
 };
 
 }  // namespace velra::test

@@ -1,5 +1,8 @@
 // The course markers: pools of the two kinds, their places and facings, and
 // the per-segment lists.
+#include <cmath>
+#include <numbers>
+
 #include "course_fixture.h"
 
 namespace velra::test {
@@ -20,10 +23,6 @@ class CourseMarkersTest : public CourseFixture {
     put_f32(0x834F7ECC, 0.25f);
     put_u32(kStatus + 76, 2);  // segments 0 and 1 hold lists
     put_u32(kCourseLayout + 24, kEntries);
-    // The course heading at a point: a tenth of its x.
-    more_answers = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826396C8) c.f1 = game::engine::vreg(c, 1)[0] / 10.0f;
-    };
     for (uint32_t f = 0; f < 64; ++f) {
       put_u32(kHeadsA + 4 * f, 0xDEAD);
       put_u32(kHeadsB + 4 * f, 0xDEAD);
@@ -50,10 +49,15 @@ TEST_F(CourseMarkersTest, MarkersStandOnTheWaterAndJoinTheListOfTheirSegment) {
   EXPECT_EQ(u32(kStatus + 68), 5u);
   EXPECT_EQ(u32(kStatus + 72), 1u);
   EXPECT_EQ(vec(kPoolA + 16), (Vec4{5, 0.25f, 1, 0.5f}));
-  EXPECT_EQ(f32(kPoolA + 32), 0.5f + 0.5f);
+  // The course heading of segments 0 and 1: their gate planes face along x.
+  const auto heading = [this](int32_t j) {
+    return static_cast<float>(std::atan2(f32(gate(0, j) + 32), f32(gate(0, j) + 40)));
+  };
+  ASSERT_FLOAT_EQ(heading(0), static_cast<float>(std::numbers::pi / 2));
+  EXPECT_EQ(f32(kPoolA + 32), 0.5f + heading(0));
   EXPECT_EQ(u32(kPoolA + 40), 0u);
   EXPECT_EQ(vec(kPoolB + 16), (Vec4{15, 0.25f, 0, 0.25f}));
-  EXPECT_EQ(f32(kPoolB + 32), 0.25f + 1.5f);
+  EXPECT_EQ(f32(kPoolB + 32), 0.25f + heading(1));
 
   const uint32_t a[5] = {kPoolA, kPoolA + 48, kPoolA + 96, kPoolA + 144, kPoolA + 192};
   EXPECT_EQ(u32(kHeadsA + 0), a[0]);

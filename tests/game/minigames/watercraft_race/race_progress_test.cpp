@@ -5,7 +5,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSuccessor = 0x82639AF8;  // the course's successor rule
 constexpr uint32_t kBuoy = 0x834DA180;
 
 class RaceProgressTest : public ProgressFixture {
@@ -238,20 +237,10 @@ TEST_F(BuoyChainTest, AWrongWayRacerJudgesNoBuoyAndScoresNothing) {
 
 // ---- Progress state step ----
 
-// The course's successor rule answers the next gate of the one group, so
-// that the position tracking of the state step moves a racer over a gate.
+// The course's successor rule steps through the one group, so that the
+// position tracking of the state step moves a racer over a gate.
 class ProgressStateTest : public ProgressFixture {
  protected:
-  void SetUp() override {
-    ProgressFixture::SetUp();
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kSuccessor) return;
-      const uint32_t next = (guest::r32(c.r5) + 1) % kGateCount;
-      put_u32(guest::r32(c.r6), 0);
-      put_u32(guest::r32(c.r7), next);
-      c.r3 = kGates + 80 * next;
-    };
-  }
   // Racer 0 at x = 25 while seated in segment 1: its tracking moves it on to
   // segment 2.
   void past_the_next_gate() { at(25.0f, 0.0f); }
