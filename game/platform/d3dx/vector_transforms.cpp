@@ -47,3 +47,18 @@ PPC_FUNC_IMPL(__imp__sub_8278D880) { transform(ctx, base, false); }
 
 // Point transform without division: x·row0 + y·row1 + z·row2 + row3.
 PPC_FUNC_IMPL(__imp__sub_8278D910) { transform(ctx, base, true); }
+
+// Four-component transform: r3 = destination (4 floats), r4 = source, r5 =
+// matrix: x·row0 + y·row1 + z·row2 + w·row3, the four columns side by side.
+// The source is read whole before anything is written, so r3 may equal r4.
+PPC_FUNC_IMPL(__imp__sub_8278DB18) {
+  const uint32_t dest = r32(ctx.r3), src = r32(ctx.r4), m = r32(ctx.r5);
+  float in[4];
+  for (uint32_t j = 0; j < 4; ++j) in[j] = guest::load_f32(base, src + 4 * j);
+  __m128 v = _mm_mul_ps(_mm_set1_ps(in[0]), matrix_row(base, m, 0));
+  for (uint32_t i = 1; i < 4; ++i)
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(in[i]), matrix_row(base, m, i)));
+  alignas(16) float out[4];
+  _mm_store_ps(out, v);
+  for (uint32_t j = 0; j < 4; ++j) guest::store_f32(base, dest + 4 * j, out[j]);
+}

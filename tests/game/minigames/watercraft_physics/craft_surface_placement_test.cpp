@@ -14,7 +14,6 @@ namespace engine = velra::game::engine;
 
 constexpr uint32_t kIndex = 2;
 constexpr uint32_t kWaterQuery = 0x82659828;
-constexpr uint32_t kEuler = 0x826538E0;
 constexpr uint32_t kScene = 0x82E2DB50, kSceneTable = 0x83E40000;
 constexpr uint32_t kGroundQuery = 0x82500000;
 constexpr float kLevel = 0.75f;  // 0x82064494
@@ -39,16 +38,11 @@ class CraftSurfacePlacementTest : public RacerFixture {
                                 static_cast<float>(c.f2), static_cast<float>(c.f3)});
       c.f1 = ground;
     });
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
+    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == kWaterQuery) {
         water_queries.push_back({c.r3, c.r4, c.r5, c.r6, c.r7, static_cast<float>(c.f1),
                                  static_cast<float>(c.f2), 0.0f});
         c.f1 = water;
-      } else if (address == kEuler) {
-        // Inside the transform update, after the body matrix.
-        velocity_at_update = engine::load_vec4(b, body() + 48);
-        spin_at_update = engine::load_vec4(b, body() + 80);
-        headings.push_back(static_cast<float>(c.f1));
       }
     };
     put_u32(w() + 1200, 0);
@@ -71,8 +65,6 @@ class CraftSurfacePlacementTest : public RacerFixture {
 
   float water = 0.0f, ground = 0.0f;
   std::vector<Query> water_queries, ground_queries;
-  std::vector<float> headings;
-  engine::Vec4 velocity_at_update{}, spin_at_update{};
 };
 
 TEST_F(CraftSurfacePlacementTest, LiftsOnlyACraftBelowTheHigherSurface) {
@@ -122,7 +114,11 @@ TEST_F(CraftSurfacePlacementTest, QueriesWaterAndGroundAtTheCraftsPlace) {
 }
 
 TEST_F(CraftSurfacePlacementTest, SetsTheFlagsAndClearsTheVelocityTermsBeforeTheUpdate) {
-  angles(0.0f, 0.625f, 0.0f);
+  // The orientation reading takes every body as vertical (bound -2) and
+  // gives the pitch 0.375 and the heading it is handed, wrapped into one turn.
+  put_f32(0x820B3F24, -2.0f);
+  put_f32(0x823EB9B8, 0.375f);
+  angles(0.0f, 7.0f, 0.0f);
   engine::store_vec4(base, w() + 1472 + 48, {9.0f, 9.0f, 9.0f, 9.0f});
   place();
   EXPECT_EQ(guest::load_u32(base, w() + 1200), 1u);
@@ -130,14 +126,14 @@ TEST_F(CraftSurfacePlacementTest, SetsTheFlagsAndClearsTheVelocityTermsBeforeThe
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(guest::load_f32(base, body() + 48 + 4 * i), 0.0f);
     EXPECT_EQ(guest::load_f32(base, body() + 80 + 4 * i), 0.0f);
-    EXPECT_EQ(velocity_at_update[i], 0.0f);
-    EXPECT_EQ(spin_at_update[i], 0.0f);
   }
   // The transform update runs on this craft's body with the stored y angle:
-  // its body matrix takes the craft's position as the translation.
+  // its body matrix takes the craft's position as the translation, and the
+  // angles it stores carry that heading.
   EXPECT_EQ(engine::load_vec4(base, w() + 1472 + 48), engine::load_vec4(base, body() + 32));
-  ASSERT_EQ(headings.size(), 1u);
-  EXPECT_EQ(headings[0], 0.625f);
+  const engine::Vec4 stored = engine::load_vec4(base, w() + 1600);
+  EXPECT_EQ(stored[0], 0.375f);
+  EXPECT_FLOAT_EQ(stored[1], 7.0f - static_cast<float>(2 * kPi));
 }
 
 TEST_F(CraftSurfacePlacementTest, OrientationFollowsTheStoredAngles) {

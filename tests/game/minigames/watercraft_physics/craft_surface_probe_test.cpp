@@ -10,7 +10,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kEuler = 0x826538E0, kWater = 0x82659828;
+constexpr uint32_t kWater = 0x82659828;
 constexpr uint32_t kScene = 0x82E2DB50, kSceneClass = 0x83E00100, kGroundCode = 0x82A79600;
 // The display matrix turns the craft by its rotation triple: upright with
 // none, upside down pitched by a half turn (the x axis stays (1, 0, 0), the
@@ -39,14 +39,15 @@ class CraftSurfaceProbeTest : public CraftFixture {
       c.f1 = ground;
     });
     // The rotation triple of the display matrix: the body's angles as the
-    // transform update reads them, taken as they are (scale 1, no offset).
+    // transform update reads them, taken as they are (scale 1, no offset);
+    // the reading gives the pitch of `angles` and no bank.
     vec(craft_at(0) + 1616, {1, 1, 1, 1});
-    answers[kEuler] = [this](PPCContext& c, uint8_t*) { engine::set_vreg(c, 1, angles); };
     answers[kWater] = [this](PPCContext& c, uint8_t*) { c.f1 = water; };
   }
   // One probe with the body at (10, y, 30); the substep started 1 lower,
   // 1 back in x and 1 ahead in z.
   bool capsized(float y) {
+    place_fixed_orientation_reading(angles[0]);
     vec(body_at(0) + 32, {10, y, 30, 1});
     vec(craft_at(0) + 1056, {9, y - 1, 31, 1});
     seen.clear();

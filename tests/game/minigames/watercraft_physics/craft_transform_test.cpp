@@ -15,7 +15,6 @@ namespace {
 namespace engine = velra::game::engine;
 
 constexpr uint32_t kIndex = 1;
-constexpr uint32_t kEuler = 0x826538E0;
 constexpr uint32_t kCommand = 0x834D8110 + 96 * kIndex;
 
 class CraftTransformTest : public RacerFixture {
@@ -44,14 +43,9 @@ class CraftTransformTest : public RacerFixture {
     put_f32(kCommand + 4, 0.5f);                   // z-angle trim
     put_f32(kCommand + 36, 1.25f);                 // heading reference
     put_u32(kCommand + 64, 0xC0FFEE);
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kEuler) {
-        // Called right after the body matrix is built.
-        base_angles_seen.push_back(engine::load_vec4(b, w() + 1600));
-        headings.push_back(static_cast<float>(c.f1));
-        engine::set_vreg(c, 1, euler);
-      }
-    };
+    // The body's orientation angles read as (1, heading, 0, 0): the pitch
+    // 1 wraps to itself (ties go to even), the heading 1.25 to -0.75.
+    place_fixed_orientation_reading(1.0f);
   }
   static uint32_t w() { return kCraftPhysics + 2528 * kIndex; }
   void vec(uint32_t a, const engine::Vec4& v) { engine::store_vec4(base, a, v); }
@@ -59,8 +53,6 @@ class CraftTransformTest : public RacerFixture {
   engine::Mat4 mat(uint32_t a) const { return engine::load_mat4(base, a); }
   void step() {
     calls.clear();
-    headings.clear();
-    base_angles_seen.clear();
     ctx.r3 = kIndex;
     sub_82638B50(ctx, base);
   }
@@ -80,9 +72,6 @@ class CraftTransformTest : public RacerFixture {
   }
 
   static constexpr uint32_t kScratch = 0x82C30000;
-  engine::Vec4 euler{1.0f, 3.0f, 5.0f, -3.0f};  // wraps to (1, -1, 1, 1): ties go to even
-  std::vector<engine::Vec4> base_angles_seen;   // at each body matrix call
-  std::vector<float> headings;
 };
 
 TEST_F(CraftTransformTest, StepWithoutPlacementRefreshesAnglesMatricesAndTheState) {
@@ -95,12 +84,12 @@ TEST_F(CraftTransformTest, StepWithoutPlacementRefreshesAnglesMatricesAndTheStat
                                               {0.0f, 1.0f, 0.0f, 0.0f},
                                               {0.0f, 0.0f, -1.0f, 0.0f},
                                               {10.0f, 20.0f, 30.0f, 1.0f}}}));
-  EXPECT_EQ(headings, std::vector<float>{1.25f});
   EXPECT_EQ(guest::load_f32(base, w() + 1532), 1.0f);
-  const engine::Vec4 wrapped{1.0f, -1.0f, 1.0f, 1.0f};
+  // The angles of the body matrix, read with the heading reference 1.25.
+  const engine::Vec4 wrapped{1.0f, -0.75f, 0.0f, 0.0f};
   EXPECT_EQ(vec(w() + 1600), wrapped);
-  // scale * t + offset + bias = (2.25, -0.5, 1, 1), z less 0.5 * 0.5, wrapped.
-  const engine::Vec4 angles{0.25f, -0.5f, 0.75f, 1.0f};
+  // scale * t + offset + bias = (2.25, -0.25, 0, 0), z less 0.5 * 0.5, wrapped.
+  const engine::Vec4 angles{0.25f, -0.25f, -0.25f, 0.0f};
   EXPECT_EQ(vec(w() + 1936), angles);
   // The pivot (1, 2.25, 3.5) turned by these angles, then the body position.
   const engine::Mat4 world =
@@ -136,11 +125,12 @@ TEST_F(CraftTransformTest, RaceMatrixFreezesInStatesElevenTwelveAndFourteenOn) {
 TEST_F(CraftTransformTest, PlacementPutsTheWorldMatrixAtThePositionAndStopsTheBody) {
   put_u32(kCommand, 1);
   vec(kCommand + 16, {5.0f, 6.0f, 7.0f, 0.0f});
-  // Angles whose base angles A / scale - (offset + bias) are all zero, at
-  // scale 1 so that the transform update's scale * t + offset + bias with
-  // those base angles (the body's own angles) gives the same angles back.
+  // Angles whose base angles A / scale - (offset + bias) are (0, 0.5, 0, 0),
+  // at scale 1 and no offset, so that the transform update, which reads the
+  // body's angles as (0, heading 0.5, 0, 0), gives the same angles back.
   vec(w() + 1616, {1.0f, 1.0f, 1.0f, 1.0f});
-  euler = {0.0f, 0.0f, 0.0f, 0.0f};
+  vec(w() + 1632, {0.0f, 0.0f, 0.0f, 0.0f});
+  place_fixed_orientation_reading(0.0f);
   vec(kCommand + 32, {0.25f, 0.5f, 0.0f, 0.0f});
   put_f32(kCommand + 4, 0.0f);
   guest::fill_guest(base, w() + 2192, 0x42, 16);  // velocities
@@ -151,10 +141,9 @@ TEST_F(CraftTransformTest, PlacementPutsTheWorldMatrixAtThePositionAndStopsTheBo
   guest::fill_guest(base, w() + 2016, 0x41, 64);
   const auto frozen = bytes(w() + 2016, 64);
   step();
-  // The placement's own transform update sees the base angles it set.
-  ASSERT_EQ(base_angles_seen.size(), 2u);
-  EXPECT_EQ(base_angles_seen[0], (engine::Vec4{0.0f, 0.0f, 0.0f, 0.0f}));
-  EXPECT_EQ(headings, (std::vector<float>{0.5f, 0.5f}));
+  // The transform updates take the heading 0.5 of the placement's angles.
+  EXPECT_EQ(vec(w() + 1600), (engine::Vec4{0.0f, 0.5f, 0.0f, 0.0f}));
+  EXPECT_EQ(vec(w() + 1936), (engine::Vec4{0.25f, 0.5f, 0.0f, 0.0f}));
   // Body position: p less the pivot (1, 2.25, 3.5) turned by the angles.
   const engine::Mat4 turned =
       engine::multiply(translation(1.0f, 2.25f, 3.5f), rotation_of({0.25f, 0.5f, 0.0f, 0.0f}));
@@ -163,7 +152,10 @@ TEST_F(CraftTransformTest, PlacementPutsTheWorldMatrixAtThePositionAndStopsTheBo
   EXPECT_NEAR(position[1], 6.0f - turned.m[3][1], 1e-5);
   EXPECT_NEAR(position[2], 7.0f - turned.m[3][2], 1e-5);
   EXPECT_EQ(position[3], 1.0f);
-  EXPECT_EQ(vec(w() + 2208), (engine::Vec4{0.0f, 0.0f, 0.0f, 1.0f}));
+  // The orientation: the base angles' turn of 0.5 about y.
+  const engine::Vec4 orientation = vec(w() + 2208);
+  const engine::Vec4 turn{0.0f, std::sin(0.25f), 0.0f, std::cos(0.25f)};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(orientation[i], turn[i], 1e-6f) << i;
   EXPECT_EQ(bytes(w() + 2192, 16), std::vector<uint8_t>(16, 0));
   EXPECT_EQ(bytes(w() + 2224, 16), std::vector<uint8_t>(16, 0));
   const engine::Vec4 row3 = vec(w() + 2000);

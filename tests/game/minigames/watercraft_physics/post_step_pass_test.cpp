@@ -12,7 +12,6 @@ namespace velra::test {
 
 namespace {
 
-constexpr uint32_t kEuler = 0x826538E0;  // inside the transform update
 constexpr uint32_t kScene = 0x82E2DB50, kSceneTable = 0x83E40000;
 constexpr uint32_t kGroundQuery = 0x82500000;
 constexpr uint32_t kEntries = 0x834CFBA0;  // the 64-byte entries of record 0
@@ -51,8 +50,12 @@ class PostStepPassTest : public CraftFixture {
   }
   void pass() {
     seen.clear();
+    guest::fill_guest(base, r() + 1600, 0x7F, 16);
     sub_82636200(ctx, base);
   }
+  // The transform update stores the body's orientation angles over the fill
+  // that pass() leaves there.
+  bool transform_updated() const { return bytes(r() + 1600, 16) != std::vector<uint8_t>(16, 0x7F); }
   // A triangle across the z axis at z = at, of the given kind.
   void triangle(uint32_t i, float at, uint32_t kind, float size = 1.0f) {
     const uint32_t e = kEntries + 64 * i;
@@ -96,11 +99,11 @@ TEST_F(PostStepPassTest, OnlyTheFirstCrossedTriangleThrowsTheCraftBack) {
       expect_vec(vec(b() + 48), {0, 0, -8, 0});
       expect_vec(vec(b() + 32), {0, 0, 4, 1});
       EXPECT_FLOAT_EQ(f32(r() + 1852), 3.0f);  // times the back fraction 1, once
-      EXPECT_EQ(seen_of(kEuler).size(), 1u);
+      EXPECT_TRUE(transform_updated());
     } else {
       expect_vec(vec(b() + 32), {0, 0, 8, 1});
       expect_vec(vec(b() + 48), {5, 6, 7, 8});
-      EXPECT_TRUE(seen_of(kEuler).empty());
+      EXPECT_FALSE(transform_updated());
     }
   }
 }
@@ -116,7 +119,7 @@ TEST_F(PostStepPassTest, ContactCountIsTakenAsAtMostTheBufferCapacity) {
     vec(r() + 1040, {0, 0, 0, 1});
     vec(b() + 32, {0, 0, 8, 1});
     pass();
-    EXPECT_EQ(seen_of(kEuler).size(), last == 127 ? 1u : 0u);
+    EXPECT_EQ(transform_updated(), last == 127);
   }
 }
 

@@ -43,6 +43,19 @@ class RacerFixture : public GameTest {
     return found;
   }
 
+  // Image constants under which the body orientation angles come out as
+  // (pitch, the heading handed in, 0, 0), wrapped by the image's period: every
+  // row 2 counts as vertical (bound -2) and every arc cosine argument is taken
+  // as 1 (lower domain edge 2, both bound doubles 1).
+  void place_fixed_orientation_reading(float pitch) {
+    put_f32(0x82063DE0, 1.0f);
+    put_f32(0x820B3F24, -2.0f);
+    put_f32(0x823EB9B8, pitch);
+    put_f32(0x8228B9B0, 2.0f);
+    guest::store_f64(base, 0x823EB878, 1.0);
+    guest::store_f64(base, 0x823EB870, 1.0);
+  }
+
   std::vector<std::string> calls;
   std::function<void(uint32_t, PPCContext&, uint8_t*)> answer;
 };

@@ -194,13 +194,14 @@ TEST_F(RacerUpdateTest, StateTwelvePlacesTheCraftUprightAfterNinetyUpdates) {
     me().respawn_kind = c.respawn_kind;
     me().respawn_sent = 0;
     me().respawn_stage = 0;
+    guest::fill_guest(base, kCraftPhysics + 2528 * kIndex + 1600, 0x7F, 16);
     step();
     EXPECT_EQ(me().state12_frames, 12);
     EXPECT_EQ(me().state_frames, c.frames + 3);
-    // The craft step places the craft at once: the placement's transform
-    // update and the step's own each build the body matrix and take its
-    // angles.
-    EXPECT_EQ(calls_to(0x826538E0).size(), c.placed ? 2u : 0u);
+    // The craft step places the craft at once: its transform update builds
+    // the body matrix and stores the body's orientation angles over the fill.
+    EXPECT_EQ(bytes(kCraftPhysics + 2528 * kIndex + 1600, 16) != std::vector<uint8_t>(16, 0x7F),
+              c.placed);
     if (c.placed) {
       const CraftCommand& cmd = command(base, kIndex);
       EXPECT_EQ(cmd.place, 1u);
