@@ -1,13 +1,65 @@
 // The rigid-body side of the race physics that the craft substep calls: the
-// hull forces of a body, the contact pass against the other registered bodies
-// and the advance of a body by one step. Not translated yet: each routine
-// reports its call and does nothing, so the blocks they would fill keep what
-// they hold and the body stays where it is.
+// hull water forces of a body, the contact pass against the other registered
+// bodies and the advance of a body by one step. The contact pass and the
+// advance are not translated yet: each reports its call and does nothing, so
+// the blocks they would fill keep what they hold and the body stays where it
+// is.
+#include "guest.h"
+#include "minigames/watercraft_events/hull_water.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// Hull forces: r3 = body, r4 = 128-byte hull force block.
-PPC_FUNC_IMPL(__imp__sub_82651F40) { velra::game::unbuilt_routine(ctx, base, 0x82651F40); }
+namespace {
+
+constexpr uint32_t kForceLimit = 0x821CE340;  // the longest buoyancy and drag force
+
+// Limits the vector at `at` to `limit` through the shared length limit.
+void limit_in_place(PPCContext& ctx, uint8_t* base, uint32_t at, float limit) {
+  ctx.v[1] = guest::load_v128(base, at);
+  ctx.f1 = limit;
+  sub_826321E8(ctx, base);
+  guest::store_v128(base, at, ctx.v[1]);
+}
+
+}  // namespace
+
+// Hull water forces: r3 = body, r4 = its 128-byte `HullWaterResult`, r5 =
+// racer index. Clears the result, runs the water handler of the body's water
+// class (word 0 of row class mod 3 of the handler table), scales the buoyancy,
+// limits the four vectors and sums them into the total force and torque.
+PPC_FUNC_IMPL(__imp__sub_82651F40) {
+  using namespace velra::game::watercraft;
+  const uint32_t body = guest::r32(ctx.r3), result = guest::r32(ctx.r4);
+  guest::fill_guest(base, result, 0, sizeof(HullWaterResult));
+  const uint32_t row = guest::load_u32(base, body + 8) % 3;
+  guest::call_indirect(ctx, base, guest::load_u32(base, kBodyHandlerTable + kBodyHandlerRow * row));
+
+  auto& r = guest::at<HullWaterResult>(base, result);
+  const float lift =
+      guest::load_f32(base, kBuoyancyScaleA) * guest::load_f32(base, kBuoyancyScaleB);
+  const float turn = guest::load_f32(base, kMomentScale);
+  for (be<float>* lane : {&r.buoyancy.x, &r.buoyancy.y, &r.buoyancy.z, &r.buoyancy.w})
+    *lane = *lane * lift;
+  for (be<float>* lane :
+       {&r.buoyancy_moment.x, &r.buoyancy_moment.y, &r.buoyancy_moment.z, &r.buoyancy_moment.w})
+    *lane = *lane * turn;
+
+  const float force_limit = guest::load_f32(base, kForceLimit);
+  const float torque_limit = guest::load_f32(base, kTorqueLimit);
+  limit_in_place(ctx, base, result + offsetof(HullWaterResult, linear_drag), force_limit);
+  limit_in_place(ctx, base, result + offsetof(HullWaterResult, angular_drag), torque_limit);
+  limit_in_place(ctx, base, result + offsetof(HullWaterResult, buoyancy), force_limit);
+  limit_in_place(ctx, base, result + offsetof(HullWaterResult, buoyancy_moment), torque_limit);
+
+  const auto sum = [](RaceVec4& out, const RaceVec4& a, const RaceVec4& b) {
+    out.x = a.x + b.x;
+    out.y = a.y + b.y;
+    out.z = a.z + b.z;
+    out.w = a.w + b.w;
+  };
+  sum(r.total_force, r.buoyancy, r.linear_drag);
+  sum(r.total_torque, r.buoyancy_moment, r.angular_drag);
+}
 // Contact pass: r3 = body, r4 = 272-byte contact result block, r5 = 20-byte
 // contact parameter block.
 PPC_FUNC_IMPL(__imp__sub_82651CA8) { velra::game::unbuilt_routine(ctx, base, 0x82651CA8); }

@@ -7,11 +7,15 @@
 #include <limits>
 
 #include "craft_fixture.h"
+#include "minigames/watercraft_events/hull_water.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kHull = 0x82651F40;
+// The hull water step is seen through the water handler it runs (the box
+// slot, faked in row 0 of the handler table), which hands back the hull block
+// the test placed before the substep.
+constexpr uint32_t kHull = 0x82653438;
 constexpr uint32_t kContact = 0x82651CA8;
 constexpr uint32_t kAdvance = 0x82652098;
 constexpr uint32_t kWaves = 0x82659038;
@@ -35,6 +39,20 @@ class PhysicsSubstepTest : public CraftFixture {
     put_f32(0x8228BBA8, 0.5f);  // surface damping
     put_f32(0x8228A5C0, 0.25f);
     put_f32(0x821CE4BC, 3.0f);  // wave scale
+    // The water step keeps the handler's vectors as they are: unit scales,
+    // limits out of reach.
+    put_f32(kBuoyancyScaleA, 1.0f);
+    put_f32(kBuoyancyScaleB, 1.0f);
+    put_f32(kMomentScale, 1.0f);
+    put_f32(kTorqueLimit, 1e6f);
+    put_f32(0x821CE340, 1e6f);
+    put_u32(kBodyHandlerTable, kHull);
+    fake(kHull, [this](PPCContext& c, uint8_t* b) {
+      const uint32_t out = guest::r32(c.r4);
+      const auto placed = hull_blocks.find(out);
+      if (placed != hull_blocks.end()) put_bytes(out, placed->second.data(), placed->second.size());
+      answer(kHull, c, b);
+    });
     for (uint32_t slot = 0; slot < 4; ++slot) {
       const uint32_t r = craft_at(slot);
       put_u32(r + 0, racer_of(slot));
@@ -47,6 +65,8 @@ class PhysicsSubstepTest : public CraftFixture {
   }
   void substep(uint32_t index = 2) {
     seen.clear();
+    for (uint32_t slot = 0; slot < 4; ++slot)
+      hull_blocks[craft_at(slot) + 2400] = bytes(craft_at(slot) + 2400, 128);
     ctx.r3 = index;
     sub_82634EB0(ctx, base);
   }
@@ -57,6 +77,7 @@ class PhysicsSubstepTest : public CraftFixture {
       if (c.r3 == body_at(slot)) found.push_back(c);
     return found;
   }
+  std::map<uint32_t, std::vector<uint8_t>> hull_blocks;  // hull block by address
 };
 
 TEST_F(PhysicsSubstepTest, PassesRunInRecordOrderEachOverAllRecordsAndSkipInactiveOnes) {
@@ -105,7 +126,8 @@ TEST_F(PhysicsSubstepTest, StateEightKeepsOnlyTheFixedTorqueAndNoRotationalInput
     vec(r + 352, {10, 0, 0, 0});
     vec(r + 368, {0, 20, 0, 0});
     vec(r + 96, {0, 0, 40, 0});
-    vec(r + 2416, {5, 6, 7, 9});  // the hull's rotational term; its w gives way to Z
+    vec(r + 2480, {5, 6, 7, 9});  // the hull's rotational term (its angular drag, summed
+                                  // into +2416); its w gives way to Z
     vec(r + 224, {0.25f, 0.5f, 0.75f, 1.0f});
     vec(r + 256, {0.75f, 1.5f, 2.25f, 3.0f});
     vec(b + 80, {0.5f, 0.5f, 0.5f, 0.5f});
@@ -162,6 +184,7 @@ TEST_F(PhysicsSubstepTest, DriveInputTakesTheLowerFallbackBeforeTheUpperBound) {
   put_f32(r + 2508, 2.0f);
   racer(base, racer_of(2)).drive_factor = 2.0f;
   vec(r + 2432, {1, 0, 0, 0});
+  vec(r + 2464, {-1, 0, 0, 0});  // the linear drag that keeps the total force +2400 at zero
   vec(r + 288, {0, -10, 0, 3});
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {

@@ -11,8 +11,8 @@ using namespace velra::game::watercraft;
 
 constexpr uint32_t kRecord = 0x83E01000;  // the worker's parameter block
 constexpr uint32_t kEntry = 0x82A79600;
-constexpr uint32_t kSceneryBeginFill = 0x825DF280;       // first call of the scenery fill
-constexpr uint32_t kHullStep = 0x82651F40;               // first call of a substep for craft 0
+constexpr uint32_t kSceneryBeginFill = 0x825DF280;  // first call of the scenery fill
+constexpr uint32_t kHullStep = 0x82653438;  // water handler: first call of a substep for craft 0
 constexpr uint32_t kFurtherContacts = 0x82648898;        // the pre-step gathers them once a craft
 constexpr uint32_t kWaterHeight = 0x82659828;            // the buoy step asks it for a near racer
 constexpr uint32_t kScaledSpeed = kCraftPhysics + 1864;  // the post-step pass rewrites it
@@ -29,7 +29,6 @@ class RaceWorkerTest : public WorkerLoopTest {
       fake(
           a, +[](PPCContext&, uint8_t*) {});
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kHullStep) mark("substep " + steps_seen());
       if (address == kFurtherContacts) mark("prestep " + steps_seen());
       if (address == 0x82647F98) {
         EXPECT_EQ(guest::r32(c.r3), kRaceStatus);
@@ -40,6 +39,9 @@ class RaceWorkerTest : public WorkerLoopTest {
       if (address == kWaterHeight && course_step) mark(fmt::format("buoy {}", guest::r32(c.r6)));
       if (address == 0x82647F98 && closing) kernel.CloseHandle(release);
     };
+    // The hull water step of a substep runs craft 0's water handler (row 0).
+    put_u32(0x821CD590, kHullStep);
+    fake(kHullStep, [this](PPCContext&, uint8_t*) { mark("substep " + steps_seen()); });
     fake(kEntry, [this](PPCContext& c, uint8_t* b) {
       ++alive;
       sub_82644D88(c, b);  // returns once its turn can no longer be waited for
