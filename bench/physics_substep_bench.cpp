@@ -10,27 +10,28 @@
 //
 // The pair is physics_substep/{ours,host}. What the per-update preparation
 // leaves (the force, torque and drift terms) is set once as fixed values; the
-// hull, contact and rigid-body routines are not translated on our side and
-// leave their blocks as set (the hull and contact results are fixed values,
-// the integrator moves nothing), and the wave sums answer zero. The probe's
-// water is the patch's flat height and its ground a fixed height below it.
-// The Euler angles of the transform update, not translated either, are
-// answered through the unbuilt-routine observer (installed while ours is
-// checked and timed) with the angles the craft was set up with; the angle
-// wrap, its image constants zero, keeps them as they are, so the pitch the
-// pose step reads stays the set-up one on both sides. The speed input of the
-// drive factor is saturated, so the speeds the probe writes do not change the
-// drive factor. The pair skips with an error when the outputs differ.
+// contact and rigid-body routines are not translated on our side and leave
+// their blocks as set (the contact results are fixed values, the integrator
+// moves nothing), and the wave sums answer zero. The hull water step runs: the
+// bench world's hull handler writes fixed buoyancy, drag and submerged values,
+// with scales one and limits out of reach, so its sums are fixed too. The
+// probe's water is the patch's flat height and its ground a fixed height below
+// it. The transform update reads the orientation angles from the body matrix
+// it rebuilds (the host reference does the same on host floats); the pose step
+// of the next substep takes its pitch from them. The speed input of the drive
+// factor is saturated, so the speeds the probe writes do not change the drive
+// factor. The pair skips with an error when the outputs differ.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 
 #include "core/engine/shader_state.h"
 #include "craft_bench_reference.h"
-#include "ppc/unbuilt_routine.h"
+#include "minigames/watercraft_events/hull_water.h"
 
 namespace velra::bench {
 namespace {
@@ -49,6 +50,13 @@ struct StepConstants {
   float surface_damping = 0.5f, correction_gain = 0.25f, speed_threshold = 9.0f;
   double cap = 40.0;
   float estimate = 2.0f;  // the probe's per-substep factor of both estimates
+  // The orientation angles of the body matrix: the up and down edges of row
+  // 2's y, the turns of the heading, the heading jump read as upside down, the
+  // arc cosine's lower edge, the side turn and the vertical pitch.
+  float up_high = 0.999f, up_low = -0.999f;
+  float half_turn = static_cast<float>(std::numbers::pi), full_turn = 2.0f * half_turn;
+  float below_turn = -half_turn, jump = 0.5f * half_turn, minus_one = -1.0f;
+  float side_turn = 0.5f * half_turn, vertical_pitch = 0.5f * half_turn;
 };
 
 // The bench world's ground, below every water patch, and the code address its
@@ -56,7 +64,9 @@ struct StepConstants {
 constexpr float kGroundHeight = 5.0f;
 constexpr uint32_t kGroundObject = 0x82E2DB50, kGroundTable = kBufferB;
 constexpr uint32_t kGroundQuery = 0x82410400;
-constexpr uint32_t kEulerAngles = 0x826538E0;
+// The code address the bench world's hull water handler takes, in every row
+// of the handler table.
+constexpr uint32_t kHullHandler = 0x82410480;
 
 // The fixed per-update terms and the hull and contact results of one craft.
 struct StepSetup {
@@ -163,13 +173,20 @@ constexpr uint32_t kTerms[4] = {128, 144, 160, 176};
 
 void ground_height(PPCContext& ctx, uint8_t*) { ctx.f1 = kGroundHeight; }
 
-// The Euler angles of a craft's body matrix (r3 = craft + 1472), answered
-// with the angles the craft was set up with: the pitch, the rest zero.
-void euler_angles(uint32_t address, PPCContext& ctx, uint8_t*) {
-  if (address != kEulerAngles) return;
-  const uint32_t i =
-      (static_cast<uint32_t>(ctx.r3) - kCraftPhysics - offsetof(CraftPhysics, body_matrix)) / 2528;
-  game::engine::set_vreg(ctx, 1, {i < kCrafts ? kSetups[i].pitch : 0.0f, 0.0f, 0.0f, 0.0f});
+// The hull water handler (r4 = the craft's hull result block): the bench's
+// fixed hull results, split so that the step's sums give them back. The
+// buoyancy is the drive vector, the linear drag the rest of the total force,
+// the buoyancy moment zero and the angular drag the total torque.
+void hull_results(PPCContext& ctx, uint8_t* b) {
+  const uint32_t result = static_cast<uint32_t>(ctx.r4);
+  const uint32_t i = (result - kCraftPhysics - 2400) / 2528;
+  if (i >= kCrafts) return;
+  const StepSetup& t = kSteps[i];
+  put_v4(b, result + offsetof(HullWaterResult, buoyancy), t.hull_drive);
+  put_v4(b, result + offsetof(HullWaterResult, linear_drag), minus(t.hull_force, t.hull_drive));
+  put_v4(b, result + offsetof(HullWaterResult, angular_drag), t.hull_rotation);
+  put_f32(b, result + offsetof(HullWaterResult, submerged), t.hull_value);
+  guest::store_u32(b, result + offsetof(HullWaterResult, in_water), i & 1);
 }
 
 void put_steps(GuestWorld& world, const StepConstants& s) {
@@ -177,6 +194,12 @@ void put_steps(GuestWorld& world, const StepConstants& s) {
   world.put_function(kGroundQuery, ground_height);
   guest::store_u32(b, kGroundObject, kGroundTable);
   guest::store_u32(b, kGroundTable + 44, kGroundQuery);
+  world.put_function(kHullHandler, hull_results);
+  for (uint32_t row = 0; row < 3; ++row)
+    guest::store_u32(b, kBodyHandlerTable + kBodyHandlerRow * row, kHullHandler);
+  // Buoyancy and moment scales one; the torque limit out of reach.
+  for (uint32_t at : {kBuoyancyScaleA, kBuoyancyScaleB, kMomentScale}) put_f32(b, at, 1.0f);
+  put_f32(b, kTorqueLimit, 1000.0f);
   const std::pair<uint32_t, float> floats[] = {
       {0x823EC498, s.turn_factor},     {0x823EC494, s.drive_gain},
       {0x823EC490, s.hull_scale},      {0x82E72078, s.speed_scale},
@@ -184,6 +207,11 @@ void put_steps(GuestWorld& world, const StepConstants& s) {
       {0x821CE020, s.contact_offset},  {0x823EB9A8, s.contact_scale},
       {0x8228BBA8, s.surface_damping}, {0x8228A5C0, s.correction_gain},
       {0x823EC484, s.speed_threshold}, {0x823EC2C0, s.estimate},
+      {0x820B3F24, s.up_high},         {0x823EBED0, s.up_low},
+      {0x82064320, s.half_turn},       {0x821E0854, s.full_turn},
+      {0x823EB8E8, s.below_turn},      {0x823EBECC, s.jump},
+      {0x8228B9B0, s.minus_one},       {0x8228B9A4, s.side_turn},
+      {0x823EB9B8, s.vertical_pitch},
   };
   for (const auto& [address, value] : floats) put_f32(b, address, value);
   guest::store_f64(b, 0x823EC488, s.cap);
@@ -200,11 +228,6 @@ void put_steps(GuestWorld& world, const StepConstants& s) {
     put_v4(b, r + 256, t.axis_terms);
     for (uint32_t at : {96u, 336u, 352u, 368u}) put_v4(b, r + at, t.torque_terms);
     put_v4(b, r + 1776, t.angular);
-    put_v4(b, r + 2400, t.hull_force);
-    put_v4(b, r + 2416, t.hull_rotation);
-    put_v4(b, r + 2432, t.hull_drive);
-    put_f32(b, r + 2508, t.hull_value);
-    guest::store_u32(b, r + 2512, i & 1);
     put_v4(b, r + 592, t.contact_force);
     put_v4(b, r + 608, t.contact_torque);
     put_v4(b, r + 688, t.correction);
@@ -238,7 +261,7 @@ void pass(GuestWorld& world) {
 
 struct StepCraft {
   V4 force{}, wave{}, drift_sum{}, orientation{0, 0, 0, 1}, axis{}, contact_sum{}, unit_contact{};
-  V4 contact_force{};
+  V4 contact_force{}, angles{};
   float drive = 0, minimum = 10.0f, block_factor = 0;
   int32_t substeps = 0;
   uint32_t a1812 = 0, a1816 = 0, a1820 = 0, a1808 = 0, surface = 0;
@@ -258,6 +281,7 @@ StepWorld step_world(const Constants& k, const StepConstants& s) {
   for (uint32_t i = 0; i < kCrafts; ++i) {
     StepCraft& c = w.crafts[i];
     c.contact_force = kSteps[i].contact_force;
+    c.angles = {kSetups[i].pitch, 0.0f, 0.0f, 0.0f};
     c.contact_sum = sample_sum(i);  // what the craft set-up leaves there
     c.substeps = kSetups[i].samples;
     c.surface = 1;
@@ -288,7 +312,8 @@ void host_force(const Constants& k, const StepConstants& s, HostCraft& p, StepCr
   const float h = unit_clamp(k, (t.hull_value - k.posed_torque) * s.hull_scale);
   c.drive = std::fma(h * (a * t.drive), s.drive_gain, k.one);
   c.wave = {};  // the wave sums are zero
-  V4 f = plus(t.gravity, t.hull_force);
+  // The hull step's total force: the buoyancy plus the linear drag.
+  V4 f = plus(t.gravity, plus(t.hull_drive, minus(t.hull_force, t.hull_drive)));
   f = plus(f, scaled(t.hull_drive, c.drive - k.one));
   f = plus(f, t.terms);
   f = plus(f, p.force);
@@ -367,10 +392,58 @@ M4 host_body_matrix(const Constants& k, const V4& q, const V4& position) {
            {position[0], position[1], position[2], k.one}}};
 }
 
-// The surface probe: the body matrix, the estimates over the substep and the
-// speed figures from the velocity estimate. The pitch stays (see the top).
-void host_probe(const Constants& k, const StepConstants& s, HostCraft& p, const StepCraft& c) {
+float runtime(double (*fn)(double), float x) { return static_cast<float>(fn(x)); }
+V4 heading_vector(const Constants& k, float psi) {
+  return {runtime(std::sin, psi), k.zero, runtime(std::cos, psi), 0.0f};
+}
+float clamped_acos(const Constants& k, const StepConstants& s, float x) {
+  double v = x;
+  if (x - s.minus_one < 0.0f) v = k.negative;
+  if (v - k.one >= 0.0) v = k.high;
+  return static_cast<float>(std::acos(v));
+}
+
+// The orientation angles (pitch, heading, bank, 0) of the body matrix, the
+// heading kept continuous with the previous one. The wrap of both the angle
+// routine and the transform update, its image constants zero, keeps them.
+V4 host_angles(const Constants& k, const StepConstants& s, const M4& m, float previous) {
+  const V4 &r0 = m[0], &r2 = m[2];
+  float theta, psi;
+  V4 side;
+  if (r2[1] < s.up_high && r2[1] > s.up_low) {
+    psi = static_cast<float>(std::atan2(static_cast<double>(r2[0]), static_cast<double>(r2[2])));
+    float d = psi - previous;
+    if (!(d < s.half_turn)) {
+      d = d - s.full_turn;
+    } else if (d < s.below_turn) {
+      d = d + s.full_turn;
+    }
+    if (!(std::fabs(d) < s.jump)) {
+      psi = psi + s.half_turn;
+      if (!(psi < s.full_turn)) psi = psi - s.full_turn;
+    }
+    const V4 h = heading_vector(k, psi);
+    theta = clamped_acos(k, s, dot(h, r2));
+    side = heading_vector(k, psi + s.side_turn);
+    if (dot(cross(h, r2), side) < k.zero) theta = -theta;
+  } else {
+    const float sign = r2[1] >= s.up_high ? k.one : s.minus_one;
+    theta = s.vertical_pitch * static_cast<float>(static_cast<int32_t>(sign));
+    psi = previous;
+    side = heading_vector(k, previous + s.side_turn);
+  }
+  float phi = clamped_acos(k, s, dot(r0, side));
+  if (dot(cross(side, r0), r2) < k.zero) phi = -phi;
+  return {theta, psi, phi, 0.0f};
+}
+
+// The surface probe: the body matrix and the angles the pose step reads its
+// pitch from, the estimates over the substep and the speed figures from the
+// velocity estimate.
+void host_probe(const Constants& k, const StepConstants& s, HostCraft& p, StepCraft& c) {
   p.body = host_body_matrix(k, c.orientation, p.position);
+  c.angles = host_angles(k, s, p.body, c.angles[1]);
+  p.pitch = c.angles[0];
   p.motion = scaled(minus(p.position, p.substep_position), s.estimate);
   p.acceleration = scaled(minus(p.motion, p.substep_velocity), s.estimate);
   p.direction = unit(p.motion);
@@ -411,7 +484,7 @@ const char* difference(const GuestWorld& world, const StepWorld& w) {
     for (uint32_t row = 0; row < 4; ++row)
       if (!near(get_v4(b, r + offsetof(CraftPhysics, body_matrix) + 16 * row), p.body[row]))
         return "the body matrix";
-    if (!near(get_v4(b, r + offsetof(CraftPhysics, base_angles)), V4{p.pitch, 0.0f, 0.0f, 0.0f}))
+    if (!near(get_v4(b, r + offsetof(CraftPhysics, base_angles)), c.angles))
       return "the base angles";
     const uint32_t rig = r + offsetof(CraftPhysics, state_block);
     if (!near(get_v4(b, rig + offsetof(JetRig, velocity)), p.motion) ||
@@ -448,20 +521,17 @@ void PhysicsSubstep_Ours(benchmark::State& state) {
   put_world(world, constants);
   put_steps(world, steps);
   StepWorld host = step_world(constants, steps);
-  game::set_unbuilt_observer(euler_angles);
   pass(world);
   host_pass(host);
   if (const char* what = difference(world, host)) {
     const std::string message = std::string(what) + " differ from the host reference";
     state.SkipWithError(message.c_str());
-    game::set_unbuilt_observer({});
     return;
   }
   for (auto _ : state) {
     pass(world);
     benchmark::ClobberMemory();
   }
-  game::set_unbuilt_observer({});
 }
 
 void PhysicsSubstep_Host(benchmark::State& state) {
