@@ -6,6 +6,7 @@
 // water, or the ground where the ground lies above the water.
 #include "core/engine/matrix_lanes.h"
 #include "minigames/watercraft_physics/craft_math.h"
+#include "minigames/watercraft_physics/craft_surface.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "velra_pch.h"
 
@@ -35,6 +36,32 @@ constexpr uint32_t kMatrixLocal = 0x50, kWaterBlockLocal = 0x90;
 
 }  // namespace
 
+namespace velra::game::watercraft {
+
+float craft_surface_height(PPCContext& ctx, uint8_t* base, uint32_t craft, uint32_t scratch,
+                           float x, float z) {
+  // The water height from the buffer the water workers are not writing (the
+  // step counter's parity, whatever its sign).
+  const uint32_t step = guest::load_u32(base, kWaterBufferIndex.address);
+  ctx.r5 = scratch;
+  ctx.r6 = guest::sign_extend(static_cast<int32_t>(guest::load_u32(base, craft + kWaterPatch)));
+  ctx.r7 = (step + 1) & 1;
+  ctx.f1 = x;
+  ctx.f2 = z;
+  sub_82659828(ctx, base);
+  const auto water = static_cast<float>(ctx.f1);
+
+  ctx.r6 = 0;
+  ctx.f1 = x;
+  ctx.f2 = z;
+  ctx.f3 = cm::k(base, kGroundLevel);
+  guest::call_virtual(ctx, base, kSceneObject, kGroundHeightSlot);
+  const auto ground = static_cast<float>(ctx.f1);
+  return guest::flush_denormal(water - ground) >= 0.0f ? water : ground;
+}
+
+}  // namespace velra::game::watercraft
+
 // r3 = craft record, r4 = its body.
 PPC_FUNC_IMPL(__imp__sub_82635998) {
   const uint32_t craft = guest::r32(ctx.r3);
@@ -52,25 +79,7 @@ PPC_FUNC_IMPL(__imp__sub_82635998) {
   const ln::L p = ln::point_through(_mm_setr_ps(cm::k(base, kReferenceX), zero, zero, zero), m);
   const float x = ln::lane<0>(p), z = ln::lane<2>(p);
 
-  // The water height from the buffer the water workers are not writing (the
-  // step counter's parity, whatever its sign).
-  const uint32_t step = guest::load_u32(base, kWaterBufferIndex.address);
-  ctx.r5 = frame.local(kWaterBlockLocal);
-  ctx.r6 = guest::sign_extend(static_cast<int32_t>(guest::load_u32(base, craft + kWaterPatch)));
-  ctx.r7 = (step + 1) & 1;
-  ctx.f1 = x;
-  ctx.f2 = z;
-  sub_82659828(ctx, base);
-  const auto water = static_cast<float>(ctx.f1);
-
-  ctx.r6 = 0;
-  ctx.f1 = x;
-  ctx.f2 = z;
-  ctx.f3 = cm::k(base, kGroundLevel);
-  guest::call_virtual(ctx, base, kSceneObject, kGroundHeightSlot);
-  const auto ground = static_cast<float>(ctx.f1);
-
-  const float surface = guest::flush_denormal(water - ground) >= 0.0f ? water : ground;
+  const float surface = craft_surface_height(ctx, base, craft, frame.local(kWaterBlockLocal), x, z);
   const float depth = guest::flush_denormal(ln::lane<1>(p) - surface);
   if (zero > depth && cm::k(base, kUpright) > m.m[1][1])
     guest::store_u32(base, craft + kCapsized, guest::load_u32(base, craft + kCapsized) | 1);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/engine/shader_state.h"
+#include "minigames/watercraft_physics/craft_surface.h"
 #include "minigames/watercraft_physics/half_angle_quaternion.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "velra_pch.h"
@@ -26,9 +27,6 @@ constexpr uint32_t kTrim = 0x823EC318;  // factor of the z-angle trim
 constexpr uint32_t kWrap = 0x82050330;  // lane y the period, lane w its multiplier
 constexpr uint32_t kCommands = 0x834D8110;
 constexpr uint32_t kCommandSize = 96;
-constexpr uint32_t kSceneObject = 0x82E2DB50;
-constexpr uint32_t kGroundHeightSlot = 11;  // +44 of its method table
-constexpr uint32_t kGroundLevel = 0x82064494;
 
 // Offsets in the craft record.
 constexpr uint32_t kBodyMatrix = 1472;
@@ -46,7 +44,6 @@ constexpr uint32_t kPlaceAngles = 1728;
 constexpr uint32_t kHeading = 1732;
 constexpr uint32_t kState = 1792;
 constexpr uint32_t kCapsized = 1796;
-constexpr uint32_t kWaterPatch = 1800;
 constexpr uint32_t kAngles = 1936;
 constexpr uint32_t kWorld = 1952;
 constexpr uint32_t kWorldW = 2012;
@@ -275,26 +272,9 @@ PPC_FUNC_IMPL(__imp__sub_82638950) {
 
   const float x = guest::load_f32(base, body + kBodyPosition);
   const float z = guest::load_f32(base, body + kBodyPosition + 8);
-  // Water height from the buffer the water workers are not writing.
-  const int64_t buffer = kWaterBufferIndex(base).get();
   ctx.r3 = r3;
   ctx.r4 = r4;
-  ctx.r5 = water_scratch;
-  ctx.r6 = guest::sign_extend(static_cast<int32_t>(guest::load_u32(base, w + kWaterPatch)));
-  ctx.r7 = guest::sign_extend(static_cast<int32_t>((buffer + 1) % 2));
-  ctx.f1 = x;
-  ctx.f2 = z;
-  sub_82659828(ctx, base);
-  const auto water = static_cast<float>(ctx.f1);
-
-  ctx.r6 = 0;
-  ctx.f1 = x;
-  ctx.f2 = z;
-  ctx.f3 = k(base, kGroundLevel);
-  guest::call_virtual(ctx, base, kSceneObject, kGroundHeightSlot);
-  const auto ground = static_cast<float>(ctx.f1);
-
-  const float surface = flush(water - ground) >= 0.0f ? water : ground;
+  const float surface = craft_surface_height(ctx, base, w, water_scratch, x, z);
   const float y = guest::load_f32(base, body + kBodyPosition + 4);
   guest::store_f32(base, body + kBodyPosition + 4, flush(y - surface) >= 0.0f ? y : surface);
 
