@@ -42,11 +42,13 @@ PPC_FUNC_IMPL(__imp__sub_82632020) {
 }
 
 // Handling figures of a racer from its craft entry: r3 = racer record, r4 = b,
-// r5 = a (already in range; not checked here).
+// r5 = a, each 0..2. A pair outside the nine entries of the table changes
+// nothing.
 PPC_FUNC_IMPL(__imp__sub_82631ED8) {
   const uint32_t record = guest::r32(ctx.r3);
   const int32_t b = static_cast<int32_t>(guest::r32(ctx.r4));
   const int32_t a = static_cast<int32_t>(guest::r32(ctx.r5));
+  if (a < 0 || a > 2 || b < 0 || b > 2) return;
   const CraftSpec& e = guest::at<CraftSpec>(
       base, kChoiceTable + sizeof(CraftSpec) * static_cast<uint32_t>(3 * a + b));
   JetRacer& r = guest::at<JetRacer>(base, record);

@@ -196,7 +196,8 @@ struct CraftChoice {
   uint8_t unused_40[4];
 };
 static_assert(sizeof(CraftChoice) == 44 && offsetof(CraftChoice, boosts) == 20);
-// The craft specification table's entries (nine at `kChoiceTable`).
+// The entries of the craft table the racers' handling comes from (nine at
+// `kChoiceTable`, 3 * row + column).
 using CraftSpec = CraftChoice;
 
 // ---- Craft physics ----

@@ -1,4 +1,4 @@
-// The craft set-up of a racer (clamped choice, the specification number, the
+// The craft set-up of a racer (clamped choice, the craft table entry, the
 // presentation value, a racer index past the four refused) and the handling
 // figures taken from the chosen craft entry, and the throttle step.
 #include <cmath>
@@ -94,6 +94,15 @@ TEST_F(CraftParametersTest, HandlingWordsSaturateAndTheEntryIsNotClamped) {
   EXPECT_EQ(r.throttle_max, std::numeric_limits<int32_t>::min());
   EXPECT_EQ(r.craft_kind, 0xA004u);
   EXPECT_EQ(r.craft_spec, 0);  // the choice words are the set-up's
+  // A pair past the nine entries reads no entry and writes nothing.
+  for (const auto& [a, b] : {std::pair{3u, 0u}, std::pair{0u, 3u}, std::pair{0xFFFFFFFFu, 1u}}) {
+    const auto before = bytes(racer_address(1), 836);
+    ctx.r3 = racer_address(1);
+    ctx.r4 = b;
+    ctx.r5 = a;
+    sub_82631ED8(ctx, base);
+    EXPECT_EQ(bytes(racer_address(1), 836), before) << a << " " << b;
+  }
 }
 
 // ---- Throttle ----
