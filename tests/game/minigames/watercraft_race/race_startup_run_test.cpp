@@ -84,13 +84,17 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
     m += started ? 'A' : '-';
     return m;
   };
-  const std::set<std::string> steps = {"82651000", "82638C00", "82642F28", "82642D08",
+  put_f32(0x821CE604, 7.25f);  // the gravity the physics constants take
+  bool constants_first = false;
+  const std::set<std::string> steps = {"82638C00", "82642F28", "82642D08",
                                        "82645260", "82658F08", "82649218"};
   std::vector<std::string> seen;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == kSessionSlot) c.r3 = session_slot;
     const std::string name = fmt::format("{:08X}", address);
-    if (steps.count(name)) seen.push_back(name + " " + marks());
+    if (!steps.count(name)) return;
+    if (seen.empty()) constants_first = f32(0x834F0D90) == 7.25f;
+    seen.push_back(name + " " + marks());
   };
   set_up_race(ctx, base);
   EXPECT_EQ(kLocalRacer(base).get(), 3) << "slot 7 kept within 0..3";
@@ -112,10 +116,9 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
 
   // The placement hands its own command over, so the first hand-over's mark
   // is gone by the last step.
-  EXPECT_EQ(seen, (std::vector<std::string>{"82651000 ----", "82638C00 ----", "82642F28 C---",
-                                            "82642D08 C---", "82645260 CL--", "82658F08 CL--",
-                                            "82649218 -LPA"}));
-  EXPECT_EQ(calls_to(0x82651000).front().rfind("82651000(834F0D90,", 0), 0u);
+  EXPECT_TRUE(constants_first) << "the physics constants are filled before the course steps";
+  EXPECT_EQ(seen, (std::vector<std::string>{"82638C00 ----", "82642F28 C---", "82642D08 C---",
+                                            "82645260 CL--", "82658F08 CL--", "82649218 -LPA"}));
 
   // No session slot (-1): local racer 0.
   session_slot = 0xFFFFFFFFu;
