@@ -1,5 +1,6 @@
 // The race's presentation set-up: the local racer's view record, the text
 // element template with the popup lives, and the place table.
+#include <bit>
 #include <cmath>
 #include <vector>
 

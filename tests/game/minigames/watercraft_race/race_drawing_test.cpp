@@ -1,6 +1,7 @@
 // The race's render stages: racer models drawn part by part with their part
 // transforms, the fade pass with its sampler changes and its three-command
 // chains per fading part, and the fade command's states.
+#include <utility>
 #include <vector>
 
 #include "core/engine/shader_state_test.h"

@@ -1,7 +1,10 @@
 // The placement step: the racers it places, and the six part transforms
 // against a host double-precision composition of the same rotations and
 // offsets.
+#include <array>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "core/engine/shader_state.h"
