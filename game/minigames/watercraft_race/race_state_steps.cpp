@@ -18,9 +18,6 @@ PPC_FUNC_IMPL(__imp__sub_82642F28) { velra::game::unbuilt_routine(ctx, base, 0x8
 // Race set-up: status, object and course records.
 PPC_FUNC_IMPL(__imp__sub_82645260) { velra::game::unbuilt_routine(ctx, base, 0x82645260); }
 
-// Race step after the rider update.
-PPC_FUNC_IMPL(__imp__sub_8263B1A0) { velra::game::unbuilt_routine(ctx, base, 0x8263B1A0); }
-
 // Race step after the standings.
 PPC_FUNC_IMPL(__imp__sub_82647410) { velra::game::unbuilt_routine(ctx, base, 0x82647410); }
 

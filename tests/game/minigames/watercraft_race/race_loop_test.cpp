@@ -18,8 +18,7 @@ constexpr uint32_t kVibrationHull = 0x834D99B4;  // the pad vibration's hull val
 // The routines of the pass, and of the steps it runs, that are not translated
 // yet (the pad vibration's pattern start, the retirement's window step); the
 // racer update may call others, which the tests leave out.
-const std::set<std::string> kPassRoutines = {"8263B1A0", "82647410", "826496A0", "826F42B0",
-                                             "826474C8"};
+const std::set<std::string> kPassRoutines = {"82647410", "826496A0", "826F42B0", "826474C8"};
 
 class RaceLoopTest : public RaceFlowFixture {
  protected:
@@ -83,8 +82,8 @@ TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
     if (kPassRoutines.count(name)) seen.push_back(name + " " + marks());
   };
   pass();
-  EXPECT_EQ(seen, (std::vector<std::string>{"8263B1A0 CSR----", "82647410 CSRPO--",
-                                            "826496A0 CSRPO--", "826F42B0 CSRPOV-"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"82647410 CSRPO--", "826496A0 CSRPO--", "826F42B0 CSRPOV-"}));
   EXPECT_EQ(marks(), "CSRPOVH");
   EXPECT_EQ(race_slot(base, 0).state_time.get(), 0) << "a slot not taking part is not stepped";
 }
@@ -109,9 +108,9 @@ TEST_F(RaceLoopTest, PauseHoldsStatesAndStandingsAndAnInactiveRaceTheStandings) 
     for (const auto& t : pass()) {
       if (t.rfind("826F42B0", 0) != 0) names.push_back(t.substr(0, 8));
     }
-    const std::vector<std::string> expected =
-        c.standings ? std::vector<std::string>{"8263B1A0", "82647410", "826496A0"}
-                    : std::vector<std::string>{"8263B1A0", "826496A0"};
+    const std::vector<std::string> expected = c.standings
+                                                  ? std::vector<std::string>{"82647410", "826496A0"}
+                                                  : std::vector<std::string>{"826496A0"};
     EXPECT_EQ(names, expected) << int(c.pause) << " " << c.active;
     EXPECT_EQ(race_slot(base, 1).state_time.get(), c.time);
     EXPECT_EQ(progress(base, 3).buoy_points.get(), c.standings ? 0 : 9);
