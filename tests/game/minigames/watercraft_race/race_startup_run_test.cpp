@@ -84,8 +84,10 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
     m += started ? 'A' : '-';
     return m;
   };
+  // 826479F0: the course sample points, the first step of the course set-up
+  // still to be translated.
   const std::set<std::string> steps = {"82651000", "82638C00", "82642F28", "82642D08",
-                                       "82645260", "82658F08", "82649218"};
+                                       "826479F0", "82658F08", "82649218"};
   std::vector<std::string> seen;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == kSessionSlot) c.r3 = session_slot;
@@ -113,7 +115,7 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   // The placement hands its own command over, so the first hand-over's mark
   // is gone by the last step.
   EXPECT_EQ(seen, (std::vector<std::string>{"82651000 ----", "82638C00 ----", "82642F28 C---",
-                                            "82642D08 C---", "82645260 CL--", "82658F08 CL--",
+                                            "82642D08 C---", "826479F0 CL--", "82658F08 CL--",
                                             "82649218 -LPA"}));
   EXPECT_EQ(calls_to(0x82651000).front().rfind("82651000(834F0D90,", 0), 0u);
 
