@@ -38,7 +38,7 @@ constexpr uint32_t kFinishWordStride = 64;
 constexpr uint32_t kPayoutLabels = 0x82E71D84;
 constexpr uint32_t kPayoutMinigame = 1;
 constexpr uint32_t kPayoutHoldStart = 90;
-constexpr int32_t kNoCharacterState = 14;  // a racer state the slot states keep
+constexpr int32_t kKeptRacerState = 14;  // a racer state no slot state overwrites
 
 // Online session: member ids, money totals and the result queue.
 constexpr uint32_t kLocalIdRoutineWord = 0x821F7574;
@@ -177,7 +177,7 @@ struct Entry {
     const uint32_t frame_value = guest::load_u32(base, kStartAnimFrame);
     for (uint32_t i = 0; i < kRacerCount; ++i) {
       JetRacer& jr = racer(base, i);
-      if (jr.state == kNoCharacterState) continue;
+      if (jr.state == kKeptRacerState) continue;
       jr.state = state;
       if (!start_frames) continue;
       const uint32_t c = craft_address(base, i);
