@@ -5,6 +5,8 @@
 // wrap and its full ring, the end-of-race states, and the completion of the
 // results of the racers no pad drives.
 #include <array>
+#include <tuple>
+#include <utility>
 
 #include "minigames/watercraft_physics/race_random_state.h"
 #include "minigames/watercraft_race/race_flow_fixture.h"
