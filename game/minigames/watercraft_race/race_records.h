@@ -597,12 +597,17 @@ struct RaceStatusBlock {
   be<float> fraction[4];         // +128: of the whole race
   be<int32_t> all_finished;      // +144
   uint8_t unused_148[12];
-  uint8_t object_matrices[256];  // +160: the moving course objects
+  be<float> start_frame[16];        // +160: the course start, row 3 its position
+  be<float> start_inverse[16];      // +224
+  be<float> placement_frame[16];    // +288: the course's place in the water area
+  be<float> placement_inverse[16];  // +352
 };
 static_assert(sizeof(RaceStatusBlock) == 416 && offsetof(RaceStatusBlock, buoy_count) == 64);
 static_assert(offsetof(RaceStatusBlock, finish_key) == 80 &&
               offsetof(RaceStatusBlock, fraction) == 128 &&
               offsetof(RaceStatusBlock, all_finished) == 144);
+static_assert(offsetof(RaceStatusBlock, start_frame) == 160 &&
+              offsetof(RaceStatusBlock, placement_inverse) == 352);
 
 constexpr uint32_t kRaceStatus = 0x83CA4FD0;
 inline RaceStatusBlock& race_status(uint8_t* base, uint32_t address = kRaceStatus) {
@@ -648,13 +653,25 @@ constexpr uint32_t kBuoyLimit = 160;
 constexpr uint32_t kBuoyLists = 0x834E67D0;  // 64 heads, one per flat segment
 constexpr uint32_t kBuoyListCount = 64;
 
-// Per-racer display values, 56 bytes at 0x834E6CB0 + 56 * i; word +0 is the
-// racer's rank.
+// Per-racer display values, 56 bytes at 0x834E6CB0 + 56 * i: copies of the
+// racer's rank and progress words, refreshed by the standings of each update
+// (what the head-up display and the vacation screens read).
 struct RacerDisplay {
-  be<int32_t> rank;  // +0
-  uint8_t unused_4[52];
+  be<int32_t> rank;              // +0: `RaceStatusBlock` rank
+  be<int32_t> lap_time[3];       // +4: `LapTimes` whole, -1 none
+  be<float> race_time;           // +16
+  be<int32_t> wrong_way;         // +20
+  be<int32_t> off_course;        // +24
+  be<int32_t> buoy_result;       // +28
+  be<uint32_t> judged_buoy;      // +32
+  be<int32_t> missed_buoys;      // +36
+  be<int32_t> buoy_points;       // +40
+  be<int32_t> state9_points;     // +44
+  be<int32_t> manoeuvre_points;  // +48
+  be<int32_t> centre_bonus;      // +52
 };
-static_assert(sizeof(RacerDisplay) == 56);
+static_assert(sizeof(RacerDisplay) == 56 && offsetof(RacerDisplay, race_time) == 16 &&
+              offsetof(RacerDisplay, centre_bonus) == 52);
 
 constexpr uint32_t kRacerDisplays = 0x834E6CB0;
 inline RacerDisplay& display(uint8_t* base, uint32_t i) {

@@ -86,8 +86,10 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   };
   put_f32(0x821CE604, 7.25f);  // the gravity the physics constants take
   bool constants_first = false;
+  // 826479F0: the course sample points, the first step of the course set-up
+  // still to be translated.
   const std::set<std::string> steps = {"82638C00", "82642F28", "82642D08",
-                                       "82645260", "82658F08", "82649218"};
+                                       "826479F0", "82658F08", "82649218"};
   std::vector<std::string> seen;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == kSessionSlot) c.r3 = session_slot;
@@ -118,7 +120,7 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   // is gone by the last step.
   EXPECT_TRUE(constants_first) << "the physics constants are filled before the course steps";
   EXPECT_EQ(seen, (std::vector<std::string>{"82638C00 ----", "82642F28 C---", "82642D08 C---",
-                                            "82645260 CL--", "82658F08 CL--", "82649218 -LPA"}));
+                                            "826479F0 CL--", "82658F08 CL--", "82649218 -LPA"}));
 
   // No session slot (-1): local racer 0.
   session_slot = 0xFFFFFFFFu;
