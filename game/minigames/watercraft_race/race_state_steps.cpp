@@ -26,6 +26,3 @@ PPC_FUNC_IMPL(__imp__sub_82647410) { velra::game::unbuilt_routine(ctx, base, 0x8
 
 // Standings step of the retirement.
 PPC_FUNC_IMPL(__imp__sub_826474C8) { velra::game::unbuilt_routine(ctx, base, 0x826474C8); }
-
-// Course-object step of the physics worker: r3 = RaceStatusBlock.
-PPC_FUNC_IMPL(__imp__sub_82647F98) { velra::game::unbuilt_routine(ctx, base, 0x82647F98); }
