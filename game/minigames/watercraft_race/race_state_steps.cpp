@@ -3,9 +3,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// Race start route set-up.
-PPC_FUNC_IMPL(__imp__sub_82638C00) { velra::game::unbuilt_routine(ctx, base, 0x82638C00); }
-
 // State-entry actions: r3 = RaceSlot, r4 = the state just entered.
 PPC_FUNC_IMPL(__imp__sub_826412A8) { velra::game::unbuilt_routine(ctx, base, 0x826412A8); }
 
