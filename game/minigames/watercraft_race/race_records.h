@@ -581,13 +581,13 @@ inline RacerProgress& progress(uint8_t* base, uint32_t i) {
 // The race's status block, 416 bytes at 0x83CA4FD0: race times in updates,
 // the standings and their keys, and the bookkeeping of the race.
 struct RaceStatusBlock {
-  be<int32_t> race_time[4];  // +0: updates in race state 2
-  be<int32_t> laps;          // +16
-  be<uint32_t> active;       // +20: kept by the bookkeeping reset
-  be<int32_t> racer_count;   // +24: progress state not 0
-  be<int32_t> rank[4];       // +28: 0 = leader
-  be<int32_t> at_rank[4];    // +44: racer index
-  uint8_t unused_60[4];
+  be<int32_t> race_time[4];      // +0: updates in race state 2
+  be<int32_t> laps;              // +16
+  be<uint32_t> active;           // +20: kept by the bookkeeping reset
+  be<int32_t> racer_count;       // +24: progress state not 0
+  be<int32_t> rank[4];           // +28: 0 = leader
+  be<int32_t> at_rank[4];        // +44: racer index
+  be<int32_t> sample_count;      // +60: course sample points built
   be<int32_t> buoy_count;        // +64
   be<int32_t> marker_counts[2];  // +68
   be<int32_t> segment_limit;     // +76: gate count, at most 64
@@ -602,7 +602,8 @@ struct RaceStatusBlock {
   be<float> placement_frame[16];    // +288: the course's place in the water area
   be<float> placement_inverse[16];  // +352
 };
-static_assert(sizeof(RaceStatusBlock) == 416 && offsetof(RaceStatusBlock, buoy_count) == 64);
+static_assert(sizeof(RaceStatusBlock) == 416 && offsetof(RaceStatusBlock, sample_count) == 60 &&
+              offsetof(RaceStatusBlock, buoy_count) == 64);
 static_assert(offsetof(RaceStatusBlock, finish_key) == 80 &&
               offsetof(RaceStatusBlock, fraction) == 128 &&
               offsetof(RaceStatusBlock, all_finished) == 144);
@@ -652,6 +653,24 @@ constexpr uint32_t kCourseBuoys = 0x834DA180;
 constexpr uint32_t kBuoyLimit = 160;
 constexpr uint32_t kBuoyLists = 0x834E67D0;  // 64 heads, one per flat segment
 constexpr uint32_t kBuoyListCount = 64;
+
+// A floating point of the course, 64 bytes at 0x834DE7D0 + 64 * k, listed per
+// flat segment: evenly spaced along stretches of the course path at race set-up,
+// then floated on the water by the physics worker.
+struct JetCourseSample {
+  be<uint32_t> next;  // +0: next sample of the segment, 0 ends the list
+  uint8_t unused_4[12];
+  RaceVec4 position;  // +16
+  RaceVec4 velocity;  // +32
+  RaceVec4 anchor;    // +48: rest position, fixed after set-up
+};
+static_assert(sizeof(JetCourseSample) == 64 && offsetof(JetCourseSample, position) == 16 &&
+              offsetof(JetCourseSample, velocity) == 32 && offsetof(JetCourseSample, anchor) == 48);
+
+constexpr uint32_t kCourseSamples = 0x834DE7D0;
+constexpr uint32_t kSampleLimit = 512;
+constexpr uint32_t kSampleLists = 0x834E6BB0;  // 64 heads, one per flat segment
+static_assert(kCourseSamples + sizeof(JetCourseSample) * kSampleLimit == kBuoyLists);
 
 // Per-racer display values, 56 bytes at 0x834E6CB0 + 56 * i: copies of the
 // racer's rank and progress words, refreshed by the standings of each update

@@ -56,10 +56,12 @@ TEST_F(RaceStartupRunTest, ParticipantsGetTheirRiderRecordsAndFallbackItemIds) {
 
 // The set-up's steps in order, seen from the ones still to be translated: at
 // each of those calls the test notes which translated steps have left their
-// mark. C: every craft holds its racer's command (handed over after the craft
-// set-up cleared the craft records); L: the course layout came from the
-// course's table entry; P: the start placement put each character's facing;
-// A: the start motions set the present racers' animation mode.
+// mark. R: the route set-up loaded the route variant of each present racer's
+// first choice (the absent racer's route stays reset); C: every craft holds
+// its racer's command (handed over after the craft set-up cleared the craft
+// records); L: the course layout came from the course's table entry; P: the
+// start placement put each character's facing; A: the start motions set the
+// present racers' animation mode.
 TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInOrder) {
   constexpr uint32_t kLayoutSource = 0x83E32000;
   kPlayMode(base) = 0;
@@ -67,17 +69,21 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
     put_u32(kRacerPresent + 4 * k, k != 2);
     command(base, k).place = 10 + k;
     put_u32(character_state(k) + 24, 0x5A);
+    racer(base, k).choice_row = 1;
+    route(base, k).variant = 9;
   }
   put_u32(kCourseLayoutTable, kLayoutSource);
   put_u32(kLayoutSource + 16, 0x1234);
   auto marks = [&] {
-    bool handed = true, placed = true, started = true;
+    bool routed = true, handed = true, placed = true, started = true;
     for (uint32_t k = 0; k < 4; ++k) {
+      routed &= route(base, k).variant == (k != 2 ? 1 : -1);
       handed &= u32(kCraftPhysics + 2528 * k + 1696) == 10 + k;
       placed &= u32(character_state(k) + 24) != 0x5A;
       started &= craft(base, craft_address(base, k)).anim_mode == (k != 2 ? 1 : 0);
     }
     std::string m;
+    m += routed ? 'R' : '-';
     m += handed ? 'C' : '-';
     m += u32(kCourseLayout + 16) == 0x1234 ? 'L' : '-';
     m += placed ? 'P' : '-';
@@ -86,10 +92,7 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   };
   put_f32(0x821CE604, 7.25f);  // the gravity the physics constants take
   bool constants_first = false;
-  // 826479F0: the course sample points, the first step of the course set-up
-  // still to be translated.
-  const std::set<std::string> steps = {"82638C00", "82642F28", "82642D08",
-                                       "826479F0", "82658F08", "82649218"};
+  const std::set<std::string> steps = {"82642F28", "82642D08", "82658F08", "82649218"};
   std::vector<std::string> seen;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == kSessionSlot) c.r3 = session_slot;
@@ -119,8 +122,8 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   // The placement hands its own command over, so the first hand-over's mark
   // is gone by the last step.
   EXPECT_TRUE(constants_first) << "the physics constants are filled before the course steps";
-  EXPECT_EQ(seen, (std::vector<std::string>{"82638C00 ----", "82642F28 C---", "82642D08 C---",
-                                            "826479F0 CL--", "82658F08 CL--", "82649218 -LPA"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"82642F28 RC---", "82642D08 RC---", "82658F08 RCL--",
+                                            "82649218 R-LPA"}));
 
   // No session slot (-1): local racer 0.
   session_slot = 0xFFFFFFFFu;
