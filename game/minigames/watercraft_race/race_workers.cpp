@@ -1,6 +1,5 @@
-// Worker threads of the watercraft race: the race physics worker on hardware
-// thread 1 (gate 1) and the four water-surface workers on hardware threads 2
-// to 5 (gate 2). r3 = the worker's parameter block.
+// The race physics worker of the watercraft race, on hardware thread 1
+// (gate 1). r3 = the worker's parameter block.
 //
 // The physics worker's cycle starts once the frame's script-fiber pass (and
 // with it the race loop fiber) has run and ends before the render root goes
@@ -46,8 +45,4 @@ PPC_FUNC_IMPL(__imp__sub_82644D88) {
     ctx.r3 = kRaceStatus;
     sub_82647C48(ctx, base);
   }
-}
-
-PPC_FUNC_IMPL(__imp__sub_826596A8) {
-  velra::game::unbuilt_worker_loop(ctx, base, guest::r32(ctx.r3), 0x826596A8);
 }
