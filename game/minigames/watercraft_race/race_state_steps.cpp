@@ -9,12 +9,6 @@ PPC_FUNC_IMPL(__imp__sub_82638C00) { velra::game::unbuilt_routine(ctx, base, 0x8
 // State-entry actions: r3 = RaceSlot, r4 = the state just entered.
 PPC_FUNC_IMPL(__imp__sub_826412A8) { velra::game::unbuilt_routine(ctx, base, 0x826412A8); }
 
-// Race set-up step after the rider records.
-PPC_FUNC_IMPL(__imp__sub_82642D08) { velra::game::unbuilt_routine(ctx, base, 0x82642D08); }
-
-// Clears the rider records and fills the pose value table.
-PPC_FUNC_IMPL(__imp__sub_82642F28) { velra::game::unbuilt_routine(ctx, base, 0x82642F28); }
-
 // Race set-up: status, object and course records.
 PPC_FUNC_IMPL(__imp__sub_82645260) { velra::game::unbuilt_routine(ctx, base, 0x82645260); }
 

@@ -59,7 +59,8 @@ TEST_F(RaceStartupRunTest, ParticipantsGetTheirRiderRecordsAndFallbackItemIds) {
 // mark. C: every craft holds its racer's command (handed over after the craft
 // set-up cleared the craft records); L: the course layout came from the
 // course's table entry; P: the start placement put each character's facing;
-// A: the start motions set the present racers' animation mode.
+// A: the start motions set the present racers' animation mode; R: every rider
+// record starts in its first state; O: the racer order table reads 0 to 3.
 TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInOrder) {
   constexpr uint32_t kLayoutSource = 0x83E32000;
   kPlayMode(base) = 0;
@@ -71,21 +72,24 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   put_u32(kCourseLayoutTable, kLayoutSource);
   put_u32(kLayoutSource + 16, 0x1234);
   auto marks = [&] {
-    bool handed = true, placed = true, started = true;
+    bool handed = true, placed = true, started = true, riders = true, order = true;
     for (uint32_t k = 0; k < 4; ++k) {
       handed &= u32(kCraftPhysics + 2528 * k + 1696) == 10 + k;
       placed &= u32(character_state(k) + 24) != 0x5A;
       started &= craft(base, craft_address(base, k)).anim_mode == (k != 2 ? 1 : 0);
+      riders &= rider(base, k).seen_state == 14;
+      order &= u32(0x834D9954 + 4 * k) == k;
     }
     std::string m;
     m += handed ? 'C' : '-';
     m += u32(kCourseLayout + 16) == 0x1234 ? 'L' : '-';
     m += placed ? 'P' : '-';
     m += started ? 'A' : '-';
+    m += riders ? 'R' : '-';
+    m += order ? 'O' : '-';
     return m;
   };
-  const std::set<std::string> steps = {"82651000", "82638C00", "82642F28", "82642D08",
-                                       "82645260", "82658F08", "82649218"};
+  const std::set<std::string> steps = {"82651000", "82638C00", "82645260", "82658F08", "82649218"};
   std::vector<std::string> seen;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == kSessionSlot) c.r3 = session_slot;
@@ -112,9 +116,8 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
 
   // The placement hands its own command over, so the first hand-over's mark
   // is gone by the last step.
-  EXPECT_EQ(seen, (std::vector<std::string>{"82651000 ----", "82638C00 ----", "82642F28 C---",
-                                            "82642D08 C---", "82645260 CL--", "82658F08 CL--",
-                                            "82649218 -LPA"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"82651000 ------", "82638C00 ------", "82645260 CL--RO",
+                                            "82658F08 CL--RO", "82649218 -LPARO"}));
   EXPECT_EQ(calls_to(0x82651000).front().rfind("82651000(834F0D90,", 0), 0u);
 
   // No session slot (-1): local racer 0.
