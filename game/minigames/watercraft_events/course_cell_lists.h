@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/engine/shader_state.h"
 #include "guest.h"
 #include "minigames/watercraft_race/race_records.h"
 
@@ -50,6 +51,13 @@ void walk_cell(const uint8_t* base, uint32_t heads, int32_t cell, uint32_t walk,
 inline void racer_cells(uint8_t* base, uint32_t k, int32_t (&cells)[3]) {
   const RacerProgress& p = progress(base, k);
   for (int i = 0; i < 3; ++i) cells[i] = p.segment[i];
+}
+
+// x, y and z of a and b multiplied and summed in order, each step rounded to
+// single with denormals flushed.
+inline float dot3(const engine::Vec4& a, const engine::Vec4& b) {
+  const auto fl = guest::flush_denormal;
+  return fl(fl(fl(a[0] * b[0]) + fl(a[1] * b[1])) + fl(a[2] * b[2]));
 }
 
 // The contact queries answer nothing for a racer that is not on the course

@@ -17,6 +17,7 @@ namespace {
 namespace race = velra::game::watercraft;
 namespace ct = velra::game::watercraft::contacts;
 namespace engine = velra::game::engine;
+using ct::dot3;
 using engine::Vec4;
 using velra::game::watercraft::course::turned;
 
@@ -28,9 +29,6 @@ constexpr uint32_t kSideTurn = 0x8228B9A4;
 
 float k(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 float fl(float x) { return guest::flush_denormal(x); }
-float dot3(const Vec4& a, const Vec4& b) {
-  return fl(fl(fl(a[0] * b[0]) + fl(a[1] * b[1])) + fl(a[2] * b[2]));
-}
 
 // (a + m - 1) mod m for a cell a >= 0, as the integer division of the guest
 // (a zero count divides to 0).

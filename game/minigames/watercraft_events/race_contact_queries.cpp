@@ -17,6 +17,7 @@ namespace {
 namespace race = velra::game::watercraft;
 namespace ct = velra::game::watercraft::contacts;
 namespace engine = velra::game::engine;
+using ct::dot3;
 using engine::Vec4;
 
 constexpr uint32_t kZero = 0x823E9434;  // also the factor of the velocity push
@@ -29,9 +30,6 @@ constexpr uint32_t kFloor = 3, kWall = 2;
 float k(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 float fl(float x) { return guest::flush_denormal(x); }
 
-float dot3(const Vec4& a, const Vec4& b) {
-  return fl(fl(fl(a[0] * b[0]) + fl(a[1] * b[1])) + fl(a[2] * b[2]));
-}
 Vec4 minus(const Vec4& a, const Vec4& b) {
   return {fl(a[0] - b[0]), fl(a[1] - b[1]), fl(a[2] - b[2]), fl(a[3] - b[3])};
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/engine/shader_state.h"
+#include "minigames/watercraft_events/course_cell_lists.h"
 #include "minigames/watercraft_race/course_records.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "minigames/watercraft_race/race_vec4.h"
@@ -15,8 +16,6 @@ namespace engine = velra::game::engine;
 using engine::Vec4;
 
 constexpr uint32_t kLaneHalfWidth = 0x821CE108;
-
-float fl(float x) { return guest::flush_denormal(x); }
 
 }  // namespace
 
@@ -34,8 +33,7 @@ PPC_FUNC_IMPL(__imp__sub_82649130) {
   const race::CourseGate& first = race::course_gate(base, cell);
   const Vec4 d = race::vec(first.gate_plane), centre = race::vec(first.position);
   const Vec4 n{d[2], d[1], -d[0], d[3]};
-  const float offset = fl(fl(fl(n[0] * centre[0]) + fl(n[1] * centre[1])) + fl(n[2] * centre[2]));
-  const Vec4 plane{n[0], n[1], n[2], -offset};
+  const Vec4 plane{n[0], n[1], n[2], -velra::game::watercraft::contacts::dot3(n, centre)};
   const float distance = engine::dot4(plane, race::vec(race::rig(base, racer).position));
   ctx.r3 = std::fabs(distance) < guest::load_f32(base, kLaneHalfWidth) ? 1 : 0;
 }
