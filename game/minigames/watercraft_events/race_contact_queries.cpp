@@ -4,6 +4,7 @@
 // pushed away from the centre as it is met, and which triangles of the
 // nearby course objects' collision shapes it reaches. Both look only at the
 // three course cells around the racer.
+#include <algorithm>
 #include <cmath>
 
 #include "core/engine/shader_state.h"
