@@ -56,6 +56,21 @@ inline int32_t table_motion(const uint8_t* base, int32_t row, int32_t column) {
       guest::load_u32(base, kMotionTable + 4 * static_cast<uint32_t>(kColumns * row + column)));
 }
 
+// The rider's motion list (`RiderState` +148 to +195): five entries, each a
+// row of the motion table or -1 with an advance test, worked through one by
+// one by the rider update.
+constexpr int32_t kListSize = 5;
+
+// The whole motion list emptied.
+inline void clear_list(RiderState& r) {
+  for (int i = 0; i < kListSize; ++i) {
+    r.list_motion[i] = -1;
+    r.list_test[i] = 0;
+  }
+  r.list_index = 0;
+  r.list_count = 0;
+}
+
 // The pose values of the start-up: eight floats for the directional motions,
 // the value of motion 9222 and the neutral value of motion 9204.
 constexpr uint32_t kPoseValues = 0x834D9968;

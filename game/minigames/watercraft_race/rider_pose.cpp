@@ -56,16 +56,6 @@ bool racer_index(const PPCContext& ctx, uint32_t& k) {
   return k < race::kRacerCount;
 }
 
-// The whole motion list emptied.
-void clear_list(race::RiderState& r) {
-  for (int i = 0; i < kListSize; ++i) {
-    r.list_motion[i] = -1;
-    r.list_test[i] = 0;
-  }
-  r.list_index = 0;
-  r.list_count = 0;
-}
-
 // x while x - TH >= 0, else DFAR; then no more than the upper bound.
 float gate(const uint8_t* base, float x) {
   return rd::upper(base, x - f(base, kThreshold) >= 0.0f ? x : rd::d(base, kFarNegative));
@@ -189,7 +179,7 @@ PPC_FUNC_IMPL(__imp__sub_82643918) {
   x.c.handler_flags[0] = 1;
   x.c.handler_flags[1] = 1;
   x.c.requested = 1;
-  clear_list(x.r);
+  rd::clear_list(x.r);
 }
 
 // Handler: the steering pose from its neutral start.
@@ -226,7 +216,7 @@ PPC_FUNC_IMPL(__imp__sub_82643F50) {
   x.c.blend = f(base, rd::kZero);
   x.c.requested = 1;
   x.r.steer_input[0] = f(base, rd::kZero);
-  clear_list(x.r);
+  rd::clear_list(x.r);
 }
 
 // Handler: the craft's rider motion started afresh, when it has one.
@@ -243,7 +233,7 @@ PPC_FUNC_IMPL(__imp__sub_82643FC8) {
     x.c.rate[1] = zero;
     x.c.blend = zero;
   }
-  clear_list(x.r);
+  rd::clear_list(x.r);
 }
 
 // Advance test: enough updates counted in the fall state (135 for a racer

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "minigames/watercraft_events/course_lists_fixture.h"
 #include "minigames/watercraft_race/course_stage_fixture.h"
 #include "prestep_fixture.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -43,16 +45,13 @@ TEST_F(CraftPrestepTest, InactiveRecordsKeepEveryFieldAndActiveOnesRunInRecordOr
   for (const Call& c : seen) {
     if (c.address == kSceneOutside) {
       order.push_back({c.address, static_cast<uint32_t>(c.f1)});
-    } else if (c.address == kFurther || c.address == kNear || c.address == kInverse ||
-               c.address == kPointMass) {
+    } else if (c.address == kInverse || c.address == kPointMass) {
       order.push_back({c.address, c.r3});
     }
   }
   std::vector<std::pair<uint32_t, uint32_t>> expected;
   for (uint32_t k : {0u, 2u, 3u}) {
     expected.push_back({kSceneOutside, 10 * (k + 1)});
-    expected.push_back({kFurther, k});
-    expected.push_back({kNear, k});
     expected.push_back({kInverse, body_at(k) + 160});
     expected.push_back({kPointMass, body_at(k)});
   }
@@ -105,19 +104,27 @@ TEST_F(CraftPrestepTest, SnapshotsParityAndResets) {
   EXPECT_EQ(c.parity, 1);
 }
 
+// The point ahead of craft 2 (upright at the origin) is (0, 0, 1), radius 0;
+// a marker of radius 1 there is close (within 0.5), one at (0, 0.8, 1) only
+// touches.
 TEST_F(CraftPrestepTest, ContactBit2048OnlyFromAPositiveHitWord) {
   activate(2, 2);
-  int32_t hit = 0;
-  answers[kNear] = [&](PPCContext& c, uint8_t* b) {
-    EXPECT_EQ(guest::load_u32(b, guest::r32(c.r6)), 0u);  // cleared before the call
-    guest::store_u32(b, guest::r32(c.r6), static_cast<uint32_t>(hit));
-    c.r3 = 0;  // no entry written
+  course_lists::put_racing(base, 2, {1, 2, 3});
+  put_f32(0x82064468, 1.0f);
+  put_f32(0x821CE7D4, 0.5f);
+  struct Case {
+    int markers;
+    float y;
+    uint32_t bits;
   };
-  for (const auto& [h, bits] : {std::pair{1, 2048u}, {0, 0u}, {-1, 0u}, {5, 2048u}}) {
-    hit = h;
+  for (const Case& c : {Case{1, 0.0f, 2048u}, Case{1, 0.8f, 0u}, Case{0, 0.0f, 0u}}) {
+    SCOPED_TRACE(c.y * 10 + c.markers);
+    put_u32(course_lists::kMarkerHeads + 4 * 2, 0);
+    if (c.markers != 0) course_lists::put_marker(base, 2, 0, {0.0f, c.y, 1.0f});
     put_u32(state_at(2) + 20, 0xFFFFFFFFu);  // whatever the substeps ORed in
     run();
-    EXPECT_EQ(u32(state_at(2) + 20), bits) << h;
+    EXPECT_EQ(u32(state_at(2) + 20), c.bits);
+    EXPECT_EQ(u32(kNearCount + 16), static_cast<uint32_t>(c.markers));
   }
 }
 
@@ -160,6 +167,13 @@ TEST_F(CraftPrestepTest, ContactCountsCoverBothQueriesAndCutTheThird) {
   state(3).horizontal_speed = 4.0f;  // growth clamp((4 - 1) * 0.25) = 0.75; ahead 0.25
   vec(body_at(3) + 32, {10, 20, 30, 1});
   const course_stage::V3 at{10, 20, 30};
+  // The further triangles come from a course object at the craft (its shape
+  // marks b.x = 10 + 5 + 26), the near entries from markers of radius 1 at
+  // the point ahead.
+  place_scalar_sine_cosine(base);
+  course_lists::put_racing(base, 3, {5, 6, 7});
+  course_lists::put_object(base, 0, 6, course_lists::object(0), at);
+  put_f32(0x82064468, 1.0f);
   struct Case {
     uint32_t walls, further, near, jump, counted, stored, near_stored;
   };
@@ -172,14 +186,13 @@ TEST_F(CraftPrestepTest, ContactCountsCoverBothQueriesAndCutTheThird) {
         base, 0, at, 1, std::vector<course_stage::Triangle>(k.walls, course_stage::marker(0, at)));
     course_stage::put_group(base, 11, at, 1, {course_stage::marker(11, at)});
     j.jump_flag = static_cast<int32_t>(k.jump);
-    uint32_t seen_count = 0xFFFF;
-    answers[kFurther] = [&](PPCContext& c, uint8_t* b) {
-      seen_count = guest::load_u32(b, kWallCount + 24);
-      c.r3 = k.further;
-    };
-    answers[kNear] = [&](PPCContext& c, uint8_t*) { c.r3 = k.near; };
+    course_stage::put_group(
+        base, 26, {0, 0, 0}, 1,
+        std::vector<course_stage::Triangle>(k.further, course_stage::marker(26)));
+    put_u32(course_lists::kMarkerHeads + 4 * 6, 0);
+    for (uint32_t m = 0; m < k.near; ++m) course_lists::put_marker(base, 6, m, {10, 20, 33});
+    guest::fill_guest(base, kWallBuffer + 8192 * 3, 0, 8192);
     run();
-    EXPECT_EQ(seen_count, k.counted);  // the first store, visible between the queries
     EXPECT_EQ(u32(kWallCount + 24), k.stored);
     EXPECT_EQ(u32(kNearCount + 24), k.near_stored);
     if (k.jump != 1) {  // group 11's wall (b.x = 10 + 5 + 11) follows group 0's
@@ -190,15 +203,14 @@ TEST_F(CraftPrestepTest, ContactCountsCoverBothQueriesAndCutTheThird) {
     EXPECT_EQ(scene.f1, 10.0);
     EXPECT_EQ(scene.f2, 30.0);
     EXPECT_EQ(scene.f3, 4.0);  // 0.75 * 4 + 1
-    const Call further = seen_of(kFurther).at(0);
-    EXPECT_EQ(further.r4, kWallBuffer + 8192 * 3 + 64 * k.counted);
-    EXPECT_EQ(further.r5, 128 - k.counted);
-    EXPECT_EQ(further.f1, 6.0);
-    expect_vec(further.v1, {10, 20, 30, 4.0f}, 0);
-    const Call near = seen_of(kNear).at(0);
-    EXPECT_EQ(near.r4, kNearBuffer + 1024 * 3);
-    EXPECT_EQ(near.r5, 32u);
-    expect_vec(near.v1, {10, 20, 33, 3.0f}, 0);  // z axis (0, 0, 1) at 0.25 * 8 + 1
+    // The further triangles follow the walls, the near entries start the
+    // craft's own list at the point ahead: z axis (0, 0, 1) at 0.25 * 8 + 1.
+    if (k.further != 0) {
+      EXPECT_EQ(f32(kWallBuffer + 8192 * 3 + 64 * k.counted + 16), 41.0f);
+      EXPECT_EQ(f32(kWallBuffer + 8192 * 3 + 64 * (k.stored - 1) + 16), 41.0f);
+    }
+    EXPECT_EQ(f32(kNearBuffer + 1024 * 3 + 8), 33.0f);
+    EXPECT_EQ(f32(kNearBuffer + 1024 * 3 + 32 * (k.near_stored - 1) + 8), 33.0f);
   }
 }
 

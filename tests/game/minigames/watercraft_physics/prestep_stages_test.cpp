@@ -1,19 +1,21 @@
 // Two stages of the craft pre-step: the contact gathering (the wall query
-// over a small stage, the further queries answered through the observer)
-// and the mass properties with the shifting point mass.
+// over a small stage, the course-object triangles and the markers ahead from
+// course lists placed around the racer) and the mass properties with the
+// shifting point mass.
 #include <cmath>
 #include <limits>
 
 #include "craft_fixture.h"
+#include "minigames/watercraft_events/course_lists_fixture.h"
 #include "minigames/watercraft_physics/prestep_stages.h"
 #include "minigames/watercraft_race/course_stage_fixture.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
 
 namespace prestep = velra::game::watercraft::prestep;
 
-constexpr uint32_t kAppendQuery = 0x82648898, kHitQuery = 0x826484E8;
 constexpr uint32_t kInverse = 0x82650E18, kPointMassRoutine = 0x82652510;
 constexpr uint32_t kHitWord = 0x40600000, kPointMass = 0x40600100;
 constexpr uint32_t kWallBuffer = 0x834CFBA0, kWallCount = 0x834D7BA4;
@@ -37,21 +39,29 @@ class PrestepContactsTest : public CraftFixture {
     put_f32(0x82063E7C, 0.0f), put_f32(0x823EC1B8, 1.0f), put_f32(0x823EC5D4, 4.0f);
     put_f32(0x821CD6DC, 0.75f);
     put_f32(craft_at(2) + 1852, 2.0f);
-    answers[kAppendQuery] = [this](PPCContext& c, uint8_t*) {
-      count_between = u32(kWallCount + 16);
-      c.r3 = static_cast<uint32_t>(appended);
-    };
-    answers[kHitQuery] = [this](PPCContext& c, uint8_t*) {
-      hit_at_call = u32(kHitWord);
-      put_u32(kHitWord, static_cast<uint32_t>(hit));
-      c.r3 = static_cast<uint32_t>(ahead);
-    };
+    // Craft 2's racer is on the course around cell 6. A course object there
+    // at the craft carries the shape whose triangles the further query adds
+    // (b.x = 10 + 5 + 26); markers (radius 1) go ahead of the craft, a close
+    // one (within 1 of the ahead point) at the point itself.
+    place_scalar_sine_cosine(base);  // the object's turn of angle 0
+    course_lists::put_racing(base, 2, {5, 6, 7});
+    course_lists::put_object(base, 0, 6, course_lists::object(0), {10, 20, 30});
+    put_f32(0x82064468, 1.0f);
   }
   // Course group 11 (left out for mode 1) holds `n` triangles at the craft.
   void put_walls(uint32_t n) {
     course_stage::put_group(
         base, 11, {10, 20, 30}, 1,
         std::vector<course_stage::Triangle>(n, course_stage::marker(11, {10, 20, 30})));
+  }
+  void put_further(uint32_t n) {
+    course_stage::put_group(base, 26, {0, 0, 0}, 1,
+                            std::vector<course_stage::Triangle>(n, course_stage::marker(26)));
+  }
+  void put_ahead(uint32_t n, bool close) {
+    put_u32(course_lists::kMarkerHeads + 4 * 6, 0);
+    for (uint32_t m = 0; m < n; ++m)
+      course_lists::put_marker(base, 6, m, {14.5f, close ? 20.0f : 21.2f, 30});
   }
   uint32_t gather(int32_t mode) {
     put_u32(racer_at(1) + 80, static_cast<uint32_t>(mode));
@@ -62,8 +72,6 @@ class PrestepContactsTest : public CraftFixture {
 
   // z axis along world x; at (10, 20, 30).
   static constexpr Mat4 kMatrix{{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {10, 20, 30, 1}}};
-  int32_t appended = 10, hit = 1, ahead = 40;
-  uint32_t count_between = 0, hit_at_call = 0;
   uint64_t outside = 1;  // no scene triangles
 };
 
@@ -71,64 +79,59 @@ class PrestepContactsTest : public CraftFixture {
 // leaves out the course group that holds the walls.
 TEST_F(PrestepContactsTest, WallsThenFurtherContactsShareTheList) {
   put_walls(70);
+  put_further(10);
+  put_ahead(1, true);
   const struct {
     int32_t mode;
     uint32_t walls;
   } rows[] = {{2, 70}, {0, 70}, {1, 0}};
   for (const auto& row : rows) {
+    guest::fill_guest(base, kWallBuffer + 8192 * 2, 0, 8192);
     EXPECT_EQ(gather(row.mode), 2048u);
-    const auto appends = seen_of(kAppendQuery);
-    ASSERT_EQ(appends.size(), 1u);
-    EXPECT_EQ(appends[0].r3, 2u);
-    EXPECT_EQ(appends[0].r4, kWallBuffer + 8192 * 2 + 64 * row.walls) << row.mode;
-    EXPECT_EQ(appends[0].r5, 128 - row.walls);
-    EXPECT_EQ(appends[0].f1, 0.5);
-    expect_vec(appends[0].v1, {10, 20, 30, 2});
-    EXPECT_EQ(count_between, row.walls) << "the wall count alone between the queries";
+    const uint32_t further = kWallBuffer + 8192 * 2 + 64 * row.walls;
+    EXPECT_EQ(f32(further + 16), 41.0f) << "the first further triangle follows the walls";
+    EXPECT_EQ(f32(further + 64 * 9 + 16), 41.0f);
+    EXPECT_EQ(f32(further + 64 * 10 + 16), 0.0f);
     EXPECT_EQ(u32(kWallCount + 16), row.walls + 10) << row.mode;
     EXPECT_EQ(u32(kWallCount + 12), 0u) << "the header's first word is not touched";
+    if (row.walls != 0) {
+      EXPECT_EQ(f32(kWallBuffer + 8192 * 2 + 16), 26.0f);  // wall 0's b.x: 10 + 5 + 11
+    }
   }
-  EXPECT_EQ(f32(kWallBuffer + 8192 * 2 + 16), 26.0f);  // wall 0's b.x: 10 + 5 + 11
 }
 
-// The third query: its own list ahead of the craft, a hit word cleared
-// before the call, a count cut to 32, the flag only for a positive hit.
+// The third query: its own list ahead of the craft, a count of at most 32,
+// the flag only for a close marker.
 TEST_F(PrestepContactsTest, TheThirdQueryFlagsAHit) {
   const struct {
-    int32_t hit;
+    bool close;
     uint32_t flag;
-  } rows[] = {{1, 2048}, {0, 0}, {-1, 0}};
+  } rows[] = {{true, 2048}, {false, 0}};
   for (const auto& row : rows) {
-    hit = row.hit;
-    EXPECT_EQ(gather(2), row.flag) << row.hit;
-    const auto calls = seen_of(kHitQuery);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].r3, 2u);
-    EXPECT_EQ(calls[0].r4, kAheadBuffer + 1024 * 2);
-    EXPECT_EQ(calls[0].r5, 32u);
-    EXPECT_EQ(calls[0].r6, kHitWord);
-    EXPECT_EQ(hit_at_call, 0u);
-    expect_vec(calls[0].v1, {14.5f, 20, 30, 0.75f});
+    put_ahead(40, row.close);
+    guest::fill_guest(base, kAheadBuffer + 1024 * 2, 0, 1024);
+    EXPECT_EQ(gather(2), row.flag) << row.close;
+    EXPECT_EQ(u32(kHitWord), row.close ? 1u : 0u) << "the hit word cleared first";
+    EXPECT_EQ(f32(kAheadBuffer + 1024 * 2), 14.5f);
+    EXPECT_EQ(f32(kAheadBuffer + 1024 * 2 + 32 * 31), 14.5f);
     EXPECT_EQ(u32(kAheadCount + 16), 32u);
   }
-  // The cut is a signed minimum: a count below 32 stands as answered.
-  for (const int32_t answered : {31, 0, -3}) {
-    ahead = answered;
+  for (const uint32_t markers : {31u, 0u}) {
+    put_ahead(markers, true);
     gather(2);
-    EXPECT_EQ(static_cast<int32_t>(u32(kAheadCount + 16)), answered);
+    EXPECT_EQ(u32(kAheadCount + 16), markers);
   }
 }
 
 // A full wall list leaves the further query no room; the count stays 128.
 TEST_F(PrestepContactsTest, AFullListLeavesNoRoom) {
   put_walls(130);
-  appended = 5;
+  put_further(5);
+  guest::fill_guest(base, kWallBuffer + 8192 * 3, 0x5A, 64);
   gather(2);
-  const auto appends = seen_of(kAppendQuery);
-  ASSERT_EQ(appends.size(), 1u);
-  EXPECT_EQ(appends[0].r4, kWallBuffer + 8192 * 3);
-  EXPECT_EQ(appends[0].r5, 0u);
   EXPECT_EQ(u32(kWallCount + 16), 128u);
+  EXPECT_EQ(bytes(kWallBuffer + 8192 * 3, 64), std::vector<uint8_t>(64, 0x5A))
+      << "nothing past the list";
 }
 
 class PrestepMassTest : public CraftFixture {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "minigames/volleyball/volleyball_records.h"
+#include "minigames/watercraft_events/course_lists_fixture.h"
 #include "race_random_state.h"
 #include "racer_fixture.h"
 
@@ -13,8 +14,7 @@ namespace {
 
 using velra::game::volleyball::character;
 
-constexpr uint32_t kIndex = 1;  // racer 1, so that a racer index mix-up shows
-constexpr uint32_t kJumpTest = 0x82648F68;
+constexpr uint32_t kIndex = 1;               // racer 1, so that a racer index mix-up shows
 constexpr uint32_t kTrick = 0x82C10000;      // a trick record placed by the tests
 constexpr uint32_t kOtherMove = 0x82C10100;  // a move of no group the controls ask for
 constexpr uint32_t kCharacterCode = 6;
@@ -44,11 +44,6 @@ class RacerUpdateTest : public RacerFixture {
     r.trick_index = -1;
     r.trick_record = kTrick;
     race_slot(base, kIndex).input_allowed = 1;  // the slot keeps what a test puts there
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kJumpTest) {
-        c.r3 = jump_object;
-      }
-    };
   }
   static uint32_t character_address(uint32_t i) { return 0x833B8520 + 152 * i; }
   JetRacer& me() { return racer(base, kIndex); }
@@ -85,7 +80,16 @@ class RacerUpdateTest : public RacerFixture {
   // the marker.
   static constexpr int32_t kNoStart = 0x4D;
 
-  uint32_t jump_object = 0;
+  // A course whose one cell holds the craft and, when `object` is not 0, a
+  // jump object of the first kind there, under the craft and turned its way.
+  void put_jump_object(uint32_t object) {
+    course_lists::put_open_course(base, 4);
+    put_f64(0x823EB878, 1.0);   // heading factor ahead of the object
+    put_f32(0x821CE100, 1.0f);  // side tolerance
+    rig(base, kIndex).world_z_axis = {0.0f, 0.0f, 1.0f, 0.0f};
+    put_u32(course_lists::kObjectHeads[0], 0);
+    if (object != 0) course_lists::put_object(base, 0, 0, object, {0.0f, 0.0f, 0.0f});
+  }
 };
 
 TEST_F(RacerUpdateTest, PausedChangesNothing) {
@@ -500,11 +504,10 @@ TEST_F(RacerUpdateTest, JumpStartsOnAJumpObjectAtSpeed) {
     me().boost_timer = c.boost_timer;
     rig(base, kIndex).horizontal_speed = c.speed;
     rig(base, kIndex).flags = c.flags;
-    jump_object = c.object;
+    put_jump_object(c.object);
     slot().held = 0x40;  // keeps state 6 in its hold
     set_ready(0, c.state);
     step();
-    EXPECT_EQ(calls_to(kJumpTest).size(), c.tested ? 1u : 0u);
     EXPECT_EQ(me().jump_detect, c.tested ? static_cast<int32_t>(c.object) : 77);
     EXPECT_EQ(me().jump_flag, c.started ? 1 : 0);
     EXPECT_EQ(me().jump_countdown, c.started ? 7 : 0);
@@ -542,12 +545,14 @@ TEST_F(RacerUpdateTest, JumpPhaseSetsItsKindAndEndsOnLanding) {
     g.word_720 = 1;      // counts frames_720_set on
     g.flags = c.flags;
     g.velocity.y = c.vy;
+    me().jump_detect = 77;
+    put_jump_object(0x82D00000);
     set_ready(0, c.state);
     step();
     EXPECT_EQ(me().jump_countdown, c.countdown - 1);
     EXPECT_EQ(me().jump_kind, c.kind);
     EXPECT_EQ(me().jump_flag, c.flag);
-    EXPECT_TRUE(calls_to(kJumpTest).empty());
+    EXPECT_EQ(me().jump_detect, 77) << "no jump object looked for";
   }
 }
 

@@ -39,6 +39,7 @@ TEST_F(RaceProgressTest, CrossingTheStartGateForwardAddsALapBackwardRemovesOne) 
 }
 
 TEST_F(RaceProgressTest, ANewHighestLapEndsAtTheStartGateCrossing) {
+  put_f32(0x821CE108, 1.0f);  // the start lane's half width
   // The racer moved from x = -2 to x = 2 over the start gate (plane x = 0)
   // in this update: half of the update's time lies behind the crossing.
   race_status(base).race_time[0] = 40;  // 40 * 0.5 = 20
@@ -55,7 +56,8 @@ TEST_F(RaceProgressTest, ANewHighestLapEndsAtTheStartGateCrossing) {
   EXPECT_FLOAT_EQ(r.race_time, 20.25f);
   EXPECT_FLOAT_EQ(r.lap_times.end_time[0], 20.25f);
   EXPECT_FLOAT_EQ(r.last_position.x, 2.0f);
-  EXPECT_EQ(calls_to(0x82649130).size(), 1u);  // the centre-line test of the lap bonus
+  // The centre-line test of the lap bonus: the racer lies on gate 0's line.
+  EXPECT_EQ(r.centre_bonus, 10000);
 }
 
 TEST_F(RaceProgressTest, TheLastLapCompletesThroughTheLapCountAtTheHighestLapLimit) {

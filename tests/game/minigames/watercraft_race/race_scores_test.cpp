@@ -4,8 +4,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kCentreLine = 0x82649130;
-
 class ScoreTallyTest : public ProgressFixture {
  protected:
   void SetUp() override {
@@ -136,15 +134,16 @@ TEST_F(ScoreTallyTest, AManoeuvreScoresWhenNoLandingDid) {
   EXPECT_EQ(r.manoeuvre_points, 0);
 }
 
+// The start lane is the band |z| < 1 around gate 0's line (its forward
+// direction is x).
 TEST_F(ScoreTallyTest, ACompletedLapNearTheGateCentreGetsTheBonus) {
+  put_f32(0x821CE108, 1.0f);
   r.lap_event = 1;
+  at(15.0f, 3.0f);
+  at(15.0f, 0.5f, 1);  // another racer in the lane does not count
   tally(0);
-  ASSERT_EQ(calls_to(kCentreLine).size(), 1u);
-  EXPECT_EQ(calls_to(kCentreLine)[0].rfind("82649130(0,", 0), 0u);
   EXPECT_EQ(s.buoy_points, 0);  // off the centre line
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kCentreLine) c.r3 = 1;
-  };
+  at(15.0f, -0.5f);
   tally(0);
   EXPECT_EQ(r.centre_bonus, 10000);
   EXPECT_EQ(s.buoy_points, 10000);
@@ -152,9 +151,8 @@ TEST_F(ScoreTallyTest, ACompletedLapNearTheGateCentreGetsTheBonus) {
   tally(0);
   EXPECT_EQ(s.buoy_points, 10200);
   r.lap_event = 0;
-  calls.clear();
   tally(0);
-  EXPECT_TRUE(calls_to(kCentreLine).empty());
+  EXPECT_EQ(s.buoy_points, 10200) << "no lap, no test";
 }
 
 // ---- Final score ----

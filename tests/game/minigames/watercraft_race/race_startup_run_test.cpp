@@ -61,7 +61,8 @@ TEST_F(RaceStartupRunTest, ParticipantsGetTheirRiderRecordsAndFallbackItemIds) {
 // its racer's command (handed over after the craft set-up cleared the craft
 // records); L: the course layout came from the course's table entry; P: the
 // start placement put each character's facing; A: the start motions set the
-// present racers' animation mode.
+// present racers' animation mode; S: every rider
+// record starts in its first state; O: the racer order table reads 0 to 3.
 TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInOrder) {
   constexpr uint32_t kLayoutSource = 0x83E32000;
   kPlayMode(base) = 0;
@@ -75,12 +76,14 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   put_u32(kCourseLayoutTable, kLayoutSource);
   put_u32(kLayoutSource + 16, 0x1234);
   auto marks = [&] {
-    bool routed = true, handed = true, placed = true, started = true;
+    bool routed = true, handed = true, placed = true, started = true, riders = true, order = true;
     for (uint32_t k = 0; k < 4; ++k) {
       routed &= route(base, k).variant == (k != 2 ? 1 : -1);
       handed &= u32(kCraftPhysics + 2528 * k + 1696) == 10 + k;
       placed &= u32(character_state(k) + 24) != 0x5A;
       started &= craft(base, craft_address(base, k)).anim_mode == (k != 2 ? 1 : 0);
+      riders &= rider(base, k).seen_state == 14;
+      order &= u32(0x834D9954 + 4 * k) == k;
     }
     std::string m;
     m += routed ? 'R' : '-';
@@ -88,11 +91,13 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
     m += u32(kCourseLayout + 16) == 0x1234 ? 'L' : '-';
     m += placed ? 'P' : '-';
     m += started ? 'A' : '-';
+    m += riders ? 'S' : '-';
+    m += order ? 'O' : '-';
     return m;
   };
   put_f32(0x821CE604, 7.25f);  // the gravity the physics constants take
   bool constants_first = false;
-  const std::set<std::string> steps = {"82642F28", "82642D08", "82658F08", "82649218"};
+  const std::set<std::string> steps = {"82658F08", "82649218"};
   std::vector<std::string> seen;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == kSessionSlot) c.r3 = session_slot;
@@ -122,8 +127,7 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   // The placement hands its own command over, so the first hand-over's mark
   // is gone by the last step.
   EXPECT_TRUE(constants_first) << "the physics constants are filled before the course steps";
-  EXPECT_EQ(seen, (std::vector<std::string>{"82642F28 RC---", "82642D08 RC---", "82658F08 RCL--",
-                                            "82649218 R-LPA"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"82658F08 RCL--SO", "82649218 R-LPASO"}));
 
   // No session slot (-1): local racer 0.
   session_slot = 0xFFFFFFFFu;

@@ -12,9 +12,9 @@ using namespace velra::game::watercraft;
 constexpr uint32_t kRecord = 0x83E01000;  // the worker's parameter block
 constexpr uint32_t kEntry = 0x82A79600;
 constexpr uint32_t kSceneryBeginFill = 0x825DF280;  // first call of the scenery fill
-constexpr uint32_t kHullStep = 0x82653438;  // water handler: first call of a substep for craft 0
-constexpr uint32_t kFurtherContacts = 0x82648898;        // the pre-step gathers them once a craft
-constexpr uint32_t kWaterHeight = 0x82659828;            // the course steps ask it for a near racer
+constexpr uint32_t kHullStep = 0x82653438;     // water handler: first call of a substep for craft 0
+constexpr uint32_t kBodyInverse = 0x82650E18;  // the pre-step inverts each craft's body matrix once
+constexpr uint32_t kWaterHeight = 0x82659828;  // the course steps ask it for a near racer
 constexpr uint32_t kScaledSpeed = kCraftPhysics + 1864;  // the post-step pass rewrites it
 
 class RaceWorkerTest : public WorkerLoopTest {
@@ -29,7 +29,7 @@ class RaceWorkerTest : public WorkerLoopTest {
       fake(
           a, +[](PPCContext&, uint8_t*) {});
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kFurtherContacts) mark("prestep " + steps_seen());
+      if (address == kBodyInverse) mark("prestep " + steps_seen());
       // The sample step and the buoy step, which read their counts from the
       // block they are given, find racer 0 near sample 0 (x = 0.5) and near
       // buoy 0 (x = -0.5); the craft steps sample the water elsewhere.
