@@ -84,8 +84,8 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
     m += started ? 'A' : '-';
     return m;
   };
-  const std::set<std::string> steps = {"82651000", "82638C00", "82642F28", "82642D08",
-                                       "82645260", "82658F08", "82649218"};
+  const std::set<std::string> steps = {"82651000", "82638C00", "82642F28",
+                                       "82642D08", "82645260", "82658F08"};
   std::vector<std::string> seen;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == kSessionSlot) c.r3 = session_slot;
@@ -113,8 +113,13 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   // The placement hands its own command over, so the first hand-over's mark
   // is gone by the last step.
   EXPECT_EQ(seen, (std::vector<std::string>{"82651000 ----", "82638C00 ----", "82642F28 C---",
-                                            "82642D08 C---", "82645260 CL--", "82658F08 CL--",
-                                            "82649218 -LPA"}));
+                                            "82642D08 C---", "82645260 CL--", "82658F08 CL--"}));
+  // The race sound set-up (translated) comes last: it counted the three
+  // present racers and armed the countdown, and the marks are those it saw.
+  EXPECT_EQ(marks(), "-LPA");
+  EXPECT_EQ(u32(0x839865C4), 3u);
+  EXPECT_EQ(u32(0x839865C8), 3u);
+  EXPECT_EQ(u32(0x82B490CC), 3u);
   EXPECT_EQ(calls_to(0x82651000).front().rfind("82651000(834F0D90,", 0), 0u);
 
   // No session slot (-1): local racer 0.
