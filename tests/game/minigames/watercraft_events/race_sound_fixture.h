@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,11 +42,17 @@ class RaceSoundTest : public GameTest {
     uint32_t cue, racer;
     float gain;
     bool operator==(const Cue&) const = default;
+    friend std::ostream& operator<<(std::ostream& o, const Cue& c) {
+      return o << c.cue << "(" << c.racer << "," << c.gain << ")";
+    }
   };
   struct Param {
     std::string name;
     float value;
     bool operator==(const Param&) const = default;
+    friend std::ostream& operator<<(std::ostream& o, const Param& p) {
+      return o << p.name << "=" << p.value;
+    }
   };
 
   void SetUp() override {
