@@ -79,10 +79,10 @@ class RaceSoundTest : public GameTest {
     GameTest::TearDown();
   }
 
-  // The next draws of the sound generator give `values` in order (then 0).
+  // The next draws of the sound generator give `values` in order, then 2^31.
   void draws(const std::vector<uint32_t>& values) {
     for (uint32_t n = 0; n < 64; ++n)
-      put_u32(kRandom + 4 * n, untempered(n < values.size() ? values[n] : 0));
+      put_u32(kRandom + 4 * n, untempered(n < values.size() ? values[n] : 0x80000000u));
     put_u32(kRandom + 2496, kRandom);
     put_u32(kRandom + 2500, kDrawsLeft);
   }
