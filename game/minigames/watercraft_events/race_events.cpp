@@ -2,7 +2,6 @@
 // play helpers its stages share.
 #include "minigames/watercraft_events/race_sound.h"
 #include "minigames/watercraft_events/sound_random.h"
-#include "ppc/unbuilt_routine.h"
 #include "sound/sound_manager/sound_records.h"
 #include "velra_pch.h"
 
@@ -32,6 +31,32 @@ void play_racer_voice(PPCContext& ctx, uint8_t* base, uint32_t event, uint32_t i
   sub_8264BAF8(ctx, base);
 }
 
+void start_racer_loop(PPCContext& ctx, uint8_t* base, uint32_t event, uint32_t i) {
+  ctx.r3 = guest::load_u32(base, velra::game::sound_manager::kSoundManagerWord);
+  ctx.r4 = event;
+  ctx.r5 = i;
+  ctx.r6 = i;
+  ctx.r8 = 1;
+  ctx.r9 = guest::sign_extend(-1);
+  ctx.f1 = guest::load_f32(base, kUnitGain);
+  sub_826676A0(ctx, base);
+}
+
+float sound_random_float(PPCContext& ctx, uint8_t* base) {
+  return static_cast<float>(static_cast<double>(sound_random_word(ctx, base)));
+}
+
+void draw_wobble(PPCContext& ctx, uint8_t* base, uint32_t i) {
+  constexpr uint32_t kDepthScale = 0x823EC6B0, kDepthBase = 0x821CE558;
+  constexpr uint32_t kRateScale = 0x823EC6B4, kRateBase = 0x82B49030;
+  const float depth = sound_random_float(ctx, base);
+  racer_sound(base, i).wobble_depth =
+      depth * guest::load_f32(base, kDepthScale) + guest::load_f32(base, kDepthBase);
+  const float rate = sound_random_float(ctx, base);
+  racer_sound(base, i).wobble_rate =
+      rate * guest::load_f32(base, kRateScale) + guest::load_f32(base, kRateBase);
+}
+
 void play_race_event(PPCContext& ctx, uint8_t* base, uint32_t event) {
   ctx.r3 = guest::load_u32(base, velra::game::sound_manager::kSoundManagerWord);
   ctx.r4 = event;
@@ -44,17 +69,19 @@ void play_race_event(PPCContext& ctx, uint8_t* base, uint32_t event) {
 namespace {
 
 constexpr uint32_t kCountdownRacerScale = 0x823EC6C8;
-constexpr uint32_t kDepthScale = 0x823EC6B0, kDepthBase = 0x821CE558;
-constexpr uint32_t kRateScale = 0x823EC6B4, kRateBase = 0x82B49030;
 constexpr uint32_t kFactorTables[4] = {0x821CD838, 0x821CD864, 0x821CD890, 0x821CD8BC};
 constexpr int32_t kOnlineRace = 4;
+constexpr int32_t kOptionFrame = 30;
+constexpr uint32_t kOptionChangedAtFrame = 60, kOptionChangedInCountdown = 1;
+constexpr uint32_t kSaveDataWord = 0x82E95C64;
+constexpr uint32_t kOptionLevelScale = 0x821CB0B8, kOptionHigh = 0x821CE354;
+constexpr uint32_t kOptionFactor = 0x82E71FE4;
+constexpr uint32_t kOptionDefaultsWord = 0x8398A414;
+constexpr uint32_t kCountdownState = 1;
+constexpr uint32_t kCountdownCues = 416, kCountdownColumns = 17;
 // Draws of the countdown racer before the set-up gives up and counts plainly;
 // a scale that never reaches an accepted racer would otherwise draw forever.
 constexpr uint32_t kCountdownDrawLimit = 4096;
-
-float draw_float(PPCContext& ctx, uint8_t* base) {
-  return static_cast<float>(static_cast<double>(sound_random_word(ctx, base)));
-}
 
 bool countdown_candidate(const uint8_t* base, uint32_t n, uint32_t listener) {
   return n < kRacerCount && n != listener && racer_present(base, n);
@@ -111,26 +138,81 @@ void set_up_racer_sound(PPCContext& ctx, uint8_t* base, uint32_t i) {
   s.line_event = -1;
   s.carve_gain = zero;
   s.wobble_phase = zero;
-  const float depth = draw_float(ctx, base);
-  s.wobble_depth = depth * guest::load_f32(base, kDepthScale) + guest::load_f32(base, kDepthBase);
-  const float rate = draw_float(ctx, base);
-  s.wobble_rate = rate * guest::load_f32(base, kRateScale) + guest::load_f32(base, kRateBase);
+  draw_wobble(ctx, base, i);
+  start_racer_loop(ctx, base, sound_set_event(base, i, 0), i);
+}
 
-  // The base engine loop; the handle is not kept.
-  ctx.r3 = guest::load_u32(base, velra::game::sound_manager::kSoundManagerWord);
-  ctx.r4 = sound_set_event(base, i, 0);
-  ctx.r5 = i;
-  ctx.r6 = i;
-  ctx.r8 = 1;
-  ctx.r9 = guest::sign_extend(-1);
-  ctx.f1 = guest::load_f32(base, kUnitGain);
-  sub_826676A0(ctx, base);
+// The first volume option from the save data's level byte, when its scaled
+// value lies in range: the change word and the value relative to the
+// option's default (scaled by the extra factor at frame 30).
+void reapply_volume_option(uint8_t* base, uint32_t change, bool with_factor) {
+  const uint32_t save = guest::load_u32(base, kSaveDataWord);
+  const float level = static_cast<float>(guest::load_u8(base, save + 1));
+  const float v = level * guest::load_f32(base, kOptionLevelScale);
+  if (v > guest::load_f32(base, kOptionHigh) || v < guest::load_f32(base, kZero)) return;
+  const float d = guest::load_f32(base, guest::load_u32(base, kOptionDefaultsWord));
+  guest::store_u32(base, velra::game::sound_manager::kVolumeChanged0, change);
+  const float value = with_factor ? guest::load_f32(base, kOptionFactor) * (v - d) : v - d;
+  guest::store_f32(base, velra::game::sound_manager::kVolumeLevel0, value);
+}
+
+// Calls the digit of the console racer's countdown when it is the next one:
+// 3 only while the countdown state holds, then 2, 1 and go. Row 9 plays the
+// plain cues; another row the countdown racer's character, at its body.
+void call_countdown(PPCContext& ctx, uint8_t* base, const RaceSlot& slot) {
+  auto& voice = countdown_voice(base);
+  const int32_t digit = slot.countdown_digit.get();
+  const int32_t next = voice.next_digit.get();
+  // After go the next digit is -1, which ends the calls.
+  if (digit != next || next < 0 || next > 3) return;
+  if (digit == 3 && slot.mode.get() != kCountdownState) return;
+  const auto call = static_cast<uint32_t>(3 - digit);
+  const int32_t row = voice.row.get();
+  if (row == kPlainCountdownRow) {
+    play_race_event(ctx, base, kCountdownCues + call);
+  } else {
+    const auto speaker = static_cast<uint32_t>(sound_globals(base).countdown_racer.get());
+    // A countdown racer outside the four records has no body to speak from.
+    if (speaker < kRacerCount) {
+      ctx.r3 = voice_event(base, static_cast<uint32_t>(row), kCountdownColumns + call);
+      ctx.r5 = 1;
+      ctx.r6 = guest::sign_extend(-1);
+      ctx.v[1] = guest::load_v128(base, rig_address(speaker) + offsetof(JetRig, position));
+      ctx.f1 = guest::load_f32(base, kUnitGain);
+      sub_82668FB8(ctx, base);
+    }
+  }
+  voice.next_digit = next - 1;
 }
 
 }  // namespace
 
-// The race events, once per update.
-PPC_FUNC_IMPL(__imp__sub_826496A0) { velra::game::unbuilt_routine(ctx, base, 0x826496A0); }
+// The race sound driver, once per race update: the first volume option is
+// re-applied from the save data at frame 30 and once in the listener's
+// countdown; the countdown digits are called; then each racer's sound
+// stages run in index order.
+PPC_FUNC_IMPL(__imp__sub_826496A0) {
+  auto& g = sound_globals(base);
+  guest::Frame frame(ctx, base, 224);
+  const int32_t counter = g.frame_counter.get();
+  if (counter == kOptionFrame) reapply_volume_option(base, kOptionChangedAtFrame, true);
+  g.frame_counter = counter + 1;
+
+  const uint32_t local = static_cast<uint32_t>(kLocalRacer(base).get());
+  if (local < kRacerCount) {
+    const RaceSlot& slot = race_slot(base, local);
+    if (slot.mode.get() == kCountdownState && kCountdownOptionApplied(base).get() == 0) {
+      reapply_volume_option(base, kOptionChangedInCountdown, false);
+      kCountdownOptionApplied(base) = 1;
+    }
+    call_countdown(ctx, base, slot);
+  }
+
+  for (uint32_t i = 0; static_cast<int32_t>(i) < g.racer_count.get() && i < kRacerCount; ++i) {
+    const bool fast = run_engine_sounds(ctx, base, i);
+    if (!run_cue_sounds(ctx, base, i, fast)) break;
+  }
+}
 
 // Race sound set-up at race start: the driver's counters, the racer count
 // (present racers, counted), the listener (the console's racer), the

@@ -131,6 +131,13 @@ inline void play_voice_column(PPCContext& ctx, uint8_t* base, uint32_t i, uint32
 }
 // Plain event through the sound manager at the unit gain.
 void play_race_event(PPCContext& ctx, uint8_t* base, uint32_t event);
+// Starts `event` as a loop owned by racer i (random variant, unit gain); the
+// handle is not kept.
+void start_racer_loop(PPCContext& ctx, uint8_t* base, uint32_t event, uint32_t i);
+// One `SoundRandom` word as a float.
+float sound_random_float(PPCContext& ctx, uint8_t* base);
+// New wobble depth and rate of racer i's idle engine, depth drawn first.
+void draw_wobble(PPCContext& ctx, uint8_t* base, uint32_t i);
 
 // Stages 1 to 5 of the racer loop for racer i (engine parameters, 3-D
 // update, air and landing, carve loop and spin); the racer's fast flag.

@@ -22,8 +22,6 @@ constexpr uint32_t kFirstFull = 0x823EB978;   // H1 (f64)
 constexpr uint32_t kCastSpeedScale = 0x82064468, kCastThrustScale = 0x821CD64C,
                    kCastSpeedTerm = 0x821CE37C, kThrustScale = 0x82194838;
 constexpr uint32_t kWobblePeriod = 0x821E0854;
-constexpr uint32_t kDepthScale = 0x823EC6B0, kDepthBase = 0x821CE558;
-constexpr uint32_t kRateScale = 0x823EC6B4, kRateBase = 0x82B49030;
 constexpr uint32_t kFastThreshold = 0x821E2840;
 constexpr uint32_t kCarveThreshold = 0x8228BBA8, kCarveGain = 0x821CD7C0;
 constexpr uint32_t kSpinThreshold = 0x82200800, kSpinSlope = 0x8228BBA8, kSpinBase = 0x820BD90C,
@@ -39,10 +37,6 @@ constexpr uint32_t kWaterLoops[] = {6, 7};
 constexpr uint32_t kStopToLevel = 0, kSetVolume = 4;
 
 float f32c(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-
-float draw_float(PPCContext& ctx, uint8_t* base) {
-  return static_cast<float>(static_cast<double>(sound_random_word(ctx, base)));
-}
 
 float guest_sine(PPCContext& ctx, uint8_t* base, float x) {
   ctx.f1 = x;
@@ -71,17 +65,6 @@ void sound_control(PPCContext& ctx, uint8_t* base, uint32_t operation, uint32_t 
   ctx.r8 = guest::sign_extend(-2);
   ctx.r9 = block;
   sub_82667B00(ctx, base);
-}
-
-void start_loop(PPCContext& ctx, uint8_t* base, uint32_t event, uint32_t i) {
-  ctx.r3 = guest::load_u32(base, sound_manager::kSoundManagerWord);
-  ctx.r4 = event;
-  ctx.r5 = i;
-  ctx.r6 = i;
-  ctx.r8 = 1;
-  ctx.r9 = guest::sign_extend(-1);
-  ctx.f1 = f32c(base, kUnitGain);
-  sub_826676A0(ctx, base);
 }
 
 void set_engine_param(PPCContext& ctx, uint8_t* base, uint32_t i, uint32_t name, float value) {
@@ -129,10 +112,7 @@ float steer_engine(PPCContext& ctx, uint8_t* base, uint32_t i) {
     const float period = f32c(base, kWobblePeriod);
     if (!(next < period)) {
       s.wobble_phase = next - period;
-      const float a = draw_float(ctx, base);
-      s.wobble_depth = a * f32c(base, kDepthScale) + f32c(base, kDepthBase);
-      const float b = draw_float(ctx, base);
-      s.wobble_rate = b * f32c(base, kRateScale) + f32c(base, kRateBase);
+      draw_wobble(ctx, base, i);
     }
   }
   const float limit = f32c(base, kFirstLimit);
@@ -179,7 +159,8 @@ void air_and_landing(PPCContext& ctx, uint8_t* base, uint32_t i) {
     s.airborne = 1;
     stop_water_loops();
   } else if (zero < w && w < unit && s.airborne.get() == 1) {
-    for (uint32_t column : kWaterLoops) start_loop(ctx, base, sound_set_event(base, i, column), i);
+    for (uint32_t column : kWaterLoops)
+      start_racer_loop(ctx, base, sound_set_event(base, i, column), i);
     if (s.landed.get() == 0) {
       s.landed = 1;
     } else {
@@ -242,7 +223,7 @@ void carve_and_spin(PPCContext& ctx, uint8_t* base, uint32_t i) {
     t.spin = 0;
   }
   if (a > spin_limit) {
-    const float r = draw_float(ctx, base);
+    const float r = sound_random_float(ctx, base);
     JetRacerSound& u = racer_sound(base, i);
     const float c_spin = static_cast<float>(u.spin.get());
     if (r * f32c(base, kSpinDrawScale) < c_spin * f32c(base, kSpinSlope) + f32c(base, kSpinBase) &&

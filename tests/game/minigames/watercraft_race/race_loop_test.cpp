@@ -18,8 +18,9 @@ constexpr uint32_t kVibrationHull = 0x834D99B4;  // the pad vibration's hull val
 // The routines of the pass, and of the steps it runs, that are not translated
 // yet (the pad vibration's pattern start, the retirement's window step); the
 // racer update may call others, which the tests leave out.
-const std::set<std::string> kPassRoutines = {"8263B1A0", "82647410", "826496A0", "826F42B0",
-                                             "826474C8"};
+const std::set<std::string> kPassRoutines = {"8263B1A0", "82647410", "826F42B0", "826474C8"};
+// The race sound driver counts its calls here.
+constexpr uint32_t kSoundFrameCounter = 0x839865CC;
 
 class RaceLoopTest : public RaceFlowFixture {
  protected:
@@ -63,7 +64,7 @@ TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
   put_f32(kRaceHudBlock + 52, 0.75f);  // the HUD moves its gauge one word up
   // One letter per translated step whose mark is there: the command
   // hand-over, the racer state step, the route step, the progress of all four
-  // records, the standings, the pad vibration and the HUD.
+  // records, the standings, the sound driver, the pad vibration and the HUD.
   auto marks = [&] {
     bool progressed = true;
     for (uint32_t k = 0; k < 4; ++k) progressed &= progress(base, k).buoy_points == 0;
@@ -73,6 +74,7 @@ TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
     m += route_state(base, 3).speed == 0.5f ? 'R' : '-';
     m += progressed ? 'P' : '-';
     m += race_status(base).all_finished == 1 ? 'O' : '-';
+    m += u32(kSoundFrameCounter) == 1 ? 'D' : '-';
     m += guest::load_f32(base, kVibrationHull - 4) == 0.25f ? 'V' : '-';
     m += guest::load_f32(base, kRaceHudBlock + 56) == 0.75f ? 'H' : '-';
     return m;
@@ -83,9 +85,9 @@ TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
     if (kPassRoutines.count(name)) seen.push_back(name + " " + marks());
   };
   pass();
-  EXPECT_EQ(seen, (std::vector<std::string>{"8263B1A0 CSR----", "82647410 CSRPO--",
-                                            "826496A0 CSRPO--", "826F42B0 CSRPOV-"}));
-  EXPECT_EQ(marks(), "CSRPOVH");
+  EXPECT_EQ(seen, (std::vector<std::string>{"8263B1A0 CSR-----", "82647410 CSRPO---",
+                                            "826F42B0 CSRPODV-"}));
+  EXPECT_EQ(marks(), "CSRPODVH");
   EXPECT_EQ(race_slot(base, 0).state_time.get(), 0) << "a slot not taking part is not stepped";
 }
 
@@ -105,14 +107,16 @@ TEST_F(RaceLoopTest, PauseHoldsStatesAndStandingsAndAnInactiveRaceTheStandings) 
     progress(base, 3).buoy_points = 9;
     kPauseByte(base) = c.pause;
     kRaceActive(base) = c.active;
+    const uint32_t sounds_before = u32(kSoundFrameCounter);
     std::vector<std::string> names;
     for (const auto& t : pass()) {
       if (t.rfind("826F42B0", 0) != 0) names.push_back(t.substr(0, 8));
     }
-    const std::vector<std::string> expected =
-        c.standings ? std::vector<std::string>{"8263B1A0", "82647410", "826496A0"}
-                    : std::vector<std::string>{"8263B1A0", "826496A0"};
+    const std::vector<std::string> expected = c.standings
+                                                  ? std::vector<std::string>{"8263B1A0", "82647410"}
+                                                  : std::vector<std::string>{"8263B1A0"};
     EXPECT_EQ(names, expected) << int(c.pause) << " " << c.active;
+    EXPECT_EQ(u32(kSoundFrameCounter), sounds_before + 1) << "the sound driver runs every pass";
     EXPECT_EQ(race_slot(base, 1).state_time.get(), c.time);
     EXPECT_EQ(progress(base, 3).buoy_points.get(), c.standings ? 0 : 9);
   }
