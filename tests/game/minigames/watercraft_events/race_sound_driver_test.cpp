@@ -102,6 +102,30 @@ TEST_F(RaceSoundDriverTest, VolumeOptionAtFrameThirtyAndInTheCountdown) {
   EXPECT_EQ(kCountdownOptionApplied(base).get(), 1);
 }
 
+TEST_F(RaceSoundDriverTest, IndicesBeyondTheFourRacersCallNothing) {
+  // A console racer word of 9: no slot to count down or re-apply from (the
+  // words where a tenth slot would lie say countdown, digit 3).
+  kLocalRacer(base) = 9;
+  put_u32(0x834D8CA0 + 44 * 9 + 16, 1);
+  put_u32(0x834D8CA0 + 44 * 9 + 28, 3);
+  countdown_voice(base).row = 9;
+  drive();
+  EXPECT_TRUE(probe.cues().empty());
+  EXPECT_EQ(countdown_voice(base).next_digit.get(), 3);
+  EXPECT_EQ(kCountdownOptionApplied(base).get(), 0);
+
+  // A countdown racer of 7 has no body to speak from: the digit passes
+  // silently.
+  kLocalRacer(base) = kLocal;
+  race_slot(base, kLocal).mode = 1u;
+  race_slot(base, kLocal).countdown_digit = 3;
+  countdown_voice(base).row = 4;
+  sound_globals(base).countdown_racer = 7;
+  drive();
+  EXPECT_TRUE(probe.cues().empty());
+  EXPECT_EQ(countdown_voice(base).next_digit.get(), 2);
+}
+
 TEST_F(RaceSoundDriverTest, RacerLoopRunsToTheCountUnlessAContactEndsIt) {
   for (uint32_t k = 0; k < 4; ++k) {
     racer_sound(base, k).air_frames = 5;

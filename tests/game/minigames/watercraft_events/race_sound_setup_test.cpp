@@ -147,5 +147,20 @@ TEST_F(RaceSoundSetupTest, CountdownFallsBackToThePlainCues) {
   EXPECT_EQ(sound_globals(base).racer_count.get(), 2);
 }
 
+TEST_F(RaceSoundSetupTest, IndicesBeyondTheFourRacersAreNotRead) {
+  // A draw of 4 names no racer, whatever follows the presence words; the console racer word 9 has
+  // no icon count (the word where a tenth racer record would hold one says 77).
+  present({1, 1, 0, 0});
+  put_u32(kRacerPresent + 16, 1);  // the word after the four
+  kLocalRacer(base) = 9;
+  put_u32(racer_address(9) + 720, 77);
+  put_f32(kCountdownScale, 1.0f / (1u << 29));
+  draws({0x80000000, 0x20000000});
+  set_up();
+  EXPECT_EQ(sound_globals(base).countdown_racer.get(), 1);
+  EXPECT_EQ(sound_globals(base).listener.get(), 9);
+  EXPECT_EQ(sound_globals(base).listener_icons.get(), 0);
+}
+
 }  // namespace
 }  // namespace velra::test
