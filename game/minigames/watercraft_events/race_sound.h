@@ -108,15 +108,15 @@ constexpr uint32_t kUnitGain = 0x82063DE0;
 constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kClampLow = 0x823EB800;   // f64: replaces a negative value
 constexpr uint32_t kClampFull = 0x823EB870;  // f64: replaces a value at or above the unit
-constexpr uint32_t kWaterTest = 0x821CE4BC;  // D
+constexpr uint32_t kWaterTest = 0x821CE4BC;  // water contact above it re-arms cues
 
 inline bool racer_present(const uint8_t* base, uint32_t i) {
   return guest::load_u32(base, kRacerPresent + 4 * i) != 0;
 }
 
 // Clamp of an engine or boost value: a negative (or NaN) value takes the f64
-// at `low`, then one whose difference from `limit` is not negative the f64 at
-// `high`; single-precision result.
+// at kClampLow, then one whose difference from `limit` is not negative the
+// f64 at `high`; single-precision result.
 float clamp_sound_value(const uint8_t* base, float value, float limit, uint32_t high);
 
 // Cue n of racer i at gain f1 through the positional gate; the handle or -1.

@@ -17,8 +17,8 @@ namespace {
 using guest::r32;
 
 constexpr uint32_t kEngineParamNames[3] = {0x823C16FC, 0x823C1708, 0x823C1714};
-constexpr uint32_t kFirstLimit = 0x823E9438;  // T1
-constexpr uint32_t kFirstFull = 0x823EB978;   // H1 (f64)
+constexpr uint32_t kFirstLimit = 0x823E9438;  // parameters 1 and 2 at or above it
+constexpr uint32_t kFirstFull = 0x823EB978;   // f64: take this value
 constexpr uint32_t kCastSpeedScale = 0x82064468, kCastThrustScale = 0x821CD64C,
                    kCastSpeedTerm = 0x821CE37C, kThrustScale = 0x82194838;
 constexpr uint32_t kWobblePeriod = 0x821E0854;
@@ -181,8 +181,9 @@ void air_and_landing(PPCContext& ctx, uint8_t* base, uint32_t i) {
   }
 }
 
-// Stage 5: the carve loop rises with the carve beyond K, ends on a drop of
-// more than D in one update or in the air; then the spin counter.
+// Stage 5: the carve loop plays while the carve is beyond its threshold, its
+// gain rising with it; it ends when the gain drops by more than the water
+// test value in one update, or in the air. Then the spin counter.
 void carve_and_spin(PPCContext& ctx, uint8_t* base, uint32_t i) {
   const float carve_limit = f32c(base, kCarveThreshold);
   const float a = std::fabs(racer(base, i).target_clamped.get());
