@@ -4,8 +4,7 @@
 // otherwise), damped and integrated.
 #include <algorithm>
 
-#include "minigames/watercraft_physics/craft_math.h"
-#include "minigames/watercraft_race/race_records.h"
+#include "minigames/watercraft_race/course_floating.h"
 #include "velra_pch.h"
 
 namespace {
@@ -16,21 +15,10 @@ namespace engine = velra::game::engine;
 using namespace velra::game::watercraft;
 using cm::Vec4;
 
-constexpr uint32_t kNearSquared = 0x823EC0F8;  // squared distance of a near racer
 constexpr uint32_t kFloatHeight = 0x821CE5A8;  // buoy height above the water
-constexpr uint32_t kPullGain = 0x821CD7C4;
 constexpr uint32_t kDamping = 0x821CD588;
 constexpr uint32_t kSinkPull = 0x821CD694;
 constexpr uint32_t kFloatForce = 0x821CE4B8;
-constexpr uint32_t kDepthReference = 0x821CE030;
-constexpr uint32_t kDepthLimit = 0x821CE038;
-constexpr uint32_t kDepthGain = 0x821CE03C;
-constexpr uint32_t kLowestHeight = 0x821CE034;
-constexpr uint32_t kPullReach = 0x82200B40;  // offset from which the pull saturates
-constexpr uint32_t kShortest = 0x823EB93C;
-constexpr uint32_t kSaturatedPull = 0x823EB9A0;  // doubles
-constexpr uint32_t kDepthPushCap = 0x823EC100;
-constexpr uint32_t kLiftedHeight = 0x823EC108;
 constexpr uint32_t kWaterLevel = 0x834F7ECC;
 
 }  // namespace
@@ -41,16 +29,14 @@ PPC_FUNC_IMPL(__imp__sub_82647C48) {
   const uint32_t status = guest::r32(ctx.r3);
   guest::Frame frame(ctx, base, 0xD0);
   const uint32_t scratch = frame.local(0x50);
-  Vec4 racers[kRacerCount];
-  for (uint32_t k = 0; k < kRacerCount; ++k) {
-    racers[k] = engine::load_vec4(base, rig_address(k) + offsetof(JetRig, position));
-  }
+  RacerPositions racers;
+  copy_racer_positions(base, racers);
   const auto k = [base](uint32_t a) { return cm::k(base, a); };
   const auto d = [base](uint32_t a) { return cm::d(base, a); };
   const float zero = k(cm::kZero), one = k(cm::kOne);
   const float low = d(cm::kClampLow), high = d(cm::kClampHigh);
   const float flat_water = ms::flush(k(kWaterLevel) + k(kFloatHeight));
-  const Vec4 gains{zero, k(kPullGain), k(kPullGain), zero};
+  const Vec4 gains{zero, k(kFloatPullGain), k(kFloatPullGain), zero};
 
   // The buoy array holds 160; a larger count would step past it.
   const auto count = [&] {
@@ -64,30 +50,22 @@ PPC_FUNC_IMPL(__imp__sub_82647C48) {
     const Vec4 q = engine::load_vec4(base, at + offsetof(CourseBuoy, rest_position));
 
     float target = flat_water;
-    for (uint32_t r = 0; r < kRacerCount; ++r) {
-      const Vec4 off = cm::sub(racers[r], p);
-      if (cm::dot3(off, off) < k(kNearSquared)) {
-        const int32_t counter = kWaterBufferIndex(base);
-        ctx.f1 = p[0];
-        ctx.f2 = p[2];
-        ctx.r5 = scratch;
-        ctx.r6 = r;
-        ctx.r7 = guest::sign_extend((counter + 1) % 2);
-        sub_82659828(ctx, base);
-        target = ms::flush(static_cast<float>(ctx.f1) + k(kFloatHeight));
-        break;
-      }
+    if (const int32_t r = first_near_racer(racers, p, k(kFloatNearSquared)); r >= 0) {
+      const int32_t counter = kWaterBufferIndex(base);
+      ctx.f1 = p[0];
+      ctx.f2 = p[2];
+      ctx.r5 = scratch;
+      ctx.r6 = static_cast<uint32_t>(r);
+      ctx.r7 = guest::sign_extend((counter + 1) % 2);
+      sub_82659828(ctx, base);
+      target = ms::flush(static_cast<float>(ctx.f1) + k(kFloatHeight));
     }
 
     // Pull towards the rest position, proportional to the horizontal offset
     // up to the reach and of a fixed size beyond it.
     Vec4 offset = cm::sub(q, p);
     offset[1] = zero;
-    const float length = cm::length3(offset);
-    const float inverse = length - k(kShortest) >= 0.0f ? ms::flush(one / length) : low;
-    const float pull =
-        ms::flush(inverse * (length - k(kPullReach) < 0.0f ? length : d(kSaturatedPull)));
-    Vec4 force = cm::mul(gains, cm::scale(offset, pull));
+    Vec4 force = cm::mul(gains, cm::scale(offset, pull_factor(base, cm::length3(offset))));
 
     // Lift towards the target height, at most one unit of the float force.
     const float rise = target - p[1];
@@ -97,14 +75,12 @@ PPC_FUNC_IMPL(__imp__sub_82647C48) {
     const Vec4 damping = cm::scale(ms::negate(cm::scale(v, k(kDamping))), damp);
 
     // Push up from below the depth reference.
-    const float depth = k(kDepthReference) - p[1];
-    const float push = cm::below(0.0f <= depth ? depth : low, k(kDepthLimit), d(kDepthPushCap));
-    v[1] = ms::flush(guest::fma(push, k(kDepthGain), v[1]));
+    v[1] = pushed_up(base, p[1], v[1]);
 
     v = cm::add(cm::add(damping, force), v);
     v[3] = zero;
     p = cm::add(p, v);
-    if (p[1] - k(kLowestHeight) < 0.0f) p[1] = d(kLiftedHeight);
+    p[1] = above_floor(base, p[1]);
     engine::store_vec4(base, at + offsetof(CourseBuoy, position), p);
     engine::store_vec4(base, at + offsetof(CourseBuoy, velocity), v);
   }

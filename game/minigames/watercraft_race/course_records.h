@@ -39,15 +39,17 @@ static_assert(sizeof(CourseGate) == 80 && offsetof(CourseGate, position) == 16 &
 
 // The course's layout words, copied from the course's image entry.
 struct CourseLayout {
-  be<uint32_t> groups;        // +0: address of the `CourseGroup` array
-  be<int32_t> group_count;    // +4
-  be<uint32_t> buoy_entries;  // +8: 32-byte buoy entries
-  be<int32_t> buoy_count;     // +12
-  be<uint32_t> words_16[2];
+  be<uint32_t> groups;          // +0: address of the `CourseGroup` array
+  be<int32_t> group_count;      // +4
+  be<uint32_t> buoy_entries;    // +8: 32-byte buoy entries
+  be<int32_t> buoy_count;       // +12
+  be<uint32_t> ranges;          // +16: 16-byte stretches of the course sample points
+  be<int32_t> range_count;      // +20
   be<uint32_t> marker_entries;  // +24: 32-byte marker entries
   be<int32_t> marker_count;     // +28
 };
-static_assert(sizeof(CourseLayout) == 32 && offsetof(CourseLayout, marker_entries) == 24);
+static_assert(sizeof(CourseLayout) == 32 && offsetof(CourseLayout, ranges) == 16 &&
+              offsetof(CourseLayout, marker_entries) == 24);
 
 constexpr uint32_t kCourseSlots = 64;  // gates of the flat list
 

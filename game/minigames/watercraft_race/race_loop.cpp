@@ -45,6 +45,7 @@ void step_standings(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kRaceStatus;
   ctx.r4 = kRacerProgress;
   sub_82646CB0(ctx, base);
+  ctx.r3 = kRaceStatus;
   sub_82647410(ctx, base);
 }
 

@@ -581,13 +581,13 @@ inline RacerProgress& progress(uint8_t* base, uint32_t i) {
 // The race's status block, 416 bytes at 0x83CA4FD0: race times in updates,
 // the standings and their keys, and the bookkeeping of the race.
 struct RaceStatusBlock {
-  be<int32_t> race_time[4];  // +0: updates in race state 2
-  be<int32_t> laps;          // +16
-  be<uint32_t> active;       // +20: kept by the bookkeeping reset
-  be<int32_t> racer_count;   // +24: progress state not 0
-  be<int32_t> rank[4];       // +28: 0 = leader
-  be<int32_t> at_rank[4];    // +44: racer index
-  uint8_t unused_60[4];
+  be<int32_t> race_time[4];      // +0: updates in race state 2
+  be<int32_t> laps;              // +16
+  be<uint32_t> active;           // +20: kept by the bookkeeping reset
+  be<int32_t> racer_count;       // +24: progress state not 0
+  be<int32_t> rank[4];           // +28: 0 = leader
+  be<int32_t> at_rank[4];        // +44: racer index
+  be<int32_t> sample_count;      // +60: course sample points built
   be<int32_t> buoy_count;        // +64
   be<int32_t> marker_counts[2];  // +68
   be<int32_t> segment_limit;     // +76: gate count, at most 64
@@ -597,12 +597,18 @@ struct RaceStatusBlock {
   be<float> fraction[4];         // +128: of the whole race
   be<int32_t> all_finished;      // +144
   uint8_t unused_148[12];
-  uint8_t object_matrices[256];  // +160: the moving course objects
+  be<float> start_frame[16];        // +160: the course start, row 3 its position
+  be<float> start_inverse[16];      // +224
+  be<float> placement_frame[16];    // +288: the course's place in the water area
+  be<float> placement_inverse[16];  // +352
 };
-static_assert(sizeof(RaceStatusBlock) == 416 && offsetof(RaceStatusBlock, buoy_count) == 64);
+static_assert(sizeof(RaceStatusBlock) == 416 && offsetof(RaceStatusBlock, sample_count) == 60 &&
+              offsetof(RaceStatusBlock, buoy_count) == 64);
 static_assert(offsetof(RaceStatusBlock, finish_key) == 80 &&
               offsetof(RaceStatusBlock, fraction) == 128 &&
               offsetof(RaceStatusBlock, all_finished) == 144);
+static_assert(offsetof(RaceStatusBlock, start_frame) == 160 &&
+              offsetof(RaceStatusBlock, placement_inverse) == 352);
 
 constexpr uint32_t kRaceStatus = 0x83CA4FD0;
 inline RaceStatusBlock& race_status(uint8_t* base, uint32_t address = kRaceStatus) {
@@ -648,13 +654,43 @@ constexpr uint32_t kBuoyLimit = 160;
 constexpr uint32_t kBuoyLists = 0x834E67D0;  // 64 heads, one per flat segment
 constexpr uint32_t kBuoyListCount = 64;
 
-// Per-racer display values, 56 bytes at 0x834E6CB0 + 56 * i; word +0 is the
-// racer's rank.
-struct RacerDisplay {
-  be<int32_t> rank;  // +0
-  uint8_t unused_4[52];
+// A floating point of the course, 64 bytes at 0x834DE7D0 + 64 * k, listed per
+// flat segment: evenly spaced along stretches of the course path at race set-up,
+// then floated on the water by the physics worker.
+struct JetCourseSample {
+  be<uint32_t> next;  // +0: next sample of the segment, 0 ends the list
+  uint8_t unused_4[12];
+  RaceVec4 position;  // +16
+  RaceVec4 velocity;  // +32
+  RaceVec4 anchor;    // +48: rest position, fixed after set-up
 };
-static_assert(sizeof(RacerDisplay) == 56);
+static_assert(sizeof(JetCourseSample) == 64 && offsetof(JetCourseSample, position) == 16 &&
+              offsetof(JetCourseSample, velocity) == 32 && offsetof(JetCourseSample, anchor) == 48);
+
+constexpr uint32_t kCourseSamples = 0x834DE7D0;
+constexpr uint32_t kSampleLimit = 512;
+constexpr uint32_t kSampleLists = 0x834E6BB0;  // 64 heads, one per flat segment
+static_assert(kCourseSamples + sizeof(JetCourseSample) * kSampleLimit == kBuoyLists);
+
+// Per-racer display values, 56 bytes at 0x834E6CB0 + 56 * i: copies of the
+// racer's rank and progress words, refreshed by the standings of each update
+// (what the head-up display and the vacation screens read).
+struct RacerDisplay {
+  be<int32_t> rank;              // +0: `RaceStatusBlock` rank
+  be<int32_t> lap_time[3];       // +4: `LapTimes` whole, -1 none
+  be<float> race_time;           // +16
+  be<int32_t> wrong_way;         // +20
+  be<int32_t> off_course;        // +24
+  be<int32_t> buoy_result;       // +28
+  be<uint32_t> judged_buoy;      // +32
+  be<int32_t> missed_buoys;      // +36
+  be<int32_t> buoy_points;       // +40
+  be<int32_t> state9_points;     // +44
+  be<int32_t> manoeuvre_points;  // +48
+  be<int32_t> centre_bonus;      // +52
+};
+static_assert(sizeof(RacerDisplay) == 56 && offsetof(RacerDisplay, race_time) == 16 &&
+              offsetof(RacerDisplay, centre_bonus) == 52);
 
 constexpr uint32_t kRacerDisplays = 0x834E6CB0;
 inline RacerDisplay& display(uint8_t* base, uint32_t i) {

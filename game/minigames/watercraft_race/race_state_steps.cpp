@@ -3,29 +3,8 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// Race start route set-up.
-PPC_FUNC_IMPL(__imp__sub_82638C00) { velra::game::unbuilt_routine(ctx, base, 0x82638C00); }
-
-// State-entry actions: r3 = RaceSlot, r4 = the state just entered.
-PPC_FUNC_IMPL(__imp__sub_826412A8) { velra::game::unbuilt_routine(ctx, base, 0x826412A8); }
-
 // Race set-up step after the rider records.
 PPC_FUNC_IMPL(__imp__sub_82642D08) { velra::game::unbuilt_routine(ctx, base, 0x82642D08); }
 
 // Clears the rider records and fills the pose value table.
 PPC_FUNC_IMPL(__imp__sub_82642F28) { velra::game::unbuilt_routine(ctx, base, 0x82642F28); }
-
-// Race set-up: status, object and course records.
-PPC_FUNC_IMPL(__imp__sub_82645260) { velra::game::unbuilt_routine(ctx, base, 0x82645260); }
-
-// Race step after the rider update.
-PPC_FUNC_IMPL(__imp__sub_8263B1A0) { velra::game::unbuilt_routine(ctx, base, 0x8263B1A0); }
-
-// Race step after the standings.
-PPC_FUNC_IMPL(__imp__sub_82647410) { velra::game::unbuilt_routine(ctx, base, 0x82647410); }
-
-// Standings step of the retirement.
-PPC_FUNC_IMPL(__imp__sub_826474C8) { velra::game::unbuilt_routine(ctx, base, 0x826474C8); }
-
-// Course-object step of the physics worker: r3 = RaceStatusBlock.
-PPC_FUNC_IMPL(__imp__sub_82647F98) { velra::game::unbuilt_routine(ctx, base, 0x82647F98); }

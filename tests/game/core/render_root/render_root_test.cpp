@@ -7,6 +7,7 @@
 
 #include "core/main_loop/main_loop_test.h"
 #include "core/render_root/render_root.h"
+#include "minigames/watercraft_race/race_model_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -77,6 +78,30 @@ class RenderRootTest : public MainLoopTest {
   }
   uint64_t tick_before = 0, tick_after = 0;
 
+  // Four active racers sharing a one-part model: each race entry drawn
+  // submits that part once, and the part command's opacity slot marks it in
+  // the trace.
+  void place_race_models() {
+    namespace rm = race_models;
+    put_u32(0x83DC880C + 0, 0x83A00000);  // the scratch ring
+    put_u32(0x83DC880C + 4, 0x400);
+    put_u32(0x83DC880C + 8, 0x83A00000);
+    put_u32(0x83DC880C + 20, 0x83A00000);
+    rm::place_model(base, kRaceModel, 1, 1);
+    put_u32(rm::kModelSlots, kRaceModel);
+    for (uint32_t e = 0; e < 4; ++e) {
+      put_u32(rm::kRacerActive + 4 * e, 1);
+      put_u32(rm::kRaceEntries + 8 * e, e);
+    }
+    rm::route_opacity(base, kRacePartMark);
+    fake(kRacePartMark, [this](PPCContext& c, uint8_t*) {
+      c.f1 = 0.0;
+      mark("race part");
+    });
+  }
+  static constexpr uint32_t kRaceModel = 0x83B10000;
+  static constexpr uint32_t kRacePartMark = 0x82600000;
+
   // The entries of the sequence that are in the expected list, and the
   // expected entries that the sequence holds at all: equal when the order
   // holds. Routines that their owners have built since drop out of both.
@@ -104,16 +129,17 @@ TEST_F(RenderRootTest, NormalPathRunsItsStagesInOrderAndWaitsForTheChainEnds) {
   put_u32(0x83C29A58 + 108, 2);
   put_u32(0x833A16E0, 0x11111111);
   put_u64(kPassStartTick.address, 0);
+  place_race_models();
 
   run_root_with_late_chains();
 
   const std::vector<std::string> expected = {
-      "82754BF0", "825C1FC8", "825463F0", "8263C078",     "8263C078", "8263C078",
-      "8263C078", "8248D998", "82576548", "82568588",     "82577898", "82412EA0",
-      "82412600", "827571F8", "826B2600", "chains ended", "8262D038", "8254B2C8",
-      "82537E70", "8248D538", "8254B718", "826B2890",     "8253EE10", "824C4BD0"};
+      "82754BF0",  "825C1FC8", "825463F0", "race part",    "race part", "race part",
+      "race part", "8248D998", "82576548", "82568588",     "82577898",  "82412EA0",
+      "82412600",  "827571F8", "826B2600", "chains ended", "8262D038",  "8254B2C8",
+      "82537E70",  "8248D538", "8254B718", "826B2890",     "8253EE10",  "824C4BD0"};
   expect_order(sequence(), expected);
-  EXPECT_EQ(count("8263C078"), 4) << "four race entries";
+  EXPECT_EQ(count("race part"), 4) << "four race entries";
   EXPECT_EQ(u32(0x83C29A58 + 104), 0u);
   EXPECT_EQ(u32(0x833A16E0), 0u);
   // Ticks from the pass start (0 here) to a moment inside the root.
@@ -129,6 +155,7 @@ TEST_F(RenderRootTest, NormalPathSkipsRaceAndLobbyUnlessAsked) {
     bool race_runs;
   };
   const Case cases[] = {{1, 0, 0, false}, {2, 1, 5, false}, {1, 1, 0xFFFFFFFFu, true}};
+  place_race_models();
   for (const Case& k : cases) {
     clear_trace();
     put_u32(0x833B7454, k.event);
@@ -138,7 +165,7 @@ TEST_F(RenderRootTest, NormalPathSkipsRaceAndLobbyUnlessAsked) {
     put_u32(0x83C29A58 + 108, k.lobby_index);
     run_root_with_late_chains();
     // The race stage draws each of its four entries.
-    EXPECT_EQ(count("8263C078"), k.race_runs ? 4 : 0) << k.event << " " << int(k.race);
+    EXPECT_EQ(count("race part"), k.race_runs ? 4 : 0) << k.event << " " << int(k.race);
     EXPECT_EQ(count("82576548"), k.lobby_index < 0x80000000u ? 1 : 0)
         << "a negative character index draws nothing";
     EXPECT_EQ(u32(0x83C29A58 + 104), 0u) << "the pending flag is cleared all the same";
@@ -152,6 +179,7 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
   put_u32(0x83C29A58 + 32, 1);
   put_u32(0x834A3694 + 632, 1);  // an exposure capture accumulating
   const auto clear_record = bytes(kClearRecord, 24);
+  place_race_models();
 
   run_root_with_late_chains();
 
@@ -189,8 +217,8 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
                                              "8253EE10",
                                              "824C4BD0"};
   expect_order(sequence(), expected);
-  for (const char* absent : {"825463F0", "8263C078", "82576548", "82568588", "82577898", "82412EA0",
-                             "82537F48", "826B2600", "826B2890"}) {
+  for (const char* absent : {"825463F0", "race part", "82576548", "82568588", "82577898",
+                             "82412EA0", "82537F48", "826B2600", "826B2890"}) {
     EXPECT_EQ(count(absent), 0) << absent;
   }
   EXPECT_EQ(bytes(kClearRecord, 24), clear_record);

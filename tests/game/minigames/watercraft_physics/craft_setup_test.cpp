@@ -6,9 +6,8 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kParamsInit = 0x826514C0, kShared = 0x826517D0, kBodyInit = 0x82651308;
-constexpr uint32_t kAddShape = 0x82652510, kContactObject = 0x82651B08;
-constexpr uint32_t kPairObject = 0x82651BD8;
+constexpr uint32_t kFaceNormals = 0x82653700, kShared = 0x826517D0, kBodyInit = 0x82651308;
+constexpr uint32_t kAddShape = 0x82652510, kInverse = 0x82650E18;
 constexpr uint32_t kPhysicsBlock = 0x834F0D90;
 constexpr uint32_t kRegistry = 0x83E40000;  // 12-byte registry entries
 constexpr uint32_t kPairTable = 0x834F0990;
@@ -48,26 +47,25 @@ class CraftSetupTest : public CraftFixture {
       guest::store_f32(b, guest::r32(c.r3) + 16, 2.0f);
       guest::store_f32(b, guest::r32(c.r3) + 96, 3.0f);
     };
-    // Registered bodies for the links made last: craft body i has link index
-    // i, its contact object 4 + i, its pair object 8 + i; racer 2's slot word
-    // lets its craft touch the others.
+    // The registry holds the four craft bodies (link index i, given by the
+    // body code above); each present racer's contact and pair objects are
+    // entered after them in racer order: racer 0 gets 4 and 5, racer 2 6
+    // and 7, racer 3 8 and 9. Racer 2's slot word lets its craft touch the
+    // others.
     put_u32(0x82B4857C, kRegistry);
-    put_u32(0x82B48584, 16);
+    put_u32(0x82B48580, 16);
+    put_u32(0x82B48584, 4);
+    for (uint32_t i = 0; i < 4; ++i) put_u32(kRegistry + 12 * i, body_at(i));
     put_u32(kCastSlotActive + 8, 1);
-    for (uint32_t i = 0; i < 4; ++i) {
-      put_u32(0x83CA2850 + 256 * i + 244, 4 + i);
-      put_u32(0x83CA2C50 + 256 * i + 244, 8 + i);
-    }
     answers[kAddShape] = [this](PPCContext& c, uint8_t* b) {
       guest::store_f32(b, guest::r32(c.r3) + 16, 5.0f);
       shape_block = bytes(guest::r32(c.r4), 36);
     };
-    answers[kContactObject] = [](PPCContext& c, uint8_t*) { c.r3 = 0xA000 + (c.r3 & 0xF00); };
     // The physics parameter defaults come first: the block already holds them
     // when the first racer's parameters are set up.
     guest::fill_guest(base, kPhysicsBlock, 0x5A, 228);
     put_f32(0x821CB16C, 2.75f);
-    answers[kParamsInit] = [this](PPCContext&, uint8_t*) {
+    answers[kFaceNormals] = [this](PPCContext&, uint8_t*) {
       if (!first_params_seen) block_word_168 = f32(kPhysicsBlock + 168);
       first_params_seen = true;
     };
@@ -126,26 +124,28 @@ TEST_F(CraftSetupTest, EveryRecordGetsItsStartValuesAndAbsentRacersNothingElse) 
   EXPECT_EQ(bytes(0x834CF6A0 + 8, 8), std::vector<uint8_t>(8, 0));
   EXPECT_EQ(bytes(0x834CF6C0 + 192, 192), std::vector<uint8_t>(192, 0x5A));
   for (const Call& call : seen) {
-    EXPECT_NE(call.r3, body_at(1)) << std::hex << call.address;
-    EXPECT_NE(call.r3, 0x834D7BC0 + 272) << std::hex << call.address;
+    EXPECT_FALSE(call.r3 >= body_at(1) && call.r3 < body_at(1) + 256) << std::hex << call.address;
+    EXPECT_FALSE(call.r3 >= 0x834D7BC0 + 272 && call.r3 < 0x834D7BC0 + 544)
+        << std::hex << call.address;
   }
   // Once per present racer, in racer order, and the links last, over the
   // bodies the set-up made: each present craft with its two objects, racer
   // 2's craft with the others, the absent racer with nothing.
   const auto pair = [&](uint32_t a, uint32_t b) { return u32(kPairTable + 4 * (16 * a + b)); };
+  const uint32_t first_object[4] = {4, 0, 6, 8};
   for (uint32_t i : {0u, 2u, 3u}) {
-    EXPECT_EQ(pair(i, 4 + i), craft_at(i) + 992);
-    EXPECT_EQ(pair(i, 8 + i), craft_at(i) + 1024);
+    EXPECT_EQ(pair(i, first_object[i]), craft_at(i) + 992);
+    EXPECT_EQ(pair(i, first_object[i] + 1), craft_at(i) + 1024);
   }
   EXPECT_EQ(pair(0, 2), craft_at(0) + 928);
   EXPECT_EQ(pair(2, 3), craft_at(2) + 960);
   EXPECT_EQ(pair(0, 3), 0u);
   EXPECT_EQ(bytes(kPairTable + 64, 64), std::vector<uint8_t>(64, 0));
-  EXPECT_EQ(u32(kRegistry + 4), (1u << 4) | (1u << 8) | (1u << 2));
+  EXPECT_EQ(u32(0x82B48584), 10u);
+  EXPECT_EQ(u32(kRegistry + 4), (1u << 4) | (1u << 5) | (1u << 2));
   std::vector<uint32_t> order;
   for (const Call& call : seen) order.push_back(call.address);
-  std::vector<uint32_t> per_racer{kParamsInit, kShared,        kBodyInit,
-                                  kAddShape,   kContactObject, kPairObject};
+  std::vector<uint32_t> per_racer{kFaceNormals, kShared, kBodyInit, kAddShape, kInverse, kInverse};
   EXPECT_EQ(block_word_168, 2.75f);
   std::vector<uint32_t> expected_order;
   for (int n = 0; n < 3; ++n)
@@ -176,10 +176,11 @@ TEST_F(CraftSetupTest, APresentRacerGetsItsBodyListsAndObjects) {
   EXPECT_EQ(vec(craft_at(i) + 512), (Vec4{0.25f, 0.25f, 0.25f, 1.0f}));
 
   // Body parameters and the shared block.
-  const auto params = seen_of(kParamsInit);
+  const auto params = seen_of(kFaceNormals);
   ASSERT_EQ(params.size(), 3u);
   const uint32_t record = 0x834D7BC0 + 272 * i;
-  EXPECT_EQ(params[2].r3, record);
+  EXPECT_EQ(params[2].r3, record + 144);
+  EXPECT_EQ(params[2].r4, record + 16);
   EXPECT_EQ(f32(record + 240), 0.25f);
   EXPECT_EQ(f32(record + 252), 7.5f);
   EXPECT_EQ(f32(record + 244), 11.0f);  // class 2's second float
@@ -227,13 +228,22 @@ TEST_F(CraftSetupTest, APresentRacerGetsItsBodyListsAndObjects) {
     EXPECT_EQ(u32(pairs + 32 * n + 16), 4u);
     EXPECT_EQ(u32(pairs + 32 * n + 20), 2048u);
   }
-  const Call contact = seen_of(kContactObject)[2];
-  EXPECT_EQ(contact.r3, 0x83CA2850u + 256 * i);
-  EXPECT_EQ(contact.r4, 0x834D7BA0u + 8 * i);
-  EXPECT_EQ(u32(0x834CF670 + 4 * i), 0xA000u + ((0x83CA2850u + 256 * i) & 0xF00));
-  const Call pair = seen_of(kPairObject)[2];
-  EXPECT_EQ(pair.r3, 0x83CA2C50u + 256 * i);
-  EXPECT_EQ(pair.r4, 0x834CF6A0u + 8 * i);
+  // The contact object (class 3) and the pair object (class 4) point to the
+  // racer's descriptors; the contact object's registry index is kept.
+  const uint32_t contact = 0x83CA2850u + 256 * i, pair = 0x83CA2C50u + 256 * i;
+  EXPECT_EQ(u32(contact), 3u);
+  EXPECT_EQ(u32(contact + 4), 0x834D7BA0u + 8 * i);
+  EXPECT_EQ(u32(contact + 8), 3u);
+  EXPECT_EQ(u32(contact + 12), 0x834D7BA0u + 8 * i);
+  EXPECT_EQ(u32(contact + 244), 8u);
+  EXPECT_EQ(u32(pair), 4u);
+  EXPECT_EQ(u32(pair + 4), 0x834CF6A0u + 8 * i);
+  EXPECT_EQ(u32(pair + 244), 9u);
+  EXPECT_EQ(u32(0x834CF670 + 4 * i), 8u);
+  const auto inverses = seen_of(kInverse);
+  ASSERT_EQ(inverses.size(), 6u);
+  EXPECT_EQ(inverses[4].r3, contact + 160);
+  EXPECT_EQ(inverses[5].r4, pair + 96);
 }
 
 }  // namespace

@@ -30,26 +30,24 @@ class RaceExitTest : public RaceFlowFixture {
   }
 };
 
-// The ranking runs after the mark and before the windows close: when the
-// window step (still to be translated) is called, racer 1's two laps already
-// lead the standings, which they do only once it is off phase 0.
+// The retirement marks the local racer, ranks the racers again with it
+// retired (its two laps lead the standings, which they do only once it is
+// off phase 0), completes the results of the racers no pad drives and closes
+// the windows.
 TEST_F(RaceExitTest, RetirementMarksTheLocalRacerRanksAgainAndClosesTheWindows) {
   kLocalRacer(base) = 1;
   kResultWindowWord(base) = 3;
   progress(base, 1).laps = 2;
   race_status(base).progress_key[1] = -5;
-  std::vector<std::string> at_window_step;
-  answer = [&](uint32_t address, PPCContext&, uint8_t* b) {
-    if (address != 0x826474C8) return;
-    at_window_step.push_back(fmt::format("{} {}", race_status(b).progress_key[1].get(),
-                                         race_status(b).at_rank[0].get()));
-  };
+  put_u32(kCastSlotActive + 4 * 2, 1);  // racer 2 is driven by a pad
   sub_82641D90(ctx, base);
   EXPECT_EQ(progress(base, 1).phase.get(), 4);
   EXPECT_EQ(progress(base, 0).phase.get(), 0);
-  EXPECT_EQ(addresses(), (std::vector<std::string>{"826474C8"}));
-  EXPECT_EQ(at_window_step, (std::vector<std::string>{"20000 1"}))
-      << "the status block ranked from the progress records, racer 1 retired and leading";
+  EXPECT_TRUE(addresses().empty());
+  EXPECT_EQ(race_status(base).progress_key[1].get(), 20000);
+  EXPECT_EQ(race_status(base).at_rank[0].get(), 1);
+  for (uint32_t k = 0; k < 4; ++k)
+    EXPECT_EQ(progress(base, k).word_168.get(), k == 2 ? 0 : 1) << "result completed: " << k;
   EXPECT_EQ(kResultWindowWord(base).get(), -1);
   EXPECT_EQ(race_control(base).local_retired.get(), 1u);
 }
@@ -66,7 +64,8 @@ TEST_F(RaceExitTest, ExitClearsTheRaceAndItsRecords) {
     EXPECT_EQ(rig(base, k).present.get(), 0);
   }
   EXPECT_EQ(kResultWindowWord(base).get(), -1);
-  EXPECT_TRUE(calls_to(0x826474C8).empty()) << "no leave request: no retirement";
+  for (uint32_t k = 0; k < 4; ++k)
+    EXPECT_EQ(progress(base, k).word_168.get(), 0) << "no leave request: no retirement";
   EXPECT_EQ(calls_to(0x826F4518).size(), 1u);
 }
 

@@ -16,9 +16,9 @@ constexpr uint32_t kCoastDrag = 0x821CE114;      // the route step's coasting dr
 constexpr uint32_t kVibrationHull = 0x834D99B4;  // the pad vibration's hull value
 
 // The routines of the pass, and of the steps it runs, that are not translated
-// yet (the pad vibration's pattern start, the retirement's window step); the
-// racer update may call others, which the tests leave out.
-const std::set<std::string> kPassRoutines = {"8263B1A0", "82647410", "826F42B0", "826474C8"};
+// yet (the pad vibration's pattern start among them); the racer update may
+// call others, which the tests leave out.
+const std::set<std::string> kPassRoutines = {"826F42B0"};
 // The race sound driver counts its calls here.
 constexpr uint32_t kSoundFrameCounter = 0x839865CC;
 
@@ -62,9 +62,11 @@ TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
   race_status(base).all_finished = 7;                                  // the standings write 0 or 1
   put_f32(kVibrationHull, 0.25f);      // the vibration step moves it one word down
   put_f32(kRaceHudBlock + 52, 0.75f);  // the HUD moves its gauge one word up
+  display(base, 3).rank = 9;           // the display copy takes the status block's rank
   // One letter per translated step whose mark is there: the command
   // hand-over, the racer state step, the route step, the progress of all four
-  // records, the standings, the sound driver, the pad vibration and the HUD.
+  // records, the standings, their display copy, the sound driver, the pad
+  // vibration and the HUD.
   auto marks = [&] {
     bool progressed = true;
     for (uint32_t k = 0; k < 4; ++k) progressed &= progress(base, k).buoy_points == 0;
@@ -74,6 +76,7 @@ TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
     m += route_state(base, 3).speed == 0.5f ? 'R' : '-';
     m += progressed ? 'P' : '-';
     m += race_status(base).all_finished == 1 ? 'O' : '-';
+    m += display(base, 3).rank == race_status(base).rank[3] ? 'T' : '-';
     m += u32(kSoundFrameCounter) == 1 ? 'D' : '-';
     m += guest::load_f32(base, kVibrationHull - 4) == 0.25f ? 'V' : '-';
     m += guest::load_f32(base, kRaceHudBlock + 56) == 0.75f ? 'H' : '-';
@@ -85,16 +88,15 @@ TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
     if (kPassRoutines.count(name)) seen.push_back(name + " " + marks());
   };
   pass();
-  EXPECT_EQ(seen, (std::vector<std::string>{"8263B1A0 CSR-----", "82647410 CSRPO---",
-                                            "826F42B0 CSRPODV-"}));
-  EXPECT_EQ(marks(), "CSRPODVH");
+  EXPECT_EQ(seen, (std::vector<std::string>{"826F42B0 CSRPOTDV-"}));
+  EXPECT_EQ(marks(), "CSRPOTDVH");
   EXPECT_EQ(race_slot(base, 0).state_time.get(), 0) << "a slot not taking part is not stepped";
 }
 
 // The pause holds the racer states and the standings, the race active word
 // the standings alone; everything else runs on. The standings are seen by
-// their own least form and by the progress step clearing each record's
-// points of the update.
+// their display copy of the ranks and by the progress step clearing each
+// record's points of the update, the sound driver by its frame counter.
 TEST_F(RaceLoopTest, PauseHoldsStatesAndStandingsAndAnInactiveRaceTheStandings) {
   struct Case {
     uint8_t pause;
@@ -105,56 +107,36 @@ TEST_F(RaceLoopTest, PauseHoldsStatesAndStandingsAndAnInactiveRaceTheStandings) 
   for (const Case& c : cases) {
     race_slot(base, 1).state_time = 0;
     progress(base, 3).buoy_points = 9;
+    display(base, 3).rank = 9;
     kPauseByte(base) = c.pause;
     kRaceActive(base) = c.active;
     const uint32_t sounds_before = u32(kSoundFrameCounter);
-    std::vector<std::string> names;
-    for (const auto& t : pass()) {
-      if (t.rfind("826F42B0", 0) != 0) names.push_back(t.substr(0, 8));
-    }
-    const std::vector<std::string> expected = c.standings
-                                                  ? std::vector<std::string>{"8263B1A0", "82647410"}
-                                                  : std::vector<std::string>{"8263B1A0"};
-    EXPECT_EQ(names, expected) << int(c.pause) << " " << c.active;
-    EXPECT_EQ(u32(kSoundFrameCounter), sounds_before + 1) << "the sound driver runs every pass";
+    pass();
+    EXPECT_EQ(u32(kSoundFrameCounter), sounds_before + 1) << int(c.pause) << " " << c.active;
     EXPECT_EQ(race_slot(base, 1).state_time.get(), c.time);
     EXPECT_EQ(progress(base, 3).buoy_points.get(), c.standings ? 0 : 9);
+    EXPECT_EQ(display(base, 3).rank.get(), c.standings ? race_status(base).rank[3].get() : 9);
   }
 }
 
 // The session's leave request retires the local racer once, in place of the
-// state step and after the command hand-over; from the next pass the states
-// are stepped again although the request stays. The retirement's window step
-// (still to be translated) comes first in the pass's trace, with the
-// hand-over's mark already there and the standings ranked with the racer
-// retired.
+// state step; from the next pass the states are stepped again although the
+// request stays. The retirement is seen by its marks: the racer retired and
+// ranked, and the results of the racers no pad drives completed.
 TEST_F(RaceLoopTest, ALeaveRequestRetiresTheLocalRacerOnce) {
   put_u64(kSession + kSessionLeaveWord, 1);
   kLocalRacer(base) = 2;
   kRacersSetUp(base) = 1;
   progress(base, 2).laps = 2;
-  auto names = [](const std::vector<std::string>& trace) {
-    std::vector<std::string> out;
-    for (const auto& t : trace) out.push_back(t.substr(0, 8));
-    return out;
-  };
-  std::vector<std::string> at_window_step;
-  answer = [&](uint32_t address, PPCContext&, uint8_t* b) {
-    if (address != 0x826474C8) return;
-    at_window_step.push_back(fmt::format("{} {} {}", command(b, 3).place.get(),
-                                         race_status(b).progress_key[2].get(),
-                                         race_control(b).local_retired.get()));
-  };
-  command(base, 3).place = 5;
-  const auto first = names(pass());
-  ASSERT_FALSE(first.empty());
-  EXPECT_EQ(first.front(), "826474C8");
-  EXPECT_EQ(at_window_step, (std::vector<std::string>{"0 20000 0"}));
+  pass();
   EXPECT_EQ(progress(base, 2).phase.get(), 4);
+  EXPECT_EQ(race_status(base).progress_key[2].get(), 20000);
+  EXPECT_EQ(progress(base, 0).word_168.get(), 1);
   EXPECT_EQ(race_control(base).local_retired.get(), 1u);
   EXPECT_EQ(race_slot(base, 1).state_time.get(), 0) << "no state step in that pass";
-  const auto second = names(pass());
-  EXPECT_EQ(std::count(second.begin(), second.end(), "826474C8"), 0);
+  progress(base, 0).word_168 = 0;
+  pass();
+  EXPECT_EQ(progress(base, 0).word_168.get(), 0) << "no second retirement";
   EXPECT_EQ(race_slot(base, 1).state_time.get(), 3);
 }
 

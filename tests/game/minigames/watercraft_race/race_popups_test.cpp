@@ -272,11 +272,14 @@ TEST_F(RacePopupsTest, CallbacksRunOnlyWhileTheRaceIsShown) {
   for (const uint32_t event : {0u, 1u}) {
     calls.clear();
     put_u32(0x833B7454, event);
+    put_u32(kH, 0xFFFF);
+    put_u16(0x834D8ADC + 2, 0);
     ctx.r4 = kH;
     sub_8263EFC8(ctx, base);
     EXPECT_EQ(ctx.r3, 1u);
-    EXPECT_EQ(calls_to(0x8263F060).size(), event);
-    EXPECT_EQ(calls_to(0x8263FDE0).size(), event);
+    // The view record is filled for the local racer, the text template reset.
+    EXPECT_EQ(u32(kH), event ? kRacer : 0xFFFFu);
+    EXPECT_EQ(u16(0x834D8ADC + 2), event ? 265u : 0u);
     states(3, 2);
     put_u32(kH + 40, 2);
     ctx.r4 = kH;

@@ -56,10 +56,12 @@ TEST_F(RaceStartupRunTest, ParticipantsGetTheirRiderRecordsAndFallbackItemIds) {
 
 // The set-up's steps in order, seen from the ones still to be translated: at
 // each of those calls the test notes which translated steps have left their
-// mark. C: every craft holds its racer's command (handed over after the craft
-// set-up cleared the craft records); L: the course layout came from the
-// course's table entry; P: the start placement put each character's facing;
-// A: the start motions set the present racers' animation mode.
+// mark. R: the route set-up loaded the route variant of each present racer's
+// first choice (the absent racer's route stays reset); C: every craft holds
+// its racer's command (handed over after the craft set-up cleared the craft
+// records); L: the course layout came from the course's table entry; P: the
+// start placement put each character's facing; A: the start motions set the
+// present racers' animation mode.
 TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInOrder) {
   constexpr uint32_t kLayoutSource = 0x83E32000;
   kPlayMode(base) = 0;
@@ -67,30 +69,37 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
     put_u32(kRacerPresent + 4 * k, k != 2);
     command(base, k).place = 10 + k;
     put_u32(character_state(k) + 24, 0x5A);
+    racer(base, k).choice_row = 1;
+    route(base, k).variant = 9;
   }
   put_u32(kCourseLayoutTable, kLayoutSource);
   put_u32(kLayoutSource + 16, 0x1234);
   auto marks = [&] {
-    bool handed = true, placed = true, started = true;
+    bool routed = true, handed = true, placed = true, started = true;
     for (uint32_t k = 0; k < 4; ++k) {
+      routed &= route(base, k).variant == (k != 2 ? 1 : -1);
       handed &= u32(kCraftPhysics + 2528 * k + 1696) == 10 + k;
       placed &= u32(character_state(k) + 24) != 0x5A;
       started &= craft(base, craft_address(base, k)).anim_mode == (k != 2 ? 1 : 0);
     }
     std::string m;
+    m += routed ? 'R' : '-';
     m += handed ? 'C' : '-';
     m += u32(kCourseLayout + 16) == 0x1234 ? 'L' : '-';
     m += placed ? 'P' : '-';
     m += started ? 'A' : '-';
     return m;
   };
-  const std::set<std::string> steps = {"82651000", "82638C00", "82642F28",
-                                       "82642D08", "82645260", "82658F08"};
+  put_f32(0x821CE604, 7.25f);  // the gravity the physics constants take
+  bool constants_first = false;
+  const std::set<std::string> steps = {"82642F28", "82642D08", "82658F08"};
   std::vector<std::string> seen;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == kSessionSlot) c.r3 = session_slot;
     const std::string name = fmt::format("{:08X}", address);
-    if (steps.count(name)) seen.push_back(name + " " + marks());
+    if (!steps.count(name)) return;
+    if (seen.empty()) constants_first = f32(0x834F0D90) == 7.25f;
+    seen.push_back(name + " " + marks());
   };
   set_up_race(ctx, base);
   EXPECT_EQ(kLocalRacer(base).get(), 3) << "slot 7 kept within 0..3";
@@ -112,15 +121,14 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
 
   // The placement hands its own command over, so the first hand-over's mark
   // is gone by the last step.
-  EXPECT_EQ(seen, (std::vector<std::string>{"82651000 ----", "82638C00 ----", "82642F28 C---",
-                                            "82642D08 C---", "82645260 CL--", "82658F08 CL--"}));
+  EXPECT_TRUE(constants_first) << "the physics constants are filled before the course steps";
+  EXPECT_EQ(seen, (std::vector<std::string>{"82642F28 RC---", "82642D08 RC---", "82658F08 RCL--"}));
   // The race sound set-up (translated) comes last: it counted the three
   // present racers and armed the countdown, and the marks are those it saw.
-  EXPECT_EQ(marks(), "-LPA");
+  EXPECT_EQ(marks(), "R-LPA");
   EXPECT_EQ(u32(0x839865C4), 3u);
   EXPECT_EQ(u32(0x839865C8), 3u);
   EXPECT_EQ(u32(0x82B490CC), 3u);
-  EXPECT_EQ(calls_to(0x82651000).front().rfind("82651000(834F0D90,", 0), 0u);
 
   // No session slot (-1): local racer 0.
   session_slot = 0xFFFFFFFFu;

@@ -6,7 +6,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kEntryHandler = 0x826412A8;
 constexpr uint32_t kPadRecord = 0x834A3508;  // participant 0's cast record
 
 class RaceStatesTest : public RaceFlowFixture {
@@ -51,11 +50,13 @@ class RaceStatesTest : public RaceFlowFixture {
 TEST_F(RaceStatesTest, CountdownShowsThreeTwoOneAndStartsTheRaceInTheEightyNinthStep) {
   RaceSlot& s = enter(1, 0);
   std::vector<int32_t> digits;
-  int started = 0;
+  int started = 0, entered = 0;
   for (int i = 1; i <= 100 && started == 0; ++i) {
     step();
     digits.push_back(s.countdown_digit);
     if (s.mode == 2) started = i;
+    // Entering state 2 puts the racers into their racing state.
+    if (entered == 0 && racer(base, 1).state == 2) entered = i;
   }
   EXPECT_EQ(started, 89);
   EXPECT_EQ(s.countdown.get(), 0);
@@ -64,7 +65,7 @@ TEST_F(RaceStatesTest, CountdownShowsThreeTwoOneAndStartsTheRaceInTheEightyNinth
   expected.insert(expected.end(), 29, 1);
   expected.push_back(0);
   EXPECT_EQ(digits, expected);
-  EXPECT_EQ(two_args(calls_to(kEntryHandler)), std::vector<std::string>{"826412A8(834D8CA0,2)"});
+  EXPECT_EQ(entered, 89) << "the entry actions of state 2 run in the step that starts the race";
   EXPECT_EQ(s.state_time.get(), 0) << "the entry step restarts the state time";
 }
 
@@ -97,15 +98,18 @@ TEST_F(RaceStatesTest, ResultsEndAtSixHundredThirtyThreeInModeThreeAndWaitForEve
 // A state stored by other code is entered by the next step like a change of
 // its own; absent such a change the state time counts on.
 TEST_F(RaceStatesTest, AStateStoredFromOutsideIsEnteredByTheNextStep) {
+  // Entering state 10 starts the text channel's item 0 over 20 frames.
+  const uint32_t item = 0x833BC7AC;
   RaceSlot& s = enter(4, 0);
   step();
   step();
   EXPECT_EQ(s.state_time.get(), 6);
+  EXPECT_EQ(u16(item + 16), 0u) << "no entry while the state stays";
   s.mode = 10;
   step();
   EXPECT_EQ(s.state_time.get(), 0);
   EXPECT_EQ(s.previous_state.get(), 10u);
-  EXPECT_EQ(two_args(calls_to(kEntryHandler)), std::vector<std::string>{"826412A8(834D8CA0,A)"});
+  EXPECT_EQ(u16(item + 16), 20u) << "the entry actions of state 10 ran";
 }
 
 // The intro feeds the water the active camera track's focus point; an index

@@ -14,7 +14,7 @@ constexpr uint32_t kEntry = 0x82A79600;
 constexpr uint32_t kSceneryBeginFill = 0x825DF280;  // first call of the scenery fill
 constexpr uint32_t kHullStep = 0x82653438;  // water handler: first call of a substep for craft 0
 constexpr uint32_t kFurtherContacts = 0x82648898;        // the pre-step gathers them once a craft
-constexpr uint32_t kWaterHeight = 0x82659828;            // the buoy step asks it for a near racer
+constexpr uint32_t kWaterHeight = 0x82659828;            // the course steps ask it for a near racer
 constexpr uint32_t kScaledSpeed = kCraftPhysics + 1864;  // the post-step pass rewrites it
 
 class RaceWorkerTest : public WorkerLoopTest {
@@ -30,14 +30,13 @@ class RaceWorkerTest : public WorkerLoopTest {
           a, +[](PPCContext&, uint8_t*) {});
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == kFurtherContacts) mark("prestep " + steps_seen());
-      if (address == 0x82647F98) {
-        EXPECT_EQ(guest::r32(c.r3), kRaceStatus);
-        course_step = true;
+      // The sample step and the buoy step, which read their counts from the
+      // block they are given, find racer 0 near sample 0 (x = 0.5) and near
+      // buoy 0 (x = -0.5); the craft steps sample the water elsewhere.
+      if (address == kWaterHeight && (c.f1 == 0.5 || c.f1 == -0.5)) {
+        mark(fmt::format("{} {}", c.f1 > 0 ? "sample" : "buoy", guest::r32(c.r6)));
+        if (closing.exchange(false)) kernel.CloseHandle(release);
       }
-      // The buoy step, which reads its buoy count from the block it is given,
-      // finds racer 0 near buoy 0.
-      if (address == kWaterHeight && course_step) mark(fmt::format("buoy {}", guest::r32(c.r6)));
-      if (address == 0x82647F98 && closing) kernel.CloseHandle(release);
     };
     // The hull water step of a substep runs craft 0's water handler (row 0).
     put_u32(0x821CD590, kHullStep);
@@ -52,6 +51,7 @@ class RaceWorkerTest : public WorkerLoopTest {
     put_u32(kCraftArray.address, kCraftPhysics);
     put_u32(kRacerPresent, 1);
     put_u32(kCraftPhysics + 1792, 1);
+    race_status(base).sample_count = 1;
     race_status(base).buoy_count = 1;
     put_f32(0x823EC0F8, 1.0f);  // squared distance of a near racer
   }
@@ -63,13 +63,20 @@ class RaceWorkerTest : public WorkerLoopTest {
   std::vector<std::string> cycle() {
     std::vector<std::string> out;
     for (const std::string& m : marks()) {
-      if (m == "82647F98" || m.find(' ') != std::string::npos) out.push_back(m);
+      if (m.find(' ') != std::string::npos) out.push_back(m);
     }
     return out;
   }
 
+  // The two course points, back at their places before each cycle.
+  void place_course_points(uint8_t* b) {
+    guest::at<JetCourseSample>(b, kCourseSamples) = JetCourseSample{};
+    guest::store_f32(b, kCourseSamples + 16, 0.5f);
+    guest::at<CourseBuoy>(b, kCourseBuoys) = CourseBuoy{};
+    guest::store_f32(b, kCourseBuoys + 16, -0.5f);
+  }
+
   std::atomic<bool> closing{false};
-  std::atomic<bool> course_step{false};
   uint32_t release = 0;
 };
 
@@ -81,15 +88,15 @@ TEST_F(RaceWorkerTest, EachCycleRunsWhatTheGatesAllow) {
     std::vector<std::string> expected;
     bool motion_step;  // the motion figures step ran
   };
-  const std::vector<std::string> course = {"82647F98", "buoy 0"};
+  const std::vector<std::string> course = {"sample 0", "buoy 0"};
   const std::vector<std::string> full = {"prestep --", "substep --",  "substep --", "substep --",
-                                         "substep --", "825E2AA8 MP", "82647F98",   "buoy 0"};
+                                         "substep --", "825E2AA8 MP", "sample 0",   "buoy 0"};
   const Row rows[] = {
       {0, 1, 1, 0, {}, false},  // outside a race: only the handshake
       {1, 2, 1, 0, {}, false},  // a block made for another hardware thread
       {1, 1, 0, 0, course, false},
-      // Paused: the scenery fill and the course steps; the buoy step holds.
-      {1, 1, 1, 1, {"825E2AA8 --", "82647F98"}, false},
+      // Paused: the scenery fill; the sample and buoy steps hold.
+      {1, 1, 1, 1, {"825E2AA8 --"}, false},
       {1, 1, 1, 0, full, true},
   };
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
@@ -105,8 +112,7 @@ TEST_F(RaceWorkerTest, EachCycleRunsWhatTheGatesAllow) {
       kPauseByte(b) = row.pause;
       craft_state(b, kCraftPhysics).interaction_target = 5;
       guest::store_f32(b, kScaledSpeed, 7.0f);
-      guest::at<CourseBuoy>(b, kCourseBuoys) = CourseBuoy{};
-      course_step = false;
+      place_course_points(b);
       clear_trace();
       kernel.SetEvent(release);
       ASSERT_EQ(kernel.WaitForSingleObject(done, kLong), orun::kStatusSuccess);
@@ -115,6 +121,7 @@ TEST_F(RaceWorkerTest, EachCycleRunsWhatTheGatesAllow) {
     }
     // A last cycle closes the start event: the worker's next wait fails and it ends.
     closing = true;
+    place_course_points(b);
     kRaceReady(b) = 1;
     guest::store_u32(b, kRecord + 32, 1);
     kRacersSetUp(b) = 0;
