@@ -18,7 +18,9 @@ constexpr uint32_t kVibrationHull = 0x834D99B4;  // the pad vibration's hull val
 // The routines of the pass, and of the steps it runs, that are not translated
 // yet (the pad vibration's pattern start among them); the racer update may
 // call others, which the tests leave out.
-const std::set<std::string> kPassRoutines = {"826496A0", "826F42B0"};
+const std::set<std::string> kPassRoutines = {"826F42B0"};
+// The race sound driver counts its calls here.
+constexpr uint32_t kSoundFrameCounter = 0x839865CC;
 
 class RaceLoopTest : public RaceFlowFixture {
  protected:
@@ -63,7 +65,8 @@ TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
   display(base, 3).rank = 9;           // the display copy takes the status block's rank
   // One letter per translated step whose mark is there: the command
   // hand-over, the racer state step, the route step, the progress of all four
-  // records, the standings, their display copy, the pad vibration and the HUD.
+  // records, the standings, their display copy, the sound driver, the pad
+  // vibration and the HUD.
   auto marks = [&] {
     bool progressed = true;
     for (uint32_t k = 0; k < 4; ++k) progressed &= progress(base, k).buoy_points == 0;
@@ -74,6 +77,7 @@ TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
     m += progressed ? 'P' : '-';
     m += race_status(base).all_finished == 1 ? 'O' : '-';
     m += display(base, 3).rank == race_status(base).rank[3] ? 'T' : '-';
+    m += u32(kSoundFrameCounter) == 1 ? 'D' : '-';
     m += guest::load_f32(base, kVibrationHull - 4) == 0.25f ? 'V' : '-';
     m += guest::load_f32(base, kRaceHudBlock + 56) == 0.75f ? 'H' : '-';
     return m;
@@ -84,15 +88,15 @@ TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
     if (kPassRoutines.count(name)) seen.push_back(name + " " + marks());
   };
   pass();
-  EXPECT_EQ(seen, (std::vector<std::string>{"826496A0 CSRPOT--", "826F42B0 CSRPOTV-"}));
-  EXPECT_EQ(marks(), "CSRPOTVH");
+  EXPECT_EQ(seen, (std::vector<std::string>{"826F42B0 CSRPOTDV-"}));
+  EXPECT_EQ(marks(), "CSRPOTDVH");
   EXPECT_EQ(race_slot(base, 0).state_time.get(), 0) << "a slot not taking part is not stepped";
 }
 
 // The pause holds the racer states and the standings, the race active word
 // the standings alone; everything else runs on. The standings are seen by
 // their display copy of the ranks and by the progress step clearing each
-// record's points of the update.
+// record's points of the update, the sound driver by its frame counter.
 TEST_F(RaceLoopTest, PauseHoldsStatesAndStandingsAndAnInactiveRaceTheStandings) {
   struct Case {
     uint8_t pause;
@@ -106,11 +110,9 @@ TEST_F(RaceLoopTest, PauseHoldsStatesAndStandingsAndAnInactiveRaceTheStandings) 
     display(base, 3).rank = 9;
     kPauseByte(base) = c.pause;
     kRaceActive(base) = c.active;
-    std::vector<std::string> names;
-    for (const auto& t : pass()) {
-      if (t.rfind("826F42B0", 0) != 0) names.push_back(t.substr(0, 8));
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"826496A0"})) << int(c.pause) << " " << c.active;
+    const uint32_t sounds_before = u32(kSoundFrameCounter);
+    pass();
+    EXPECT_EQ(u32(kSoundFrameCounter), sounds_before + 1) << int(c.pause) << " " << c.active;
     EXPECT_EQ(race_slot(base, 1).state_time.get(), c.time);
     EXPECT_EQ(progress(base, 3).buoy_points.get(), c.standings ? 0 : 9);
     EXPECT_EQ(display(base, 3).rank.get(), c.standings ? race_status(base).rank[3].get() : 9);

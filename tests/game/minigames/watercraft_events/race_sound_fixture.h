@@ -1,0 +1,143 @@
+// RaceSoundTest: the race sound routines over a small guest world. The real
+// sound manager plays into a SoundProbe (its voices tell which events were
+// played, for which racer, where); the cue gate and the racer distance, not
+// translated yet, are recorded through the unbuilt-routine observer; the
+// engine parameters land in one fake engine instance whose cue records each
+// named parameter it is given; the sound generator hands out chosen words.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/engine_audio/sound_instance.h"
+#include "game_test.h"
+#include "minigames/watercraft_events/race_sound.h"
+#include "minigames/watercraft_physics/race_random_state.h"
+#include "ppc/unbuilt_routine.h"
+#include "sound_probe.h"
+
+namespace velra::test {
+
+class RaceSoundTest : public GameTest {
+ protected:
+  static constexpr uint32_t kManager = 0x83E21000;
+  static constexpr uint32_t kRandom = 0x83CAACD0;
+  static constexpr uint32_t kDrawsLeft = 1000;
+  static constexpr float kLimit = 100.0f;  // the voice distance limit
+  // The fake engine: audio system record, its instance list and one
+  // instance whose cue's class answers parameter names.
+  static constexpr uint32_t kAudioSystem = 0x83E50000;
+  static constexpr uint32_t kInstanceList = 0x83E50200;
+  static constexpr uint32_t kInstance = 0x83E50400;
+  static constexpr uint32_t kCue = 0x83E50C00;
+  static constexpr uint32_t kCueClass = 0x83E50D00;
+  static constexpr uint32_t kGroupKey = offsetof(game::audio::SoundInstance, group_key);
+  static constexpr uint32_t kNameLookup = 0x82A79480, kNameSet = 0x82A79490;
+
+  struct Cue {
+    uint32_t cue, racer;
+    float gain;
+    bool operator==(const Cue&) const = default;
+    friend std::ostream& operator<<(std::ostream& o, const Cue& c) {
+      return o << c.cue << "(" << c.racer << "," << c.gain << ")";
+    }
+  };
+  struct Param {
+    std::string name;
+    float value;
+    bool operator==(const Param&) const = default;
+    friend std::ostream& operator<<(std::ostream& o, const Param& p) {
+      return o << p.name << "=" << p.value;
+    }
+  };
+
+  void SetUp() override {
+    GameTest::SetUp();
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == 0x8264BA50) {
+        cues.push_back({guest::r32(c.r3), guest::r32(c.r4), static_cast<float>(c.f1)});
+        c.r3 = cue_handle;
+      } else if (address == 0x8264BC80) {
+        c.f1 = distance;
+      } else {
+        others.push_back(fmt::format("{:08X}", address));
+      }
+    });
+    put_f32(game::watercraft::kUnitGain, 1.0f);
+    put_f32(game::watercraft::kZero, 0.0f);
+    put_f32(0x82063E7C, kLimit);
+    draws({});
+    for (uint32_t k = 0; k < 4; ++k) game::watercraft::race_slot(base, k).mode = 2u;
+    set_up_engine();
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer(nullptr);
+    GameTest::TearDown();
+  }
+
+  // The next draws of the sound generator give `values` in order, then 2^31.
+  void draws(const std::vector<uint32_t>& values) {
+    for (uint32_t n = 0; n < 64; ++n)
+      put_u32(kRandom + 4 * n, untempered(n < values.size() ? values[n] : 0x80000000u));
+    put_u32(kRandom + 2496, kRandom);
+    put_u32(kRandom + 2500, kDrawsLeft);
+  }
+  uint32_t draws_taken() const { return kDrawsLeft - u32(kRandom + 2500); }
+
+  // Events 0x1000 + 64 * row + column of every voice row 0..9; the manager
+  // knows them and `extra`.
+  void ready_sounds(std::vector<uint32_t> extra = {}) {
+    for (uint32_t row = 0; row < 10; ++row) {
+      for (uint32_t column = 0; column < 36; ++column) {
+        put_u32(game::watercraft::kVoiceTable + 144 * row + 4 * column, voice_id(row, column));
+        extra.push_back(voice_id(row, column));
+      }
+    }
+    probe.ready(extra);
+  }
+  static uint32_t voice_id(uint32_t row, uint32_t column) { return 0x1000 + 64 * row + column; }
+  // Racer i's character maps to voice row `row`.
+  void put_voice_row(uint32_t i, uint32_t row) {
+    put_u8(game::watercraft::kCharacterStateCodes + 152 * i, static_cast<uint8_t>(20 + i));
+    put_u8(game::watercraft::kCharacterNumbers + 20 + i, static_cast<uint8_t>(row));
+  }
+
+  void set_up_engine() {
+    put_u32(0x8398A3F4, kAudioSystem);
+    put_u32(kAudioSystem + 112, kInstanceList);
+    put_u32(kInstanceList + 12, kInstanceList + 0x100);  // sentinel record
+    put_u32(kInstanceList + 0x100 + 952, kInstance);
+    put_u32(kInstance + 952, 0);
+    put_u32(kInstance + kGroupKey, 0xFFFFFFFF);  // no racer yet
+    put_u32(kInstance + offsetof(game::audio::SoundInstance, cue), kCue);
+    put_u32(kCue, kCueClass);
+    put_u32(kCueClass + 4 * 9, kNameLookup);
+    put_u32(kCueClass + 4 * 10, kNameSet);
+    fake(kNameLookup, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
+           names.push_back(guest::read_cstring(b, guest::r32(c.r4)));
+           c.r3 = names.size() - 1;
+         }));
+    fake(kNameSet, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
+           params.push_back({names[guest::r32(c.r4)], static_cast<float>(c.f1)});
+         }));
+    put_string(0x823C16FC, "p1");
+    put_string(0x823C1708, "p2");
+    put_string(0x823C1714, "p3");
+  }
+  // The engine instance belongs to racer i.
+  void engine_of(uint32_t i) { put_u32(kInstance + kGroupKey, i); }
+
+  SoundProbe probe{ctx, base, kManager};
+  std::vector<Cue> cues;
+  std::vector<std::string> others;
+  std::vector<std::string> names;
+  std::vector<Param> params;
+  uint32_t cue_handle = 0xFFFFFFFF;
+  float distance = 10.0f;
+};
+
+}  // namespace velra::test
