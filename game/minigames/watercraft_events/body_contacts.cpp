@@ -268,5 +268,5 @@ PPC_FUNC_IMPL(__imp__sub_826527A0) {
   limit_in_place(ctx, base, acc + offsetof(A, torque), limit);
   store4(base, acc + offsetof(A, point_sum), add4(load4(base, acc + offsetof(A, point_sum)), P));
   guest::store_u32(base, acc + offsetof(A, point_count),
-                   static_cast<uint32_t>(s32(base, acc + offsetof(A, point_count)) + c));
+                   u32(base, acc + offsetof(A, point_count)) + static_cast<uint32_t>(c));
 }

@@ -10,11 +10,11 @@ namespace {
 namespace engine = velra::game::engine;
 using engine::Vec4;
 
-constexpr uint32_t kRegistry = 0x83E70000;  // 20 entries of 12 bytes
-constexpr uint32_t kBodies = 0x83E80000;    // 0x400 bytes per body
-constexpr uint32_t kLinks = 0x83E90000;     // 32 bytes per link record
-constexpr uint32_t kAcc = 0x83EA0000;       // 0x200 bytes per accumulator
-constexpr uint32_t kParams = 0x83EB0000;    // 32 bytes per parameter block
+constexpr uint32_t kRegistry = 0x83E40000;  // 20 entries of 12 bytes
+constexpr uint32_t kBodies = 0x83E50000;    // 0x400 bytes per body
+constexpr uint32_t kLinks = 0x83E60000;     // 32 bytes per link record
+constexpr uint32_t kAcc = 0x83E61000;       // 0x200 bytes per accumulator
+constexpr uint32_t kParams = 0x83E62000;    // 32 bytes per parameter block
 constexpr uint32_t kMaterials = 0x834F0DA8;
 constexpr uint32_t kHandlers = 0x821CD594;
 constexpr uint32_t kSphereHandler = 0x826527A0;
