@@ -88,14 +88,6 @@ WorldSphere world_sphere(const uint8_t* base, const Rows& m, uint32_t s) {
   return {p.x, p.y, p.z, f32(base, s + 12), u32(base, s + 16), u32(base, s + 20)};
 }
 
-// Limits the vector at `at` with the shared length limit and stores it back.
-void limit_in_place(PPCContext& ctx, uint8_t* base, uint32_t at, float limit) {
-  ctx.v[1] = guest::load_v128(base, at);
-  ctx.f1 = limit;
-  sub_826321E8(ctx, base);
-  guest::store_v128(base, at, ctx.v[1]);
-}
-
 }  // namespace
 
 // Contact pass: r3 = body A, r4 = its ContactAccumulator, r5 = its
@@ -264,8 +256,8 @@ PPC_FUNC_IMPL(__imp__sub_826527A0) {
   store4(base, acc + offsetof(A, force), add4(load4(base, acc + offsetof(A, force)), F));
   store4(base, acc + offsetof(A, torque), add4(load4(base, acc + offsetof(A, torque)), T));
   const float limit = f32(base, kContactLimit);
-  limit_in_place(ctx, base, acc + offsetof(A, force), limit);
-  limit_in_place(ctx, base, acc + offsetof(A, torque), limit);
+  wc::limit_in_place(ctx, base, acc + offsetof(A, force), limit);
+  wc::limit_in_place(ctx, base, acc + offsetof(A, torque), limit);
   store4(base, acc + offsetof(A, point_sum), add4(load4(base, acc + offsetof(A, point_sum)), P));
   guest::store_u32(base, acc + offsetof(A, point_count),
                    u32(base, acc + offsetof(A, point_count)) + static_cast<uint32_t>(c));

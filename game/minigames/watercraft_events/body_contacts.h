@@ -1,13 +1,16 @@
 // The records of the body contacts of the race physics: what one step's
 // contacts add up to for a body, the contact spheres a body carries, their
 // materials, the parameters of a racer's step and the table of link records
-// of the linked body pairs.
+// of the linked body pairs; and the length limit the contact and water sums
+// go through.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "guest.h"
 #include "minigames/watercraft_race/race_records.h"
+#include "velra_pch.h"
 
 namespace velra::game::watercraft {
 
@@ -89,5 +92,14 @@ constexpr int32_t kBodyLinkRows = 16;
 // word b mod 5 of row a mod 3, beside each row's water handler.
 constexpr uint32_t kContactHandlers = 0x821CD594;
 constexpr uint32_t kContactHandlerRow = 24;
+
+// Limits the vector at `at` with the shared length limit (a vector longer
+// than `limit` gets the length ONE) and stores it back.
+inline void limit_in_place(PPCContext& ctx, uint8_t* base, uint32_t at, float limit) {
+  ctx.v[1] = guest::load_v128(base, at);
+  ctx.f1 = limit;
+  sub_826321E8(ctx, base);
+  guest::store_v128(base, at, ctx.v[1]);
+}
 
 }  // namespace velra::game::watercraft

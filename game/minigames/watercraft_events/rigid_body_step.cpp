@@ -3,6 +3,7 @@
 // contact pass is in body_contacts.cpp). The advance is not translated yet: it
 // reports its call and does nothing, so the body stays where it is.
 #include "guest.h"
+#include "minigames/watercraft_events/body_contacts.h"
 #include "minigames/watercraft_events/hull_water.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
@@ -10,14 +11,6 @@
 namespace {
 
 constexpr uint32_t kForceLimit = 0x821CE340;  // the longest buoyancy and drag force
-
-// Limits the vector at `at` to `limit` through the shared length limit.
-void limit_in_place(PPCContext& ctx, uint8_t* base, uint32_t at, float limit) {
-  ctx.v[1] = guest::load_v128(base, at);
-  ctx.f1 = limit;
-  sub_826321E8(ctx, base);
-  guest::store_v128(base, at, ctx.v[1]);
-}
 
 }  // namespace
 
