@@ -10,9 +10,11 @@
 //
 // The pair is physics_substep/{ours,host}. What the per-update preparation
 // leaves (the force, torque and drift terms) is set once as fixed values; the
-// contact and rigid-body routines are not translated on our side and leave
-// their blocks as set (the contact results are fixed values, the integrator
-// moves nothing), and the wave sums answer zero. The hull water step runs: the
+// rigid-body integrator is not translated on our side and moves nothing, and
+// the wave sums answer zero. The contact pass runs: each craft body is linked
+// with one partner body whose contact handler writes the craft's fixed contact
+// results, so the pass rebuilds the same contact block every substep. The
+// hull water step runs: the
 // bench world's hull handler writes fixed buoyancy, drag and submerged values,
 // with scales one and limits out of reach, so its sums are fixed too. The
 // probe's water is the patch's flat height and its ground a fixed height below
@@ -67,6 +69,11 @@ constexpr uint32_t kGroundQuery = 0x82410400;
 // The code address the bench world's hull water handler takes, in every row
 // of the handler table.
 constexpr uint32_t kHullHandler = 0x82410480;
+// The contact partner of every craft body (registry index 4, class 1), the
+// registry of the five bodies and the code address of the partner's contact
+// handler, in column 1 of every row.
+constexpr uint32_t kPartner = 0x83E80000, kRegistryEntries = 0x83E80100;
+constexpr uint32_t kContactHandler = 0x82410500;
 
 // The fixed per-update terms and the hull and contact results of one craft.
 struct StepSetup {
@@ -189,8 +196,52 @@ void hull_results(PPCContext& ctx, uint8_t* b) {
   guest::store_u32(b, result + offsetof(HullWaterResult, in_water), i & 1);
 }
 
+// The partner's contact handler (r5 = the craft's contact block): the
+// bench's fixed contact results, placed so that the pass condenses them back
+// (the force and torque sums, the point sum as count times the mean point,
+// the normal of unit length).
+void contact_results(PPCContext& ctx, uint8_t* b) {
+  const uint32_t block = static_cast<uint32_t>(ctx.r5);
+  const uint32_t i = (block - kCraftPhysics - 592) / 2528;
+  if (i >= kCrafts) return;
+  const StepSetup& t = kSteps[i];
+  const uint32_t r = kCraftPhysics + 2528 * i;
+  put_v4(b, r + 624, t.contact_force);
+  put_v4(b, r + 640, t.contact_torque);
+  put_v4(b, r + 688, t.correction);
+  put_v4(b, r + 704,
+         t.count >= 2 ? scaled(t.contact_vector, static_cast<float>(t.count)) : t.contact_vector);
+  put_v4(b, r + 752, t.contact_direction);
+  put_f32(b, r + 828, t.contact_value);
+  guest::store_u32(b, r + 808, t.bits844);
+  guest::store_u32(b, r + 844, t.bits844);
+  guest::store_u32(b, r + 852, t.bits852);
+  guest::store_u32(b, r + 856, static_cast<uint32_t>(t.count));
+}
+
+void put_contacts(GuestWorld& world) {
+  uint8_t* b = world.base;
+  world.put_function(kContactHandler, contact_results);
+  for (uint32_t row = 0; row < 3; ++row)
+    guest::store_u32(b, kBodyHandlerTable + kBodyHandlerRow * row + 8, kContactHandler);
+  guest::store_u32(b, 0x82B4857C, kRegistryEntries);
+  guest::store_u32(b, 0x82B48580, kCrafts + 1);  // capacity
+  guest::store_u32(b, 0x82B48584, kCrafts + 1);  // count
+  guest::store_u32(b, kPartner, 1);
+  guest::store_u32(b, kPartner + 244, kCrafts);
+  guest::store_u32(b, kRegistryEntries + 12 * kCrafts, kPartner);
+  guest::store_u32(b, kRegistryEntries + 12 * kCrafts + 4, (1u << kCrafts) - 1);
+  for (uint32_t i = 0; i < kCrafts; ++i) {
+    const uint32_t body = kCraftPhysics + 2528 * i + 2144;
+    guest::store_u32(b, body + 244, i);
+    guest::store_u32(b, kRegistryEntries + 12 * i, body);
+    guest::store_u32(b, kRegistryEntries + 12 * i + 4, 1u << kCrafts);
+  }
+}
+
 void put_steps(GuestWorld& world, const StepConstants& s) {
   uint8_t* b = world.base;
+  put_contacts(world);
   world.put_function(kGroundQuery, ground_height);
   guest::store_u32(b, kGroundObject, kGroundTable);
   guest::store_u32(b, kGroundTable + 44, kGroundQuery);
@@ -228,16 +279,6 @@ void put_steps(GuestWorld& world, const StepConstants& s) {
     put_v4(b, r + 256, t.axis_terms);
     for (uint32_t at : {96u, 336u, 352u, 368u}) put_v4(b, r + at, t.torque_terms);
     put_v4(b, r + 1776, t.angular);
-    put_v4(b, r + 592, t.contact_force);
-    put_v4(b, r + 608, t.contact_torque);
-    put_v4(b, r + 688, t.correction);
-    put_v4(b, r + 704, t.contact_vector);
-    put_v4(b, r + 752, t.contact_direction);
-    put_f32(b, r + 828, t.contact_value);
-    guest::store_u32(b, r + 808, t.bits844);
-    guest::store_u32(b, r + 844, t.bits844);
-    guest::store_u32(b, r + 852, t.bits852);
-    guest::store_u32(b, r + 856, static_cast<uint32_t>(t.count));
     guest::store_u32(b, 0x834CF670 + 4 * i, t.bit_number);
     put_f32(b, r + 1136, 10.0f);
     put_v4(b, r + 2144 + 64, {0.0f, 0.0f, 0.0f, 1.0f});
@@ -357,6 +398,7 @@ void host_contact(const Constants& k, const StepConstants& s, uint32_t slot, Hos
   p.velocity = plus(p.velocity, drift);
   p.velocity = minus(p.velocity, drift);
   const bool surface = (t.bits852 & 0x400) != 0 && (t.bits852 & ~0x408u) == 0;
+  c.contact_force = t.contact_force;  // the contact pass rebuilds it every substep
   float lift = c.contact_force[1];
   if (surface) lift *= s.surface_damping;
   if (lift - s.speed_offset >= 0.0f) lift = static_cast<float>(s.cap);

@@ -1,10 +1,9 @@
 // The rigid-body side of the race physics that the craft substep calls: the
-// hull water forces of a body, the contact pass against the other registered
-// bodies and the advance of a body by one step. The contact pass and the
-// advance are not translated yet: each reports its call and does nothing, so
-// the blocks they would fill keep what they hold and the body stays where it
-// is.
+// hull water forces of a body and the advance of a body by one step (the
+// contact pass is in body_contacts.cpp). The advance is not translated yet: it
+// reports its call and does nothing, so the body stays where it is.
 #include "guest.h"
+#include "minigames/watercraft_events/body_contacts.h"
 #include "minigames/watercraft_events/hull_water.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
@@ -12,14 +11,6 @@
 namespace {
 
 constexpr uint32_t kForceLimit = 0x821CE340;  // the longest buoyancy and drag force
-
-// Limits the vector at `at` to `limit` through the shared length limit.
-void limit_in_place(PPCContext& ctx, uint8_t* base, uint32_t at, float limit) {
-  ctx.v[1] = guest::load_v128(base, at);
-  ctx.f1 = limit;
-  sub_826321E8(ctx, base);
-  guest::store_v128(base, at, ctx.v[1]);
-}
 
 }  // namespace
 
@@ -60,9 +51,6 @@ PPC_FUNC_IMPL(__imp__sub_82651F40) {
   sum(r.total_force, r.buoyancy, r.linear_drag);
   sum(r.total_torque, r.buoyancy_moment, r.angular_drag);
 }
-// Contact pass: r3 = body, r4 = 272-byte contact result block, r5 = 20-byte
-// contact parameter block.
-PPC_FUNC_IMPL(__imp__sub_82651CA8) { velra::game::unbuilt_routine(ctx, base, 0x82651CA8); }
 // Rigid-body advance: r3 = body, r4 = pose matrix, f1 = step, v1 = force,
 // v2 = rotational input, v3 = torque.
 PPC_FUNC_IMPL(__imp__sub_82652098) { velra::game::unbuilt_routine(ctx, base, 0x82652098); }

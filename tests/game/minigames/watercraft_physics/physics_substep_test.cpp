@@ -16,7 +16,14 @@ namespace {
 // slot, faked in row 0 of the handler table), which hands back the hull block
 // the test placed before the substep.
 constexpr uint32_t kHull = 0x82653438;
+// The contact pass runs for real: every craft body is linked with one partner
+// body whose class selects a test contact handler, and that handler reports
+// its call as kContact with the pass's own arguments (r3 = body, r4 =
+// accumulator, r5 = step parameters).
 constexpr uint32_t kContact = 0x82651CA8;
+constexpr uint32_t kContactHandler = 0x82500040;
+constexpr uint32_t kPartner = 0x83E70000;  // body of registry index 4, class 1
+constexpr uint32_t kRegistry = 0x83E70100;
 constexpr uint32_t kAdvance = 0x82652098;
 constexpr uint32_t kWaves = 0x82659038;
 constexpr uint32_t kWakes = 0x826592B8;
@@ -53,8 +60,25 @@ class PhysicsSubstepTest : public CraftFixture {
       if (placed != hull_blocks.end()) put_bytes(out, placed->second.data(), placed->second.size());
       answer(kHull, c, b);
     });
+    fake(kContactHandler, [this](PPCContext& c, uint8_t* b) {
+      PPCContext view = c;
+      view.r4 = c.r5;
+      view.r5 = c.r6;
+      answer(kContact, view, b);
+    });
+    put_u32(0x82B4857C, kRegistry);
+    put_u32(0x82B48580, 5);  // capacity
+    put_u32(0x82B48584, 5);  // count
+    put_u32(kPartner, 1);
+    put_u32(kPartner + 244, 4);
+    put_u32(kRegistry + 12 * 4, kPartner);
+    put_u32(kRegistry + 12 * 4 + 4, 0xF);
+    for (uint32_t row = 0; row < 3; ++row) put_u32(0x821CD594 + 24 * row + 4, kContactHandler);
     for (uint32_t slot = 0; slot < 4; ++slot) {
       const uint32_t r = craft_at(slot);
+      put_u32(body_at(slot) + 244, slot);
+      put_u32(kRegistry + 12 * slot, body_at(slot));
+      put_u32(kRegistry + 12 * slot + 4, 1u << 4);
       put_u32(r + 0, racer_of(slot));
       put_u32(r + 8, 1);      // the pose step leaves no thrust and no torque
       put_u32(r + 1240, -1);  // and no rider animation
@@ -258,7 +282,7 @@ TEST_F(PhysicsSubstepTest, OnlyAPureSurfaceContactDampsTheLiftWhichIsThenCapped)
     put_u32(r + 1812, 0);
     answers[kContact] = [&](PPCContext& cx, uint8_t*) {
       if (guest::r32(cx.r4) != r + 592) return;
-      put_f32(r + 596, c.lift);
+      put_f32(r + 628, c.lift);  // the force sum, the pass's total at +596
       put_u32(r + 852, c.bits);
     };
     substep();
@@ -283,8 +307,8 @@ TEST_F(PhysicsSubstepTest, ContactResultsFoldIntoTheUpdateAccumulators) {
   answers[kContact] = [&](PPCContext& cx, uint8_t*) {
     if (guest::r32(cx.r3) != b) return;
     velocity_seen = vec(b + 48);
-    vec(r + 704, {1, 2, 3, 4});
-    vec(r + 752, {0, 3, 4, 2});
+    vec(r + 704, {2, 4, 6, 8});  // two points: the pass leaves their mean
+    vec(r + 752, {0, 3, 4, 2});  // the pass leaves it unit, w zero
     vec(r + 688, {4, 8, 12, 16});
     put_f32(r + 828, 2.5f);
     put_u32(r + 856, 2);
@@ -310,8 +334,8 @@ TEST_F(PhysicsSubstepTest, ContactResultsFoldIntoTheUpdateAccumulators) {
   EXPECT_EQ(u32(r + 1804), 0x40u);
   EXPECT_EQ(u32(r + 1812), 0x98u);
   EXPECT_EQ(u32(r + 1816), 1u);
-  // (0, 3, 4) scaled by 1/5 in all four lanes.
-  expect_vec(vec(r + 1120), {0, 0.6f, 0.8f, 0.4f});
+  // (0, 3, 4) of unit length.
+  expect_vec(vec(r + 1120), {0, 0.6f, 0.8f, 0});
   // Position: the drift of the force pass, then a quarter of the correction.
   expect_vec(vec(b + 32), {0.5f + 1, 2, 1 + 3, 4});
 }

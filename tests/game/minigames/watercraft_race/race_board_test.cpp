@@ -1,4 +1,5 @@
 // The end-of-race ranking board: the rows' slide-in and what each row shows.
+#include "drawn_2d_reader.h"
 #include "minigames/watercraft_physics/racer_fixture.h"
 
 namespace velra::test {
@@ -6,11 +7,11 @@ namespace {
 
 constexpr uint32_t kParams = 0x600;
 constexpr uint32_t kRows = 0x834D8C50;
-constexpr uint32_t kTimeText = 0x82646920;
 constexpr uint32_t kPlate = 0x82E712F8;
 constexpr uint32_t kLapLabel = 0x82E7144C;
 constexpr uint32_t kLapTime = 0x82E7150C;
 constexpr uint32_t kName = 0x82E71400;
+constexpr uint32_t kTotalTime = 0x82E71558;
 // Slide factors after 5 and 15 units: 1 - (5/16 - 1)^2 and 1 - (15/16 - 1)^2.
 constexpr float kAt5 = 135.0f / 256.0f;
 constexpr float kAt15 = 255.0f / 256.0f;
@@ -23,12 +24,31 @@ class RaceBoardTest : public RacerFixture {
     put_f32(0x823EB9D8, 0.0625f);  // slide scale: f = 1 - (t s - 1)^2
     put_f32(kParams + 16, 0.5f);
     for (uint32_t j = 0; j < 4; ++j) put_u32(kRows + 20 * j, 0xFFFFFFFF);
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kTimeText) {
-        times.push_back(static_cast<int32_t>(guest::r32(c.r4)));
-        time_item_y.push_back(f32(kLapTime + 12));
-      }
-    };
+  }
+  // Makes the lap and total times visible: a font world and a draw list to
+  // read them back from, the image's time format, and the two time items
+  // drawn (the board's other texts stay hidden).
+  void show_times() {
+    set_up_drawn_2d_world(base);
+    const char16_t format[] = u"%d:%02d.%03d";
+    for (uint32_t i = 0; i < std::size(format); ++i) put_u16(0x823C16DC + 2 * i, format[i]);
+    for (uint32_t item : {kLapTime, kTotalTime}) {
+      put_u32(item + 16, 0xFFFFFFFF);
+      put_u8(item + 23, 0x10);
+      put_f32(item + 28, 1.0f);
+      put_f32(item + 32, 1.0f);
+    }
+    put_f32(kTotalTime + 12, 400.0f);
+  }
+  // The times drawn, in order, with the y of each.
+  void read_times() {
+    times.clear();
+    time_item_y.clear();
+    for (const DrawnText& t : drawn_texts(base)) {
+      if (t.text.find(u':') == std::u16string::npos) continue;
+      times.push_back(t.text);
+      time_item_y.push_back(t.y);
+    }
   }
   void draw() {
     ctx.r3 = kParams;
@@ -43,7 +63,7 @@ class RaceBoardTest : public RacerFixture {
   int32_t state(uint32_t j) const { return static_cast<int32_t>(u32(kRows + 20 * j + 12)); }
   float slide(uint32_t j) const { return f32(kRows + 20 * j + 8); }
 
-  std::vector<int32_t> times;
+  std::vector<std::u16string> times;
   std::vector<float> time_item_y;
 };
 
@@ -107,6 +127,7 @@ TEST_F(RaceBoardTest, TheLocalRacersPlateHasItsOwnColour) {
 }
 
 TEST_F(RaceBoardTest, LapTimesSkipEmptyLapsAndOnlyAFinisherShowsTheTotal) {
+  show_times();
   put_u8(kLapLabel + 22, 0x20);  // font 2: line height 20
   put_u32(0x833BE2D0 + 24 + 8, 20);
   put_f32(0x82BF6D94, 1.55f);  // 31 after the truncation
@@ -121,27 +142,33 @@ TEST_F(RaceBoardTest, LapTimesSkipEmptyLapsAndOnlyAFinisherShowsTheTotal) {
   put_f32(display + 16, 1234.75f);
   row(2, 1, 3, 1.0f);
   draw();
-  EXPECT_EQ(times, (std::vector<int32_t>{500, 700}));  // not finished: no total
+  read_times();
+  // Not finished: no total.
+  EXPECT_EQ(times, (std::vector<std::u16string>{u"0:00.500", u"0:00.700"}));
   EXPECT_EQ(time_item_y, (std::vector<float>{200.0f, 232.5f}));
   EXPECT_EQ(f32(kLapLabel + 12), 100.0f);
   EXPECT_EQ(f32(kLapTime + 12), 200.0f);
-  times.clear();
+  set_up_item_quad_probe_list(base);
   put_u32(0x834D9D00 + 288 * 1 + 4, 3);
   draw();
-  EXPECT_EQ(times, (std::vector<int32_t>{500, 700, 1235}));
+  read_times();
+  EXPECT_EQ(times, (std::vector<std::u16string>{u"0:00.500", u"0:00.700", u"0:01.235"}));
+  EXPECT_EQ(time_item_y.back(), 400.0f);
 }
 
 TEST_F(RaceBoardTest, NamesComeFromTheTableUpToCode24AndEmptyRowsDrawNothing) {
+  show_times();
   put_u32(0x82200E68 + 4 * 24, 0x82AB0000);
   row(0, -1);
-  row(1, 3);
-  row(3, 7);  // no such racer
+  row(1, 3, 1, 1.0f);  // shown in full, so that its lap time is drawn
+  row(3, 7);           // no such racer
   put_u8(0x833B8520 + 152 * 3 + 1, 24);
   put_u32(0x834E6CB0 + 56 * 3 + 4, 10);
   put_u32(0x834E6CB0 + 56 * 7 + 4, 10);
   draw();
+  read_times();
   EXPECT_EQ(u32(kName + 4), 0x82AB0000u);
-  EXPECT_EQ(times.size(), 1u);  // only racer 3's lap
+  EXPECT_EQ(times, (std::vector<std::u16string>{u"0:00.010"}));  // only racer 3's lap
   put_u8(0x833B8520 + 152 * 3 + 1, 25);
   draw();
   EXPECT_EQ(u32(kName + 4), 0x822A761Cu);
