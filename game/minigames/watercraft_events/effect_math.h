@@ -13,7 +13,9 @@
 
 namespace velra::game::watercraft::effect_math {
 
+using engine::load_mat4;
 using engine::Mat4;
+using engine::multiply;
 using engine::set_vreg;
 using engine::Vec4;
 using engine::vreg;
@@ -55,6 +57,15 @@ inline Vec4 unit(const Vec4& v) {
   const float s = dot3(v, v);
   if (s == 0.0f) return v;
   return scale(v, f(1.0f / std::sqrt(s)));
+}
+
+// (x, y, z, 1) through m: x row 0 + y row 1 + z row 2 + row 3, all four
+// lanes.
+inline Vec4 point_through(const Mat4& m, const Vec4& p) {
+  Vec4 out;
+  for (int j = 0; j < 4; ++j)
+    out[j] = f(f(f(f(p[0] * m.m[0][j]) + f(p[1] * m.m[1][j])) + f(p[2] * m.m[2][j])) + m.m[3][j]);
+  return out;
 }
 
 // v through the matrix at `matrix` (x row 0 + y row 1 + z row 2 + w row 3)
