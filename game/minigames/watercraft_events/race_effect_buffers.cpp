@@ -29,9 +29,29 @@ constexpr uint32_t kArenaCursors = 0x834E7D88;
 constexpr uint32_t kArenaParticles = 0x834E83D8;
 constexpr uint32_t kArenaListEntries = 0x834E83D0;
 constexpr uint32_t kArenaLinks = 0x834E76D8;
-constexpr uint32_t kListEntrySize = 80;
-constexpr uint32_t kLinkSize = 8;
 constexpr uint32_t kListEntryCount = 40;
+
+// An effect list entry: set-up frees it and leaves the rest of it alone.
+struct JetEffectListEntry {
+  uint8_t unused_0[56];
+  be<int16_t> slot;  // +56: -1 free
+  uint8_t unused_58[6];
+  uint8_t flag_64;  // +64
+  uint8_t unused_65;
+  uint8_t flag_66;  // +66
+  uint8_t unused_67[13];
+};
+static_assert(sizeof(JetEffectListEntry) == 80 && offsetof(JetEffectListEntry, slot) == 56 &&
+              offsetof(JetEffectListEntry, flag_66) == 66);
+
+// A link of an effect list: its entry (0 in a head link) and the next link.
+struct JetEffectLink {
+  be<uint32_t> entry;
+  be<uint32_t> next;  // 0 at the end
+};
+static_assert(sizeof(JetEffectLink) == 8);
+constexpr uint32_t kListEntrySize = sizeof(JetEffectListEntry);
+constexpr uint32_t kLinkSize = sizeof(JetEffectLink);
 
 // The effect lists in use: the entry and link arrays of arena 0, sixteen
 // lists of a head link and a tail word each, and the list type of the race.
@@ -327,8 +347,7 @@ PPC_FUNC_IMPL(__imp__sub_8264EC18) {
   for (uint32_t j = 0; j < kListCount; ++j) {
     const uint32_t head = kListHeads + kLinkSize * j;
     store_u32(base, kListTails + 4 * j, head);
-    store_u32(base, head, 0);
-    store_u32(base, head + 4, 0);
+    guest::at<JetEffectLink>(base, head) = {0, 0};
   }
   if (entries == 0 || links == 0) return;
   const uint32_t type = guest::load_u16(base, load_u32(base, kListTypeAddress));
@@ -336,15 +355,17 @@ PPC_FUNC_IMPL(__imp__sub_8264EC18) {
   for (uint32_t g = 0; g < kListCount; g += 4) {
     const uint32_t list = type + g;
     for (uint32_t k = 0; k < kItemsPerRacer; ++k, entry += kListEntrySize, link += kLinkSize) {
-      guest::store_u16(base, entry + 56, 0xFFFF);
-      guest::store_u8(base, entry + 64, 0);
-      guest::store_u8(base, entry + 66, 0);
+      auto& e = guest::at<JetEffectListEntry>(base, entry);
+      e.slot = -1;
+      e.flag_64 = 0;
+      e.flag_66 = 0;
       if (list >= kListCount) continue;
       const uint32_t tail_word = kListTails + 4 * list;
-      store_u32(base, load_u32(base, tail_word) + 4, link);
+      guest::at<JetEffectLink>(base, load_u32(base, tail_word)).next = link;
       store_u32(base, tail_word, link);
-      store_u32(base, link + 4, 0);
-      store_u32(base, link, entry);
+      auto& l = guest::at<JetEffectLink>(base, link);
+      l.next = 0;
+      l.entry = entry;
     }
   }
 }
