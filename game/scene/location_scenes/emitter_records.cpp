@@ -26,15 +26,18 @@ uint32_t shared_entry(uint8_t* base, uint32_t k) {
 
 }  // namespace
 
+void assign_emitter_resources(uint8_t* base, std::span<const EmitterResource> resources) {
+  for (const EmitterResource& r : resources) {
+    guest::store_u32(base, kKindResources + 4 * r.kind, shared_entry(base, r.entry));
+    guest::store_u32(base, kKindCompanions + 4 * r.kind, 0);
+  }
+}
+
 void bind_emitter_resources(PPCContext& ctx, uint8_t* base, const EmitterResourcesRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
   ctx.r3 = guest::at<LocationSceneObject>(base, object).slot;
   guest::call_indirect(ctx, base, kEmitterStart);
-  for (uint32_t i = 0; i < row.count; ++i) {
-    const EmitterResource& r = row.resources[i];
-    guest::store_u32(base, kKindResources + 4 * r.kind, shared_entry(base, r.entry));
-    guest::store_u32(base, kKindCompanions + 4 * r.kind, 0);
-  }
+  assign_emitter_resources(base, {row.resources, row.count});
   if (row.view_mode_words == 0) return;
   const uint32_t word =
       guest::load_u32(base, row.view_mode_words + 4 * guest::load_u32(base, kViewMode));

@@ -61,6 +61,9 @@ inline constexpr std::array<EmitterResource, 19> kSharedEffectTextures{{{91, 0},
                                                                         {48, 19},
                                                                         {48, 20},
                                                                         {92, 21}}};
+// Points each resource's effect kind at its entry of the shared packed
+// resource set (0 without a set) and clears the kind's companion word.
+void assign_emitter_resources(uint8_t* base, std::span<const EmitterResource> resources);
 // r3 = the scene object.
 void bind_emitter_resources(PPCContext& ctx, uint8_t* base, const EmitterResourcesRow& row);
 
