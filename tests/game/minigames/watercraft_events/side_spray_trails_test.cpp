@@ -227,21 +227,27 @@ TEST_F(SideSprayTrailsTest, TrailWithoutCountOrDirectionSpawnsNothingOrLeavesItU
   ASSERT_EQ(emitters.size(), 1u);
   expect_vec(emitters[0].velocity, {0, 0, 0, 0});
   EXPECT_TRUE(seen_of(kSpreadDraw).empty());
+  // No count; a side other than 0 and 1 (its chain word would be the point
+  // count); a racer index without racer records.
   struct Case {
     bool strip3;
     int32_t rate;
+    uint32_t side, racer;
   };
-  for (const Case& c : {Case{true, 0}, Case{false, 1}, Case{false, -4}, Case{true, -1}}) {
-    SCOPED_TRACE(c.rate);
+  const Case cases[] = {{true, 0, 0, 1}, {false, 1, 0, 1}, {false, -4, 0, 1}, {true, -1, 0, 1},
+                        {true, 4, 2, 1}, {false, 8, 2, 1}, {true, 4, 0, 4},   {false, 8, 0, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " " << c.side << " " << c.racer);
+    put_u32(record, c.racer);
     emitters.clear();
     ctx.r3 = record;
     if (c.strip3) {
-      ctx.r4 = 0;
+      ctx.r4 = c.side;
       ctx.r5 = guest::sign_extend(c.rate);
       sub_8264FAF0(ctx, base);
     } else {
       ctx.r4 = strip_at(0);
-      ctx.r5 = 0;
+      ctx.r5 = c.side;
       ctx.r6 = guest::sign_extend(c.rate);  // 1 * 0.25 + 0.5 truncates to 0
       sub_8264EF00(ctx, base);
     }

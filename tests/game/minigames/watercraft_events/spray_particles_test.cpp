@@ -128,6 +128,7 @@ TEST_F(SprayParticlesTest, SpawnTakesTheFirstFreeElseTheSmallestLifeLowestIndexF
       {"empty share: its first index", 20, 0, {{20, 50}}, 20},
       {"a share reaching past the pool", 35, 10, {{36, 8}, {41, 1}}, 36},
       {"empty share outside the pool", 40, 0, {}, -1},
+      {"share below the pool", -10, 10, {}, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,6 +151,16 @@ TEST_F(SprayParticlesTest, SpawnTakesTheFirstFreeElseTheSmallestLifeLowestIndexF
     EXPECT_EQ(calls_to(kDraw).size(), 1u);  // one draw per spawn
     EXPECT_EQ(emitters.size(), 3u);
   }
+}
+
+TEST_F(SprayParticlesTest, SpawnOfARecordWithoutARacerTakesNothing) {
+  share(record1, 10, 10);
+  put_u32(record1, 4);
+  live(10, -1);
+  EXPECT_EQ(spawn(record1), 0u);
+  EXPECT_TRUE(emitters.empty());
+  EXPECT_EQ(life(10), -1);
+  expect_vec(vec(particle(10)), {0, 0, 0, 0});
 }
 
 TEST_F(SprayParticlesTest, SpawnLaunchesAlongTheTurnedDirectionAndStartsThreeEmitters) {
