@@ -130,6 +130,9 @@ inline uint32_t racer_effects_address(uint32_t i) {
 inline JetRacerEffects& racer_effects(uint8_t* base, uint32_t address) {
   return guest::at<JetRacerEffects>(base, address);
 }
+inline uint32_t strip_address(uint32_t record, uint32_t strip) {
+  return record + offsetof(JetRacerEffects, strips) + sizeof(JetSideStrip) * strip;
+}
 
 // A hull waterline item, 320 bytes at 0x83CA51C0 + 320 * l (items 10 i to
 // 10 i + 9 ride on racer i): a quad on the hull whose crossing with the
