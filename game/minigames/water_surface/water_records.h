@@ -22,8 +22,9 @@ using guest::be;
 using guest::Global;
 
 constexpr uint32_t kSurfaceCount = 4;
-constexpr uint32_t kLatticeSize = 256;                          // rows and columns
-constexpr uint32_t kLatticeMask = 255;                          // wrap mask of both
+constexpr uint32_t kWaterRacers = 4;    // racer slots with a bow-wave and a wake producer
+constexpr uint32_t kLatticeSize = 256;  // rows and columns
+constexpr uint32_t kLatticeMask = 255;  // wrap mask of both
 constexpr uint32_t kVertexCount = kLatticeSize * kLatticeSize;  // 65,536
 constexpr uint32_t kBufferVertices = kVertexCount + 1;          // with the spare vertex
 constexpr uint32_t kBufferBytes = 8 * kBufferVertices;          // 0x80008

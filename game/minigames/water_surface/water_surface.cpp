@@ -34,5 +34,6 @@ PPC_FUNC_IMPL(__imp__sub_826592B8) {
   velra::game::unbuilt_routine(ctx, base, 0x826592B8);
 }
 
-// Water set-up of the race start. Not translated yet: it reports its call.
-PPC_FUNC_IMPL(__imp__sub_82658F08) { velra::game::unbuilt_routine(ctx, base, 0x82658F08); }
+// GPU mesh and ring buffers of the water set-up (carved from the GPU scratch
+// area). Not translated yet: it reports its call.
+PPC_FUNC_IMPL(__imp__sub_8265A298) { velra::game::unbuilt_routine(ctx, base, 0x8265A298); }
