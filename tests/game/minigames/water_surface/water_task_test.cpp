@@ -69,6 +69,7 @@ TEST_F(WaterTaskTest, PassesRunInOrderAndEndWithTheEvents) {
   std::vector<std::vector<std::string>> passes;
   std::vector<int32_t> indexes;
   std::vector<std::string> d3d;
+  std::vector<uint64_t> declaration;
   bool events_set = true;
   bool yielded = true;
   run({[](uint8_t*) {},
@@ -80,7 +81,10 @@ TEST_F(WaterTaskTest, PassesRunInOrderAndEndWithTheEvents) {
       false, [&](size_t i, uint8_t* b) {
         passes.push_back(marks());
         indexes.push_back(water_header(b).buffer_index);
-        if (i == 0) d3d = d3d_calls();
+        if (i == 0) {
+          d3d = d3d_calls();
+          declaration = velra::platform::d3d::CallLog().records().at(0).args;
+        }
         auto& w = velra::game::worker_sync(b);
         events_set &= kernel.WaitForSingleObject(w.gate[2], 0) == orun::kStatusSuccess &&
                       kernel.WaitForSingleObject(w.gate[1], 0) == orun::kStatusSuccess;
@@ -99,6 +103,9 @@ TEST_F(WaterTaskTest, PassesRunInOrderAndEndWithTheEvents) {
   EXPECT_TRUE(events_set) << "the water event and the physics event";
   EXPECT_TRUE(yielded);
   EXPECT_EQ(d3d, std::vector<std::string>{"CreateVertexDeclaration"});
+  ASSERT_EQ(declaration.size(), 3u);
+  EXPECT_EQ(declaration[1], 1u) << "one element before the end marker";
+  EXPECT_EQ(u32(0x838FA914), declaration[2]) << "the mesh record receives it";
   EXPECT_EQ(u32(0x82E71D94), 0u) << "only the first start makes it";
   EXPECT_EQ(u8(0x8342D1FA), 1);
 }
@@ -188,27 +195,43 @@ TEST_F(WaterTaskTest, PauseHoldsTheWaterButTheTaskGoesOn) {
       << "the pass, then the four workers' stamping and worker 4's upload";
 }
 
-TEST_F(WaterTaskTest, PauseDuringTheSubStepsStopsTheFollowingKernels) {
-  int wave_updates = 0;
-  answer = [&](uint32_t address, PPCContext&, uint8_t* b) {
-    // The wave update of the first extra sub-step (the second of the frame).
-    if (address == 0x826554A0 && ++wave_updates == 2) guest::store_u8(b, 0x833B74B1, 1);
-  };
-  std::vector<std::string> pass;
-  std::vector<uint32_t> after;
-  run({[](uint8_t* b) { water_header(b).requested_steps = 3; }}, false, [&](size_t, uint8_t*) {
-    pass = marks();
-    after = counters();
-  });
-  std::vector<std::string> expected = {"8265A298", "82659700"};
-  for (const auto& m : moves()) expected.push_back(m);
-  const auto first = sub_step();
-  expected.insert(expected.end(), first.begin(), first.end());
-  for (int k = 0; k < 4; ++k) expected.push_back("826557B8");
-  for (const auto& m : moves()) expected.push_back(m);
-  expected.push_back("8265AA10");
-  EXPECT_EQ(pass, expected);
-  EXPECT_EQ(after, (std::vector<uint32_t>{1, 1, 1, 1}));
+// A pause that starts in the frame's wave update (between the moving of the
+// water and the sub-steps) cancels the sub-steps; one that starts in the wave
+// update of the first sub-step stops the kernels of the next one, whose
+// stamping, wave update and placements still run.
+TEST_F(WaterTaskTest, PauseDuringTheFrameStopsTheFollowingKernels) {
+  for (const int pausing_update : {1, 2}) {
+    SCOPED_TRACE(pausing_update);
+    int wave_updates = 0;
+    answer = [&](uint32_t address, PPCContext&, uint8_t* b) {
+      if (address == 0x826554A0 && ++wave_updates == pausing_update)
+        guest::store_u8(b, 0x833B74B1, 1);
+    };
+    std::vector<std::string> pass;
+    std::vector<uint32_t> after;
+    int32_t index = -1;
+    run({[](uint8_t* b) {
+          guest::store_u8(b, 0x833B74B1, 0);
+          water_header(b).requested_steps = 3;
+        }},
+        false, [&](size_t, uint8_t* b) {
+          pass = marks();
+          after = counters();
+          index = water_header(b).buffer_index;
+        });
+    std::vector<std::string> expected = {"8265A298", "82659700"};
+    for (const auto& m : moves()) expected.push_back(m);
+    if (pausing_update == 2) {
+      const auto first = sub_step();
+      expected.insert(expected.end(), first.begin(), first.end());
+      for (int k = 0; k < 4; ++k) expected.push_back("826557B8");
+      for (const auto& m : moves()) expected.push_back(m);
+    }
+    expected.push_back("8265AA10");
+    EXPECT_EQ(pass, expected);
+    EXPECT_EQ(after, std::vector<uint32_t>(4, pausing_update == 2 ? 1 : 0));
+    EXPECT_EQ(index, 1) << "the frame's flip came before the pause";
+  }
 }
 
 }  // namespace
