@@ -1,6 +1,7 @@
 // The watercraft race's water surface: the routine that arms the render-pass
-// dispatcher's water path, and the water pre-pass, the height sample and the
-// wave and wake sums, which are not translated yet (they report their call;
+// dispatcher's water path, and the water pre-pass, the GPU buffers of the
+// set-up, the height sample and the wave and wake sums, which are not
+// translated yet (they report their call;
 // the sample answers the patch's base height, the sums the zero vector, their
 // answer while the waves are off).
 #include "ppc/unbuilt_routine.h"
