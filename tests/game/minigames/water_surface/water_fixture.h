@@ -1,7 +1,7 @@
 // Fixture of the water tests: the routines of the water that are not
 // translated yet note each call with r3 ("82657020:834F7ED0"), from any
-// thread, and the float constants the water reads get values that no other
-// constant or a literal would give.
+// thread; the tests give the image's zero constant a value that no literal
+// zero would give.
 #pragma once
 
 #include <functional>
