@@ -1,6 +1,7 @@
 // The watercraft race's water surface: the routine that arms the render-pass
-// dispatcher's water path, and the water pre-pass, the height sample and the
-// wave and wake sums, which are not translated yet (they report their call;
+// dispatcher's water path, and the water pre-pass, the GPU buffers of the
+// set-up, the height sample and the wave and wake sums, which are not
+// translated yet (they report their call;
 // the sample answers the patch's base height, the sums the zero vector, their
 // answer while the waves are off).
 #include "ppc/unbuilt_routine.h"
@@ -34,5 +35,6 @@ PPC_FUNC_IMPL(__imp__sub_826592B8) {
   velra::game::unbuilt_routine(ctx, base, 0x826592B8);
 }
 
-// Water set-up of the race start. Not translated yet: it reports its call.
-PPC_FUNC_IMPL(__imp__sub_82658F08) { velra::game::unbuilt_routine(ctx, base, 0x82658F08); }
+// GPU mesh and ring buffers of the water set-up (carved from the GPU scratch
+// area). Not translated yet: it reports its call.
+PPC_FUNC_IMPL(__imp__sub_8265A298) { velra::game::unbuilt_routine(ctx, base, 0x8265A298); }

@@ -154,7 +154,7 @@ TEST_F(RaceSlotEntryTest, AnotherRacersSlotOnlyGetsItsFinishMarks) {
 
 // The countdown: every racer but one in state 14 takes state 1 with its
 // craft's start frame; the water view takes the local index kept in 0..3;
-// the water set-up gets the slot; a usable camera slot gets value 9 and a
+// the water set-up runs (it sets the water-ready byte); a usable camera slot gets value 9 and a
 // cleared block; the countdown text (item 1) starts.
 TEST_F(RaceSlotEntryTest, CountdownSetsTheRacersAndTheClampedWaterView) {
   put_f32(0x821CD504, 7.5f);
@@ -177,6 +177,7 @@ TEST_F(RaceSlotEntryTest, CountdownSetsTheRacersAndTheClampedWaterView) {
     }
     guest::fill_guest(base, camera(2) + 2880, 0xEE, 48);
     kLocalRacer(base) = c.local;
+    put_u8(0x8342D1FA, 0);
     enter(0, static_cast<uint32_t>(c.local), 1);
     for (uint32_t i = 0; i < 4; ++i) {
       const CraftPhysics& cp = craft(base, craft_address(base, i));
@@ -188,7 +189,7 @@ TEST_F(RaceSlotEntryTest, CountdownSetsTheRacersAndTheClampedWaterView) {
     }
     EXPECT_EQ(static_cast<int32_t>(u32(kWaterView)), c.view);
     EXPECT_EQ(u32(kWaterFocusWord), 3u);
-    EXPECT_EQ(two_args(calls_to(0x82658F08)), std::vector<std::string>{"82658F08(834D8CA0,1)"});
+    EXPECT_EQ(u8(0x8342D1FA), 1) << "the water set-up ran";
     EXPECT_EQ(u32(camera(2) + 2928), 9u);
     EXPECT_EQ(u32(camera(2) + 2932), 1u);
     EXPECT_EQ(bytes(camera(2) + 2880, 48), std::vector<uint8_t>(48, 0));

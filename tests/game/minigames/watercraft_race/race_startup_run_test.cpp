@@ -97,7 +97,8 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   };
   put_f32(0x821CE604, 7.25f);  // the gravity the physics constants take
   bool constants_first = false;
-  const std::set<std::string> steps = {"82658F08"};
+  // The water set-up is seen by its GPU buffer step, its last one.
+  const std::set<std::string> steps = {"8265A298"};
   std::vector<std::string> seen;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == kSessionSlot) c.r3 = session_slot;
@@ -127,7 +128,7 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   // The placement hands its own command over, so the first hand-over's mark
   // is gone by the last step.
   EXPECT_TRUE(constants_first) << "the physics constants are filled before the course steps";
-  EXPECT_EQ(seen, (std::vector<std::string>{"82658F08 RCL--SO"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"8265A298 RCL--SO"}));
   // The race sound set-up (translated) comes last: it counted the three
   // present racers and armed the countdown, and the marks are those it saw.
   EXPECT_EQ(marks(), "R-LPASO");
