@@ -90,4 +90,35 @@ inline uint32_t previous_buffer(uint8_t* base, const WaterSurface& s) {
   return s.buffer[(water_header(base).buffer_index.get() + 1) & 1].get();
 }
 
+// ---- Wave sources (the fields the stamping reads and its presence words) ----
+
+// One travelling wave front, 124 bytes.
+struct WaveSource {
+  be<int32_t> slot;    // +0: negative: slot not in use
+  be<int32_t> phase;   // +4: 3 = finished
+  be<float> strength;  // +8
+  be<float> envelope;  // +12
+  uint8_t unused_16[12];
+  be<float> presence[4];    // +28..+40: per surface
+  be<uint32_t> params;      // +44
+  be<int32_t> crest_count;  // +48
+  be<float> crest[2];       // +52, +56: crest vector
+  be<float> travel[2];      // +60, +64: travel vector
+  be<float> direction[2];   // +68, +72
+  be<float> crest_length;   // +76
+  uint8_t unused_80[28];
+  be<float> drawn[2];     // +108, +112: base point of the stamped crest line
+  be<float> position[2];  // +116, +120
+};
+static_assert(sizeof(WaveSource) == 124);
+static_assert(offsetof(WaveSource, presence) == 28 && offsetof(WaveSource, crest_count) == 48 &&
+              offsetof(WaveSource, travel) == 60 && offsetof(WaveSource, crest_length) == 76 &&
+              offsetof(WaveSource, drawn) == 108);
+
+constexpr int32_t kFinished = 3;
+constexpr uint32_t kSourceBytes = 124;
+constexpr uint32_t kCourseSources = 0x834F0E88;  // list A, 120 records
+constexpr uint32_t kBowSources = 0x834F55A8;     // list B, 80 records
+constexpr uint32_t kWakeSources = 0x834F8150;    // list C, four groups of 20
+
 }  // namespace velra::game::water
