@@ -121,4 +121,47 @@ constexpr uint32_t kCourseSources = 0x834F0E88;  // list A, 120 records
 constexpr uint32_t kBowSources = 0x834F55A8;     // list B, 80 records
 constexpr uint32_t kWakeSources = 0x834F8150;    // list C, four groups of 20
 
+// ---- The drawn grid and its rings (the fields the upload uses) ----
+
+// GPU mesh record of the drawn central grid, 200 bytes at 0x838FA850.
+struct WaterMesh {
+  uint8_t unused_0[8];
+  be<uint32_t> vertex_buffer;      // +8: vertex buffer in use g, 0 or 1
+  be<float> cell_width;            // +12
+  be<float> row_spacing;           // +16
+  be<int32_t> lattice_column;      // +20: of the drawn surface's first vertex
+  be<int32_t> lattice_row;         // +24
+  be<float> surface_origin[2][2];  // +28 + 8g: world x, z of the drawn surface's first vertex
+  be<float> grid_origin[2][2];     // +44 + 8g
+  be<uint32_t> vertex_header_address[2];  // +60 + 4g
+  uint8_t unused_68[104];
+  be<uint32_t> vertex_bytes;  // +172: 929,296
+  uint8_t unused_176[24];
+};
+static_assert(sizeof(WaterMesh) == 200);
+static_assert(offsetof(WaterMesh, surface_origin) == 28 &&
+              offsetof(WaterMesh, vertex_header_address) == 60 &&
+              offsetof(WaterMesh, vertex_bytes) == 172);
+
+// Outer ring record, 132 bytes; ring k at 0x838FA918 + 132 * k.
+struct WaterRing {
+  be<int32_t> index;             // +0: k, -1 = not drawn
+  be<float> offset_x, offset_z;  // +4, +8: written by the upload
+  be<float> cell_size;           // +12
+  be<float> row_spacing;         // +16
+  be<float> height;              // +20
+  be<int32_t> band;              // +24: 16 for ring 0, 20 for ring 1
+  uint8_t unused_28[104];
+};
+static_assert(sizeof(WaterRing) == 132 && offsetof(WaterRing, band) == 24);
+
+constexpr uint32_t kWaterMesh = 0x838FA850;
+constexpr uint32_t kWaterRings = 0x838FA918;
+constexpr uint32_t ring_address(uint32_t k) { return kWaterRings + 132 * k; }
+
+// The surface uploaded for drawing, taken modulo 4.
+inline uint32_t drawn_surface(uint8_t* base) {
+  return static_cast<uint32_t>(water_header(base).drawn_surface.get()) & 3u;
+}
+
 }  // namespace velra::game::water
