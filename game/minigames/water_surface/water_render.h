@@ -33,11 +33,11 @@ constexpr uint32_t kMaskTexture = kMeshRecord + 188;
 constexpr uint32_t kRingRecord0 = 0x838FA918;
 constexpr uint32_t kRingRecordBytes = 132;
 constexpr uint32_t kRingCount = 2;
-constexpr uint32_t kRingOffsetX = 4;       // f32
-constexpr uint32_t kRingOffsetZ = 8;       // f32
-constexpr uint32_t kRingHeight = 20;       // f32
-constexpr uint32_t kRingStartIndex = 44;   // u32
-constexpr uint32_t kRingPrimitives = 48;   // u32
+constexpr uint32_t kRingOffsetX = 4;        // f32
+constexpr uint32_t kRingOffsetZ = 8;        // f32
+constexpr uint32_t kRingHeight = 20;        // f32
+constexpr uint32_t kRingStartIndex = 44;    // u32
+constexpr uint32_t kRingPrimitives = 48;    // u32
 constexpr uint32_t kRingVertexBuffer = 52;  // u32 vertex-buffer header
 constexpr uint32_t kRingIndexBuffer = 120;  // u32 index-buffer header
 

@@ -15,12 +15,12 @@ namespace engine = velra::game::engine;
 namespace {
 
 constexpr RenderStateValue kStencilStates[] = {
-    {56, 0},  {96, 0},  {40, 0},  {48, 0},          {108, 1}, {112, 1},
-    {124, 6}, {120, 0}, {152, 7}, {148, 0},         {132, 1}, {140, 0xFFFFFFFFu},
-    {128, 7}, {60, 0},  {80, 0},  {72, 6},          {76, 0}};
-constexpr RenderStateValue kTintStates[] = {{56, 0},  {96, 0},   {40, 0}, {48, 0},
-                                            {108, 1}, {124, 0},  {128, 1}, {132, 128},
-                                            {60, 1},  {80, 0},   {72, 6}, {76, 7}};
+    {56, 0},  {96, 0},  {40, 0},  {48, 0},  {108, 1}, {112, 1},
+    {124, 6}, {120, 0}, {152, 7}, {148, 0}, {132, 1}, {140, 0xFFFFFFFFu},
+    {128, 7}, {60, 0},  {80, 0},  {72, 6},  {76, 0}};
+constexpr RenderStateValue kTintStates[] = {{56, 0},  {96, 0},  {40, 0},  {48, 0},
+                                            {108, 1}, {124, 0}, {128, 1}, {132, 128},
+                                            {60, 1},  {80, 0},  {72, 6},  {76, 7}};
 constexpr uint32_t kStencilClearFlags = 48;
 constexpr uint32_t kStencilClearValue = 128;
 

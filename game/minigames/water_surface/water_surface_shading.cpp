@@ -53,7 +53,7 @@ uint32_t animated_texture(const uint8_t* base) {
 // r3 = 0 for the central grid, any other value for a ring.
 PPC_FUNC_IMPL(__imp__sub_8265CEC0) {
   const bool grid = guest::r32(ctx.r3) == 0;
-  const uint32_t textures[kSamplers] = {current_frame_texture(base), word(base, kSurfaceTexture1),
+  const uint32_t textures[kSamplers] = {current_frame_texture(base),  word(base, kSurfaceTexture1),
                                         word(base, kSurfaceTexture2), word(base, kSurfaceTexture3),
                                         word(base, kSampler4Texture), animated_texture(base)};
   for (uint32_t s = 0; s < kSamplers; ++s) set_texture(ctx, base, s, textures[s]);
