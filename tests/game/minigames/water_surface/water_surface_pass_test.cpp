@@ -54,7 +54,12 @@ TEST_F(WaterSurfacePassTest, TheGateNeedsBitFourAndAllThreeTextures) {
 }
 
 TEST_F(WaterSurfacePassTest, SetUpMakesTheDepthBufferOnceByTileCount) {
+  put_f32(0x823E9438, 0.625f);  // the third shading vector's scalar
   set_up(0x4);
+  // The render state's three shading vectors (a, a, a, b), a = 1, b = 0.
+  std::vector<float> shading;
+  for (uint32_t i = 0; i < 11; ++i) shading.push_back(f32(0x83DC7510 + 496 + 4 * i));
+  EXPECT_EQ(shading, (std::vector<float>{1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0.625f}));
   EXPECT_EQ(args("SetVertexShader"), (Calls{{kDevice, kSurfaceVS}}));
   EXPECT_EQ(args("SetPixelShader"), (Calls{{kDevice, kSurfacePS}}));
   EXPECT_EQ(
