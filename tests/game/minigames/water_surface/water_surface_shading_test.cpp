@@ -75,6 +75,20 @@ TEST_F(WaterSurfaceShadingTest, BindsTheSixTexturesWithTheirSamplerStates) {
   EXPECT_EQ(count("SetMinFilter"), 6u);
 }
 
+TEST_F(WaterSurfaceShadingTest, FrameCounterPicksItsTableWordAndWrapsPastTheTable) {
+  // Counter c selects frame 31 - c of the fixture's table; a counter past the
+  // 20 words wraps into the table instead of reading beyond it.
+  for (const auto& [counter, frame] : {std::pair{0u, 31u}, {21u, 30u}}) {
+    SCOPED_TRACE(counter);
+    d3d::CallLog().clear();
+    put_u32(0x838FA908, counter);
+    run(0);
+    const auto textures = args("SetTexture");
+    ASSERT_EQ(textures.size(), 6u);
+    EXPECT_EQ(textures[5][2], kBundle + 0x1000 + 0x40 * frame + 12);
+  }
+}
+
 TEST_F(WaterSurfaceShadingTest, NoBundleLeavesSamplerFiveWithoutTexture) {
   for (uint32_t handle_value : {0u, 1u}) {
     SCOPED_TRACE(handle_value);

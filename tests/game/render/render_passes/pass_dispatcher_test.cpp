@@ -4,9 +4,9 @@
 // trace of the Direct3D call log: the passes that are not translated yet
 // appear through the unbuilt-routine observer, the built ones through their
 // device work (the water pre-pass's mask clear, the scene texture pass's
-// 20-byte quad, the half-resolution
-// target's clear, the filter and blend pass's resolve into its work texture,
-// the projected sprite pass's shader creation).
+// 20-byte quad, the half-resolution target's clear, the filter and blend
+// pass's resolve into its work texture, the projected sprite pass's shader
+// creation).
 #include <fmt/format.h>
 
 #include <algorithm>
