@@ -1,14 +1,53 @@
 // The watercraft race's water surface: the routine that arms the render-pass
-// dispatcher's water path, and the water pre-pass, the GPU buffers of the
+// dispatcher's water path, the water pre-pass, and the GPU buffers of the
 // set-up, the height sample and the wave and wake sums, which are not
 // translated yet (they report their call;
 // the sample answers the patch's base height, the sums the zero vector, their
 // answer while the waves are off).
+#include "minigames/water_surface/water_render.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// Water surface pre-pass of the render-pass dispatcher (r3 = 0).
-PPC_FUNC_IMPL(__imp__sub_8265A560) { velra::game::unbuilt_routine(ctx, base, 0x8265A560); }
+// Water pre-pass of the render-pass dispatcher (r3 = 0, not read): the mask
+// pass, the surface pass (only with pass-flag bit value 4 and its textures)
+// and the stencil tint pass, each over the central grid and the two rings.
+PPC_FUNC_IMPL(__imp__sub_8265A560) {
+  using namespace velra::game::water_render;
+  const uint32_t flags = word(base, kPassFlagTable + 4 * word(base, kPassFlagIndex));
+  auto each_ring = [&](auto&& draw) {
+    for (uint32_t k = 0; k < kRingCount; ++k) draw(kRingRecord0 + kRingRecordBytes * k);
+  };
+  auto ring_with_offset = [&](uint32_t offset) {
+    return [&ctx, base, offset](uint32_t ring) {
+      ctx.r3 = ring;
+      ctx.f1 = f32(base, offset);
+      sub_8265CC18(ctx, base);
+    };
+  };
+
+  sub_8265B1C0(ctx, base);
+  ctx.r3 = kMeshRecord;
+  sub_8265B560(ctx, base);
+  each_ring(ring_with_offset(kMaskRingOffset));
+  sub_8265B6D0(ctx, base);
+
+  ctx.r5 = flags;
+  sub_8265AE60(ctx, base);
+  ctx.r3 = kMeshRecord;
+  ctx.r4 = flags;
+  sub_8265C090(ctx, base);
+  each_ring([&](uint32_t ring) {
+    ctx.r3 = ring;
+    ctx.r4 = flags;
+    sub_8265C9B0(ctx, base);
+  });
+
+  sub_8265B830(ctx, base);
+  ctx.r3 = kMeshRecord;
+  sub_8265BB00(ctx, base);
+  each_ring(ring_with_offset(kStencilRingOffset));
+  sub_8265BCD0(ctx, base);
+}
 
 // Arms the dispatcher's water path for the frames that follow.
 PPC_FUNC_IMPL(__imp__sub_8265A0B8) { guest::store_u8(base, 0x83983F33, 1); }

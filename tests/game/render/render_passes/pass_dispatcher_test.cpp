@@ -3,9 +3,10 @@
 // frame is resolved into the current scene texture at the end. One ordered
 // trace of the Direct3D call log: the passes that are not translated yet
 // appear through the unbuilt-routine observer, the built ones through their
-// device work (the scene texture pass's 20-byte quad, the half-resolution
-// target's clear, the filter and blend pass's resolve into its work texture,
-// the projected sprite pass's shader creation).
+// device work (the water pre-pass's mask clear, the scene texture pass's
+// 20-byte quad, the half-resolution target's clear, the filter and blend
+// pass's resolve into its work texture, the projected sprite pass's shader
+// creation).
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -84,8 +85,21 @@ class PassDispatcherTest : public RenderPassTest {
   }
   Trace trace() const {
     Trace out;
+    // With the water armed, the frame opens with the water pre-pass, known
+    // by its mask clear (a packed-colour clear); its own draws and resolves
+    // are left out up to the dispatcher's resolve into the scene texture
+    // that follows it.
+    bool water_pending = u8(0x83983F33) != 0, in_water = false;
     for (const auto& r : platform::d3d::CallLog().records()) {
-      if (r.name == "Unbuilt") {
+      if (in_water) {
+        if (r.name != "Resolve" || r.args[3] != kCurrent) continue;
+        in_water = false;
+      }
+      if (water_pending && r.name == "ClearPacked") {
+        out.push_back("water pass");
+        water_pending = false;
+        in_water = true;
+      } else if (r.name == "Unbuilt") {
         out.push_back(fmt::format("{:08X}", r.args[0]));
       } else if (r.name == "CreateVertexShader" && r.args[0] == kSpriteVertexMicrocode) {
         out.push_back("82548A20");
@@ -135,11 +149,11 @@ TEST_F(PassDispatcherTest, StagesFollowTheRequestBitsAndGates) {
       {"water",
        0,
        true,
-       {"8265A560", "resolve scene texture", "half target", scene, "filter and blend"}},
+       {"water pass", "resolve scene texture", "half target", scene, "filter and blend"}},
       {"water with a request",
        0x400,
        true,
-       {"8265A560", "resolve scene texture", "half target", scene, "filter and blend", "82548A20",
+       {"water pass", "resolve scene texture", "half target", scene, "filter and blend", "82548A20",
         "resolve scene texture"}},
       // A flagged pass ran: the closing resolve into the current scene texture.
       {"pass 0x400",
