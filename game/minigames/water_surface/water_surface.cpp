@@ -1,16 +1,12 @@
-// The watercraft race's water surface: the routine that arms the render-pass
-// dispatcher's water path, and the water pre-pass, the height sample and the
-// wave and wake sums, which are not translated yet (they report their call;
-// the sample answers the patch's base height, the sums the zero vector, their
-// answer while the waves are off).
+// The watercraft race's water surface: the water pre-pass, the height sample
+// and the wave and wake sums, which are not translated yet (they report their
+// call; the sample answers the patch's base height, the sums the zero vector,
+// their answer while the waves are off).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 // Water surface pre-pass of the render-pass dispatcher (r3 = 0).
 PPC_FUNC_IMPL(__imp__sub_8265A560) { velra::game::unbuilt_routine(ctx, base, 0x8265A560); }
-
-// Arms the dispatcher's water path for the frames that follow.
-PPC_FUNC_IMPL(__imp__sub_8265A0B8) { guest::store_u8(base, 0x83983F33, 1); }
 
 // Water height at (f1 = x, f2 = z) on patch r6 (160-byte records at
 // 0x834F7ED0) from height buffer r7, r5 = a 20-byte scratch record. Until the
