@@ -33,18 +33,19 @@ constexpr uint32_t kVertexHeight = 0x823E9434;
 // at `first`, row 1 at `second`, the last row (from the third on) at `last`
 // and every other row `columns` after the row before it. The indices go to
 // the write position held in the word `position_word`, which is advanced.
-void write_strip(uint8_t* base, int32_t first, int32_t second, int32_t last, uint32_t position_word,
-                 int32_t columns, int32_t rows) {
+void write_strip(uint8_t* base, uint32_t first, uint32_t second, uint32_t last,
+                 uint32_t position_word, int32_t columns, int32_t rows) {
   uint32_t position = guest::load_u32(base, position_word);
-  auto put = [&](int32_t index) {
+  auto put = [&](uint32_t index) {
     guest::store_u16(base, position, static_cast<uint16_t>(index));
     position += 2;
   };
-  int32_t e = first, g = second;
+  const uint32_t n = static_cast<uint32_t>(columns);
+  uint32_t e = first, g = second;
   for (int32_t j = 0; j + 1 < rows; ++j) {
     if (j > 0) {
       e = g;
-      g = j + 1 == rows - 1 ? last : g + columns;
+      g = j + 1 == rows - 1 ? last : g + n;
     }
     if (j % 2 == 0) {
       put(e);
@@ -53,10 +54,10 @@ void write_strip(uint8_t* base, int32_t first, int32_t second, int32_t last, uin
         put(g + k);
       }
     } else {
-      put(e + columns - 1);
+      put(e + n - 1);
       for (int32_t k = 0; k < columns; ++k) {
-        put(e + columns - 1 - k);
-        put(g + columns - 1 - k);
+        put(e + n - 1 - k);
+        put(g + n - 1 - k);
       }
     }
   }
@@ -86,9 +87,8 @@ uint32_t write_ring_rows(uint8_t* base, uint32_t data, int32_t j0, int32_t j1, i
 // rows. (rows - 1) x (2 x columns + 1) indices. A block of two rows is its
 // first and second row.
 PPC_FUNC_IMPL(__imp__sub_8265CD88) {
-  write_strip(base, static_cast<int32_t>(ctx.r3), static_cast<int32_t>(ctx.r4),
-              static_cast<int32_t>(ctx.r5), r32(ctx.r6), static_cast<int32_t>(ctx.r7),
-              static_cast<int32_t>(ctx.r8));
+  write_strip(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6),
+              static_cast<int32_t>(ctx.r7), static_cast<int32_t>(ctx.r8));
 }
 
 // Ring builder: r3 = ring record, r4 = ring index k, r7 = band width c, f1 =
