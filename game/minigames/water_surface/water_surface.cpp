@@ -1,9 +1,7 @@
-// The watercraft race's water surface: the routine that arms the render-pass
-// dispatcher's water path, the water pre-pass, and the GPU buffers of the
-// set-up, the height sample and the wave and wake sums, which are not
-// translated yet (they report their call;
-// the sample answers the patch's base height, the sums the zero vector, their
-// answer while the waves are off).
+// The watercraft race's water surface: the water pre-pass, and the height
+// sample and the wave and wake sums, which are not translated yet (they report
+// their call; the sample answers the patch's base height, the sums the zero
+// vector, their answer while the waves are off).
 #include "minigames/water_surface/water_render.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
@@ -49,8 +47,6 @@ PPC_FUNC_IMPL(__imp__sub_8265A560) {
   sub_8265BCD0(ctx, base);
 }
 
-// Arms the dispatcher's water path for the frames that follow.
-PPC_FUNC_IMPL(__imp__sub_8265A0B8) { guest::store_u8(base, 0x83983F33, 1); }
 
 // Water height at (f1 = x, f2 = z) on patch r6 (160-byte records at
 // 0x834F7ED0) from height buffer r7, r5 = a 20-byte scratch record. Until the
@@ -74,6 +70,3 @@ PPC_FUNC_IMPL(__imp__sub_826592B8) {
   velra::game::unbuilt_routine(ctx, base, 0x826592B8);
 }
 
-// GPU mesh and ring buffers of the water set-up (carved from the GPU scratch
-// area). Not translated yet: it reports its call.
-PPC_FUNC_IMPL(__imp__sub_8265A298) { velra::game::unbuilt_routine(ctx, base, 0x8265A298); }
