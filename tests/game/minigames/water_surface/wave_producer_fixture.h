@@ -28,11 +28,13 @@ class WaveProducerFixture : public GameTest {
   static constexpr uint32_t kRestart = 0x82657C38;
   static constexpr uint32_t kCourseFactor = 0x82659B70;
 
-  // One restart seen: the source, r4 and the strength factor.
+  // One restart seen: the source, r4, the strength factor and the source's
+  // parameter record (+44) as it stood at the restart.
   struct Restart {
     uint32_t source;
     int32_t count;
     float factor;
+    WaveParams params;
   };
 
   void SetUp() override {
@@ -46,8 +48,11 @@ class WaveProducerFixture : public GameTest {
         const uint32_t word = game::engine::draw_tempered_word(c, b, kWaterRandom);
         c.f1 = guest::load_f32(b, 0x823EC090) * static_cast<float>(word);
       } else if (address == kRestart) {
-        restarts.push_back(
-            {guest::r32(c.r3), static_cast<int32_t>(guest::r32(c.r4)), static_cast<float>(c.f1)});
+        const uint32_t source = guest::r32(c.r3);
+        const uint32_t params = guest::load_u32(b, source + 44);
+        restarts.push_back({source, static_cast<int32_t>(guest::r32(c.r4)),
+                            static_cast<float>(c.f1),
+                            params != 0 ? guest::at<WaveParams>(b, params) : WaveParams{}});
       } else if (address == kCourseFactor) {
         factor_points.push_back(c.r3);
         c.f1 = course_factor;
