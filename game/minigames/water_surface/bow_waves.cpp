@@ -9,6 +9,9 @@
 // racer record outside the array is read; a course source's new countdown
 // takes its plain reset value (no speed to scale it by). A slot whose slot
 // word does not name one of the list's parameter records is not restarted.
+#include <cmath>
+#include <utility>
+
 #include "minigames/water_surface/wave_producers.h"
 #include "minigames/watercraft_physics/craft_math.h"
 #include "minigames/watercraft_race/course_geometry.h"
