@@ -82,4 +82,9 @@ inline WaveSource& wave_source(uint8_t* base, uint32_t address) {
   return guest::at<WaveSource>(base, address);
 }
 
+// The next tempered word of the water's own generator, drawn under its
+// critical section: the draw behind the random unit float and every other
+// random choice of the wave producers.
+uint32_t water_random_word(PPCContext& ctx, uint8_t* base);
+
 }  // namespace velra::game::water
