@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/engine/shader_state.h"
+#include "minigames/water_surface/water_sample.h"
 #include "minigames/water_surface/water_state_fields.h"
 #include "minigames/water_surface/wave_records.h"
 #include "velra_pch.h"
@@ -28,14 +29,6 @@ constexpr uint32_t kSpeedFactor = 0x821CD4CC;   // Kd
 constexpr uint32_t kSpareVertex = 0x80000;      // vertex 65,536 of a buffer
 
 float k(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-
-// The sample record the height query fills.
-struct WaterSample {
-  be<uint32_t> vertex[3];  // A, B, C
-  be<float> w;             // share of the row that holds A and C
-  be<float> u;             // position along the edge from A to C
-};
-static_assert(sizeof(WaterSample) == 20);
 
 // A grid coordinate split into its cell (the unmasked floor) and the fraction
 // inside it.
