@@ -30,11 +30,11 @@ struct PoolCoursePosition {
   be<int32_t> float_number;  // +12: 1, 2, ... in course order; 0 open water
   be<float> distance;        // +16: distance from the start
   uint8_t unused_20[12];
-  be<float> point[4];         // +32: float or edge point (x, y, z, w)
-  be<float> pose_b[4];        // +48: current pose vectors of the float
-  be<float> pose_a[4];        // +64
-  be<int32_t> phase_counter;  // +80: bob phase, or the reaction's frame
-  be<int32_t> energy;         // +84: bob energy 0 to 40
+  be<float> point[4];           // +32: float or edge point (x, y, z, w)
+  be<float> pose_b[4];          // +48: current pose vectors of the float
+  be<float> pose_a[4];          // +64
+  be<int32_t> phase_counter;    // +80: bob phase, or the reaction's frame
+  be<int32_t> energy;           // +84: bob energy 0 to 40
   be<int32_t> second_counter;   // +88: second bob phase
   be<int32_t> reaction_length;  // +92
   be<int32_t> reaction_key;     // +96
@@ -69,8 +69,8 @@ struct PoolSideRecord {
   be<int32_t> previous_variant;  // +24
   be<uint16_t> code;             // +28: current motion code
   uint8_t unused_30[2];
-  be<int32_t> motion_length;     // +32
-  be<int32_t> played;            // +36: frames played of the current motion
+  be<int32_t> motion_length;  // +32
+  be<int32_t> played;         // +36: frames played of the current motion
   uint8_t unused_40[4];
   be<int32_t> position;          // +44: 0 to N (N + 1 after a long hop over the goal)
   be<int32_t> input_enabled;     // +48
@@ -86,13 +86,13 @@ struct PoolSideRecord {
   be<int32_t> buffered;          // +88: buffered presses 0 to 3
   be<uint16_t> pending_code;     // +92: kNoPendingHop none
   uint8_t unused_94[2];
-  be<int32_t> advance;           // +96: positions added when the pending hop starts
-  be<uint32_t> character;        // +100: guest address of the CharacterState
-  be<float> glide[3];            // +104: per-frame displacement of a glide
-  be<int32_t> glide_frames;      // +116
-  be<int32_t> reaction[2];       // +120: reaction request pair, -1 none
-  be<int32_t> result_words;      // +128
-  be<int32_t> splash_done;       // +132
+  be<int32_t> advance;       // +96: positions added when the pending hop starts
+  be<uint32_t> character;    // +100: guest address of the CharacterState
+  be<float> glide[3];        // +104: per-frame displacement of a glide
+  be<int32_t> glide_frames;  // +116
+  be<int32_t> reaction[2];   // +120: reaction request pair, -1 none
+  be<int32_t> result_words;  // +128
+  be<int32_t> splash_done;   // +132
 };
 static_assert(sizeof(PoolSideRecord) == 136);
 static_assert(offsetof(PoolSideRecord, code) == 28 && offsetof(PoolSideRecord, position) == 44 &&
@@ -137,33 +137,33 @@ struct PoolGameState {
   be<float> start_a[3];     // +36
   be<float> start_b[3];     // +48
   uint8_t unused_60[24];
-  be<int32_t> float_count_a;  // +84
-  be<int32_t> heading;        // +88: 16-bit angle units
-  be<int32_t> word_92;        // +92
+  be<int32_t> float_count_a;                      // +84
+  be<int32_t> heading;                            // +88: 16-bit angle units
+  be<int32_t> word_92;                            // +92
   PoolCoursePosition course_a[kCoursePositions];  // +96
   PoolCoursePosition course_b[kCoursePositions];  // +9216
-  be<uint16_t> ready_code_1;  // +18336: ready motion of the rival's character
-  be<uint16_t> ready_code_0;  // +18338: ready motion of character 0
-  be<int32_t> clock;          // +18340: +1 on every main update
-  be<int32_t> countdown;      // +18344: state countdown (states 1, 4, 7)
-  be<int32_t> start_gate;     // +18348
-  be<int32_t> end_countdown;  // +18352
-  be<int32_t> play_time;      // +18356
-  be<int32_t> finished;       // +18360
-  be<int32_t> scene_active;   // +18364
-  PoolSideRecord side_a;      // +18368: the player
-  PoolSideRecord side_b;      // +18504: the rival
-  be<int32_t> timing_points;    // +18640
-  be<int32_t> matching_points;  // +18644
-  be<int32_t> clear_bonus;      // +18648
-  be<int32_t> money;            // +18652
-  be<int32_t> word_18656;       // +18656
-  be<int32_t> display_state;    // +18660
-  be<int32_t> display_frames;   // +18664
-  be<int32_t> presentation;     // +18668
-  be<int32_t> display_reset;    // +18672
-  be<int32_t> camera_cue;       // +18676
-  be<int32_t> cue_frames;       // +18680
+  be<uint16_t> ready_code_1;                      // +18336: ready motion of the rival's character
+  be<uint16_t> ready_code_0;                      // +18338: ready motion of character 0
+  be<int32_t> clock;                              // +18340: +1 on every main update
+  be<int32_t> countdown;                          // +18344: state countdown (states 1, 4, 7)
+  be<int32_t> start_gate;                         // +18348
+  be<int32_t> end_countdown;                      // +18352
+  be<int32_t> play_time;                          // +18356
+  be<int32_t> finished;                           // +18360
+  be<int32_t> scene_active;                       // +18364
+  PoolSideRecord side_a;                          // +18368: the player
+  PoolSideRecord side_b;                          // +18504: the rival
+  be<int32_t> timing_points;                      // +18640
+  be<int32_t> matching_points;                    // +18644
+  be<int32_t> clear_bonus;                        // +18648
+  be<int32_t> money;                              // +18652
+  be<int32_t> word_18656;                         // +18656
+  be<int32_t> display_state;                      // +18660
+  be<int32_t> display_frames;                     // +18664
+  be<int32_t> presentation;                       // +18668
+  be<int32_t> display_reset;                      // +18672
+  be<int32_t> camera_cue;                         // +18676
+  be<int32_t> cue_frames;                         // +18680
   uint8_t unused_18684[52];
   PoolScorePopup popups[kScorePopups];  // +18736
   be<int32_t> payout_open;              // +19120
@@ -177,13 +177,11 @@ struct PoolGameState {
   uint8_t unused_19148[20480 - 19148];
 };
 static_assert(sizeof(PoolGameState) == 20480);
-static_assert(offsetof(PoolGameState, course_a) == 96 &&
-              offsetof(PoolGameState, course_b) == 9216);
+static_assert(offsetof(PoolGameState, course_a) == 96 && offsetof(PoolGameState, course_b) == 9216);
 static_assert(offsetof(PoolGameState, ready_code_1) == 18336 &&
               offsetof(PoolGameState, clock) == 18340 &&
               offsetof(PoolGameState, scene_active) == 18364);
-static_assert(offsetof(PoolGameState, side_a) == 18368 &&
-              offsetof(PoolGameState, side_b) == 18504);
+static_assert(offsetof(PoolGameState, side_a) == 18368 && offsetof(PoolGameState, side_b) == 18504);
 static_assert(offsetof(PoolGameState, timing_points) == 18640 &&
               offsetof(PoolGameState, cue_frames) == 18680);
 static_assert(offsetof(PoolGameState, popups) == 18736 &&
@@ -240,7 +238,7 @@ constexpr uint32_t kCourseLevels = 0x82AC1DA0;
 struct PoolFloatReaction {
   be<uint16_t> key;
   be<uint16_t> unused_2;
-  be<int32_t> length[2];    // +4: frames of variant 0 and 1
+  be<int32_t> length[2];     // +4: frames of variant 0 and 1
   be<uint32_t> frames_a[2];  // +12: keyframe arrays A (12 bytes a frame)
   be<uint32_t> frames_b[2];  // +20: keyframe arrays B
 };
@@ -266,36 +264,35 @@ struct CharacterState {
   uint8_t byte_0;  // +0
   uint8_t code;    // +1: character code, mapped to a girl by kGirlOfCode
   uint8_t unused_2[8];
-  uint8_t byte_10;     // +10
-  uint8_t byte_11;     // +11
+  uint8_t byte_10;        // +10
+  uint8_t byte_11;        // +11
   be<float> position[3];  // +12: x, y, z
   be<int32_t> heading;    // +24: 16-bit angle units
   uint8_t unused_28[4];
   be<float> float_32[3];  // +32, +36, +40
   uint8_t unused_44[4];
-  be<float> float_48;      // +48
-  be<uint16_t> motion;     // +52: current motion code
+  be<float> float_48;   // +48
+  be<uint16_t> motion;  // +52: current motion code
   uint8_t unused_54[2];
-  uint8_t motion_live;     // +56
+  uint8_t motion_live;  // +56
   uint8_t unused_57;
-  uint8_t byte_58;         // +58
-  uint8_t byte_59;         // +59
-  uint8_t ending;          // +60: set by the motion layer 5 frames before a motion ends
+  uint8_t byte_58;  // +58
+  uint8_t byte_59;  // +59
+  uint8_t ending;   // +60: set by the motion layer 5 frames before a motion ends
   uint8_t unused_61;
-  uint8_t byte_62;         // +62
+  uint8_t byte_62;  // +62
   uint8_t unused_63;
-  be<uint16_t> half_64;    // +64
-  be<uint16_t> half_66;    // +66
+  be<uint16_t> half_64;  // +64
+  be<uint16_t> half_66;  // +66
   uint8_t unused_68;
-  uint8_t byte_69;         // +69
+  uint8_t byte_69;  // +69
   uint8_t unused_70[22];
-  uint8_t byte_92;         // +92
+  uint8_t byte_92;  // +92
   uint8_t unused_93[55];
-  be<int32_t> reaction;    // +148: reaction request
+  be<int32_t> reaction;  // +148: reaction request
 };
 static_assert(sizeof(CharacterState) == 152);
-static_assert(offsetof(CharacterState, motion) == 52 &&
-              offsetof(CharacterState, ending) == 60 &&
+static_assert(offsetof(CharacterState, motion) == 52 && offsetof(CharacterState, ending) == 60 &&
               offsetof(CharacterState, reaction) == 148);
 
 constexpr uint32_t kCharacterStates = 0x833B8520;
