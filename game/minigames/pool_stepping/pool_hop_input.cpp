@@ -18,8 +18,6 @@ constexpr uint32_t kHopButtons[] = {0x10, 0x20, 0x40, 0x80};  // button index 0 
 constexpr int32_t kWindowFrames = 4;
 constexpr int32_t kTimingFrames = 3;
 constexpr int32_t kBufferExpired = 3, kBufferConfirmed = 2;
-constexpr int32_t kCancelFrames =
-    4;  // a replaced long hop's frames played before the new one starts
 constexpr int32_t kTimingColour = 4;
 constexpr int32_t kSinglePoints = 200, kVersusPoints = 1000;
 constexpr uint32_t kHopSound = 427;
@@ -228,16 +226,7 @@ PPC_FUNC_IMPL(__imp__sub_82697CD8) {
     }
   }
 
-  if (side.pending_code != kNoPendingHop && (side.cancelled == 0 || side.played == kCancelFrames)) {
-    ctx.r3 = kSideA;
-    ctx.r4 = kCourseA;
-    sub_826947F8(ctx, base);
-    if (between_edges(side.position, goal)) {
-      float_reaction(ctx, base, kCourseA, side.position, side.code, 0);
-    }
-    side.position = side.position + side.advance;
-    side.advance = 0;
-  }
+  start_due_hop(ctx, base, kSideA, kCourseA, goal, false);
 
   ctx.r3 = kSideA;
   ctx.r4 = kCourseA;

@@ -93,16 +93,7 @@ PPC_FUNC_IMPL(__imp__sub_826979B8) {
     }
   }
 
-  if (side.pending_code != kNoPendingHop && (side.cancelled == 0 || side.played == kLeadInFrames)) {
-    start_pending(ctx, base);
-    if (side.advance != 0) {
-      if (between_edges(side.position, goal)) {
-        float_reaction(ctx, base, kCourseB, side.position, side.code, 0);
-      }
-      side.position = side.position + side.advance;
-      side.advance = 0;
-    }
-  }
+  start_due_hop(ctx, base, kSideB, kCourseB, goal, true);
 
   ctx.r3 = kSideB;
   ctx.r4 = kCourseB;

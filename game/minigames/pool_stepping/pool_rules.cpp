@@ -72,6 +72,25 @@ void start_side_motion(PPCContext& ctx, uint8_t* base, uint32_t side_address, ui
   side.code = code;
 }
 
+void start_due_hop(PPCContext& ctx, uint8_t* base, uint32_t side_address, uint32_t course,
+                   int32_t goal, bool only_moving) {
+  constexpr int32_t kReplacedFrames = 4;
+  PoolSideRecord& side = side_at(base, side_address);
+  if (side.pending_code == kNoPendingHop ||
+      (side.cancelled != 0 && side.played != kReplacedFrames)) {
+    return;
+  }
+  ctx.r3 = side_address;
+  ctx.r4 = course;
+  sub_826947F8(ctx, base);
+  if (only_moving && side.advance == 0) return;
+  if (between_edges(side.position, goal)) {
+    float_reaction(ctx, base, course, side.position, side.code, 0);
+  }
+  side.position = side.position + side.advance;
+  side.advance = 0;
+}
+
 uint32_t random_below(PPCContext& ctx, uint8_t* base, uint32_t n) {
   guest::Frame frame(ctx, base, 0x60);
   const uint32_t bound = frame.local(0x50);

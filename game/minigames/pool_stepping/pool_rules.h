@@ -82,6 +82,13 @@ inline uint32_t motion_character(const PoolSideRecord& side) {
 // the common tail of the wait, pre-start, idle and result motions.
 void start_side_motion(PPCContext& ctx, uint8_t* base, uint32_t side, uint16_t code);
 
+// Starts the side's pending hop motion when no long hop was cancelled or the
+// replaced motion has played 4 frames, with the float's take-off reaction and
+// the positions to add. `only_moving`: the reaction and the move only when
+// there are positions to add (the rival's rule).
+void start_due_hop(PPCContext& ctx, uint8_t* base, uint32_t side, uint32_t course, int32_t goal,
+                   bool only_moving);
+
 // ---- Calls into the neighbours ----
 
 // A random integer in [0, n) from the shared generator.
