@@ -171,7 +171,8 @@ PPC_FUNC_IMPL(__imp__sub_826969B8) {
   if (s.versus == 0) {
     const float speed = static_cast<float>(static_cast<int32_t>(load_u32(base, kDialogueSpeed)));
     const int32_t n = guest::to_s32(speed * guest::load_f32(base, kDialogueScale));
-    guest::store_u16(base, kDialogueTiming, static_cast<uint16_t>(3 * n + 9));
+    guest::store_u16(base, kDialogueTiming,
+                     static_cast<uint16_t>(3u * static_cast<uint32_t>(n) + 9u));
     guest::store_u8(base, kDialogueMode, 3);
   } else {
     const uint32_t sides[2][2] = {{kSideA, kCourseA}, {kSideB, kCourseB}};

@@ -109,6 +109,29 @@ TEST_F(PoolHopInputTest, TimingPointsOfTheFirstFrames) {
   }
 }
 
+// In the versus variant a press before the race start costs a wait motion
+// (15 frames when its entry has none) and gives no hop.
+TEST_F(PoolHopInputTest, PressBeforeTheRaceStartIsRefused) {
+  for (int32_t frames : {33, 0}) {
+    motion(13, 13, 0, 0x10D, frames);
+    reset_side();
+    state().versus = 1;
+    state().start_gate = 5;
+    a().input_enabled = 1;
+    started.clear();
+    pad(0x10, 0);
+    player_step();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].code, 0x10D);
+    EXPECT_EQ(a().countdown, frames != 0 ? frames : 15);
+    EXPECT_EQ(a().window, 0);
+    EXPECT_EQ(a().input_enabled, 0);
+    EXPECT_EQ(a().pending_code, kNoPendingHop);
+    EXPECT_EQ(a().position, 0);
+    EXPECT_EQ(state().start_gate, 5);
+  }
+}
+
 // Presses in the last frame of a motion are buffered: 1 on the press, 2 when
 // confirmed by a release, 3 when the window runs out; a third press while two
 // are buffered is ignored.

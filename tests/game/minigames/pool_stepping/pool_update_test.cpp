@@ -74,6 +74,48 @@ TEST_F(PoolUpdateTest, PreStartSkipStartsPlayThatFrame) {
   }
 }
 
+// The start of play: the single variant sets the dialogue timing 3n + 9 from
+// the scaled speed word (saturating); the versus variant gives both
+// characters their pre-start pose, the rival its first interval and cue 2.
+TEST_F(PoolUpdateTest, StartOfPlay) {
+  constexpr uint32_t kSpeed = 0x833BE2D8, kScale = 0x82BF6D94, kTiming = 0x833BC390;
+  struct Case {
+    uint32_t speed;
+    float scale;
+    uint16_t timing;
+  };
+  for (const Case& c : {Case{10, 1.5f, 54}, Case{0x7FFFFFFF, 2.0f, 6}}) {
+    put_u32(kSpeed, c.speed);
+    put_f32(kScale, c.scale);
+    state().timing_points = 5;
+    sub_826969B8(ctx, base);
+    EXPECT_EQ(u16(kTiming), c.timing);
+    EXPECT_EQ(u8(0x833BC37D), 3);
+    EXPECT_EQ(state().state, kPlay);
+    EXPECT_EQ(state().countdown, 200);
+    EXPECT_EQ(state().timing_points, 0);
+    EXPECT_EQ(state().display_frames, 15);
+  }
+  put_u16(kTiming, 0);
+  for (uint32_t k = 0; k < kMotionEntries; ++k) motion(k, 99, 0, 0, 0);
+  motion(4, 24, 0, 0x118, 12);
+  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == 0x826987A0) c.r3 = 37;
+  };
+  state().versus = 1;
+  sub_826969B8(ctx, base);
+  EXPECT_EQ(u16(kTiming), 0);
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_EQ(started[0].character, 0u);
+  EXPECT_EQ(started[1].character, 2u);
+  EXPECT_EQ(started[1].code, 0x118);
+  EXPECT_EQ(state().side_a.countdown, 12);
+  EXPECT_EQ(state().side_b.countdown, 37);
+  EXPECT_EQ(state().camera_cue, 2);
+  EXPECT_EQ(state().cue_frames, 32);
+  EXPECT_EQ(u32(0x82E253F4), 1u);
+}
+
 // An empty slot's index (255) reads the default pad record, not past the records.
 TEST_F(PoolUpdateTest, EmptySlotIndexReadsTheDefaultPad) {
   state().state = kPreStart;
