@@ -30,7 +30,7 @@ constexpr uint32_t kMotionLength = 0x8342D1F8;    // half: length of the motion 
 constexpr uint32_t kVacationOff = 0x833B7458;     // word: nonzero outside the vacation mode
 constexpr uint32_t kPlayerPosition = 0x833B53C0;  // the player's character position vector
 
-// Pad records (Part of the main loop): per controller slot a record index and
+// Pad records of the main loop: per controller slot a record index and
 // an active word; the default record stands in for an unbound slot.
 constexpr uint32_t kSlotRecordIndex = 0x83426228;
 constexpr uint32_t kSlotActive = 0x83426238;
