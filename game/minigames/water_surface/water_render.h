@@ -21,9 +21,11 @@ namespace velra::game::water_render {
 
 constexpr uint32_t kSampler4Texture = 0x839849A4;
 constexpr uint32_t kPassFlagIndex = 0x83986610;
+constexpr uint32_t kOtherVertexShader = 0x83986614;  // made with the others; no pass binds it
 constexpr uint32_t kSurfaceVertexShader = 0x83986618;
 constexpr uint32_t kMaskVertexShader = 0x8398661C;  // also of the stencil geometry
 constexpr uint32_t kTintVertexShader = 0x83986620;
+constexpr uint32_t kOtherPixelShader = 0x83986624;  // made with the others; no pass binds it
 constexpr uint32_t kSurfacePixelShader = 0x83986628;
 constexpr uint32_t kMaskPixelShader = 0x8398662C;
 constexpr uint32_t kTintPixelShader = 0x83986630;

@@ -19,13 +19,14 @@ using namespace velra::game::water;
 using guest::load_f32;
 using guest::load_u32;
 using guest::r32;
+namespace render = velra::game::water_render;
+using render::kDeclaration;
+using render::kDepthFormat;
+using render::kDisplayHeight;
+using render::kDisplayWidth;
+using render::kMaskSurface;
+using render::kStencilSurface;
 using velra::game::engine::kRenderContext;
-using velra::game::water_render::kDeclaration;
-using velra::game::water_render::kDepthFormat;
-using velra::game::water_render::kDisplayHeight;
-using velra::game::water_render::kDisplayWidth;
-using velra::game::water_render::kMaskSurface;
-using velra::game::water_render::kStencilSurface;
 
 // The water rendering byte.
 constexpr uint32_t kWaterRendering = 0x83983F33;
@@ -39,10 +40,14 @@ struct ShaderRow {
   ShaderKind kind;
 };
 constexpr ShaderRow kShaders[] = {
-    {0x83986618, 0x821CB908, ShaderKind::Vertex}, {0x83986614, 0x821CB7D0, ShaderKind::Vertex},
-    {0x8398661C, 0x821CC850, ShaderKind::Vertex}, {0x83986620, 0x821CCA78, ShaderKind::Vertex},
-    {0x83986628, 0x821CCBB0, ShaderKind::Pixel},  {0x83986624, 0x821CCB10, ShaderKind::Pixel},
-    {0x8398662C, 0x821CD260, ShaderKind::Pixel},  {0x83986630, 0x821CD3E0, ShaderKind::Pixel},
+    {render::kSurfaceVertexShader, 0x821CB908, ShaderKind::Vertex},
+    {render::kOtherVertexShader, 0x821CB7D0, ShaderKind::Vertex},
+    {render::kMaskVertexShader, 0x821CC850, ShaderKind::Vertex},
+    {render::kTintVertexShader, 0x821CCA78, ShaderKind::Vertex},
+    {render::kSurfacePixelShader, 0x821CCBB0, ShaderKind::Pixel},
+    {render::kOtherPixelShader, 0x821CCB10, ShaderKind::Pixel},
+    {render::kMaskPixelShader, 0x821CD260, ShaderKind::Pixel},
+    {render::kTintPixelShader, 0x821CD3E0, ShaderKind::Pixel},
 };
 constexpr uint32_t kDeclarationElements = 0x82B484E8;
 constexpr uint32_t kMaskTextureWord = kWaterMesh + offsetof(WaterMesh, mask_texture);
