@@ -24,7 +24,8 @@ using guest::Global;
 using watercraft::RaceVec4;
 
 constexpr uint32_t kSurfaceCount = 4;
-constexpr uint32_t kWaterRacers = 4;    // racer slots with a bow-wave and a wake producer
+constexpr uint32_t kWaterRacers =
+    watercraft::kRacerCount;            // each with a bow-wave and a wake producer
 constexpr uint32_t kLatticeSize = 256;  // rows and columns
 constexpr uint32_t kLatticeMask = 255;  // wrap mask of both
 constexpr uint32_t kVertexCount = kLatticeSize * kLatticeSize;  // 65,536
