@@ -149,7 +149,7 @@ PPC_FUNC_IMPL(__imp__sub_82658378) {
   auto& w = guest::at<WaveParams>(base, params);
   const int32_t racer = p.racer;
   const float one = k(base, kImageOne);
-  w.count = 0;
+  w.source_count = 0;
   w.speed = producers::random_spread(ctx, base, kDistanceScale, kSpeedSpread);
   w.crest_length = producers::random_spread(ctx, base, kCrestBase, kCrestSpread);
 

@@ -238,6 +238,10 @@ constexpr uint32_t kImageOne = 0x82063DE0;
 // ---- Views and addresses ----
 
 inline WaterState& water_state(uint8_t* base) { return guest::at<WaterState>(base, kWaterState); }
+// Header words several routines read on their own.
+constexpr Global<be<int32_t>> kEmitterCount{kWaterHeader + offsetof(WaterHeader, emitter_count)};
+constexpr Global<be<int32_t>> kTicksPerUpdate{kWaterHeader +
+                                              offsetof(WaterHeader, ticks_per_update)};
 inline WaterHeader& water_header(uint8_t* base) {
   return guest::at<WaterHeader>(base, kWaterHeader);
 }

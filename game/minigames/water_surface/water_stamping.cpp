@@ -13,7 +13,7 @@
 
 #include "minigames/water_surface/water_kernels.h"
 #include "minigames/water_surface/water_lattice.h"
-#include "minigames/water_surface/wave_source_stub.h"
+#include "minigames/water_surface/wave_records.h"
 #include "velra_pch.h"
 
 using namespace velra::game::water;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint32_t kEmitterBytes = 12;  // {ring address, ring size, -1}
 constexpr uint32_t kWakeGroupBytes = kWakeSlotsPerRacer * kSourceBytes;  // 2,480
-constexpr Global<be<int32_t>> kEmitterCount{kWaterHeader + offsetof(WaterHeader, emitter_count)};
 
 // A source in its starting state: finished, its slot number and parameters.
 void start_source(uint8_t* base, uint32_t source, int32_t slot, uint32_t params) {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "minigames/water_surface/water_records.h"
-#include "minigames/water_surface/wave_source_stub.h"
+#include "minigames/water_surface/wave_records.h"
 
 namespace velra::game::water {
 

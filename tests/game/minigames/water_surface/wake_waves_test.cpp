@@ -136,7 +136,7 @@ TEST_F(WakeWavesTest, AnExpiredProducerEmitsBothArmsAndSetsANewCountdown) {
   for (const Restart& r : restarts) {
     EXPECT_EQ(r.count, 3);
     EXPECT_EQ(r.factor, 1.5f);
-    EXPECT_EQ(r.params.count.get(), 0);
+    EXPECT_EQ(r.params.source_count.get(), 0);
     EXPECT_EQ(r.params.lowest.get(), 4.25f);
     EXPECT_EQ(r.params.highest.get(), 6.375f);
     EXPECT_EQ(r.params.wavelength.get(), 1.0f);

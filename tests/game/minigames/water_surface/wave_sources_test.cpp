@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "game_test.h"
-#include "minigames/water_surface/water_state_fields.h"
+#include "minigames/water_surface/water_records.h"
 #include "minigames/water_surface/wave_records.h"
 #include "ppc/unbuilt_routine.h"
 
