@@ -40,7 +40,9 @@ constexpr int32_t kCountdownStart = 200;
 constexpr int32_t kClosingFrames = 15;
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
-int32_t s32(const uint8_t* base, uint32_t a) { return static_cast<int32_t>(guest::load_u32(base, a)); }
+int32_t s32(const uint8_t* base, uint32_t a) {
+  return static_cast<int32_t>(guest::load_u32(base, a));
+}
 bool versus(uint8_t* base) { return pool_word(base, sf::kVersus).get() != 0; }
 uint32_t character_of(const uint8_t* base, uint32_t side) {
   return guest::load_u32(base, side + sd::kCharacter);
@@ -64,8 +66,7 @@ int32_t versus_start_gate(PPCContext& ctx, uint8_t* base, uint32_t word) {
 }
 
 // The text item on the display channel: the attempt caption and the closing item.
-void start_text_item(PPCContext& ctx, uint8_t* base, uint32_t at, uint16_t frames,
-                     uint8_t style) {
+void start_text_item(PPCContext& ctx, uint8_t* base, uint32_t at, uint16_t frames, uint8_t style) {
   guest::fill_guest(base, at, 0, 32);
   guest::store_u8(base, at + 1, 1);
   guest::store_u8(base, at + 3, 1);

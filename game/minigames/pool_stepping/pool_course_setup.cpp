@@ -38,7 +38,9 @@ constexpr uint32_t kCourseTries = 10000;
 constexpr uint32_t kButtonDraws = 64;
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
-int32_t s32(const uint8_t* base, uint32_t a) { return static_cast<int32_t>(guest::load_u32(base, a)); }
+int32_t s32(const uint8_t* base, uint32_t a) {
+  return static_cast<int32_t>(guest::load_u32(base, a));
+}
 
 // A random integer 0..n, both ends included, from the shared generator; the
 // bound travels in the word at `word`.
@@ -50,8 +52,8 @@ uint32_t random_upto(PPCContext& ctx, uint8_t* base, uint32_t word, uint32_t n) 
 }
 
 // Sine and cosine of a 16-bit angle.
-void sine_cosine(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, int32_t angle,
-                 float& s, float& c) {
+void sine_cosine(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, int32_t angle, float& s,
+                 float& c) {
   ctx.r3 = guest::sign_extend(angle);
   ctx.r4 = frame.local(0x50);
   ctx.r5 = frame.local(0x54);
@@ -184,8 +186,10 @@ PPC_FUNC_IMPL(__imp__sub_826955E0) {
   for (int l = 0; l < 4; ++l) d[l] = level.end[l].get() - level.start[l].get();
   const float square = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
   const float length = square > 0.0f ? std::sqrt(square) : 0.0f;
-  const int32_t n = guest::to_s32(guest::fma(length, f32(base, kLengthScale), f32(base, kLengthBias)));
-  pool_word(base, sf::kGoal) = n < kLowestGoal ? kLowestGoal : (n > kHighestGoal ? kHighestGoal : n);
+  const int32_t n =
+      guest::to_s32(guest::fma(length, f32(base, kLengthScale), f32(base, kLengthBias)));
+  pool_word(base, sf::kGoal) =
+      n < kLowestGoal ? kLowestGoal : (n > kHighestGoal ? kHighestGoal : n);
   pool_word(base, sf::kMaxFloats) = level.max_floats.get();
   const float bx = level.start[0], by = level.start[1], bz = level.start[2];
   pool_float(base, sf::kStartA + 0) = bx;

@@ -29,8 +29,12 @@ constexpr uint32_t kRipples = 0x83985490;
 constexpr int32_t kMostRipples = 16;
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
-int32_t s32(const uint8_t* base, uint32_t a) { return static_cast<int32_t>(guest::load_u32(base, a)); }
-void put_s32(uint8_t* base, uint32_t a, int32_t v) { guest::store_u32(base, a, static_cast<uint32_t>(v)); }
+int32_t s32(const uint8_t* base, uint32_t a) {
+  return static_cast<int32_t>(guest::load_u32(base, a));
+}
+void put_s32(uint8_t* base, uint32_t a, int32_t v) {
+  guest::store_u32(base, a, static_cast<uint32_t>(v));
+}
 
 struct Vec4 {
   float v[4];
@@ -135,9 +139,11 @@ void reaction_step(PPCContext& ctx, uint8_t* base, uint32_t rec, int32_t phase) 
   Vec4 pose_a = target_a, pose_b = target_b;
   const int32_t left = s32(base, rec + pf::kBlendLeft);
   if (left > 0) {
-    const float t = static_cast<float>(left) / static_cast<float>(s32(base, rec + pf::kBlendLength));
+    const float t =
+        static_cast<float>(left) / static_cast<float>(s32(base, rec + pf::kBlendLength));
     const float rest = f32(base, kOne) - t;
-    const Vec4 saved_a = load_vec(base, rec + pf::kSavedA), saved_b = load_vec(base, rec + pf::kSavedB);
+    const Vec4 saved_a = load_vec(base, rec + pf::kSavedA),
+               saved_b = load_vec(base, rec + pf::kSavedB);
     for (int l = 0; l < 4; ++l) {
       pose_a.v[l] = guest::fma(saved_a.v[l], t, guest::flush_denormal(target_a.v[l] * rest));
       pose_b.v[l] = guest::fma(saved_b.v[l], t, guest::flush_denormal(target_b.v[l] * rest));
@@ -154,7 +160,8 @@ void reaction_step(PPCContext& ctx, uint8_t* base, uint32_t rec, int32_t phase) 
   if (next >= s32(base, rec + pf::kReactionLength)) {
     guest::copy_guest(base, rec + pf::kSavedA, rec + pf::kPoseA, 16);
     guest::copy_guest(base, rec + pf::kSavedB, rec + pf::kPoseB, 16);
-    for (const uint32_t w : {pf::kPhaseCounter, pf::kSecondPhase, pf::kReactionPhase, pf::kEnergy}) {
+    for (const uint32_t w :
+         {pf::kPhaseCounter, pf::kSecondPhase, pf::kReactionPhase, pf::kEnergy}) {
       put_s32(base, rec + w, 0);
     }
     put_s32(base, rec + pf::kReactionLength, kRestLength);

@@ -53,7 +53,7 @@ constexpr uint32_t kPosition = 44, kInputEnabled = 48, kCancelledFrames = 64, kR
 constexpr uint32_t kPendingCode = 92, kPendingAdvance = 96, kCharacter = 100;
 constexpr uint32_t kGlide = 104, kReactionPair = 120, kResultWords = 128;
 // The words that a side reset clears.
-constexpr uint32_t kClearedWords[] = {4,  8,  20, 32, 36, 44, 52, 56, 60,
+constexpr uint32_t kClearedWords[] = {4,  8,  20, 32, 36, 44, 52,  56, 60,
                                       68, 76, 80, 84, 88, 96, 116, 128};
 }  // namespace side_field
 constexpr int32_t kResultFallen = 1, kResultGoal = 2;
@@ -119,11 +119,11 @@ inline const PoolCourseLevel& course_level(uint8_t* base, int32_t level) {
 // Float reaction `PoolFloatReaction`: 28-byte records at 0x82AE1DC0, ended by
 // the key 0xFFFF.
 struct PoolFloatReaction {
-  be<uint16_t> key;         // +0 a character motion code
-  be<uint16_t> unused;      // +2
-  be<int32_t> length[2];    // +4 frames of variant 0 and 1
-  be<uint32_t> frames_a[2]; // +12 keyframe arrays A (12 bytes a frame)
-  be<uint32_t> frames_b[2]; // +20 keyframe arrays B
+  be<uint16_t> key;          // +0 a character motion code
+  be<uint16_t> unused;       // +2
+  be<int32_t> length[2];     // +4 frames of variant 0 and 1
+  be<uint32_t> frames_a[2];  // +12 keyframe arrays A (12 bytes a frame)
+  be<uint32_t> frames_b[2];  // +20 keyframe arrays B
 };
 static_assert(sizeof(PoolFloatReaction) == 28 && offsetof(PoolFloatReaction, frames_a) == 12 &&
               offsetof(PoolFloatReaction, frames_b) == 20);
@@ -145,10 +145,10 @@ static_assert(kPopupSlots * sizeof(PoolScorePopup) == state_field::kPopupBytes);
 
 // Rival timing `PoolRivalTiming`: 4 bytes per girl at 0x82AC0894.
 struct PoolRivalTiming {
-  uint8_t lo;          // lowest base value
-  uint8_t hi;          // exclusive upper bound of the base value
-  uint8_t speed;       // divisor; above 200 counts as 200
-  uint8_t long_chance; // read by the rival's step
+  uint8_t lo;           // lowest base value
+  uint8_t hi;           // exclusive upper bound of the base value
+  uint8_t speed;        // divisor; above 200 counts as 200
+  uint8_t long_chance;  // read by the rival's step
 };
 static_assert(sizeof(PoolRivalTiming) == 4);
 constexpr uint32_t kRivalTimings = 0x82AC0894;

@@ -38,7 +38,8 @@ PPC_FUNC_IMPL(__imp__sub_82697850) {
   }
   for (const uint32_t f : {32u, 36u, 40u}) guest::store_f32(base, c + f, w0);
   guest::store_u8(base, c + cf::kPlaced, 1);
-  guest::store_u32(base, c + cf::kHeading, static_cast<uint32_t>(pool_word(base, sf::kHeading).get()));
+  guest::store_u32(base, c + cf::kHeading,
+                   static_cast<uint32_t>(pool_word(base, sf::kHeading).get()));
   guest::store_f32(base, c + 48, guest::load_f32(base, kOne));
   sub_8273FA10(ctx, base);
   const uint32_t v = (r32(ctx.r3) & 0x7FFFFFFFu) % 3;
@@ -58,8 +59,7 @@ PPC_FUNC_IMPL(__imp__sub_82697850) {
 // 0 divides by 1 and hi below lo gives the random part 0.
 PPC_FUNC_IMPL(__imp__sub_826987A0) {
   guest::Frame frame(ctx, base, 0x70);
-  const uint32_t character =
-      guest::load_u32(base, side_address(true) + side_field::kCharacter);
+  const uint32_t character = guest::load_u32(base, side_address(true) + side_field::kCharacter);
   const uint32_t girl =
       guest::load_u8(base, kCharacterNumbers + guest::load_u8(base, character + cf::kCode));
   const auto& timing = guest::at<PoolRivalTiming>(base, kRivalTimings + 4 * girl);

@@ -48,7 +48,8 @@ PPC_FUNC_IMPL(__imp__sub_82697668) {
   ctx.r5 = 0;
   sub_824C42E0(ctx, base);
   sub_82699518(ctx, base);
-  if (const uint32_t slot = active_camera_slot(base)) guest::store_u32(base, slot + 4132, 0xFFFFFFFFu);
+  if (const uint32_t slot = active_camera_slot(base))
+    guest::store_u32(base, slot + 4132, 0xFFFFFFFFu);
   if (const uint32_t slot = active_camera_slot(base)) {
     guest::store_u32(base, slot + 2932, 1);
     guest::store_u32(base, slot + 2928, 1);
@@ -60,7 +61,8 @@ PPC_FUNC_IMPL(__imp__sub_82697668) {
     sub_824C54F0(ctx, base);
   }
   close_dialogue_line(ctx, base);
-  for (uint32_t k = 0; k < 4; ++k) guest::store_u8(base, character_address(k) + character_field::kActive, 0);
+  for (uint32_t k = 0; k < 4; ++k)
+    guest::store_u8(base, character_address(k) + character_field::kActive, 0);
   kIntroDone(base) = 0;
   kMinigameOpen(base) = 1;
   kSceneByte(base) = 0;
