@@ -100,7 +100,7 @@ bool splash_key(int32_t key) { return key >= kSplashFirst && key <= kSplashLast;
 void add_ripple(PPCContext& ctx, uint8_t* base, uint32_t rec, const Vec4& pose_a, int32_t key) {
   const int32_t count = kRippleCount(base);
   guest::Frame frame(ctx, base, 0xA0);
-  const uint32_t matrix = frame.local(0x50);
+  const uint32_t matrix = (frame.local(0x50) + 15) & ~15u;  // the builder stores aligned rows
   const int32_t heading = s32(base, kPoolState + state_field::kHeading);
   ctx.r3 = matrix;
   ctx.f1 = static_cast<float>(heading) * f32(base, kAngleToRadians);
