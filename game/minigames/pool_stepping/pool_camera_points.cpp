@@ -29,7 +29,9 @@ constexpr int32_t kEndHeading = 0x8E38;
 constexpr int32_t kHeadingOffset = 0x6444;
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
-int32_t s32(const uint8_t* base, uint32_t a) { return static_cast<int32_t>(guest::load_u32(base, a)); }
+int32_t s32(const uint8_t* base, uint32_t a) {
+  return static_cast<int32_t>(guest::load_u32(base, a));
+}
 int32_t result(const uint8_t* base, bool rival) {
   return s32(base, side_address(rival) + sd::kResult);
 }
@@ -78,9 +80,8 @@ PPC_FUNC_IMPL(__imp__sub_82699008) {
   bool rival = false;
   if (versus(base)) {
     const int32_t a = result(base, false), b = result(base, true);
-    const bool played_no_more =
-        s32(base, side_address(false) + sd::kMotionPlayed) <=
-        s32(base, side_address(true) + sd::kMotionPlayed);
+    const bool played_no_more = s32(base, side_address(false) + sd::kMotionPlayed) <=
+                                s32(base, side_address(true) + sd::kMotionPlayed);
     rival = (b == kResultGoal && a != kResultGoal) ||
             (a == kResultGoal && b == kResultGoal && played_no_more &&
              pool_word(base, sf::kPlayerWon).get() == 0) ||

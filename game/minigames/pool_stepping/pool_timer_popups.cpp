@@ -27,10 +27,14 @@ constexpr uint32_t kPopupColours = 0x82AC1CB4;
 constexpr uint32_t kItemSize = 36;
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
-int32_t s32(const uint8_t* base, uint32_t a) { return static_cast<int32_t>(guest::load_u32(base, a)); }
+int32_t s32(const uint8_t* base, uint32_t a) {
+  return static_cast<int32_t>(guest::load_u32(base, a));
+}
 
+// Draws a 2D item at its own position.
 void draw_item(PPCContext& ctx, uint8_t* base, uint32_t item) {
   ctx.r3 = item;
+  ctx.r4 = 0;
   sub_824DF368(ctx, base);
 }
 
@@ -81,8 +85,9 @@ void update_popup(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t text, 
   guest::store_u32(base, item + 4, text);
   guest::store_f32(base, item + 8, static_cast<float>(px));
   guest::store_f32(base, item + 12, static_cast<float>(py));
-  guest::store_u32(base, item + 16,
-                   guest::load_u32(base, kPopupColours + 4 * static_cast<uint32_t>(popup.colour.get())));
+  guest::store_u32(
+      base, item + 16,
+      guest::load_u32(base, kPopupColours + 4 * static_cast<uint32_t>(popup.colour.get())));
   guest::store_u8(base, item + 20, 80);
   guest::store_u8(base, item + 21, 1);
   guest::store_f32(base, item + 24, w0);

@@ -57,6 +57,7 @@ class PoolFixture : public GameTest {
   int32_t word(uint32_t offset) const { return static_cast<int32_t>(u32(kState + offset)); }
   void set_word(uint32_t offset, int32_t v) { put_u32(kState + offset, static_cast<uint32_t>(v)); }
   float field(uint32_t offset) const { return f32(kState + offset); }
+  void pool_float_set(uint32_t offset, float v) { put_f32(kState + offset, v); }
   uint32_t side(bool rival) const { return pool::side_address(rival); }
   uint32_t position(bool course_b, int32_t i) const {
     return pool::position_address(pool::course_address(course_b), i);
