@@ -52,14 +52,6 @@ uint32_t girl_of(const uint8_t* base, uint32_t character) {
   return guest::load_u8(base, kCharacterNumbers + guest::load_u8(base, character + cf::kCode));
 }
 
-// A random integer 0..n through a stack word.
-uint32_t random_upto(PPCContext& ctx, uint8_t* base, uint32_t word, uint32_t n) {
-  guest::store_u32(base, word, n);
-  ctx.r3 = word;
-  sub_8273FAB8(ctx, base);
-  return r32(ctx.r3);
-}
-
 // The versus start gate: 42 + 6 x a random integer 0..10.
 int32_t versus_start_gate(PPCContext& ctx, uint8_t* base, uint32_t word) {
   return 42 + 6 * static_cast<int32_t>(random_upto(ctx, base, word, 10));
@@ -443,7 +435,8 @@ PPC_FUNC_IMPL(__imp__sub_82694E60) {
   const uint32_t list = kResultLists[list_index] + 80 * girl_of(base, character);
   uint32_t count = 0;
   while (count < 5 && guest::load_u16(base, list + 16 * count) != kNoMotion) ++count;
-  const uint32_t pick = count > 0 ? random_upto(ctx, base, frame.local(0x50), count - 1) : 0;
+  // An empty list draws as well (the bound wraps to 0) and takes entry 0.
+  const uint32_t pick = random_upto(ctx, base, frame.local(0x50), count - 1);
   const uint32_t entry = list + 16 * (pick < count ? pick : 0);
   uint32_t words = 0;
   for (uint32_t k = 1; k <= 3; ++k) words += guest::load_u32(base, entry + 4 * k) != 0 ? 1 : 0;

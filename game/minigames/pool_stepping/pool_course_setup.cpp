@@ -42,15 +42,6 @@ int32_t s32(const uint8_t* base, uint32_t a) {
   return static_cast<int32_t>(guest::load_u32(base, a));
 }
 
-// A random integer 0..n, both ends included, from the shared generator; the
-// bound travels in the word at `word`.
-uint32_t random_upto(PPCContext& ctx, uint8_t* base, uint32_t word, uint32_t n) {
-  guest::store_u32(base, word, n);
-  ctx.r3 = word;
-  sub_8273FAB8(ctx, base);
-  return r32(ctx.r3);
-}
-
 // Sine and cosine of a 16-bit angle.
 void sine_cosine(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, int32_t angle, float& s,
                  float& c) {
@@ -313,3 +304,14 @@ PPC_FUNC_IMPL(__imp__sub_82695D90) {
                    s_side, c);
   }
 }
+
+namespace velra::game::pool_stepping {
+
+uint32_t random_upto(PPCContext& ctx, uint8_t* base, uint32_t word, uint32_t n) {
+  guest::store_u32(base, word, n);
+  ctx.r3 = word;
+  sub_8273FAB8(ctx, base);
+  return r32(ctx.r3);
+}
+
+}  // namespace velra::game::pool_stepping

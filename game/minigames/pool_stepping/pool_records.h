@@ -172,6 +172,10 @@ inline uint32_t active_camera_slot(uint8_t* base) {
   return guest::load_u32(base, slot + 3620) != 0 ? slot : 0;
 }
 
+// A random integer 0..n, both ends included, from the shared generator; the
+// bound travels in the guest word at `word` (a stack word of the caller).
+uint32_t random_upto(PPCContext& ctx, uint8_t* base, uint32_t word, uint32_t n);
+
 // A side's starting values; its slot and character record are kept.
 inline void reset_side(uint8_t* base, uint32_t side) {
   const float w0 = guest::load_f32(base, kZero);

@@ -211,18 +211,7 @@ TEST_F(PoolCourseSetupTest, GeneratorThatNeverMatchesCourseAStillEndsTheSetUp) {
   // floats, a gap, ...), then only 0, so every course B comes out in the
   // same other pattern and every face button redraw gives the same value.
   constexpr uint32_t kWords = 0x40000000;
-  std::vector<uint32_t> ones(9, 0xF0000000u);
-  for (uint32_t i = 0; i < ones.size(); ++i) {
-    // The preimage of the tempered value, as the generator's words hold it.
-    uint32_t y = ones[i];
-    y ^= y >> 18;
-    y ^= (y << 15) & 0xEFC60000u;
-    uint32_t t = y;
-    for (int k = 0; k < 4; ++k) t = y ^ ((t << 7) & 0x9D2C5680u);
-    y = t;
-    t = y ^ (y >> 11);
-    put_u32(kWords + 4 * i, y ^ (t >> 11));
-  }
+  for (uint32_t i = 0; i < 9; ++i) put_u32(kWords + 4 * i, untempered_word(0xF0000000u));
   put_u32(kEngineRandom + 2496, kWords);
   put_u32(kEngineRandom + 2500, 0x7FFFFFFF);
   level(1, 100, 0, {1, 2, 3}, {1, 2, 13});  // N = 10

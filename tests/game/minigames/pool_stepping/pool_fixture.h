@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "minigames/volleyball/random_draws.h"
 #include "minigames/pool_stepping/pool_records.h"
 #include "ppc/unbuilt_routine.h"
 

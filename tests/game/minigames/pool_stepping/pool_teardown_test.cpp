@@ -127,14 +127,7 @@ TEST_F(PoolTeardownTest, RivalIntervalFromThePerGirlTiming) {
        }) {
     SCOPED_TRACE(testing::Message() << int{c.lo} << " " << int{c.hi} << " " << int{c.speed});
     put_bytes(timing, {c.lo, c.hi, c.speed, 0});
-    uint32_t y = c.draw;
-    y ^= y >> 18;
-    y ^= (y << 15) & 0xEFC60000u;
-    uint32_t t = y;
-    for (int k = 0; k < 4; ++k) t = y ^ ((t << 7) & 0x9D2C5680u);
-    y = t;
-    t = y ^ (y >> 11);
-    put_u32(kEngineRandom, y ^ (t >> 11));
+    put_u32(kEngineRandom, untempered_word(c.draw));
     put_u32(kEngineRandom + 2496, kEngineRandom);
     put_u32(kEngineRandom + 2500, 100);
     EXPECT_EQ(interval(), c.frames);
