@@ -201,5 +201,43 @@ TEST_F(PoolAttemptsTest, EndAfterAFinishWaitsForTheConfirmingPress) {
   }
 }
 
+TEST_F(PoolAttemptsTest, AttemptSetUpReadiesBothSidesAndTheVersusStartGate) {
+  constexpr uint32_t kSlots = 0x40010000;
+  put_u32(0x839BC490, kSlots);
+  put_u32(0x839BC4B8, 1);
+  put_u32(kSlots + 4144 + 3620, 1);
+  put_u32(0x83426238 + 4 * 2, 1);  // pad slot 2 is the first in use
+  for (const int32_t vs : {0, 1}) {
+    SCOPED_TRACE(vs);
+    // Two ready-motion draws, then the gate's: 7 of 0..10.
+    const uint32_t words[3] = {0, 0, 0xB0000000u};
+    for (uint32_t i = 0; i < 3; ++i) put_u32(kEngineRandom + 4 * i, untempered_word(words[i]));
+    put_u32(kEngineRandom + 2496, kEngineRandom);
+    put_u32(kEngineRandom + 2500, 100);
+    set_word(sf::kVersus, vs);
+    set_word(sf::kLevel, 1);
+    put_u32(side(true) + sd::kPosition, 9);
+    put_u32(side(true) + sd::kSlot, 0);
+    for (uint32_t k = 0; k < 4; ++k) put_u8(kPlayer + 152 * k + 10, 5);
+    sub_826966F0(ctx, base);
+    EXPECT_EQ(word(sf::kState), 1);
+    EXPECT_EQ(word(sf::kCountdown), 200);
+    EXPECT_EQ(u32(side(false) + sd::kSlot), 2u);
+    EXPECT_EQ(u32(side(false) + sd::kCharacter), kPlayer);
+    EXPECT_EQ(u32(side(true) + sd::kPosition), 0u);
+    EXPECT_EQ(u16(side(true) + sd::kPendingCode), 0xFFFFu);
+    EXPECT_EQ(u32(side(true) + sd::kSlot), vs ? 4u : 0u);
+    EXPECT_EQ(word(sf::kStartGate), vs ? 42 + 6 * 7 : 1);
+    const uint8_t active[4] = {1, vs ? uint8_t{0} : uint8_t{5}, vs ? uint8_t{1} : uint8_t{5},
+                               vs ? uint8_t{0} : uint8_t{5}};
+    for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(u8(kPlayer + 152 * k + 10), active[k]) << k;
+    // Camera mode 3 with the level's parameter.
+    EXPECT_EQ(u32(kSlots + 4144 + 2928), 3u);
+    EXPECT_EQ(u32(kSlots + 4144 + 2880 + 8), 2u);
+    EXPECT_EQ(u32(kSlots + 4144 + 2880 + 20), 768u);
+    EXPECT_EQ(word(sf::kDisplayState), 0);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
