@@ -14,13 +14,9 @@ namespace {
 using namespace velra::game::pool_stepping;
 using guest::r32;
 
-constexpr uint32_t kDisplayChannel = 0x833BC720;
 constexpr uint32_t kTextItem = 0x833BC7AC;
 constexpr Global<be<uint32_t>> kEventWord{0x833B7454};
 constexpr Global<uint8_t> kIntroDelay{0x83420500};
-constexpr Global<uint8_t> kMinigameOpen{0x833B74B3};
-constexpr uint32_t kCastSlots = 0x83426228, kCastActive = 0x83426238;
-constexpr uint32_t kPads = 0x834A3508;
 constexpr uint32_t kStartVoices = 0x82B36E7C;
 constexpr Global<uint8_t> kEventTeam{0x8349E1F7};
 constexpr uint32_t kPlacesSingle = 0x82AC1E40, kPlacesVersus = 0x82AC1E00;
@@ -55,7 +51,7 @@ void start_text_item(PPCContext& ctx, uint8_t* base, uint32_t at, uint16_t frame
   guest::store_u32(base, at + 4, 1);
   guest::store_u16(base, at + 8, frames);
   guest::store_u8(base, at + 16, style);
-  ctx.r3 = kDisplayChannel;
+  ctx.r3 = kTextChannel;
   ctx.r4 = kTextItem;
   ctx.r5 = at;
   sub_824DABF0(ctx, base);
@@ -93,9 +89,7 @@ void ready_character(CharacterState& character) {
 
 // Side A's press word of this frame.
 uint32_t player_presses(uint8_t* base) {
-  const auto slot = static_cast<uint32_t>(pool_state(base).side_a.slot.get());
-  const uint32_t index = guest::load_u32(base, kCastSlots + 4 * slot);
-  return guest::load_u32(base, kPads + 44 * index + 8);
+  return guest::load_u32(base, indexed_pad_record(base, pool_state(base).side_a.slot) + kPressWord);
 }
 
 // Payout screen with the three amounts, then the money: the carried money
@@ -215,7 +209,7 @@ PPC_FUNC_IMPL(__imp__sub_826965F8) {
   kIntroDelay(base) = 20;
   ctx.r3 = 1;
   sub_824FEF70(ctx, base);
-  kMinigameOpen(base) = 0;
+  guest::store_u8(base, kMinigameOpenByte, 0);
 }
 
 // Attempt set-up after the intro: caption, characters at the start, both
@@ -239,7 +233,7 @@ PPC_FUNC_IMPL(__imp__sub_826966F0) {
   }
   uint32_t slot = 0;
   for (uint32_t i = 0; i < 4; ++i) {
-    if (guest::load_u32(base, kCastActive + 4 * i) != 0) {
+    if (guest::load_u32(base, kSlotActive + 4 * i) != 0) {
       slot = i;
       break;
     }

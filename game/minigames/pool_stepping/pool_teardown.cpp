@@ -12,7 +12,6 @@ using guest::r32;
 constexpr uint32_t kPoolMinigame = 2;
 constexpr uint32_t kPayoutTable = 0x82AC1D1C;
 constexpr Global<be<uint32_t>> kSharedPopupOpen{0x833B93A0};
-constexpr Global<uint8_t> kMinigameOpen{0x833B74B3};
 constexpr Global<uint8_t> kSceneByte{0x833B851E};
 
 }  // namespace
@@ -63,7 +62,7 @@ PPC_FUNC_IMPL(__imp__sub_82697668) {
   close_dialogue_line(ctx, base);
   for (uint32_t k = 0; k < 4; ++k) character_at(base, character_address(k)).byte_10 = 0;
   guest::store_u8(base, kIntroDoneByte, 0);
-  kMinigameOpen(base) = 1;
+  guest::store_u8(base, kMinigameOpenByte, 1);
   kSceneByte(base) = 0;
 }
 
