@@ -104,6 +104,22 @@ TEST_F(PoolFloatAnimationTest, StartLooksTheReactionUpByTheLowHalfOfTheKey) {
   EXPECT_EQ(at(pf::kReactionKey), kSplashKey);
 }
 
+// A list without its end key is searched through one record per possible key
+// (65,536) and no further: a key in the last of them is found, one past them
+// is not.
+TEST_F(PoolFloatAnimationTest, SearchOfAListWithoutItsEndStopsAfterOneRecordPerKey) {
+  put_u16(kReactions + 56, 0);
+  reaction(0xFFFF, 700);
+  put_u16(kReactions + 28 * 0x10000u, 701);
+  start(700, 0);
+  EXPECT_EQ(at(pf::kReactionIndex), 0xFFFF);
+  EXPECT_EQ(at(pf::kReactionPhase), 1);
+  put_u32(kRec + pf::kReactionPhase, 0);
+  start(701, 0);
+  EXPECT_EQ(at(pf::kReactionPhase), 0);
+  EXPECT_EQ(at(pf::kReactionKey), 700);
+}
+
 TEST_F(PoolFloatAnimationTest, LandingBlendsOverTwoFramesThenEndsIntoTheBob) {
   start(kKey, 1);  // frames 1..3 of arrays A1 and B1, length 4
   step();          // t = 1: the saved pose
