@@ -1,8 +1,6 @@
 // The water's wave fronts: life cycle, restart, emitter rings, the wave
 // update over the three lists, the course-side factor, the random unit float
 // and the slot search.
-#include <fmt/format.h>
-
 #include <bit>
 #include <numbers>
 
@@ -10,7 +8,6 @@
 #include "minigames/water_surface/water_state_fields.h"
 #include "minigames/water_surface/wave_records.h"
 #include "minigames/watercraft_race/race_records.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -27,10 +24,6 @@ class WaveSourcesTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back(fmt::format("{:08X}({:08X})", address, guest::r32(c.r3)));
-      if (on_call) on_call(address);
-    });
     put_f32(kImageOne, 1.0f);
     put_f32(kImageZero, 0.0f);
     put_f32(0x8228BBA8, kFadeAB);
@@ -51,10 +44,6 @@ class WaveSourcesTest : public GameTest {
     put_u32(kRandomNext, kWaterRandom);
     put_u32(kRandomLeft, 100);
   }
-  void TearDown() override {
-    game::set_unbuilt_observer(nullptr);
-    GameTest::TearDown();
-  }
 
   WaveSource& source(uint32_t address) { return wave_source(base, address); }
   WaveParams& params(uint32_t index) { return guest::at<WaveParams>(base, kParams + 40 * index); }
@@ -64,9 +53,6 @@ class WaveSourcesTest : public GameTest {
     ctx.f1 = fade;
     sub_82657EF8(ctx, base);
   }
-
-  std::vector<std::string> calls;
-  std::function<void(uint32_t)> on_call;
 };
 
 // Words of the generator whose tempered values are 2^31 and 2^30: draws of
