@@ -7,7 +7,7 @@
 
 #include "core/engine/shader_state.h"
 #include "minigames/water_surface/water_sample.h"
-#include "minigames/water_surface/water_state_fields.h"
+#include "minigames/water_surface/water_records.h"
 #include "minigames/water_surface/wave_records.h"
 #include "velra_pch.h"
 

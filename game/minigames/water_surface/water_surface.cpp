@@ -8,9 +8,10 @@
 // and the stencil tint pass, each over the central grid and the two rings.
 PPC_FUNC_IMPL(__imp__sub_8265A560) {
   using namespace velra::game::water_render;
+  namespace water = velra::game::water;
   const uint32_t flags = word(base, kPassFlagTable + 4 * word(base, kPassFlagIndex));
   auto each_ring = [&](auto&& draw) {
-    for (uint32_t k = 0; k < kRingCount; ++k) draw(kRingRecord0 + kRingRecordBytes * k);
+    for (uint32_t k = 0; k < water::kRingCount; ++k) draw(water::ring_address(k));
   };
   auto ring_with_offset = [&](uint32_t offset) {
     return [&ctx, base, offset](uint32_t ring) {
@@ -21,14 +22,14 @@ PPC_FUNC_IMPL(__imp__sub_8265A560) {
   };
 
   sub_8265B1C0(ctx, base);
-  ctx.r3 = kMeshRecord;
+  ctx.r3 = water::kWaterMesh;
   sub_8265B560(ctx, base);
-  each_ring(ring_with_offset(kMaskRingOffset));
+  each_ring(ring_with_offset(water::kImageZero));
   sub_8265B6D0(ctx, base);
 
   ctx.r5 = flags;
   sub_8265AE60(ctx, base);
-  ctx.r3 = kMeshRecord;
+  ctx.r3 = water::kWaterMesh;
   ctx.r4 = flags;
   sub_8265C090(ctx, base);
   each_ring([&](uint32_t ring) {
@@ -38,7 +39,7 @@ PPC_FUNC_IMPL(__imp__sub_8265A560) {
   });
 
   sub_8265B830(ctx, base);
-  ctx.r3 = kMeshRecord;
+  ctx.r3 = water::kWaterMesh;
   sub_8265BB00(ctx, base);
   each_ring(ring_with_offset(kStencilRingOffset));
   sub_8265BCD0(ctx, base);

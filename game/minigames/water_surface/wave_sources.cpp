@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "core/engine/mt_random.h"
-#include "minigames/water_surface/water_state_fields.h"
+#include "minigames/water_surface/water_records.h"
 #include "minigames/water_surface/wave_records.h"
 #include "platform/crt/crt.h"
 #include "velra_pch.h"

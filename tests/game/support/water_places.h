@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "minigames/water_surface/water_state_fields.h"
+#include "minigames/water_surface/water_records.h"
 #include "minigames/water_surface/wave_records.h"
 
 namespace velra::test {

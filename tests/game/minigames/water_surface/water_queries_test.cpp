@@ -6,7 +6,7 @@
 
 #include "core/engine/shader_state.h"
 #include "game_test.h"
-#include "minigames/water_surface/water_state_fields.h"
+#include "minigames/water_surface/water_records.h"
 #include "minigames/water_surface/wave_records.h"
 #include "water_places.h"
 

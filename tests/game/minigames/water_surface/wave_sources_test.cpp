@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "game_test.h"
-#include "minigames/water_surface/water_state_fields.h"
+#include "minigames/water_surface/water_records.h"
 #include "minigames/water_surface/wave_records.h"
 #include "minigames/watercraft_race/race_records.h"
 
