@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "minigames/watercraft_events/effect_math.h"
 #include "minigames/watercraft_events/effect_records.h"
 #include "minigames/watercraft_physics/craft_math.h"
 #include "minigames/watercraft_race/race_records.h"
@@ -51,17 +52,7 @@ inline bool passes_gate(uint8_t* base, uint32_t racer_index) {
            rig(base, racer_index).horizontal_speed.get() < k(base, kGateSpeed));
 }
 
-// Water height at (x, z) on water patch 0, from the buffer the water workers
-// are not writing; r5 = a 20-byte scratch block.
-inline float water_height(PPCContext& ctx, uint8_t* base, uint32_t scratch, float x, float z) {
-  ctx.r5 = scratch;
-  ctx.r6 = 0;
-  ctx.r7 = (guest::load_u32(base, kWaterBufferIndex.address) + 1) % 2;
-  ctx.f1 = x;
-  ctx.f2 = z;
-  sub_82659828(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
+using effect_math::water_height;
 
 // Starts one effect emitter of `type` at `position` moving with `velocity`.
 // Through the function table: the entry a direct call reaches.
