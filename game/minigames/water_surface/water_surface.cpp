@@ -47,6 +47,7 @@ PPC_FUNC_IMPL(__imp__sub_8265A560) {
   sub_8265BCD0(ctx, base);
 }
 
+
 // Water height at (f1 = x, f2 = z) on patch r6 (160-byte records at
 // 0x834F7ED0) from height buffer r7, r5 = a 20-byte scratch record. Until the
 // height grid is read, every point is answered with the patch's base height
@@ -68,3 +69,4 @@ PPC_FUNC_IMPL(__imp__sub_826592B8) {
   ctx.v[1] = {};
   velra::game::unbuilt_routine(ctx, base, 0x826592B8);
 }
+
