@@ -27,7 +27,6 @@ using cm::k;
 using velra::game::engine::Vec4;
 using velra::game::watercraft::rig;
 
-constexpr uint32_t kOne = 0x82063DE0;
 constexpr uint32_t kHalf = 0x820BD90C;
 constexpr uint32_t kRootFloor = 0x823EB93C;      // smallest squared distance that is rooted
 constexpr uint32_t kFarDistance = 0x821E2778;    // distance from which the far value counts
@@ -103,7 +102,7 @@ int32_t new_countdown(PPCContext& ctx, uint8_t* base, int32_t racer) {
     v = ms::length3({q.x, q.y, q.z, q.w});
   }
   const float limit = k(base, kSpeedForCountdown);
-  const float f = v > limit ? limit / v : k(base, kOne);
+  const float f = v > limit ? limit / v : k(base, kImageOne);
   const float r = producers::random_unit(ctx, base);
   const int32_t n = guest::to_s32(guest::fma(r, k(base, kCountdownScale), k(base, kSideBase)));
   const int32_t units = guest::to_s32(static_cast<float>(n) * f);
@@ -114,7 +113,7 @@ int32_t new_countdown(PPCContext& ctx, uint8_t* base, int32_t racer) {
 
 // Bow-wave producer step: r3 = a `BowWaveProducer`.
 PPC_FUNC_IMPL(__imp__sub_826580F0) {
-  if (paused(base)) return;
+  if (kWaterPause(base) != 0) return;
   const uint32_t address = guest::r32(ctx.r3);
   BowWaveProducer& p = producer(base, address);
   const int32_t racer = p.racer;
@@ -149,8 +148,8 @@ PPC_FUNC_IMPL(__imp__sub_82658378) {
   const auto& line = guest::at<CourseLine>(base, guest::r32(ctx.r5));
   auto& w = guest::at<WaveParams>(base, params);
   const int32_t racer = p.racer;
-  const float one = k(base, kOne);
-  w.count = 0;
+  const float one = k(base, kImageOne);
+  w.source_count = 0;
   w.speed = producers::random_spread(ctx, base, kDistanceScale, kSpeedSpread);
   w.crest_length = producers::random_spread(ctx, base, kCrestBase, kCrestSpread);
 

@@ -11,7 +11,7 @@
 // racer outside 0..3 is taken as -1 (the surface keeps its own centre) and
 // the drawn surface is taken modulo 4, so no read leaves the racer array or
 // the four surface records.
-#include "minigames/water_surface/water_shared_records.h"
+#include "minigames/water_surface/water_records.h"
 #include "minigames/watercraft_physics/craft_math.h"
 #include "velra_pch.h"
 
@@ -27,8 +27,6 @@ constexpr uint32_t kHalf = 0x820BD90C;        // column spacing and centring fac
 constexpr uint32_t kRowSpacing = 0x823EB948;  // world units per row
 constexpr uint32_t kZToRows = 0x823EBEC8;     // world z to row-pair units
 constexpr uint32_t kRowsToZ = 0x823EBEC4;     // row-pair units to world z
-constexpr uint32_t kZero = 0x823E9434;
-constexpr uint32_t kOne = 0x82063DE0;
 constexpr uint32_t kCloseRange = 0x821E2778;
 constexpr uint32_t kCloseScale = 0x823EBEC0;
 
@@ -53,7 +51,7 @@ struct Origin {
 Origin lattice_origin(const uint8_t* base, float x, float z, int32_t columns, int32_t rows,
                       float column_spacing, float row_spacing) {
   const float h = k(base, kHalf);
-  const float zero = k(base, kZero);
+  const float zero = k(base, kImageZero);
   Origin o;
   o.width = static_cast<float>(columns) * column_spacing;
   o.depth = static_cast<float>(rows) * row_spacing;
@@ -70,10 +68,8 @@ float row_z(const uint8_t* base, int32_t iz) { return k(base, kRowsToZ) * static
 
 // The centre a surface follows: its racer's position, or its own centre.
 const RaceVec4& followed_centre(uint8_t* base, const WaterSurface& w) {
-  const int32_t racer = w.racer;
-  if (racer >= 0 && racer < static_cast<int32_t>(velra::game::watercraft::kRacerCount)) {
-    return velra::game::watercraft::rig(base, static_cast<uint32_t>(racer)).position;
-  }
+  const int32_t racer = followed_racer(w);
+  if (racer >= 0) return velra::game::watercraft::rig(base, static_cast<uint32_t>(racer)).position;
   return w.own_centre;
 }
 
@@ -81,13 +77,13 @@ const RaceVec4& followed_centre(uint8_t* base, const WaterSurface& w) {
 
 // Surface placement: r3 = a `WaterSurface` (left unchanged).
 PPC_FUNC_IMPL(__imp__sub_82656DA8) {
-  WaterSurface& w = surface(base, guest::r32(ctx.r3));
+  auto& w = guest::at<WaterSurface>(base, guest::r32(ctx.r3));
   w.previous[0] = w.buffer_column.get();
   w.previous[1] = w.buffer_row.get();
-  w.previous[2] = w.origin_column.get();
-  w.previous[3] = w.origin_row.get();
+  w.previous[2] = w.lattice_column.get();
+  w.previous[3] = w.lattice_row.get();
   const RaceVec4 centre = followed_centre(base, w);
-  const int32_t columns = w.columns, rows = w.rows;
+  const int32_t columns = w.row_stride, rows = w.row_count;
   const Origin o =
       lattice_origin(base, centre.x, centre.z, columns, rows, k(base, kHalf), k(base, kRowSpacing));
   const float low_x = static_cast<float>(o.ix);
@@ -100,28 +96,27 @@ PPC_FUNC_IMPL(__imp__sub_82656DA8) {
   if (wx < 0) wx = wrap_add(wx, columns);
   int32_t wz = remainder(o.iz, rows);
   if (wz < 0) wz = wrap_add(wz, rows);
-  w.origin_column = twice(o.ix);
-  w.origin_row = twice(o.iz);
+  w.lattice_column = twice(o.ix);
+  w.lattice_row = twice(o.iz);
   w.buffer_column = remainder(twice(wx), columns);
   w.buffer_row = remainder(twice(wz), rows);
-  w.frame_centre = centre;
+  w.centre = centre;
 }
 
 // Drawn-grid placement: r3 = the mesh record. Flips it to its other vertex
 // buffer and stores the drawn surface's and the drawn grid's origins for that
 // buffer; the other buffer's entries keep the frame in which it was filled.
 PPC_FUNC_IMPL(__imp__sub_8265AA10) {
-  if (paused(base)) return;
+  if (kWaterPause(base) != 0) return;
   const uint32_t mesh = guest::r32(ctx.r3);
   auto& m = guest::at<WaterMesh>(base, mesh);
-  const int32_t g = wrap_add(m.buffer, 1) % 2;
-  m.buffer = g;
-  const uint32_t drawn = guest::load_u32(base, kDrawnSurface) & 3;
-  const WaterSurface& d = surface(base, kSurfaces + sizeof(WaterSurface) * drawn);
-  const WaterSurface& first = surface(base, kSurfaces);
-  const int32_t columns = first.columns, rows = first.rows;
+  const int32_t g = wrap_add(static_cast<int32_t>(m.vertex_buffer.get()), 1) % 2;
+  m.vertex_buffer = static_cast<uint32_t>(g);
+  const WaterSurface& d = water_surface(base, drawn_surface(base));
+  const WaterSurface& first = water_surface(base, 0);
+  const int32_t columns = first.row_stride, rows = first.row_count;
   const RaceVec4 centre = followed_centre(base, d);
-  const float sx = m.column_spacing, sz = m.row_spacing;
+  const float sx = m.cell_width, sz = m.row_spacing;
   const Origin o = lattice_origin(base, centre.x, centre.z, columns, rows, sx, sz);
   const uint32_t surface_x = mesh + offsetof(WaterMesh, surface_origin) + 8 * g;
   const uint32_t grid_x = mesh + offsetof(WaterMesh, grid_origin) + 8 * g;
@@ -129,8 +124,8 @@ PPC_FUNC_IMPL(__imp__sub_8265AA10) {
   const float z = row_z(base, o.iz);
   guest::store_f32(base, surface_x, x);
   guest::store_f32(base, surface_x + 4, z);
-  m.origin_column = twice(o.ix);
-  m.origin_row = twice(o.iz);
+  m.lattice_column = twice(o.ix);
+  m.lattice_row = twice(o.iz);
   const int32_t inset_columns = wrap_add(columns, -240) / 2;
   const int32_t inset_rows = wrap_add(rows, -240) / 2;
   guest::store_f32(base, grid_x, guest::fma(static_cast<float>(inset_columns), sx, x));
@@ -142,8 +137,8 @@ PPC_FUNC_IMPL(__imp__sub_8265AA10) {
 // in the image's clamp range).
 PPC_FUNC_IMPL(__imp__sub_82659700) {
   constexpr uint32_t kRacers = velra::game::watercraft::kRacerCount;
-  const float zero = k(base, kZero);
-  const float one = k(base, kOne);
+  const float zero = k(base, kImageZero);
+  const float one = k(base, kImageOne);
   const float range = k(base, kCloseRange);
   const float scale = k(base, kCloseScale);
   Vec4 p[kRacers];

@@ -20,8 +20,6 @@ using cm::k;
 using velra::game::engine::Mat4;
 using velra::game::engine::Vec4;
 
-constexpr uint32_t kOne = 0x82063DE0;
-constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kWakeSpeed = 0x821CB62C;  // speed threshold
 constexpr uint32_t kWakeScale = 0x821CE4D0;
 constexpr uint32_t kWakeBase = 0x821CD6D4;  // also the lowest strength's share
@@ -74,7 +72,7 @@ void emit_front(PPCContext& ctx, uint8_t* base, const WakeProducer& p, const Arm
   w.crest_length = producers::random_spread(ctx, base, kCrestBase, kCrestSpread);
   w.lowest = p.strength * k(base, kWakeBase);
   w.highest = p.strength * k(base, kHighestShare);
-  w.wavelength = k(base, kOne);
+  w.wavelength = k(base, kImageOne);
   const Mat4 turn = rotation_about_y(ctx, base, heading);
   const Mat4 spread = rotation_about_y(ctx, base, k(base, arm.angle));
   const Vec4 v1{k(base, arm.offset), 0.0f,
@@ -94,7 +92,7 @@ void emit_front(PPCContext& ctx, uint8_t* base, const WakeProducer& p, const Arm
 
 // Wake producer step: r3 = a `WakeProducer`.
 PPC_FUNC_IMPL(__imp__sub_82658740) {
-  if (paused(base)) return;
+  if (kWaterPause(base) != 0) return;
   auto& p = guest::at<WakeProducer>(base, guest::r32(ctx.r3));
   const int32_t racer = p.racer;
   if (!producers::is_racer(racer)) return;
@@ -122,6 +120,6 @@ PPC_FUNC_IMPL(__imp__sub_82658740) {
   }
   // The draw only advances the generator: the unit float is scaled by zero.
   const float r0 = producers::random_unit(ctx, base);
-  const int32_t n = guest::to_s32(guest::fma(r0, k(base, kZero), k(base, kCountdownBase)));
+  const int32_t n = guest::to_s32(guest::fma(r0, k(base, kImageZero), k(base, kCountdownBase)));
   p.countdown = static_cast<int32_t>(3u * static_cast<uint32_t>(n));
 }

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "guest.h"
-#include "minigames/water_surface/water_kernels.h"
+#include "minigames/water_surface/water_records.h"
 
 namespace velra::game::water {
 

@@ -11,6 +11,7 @@
 using namespace velra::game::water_render;
 namespace rh = velra::game::render_helpers;
 namespace engine = velra::game::engine;
+namespace water = velra::game::water;
 
 namespace {
 
@@ -70,9 +71,9 @@ PPC_FUNC_IMPL(__imp__sub_8265B560) {
 PPC_FUNC_IMPL(__imp__sub_8265CC18) {
   const uint32_t ring = guest::r32(ctx.r3);
   const float offset = static_cast<float>(ctx.f1);
-  if (word(base, ring) == 0xFFFFFFFFu) return;
-  publish_world(ctx, base, f32(base, ring + kRingOffsetX), f32(base, ring + kRingHeight) + offset,
-                f32(base, ring + kRingOffsetZ), f32(base, kOne));
+  const auto& r = guest::at<water::WaterRing>(base, ring);
+  if (r.index.get() == -1) return;
+  publish_world(ctx, base, r.offset_x, r.height + offset, r.offset_z, f32(base, water::kImageOne));
   draw_ring_strip(ctx, base, ring);
 }
 
@@ -88,9 +89,10 @@ PPC_FUNC_IMPL(__imp__sub_8265B6D0) {
   sub_8273BAC8(ctx, base);
   {
     auto& context = engine::render_context(base, engine::kRenderContext);
-    velra::platform::d3d::resolve_render_target(ctx, base, frame.sp(), device(base), 0,
-                                                word(base, kMaskTexture), 0, resolve_colour,
-                                                context.clear_depth, context.clear_stencil);
+    velra::platform::d3d::resolve_render_target(
+        ctx, base, frame.sp(), device(base), 0,
+        guest::at<water::WaterMesh>(base, water::kWaterMesh).mask_texture, 0, resolve_colour,
+        context.clear_depth, context.clear_stencil);
   }
   restore_default_clear(base);
   ctx.r3 = engine::kRenderContext;

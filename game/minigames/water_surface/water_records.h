@@ -15,14 +15,17 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "minigames/watercraft_race/race_records.h"
 
 namespace velra::game::water {
 
 using guest::be;
 using guest::Global;
+using watercraft::RaceVec4;
 
 constexpr uint32_t kSurfaceCount = 4;
-constexpr uint32_t kWaterRacers = 4;    // racer slots with a bow-wave and a wake producer
+constexpr uint32_t kWaterRacers =
+    watercraft::kRacerCount;            // each with a bow-wave and a wake producer
 constexpr uint32_t kLatticeSize = 256;  // rows and columns
 constexpr uint32_t kLatticeMask = 255;  // wrap mask of both
 constexpr uint32_t kVertexCount = kLatticeSize * kLatticeSize;  // 65,536
@@ -35,6 +38,7 @@ constexpr uint32_t kBowSlots = 80;                              // list B
 constexpr uint32_t kWakeSlotsPerRacer = 20;                     // list C, per racer
 constexpr uint32_t kSourceBytes = 124;                          // one wave source
 constexpr uint32_t kParamsBytes = 40;                           // one wave parameter record
+constexpr uint32_t kRingCount = 2;                              // outer rings round the grid
 
 // Header, 10 words at 0x834F7EA8.
 struct WaterHeader {
@@ -61,11 +65,6 @@ struct WaterVertex {
 };
 static_assert(sizeof(WaterVertex) == 8);
 
-struct WaterVec4 {
-  be<float> x, y, z, w;
-};
-static_assert(sizeof(WaterVec4) == 16);
-
 // One simulated surface, 160 bytes; surface k at 0x834F7ED0 + 160 * k.
 struct WaterSurface {
   be<int32_t> index;           // +0: k
@@ -88,8 +87,8 @@ struct WaterSurface {
   be<int32_t> previous[4];     // +80..+92: last frame's +72, +76, +64, +68
   be<float> low_x, low_z;      // +96, +100
   be<float> high_x, high_z;    // +104, +108
-  WaterVec4 own_centre;        // +112: used while +4 is -1
-  WaterVec4 centre;            // +128: centre used in this frame
+  RaceVec4 own_centre;         // +112: used while +4 is -1
+  RaceVec4 centre;             // +128: centre used in this frame
   be<uint32_t> step_count;     // +144: kernel steps since the set-up
   uint8_t unused_148[12];      // +148
 };
@@ -123,7 +122,7 @@ struct WaterMesh {
   be<uint32_t> vertex_bytes;              // +172: 929,296
   be<uint32_t> index_bytes;               // +176: 231,840
   be<uint32_t> scratch_cursor;            // +180: allocation cursor in the GPU scratch area
-  uint8_t unused_184[4];                  // +184
+  be<uint32_t> texture_frame;             // +184: the water's texture frame counter, 0 to 19
   be<uint32_t> mask_texture;              // +188: receives the half-resolution water mask
   be<uint32_t> settings_copy;             // +192: copy of the word at 0x833B89C0
   be<uint32_t> declaration;               // +196: the water's vertex declaration
@@ -133,7 +132,7 @@ static_assert(offsetof(WaterMesh, surface_origin) == 28 && offsetof(WaterMesh, g
               offsetof(WaterMesh, vertex_header_address) == 60 &&
               offsetof(WaterMesh, index_header) == 132 &&
               offsetof(WaterMesh, scratch_cursor) == 180 &&
-              offsetof(WaterMesh, declaration) == 196);
+              offsetof(WaterMesh, texture_frame) == 184 && offsetof(WaterMesh, declaration) == 196);
 
 // Outer ring record, 132 bytes; ring k at 0x838FA918 + 132 * k.
 struct WaterRing {
@@ -178,7 +177,7 @@ struct WaterState {
   uint8_t wake_sources[4 * kWakeSlotsPerRacer * kSourceBytes];  // 0x834F8150: list C
   WaterVertex buffers[kSurfaceCount][2][kBufferVertices];       // 0x834FA810
   WaterMesh mesh;                                               // 0x838FA850
-  WaterRing rings[2];                                           // 0x838FA918
+  WaterRing rings[kRingCount];                                  // 0x838FA918
 };
 
 constexpr uint32_t kWaterState = 0x834F0E74;
@@ -223,7 +222,8 @@ constexpr Global<be<int32_t>> kCurrentEvent{0x833B7454};  // the worker step wor
 constexpr Global<be<float>> kFrameStepFactor{0x833B84CC};
 constexpr Global<uint8_t> kWaterReady{0x8342D1FA};  // set by the set-up, cleared by the race
 constexpr Global<be<int32_t>> kDeclarationRequest{0x82E71D94};  // create-once flag
-constexpr Global<be<uint32_t>> kTextureFrame{0x838FA908};       // 0 to 19
+// 0x838FA908: the mesh record's texture frame counter.
+constexpr Global<be<uint32_t>> kTextureFrame{kWaterMesh + offsetof(WaterMesh, texture_frame)};
 constexpr uint32_t kTextureFrames = 20;
 constexpr uint32_t kWaterRandom = 0x83CAA2E8;  // the water's own MT19937 generator
 constexpr uint32_t kCourseTable = 0x82B48D40;  // 20-byte rows, game image
@@ -238,10 +238,14 @@ constexpr uint32_t kImageOne = 0x82063DE0;
 // ---- Views and addresses ----
 
 inline WaterState& water_state(uint8_t* base) { return guest::at<WaterState>(base, kWaterState); }
+// Header words several routines read on their own.
+constexpr Global<be<int32_t>> kEmitterCount{kWaterHeader + offsetof(WaterHeader, emitter_count)};
+constexpr Global<be<int32_t>> kTicksPerUpdate{kWaterHeader +
+                                              offsetof(WaterHeader, ticks_per_update)};
 inline WaterHeader& water_header(uint8_t* base) {
   return guest::at<WaterHeader>(base, kWaterHeader);
 }
-constexpr uint32_t surface_address(uint32_t k) { return kSurfaces + 160 * k; }
+constexpr uint32_t surface_address(uint32_t k) { return kSurfaces + sizeof(WaterSurface) * k; }
 inline WaterSurface& water_surface(uint8_t* base, uint32_t k) {
   return guest::at<WaterSurface>(base, surface_address(k));
 }
@@ -249,7 +253,7 @@ inline WaterSurface& water_surface(uint8_t* base, uint32_t k) {
 constexpr uint32_t height_buffer_address(uint32_t k, uint32_t b) {
   return kHeightBuffers + kSurfaceBufferStride * k + kBufferBytes * b;
 }
-constexpr uint32_t ring_address(uint32_t k) { return kWaterRings + 132 * k; }
+constexpr uint32_t ring_address(uint32_t k) { return kWaterRings + sizeof(WaterRing) * k; }
 
 // The water trusts the race with the drawn surface and the racer a surface
 // follows; both are kept inside their ranges where they are used: the drawn

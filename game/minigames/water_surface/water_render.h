@@ -1,9 +1,9 @@
-// The water render pass: the guest globals its sub-passes read (the GPU mesh
-// record of the central grid, the two outer ring records, the water render
-// resources made once by the resource set-up) and the steps they share: the
-// world publication, the tracked sampler states written into the device's
-// fetch constants, the strip draw of one record and the clears that go
-// through the render context's last-clear record.
+// The water render pass: the water render resources its sub-passes read
+// (made once by the resource set-up; the GPU mesh record of the central grid
+// and the two outer ring records are the water's records) and the steps they
+// share: the world publication, the tracked sampler states written into the
+// device's fetch constants, the strip draw of one record and the clears that
+// go through the render context's last-clear record.
 #pragma once
 
 #include <cstddef>
@@ -12,47 +12,20 @@
 
 #include "core/engine/render_context.h"
 #include "guest.h"
+#include "minigames/water_surface/water_records.h"
 #include "velra_pch.h"
 
 namespace velra::game::water_render {
-
-// ---- Geometry records of the water ----
-
-// GPU mesh record of the central grid.
-constexpr uint32_t kMeshRecord = 0x838FA850;
-constexpr uint32_t kMeshStartIndex = 0;      // u32
-constexpr uint32_t kMeshPrimitives = 4;      // u32 strip primitive count
-constexpr uint32_t kMeshBufferInUse = 8;     // u32 g, the vertex buffer drawn
-constexpr uint32_t kMeshOffsetX = 28;        // f32 + 8g
-constexpr uint32_t kMeshOffsetZ = 32;        // f32 + 8g
-constexpr uint32_t kMeshVertexBuffers = 60;  // u32 + 4g, vertex-buffer header
-constexpr uint32_t kMeshIndexBuffer = 164;   // u32 index-buffer header
-constexpr uint32_t kMaskTexture = kMeshRecord + 188;
-
-// Ring records k = 0, 1; a first word of -1 marks a ring that is not drawn.
-constexpr uint32_t kRingRecord0 = 0x838FA918;
-constexpr uint32_t kRingRecordBytes = 132;
-constexpr uint32_t kRingCount = 2;
-constexpr uint32_t kRingOffsetX = 4;        // f32
-constexpr uint32_t kRingOffsetZ = 8;        // f32
-constexpr uint32_t kRingHeight = 20;        // f32
-constexpr uint32_t kRingStartIndex = 44;    // u32
-constexpr uint32_t kRingPrimitives = 48;    // u32
-constexpr uint32_t kRingVertexBuffer = 52;  // u32 vertex-buffer header
-constexpr uint32_t kRingIndexBuffer = 120;  // u32 index-buffer header
-
-// The water's rest level and the texture frame counter of the drawn surface.
-constexpr uint32_t kRestLevel = 0x834F7ECC;
-constexpr uint32_t kFrameCounter = 0x838FA908;
-constexpr uint32_t kAnimationFrames = 20;
 
 // ---- Water render resources (made by the resource set-up) ----
 
 constexpr uint32_t kSampler4Texture = 0x839849A4;
 constexpr uint32_t kPassFlagIndex = 0x83986610;
+constexpr uint32_t kOtherVertexShader = 0x83986614;  // made with the others; no pass binds it
 constexpr uint32_t kSurfaceVertexShader = 0x83986618;
 constexpr uint32_t kMaskVertexShader = 0x8398661C;  // also of the stencil geometry
 constexpr uint32_t kTintVertexShader = 0x83986620;
+constexpr uint32_t kOtherPixelShader = 0x83986624;  // made with the others; no pass binds it
 constexpr uint32_t kSurfacePixelShader = 0x83986628;
 constexpr uint32_t kMaskPixelShader = 0x8398662C;
 constexpr uint32_t kTintPixelShader = 0x83986630;
@@ -64,14 +37,15 @@ constexpr uint32_t kSurfaceTexture1 = 0x8398664C;
 constexpr uint32_t kSurfaceTexture2 = 0x83986650;
 constexpr uint32_t kSurfaceTexture3 = 0x83986654;
 constexpr uint32_t kShadingParameter = 0x83986658;  // f32
+constexpr uint32_t kDepthFormat = 0x2D200196;       // format of the depth-stencil surfaces
 
 // Pass-flag table of the game image, indexed by the word kPassFlagIndex; bit
 // value 4 of the selected word enables the surface pass.
 constexpr uint32_t kPassFlagTable = 0x82B48DA4;
 constexpr uint32_t kPassFlagSurface = 4;
 
-// Height offsets of the ring draws in the mask and in the stencil pass.
-constexpr uint32_t kMaskRingOffset = 0x823E9434;
+// Height offset of the ring draws in the stencil pass (the mask pass draws
+// them with the image zero).
 constexpr uint32_t kStencilRingOffset = 0x8228A5C0;
 
 // ---- Engine globals ----
@@ -81,10 +55,6 @@ constexpr uint32_t kDisplayHeight = 0x83DC8684;
 // The six default words of the render context's last-clear record.
 constexpr uint32_t kDefaultClearRecord = 0x82E53958;
 constexpr uint32_t kClearRecord = engine::kRenderContext + 1236;
-
-// Image floats: the unit and the zero component.
-constexpr uint32_t kOne = 0x82063DE0;
-constexpr uint32_t kZero = 0x823E9434;
 
 // Render states of the platform runtime: triangle strips, quads.
 constexpr uint32_t kPrimitiveStrip = 6;

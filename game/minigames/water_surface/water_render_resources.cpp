@@ -9,6 +9,7 @@
 // draws no primitives, a ring's index word is -1).
 #include <algorithm>
 
+#include "minigames/water_surface/water_render.h"
 #include "minigames/water_surface/water_resources.h"
 #include "velra_pch.h"
 
@@ -18,14 +19,17 @@ using namespace velra::game::water;
 using guest::load_f32;
 using guest::load_u32;
 using guest::r32;
+namespace render = velra::game::water_render;
+using render::kDeclaration;
+using render::kDepthFormat;
+using render::kDisplayHeight;
+using render::kDisplayWidth;
+using render::kMaskSurface;
+using render::kStencilSurface;
+using velra::game::engine::kRenderContext;
 
-constexpr uint32_t kRenderContext = 0x83DC4EE8;
-constexpr uint32_t kDisplayWidth = 0x83DC8680;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
-
-// The water rendering byte and the water's texture frame counter.
+// The water rendering byte.
 constexpr uint32_t kWaterRendering = 0x83983F33;
-constexpr uint32_t kTextureFrame = 0x838FA908;
 
 // The shaders, made in this order from the game image's microcode; the first
 // word also tells whether the objects exist.
@@ -36,19 +40,19 @@ struct ShaderRow {
   ShaderKind kind;
 };
 constexpr ShaderRow kShaders[] = {
-    {0x83986618, 0x821CB908, ShaderKind::Vertex}, {0x83986614, 0x821CB7D0, ShaderKind::Vertex},
-    {0x8398661C, 0x821CC850, ShaderKind::Vertex}, {0x83986620, 0x821CCA78, ShaderKind::Vertex},
-    {0x83986628, 0x821CCBB0, ShaderKind::Pixel},  {0x83986624, 0x821CCB10, ShaderKind::Pixel},
-    {0x8398662C, 0x821CD260, ShaderKind::Pixel},  {0x83986630, 0x821CD3E0, ShaderKind::Pixel},
+    {render::kSurfaceVertexShader, 0x821CB908, ShaderKind::Vertex},
+    {render::kOtherVertexShader, 0x821CB7D0, ShaderKind::Vertex},
+    {render::kMaskVertexShader, 0x821CC850, ShaderKind::Vertex},
+    {render::kTintVertexShader, 0x821CCA78, ShaderKind::Vertex},
+    {render::kSurfacePixelShader, 0x821CCBB0, ShaderKind::Pixel},
+    {render::kOtherPixelShader, 0x821CCB10, ShaderKind::Pixel},
+    {render::kMaskPixelShader, 0x821CD260, ShaderKind::Pixel},
+    {render::kTintPixelShader, 0x821CD3E0, ShaderKind::Pixel},
 };
-constexpr uint32_t kDeclarationWord = 0x83986634;
 constexpr uint32_t kDeclarationElements = 0x82B484E8;
 constexpr uint32_t kMaskTextureWord = kWaterMesh + offsetof(WaterMesh, mask_texture);
-constexpr uint32_t kColourSurfaceWord = 0x83986638;
-constexpr uint32_t kDepthSurfaceWord = 0x8398663C;
 constexpr uint32_t kMaskFormat = 0x04900102;
 constexpr uint32_t kColourFormat = 0x18280186;
-constexpr uint32_t kDepthFormat = 0x2D200196;
 constexpr uint32_t kRenderTargetUsage = 1;
 
 // The central grid: 241 x 241 vertices of 16 bytes, one strip of 16-bit
@@ -110,7 +114,7 @@ void create_objects(PPCContext& ctx, uint8_t* base) {
   create_shaders(ctx, base);
   ctx.r3 = kRenderContext;
   ctx.r4 = kDeclarationElements;
-  ctx.r5 = kDeclarationWord;
+  ctx.r5 = kDeclaration;
   sub_82410D68(ctx, base);
 
   const uint32_t width = load_u32(base, kDisplayWidth), height = load_u32(base, kDisplayHeight);
@@ -127,10 +131,10 @@ void create_objects(PPCContext& ctx, uint8_t* base) {
   guest::Frame frame(ctx, base, 0x70);
   const uint32_t params = frame.local(0x60);
   create_surface(ctx, base, params, frame.sp(), width >> 1, height >> 1, kColourFormat, 0,
-                 kColourSurfaceWord);
+                 kMaskSurface);
   const uint32_t blocks = ((width + 79) / 80) * ((height + 15) / 16);
   create_surface(ctx, base, params, frame.sp(), width, height, kDepthFormat, blocks,
-                 kDepthSurfaceWord);
+                 kStencilSurface);
 }
 
 }  // namespace
@@ -159,8 +163,8 @@ void set_up_index_header(PPCContext& ctx, uint8_t* base, uint32_t header, uint32
 uint32_t take_scratch(uint8_t* base, uint32_t bytes) {
   auto& record = mesh(base);
   const uint64_t rounded = (uint64_t{bytes} + 15) & ~uint64_t{15};
-  guest::store_u32(base, kScratchUsed,
-                   load_u32(base, kScratchUsed) + static_cast<uint32_t>(rounded));
+  auto& taken = water_state(base).scratch_taken;
+  taken = taken.get() + static_cast<uint32_t>(rounded);
   const uint32_t start = load_u32(base, kScratchStartWord);
   const uint64_t limit = std::min(uint64_t{start} + kScratchAreaBytes, uint64_t{1} << 32);
   const uint32_t cursor = record.scratch_cursor;
@@ -211,7 +215,7 @@ void unlock_buffer(PPCContext& ctx, uint8_t* base, uint32_t header) {
 PPC_FUNC_IMPL(__imp__sub_8265A0B8) {
   if (load_u32(base, kShaders[0].word) == 0) create_objects(ctx, base);
   sub_8265A298(ctx, base);
-  guest::store_u32(base, kTextureFrame, 0);
+  kTextureFrame(base) = 0;
   guest::store_u8(base, kWaterRendering, 1);
 }
 
@@ -221,20 +225,20 @@ PPC_FUNC_IMPL(__imp__sub_8265A0B8) {
 PPC_FUNC_IMPL(__imp__sub_8265A298) {
   auto& record = mesh(base);
   record.scratch_cursor = load_u32(base, kScratchStartWord);
-  guest::store_u32(base, kScratchUsed, 0);
-  record.settings_word = load_u32(base, kSettingsWord);
+  water_state(base).scratch_taken = 0;
+  record.settings_copy = load_u32(base, kSettingsWord);
   ctx.r3 = kWaterMesh;
   ctx.r4 = 0;
   ctx.r5 = kGridWord168;
   sub_8265A660(ctx, base);
 
-  ctx.r3 = kWaterRings;
+  ctx.r3 = ring_address(0);
   ctx.r4 = 0;
   ctx.r7 = kRingZeroBand;
   ctx.f1 = load_f32(base, kRingZeroSize);
   sub_8265C518(ctx, base);
   const float outer = static_cast<float>(ctx.f1);
-  ctx.r3 = kWaterRings + sizeof(WaterRing);
+  ctx.r3 = ring_address(1);
   ctx.r4 = 1;
   ctx.r7 = kRingOneBand;
   ctx.f1 = outer - load_f32(base, kRingOneShrink);
@@ -251,31 +255,32 @@ PPC_FUNC_IMPL(__imp__sub_8265A660) {
   record.start_index = 0;
   record.row_spacing = load_f32(base, kGridRowSpacing);
   record.primitive_count = kGridPrimitives;
-  record.buffer_in_use = 0;
-  record.vertex_length = kGridVertexBytes;
-  record.word168 = kGridWord168;
+  record.vertex_buffer = 0;
+  record.vertex_bytes = kGridVertexBytes;
+  record.word_168 = kGridWord168;
 
   bool drawn = true;
   uint32_t vertex_data[2] = {};
   for (uint32_t g = 0; g < 2; ++g) {
-    const uint32_t header = address + offsetof(WaterMesh, vertex_headers) + 32 * g;
-    record.vertex_header_addresses[g] = header;
-    set_up_vertex_header(ctx, base, header, record.vertex_length);
-    const uint32_t memory = take_scratch(base, record.vertex_length);
+    const uint32_t header =
+        address + offsetof(WaterMesh, vertex_header) + sizeof(WaterBufferHeader) * g;
+    record.vertex_header_address[g] = header;
+    set_up_vertex_header(ctx, base, header, record.vertex_bytes);
+    const uint32_t memory = take_scratch(base, record.vertex_bytes);
     if (memory == 0) {
       drawn = false;
       continue;
     }
-    place_buffer(ctx, base, header, memory, record.vertex_length);
+    place_buffer(ctx, base, header, memory, record.vertex_bytes);
     vertex_data[g] = header;
   }
-  record.index_length = kGridIndexBytes;
+  record.index_bytes = kGridIndexBytes;
   const uint32_t index_header = address + offsetof(WaterMesh, index_header);
-  const uint32_t index_memory = take_scratch(base, record.index_length);
+  const uint32_t index_memory = take_scratch(base, record.index_bytes);
   record.index_header_address = index_header;
-  set_up_index_header(ctx, base, index_header, record.index_length);
+  set_up_index_header(ctx, base, index_header, record.index_bytes);
   if (index_memory != 0) {
-    place_buffer(ctx, base, index_header, index_memory, record.index_length);
+    place_buffer(ctx, base, index_header, index_memory, record.index_bytes);
   } else {
     drawn = false;
   }
@@ -284,12 +289,12 @@ PPC_FUNC_IMPL(__imp__sub_8265A660) {
   uint32_t vertex_write[2] = {};
   for (uint32_t g = 0; g < 2; ++g) {
     if (vertex_data[g] != 0)
-      vertex_write[g] = lock_buffer(ctx, base, vertex_data[g], record.vertex_length);
+      vertex_write[g] = lock_buffer(ctx, base, vertex_data[g], record.vertex_bytes);
   }
   guest::Frame frame(ctx, base, 0x70);
   if (index_memory != 0) {
     const uint32_t position = frame.local(0x50);
-    guest::store_u32(base, position, lock_buffer(ctx, base, index_header, record.index_length));
+    guest::store_u32(base, position, lock_buffer(ctx, base, index_header, record.index_bytes));
     ctx.r3 = 0;
     ctx.r4 = kGridSide;
     ctx.r5 = (kGridSide - 1) * kGridSide;

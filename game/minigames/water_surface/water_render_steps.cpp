@@ -9,6 +9,9 @@ namespace velra::game::water_render {
 namespace rh = render_helpers;
 namespace d3d = platform::d3d;
 
+using water::WaterMesh;
+using water::WaterRing;
+
 namespace {
 
 // The dirty bit of stream 0's fetch constant.
@@ -49,9 +52,10 @@ void publish_identity(PPCContext& ctx, uint8_t* base) {
 }
 
 void publish_grid_world(PPCContext& ctx, uint8_t* base, uint32_t mesh) {
-  const uint32_t g = word(base, mesh + kMeshBufferInUse);
-  publish_world(ctx, base, f32(base, mesh + kMeshOffsetX + 8 * g), f32(base, kZero),
-                f32(base, mesh + kMeshOffsetZ + 8 * g), f32(base, kOne));
+  const uint32_t g = word(base, mesh + offsetof(WaterMesh, vertex_buffer));
+  const uint32_t origin = mesh + offsetof(WaterMesh, surface_origin) + 8 * g;
+  publish_world(ctx, base, f32(base, origin), f32(base, water::kImageZero), f32(base, origin + 4),
+                f32(base, water::kImageOne));
 }
 
 void bind_shaders(PPCContext& ctx, uint8_t* base, uint32_t vertex_shader, uint32_t pixel_shader) {
@@ -111,15 +115,17 @@ void draw_strip(PPCContext& ctx, uint8_t* base, uint32_t vertex_buffer, uint32_t
 }
 
 void draw_grid_strip(PPCContext& ctx, uint8_t* base, uint32_t mesh) {
-  const uint32_t g = word(base, mesh + kMeshBufferInUse);
-  draw_strip(ctx, base, word(base, mesh + kMeshVertexBuffers + 4 * g),
-             word(base, mesh + kMeshIndexBuffer), word(base, mesh + kMeshStartIndex),
-             word(base, mesh + kMeshPrimitives));
+  const uint32_t g = word(base, mesh + offsetof(WaterMesh, vertex_buffer));
+  const auto& m = guest::at<WaterMesh>(base, mesh);
+  draw_strip(ctx, base, word(base, mesh + offsetof(WaterMesh, vertex_header_address) + 4 * g),
+             m.index_header_address, m.start_index, m.primitive_count);
 }
 
 void draw_ring_strip(PPCContext& ctx, uint8_t* base, uint32_t ring) {
-  draw_strip(ctx, base, word(base, ring + kRingVertexBuffer), word(base, ring + kRingIndexBuffer),
-             word(base, ring + kRingStartIndex), word(base, ring + kRingPrimitives));
+  const auto& r = guest::at<WaterRing>(base, ring);
+  draw_strip(ctx, base, r.vertex_header_address, r.index_header_address,
+             static_cast<uint32_t>(r.start_index.get()),
+             static_cast<uint32_t>(r.primitive_count.get()));
 }
 
 void set_render_target(PPCContext& ctx, uint8_t* base, uint32_t surface) {

@@ -69,7 +69,7 @@ PPC_FUNC_IMPL(__imp__sub_82656C58) {
   const uint32_t k = guest::r32(ctx.r4);
   auto& s = guest::at<WaterSurface>(base, record);
   const be<int32_t> racer = s.racer;
-  const WaterVec4 own_centre = s.own_centre;
+  const RaceVec4 own_centre = s.own_centre;
   s = WaterSurface{};
   s.racer = racer;
   s.own_centre = own_centre;

@@ -13,6 +13,7 @@
 
 #include "minigames/water_surface/water_kernels.h"
 #include "minigames/water_surface/water_lattice.h"
+#include "minigames/water_surface/wave_records.h"
 #include "velra_pch.h"
 
 using namespace velra::game::water;
@@ -27,14 +28,14 @@ constexpr uint32_t kRiseEnd = 0x821CE4B8;       // end of the profile's rising p
 constexpr uint32_t kFallStart = 0x821E286C;     // start of its falling part
 constexpr uint32_t kSlope = 0x823EBD8C;         // slope of both parts
 
-constexpr uint32_t kSurfaceCount = 4;
-
 // The three lists in the order they are stamped; list C's four groups of 20
 // follow one another.
 struct SourceList {
   uint32_t first, count;
 };
-constexpr SourceList kLists[] = {{kCourseSources, 120}, {kBowSources, 80}, {kWakeSources, 80}};
+constexpr SourceList kLists[] = {{kCourseSources, kCourseSlots},
+                                 {kBowSources, kBowSlots},
+                                 {kWakeSources, kWaterRacers* kWakeSlotsPerRacer}};
 
 struct Vec {
   float x, y, z, w;

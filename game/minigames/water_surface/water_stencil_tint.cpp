@@ -11,6 +11,8 @@ using namespace velra::game::water_render;
 namespace rh = velra::game::render_helpers;
 namespace d3d = velra::platform::d3d;
 namespace engine = velra::game::engine;
+using velra::game::water::kImageOne;
+using velra::game::water::kImageZero;
 
 namespace {
 
@@ -95,7 +97,7 @@ PPC_FUNC_IMPL(__imp__sub_8265BB00) {
   sub_8265B560(ctx, base);
   publish_identity(ctx, base);
 
-  float cx = f32(base, kZero), cz = f32(base, kZero);
+  float cx = f32(base, kImageZero), cz = f32(base, kImageZero);
   const uint32_t slot = word(base, kCameraSlotIndex);
   const uint32_t slots = word(base, kCameraSlots);
   if (slot < kCameraSlotCount && slots != 0) {
@@ -140,7 +142,7 @@ PPC_FUNC_IMPL(__imp__sub_8265BCD0) {
   d3d::write_pixel_constant(base, dev, kTintRegister, f32(base, tint), f32(base, tint + 4),
                             f32(base, tint + 8), f32(base, tint + 12));
 
-  const float n = f32(base, kMinusOne), p = f32(base, kOne), z = f32(base, kZero);
+  const float n = f32(base, kMinusOne), p = f32(base, kImageOne), z = f32(base, kImageZero);
   const float corners[4][3] = {{n, p, z}, {n, n, z}, {p, n, z}, {p, p, z}};
   draw_inline_quad(ctx, base, corners);
 

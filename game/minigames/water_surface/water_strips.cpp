@@ -104,7 +104,7 @@ PPC_FUNC_IMPL(__imp__sub_8265C518) {
   const int32_t width = 2 * c + kRingHole;
   ring.index = k;
   ring.band = c;
-  ring.hole = kRingHole;
+  ring.thirteen = kRingHole;
   ring.width = width;
   ring.vertex_count = 4 * c * (c + kRingHole) + 48;
   ring.index_count = 8 * c * c + 102 * c + 76;
@@ -114,21 +114,21 @@ PPC_FUNC_IMPL(__imp__sub_8265C518) {
   ring.cell_size = cell;
   ring.row_spacing = load_f32(base, kRowScale) * cell;
   ring.height = guest::fma(load_f32(base, kHeightStep), static_cast<float>(k + 1),
-                           load_f32(base, kWaterRestLevel));
+                           water_header(base).rest_level);
 
   ctx.r3 = address;
   sub_8265C310(ctx, base);
 
   const uint32_t header = address + offsetof(WaterRing, vertex_header);
   ring.vertex_header_address = header;
-  ring.vertex_length = static_cast<uint32_t>(ring.vertex_count) * 16;
-  set_up_vertex_header(ctx, base, header, ring.vertex_length);
-  const uint32_t memory = take_scratch(base, ring.vertex_length);
+  ring.vertex_bytes = static_cast<uint32_t>(ring.vertex_count) * 16;
+  set_up_vertex_header(ctx, base, header, ring.vertex_bytes);
+  const uint32_t memory = take_scratch(base, ring.vertex_bytes);
   if (memory == 0) {
     ring.index = static_cast<int32_t>(kRingNotDrawn);
   } else {
-    place_buffer(ctx, base, header, memory, ring.vertex_length);
-    const uint32_t data = lock_buffer(ctx, base, header, ring.vertex_length);
+    place_buffer(ctx, base, header, memory, ring.vertex_bytes);
+    const uint32_t data = lock_buffer(ctx, base, header, ring.vertex_bytes);
     ctx.r3 = address;
     ctx.r4 = data;
     sub_8265C728(ctx, base);
@@ -142,20 +142,20 @@ PPC_FUNC_IMPL(__imp__sub_8265C518) {
 PPC_FUNC_IMPL(__imp__sub_8265C310) {
   const uint32_t address = r32(ctx.r3);
   auto& ring = guest::at<WaterRing>(base, address);
-  const int32_t c = ring.band, h = ring.hole, w = ring.width;
+  const int32_t c = ring.band, h = ring.thirteen, w = ring.width;
   const uint32_t header = address + offsetof(WaterRing, index_header);
   ring.index_header_address = header;
-  ring.index_length = static_cast<uint32_t>(ring.index_count) * 2;
-  const uint32_t memory = take_scratch(base, ring.index_length);
-  set_up_index_header(ctx, base, header, ring.index_length);
+  ring.index_bytes = static_cast<uint32_t>(ring.index_count) * 2;
+  const uint32_t memory = take_scratch(base, ring.index_bytes);
+  set_up_index_header(ctx, base, header, ring.index_bytes);
   if (memory == 0) {
     ring.index = static_cast<int32_t>(kRingNotDrawn);
     return;
   }
-  place_buffer(ctx, base, header, memory, ring.index_length);
+  place_buffer(ctx, base, header, memory, ring.index_bytes);
   guest::Frame frame(ctx, base, 0x70);
   const uint32_t position = frame.local(0x50);
-  guest::store_u32(base, position, lock_buffer(ctx, base, header, ring.index_length));
+  guest::store_u32(base, position, lock_buffer(ctx, base, header, ring.index_bytes));
 
   const int32_t block_c = (c + 1) * (w + h - 2);
   const int32_t block_d = (c + 1) * (2 * w + h - 2);
@@ -179,7 +179,7 @@ PPC_FUNC_IMPL(__imp__sub_8265C310) {
 // The fourth float of a vertex is not written.
 PPC_FUNC_IMPL(__imp__sub_8265C728) {
   const auto& ring = guest::at<WaterRing>(base, r32(ctx.r3));
-  const int32_t c = ring.band, h = ring.hole, w = ring.width;
+  const int32_t c = ring.band, h = ring.thirteen, w = ring.width;
   const float cell = ring.cell_size, row = ring.row_spacing;
   const float height = load_f32(base, kVertexHeight);
   uint32_t data = r32(ctx.r4);

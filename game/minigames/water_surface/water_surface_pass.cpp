@@ -12,6 +12,7 @@
 using namespace velra::game::water_render;
 namespace rh = velra::game::render_helpers;
 namespace engine = velra::game::engine;
+namespace water = velra::game::water;
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr RenderStateValue kSurfaceStates[] = {{56, 6}, {96, 0}, {40, 1}, {48, 1
                                                {60, 1}, {80, 0}, {72, 6}, {76, 7}};
 constexpr uint32_t kSceneView = 0x83C21AF0;
 constexpr uint32_t kShadingScalar = 0x823E9438;
-constexpr uint32_t kDepthFormat = 0x2D200196;
 constexpr uint32_t kDepthClearFlags = 48;
 constexpr uint32_t kAnimatedSampler = 5;
 
@@ -52,7 +52,7 @@ PPC_FUNC_IMPL(__imp__sub_8265AE60) {
   publish_identity(ctx, base);
 
   // The three shading vectors, each (a, a, a, b).
-  const float a = f32(base, kOne), b = f32(base, kZero);
+  const float a = f32(base, water::kImageOne), b = f32(base, water::kImageZero);
   set_vector(ctx, a, b);
   ctx.r3 = engine::kLightSet;
   ctx.f1 = b;
@@ -113,9 +113,9 @@ PPC_FUNC_IMPL(__imp__sub_8265C090) {
 // is drawn at its own height (no offset); a first word of -1 skips it.
 PPC_FUNC_IMPL(__imp__sub_8265C9B0) {
   const uint32_t ring = guest::r32(ctx.r3), flags = guest::r32(ctx.r4);
-  if (word(base, ring) == 0xFFFFFFFFu) return;
-  publish_world(ctx, base, f32(base, ring + kRingOffsetX), f32(base, ring + kRingHeight),
-                f32(base, ring + kRingOffsetZ), f32(base, kOne));
+  const auto& r = guest::at<water::WaterRing>(base, ring);
+  if (r.index.get() == -1) return;
+  publish_world(ctx, base, r.offset_x, r.height, r.offset_z, f32(base, water::kImageOne));
   if (!surface_gate_open(base, flags)) return;
   ctx.r3 = 1;
   sub_8265CEC0(ctx, base);

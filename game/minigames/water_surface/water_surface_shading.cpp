@@ -10,6 +10,7 @@
 using namespace velra::game::water_render;
 namespace rh = velra::game::render_helpers;
 namespace d3d = velra::platform::d3d;
+namespace water = velra::game::water;
 
 namespace {
 
@@ -41,7 +42,7 @@ uint32_t animated_texture(const uint8_t* base) {
   if (handle == 0) return 0;
   const uint32_t bundle = word(base, handle);
   if (bundle == 0) return 0;
-  const uint32_t frame = word(base, kFrameCounter) % kAnimationFrames;
+  const uint32_t frame = word(base, water::kTextureFrame.address) % water::kTextureFrames;
   const uint32_t n = word(base, kFrameTable + 4 * frame);
   const uint32_t directory = bundle + word(base, bundle + 20);
   const uint32_t entries = bundle + word(base, directory + 24);
@@ -79,7 +80,7 @@ PPC_FUNC_IMPL(__imp__sub_8265CEC0) {
   }
 
   const uint32_t dev = device(base);
-  const float c = f32(base, kC), z = f32(base, kZero), e = f32(base, kE);
+  const float c = f32(base, kC), z = f32(base, water::kImageZero), e = f32(base, kE);
   if (grid) {
     const float a = f32(base, kGridA), b = f32(base, kGridB);
     d3d::write_vertex_constant(base, dev, 200, a, a, b, b);
@@ -98,6 +99,6 @@ PPC_FUNC_IMPL(__imp__sub_8265CEC0) {
   d3d::write_pixel_constant(base, dev, 30, c, c, e, e);
   const float f = f32(base, kShadingParameter), t = f32(base, kFrameTableFloat);
   d3d::write_pixel_constant(base, dev, 28, f, t, t - f, z);
-  const float level = f32(base, kRestLevel);
+  const float level = water::water_header(base).rest_level;
   d3d::write_pixel_constant(base, dev, 27, level, level + f32(base, kG), z, z);
 }

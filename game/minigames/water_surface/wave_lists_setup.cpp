@@ -5,36 +5,26 @@
 // restarts it.
 #include <algorithm>
 
-#include "minigames/water_surface/water_records.h"
+#include "minigames/water_surface/wave_producers.h"
 #include "velra_pch.h"
 
 using namespace velra::game::water;
 
 namespace {
 
-// Fields of the wave-source records that the set-up writes.
-constexpr uint32_t kSourceSlot = 0;   // slot number in its list, -1 = unused
-constexpr uint32_t kSourcePhase = 4;  // 3 = finished
-constexpr uint32_t kSourceEnvelope = 12;
-constexpr uint32_t kSourceProgress = 16;
-constexpr uint32_t kSourceParams = 44;  // its `WaveParams`
-constexpr int32_t kPhaseFinished = 3;
-
 constexpr uint32_t kEmitterBytes = 12;  // {ring address, ring size, -1}
-constexpr uint32_t kBowProducerBytes = 32;
-constexpr uint32_t kWakeProducerBytes = 28;
 constexpr uint32_t kWakeGroupBytes = kWakeSlotsPerRacer * kSourceBytes;  // 2,480
-constexpr Global<be<int32_t>> kEmitterCount{kWaterHeader + offsetof(WaterHeader, emitter_count)};
 
 // A source in its starting state: finished, its slot number and parameters.
 void start_source(uint8_t* base, uint32_t source, int32_t slot, uint32_t params) {
   guest::fill_guest(base, source, 0, kSourceBytes);
-  guest::store_u32(base, source + kSourceSlot, static_cast<uint32_t>(slot));
-  guest::store_u32(base, source + kSourcePhase, kPhaseFinished);
-  const uint32_t zero = guest::load_u32(base, kImageZero);
-  guest::store_u32(base, source + kSourceEnvelope, zero);
-  guest::store_u32(base, source + kSourceProgress, zero);
-  guest::store_u32(base, source + kSourceParams, params);
+  auto& s = guest::at<WaveSource>(base, source);
+  s.slot = slot;
+  s.phase = kFinished;
+  const float zero = guest::load_f32(base, kImageZero);
+  s.envelope = zero;
+  s.progress = zero;
+  s.params = params;
 }
 
 uint32_t course_row(uint8_t* base) {
@@ -75,7 +65,7 @@ PPC_FUNC_IMPL(__imp__sub_826568B8) {
   for (uint32_t s = total; s < kCourseSlots; ++s) {
     const uint32_t source = kCourseSources + kSourceBytes * s;
     guest::fill_guest(base, source, 0, kSourceBytes);
-    guest::store_u32(base, source + kSourceSlot, 0xFFFFFFFFu);
+    guest::at<WaveSource>(base, source).slot = -1;
   }
 }
 
@@ -83,18 +73,19 @@ PPC_FUNC_IMPL(__imp__sub_826568B8) {
 // line), the four producers sharing list B and its parameter table, and list
 // B's 80 sources.
 PPC_FUNC_IMPL(__imp__sub_82656A28) {
-  const uint32_t line = guest::load_u32(base, course_row(base) + 8);
+  const uint32_t line = producers::course_line(base);
   if (line != 0) {
     ctx.r3 = line;
     sub_826550D8(ctx, base);
   }
   for (uint32_t k = 0; k < kWaterRacers; ++k) {
-    const uint32_t producer = kBowProducers + kBowProducerBytes * k;
-    guest::fill_guest(base, producer, 0, kBowProducerBytes);
-    guest::store_u32(base, producer + 12, kBowSources);
-    guest::store_u32(base, producer + 16, kBowParams);
-    guest::store_u32(base, producer + 20, kBowSlots);
-    guest::store_u32(base, producer + 0, k);
+    const uint32_t producer = kBowProducers + sizeof(BowWaveProducer) * k;
+    guest::fill_guest(base, producer, 0, sizeof(BowWaveProducer));
+    auto& p = guest::at<BowWaveProducer>(base, producer);
+    p.sources = kBowSources;
+    p.params = kBowParams;
+    p.count = static_cast<int32_t>(kBowSlots);
+    p.racer = static_cast<int32_t>(k);
   }
   for (uint32_t j = 0; j < kBowSlots; ++j)
     start_source(base, kBowSources + kSourceBytes * j, static_cast<int32_t>(j),
@@ -104,9 +95,9 @@ PPC_FUNC_IMPL(__imp__sub_82656A28) {
 // Point-list centroid: r3 = {+0 points (x, z pairs), +4 count, +8 x, +12 z};
 // the mean of the points into +8 and +12, zero for an empty list.
 PPC_FUNC_IMPL(__imp__sub_826550D8) {
-  const uint32_t list = guest::r32(ctx.r3);
-  const uint32_t points = guest::load_u32(base, list);
-  const int32_t n = static_cast<int32_t>(guest::load_u32(base, list + 4));
+  auto& list = guest::at<CourseLine>(base, guest::r32(ctx.r3));
+  const uint32_t points = list.points;
+  const int32_t n = list.count;
   const float zero = guest::load_f32(base, kImageZero);
   float sx = zero, sz = zero;
   for (int32_t i = 0; i < n; ++i) {
@@ -115,11 +106,11 @@ PPC_FUNC_IMPL(__imp__sub_826550D8) {
   }
   if (n >= 1) {
     const float q = guest::load_f32(base, kImageOne) / static_cast<float>(n);
-    guest::store_f32(base, list + 8, sx * q);
-    guest::store_f32(base, list + 12, sz * q);
+    list.point[0] = sx * q;
+    list.point[1] = sz * q;
   } else {
-    guest::store_f32(base, list + 8, zero);
-    guest::store_f32(base, list + 12, zero);
+    list.point[0] = zero;
+    list.point[1] = zero;
   }
 }
 
@@ -127,14 +118,14 @@ PPC_FUNC_IMPL(__imp__sub_826550D8) {
 // single parameter record, which all 20 sources of the group share.
 PPC_FUNC_IMPL(__imp__sub_82656B38) {
   for (uint32_t k = 0; k < kWaterRacers; ++k) {
-    const uint32_t producer = kWakeProducers + kWakeProducerBytes * k;
-    guest::fill_guest(base, producer, 0, kWakeProducerBytes);
-    guest::store_u32(base, producer + 8, kWakeSources + kWakeGroupBytes * k);
-    guest::store_u32(base, producer + 12, kWakeParams + kParamsBytes * k);
-    guest::store_u32(base, producer + 16, kWakeSlotsPerRacer);
-    guest::store_u32(base, producer + 4, k);
-    guest::store_u32(base, producer + 0,
-                     guest::load_u32(base, kRacerStates + kRacerStateBytes * k + 8));
+    const uint32_t producer = kWakeProducers + sizeof(WakeProducer) * k;
+    guest::fill_guest(base, producer, 0, sizeof(WakeProducer));
+    auto& p = guest::at<WakeProducer>(base, producer);
+    p.sources = kWakeSources + kWakeGroupBytes * k;
+    p.params = kWakeParams + kParamsBytes * k;
+    p.count = static_cast<int32_t>(kWakeSlotsPerRacer);
+    p.racer = static_cast<int32_t>(k);
+    p.racer_word = guest::load_u32(base, kRacerStates + kRacerStateBytes * k + 8);
   }
   for (uint32_t k = 0; k < kWaterRacers; ++k) {
     for (uint32_t j = 0; j < kWakeSlotsPerRacer; ++j)

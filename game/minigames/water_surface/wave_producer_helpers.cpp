@@ -12,13 +12,12 @@
 namespace velra::game::water::producers {
 
 namespace {
-constexpr uint32_t kOne = 0x82063DE0;
 float k(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 }  // namespace
 
 uint32_t course_line(const uint8_t* base) {
-  const int32_t variant = static_cast<int32_t>(guest::load_u32(base, kCourseIndex));
-  return guest::load_u32(base, kCourseTable + 20 * static_cast<uint32_t>(variant) + 8);
+  const uint32_t variant = guest::load_u32(base, kWaterHeader + offsetof(WaterHeader, course));
+  return guest::load_u32(base, kCourseTable + kCourseRowBytes * variant + 8);
 }
 
 uint64_t packed_point(float x, float z) {
@@ -32,7 +31,7 @@ float random_unit(PPCContext& ctx, uint8_t* base) {
 
 float random_spread(PPCContext& ctx, uint8_t* base, uint32_t base_address,
                     uint32_t spread_address) {
-  const float one = k(base, kOne);
+  const float one = k(base, kImageOne);
   const float r = random_unit(ctx, base) - one;
   ctx.f1 = k(base, base_address);
   ctx.f2 = k(base, spread_address);
@@ -42,7 +41,8 @@ float random_spread(PPCContext& ctx, uint8_t* base, uint32_t base_address,
 }
 
 bool count_down(const uint8_t* base, be<int32_t>& countdown) {
-  const auto ticks = static_cast<uint32_t>(guest::load_u32(base, kTicksPerUpdate));
+  const uint32_t ticks =
+      guest::load_u32(base, kWaterHeader + offsetof(WaterHeader, ticks_per_update));
   const auto left = static_cast<int32_t>(static_cast<uint32_t>(countdown.get()) - ticks);
   countdown = left;
   return left < 0;
@@ -75,7 +75,7 @@ PPC_FUNC_IMPL(__imp__sub_82659EC0) {
   uint32_t best = first;
   int32_t least = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t source = first + kWaveSourceSize * static_cast<uint32_t>(i);
+    const uint32_t source = first + kSourceBytes * static_cast<uint32_t>(i);
     const int32_t timer = guest::at<WaveSource>(base, source).timer;
     if (timer <= 0) {
       best = source;

@@ -9,11 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "minigames/water_surface/water_shared_records.h"
+#include "minigames/water_surface/water_records.h"
+#include "minigames/water_surface/wave_records.h"
 
 namespace velra::game::water {
 
-// A racer's bow-wave producer (32 bytes, four at kBowWaveProducers).
+// A racer's bow-wave producer (32 bytes, four at kBowProducers).
 struct BowWaveProducer {
   be<int32_t> racer;      // +0: 0..3, or -1 for a course source
   uint8_t unused_4[8];    // +4
@@ -47,9 +48,6 @@ struct CourseLine {
   be<float> strength;   // +16: strength factor of the course
 };
 static_assert(sizeof(CourseLine) == 20 && offsetof(CourseLine, strength) == 16);
-
-constexpr uint32_t kBowWaveProducers = 0x834F48A8;
-constexpr uint32_t kWakeProducers = 0x834F7D98;
 
 namespace producers {
 

@@ -9,7 +9,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kProducer = kBowWaveProducers + 32;  // producer 1
+constexpr uint32_t kProducer = kBowProducers + 32;  // producer 1
 constexpr uint32_t kListB = 0x834F55A8;
 constexpr uint32_t kParamsB = 0x834F4928;
 constexpr uint32_t kLine = 0x82B49000;
@@ -22,7 +22,7 @@ class BowWavesTest : public WaveProducerFixture {
     WaveProducerFixture::SetUp();
     // Course 2's line: the polyline (0, 0) - (10, 0), point (100, 200),
     // strength factor 2.
-    put_u32(kCourseIndex, 2);
+    water_header(base).course = 2;
     put_u32(kCourseTable + 40 + 8, kLine);
     put_u32(kLine, kPolyline);
     put_u32(kLine + 4, 2);
@@ -115,7 +115,7 @@ TEST_F(BowWavesTest, APausedProducerKeepsItsCountdownAndStrength) {
   put_producer(2, 1);
   put_f32(kProducer + 28, 9.0f);
   put_racer_vec(2, 208, 4.0f, 1.5f, -1.0f);
-  put_u8(kPauseByte, 1);
+  kWaterPause(base) = 1;
   queue_words({});
   step();
   EXPECT_EQ(countdown(), 1);

@@ -1,6 +1,6 @@
 // Surface placement, drawn-grid placement and the racer crowding weights.
 #include "game_test.h"
-#include "minigames/water_surface/water_shared_records.h"
+#include "minigames/water_surface/water_records.h"
 
 namespace velra::test {
 namespace {
@@ -117,43 +117,43 @@ TEST_F(SurfacePlacementTest, ASurfaceWithoutAValidRacerStaysOnItsOwnCentre) {
 // holds the lattice size.
 TEST_F(SurfacePlacementTest, DrawnGridPlacementFillsTheOtherBufferEachCall) {
   put_sizes(kSurfaces);
-  put_u32(kDrawnSurface, 6);
+  water_header(base).drawn_surface = 6;
   put_u32(kSurface2 + 4, static_cast<uint32_t>(-1));
   put_f32(kSurface2 + 112, 31.5f);
   put_f32(kSurface2 + 120, 21.0f);
-  put_f32(kMesh + 12, 0.25f);
-  put_f32(kMesh + 16, 0.125f);
-  for (uint32_t a = kMesh + 28; a < kMesh + 60; a += 4) put_f32(a, 77.0f);
+  put_f32(kWaterMesh + 12, 0.25f);
+  put_f32(kWaterMesh + 16, 0.125f);
+  for (uint32_t a = kWaterMesh + 28; a < kWaterMesh + 60; a += 4) put_f32(a, 77.0f);
 
-  ctx.r3 = kMesh;
+  ctx.r3 = kWaterMesh;
   sub_8265AA10(ctx, base);
-  EXPECT_EQ(u32(kMesh + 8), 1u);
-  EXPECT_EQ(s32(kMesh + 20), -2);
-  EXPECT_EQ(s32(kMesh + 24), 20);
-  EXPECT_EQ(f32(kMesh + 36), -1.0f);
-  EXPECT_EQ(f32(kMesh + 40), 5.0f);
-  EXPECT_EQ(f32(kMesh + 52), -1.0f + 8 * 0.25f);
-  EXPECT_EQ(f32(kMesh + 56), 5.0f + 8 * 0.125f);
-  for (const uint32_t a : {28u, 32u, 44u, 48u}) EXPECT_EQ(f32(kMesh + a), 77.0f) << a;
+  EXPECT_EQ(u32(kWaterMesh + 8), 1u);
+  EXPECT_EQ(s32(kWaterMesh + 20), -2);
+  EXPECT_EQ(s32(kWaterMesh + 24), 20);
+  EXPECT_EQ(f32(kWaterMesh + 36), -1.0f);
+  EXPECT_EQ(f32(kWaterMesh + 40), 5.0f);
+  EXPECT_EQ(f32(kWaterMesh + 52), -1.0f + 8 * 0.25f);
+  EXPECT_EQ(f32(kWaterMesh + 56), 5.0f + 8 * 0.125f);
+  for (const uint32_t a : {28u, 32u, 44u, 48u}) EXPECT_EQ(f32(kWaterMesh + a), 77.0f) << a;
 
   put_f32(kSurface2 + 112, 35.5f);  // X0 = 3.5
   sub_8265AA10(ctx, base);
-  EXPECT_EQ(u32(kMesh + 8), 0u);
-  EXPECT_EQ(s32(kMesh + 20), 6);
-  EXPECT_EQ(f32(kMesh + 28), 3.0f);
-  EXPECT_EQ(f32(kMesh + 44), 5.0f);
-  EXPECT_EQ(f32(kMesh + 36), -1.0f);
+  EXPECT_EQ(u32(kWaterMesh + 8), 0u);
+  EXPECT_EQ(s32(kWaterMesh + 20), 6);
+  EXPECT_EQ(f32(kWaterMesh + 28), 3.0f);
+  EXPECT_EQ(f32(kWaterMesh + 44), 5.0f);
+  EXPECT_EQ(f32(kWaterMesh + 36), -1.0f);
 }
 
 TEST_F(SurfacePlacementTest, DrawnGridPlacementDoesNothingWhilePaused) {
   put_sizes(kSurfaces);
-  put_f32(kMesh + 12, 0.5f);
-  put_f32(kMesh + 16, 0.25f);
-  put_u8(kPauseByte, 1);
-  const auto before = bytes(kMesh, 60);
-  ctx.r3 = kMesh;
+  put_f32(kWaterMesh + 12, 0.5f);
+  put_f32(kWaterMesh + 16, 0.25f);
+  kWaterPause(base) = 1;
+  const auto before = bytes(kWaterMesh, 60);
+  ctx.r3 = kWaterMesh;
   sub_8265AA10(ctx, base);
-  EXPECT_EQ(bytes(kMesh, 60), before);
+  EXPECT_EQ(bytes(kWaterMesh, 60), before);
 }
 
 // Range 10, scale 0.25, clamp doubles 0.125 and 0.875. Racer 0 at the origin,

@@ -104,7 +104,7 @@ TEST_F(WakeWavesTest, ADormantProducerChangesNothing) {
   const Case cases[] = {{"paused", 1, 1, 1}, {"inactive", 0, 0, 1}, {"no racer", 0, 1, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    put_u8(kPauseByte, c.pause);
+    kWaterPause(base) = c.pause;
     put_u32(game::watercraft::kRacerPresent + 4, c.active);
     put_u32(kProducer + 4, static_cast<uint32_t>(c.racer));
     put_f32(kProducer + 24, 99.0f);
@@ -136,7 +136,7 @@ TEST_F(WakeWavesTest, AnExpiredProducerEmitsBothArmsAndSetsANewCountdown) {
   for (const Restart& r : restarts) {
     EXPECT_EQ(r.count, 3);
     EXPECT_EQ(r.factor, 1.5f);
-    EXPECT_EQ(r.params.count.get(), 0);
+    EXPECT_EQ(r.params.source_count.get(), 0);
     EXPECT_EQ(r.params.lowest.get(), 4.25f);
     EXPECT_EQ(r.params.highest.get(), 6.375f);
     EXPECT_EQ(r.params.wavelength.get(), 1.0f);

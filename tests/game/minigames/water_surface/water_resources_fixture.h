@@ -37,7 +37,7 @@ class WaterResourcesFixture : public GameTest {
     put_f32(0x823EBEC4, 0.75f);    // row spacing per cell size
     put_f32(0x821CE80C, 1.5f);     // ring height step
     put_f32(0x823E9434, -0.125f);  // ring vertex height
-    put_f32(game::water::kWaterRestLevel, 0.25f);
+    game::water::water_header(base).rest_level = 0.25f;
     put_u16(0x82B484E8, 0xFF);  // the water's vertex declaration: its end marker
     // Surface 0 gives the grid's window sizes and is the drawn one, its step
     // buffer 0 the heights; buffer vertex (9, 10) is grid vertex (1, 2).

@@ -42,7 +42,7 @@ class WaveProducerFixture : public GameTest {
     put_f32(0x823EC090, 0x1p-32f);
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x823E9434, 0.0f);
-    put_u32(kTicksPerUpdate, 3);
+    water_header(base).ticks_per_update = 3;
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       if (address == kUnitFloat) {
         const uint32_t word = game::engine::draw_tempered_word(c, b, kWaterRandom);

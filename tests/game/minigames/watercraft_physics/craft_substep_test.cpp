@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "craft_fixture.h"
+#include "water_places.h"
 
 namespace velra::test {
 namespace {
@@ -12,7 +13,6 @@ namespace {
 constexpr uint32_t kIndex = 1;
 constexpr uint32_t kPatch = 3;
 constexpr uint32_t kSlerp = 0x8256A560;
-constexpr uint32_t kWater = 0x82659828;
 constexpr uint32_t kMotion = 40;
 
 // A quarter turn about y, (x, y, z) -> (z, y, -x), then a move.
@@ -166,7 +166,9 @@ TEST_F(CraftSubstepTest, ForceAndTorqueFollowTheSteeredNozzleItsDepthAndTheNose)
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.water << " " << k.state_copy << " " << k.penalty << " "
                                     << k.racer_state << " " << k.base_pitch);
-    put_f32(0x834F7ED0 + 160 * kPatch + 44, k.water);
+    // The water stands at k.water only on the craft's surface, under the
+    // thrust point (8, 30), in the buffer the workers are not writing.
+    place_water_point(base, kPatch, 1, 8.0f, 30.0f, k.water, -1000.0f);
     record().state_copy = k.state_copy;
     record().base_angles.x = k.base_pitch;
     state().thrust_penalty = k.penalty;
@@ -177,12 +179,6 @@ TEST_F(CraftSubstepTest, ForceAndTorqueFollowTheSteeredNozzleItsDepthAndTheNose)
     expect_vec(vec(craft_at(kIndex) + 32), {13, 22, 29, 1});
     EXPECT_EQ(vec(craft_at(kIndex) + 1056), (Vec4{5, 6, 7, 8}));
     EXPECT_EQ(vec(craft_at(kIndex) + 1072), (Vec4{-1, -2, -3, -4}));
-    const auto water = seen_of(kWater);
-    ASSERT_EQ(water.size(), 1u);
-    EXPECT_EQ(water[0].r6, kPatch);
-    EXPECT_EQ(water[0].r7, 1u);
-    EXPECT_EQ(water[0].f1, 8.0);
-    EXPECT_EQ(water[0].f2, 30.0);
     EXPECT_FLOAT_EQ(record().immersion, k.immersion);
 
     Vec4 force{};

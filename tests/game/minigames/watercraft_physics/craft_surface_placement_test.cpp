@@ -6,6 +6,7 @@
 #include "core/engine/shader_state.h"
 #include "racer_fixture.h"
 #include "trig_constants.h"
+#include "water_places.h"
 
 namespace velra::test {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 namespace engine = velra::game::engine;
 
 constexpr uint32_t kIndex = 2;
-constexpr uint32_t kWaterQuery = 0x82659828;
 constexpr uint32_t kScene = 0x82E2DB50, kSceneTable = 0x83E40000;
 constexpr uint32_t kGroundQuery = 0x82500000;
 constexpr float kLevel = 0.75f;  // 0x82064494
@@ -38,13 +38,6 @@ class CraftSurfacePlacementTest : public RacerFixture {
                                 static_cast<float>(c.f2), static_cast<float>(c.f3)});
       c.f1 = ground;
     });
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kWaterQuery) {
-        water_queries.push_back({c.r3, c.r4, c.r5, c.r6, c.r7, static_cast<float>(c.f1),
-                                 static_cast<float>(c.f2), 0.0f});
-        c.f1 = water;
-      }
-    };
     put_u32(w() + 1200, 0);
     put_u32(w() + 1796, 1);
     put_u32(w() + 1800, 3);  // water patch
@@ -63,8 +56,8 @@ class CraftSurfacePlacementTest : public RacerFixture {
   }
   engine::Vec4 orientation() const { return engine::load_vec4(base, body() + 64); }
 
-  float water = 0.0f, ground = 0.0f;
-  std::vector<Query> water_queries, ground_queries;
+  float ground = 0.0f;
+  std::vector<Query> ground_queries;
 };
 
 TEST_F(CraftSurfacePlacementTest, LiftsOnlyACraftBelowTheHigherSurface) {
@@ -80,7 +73,7 @@ TEST_F(CraftSurfacePlacementTest, LiftsOnlyACraftBelowTheHigherSurface) {
   };
   for (const Case& t : cases) {
     put_f32(body() + 36, t.y);
-    water = t.water;
+    place_flat_water(base, 3, t.water);
     ground = t.ground;
     place();
     EXPECT_EQ(guest::load_f32(base, body() + 36), t.expected) << t.y << " " << t.water;
@@ -90,19 +83,15 @@ TEST_F(CraftSurfacePlacementTest, LiftsOnlyACraftBelowTheHigherSurface) {
 }
 
 TEST_F(CraftSurfacePlacementTest, QueriesWaterAndGroundAtTheCraftsPlace) {
+  // Only the craft's surface 3 at (10, -20), in the buffer the workers are
+  // not writing, lifts the craft to 9.
   for (const int32_t buffer : {0, 1, -1}) {
-    water_queries.clear();
     ground_queries.clear();
     put_u32(0x834F7EA8, static_cast<uint32_t>(buffer));
+    place_water_point(base, 3, static_cast<uint32_t>((buffer + 1) % 2), 10.0f, -20.0f, 9.0f, 0.0f);
+    put_f32(body() + 36, 7.0f);
     place();
-    ASSERT_EQ(water_queries.size(), 1u);
-    const Query& q = water_queries[0];
-    EXPECT_EQ(q.r3, kIndex);
-    EXPECT_EQ(q.r4, 0x1234u);
-    EXPECT_EQ(q.r6, 3u);
-    EXPECT_EQ(q.r7, static_cast<uint64_t>(int64_t{(buffer + 1) % 2})) << buffer;
-    EXPECT_EQ(q.x, 10.0f);
-    EXPECT_EQ(q.z, -20.0f);
+    EXPECT_EQ(guest::load_f32(base, body() + 36), 9.0f) << buffer;
     ASSERT_EQ(ground_queries.size(), 1u);
     const Query& g = ground_queries[0];
     EXPECT_EQ(g.r3, kScene);

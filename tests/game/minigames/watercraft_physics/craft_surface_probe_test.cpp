@@ -6,11 +6,11 @@
 
 #include "craft_fixture.h"
 #include "trig_constants.h"
+#include "water_places.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kWater = 0x82659828;
 constexpr uint32_t kScene = 0x82E2DB50, kSceneClass = 0x83E00100, kGroundCode = 0x82A79600;
 // The display matrix turns the craft by its rotation triple: upright with
 // none, upside down pitched by a half turn (the x axis stays (1, 0, 0), the
@@ -42,7 +42,6 @@ class CraftSurfaceProbeTest : public CraftFixture {
     // transform update reads them, taken as they are (scale 1, no offset);
     // the reading gives the pitch of `angles` and no bank.
     vec(craft_at(0) + 1616, {1, 1, 1, 1});
-    answers[kWater] = [this](PPCContext& c, uint8_t*) { c.f1 = water; };
   }
   // One probe with the body at (10, y, 30); the substep started 1 lower,
   // 1 back in x and 1 ahead in z.
@@ -63,7 +62,7 @@ class CraftSurfaceProbeTest : public CraftFixture {
   };
   std::vector<GroundCall> ground_calls;
   Vec4 angles = kUpsideDown;
-  float water = 5, ground = 0;
+  float ground = 0;
 };
 
 // Strictly under the surface and upside down sets the bit; the surface is
@@ -87,7 +86,7 @@ TEST_F(CraftSurfaceProbeTest, CapsizedOnlyUnderTheSurfaceAndUpsideDown) {
   };
   for (const auto& row : rows) {
     angles = row.upside_down ? kUpsideDown : kUpright;
-    water = row.water;
+    place_flat_water(base, 3, row.water);
     ground = row.ground;
     put_u32(craft_at(0) + 1796, 0x10);
     EXPECT_EQ(capsized(row.y), row.capsized) << row.name;
@@ -100,16 +99,14 @@ TEST_F(CraftSurfaceProbeTest, CapsizedOnlyUnderTheSurfaceAndUpsideDown) {
 }
 
 TEST_F(CraftSurfaceProbeTest, PlacesTheReferencePointAndEstimatesTheMotion) {
+  // Only the craft's own surface 3, at the reference point, from the buffer
+  // the water workers are not writing (1 while they write 4 mod 2) puts the
+  // craft under water.
   put_u32(kWaterBufferIndex.address, 4);
-  capsized(7.0f);
+  place_water_point(base, 3, 1, 12, 30, 8.0f, 0.0f);
+  EXPECT_TRUE(capsized(7.0f));
   const uint32_t r = craft_at(0);
   expect_vec(vec(r + 1024), {12, 7, 30, 1});  // 2 along the x axis
-  const auto waters = seen_of(kWater);
-  ASSERT_EQ(waters.size(), 1u);
-  EXPECT_EQ(waters[0].f1, 12.0);
-  EXPECT_EQ(waters[0].f2, 30.0);
-  EXPECT_EQ(waters[0].r6, 3u);
-  EXPECT_EQ(waters[0].r7, 1u);  // the buffer the water workers are not writing
   ASSERT_EQ(ground_calls.size(), 1u);
   EXPECT_EQ(ground_calls[0].r3, kScene);
   EXPECT_EQ(ground_calls[0].r6, 0u);
@@ -124,8 +121,8 @@ TEST_F(CraftSurfaceProbeTest, PlacesTheReferencePointAndEstimatesTheMotion) {
   // A negative step counter still names buffer 0 or 1.
   for (const int32_t step : {-2, -1, 5}) {
     put_u32(kWaterBufferIndex.address, static_cast<uint32_t>(step));
-    capsized(7.0f);
-    EXPECT_EQ(seen_of(kWater).at(0).r7, static_cast<uint32_t>((step + 1) & 1)) << step;
+    place_water_point(base, 3, static_cast<uint32_t>(step + 1) & 1u, 12, 30, 8.0f, 0.0f);
+    EXPECT_TRUE(capsized(7.0f)) << step;
   }
 }
 

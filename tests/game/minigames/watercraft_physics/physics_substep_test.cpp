@@ -8,6 +8,7 @@
 
 #include "craft_fixture.h"
 #include "minigames/watercraft_events/hull_water.h"
+#include "water_places.h"
 
 namespace velra::test {
 namespace {
@@ -25,8 +26,7 @@ constexpr uint32_t kContactHandler = 0x82500040;
 constexpr uint32_t kPartner = 0x83E70000;  // body of registry index 4, class 1
 constexpr uint32_t kRegistry = 0x83E70100;
 constexpr uint32_t kAdvance = 0x82652098;
-constexpr uint32_t kWaves = 0x82659038;
-constexpr uint32_t kWakes = 0x826592B8;
+constexpr uint32_t kParams = 0x82A00000;  // the wave sources' parameter record
 
 // Each record drives the racer of the mirrored index, so that record and
 // racer numbers differ.
@@ -238,8 +238,12 @@ TEST_F(PhysicsSubstepTest, WaveAlongTheVelocityIsDroppedOnlyForAFastRacer) {
   const uint32_t r = craft_at(0), b = body_at(0);
   put_f32(r + 2508, 2.0f);
   vec(b + 32, {4, 1, 5, 1});
-  answers[kWaves] = [](PPCContext& c, uint8_t*) { engine::set_vreg(c, 1, {1, 0, 0, 0}); };
-  answers[kWakes] = [](PPCContext& c, uint8_t*) { engine::set_vreg(c, 1, {1, 0, 0, 0}); };
+  // At the body's place (4, 5) a free wave and the wake of racer 0 each push
+  // by (1, 0, 0); the wake in the asking racer's own group would push by 100.
+  place_push_constants(base);
+  place_push_source(base, game::water::kCourseSources, kParams, 4, 5, 1, 0);
+  place_push_source(base, game::water::kWakeSources, kParams, 4, 5, 1, 0);
+  place_push_source(base, game::water::kWakeSources + 2480 * racer_of(0), kParams, 4, 5, 100, 0);
   struct Case {
     float velocity_x, speed, wave;
   };
@@ -257,10 +261,6 @@ TEST_F(PhysicsSubstepTest, WaveAlongTheVelocityIsDroppedOnlyForAFastRacer) {
     substep();
     expect_vec(vec(r + 112), {c.wave, 0, 0, 0});
     expect_vec(vec(r + 48), {c.wave, 0, 0, 0});
-    const Call wake = seen_of(kWakes)[0];
-    EXPECT_EQ(wake.r5, racer_of(0));
-    EXPECT_EQ(wake.f1, 4.0);
-    EXPECT_EQ(wake.f2, 5.0);
   }
 }
 

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "craft_fixture.h"
+#include "water_places.h"
 
 namespace velra::test {
 namespace {
 
 constexpr uint32_t kIndex = 2;
-constexpr uint32_t kWater = 0x82659828;
 
 class TrickFrameStepTest : public CraftFixture {
  protected:
@@ -31,7 +31,9 @@ class TrickFrameStepTest : public CraftFixture {
     put_f64(0x823EBF00, 0.4375);  // below the lower bound
     put_f64(0x823EBA58, 2.875);   // at or above the upper bound
     put_u32(0x834F7EA8, 1);
-    put_f32(0x834F7ED0 + 160 * kIndex + 44, 0.5f);  // flat water at 0.5
+    // Water at 0.5 only on the craft's surface at (7, -9), in the buffer not
+    // being written; 100 anywhere else.
+    place_water_point(base, kIndex, 0, 7.0f, -9.0f, 0.5f, 100.0f);
     CraftPhysics& c = record();
     c.index = kIndex;
     c.anim_id = 40;
@@ -69,7 +71,6 @@ TEST_F(TrickFrameStepTest, RisingEstimatesTheTrickTimeOnce) {
   EXPECT_EQ(step(), 0u);
   EXPECT_FLOAT_EQ(record().trick_time, 3.0f);
   EXPECT_FLOAT_EQ(record().target_step, 3.0f);
-  EXPECT_TRUE(seen_of(kWater).empty());
 }
 
 TEST_F(TrickFrameStepTest, FallingEstimatesTheAirtimeOnceFromTheHeightAboveTheWater) {
@@ -95,12 +96,6 @@ TEST_F(TrickFrameStepTest, FallingEstimatesTheAirtimeOnceFromTheHeightAboveTheWa
     EXPECT_EQ(step(), 0u);
     EXPECT_FLOAT_EQ(record().airtime_left, c.airtime);
     EXPECT_FLOAT_EQ(record().target_step, 3.0f * 6.0f / c.airtime);
-    const auto water = seen_of(kWater);
-    ASSERT_EQ(water.size(), 1u);
-    EXPECT_EQ(water[0].r6, kIndex);
-    EXPECT_EQ(water[0].r7, 0u);  // the buffer not being written
-    EXPECT_EQ(water[0].f1, 7.0);
-    EXPECT_EQ(water[0].f2, -9.0);
   }
   // Once estimated, the airtime is kept, also while rising again.
   seen.clear();
@@ -109,7 +104,6 @@ TEST_F(TrickFrameStepTest, FallingEstimatesTheAirtimeOnceFromTheHeightAboveTheWa
   step();
   EXPECT_FLOAT_EQ(record().airtime_left, 2.0f);
   EXPECT_FLOAT_EQ(record().target_step, 9.0f);
-  EXPECT_TRUE(seen_of(kWater).empty());
   // Below the surface the root is not a number: the factor is the low double.
   record().airtime_left = 0.0f;
   state().velocity.y = -1.0f;

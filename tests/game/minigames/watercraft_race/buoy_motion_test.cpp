@@ -2,6 +2,7 @@
 // the water, damping, the depth push and the lowest height.
 #include "../watercraft_physics/racer_fixture.h"
 #include "core/engine/shader_state.h"
+#include "water_places.h"
 
 namespace velra::test {
 namespace {
@@ -55,28 +56,24 @@ class BuoyMotionTest : public RacerFixture {
 TEST_F(BuoyMotionTest, FarFromRacersABuoyRelaxesTowardsFlatWater) {
   // Offset (3, 0, 4): pull (0, 0, 2) (no pull across x); lift 0.25 * 2;
   // damping -0.25 of the old velocity.
+  // The waves (all surfaces at 5) are not sampled.
+  for (uint32_t k = 0; k < 4; ++k) place_flat_water(base, k, 5.0f);
   buoy({0, 0.5f, 0, 1}, {1, 0, 0, 5}, {3, 9, 4, 1});
   step();
   EXPECT_EQ(vec(kBuoy + 48), (Vec4{0.75f, 0.5f, 2, 0}));
   EXPECT_EQ(vec(kBuoy + 16), (Vec4{0.75f, 1.0f, 2, 1}));
-  EXPECT_TRUE(calls_to(0x82659828).empty());
 }
 
 TEST_F(BuoyMotionTest, NearARacerTheBuoyFollowsTheSampledWaves) {
   put_vec(0x83CA3050 + 736 * 2 + 208, {1, 0.5f, 0, 1});
   put_vec(0x83CA3050 + 736 * 3 + 208, {0, 0.5f, 0, 1});  // also near, but later
   put_u32(0x834F7EA8, 4);
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x82659828) c.f1 = 1.25;
-  };
+  // The waves stand at 1.25 only under the buoy on racer 2's patch, in buffer
+  // (4 + 1) mod 2 (-100 anywhere else); the target 1.75 lies more than one
+  // unit up, so the lift is one float force.
+  place_water_point(base, 2, 1, 0.0f, 0.0f, 1.25f, -100.0f);
   buoy({0, 0.5f, 0, 1}, {1, 0, 0, 5}, {3, 9, 4, 1});
   step();
-  // Sample under the buoy from racer 2's patch, buffer (4 + 1) mod 2; the
-  // target 1.75 lies more than one unit up, so the lift is one float force.
-  const auto sampled = calls_to(0x82659828);
-  ASSERT_EQ(sampled.size(), 1u);
-  EXPECT_EQ(guest::r32(ctx.r6), 2u);
-  EXPECT_EQ(guest::r32(ctx.r7), 1u);
   EXPECT_EQ(vec(kBuoy + 48), (Vec4{0.75f, 2, 2, 0}));
   EXPECT_EQ(vec(kBuoy + 16), (Vec4{0.75f, 2.5f, 2, 1}));
 }

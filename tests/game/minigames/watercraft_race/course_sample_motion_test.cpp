@@ -5,13 +5,13 @@
 
 #include "../watercraft_physics/racer_fixture.h"
 #include "core/engine/shader_state.h"
+#include "water_places.h"
 
 namespace velra::test {
 namespace {
 
 using game::engine::Vec4;
 constexpr uint32_t kStatus = 0x83CA4FD0;
-constexpr uint32_t kWaterHeight = 0x82659828;
 
 uint32_t sample(uint32_t k) { return kCourseSamples + 64 * k; }
 
@@ -61,33 +61,25 @@ TEST_F(CourseSampleMotionTest, FarFromTheRacersASampleFloatsOnTheFlatWater) {
   // Offset to the anchor (3, -, 4): d = 5, pull (1.5, 0, 2); depth 0.25 - 0.5
   // + 0.5 gives buoyancy 0.5 against gravity 0.25; damping -0.25 of the old
   // velocity; the velocity's w is reset, so the position's w stays.
+  // The waves (all surfaces at 5) are not sampled.
+  for (uint32_t k = 0; k < 4; ++k) place_flat_water(base, k, 5.0f);
   place(0, {0, 0.5f, 0, 3}, {1, 0, 0, 5}, {3, 9, 4, 0});
   step();
   EXPECT_EQ(vec(sample(0) + 32), (Vec4{2.25f, 0.25f, 2, 0}));
   EXPECT_EQ(vec(sample(0) + 16), (Vec4{2.25f, 0.75f, 2, 3}));
   EXPECT_EQ(vec(sample(0) + 48), (Vec4{3, 9, 4, 0})) << "the anchor stays";
-  EXPECT_TRUE(calls_to(kWaterHeight).empty());
 }
 
 TEST_F(CourseSampleMotionTest, NearRacersTheFirstNearRacersWavesAreSampled) {
   // Racers 1 and 2 are near; racer 1's patch is sampled, from buffer
-  // (4 + 1) mod 2, under the sample. The water 1.25 gives a submersion
-  // above one unit: buoyancy 2.
+  // (4 + 1) mod 2, under the sample: the water stands at 1.25 there only
+  // (-100 anywhere else). It gives a submersion above one unit: buoyancy 2.
   put_vec(kJetRigs + 736 * 1 + 208, {1, 0.5f, 0, 1});
   put_vec(kJetRigs + 736 * 2 + 208, {0.5f, 0.5f, -0.5f, 1});
   put_u32(0x834F7EA8, 4);
-  std::vector<std::array<double, 4>> asked;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address != kWaterHeight) return;
-    asked.push_back(
-        {static_cast<double>(guest::r32(c.r6)), static_cast<double>(guest::r32(c.r7)), c.f1, c.f2});
-    EXPECT_NE(guest::r32(c.r5), 0u);
-    c.f1 = 1.25;
-  };
+  place_water_point(base, 1, 1, 0.5f, -0.5f, 1.25f, -100.0f);
   place(0, {0.5f, 0.5f, -0.5f, 3}, {1, 0, 0, 5}, {3.5f, 9, 3.5f, 0});
   step();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], (std::array<double, 4>{1, 1, 0.5, -0.5}));
   EXPECT_EQ(vec(sample(0) + 32), (Vec4{2.25f, 1.75f, 2, 0}));
   EXPECT_EQ(vec(sample(0) + 16), (Vec4{2.75f, 2.25f, 1.5f, 3}));
 }
@@ -160,7 +152,6 @@ TEST_F(CourseSampleMotionTest, ThePauseHoldsEverySample) {
   step();
   EXPECT_EQ(vec(sample(0) + 16), (Vec4{0, 0.5f, 0, 3}));
   EXPECT_EQ(vec(sample(0) + 32), (Vec4{1, 0, 0, 5}));
-  EXPECT_TRUE(calls_to(kWaterHeight).empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The race physics worker on its own guest thread: each released cycle runs
 // what the race-ready byte, the block's hardware-thread word, the racers-set-up
-// word and the pause byte allow, in the cycle's fixed order.
+// word and the pause byte allow, in the cycle's fixed order. The course steps
+// come last; each is seen by its mark on its point, the velocity that its
+// sinking force gave the course sample or the buoy.
 #include "core/main_loop/main_loop_test.h"
 #include "minigames/watercraft_race/race_flow.h"
 
@@ -14,7 +16,6 @@ constexpr uint32_t kEntry = 0x82A79600;
 constexpr uint32_t kSceneryBeginFill = 0x825DF280;  // first call of the scenery fill
 constexpr uint32_t kHullStep = 0x82653438;     // water handler: first call of a substep for craft 0
 constexpr uint32_t kBodyInverse = 0x82650E18;  // the pre-step inverts each craft's body matrix once
-constexpr uint32_t kWaterHeight = 0x82659828;  // the course steps ask it for a near racer
 constexpr uint32_t kScaledSpeed = kCraftPhysics + 1864;  // the post-step pass rewrites it
 
 class RaceWorkerTest : public WorkerLoopTest {
@@ -24,19 +25,15 @@ class RaceWorkerTest : public WorkerLoopTest {
     // The translated steps are seen by their marks: M, the motion figures
     // step reset craft 0's interaction target; P, the post-step pass rewrote
     // its scaled speed. The scenery fill and each substep note them.
-    fake(kSceneryBeginFill, [this](PPCContext&, uint8_t*) { mark("825E2AA8 " + steps_seen()); });
+    fake(kSceneryBeginFill, [this](PPCContext&, uint8_t*) {
+      mark("825E2AA8 " + steps_seen());
+      if (closing.exchange(false)) kernel.CloseHandle(release);
+    });
     for (const uint32_t a : {0x825DF300u, 0x82417A58u, 0x825ACE88u, 0x825AC548u})
       fake(
           a, +[](PPCContext&, uint8_t*) {});
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == kBodyInverse) mark("prestep " + steps_seen());
-      // The sample step and the buoy step, which read their counts from the
-      // block they are given, find racer 0 near sample 0 (x = 0.5) and near
-      // buoy 0 (x = -0.5); the craft steps sample the water elsewhere.
-      if (address == kWaterHeight && (c.f1 == 0.5 || c.f1 == -0.5)) {
-        mark(fmt::format("{} {}", c.f1 > 0 ? "sample" : "buoy", guest::r32(c.r6)));
-        if (closing.exchange(false)) kernel.CloseHandle(release);
-      }
     };
     // The hull water step of a substep runs craft 0's water handler (row 0).
     put_u32(0x821CD590, kHullStep);
@@ -54,17 +51,24 @@ class RaceWorkerTest : public WorkerLoopTest {
     race_status(base).sample_count = 1;
     race_status(base).buoy_count = 1;
     put_f32(0x823EC0F8, 1.0f);  // squared distance of a near racer
+    put_f32(0x8228BAEC, 1.0f);  // the course sample's gravity
+    put_f32(0x821CD694, 1.0f);  // the buoy's sinking pull
   }
   int32_t target() { return craft_state(base, kCraftPhysics).interaction_target; }
   std::string steps_seen() {
     return std::string(1, target() == -1 ? 'M' : '-') + (f32(kScaledSpeed) != 7.0f ? 'P' : '-');
   }
-  // The marks of the cycle without the routines the substeps call.
-  std::vector<std::string> cycle() {
+  // The marks of the cycle without the routines the substeps call, then the
+  // course steps that moved their point.
+  std::vector<std::string> cycle(uint8_t* b) {
     std::vector<std::string> out;
     for (const std::string& m : marks()) {
       if (m.find(' ') != std::string::npos) out.push_back(m);
     }
+    if (guest::load_f32(b, kCourseSamples + offsetof(JetCourseSample, velocity) + 4) != 0.0f)
+      out.push_back("sample");
+    if (guest::load_f32(b, kCourseBuoys + offsetof(CourseBuoy, velocity) + 4) != 0.0f)
+      out.push_back("buoy");
     return out;
   }
 
@@ -88,9 +92,9 @@ TEST_F(RaceWorkerTest, EachCycleRunsWhatTheGatesAllow) {
     std::vector<std::string> expected;
     bool motion_step;  // the motion figures step ran
   };
-  const std::vector<std::string> course = {"sample 0", "buoy 0"};
+  const std::vector<std::string> course = {"sample", "buoy"};
   const std::vector<std::string> full = {"prestep --", "substep --",  "substep --", "substep --",
-                                         "substep --", "825E2AA8 MP", "sample 0",   "buoy 0"};
+                                         "substep --", "825E2AA8 MP", "sample",     "buoy"};
   const Row rows[] = {
       {0, 1, 1, 0, {}, false},  // outside a race: only the handshake
       {1, 2, 1, 0, {}, false},  // a block made for another hardware thread
@@ -116,7 +120,7 @@ TEST_F(RaceWorkerTest, EachCycleRunsWhatTheGatesAllow) {
       clear_trace();
       kernel.SetEvent(release);
       ASSERT_EQ(kernel.WaitForSingleObject(done, kLong), orun::kStatusSuccess);
-      EXPECT_EQ(cycle(), row.expected);
+      EXPECT_EQ(cycle(b), row.expected);
       EXPECT_EQ(target(), row.motion_step ? -1 : 5);
     }
     // A last cycle closes the start event: the worker's next wait fails and it ends.
@@ -124,7 +128,8 @@ TEST_F(RaceWorkerTest, EachCycleRunsWhatTheGatesAllow) {
     place_course_points(b);
     kRaceReady(b) = 1;
     guest::store_u32(b, kRecord + 32, 1);
-    kRacersSetUp(b) = 0;
+    kRacersSetUp(b) = 1;
+    kPauseByte(b) = 0;
     kernel.SetEvent(release);
   });
 }

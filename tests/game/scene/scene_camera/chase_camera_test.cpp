@@ -52,7 +52,6 @@ TEST_F(ChaseCameraHandlerTest, SlotsPastTheFourRacersChangeNothing) {
     EXPECT_EQ(bytes(kStates, 4 * kStateSize), states);
     EXPECT_EQ(bytes(kPrevious, 64), previous);
     EXPECT_TRUE(ground_calls.empty());
-    EXPECT_TRUE(water_calls.empty());
     EXPECT_TRUE(boundary_queries.empty());
   }
 }
@@ -136,19 +135,17 @@ TEST_F(ChaseCameraHandlerTest, FloorIsTheHigherOfWaterAndGroundPlusTheMargin) {
       {"water higher than ground", 2.75f, 2.625f, 3.25f},
       {"exactly at the margin stays", 2.5f, kFar, 3.0f},
   };
+  // The water stands at c.water only on the focused surface (the word 7,
+  // surface 3) in buffer (5 + 1) mod 2.
   put_u32(kWater, 5);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    water = c.water;
+    place_water_buffer(base, 3, 0, c.water, kFar);
     eye_ground = c.ground;
-    water_calls.clear();
     call(3, 1);
     EXPECT_EQ(f32(kSlot + 4), c.y);
     EXPECT_EQ(f32(kPrevious + 4), c.y);
     EXPECT_EQ(f32(state(3) + kEye + 4), 3.0f) << "the state keeps the followed eye";
-    ASSERT_EQ(water_calls.size(), 2u);
-    EXPECT_EQ(water_calls[1].patch, 7u);
-    EXPECT_EQ(water_calls[1].buffer, 0u);
   }
 }
 

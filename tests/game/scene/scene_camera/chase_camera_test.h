@@ -1,7 +1,7 @@
 // ChaseCameraTest: the watercraft chase camera's guest world. Image constants
 // with values that keep the paths exact, a craft and race record per racer,
-// a ground query that answers by position, and the water height and boundary
-// test answered through the unbuilt-routine observer.
+// a ground query that answers by position, the boundary test faked, and the
+// water far below everything unless a test places it.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "trig_constants.h"
+#include "water_places.h"
 
 namespace velra::test {
 
@@ -107,12 +108,7 @@ class ChaseCameraTest : public GameTest {
       ground_calls.push_back({static_cast<float>(c.f1), static_cast<float>(c.f2)});
       c.f1 = ground(static_cast<float>(c.f1), static_cast<float>(c.f2));
     });
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x82659828) {
-        water_calls.push_back({static_cast<uint32_t>(c.r6), static_cast<uint32_t>(c.r7)});
-        c.f1 = water;
-      }
-    });
+    for (uint32_t k = 0; k < 4; ++k) place_flat_water(base, k, kFar);
     fake(0x825BF5F0, [this](PPCContext& c, uint8_t* b) {
       boundary_queries.push_back(bytes(guest::r32(c.r6), 32));
       boundary_calls.push_back(
@@ -180,9 +176,6 @@ class ChaseCameraTest : public GameTest {
   struct GroundCall {
     float x, z;
   };
-  struct WaterCall {
-    uint32_t patch, buffer;
-  };
   // The ground is far below the craft's point (z = kCraftZ), so it is never
   // lifted, and at eye_ground everywhere else.
   static constexpr float kCraftZ = 16.0f;
@@ -190,11 +183,9 @@ class ChaseCameraTest : public GameTest {
   std::function<float(float, float)> ground = [this](float, float z) {
     return z == kCraftZ ? kFar : eye_ground;
   };
-  float water = kFar;
   bool crossing = false;
   float crossing_x = 0.0f, crossing_z = 0.0f;
   std::vector<GroundCall> ground_calls;
-  std::vector<WaterCall> water_calls;
   std::vector<std::vector<uint8_t>> boundary_queries;
   struct BoundaryCall {
     uint32_t set, word_a, word_b, result;

@@ -86,19 +86,17 @@ TEST_F(ChaseCameraUpdateTest, EyeIsPushedTowardTheFloorOverGroundAndWater) {
       {"the higher of the two", 3.75f, 3.25f, 3.25f},
       {"exactly on the floor stays", 2.75f, 2.5f, 3.0f},
   };
+  // The water stands at c.water only on the focused racer's surface (the
+  // word 7, surface 3) in buffer (counter + 1) mod 2.
   put_u32(kWater, 4);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     start(1);
     eye_ground = c.ground;
-    water = c.water;
+    place_water_buffer(base, 3, 1, c.water, kFar);
     ground_calls.clear();
-    water_calls.clear();
     update(1);
     EXPECT_EQ(f32(kEyeOut + 4), c.y);
-    ASSERT_EQ(water_calls.size(), 1u);
-    EXPECT_EQ(water_calls[0].patch, 7u) << "the focused racer's patch";
-    EXPECT_EQ(water_calls[0].buffer, 1u) << "(counter + 1) mod 2";
     ASSERT_EQ(ground_calls.size(), 2u) << "the craft's point, then the eye";
     EXPECT_EQ(ground_calls[1].x, kEyeGoal[0]);
     EXPECT_EQ(ground_calls[1].z, kEyeGoal[2]);
