@@ -307,4 +307,25 @@ inline uint32_t girl_of(const uint8_t* base, uint32_t character) {
   return guest::load_u8(base, kGirlOfCode + guest::load_u8(base, character + 1));
 }
 
+// ---- Shared by the set-up, attempts, presentation and payout ----
+
+constexpr int32_t kLowestGoal = 3;
+constexpr int32_t kHighestGoal = static_cast<int32_t>(kLastPosition);
+
+inline uint32_t side_address(bool rival) { return rival ? kSideB : kSideA; }
+inline uint32_t course_address(bool course_b) { return course_b ? kCourseB : kCourseA; }
+inline PoolCoursePosition& position_at(uint8_t* base, uint32_t course, int32_t i) {
+  return guest::at<PoolCoursePosition>(base, position_address(course, static_cast<uint32_t>(i)));
+}
+// The goal index N as the routines use it: never outside the course array.
+inline int32_t course_goal(uint8_t* base) {
+  const int32_t n = pool_state(base).goal;
+  return n < kLowestGoal ? kLowestGoal : (n > kHighestGoal ? kHighestGoal : n);
+}
+// The level record of the state's level (0 or 1).
+inline const PoolCourseLevel& course_level(uint8_t* base, int32_t level) {
+  return guest::at<PoolCourseLevel>(
+      base, kCourseLevels + sizeof(PoolCourseLevel) * static_cast<uint32_t>(level & 1));
+}
+
 }  // namespace velra::game::pool_stepping

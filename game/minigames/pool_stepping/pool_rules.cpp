@@ -126,6 +126,7 @@ void play_rival_voice(PPCContext& ctx, uint8_t* base, uint32_t table) {
   ctx.r4 = load_u32(base, table + 4 * girl);
   ctx.r5 = 2;
   ctx.r6 = 2;
+  ctx.r8 = 0;  // play the event as it is, no cue resolution
   ctx.f1 = guest::load_f32(base, kOneFloat);
   sub_826676A0(ctx, base);
 }

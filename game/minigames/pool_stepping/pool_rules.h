@@ -18,7 +18,8 @@ constexpr uint32_t kStateByte = 0x833B745D;    // low byte of the pool state, ev
 constexpr uint32_t kPlayingWord = 0x82BE4A90;  // 1 while playing or the event pause is up
 constexpr uint32_t kEventPauseByte = 0x833B8515;
 constexpr uint32_t kIntroDoneByte = 0x833B8514;
-constexpr uint32_t kCueWord = 0x82E253F4;  // presentation cue of the result screens
+constexpr uint32_t kMinigameOpenByte = 0x833B74B3;  // 0 while a minigame runs
+constexpr uint32_t kCueWord = 0x82E253F4;           // presentation cue of the result screens
 constexpr uint32_t kPayoutState = 0x8341F988 + 32;
 constexpr uint32_t kPayoutByte = 0x8341F988 + 29;
 constexpr uint32_t kTextChannel = 0x833BC720;
@@ -42,6 +43,45 @@ constexpr uint32_t kPressWord = 8, kReleaseWord = 12;
 constexpr uint32_t kConfirmBit = 0x10, kSkipBit = 0x100;
 
 constexpr int32_t kCueFrames = 32;
+
+// ---- Camera, random draws, side reset ----
+
+// The scene player's current camera track slot when it is below 8 and active,
+// else 0.
+constexpr uint32_t kCameraPlayer = 0x839BC0F0;
+constexpr Global<be<uint32_t>> kTrackSlots{0x839BC490};
+constexpr Global<be<uint32_t>> kCurrentTrackSlot{0x839BC4B8};
+constexpr uint32_t kTrackSlotSize = 4144;
+inline uint32_t active_camera_slot(uint8_t* base) {
+  const uint32_t index = kCurrentTrackSlot(base);
+  if (index >= 8) return 0;
+  const uint32_t slot = kTrackSlots(base) + kTrackSlotSize * index;
+  return guest::load_u32(base, slot + 3620) != 0 ? slot : 0;
+}
+
+// A random integer 0..n, both ends included, from the shared generator; the
+// bound travels in the guest word at `word` (a stack word of the caller).
+uint32_t random_upto(PPCContext& ctx, uint8_t* base, uint32_t word, uint32_t n);
+
+// A side's starting values; its slot and character record are kept.
+inline void reset_side(uint8_t* base, uint32_t address) {
+  PoolSideRecord& side = side_at(base, address);
+  const float w0 = guest::load_f32(base, kZeroFloat);
+  for (be<float>& g : side.glide) g = w0;
+  for (be<int32_t>* w :
+       {&side.hop_request, &side.variant, &side.motion_length, &side.played, &side.position,
+        &side.timing_countdown, &side.timing_value, &side.countdown, &side.timing_flag,
+        &side.result, &side.pending_result, &side.buffering, &side.buffered, &side.advance,
+        &side.glide_frames, &side.result_words}) {
+    *w = 0;
+  }
+  side.button_bit = 0;
+  side.code = 0;
+  side.input_enabled = 1;
+  side.pending_code = kNoPendingHop;
+  side.reaction[0] = -1;
+  side.reaction[1] = -1;
+}
 
 // ---- Pad records ----
 

@@ -31,12 +31,6 @@ constexpr uint32_t kDialogueMode = 0x833BC37D;
 constexpr uint32_t kStartVoices = 0x82B36E7C;
 constexpr uint32_t kGoVoices = 0x82B36EA0;
 
-// The scene player's current track slot.
-constexpr uint32_t kCurrentTrackSlot = 0x839BC4B8;
-constexpr uint32_t kTrackSlots = 0x839BC490;
-constexpr uint32_t kTrackSlotSize = 4144;
-constexpr uint32_t kTrackSlotCount = 8;
-
 // Payout screen timing: the payout record is marked at frame 90 while still
 // new; from frame 61 on, a credited payout closes its window.
 constexpr int32_t kPayoutMark = 90, kPayoutClose = 60;
@@ -196,15 +190,11 @@ PPC_FUNC_IMPL(__imp__sub_826969B8) {
   s.display_state = 1;
   s.display_frames = kDisplayFrames;
 
-  const uint32_t slot = load_u32(base, kCurrentTrackSlot);
-  if (slot < kTrackSlotCount) {
-    const uint32_t t = load_u32(base, kTrackSlots) + kTrackSlotSize * slot;
-    if (load_u32(base, t + 3620) != 0) {
-      guest::store_u32(base, t + 2932, 1);
-      guest::store_u32(base, t + 2928, 10);
-      guest::fill_guest(base, t + 2880, 0, 48);
-      guest::store_u32(base, t + 4132, 0);
-    }
+  if (const uint32_t t = active_camera_slot(base)) {
+    guest::store_u32(base, t + 2932, 1);
+    guest::store_u32(base, t + 2928, 10);
+    guest::fill_guest(base, t + 2880, 0, 48);
+    guest::store_u32(base, t + 4132, 0);
   }
 }
 

@@ -7,8 +7,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kPopup = 0x82699578;
-
 class PoolHopInputTest : public PoolFixture {
  protected:
   void SetUp() override {
@@ -77,7 +75,7 @@ TEST_F(PoolHopInputTest, TimingPointsOfTheFirstFrames) {
     PoolGameState& s = state();
     s.versus = c.versus;
     s.start_gate = 0;
-    s.timing_points = 0;
+    s.timing_points = 7;
     reset_side();
     a().position = 1;
     a().code = 0x102;
@@ -90,22 +88,24 @@ TEST_F(PoolHopInputTest, TimingPointsOfTheFirstFrames) {
     pad(0, 0);
     player_step();
     ASSERT_EQ(a().input_enabled, 1);
-    calls.clear();
+    for (PoolScorePopup& p : s.popups) p.age = 0;
     for (int i = 0; i < c.wait; ++i) player_step();
     pad(0x20, 0);
     player_step();
     pad(0, 0x20);
     player_step();  // the tap: a short hop
-    EXPECT_EQ(s.timing_points, c.points);
-    const auto popups = calls_to(kPopup);
+    EXPECT_EQ(s.timing_points, 7 + c.points);
+    // The popup keeps the new total and shows the points, in the timing colour.
+    const PoolScorePopup& popup = s.popups[0];
     if (c.points == 0) {
-      EXPECT_TRUE(popups.empty());
+      EXPECT_EQ(popup.age, 0);
       continue;
     }
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].r5, static_cast<uint32_t>(c.points));
-    EXPECT_EQ(popups[0].r6, 4u);
-    EXPECT_EQ(popups[0].r7, c.versus ? 1000u : 200u);
+    EXPECT_EQ(popup.age, 1);
+    EXPECT_EQ(popup.value, 7 + c.points);
+    EXPECT_EQ(popup.shown, c.points);
+    EXPECT_EQ(popup.colour, 4);
+    EXPECT_EQ(s.popups[1].age, 0);
   }
 }
 

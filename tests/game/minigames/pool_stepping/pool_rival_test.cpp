@@ -7,8 +7,10 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kInterval = 0x826987A0;
-constexpr uint32_t kReaction = 0x82698838;
+// The rival's interval with the draw kIntervalDraw of [0, 10): (10 + 8) x 100 / 120.
+constexpr std::pair<uint32_t, uint32_t> kIntervalDraw{8, 10};
+constexpr int32_t kInterval = 15;
+constexpr uint32_t kFloatReactions = 0x82AE1DC0;
 
 class PoolRivalTest : public PoolFixture {
  protected:
@@ -21,9 +23,6 @@ class PoolRivalTest : public PoolFixture {
     put_u8(character_address(2) + 1, 7);
     put_u8(0x82BE4B58 + 7, 4);
     timing(120, 10);
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kInterval) c.r3 = 37;
-    };
   }
   void timing(uint8_t speed, uint8_t chance) {
     put_bytes(0x82AC0894 + 4 * 4, {10, 20, speed, chance});
@@ -100,19 +99,25 @@ TEST_F(PoolRivalTest, ShortHopLeadIn) {
   put_u16(0x82AC0804 + 4 * 2, 0x102);  // third entry: hop 0x102 after lead-in 0x3333
   put_u16(0x82AC0804 + 4 * 2 + 2, 0x3333);
   place(2);
-  draws({{0, 1}, {50, 100}});
+  // Take-off reaction of the hop code: 5 frames (variant 0), 9 at a landing.
+  put_u16(kFloatReactions, 0x102);
+  put_u32(kFloatReactions + 4, 5);
+  put_u32(kFloatReactions + 8, 9);
+  put_u16(kFloatReactions + 28, 0xFFFF);
+  draws({{0, 1}, {50, 100}, kIntervalDraw});
   rival_step();
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].character, 2u);
   EXPECT_EQ(started[0].code, 0x3333);
   EXPECT_EQ(b().position, 3);
   EXPECT_EQ(b().pending_code, 0x102);
-  EXPECT_EQ(b().countdown, 22 + 37);
-  const auto takeoff = calls_to(kReaction);
-  ASSERT_EQ(takeoff.size(), 1u);
-  EXPECT_EQ(takeoff[0].r4, kCourseB + 160 * 2);
-  EXPECT_EQ(takeoff[0].r5, 0x102u);
-  EXPECT_EQ(takeoff[0].r6, 0u);
+  EXPECT_EQ(b().countdown, 22 + kInterval);
+  // The take-off reaction of the hop (not of the lead-in) on the float left.
+  const PoolCoursePosition& left = state().course_b[2];
+  EXPECT_EQ(left.reaction_key, 0x102);
+  EXPECT_EQ(left.phase, 1);
+  EXPECT_EQ(left.reaction_length, 5);
+  EXPECT_EQ(state().course_b[3].phase, 0);
   for (int frame = 2; frame <= 4; ++frame) rival_step();
   EXPECT_EQ(started.size(), 1u);
   rival_step();
@@ -132,8 +137,8 @@ TEST_F(PoolRivalTest, ResultsOfTheDecisionFrame) {
     int32_t result, presentation, countdown;
   };
   const Case cases[] = {
-      {{1, 4}, 1, kOnCourse, kFallenIn, 0, 30 + 37},  // gap at 2: long into open water at 3
-      {{1, 2, 3}, 7, kOnCourse, kAtGoal, 1, 24},      // the goal next: a short hop onto it
+      {{1, 4}, 1, kOnCourse, kFallenIn, 0, 30 + kInterval},  // gap at 2: long into open water at 3
+      {{1, 2, 3}, 7, kOnCourse, kAtGoal, 1, 24},             // the goal next: a short hop onto it
       {{1, 2, 3}, 7, kAtGoal, kAtGoal, 0, 24},
   };
   for (const Case& c : cases) {
@@ -143,7 +148,7 @@ TEST_F(PoolRivalTest, ResultsOfTheDecisionFrame) {
     place(c.from);
     state().presentation = 0;
     state().side_a.result = c.player_result;
-    draws({{0, 1}, {50, 100}});
+    draws({{0, 1}, {50, 100}, kIntervalDraw});
     rival_step();
     EXPECT_EQ(b().result, c.result);
     EXPECT_EQ(b().window, 0);

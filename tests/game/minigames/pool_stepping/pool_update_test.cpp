@@ -63,6 +63,7 @@ TEST_F(PoolUpdateTest, PreStartSkipStartsPlayThatFrame) {
     state().state = kPreStart;
     state().countdown = c.countdown;
     state().play_time = 77;
+    state().start_gate = 1;  // as the attempt set-up leaves it: the timer does not count yet
     bind_pad();
     pad(c.press, 0);
     // The record of slot index 0 would skip too: the slot's index word is followed.
@@ -99,9 +100,9 @@ TEST_F(PoolUpdateTest, StartOfPlay) {
   put_u16(kTiming, 0);
   for (uint32_t k = 0; k < kMotionEntries; ++k) motion(k, 99, 0, 0, 0);
   motion(4, 24, 0, 0x118, 12);
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x826987A0) c.r3 = 37;
-  };
+  // The rival's girl 0: base 30 plus a draw below 10, over speed 50.
+  put_bytes(0x82AC0894, {30, 40, 50, 0});
+  draws({{0, 1}, {0, 1}, {7, 10}});  // the two pre-start poses, then the interval
   state().versus = 1;
   sub_826969B8(ctx, base);
   EXPECT_EQ(u16(kTiming), 0);
@@ -110,7 +111,8 @@ TEST_F(PoolUpdateTest, StartOfPlay) {
   EXPECT_EQ(started[1].character, 2u);
   EXPECT_EQ(started[1].code, 0x118);
   EXPECT_EQ(state().side_a.countdown, 12);
-  EXPECT_EQ(state().side_b.countdown, 37);
+  EXPECT_EQ(state().side_b.countdown, (30 + 7) * 100 / 50);
+  EXPECT_EQ(draws_taken(), 3u);
   EXPECT_EQ(state().camera_cue, 2);
   EXPECT_EQ(state().cue_frames, 32);
   EXPECT_EQ(u32(0x82E253F4), 1u);
@@ -202,10 +204,13 @@ TEST_F(PoolUpdateTest, FloatLoopCoversTheInnerPositions) {
   floats(state().course_a, {0, 1, 3, 4});
   floats(state().course_b, {2});
   update();
-  std::vector<uint32_t> animated;
-  for (const PoolCall& c : calls_to(0x82698900)) animated.push_back(c.r4);
-  EXPECT_EQ(animated, (std::vector<uint32_t>{kCourseA + 160, kCourseB + 320, kCourseA + 480}));
-  EXPECT_EQ(calls_to(0x826984E0).size(), 1u);
+  // Each animated float's bob advanced one frame; the edges and open water did not.
+  std::vector<int32_t> animated;
+  for (const PoolCoursePosition* course : {state().course_a, state().course_b}) {
+    for (uint32_t i = 0; i <= 4; ++i) animated.push_back(course[i].phase_counter);
+  }
+  EXPECT_EQ(animated, (std::vector<int32_t>{0, 1, 0, 1, 0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(state().fade_step, 1);  // the timer ran once
 }
 
 }  // namespace

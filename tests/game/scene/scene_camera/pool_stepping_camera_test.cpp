@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -12,13 +11,12 @@ namespace {
 class PoolSteppingCameraTest : public GameTest {
  protected:
   static constexpr uint32_t kSlot = 0x83E10000;
-  static constexpr uint32_t kTargetAt = 0x83E00000;  // where the minigame leaves its target
   static constexpr uint32_t kState = 0x83952DE0;
   static constexpr float kRest = 0.5f;
   static constexpr float kNormalView = 0.75f, kOffset = 2.0f, kScale = 0.125f;
   static constexpr double kStep = 0.1;
   static constexpr float kTarget[4] = {1.0f, 2.0f, 3.0f, 4.0f};
-  static constexpr float kAngles[4] = {0.0f, 0.0f, 6.0f, 8.0f};  // pitch, yaw, third, distance
+  static constexpr float kAngles[4] = {0.0f, 0.0f, kRest, 8.0f};  // pitch, yaw, w0, distance
 
   void SetUp() override {
     GameTest::SetUp();
@@ -27,18 +25,16 @@ class PoolSteppingCameraTest : public GameTest {
     put_f32(0x8228BD00, kOffset);
     put_f64(0x823EB8F0, kStep);
     put_f32(0x823EB8F8, kScale);
-    game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x82699008) {
-        for (uint32_t i = 0; i < 4; ++i) guest::store_f32(b, kTargetAt + 4 * i, kTarget[i]);
-        c.r3 = kTargetAt;  // the target is read from the returned address
-      } else if (address == 0x826992D0) {
-        for (uint32_t i = 0; i < 4; ++i) guest::store_f32(b, guest::r32(c.r3) + 4 * i, kAngles[i]);
-      }
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
+    // The minigame's camera points, translated: a follow view of the player
+    // on the start edge with no look-ahead gives the start point at the
+    // follow height (w + w0), and the placement gives elevation 0, heading
+    // 0, w0 and the follow distance.
+    constexpr uint32_t kStartPoint = kState + 96 + 32;
+    put_f32(kStartPoint + 0, kTarget[0]);
+    put_f32(kStartPoint + 8, kTarget[2]);
+    put_f32(kStartPoint + 12, kTarget[3] - kRest);
+    put_f32(0x823EBE80, kTarget[1]);  // follow height
+    put_f32(0x82289314, kAngles[3]);  // follow distance
   }
   void update() {
     ctx.r3 = kSlot;

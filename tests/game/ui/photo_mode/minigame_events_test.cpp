@@ -100,16 +100,16 @@ TEST_F(MinigameEventsTest, ForwardsKeepTheContextAndTeardownsGetTheirStateBlock)
     SCOPED_TRACE(c.target);
     calls.clear();
     put_u32(0x8395759C, 0xABCD);
-    answer = [](uint32_t address, PPCContext&, uint8_t* b) {
-      if (address == 0x82697668) {
-        EXPECT_EQ(guest::load_u32(b, 0x8395759C), 0xABCDu) << "cleared after the teardown";
-      }
-    };
+    put_u32(0x82E253F4, 5);
     ctx.r3 = 0x1234;
     c.routine(ctx, base);
-    EXPECT_EQ(called(c.target), std::vector<uint32_t>{c.r3});
     if (c.target == 0x82697668) {
+      // The pool teardown is translated: it acts only while the scene-active
+      // word is set, so its cue reset shows it ran before the word was cleared.
+      EXPECT_EQ(u32(0x82E253F4), 0xFFFFFFFFu) << "teardown ran with the scene still active";
       EXPECT_EQ(u32(0x8395759C), 0u);
+    } else {
+      EXPECT_EQ(called(c.target), std::vector<uint32_t>{c.r3});
     }
   }
   // The race exit behind the race forward is translated: seen by what it clears.
