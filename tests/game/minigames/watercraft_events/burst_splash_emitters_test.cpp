@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kStripSpray = 0x8264F638;
 constexpr uint32_t kHeavySpray = 0x826502D8;
-constexpr uint32_t kWaterSurfaces = 0x834F7ED0;
+constexpr uint32_t kWater = 0x82659828;
 constexpr uint32_t kRandom = 0x8264C1A0;
 constexpr uint32_t kHullSplash = 0x839865E4 + 4;   // racer 1
 constexpr uint32_t kRiderSplash = 0x839865F4 + 4;  // racer 1
@@ -33,16 +33,14 @@ class BurstSplashEmittersTest : public EmitterFixture {
     put_f32(kFrameStep.address, 0.25f);
     put_u32(record, 1);
     put_f32(racer_address(1) + 772, 1.0f);
+    answers[kWater] = [this](PPCContext& c, uint8_t*) { c.f1 = water; };
     answers[kRandom] = [this](PPCContext& c, uint8_t*) {
       c.f1 = draws.empty() ? 0.0f : draws[next_draw++ % draws.size()];
     };
   }
 
   uint32_t strip1() const { return record + 672; }
-  // The water height at every point: each surface's rest level, which the
-  // height query answers outside the surface's (empty) area.
   void run(void (*routine)(PPCContext&, uint8_t*)) {
-    for (uint32_t k = 0; k < 4; ++k) put_f32(kWaterSurfaces + 160 * k + 44, water);
     emitters.clear();
     seen.clear();
     ctx.r3 = record;
