@@ -1,6 +1,5 @@
 // The bow-wave producers: strength at the racer's place, countdown and the
 // fronts they emit into list B.
-#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -67,15 +66,23 @@ class BowWavesTest : public WaveProducerFixture {
     for (uint32_t j = 0; j < 3; ++j) {
       put_u32(kListB + 124 * j, j);
       put_u32(kListB + 124 * j + 20, 4 - 2 * j);  // timers 4, 2, 0
+      put_u32(kListB + 124 * j + 44, kParamsB + 40 * j);
     }
-    course_factor = 3.5f;
+    park_sources(kListB, 3);
+    // The course-side line z = 2: strength factor 3.5 on its right (z below
+    // 2), 5 on its left.
+    put_f32(0x82B4856C, 0.0f);
+    put_f32(0x82B48570, 2.0f);
+    put_f32(0x82B48574, 1.0f);
+    put_f32(0x82B48578, 2.0f);
+    put_f32(0x82B48564, 5.0f);
+    put_f32(0x82B48568, 3.5f);
   }
   void put_producer(int32_t racer, int32_t countdown) {
     put_u32(kProducer, static_cast<uint32_t>(racer));
     put_u32(kProducer + 24, static_cast<uint32_t>(countdown));
   }
   void step() {
-    ctx.f1 = -1.0;  // see the fixture's note on repeated unit floats
     ctx.r3 = kProducer;
     sub_826580F0(ctx, base);
   }
@@ -108,7 +115,7 @@ TEST_F(BowWavesTest, StrengthFollowsTheDistanceToTheCourseLine) {
     EXPECT_EQ(countdown(), 7);
   }
   EXPECT_EQ(words_drawn(), 0u);
-  EXPECT_TRUE(restarts.empty());
+  EXPECT_TRUE(restarted(kListB, 3).empty());
 }
 
 TEST_F(BowWavesTest, APausedProducerKeepsItsCountdownAndStrength) {
@@ -121,7 +128,7 @@ TEST_F(BowWavesTest, APausedProducerKeepsItsCountdownAndStrength) {
   EXPECT_EQ(countdown(), 1);
   EXPECT_EQ(strength(), 9.0f);
   EXPECT_EQ(words_drawn(), 0u);
-  EXPECT_TRUE(restarts.empty());
+  EXPECT_TRUE(restarted(kListB, 3).empty());
 }
 
 // Racer 2 at (4, -1) (strength 6), speed 7, forward (0, 5, 2) (flattened to
@@ -143,6 +150,7 @@ TEST_F(BowWavesTest, AnExpiredRacerProducerEmitsAFrontAroundTheBow) {
       0xC0000000,     // turn of the side: r3 = 0.75
       0x80000000,     // run: r = 0.5
       0x40000000,     // turn of the run: 0.25
+      0x80000000,     // the restart's strength: r = 0.5
       0xC0000000,     // countdown: 0.75
   });
   step();
@@ -164,16 +172,21 @@ TEST_F(BowWavesTest, AnExpiredRacerProducerEmitsAFrontAroundTheBow) {
   EXPECT_NEAR(f32(w + 32), 4.0f + side + run, 1e-4);
   EXPECT_NEAR(f32(w + 36), -1.0f + 8.0f - side + run, 1e-4);
 
-  ASSERT_EQ(factor_points.size(), 1u);
-  EXPECT_EQ(factor_points[0] >> 32, std::bit_cast<uint32_t>(f32(w + 24)));
-  EXPECT_EQ(factor_points[0] & 0xFFFFFFFF, std::bit_cast<uint32_t>(f32(w + 28)));
-  ASSERT_EQ(restarts.size(), 1u);
-  EXPECT_EQ(restarts[0].source, kListB + 248);
-  EXPECT_EQ(restarts[0].count, 3);
-  EXPECT_EQ(restarts[0].factor, 3.5f);
+  // Slot 2 restarts from this record, with the course factor where the
+  // front starts (3.5: z near 0.6; its end, z near 3.5, lies on the 5 side):
+  // (9 + 0.5^3 x (36 - 9)) x 3.5.
+  const auto fronts = restarted(kListB, 3);
+  ASSERT_EQ(fronts.size(), 1u);
+  EXPECT_EQ(fronts[0].source, kListB + 248);
+  EXPECT_EQ(fronts[0].start[0], f32(w + 24));
+  EXPECT_EQ(fronts[0].start[1], f32(w + 28));
+  EXPECT_EQ(fronts[0].end[0], f32(w + 32));
+  EXPECT_EQ(fronts[0].end[1], f32(w + 36));
+  EXPECT_EQ(fronts[0].crest_length, f32(w + 8));
+  EXPECT_EQ(fronts[0].strength, 12.375f * 3.5f);
   // n = trunc(0.75 x 4 + 8) = 11, shortened by 2 / 4: 3 x trunc(5.5).
   EXPECT_EQ(countdown(), 15);
-  EXPECT_EQ(words_drawn(), 10u);
+  EXPECT_EQ(words_drawn(), 11u);
   EXPECT_TRUE(others.empty());
 }
 
@@ -191,6 +204,7 @@ TEST_F(BowWavesTest, ACourseSourceStartsAroundTheCoursePoint) {
       0x40000000,     // its turn: pi / 4
       0xC0000000,     // run: 3 + 0.75 x 2 = 4.5
       0x00000000,     // its turn: 0
+      0x80000000,     // the restart's strength: r = 0.5
       0xC0000000,     // countdown: 0.75
   });
   step();
@@ -206,10 +220,16 @@ TEST_F(BowWavesTest, ACourseSourceStartsAroundTheCoursePoint) {
   EXPECT_NEAR(f32(w + 28), 200.0f + offset, 1e-4);
   EXPECT_NEAR(f32(w + 32), 100.0f + offset, 1e-4);
   EXPECT_NEAR(f32(w + 36), 200.0f + offset + 4.5f, 1e-4);
-  ASSERT_EQ(restarts.size(), 1u);
-  EXPECT_EQ(restarts[0].source, kListB + 248);
+  // Both ends lie left of the course-side line (factor 5):
+  // (0.5 + 0.5^3 x 1.5) x 5.
+  const auto fronts = restarted(kListB, 3);
+  ASSERT_EQ(fronts.size(), 1u);
+  EXPECT_EQ(fronts[0].source, kListB + 248);
+  EXPECT_EQ(fronts[0].start[1], f32(w + 28));
+  EXPECT_EQ(fronts[0].end[1], f32(w + 36));
+  EXPECT_EQ(fronts[0].strength, 0.6875f * 5.0f);
   EXPECT_EQ(countdown(), 33);
-  EXPECT_EQ(words_drawn(), 9u);
+  EXPECT_EQ(words_drawn(), 10u);
 }
 
 // Without strength, or when the slot found names no parameter record of the
@@ -233,7 +253,7 @@ TEST_F(BowWavesTest, AnExpiredProducerThatCannotEmitStillResetsItsCountdown) {
     EXPECT_EQ(words_drawn(), 1u);
     EXPECT_EQ(bytes(kParamsB - 40, 40 * 5), params);
   }
-  EXPECT_TRUE(restarts.empty());
+  EXPECT_TRUE(restarted(kListB, 3).empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The wake producers: strength from the forward speed, the two arms and
 // their gate, and the countdown.
 #include <numbers>
+#include <utility>
 
 #include "trig_constants.h"
 #include "wave_producer_fixture.h"
@@ -41,6 +42,11 @@ class WakeWavesTest : public WaveProducerFixture {
     put_f32(0x823EC2B0, kHalfTurn);
     put_f32(0x821CE4A4, 1.5f);  // restart factor
     put_f32(0x821CE354, 4.5f);  // countdown units
+    // The restart: half wavelength 0.5, travel time = way / speed, 16 ticks
+    // per unit of time.
+    put_f32(0x820BD90C, 0.5f);
+    put_f32(0x821CD4B0, 1.0f);
+    put_f32(0x821CB16C, 16.0f);
 
     put_u32(kProducer + 4, 1);
     put_u32(kProducer + 8, kGroup);
@@ -48,13 +54,18 @@ class WakeWavesTest : public WaveProducerFixture {
     put_u32(kProducer + 16, 3);
     for (uint32_t j = 0; j < 3; ++j) {
       put_u32(kGroup + 124 * j, j);
-      put_u32(kGroup + 124 * j + 20, j == 1 ? 0 : 5);
       put_u32(kGroup + 124 * j + 44, kParams);
     }
     put_u32(game::watercraft::kRacerPresent + 4, 1);
     put_racer(12.0f, 1.0f);
     put_racer_vec(1, 144, 0.0f, kHalfTurn, 0.0f);  // heading a quarter turn, gate 0
     put_racer_vec(1, 208, 50.0f, 0.0f, 60.0f);
+    reset_group();
+  }
+  // Slot 1 has no time left, slots 0 and 2 five ticks; none is running.
+  void reset_group() {
+    for (uint32_t j = 0; j < 3; ++j) put_u32(kGroup + 124 * j + 20, j == 1 ? 0 : 5);
+    park_sources(kGroup, 3);
   }
   void put_racer(float speed, float forward) {
     put_f32(game::watercraft::rig_address(1) + 60, speed);
@@ -62,7 +73,6 @@ class WakeWavesTest : public WaveProducerFixture {
   }
   void step(int32_t countdown) {
     put_u32(kProducer + 20, static_cast<uint32_t>(countdown));
-    ctx.f1 = -1.0;  // see the fixture's note on repeated unit floats
     ctx.r3 = kProducer;
     sub_82658740(ctx, base);
   }
@@ -114,78 +124,91 @@ TEST_F(WakeWavesTest, ADormantProducerChangesNothing) {
     EXPECT_EQ(countdown(), 1);
     EXPECT_EQ(words_drawn(), 0u);
   }
-  EXPECT_TRUE(restarts.empty());
+  EXPECT_TRUE(restarted(kGroup, 3).empty());
 }
 
 // Speed ratio 0.5 (strength 2.125), gate value 0: both arms, the first one
-// first, into the group's slot with no time left. With the craft turned a
-// quarter turn, (x, z) in craft space lies at (z, -x) in the world.
+// first, into the group's slot with no time left; the restart gives that one
+// 10 ticks, so the second arm takes slot 0 (5 ticks left, the earliest of the
+// least). With the craft turned a quarter turn, (x, z) in craft space lies at
+// (z, -x) in the world. Each restart draws r = 0.5: strength (4.25 + 0.5^3 x
+// (6.375 - 4.25)) x 1.5.
 TEST_F(WakeWavesTest, AnExpiredProducerEmitsBothArmsAndSetsANewCountdown) {
   put_u32(kParams, 0xFFFFFFFF);
   queue_words({
       0x80000000, 0,  // first front's speed: weight 0.75, plus
       0x40000000, 1,  // its crest: weight 0.4375, minus
+      0x80000000,     // its restart's strength
       0xC0000000, 1,  // second front's speed: weight 0.9375, minus
       0x80000000, 0,  // its crest: plus
+      0x80000000,     // its restart's strength
       0x40000000,     // countdown: only drawn
   });
   step(1);
 
-  ASSERT_EQ(restarts.size(), 2u);
-  EXPECT_EQ(restarts[0].source, kGroup + 124);
-  for (const Restart& r : restarts) {
-    EXPECT_EQ(r.count, 3);
-    EXPECT_EQ(r.factor, 1.5f);
-    EXPECT_EQ(r.params.source_count.get(), 0);
-    EXPECT_EQ(r.params.lowest.get(), 4.25f);
-    EXPECT_EQ(r.params.highest.get(), 6.375f);
-    EXPECT_EQ(r.params.wavelength.get(), 1.0f);
-  }
+  const auto fronts = restarted(kGroup, 3);
+  ASSERT_EQ(fronts.size(), 2u);
+  EXPECT_EQ(fronts[0].source, kGroup);
+  EXPECT_EQ(fronts[1].source, kGroup + 124);
+  for (const Restart& r : fronts) EXPECT_EQ(r.strength, 4.515625f * 1.5f);
+  // The group's one record as the second arm left it.
+  EXPECT_EQ(u32(kParams), 0u);
+  EXPECT_EQ(f32(kParams + 12), 4.25f);
+  EXPECT_EQ(f32(kParams + 16), 6.375f);
+  EXPECT_EQ(f32(kParams + 20), 1.0f);
   // First arm: V1 = (1, 0, 0.5 x 4 - 3) = (1, 0, -1), its run (5, 0, 0)
-  // unturned.
-  const WaveParams& first = restarts[0].params;
-  EXPECT_EQ(first.speed.get(), 6.0f + 2.0f * 0.75f);
-  EXPECT_EQ(first.crest_length.get(), 9.0f - 4.0f * 0.4375f);
-  EXPECT_NEAR(first.start[0].get(), 49.0f, 1e-5);
-  EXPECT_NEAR(first.start[1].get(), 59.0f, 1e-5);
-  EXPECT_NEAR(first.end[0].get(), 49.0f, 1e-5);
-  EXPECT_NEAR(first.end[1].get(), 54.0f, 1e-5);
+  // unturned; speed 6 + 2 x 0.75 over the way of 5: trunc(16 x 5 / 7.5).
+  const Restart& first = fronts[1];
+  EXPECT_EQ(first.crest_length, 9.0f - 4.0f * 0.4375f);
+  EXPECT_NEAR(first.start[0], 49.0f, 1e-5);
+  EXPECT_NEAR(first.start[1], 59.0f, 1e-5);
+  EXPECT_NEAR(first.end[0], 49.0f, 1e-5);
+  EXPECT_NEAR(first.end[1], 54.0f, 1e-5);
+  EXPECT_EQ(guest::at<WaveSource>(base, first.source).duration, 10);
   // Second arm: V1 = (-1, 0, -1), its run (2, 0, 0) turned a quarter turn by
-  // the arm angle to (0, 0, -2).
-  const WaveParams& second = restarts[1].params;
-  EXPECT_EQ(second.speed.get(), 6.0f - 2.0f * 0.9375f);
-  EXPECT_EQ(second.crest_length.get(), 9.0f + 4.0f * 0.75f);
-  EXPECT_NEAR(second.start[0].get(), 49.0f, 1e-5);
-  EXPECT_NEAR(second.start[1].get(), 61.0f, 1e-5);
-  EXPECT_NEAR(second.end[0].get(), 47.0f, 1e-5);
-  EXPECT_NEAR(second.end[1].get(), 61.0f, 1e-5);
+  // the arm angle to (0, 0, -2); speed 6 - 2 x 0.9375 over the way of 2:
+  // trunc(16 x 2 / 4.125).
+  const Restart& second = fronts[0];
+  EXPECT_EQ(second.crest_length, 9.0f + 4.0f * 0.75f);
+  EXPECT_NEAR(second.start[0], 49.0f, 1e-5);
+  EXPECT_NEAR(second.start[1], 61.0f, 1e-5);
+  EXPECT_NEAR(second.end[0], 47.0f, 1e-5);
+  EXPECT_NEAR(second.end[1], 61.0f, 1e-5);
+  EXPECT_EQ(guest::at<WaveSource>(base, second.source).duration, 7);
 
   EXPECT_EQ(countdown(), 12);  // 3 x trunc(4.5)
-  EXPECT_EQ(words_drawn(), 9u);
+  EXPECT_EQ(words_drawn(), 11u);
   EXPECT_TRUE(others.empty());
 }
 
-// Gate value = the orientation's third float: the first arm runs above -1,
-// the second below 1.
+// Gate value = the orientation's third float: the first arm (start z 59)
+// runs above -1, the second (start z 61) below 1. A lone front takes slot 1.
 TEST_F(WakeWavesTest, TheGateValueChoosesTheArms) {
   struct Case {
     float gate;
-    std::vector<float> start_z;  // 59 first arm, 61 second arm
+    std::vector<std::pair<uint32_t, float>> fronts;  // source, start z
   };
   const Case cases[] = {
-      {0.0f, {59.0f, 61.0f}}, {1.0f, {59.0f}}, {2.0f, {59.0f}}, {-1.0f, {61.0f}}, {-2.0f, {61.0f}},
+      {0.0f, {{kGroup, 61.0f}, {kGroup + 124, 59.0f}}},
+      {1.0f, {{kGroup + 124, 59.0f}}},
+      {2.0f, {{kGroup + 124, 59.0f}}},
+      {-1.0f, {{kGroup + 124, 61.0f}}},
+      {-2.0f, {{kGroup + 124, 61.0f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gate);
-    restarts.clear();
+    reset_group();
     put_f32(game::watercraft::rig_address(1) + 152, c.gate);
-    queue_words({0x80000000, 0, 0x40000000, 1, 0xC0000000, 1, 0x80000000, 0, 0x40000000});
+    queue_words({0x80000000, 0, 0x40000000, 1, 0x80000000, 0xC0000000, 1, 0x80000000, 0, 0x80000000,
+                 0x40000000});
     step(1);
-    ASSERT_EQ(restarts.size(), c.start_z.size());
-    for (size_t i = 0; i < restarts.size(); ++i) {
-      EXPECT_NEAR(restarts[i].params.start[1].get(), c.start_z[i], 1e-5);
+    const auto fronts = restarted(kGroup, 3);
+    ASSERT_EQ(fronts.size(), c.fronts.size());
+    for (size_t i = 0; i < fronts.size(); ++i) {
+      EXPECT_EQ(fronts[i].source, c.fronts[i].first);
+      EXPECT_NEAR(fronts[i].start[1], c.fronts[i].second, 1e-5);
     }
-    EXPECT_EQ(words_drawn(), 4 * c.start_z.size() + 1);
+    EXPECT_EQ(words_drawn(), 5 * c.fronts.size() + 1);
     EXPECT_EQ(countdown(), 12);
   }
 }
@@ -194,7 +217,7 @@ TEST_F(WakeWavesTest, WithoutStrengthTheCountdownStillResets) {
   put_racer(12.0f, 0.0f);
   queue_words({0x40000000});
   step(2);
-  EXPECT_TRUE(restarts.empty());
+  EXPECT_TRUE(restarted(kGroup, 3).empty());
   EXPECT_EQ(countdown(), 12);
   EXPECT_EQ(words_drawn(), 1u);
 }

@@ -1,10 +1,7 @@
 // A water for the producer tests: the water's generator handing out chosen
-// tempered words in order, unit floats drawn from the same words (word x
-// 2^-32, whether the unit-float routine is translated or answered here), and
-// a trace of the routines not yet translated that the producers call. While
-// the unit float is answered here, an answer equal to the f1 its caller left
-// counts as no answer (0): steps clear f1 first, and the queued words never
-// give the same unit float twice in a row.
+// tempered words in order (a unit float is word x 2^-32), the sources a
+// producer restarts read back from the list, and a trace of the routines not
+// yet translated that the producers call.
 #pragma once
 
 #include <fmt/format.h>
@@ -24,17 +21,13 @@ using namespace velra::game::water;
 
 class WaveProducerFixture : public GameTest {
  protected:
-  static constexpr uint32_t kUnitFloat = 0x82658E40;
-  static constexpr uint32_t kRestart = 0x82657C38;
-  static constexpr uint32_t kCourseFactor = 0x82659B70;
-
-  // One restart seen: the source, r4, the strength factor and the source's
-  // parameter record (+44) as it stood at the restart.
+  // What a restart left in a source: back in fade-in with its parameter
+  // record's way and crest length, and a strength drawn from the record's
+  // range times the strength factor.
   struct Restart {
     uint32_t source;
-    int32_t count;
-    float factor;
-    WaveParams params;
+    float start[2], end[2];
+    float crest_length, strength;
   };
 
   void SetUp() override {
@@ -43,22 +36,8 @@ class WaveProducerFixture : public GameTest {
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x823E9434, 0.0f);
     water_header(base).ticks_per_update = 3;
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kUnitFloat) {
-        const uint32_t word = game::engine::draw_tempered_word(c, b, kWaterRandom);
-        c.f1 = guest::load_f32(b, 0x823EC090) * static_cast<float>(word);
-      } else if (address == kRestart) {
-        const uint32_t source = guest::r32(c.r3);
-        const uint32_t params = guest::load_u32(b, source + 44);
-        restarts.push_back({source, static_cast<int32_t>(guest::r32(c.r4)),
-                            static_cast<float>(c.f1),
-                            params != 0 ? guest::at<WaveParams>(b, params) : WaveParams{}});
-      } else if (address == kCourseFactor) {
-        factor_points.push_back(c.r3);
-        c.f1 = course_factor;
-      } else {
-        others.push_back(fmt::format("{:08X}", address));
-      }
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t*) {
+      others.push_back(fmt::format("{:08X}", address));
     });
   }
   void TearDown() override {
@@ -85,6 +64,23 @@ class WaveProducerFixture : public GameTest {
     return x ^ (x >> 11) ^ (x >> 22);
   }
 
+  // The sources of a run that a restart has put back into fade-in (the
+  // tests park the others as finished), in slot order.
+  void park_sources(uint32_t first, uint32_t count) {
+    for (uint32_t j = 0; j < count; ++j) guest::at<WaveSource>(base, first + 124 * j).phase = 3;
+  }
+  std::vector<Restart> restarted(uint32_t first, uint32_t count) {
+    std::vector<Restart> out;
+    for (uint32_t j = 0; j < count; ++j) {
+      const uint32_t a = first + 124 * j;
+      const auto& s = guest::at<WaveSource>(base, a);
+      if (s.phase != 0) continue;
+      out.push_back(
+          {a, {s.start[0], s.start[1]}, {s.end[0], s.end[1]}, s.crest_length, s.strength});
+    }
+    return out;
+  }
+
   void put_racer_vec(uint32_t racer, uint32_t offset, float x, float y, float z) {
     const uint32_t a = game::watercraft::rig_address(racer) + offset;
     put_f32(a, x);
@@ -92,10 +88,7 @@ class WaveProducerFixture : public GameTest {
     put_f32(a + 8, z);
   }
 
-  std::vector<Restart> restarts;
-  std::vector<uint64_t> factor_points;
   std::vector<std::string> others;
-  float course_factor = 0.0f;
 };
 
 }  // namespace velra::test

@@ -1,15 +1,13 @@
 // The water's wave fronts: life cycle, restart, emitter rings, the wave
 // update over the three lists, the course-side factor, the random unit float
 // and the slot search.
-#include <fmt/format.h>
-
 #include <bit>
 #include <numbers>
 
 #include "game_test.h"
 #include "minigames/water_surface/water_records.h"
 #include "minigames/water_surface/wave_records.h"
-#include "ppc/unbuilt_routine.h"
+#include "minigames/watercraft_race/race_records.h"
 
 namespace velra::test {
 namespace {
@@ -26,10 +24,6 @@ class WaveSourcesTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back(fmt::format("{:08X}({:08X})", address, guest::r32(c.r3)));
-      if (on_call) on_call(address);
-    });
     put_f32(kImageOne, 1.0f);
     put_f32(kImageZero, 0.0f);
     put_f32(0x8228BBA8, kFadeAB);
@@ -50,10 +44,6 @@ class WaveSourcesTest : public GameTest {
     put_u32(kRandomNext, kWaterRandom);
     put_u32(kRandomLeft, 100);
   }
-  void TearDown() override {
-    game::set_unbuilt_observer(nullptr);
-    GameTest::TearDown();
-  }
 
   WaveSource& source(uint32_t address) { return wave_source(base, address); }
   WaveParams& params(uint32_t index) { return guest::at<WaveParams>(base, kParams + 40 * index); }
@@ -63,9 +53,6 @@ class WaveSourcesTest : public GameTest {
     ctx.f1 = fade;
     sub_82657EF8(ctx, base);
   }
-
-  std::vector<std::string> calls;
-  std::function<void(uint32_t)> on_call;
 };
 
 // Words of the generator whose tempered values are 2^31 and 2^30: draws of
@@ -399,32 +386,81 @@ TEST_F(WaveUpdateTest, UpdatesEveryListInUseWithItsFade) {
   EXPECT_EQ(source(kUnused).envelope, 0.0f);
 }
 
-TEST_F(WaveUpdateTest, ProducersRunBeforeTheirListMoves) {
-  std::vector<int32_t> timers_at_first_call;
-  on_call = [&](uint32_t address) {
-    if (!timers_at_first_call.empty()) return;
-    if (address == 0x826580F0) {
-      timers_at_first_call = {source(kA).timer, source(kB).timer, source(kC).timer};
+// Every producer record is stepped (its countdown loses the 3 ticks), and
+// the fronts two of them restart already move in the same update: bow
+// producer 0 (a course source) restarts kB and wake producer 2 (racer 2, its
+// second arm) restarts kC, each with a travel time of 7 (no speed), 21 ticks.
+// Had the producers run after their list, both timers would still be 21.
+class WaveUpdateProducersTest : public WaveUpdateTest {
+ protected:
+  static constexpr uint32_t kLine = 0x82A01000;
+
+  void SetUp() override {
+    WaveUpdateTest::SetUp();
+    put_u32(0x82B48D40 + 8, kLine);  // course 0's line, strength factor 1
+    put_f32(kLine + 16, 1.0f);
+    put_f32(0x821CD6D4, 1.0f);  // wake strength base
+    put_f32(0x821E2778, 1.0f);  // the second wake arm runs below gate 1
+    for (uint32_t k = 0; k < 4; ++k) {
+      const uint32_t bow = kBowProducers + 32 * k;
+      put_u32(bow, static_cast<uint32_t>(-1));
+      put_u32(bow + 24, 10);
+      const uint32_t wake = kWakeProducers + 28 * k;
+      put_u32(wake + 4, k);
+      put_u32(wake + 20, 10);
+      put_u32(game::watercraft::kRacerPresent + 4 * k, 1);
     }
-  };
+    const uint32_t bow = kBowProducers;
+    put_u32(bow + 12, kB);
+    put_u32(bow + 16, kParams);
+    put_u32(bow + 20, 1);
+    put_u32(bow + 24, 0);
+    source(kB).slot = 0;
+    source(kB).params = kParams;
+    const uint32_t wake = kWakeProducers + 28 * 2;
+    put_u32(wake + 8, kC);
+    put_u32(wake + 12, kParams + 40);
+    put_u32(wake + 16, 1);
+    put_u32(wake + 20, 0);
+    source(kC).params = kParams + 40;
+  }
+  int32_t bow_countdown(uint32_t k) {
+    return static_cast<int32_t>(u32(kBowProducers + 32 * k + 24));
+  }
+  int32_t wake_countdown(uint32_t k) {
+    return static_cast<int32_t>(u32(kWakeProducers + 28 * k + 20));
+  }
+};
+
+TEST_F(WaveUpdateProducersTest, ProducersRunBeforeTheirListMoves) {
   sub_826554A0(ctx, base);
-  EXPECT_EQ(timers_at_first_call, (std::vector<int32_t>{7, 10, 10}));
-  std::vector<std::string> want;
-  for (uint32_t k = 0; k < 4; ++k)
-    want.push_back(fmt::format("826580F0({:08X})", kBowProducers + 32 * k));
-  for (uint32_t k = 0; k < 4; ++k)
-    want.push_back(fmt::format("82658740({:08X})", kWakeProducers + 28 * k));
-  EXPECT_EQ(calls, want);
+  EXPECT_EQ(source(kA).timer, 7);
+  for (uint32_t a : {kB, kC}) {
+    EXPECT_EQ(source(a).duration, 21);
+    EXPECT_EQ(source(a).timer, 18);
+  }
+  EXPECT_EQ(f32(kBowProducers + 28), 0.5f);  // the course source's half x 1
+  for (uint32_t k = 1; k < 4; ++k) {
+    EXPECT_EQ(bow_countdown(k), 7);
+    EXPECT_EQ(f32(kBowProducers + 32 * k + 28), 0.5f);
+  }
+  for (uint32_t k : {0u, 1u, 3u}) EXPECT_EQ(wake_countdown(k), 7);
 }
 
-TEST_F(WaveUpdateTest, PausedNoSourceMovesButProducersAreAsked) {
+// Each producer tests the pause byte itself: paused, neither they nor the
+// sources change.
+TEST_F(WaveUpdateProducersTest, PausedNoSourceMovesAndNoProducerSteps) {
   kWaterPause(base) = 1;
   sub_826554A0(ctx, base);
   for (uint32_t a : {kA, kB, kC}) {
     EXPECT_EQ(source(a).timer, 10);
     EXPECT_EQ(source(a).envelope, 0.0f);
   }
-  EXPECT_EQ(calls.size(), 8u);  // each producer tests the pause byte itself
+  EXPECT_EQ(bow_countdown(0), 0);
+  EXPECT_EQ(wake_countdown(2), 0);
+  for (uint32_t k = 1; k < 4; ++k) EXPECT_EQ(bow_countdown(k), 10);
+  for (uint32_t k : {0u, 1u, 3u}) EXPECT_EQ(wake_countdown(k), 10);
+  EXPECT_EQ(f32(kBowProducers + 28), 0.0f);
 }
 
 TEST_F(WaveUpdateTest, EmitterCountIsHeldToTheEmitterArray) {

@@ -7,13 +7,13 @@
 #include "emitter_fixture.h"
 #include "sound_probe.h"
 #include "trig_constants.h"
+#include "water_places.h"
 
 namespace velra::test {
 namespace {
 
 constexpr uint32_t kStripSpray = 0x8264F638;
 constexpr uint32_t kHeavySpray = 0x826502D8;
-constexpr uint32_t kWater = 0x82659828;
 constexpr uint32_t kRandom = 0x8264C1A0;
 constexpr uint32_t kHullSplash = 0x839865E4 + 4;   // racer 1
 constexpr uint32_t kRiderSplash = 0x839865F4 + 4;  // racer 1
@@ -33,7 +33,6 @@ class BurstSplashEmittersTest : public EmitterFixture {
     put_f32(kFrameStep.address, 0.25f);
     put_u32(record, 1);
     put_f32(racer_address(1) + 772, 1.0f);
-    answers[kWater] = [this](PPCContext& c, uint8_t*) { c.f1 = water; };
     answers[kRandom] = [this](PPCContext& c, uint8_t*) {
       c.f1 = draws.empty() ? 0.0f : draws[next_draw++ % draws.size()];
     };
@@ -50,7 +49,6 @@ class BurstSplashEmittersTest : public EmitterFixture {
   const uint32_t record = racer_effects_address(1);
   std::vector<float> draws;
   size_t next_draw = 0;
-  float water = 0.0f;
 };
 
 TEST_F(BurstSplashEmittersTest, RiderSplashSoundsOnceAndEmitsThreeFramesPerStayInState11) {
@@ -64,7 +62,9 @@ TEST_F(BurstSplashEmittersTest, RiderSplashSoundsOnceAndEmitsThreeFramesPerStayI
     put_f32(a + 8, 5.0f);
     put_f32(b + 4, by);
   };
-  water = 1.5f;
+  // The water stands at 1.5 under A's (x, z) only, on surface 0 in buffer 1
+  // (the water's buffer index is 0); far below everywhere else.
+  place_water_point(base, 0, 1, 3.0f, 5.0f, 1.5f, -100.0f);
   struct Frame {
     int32_t state;
     float ay, by;
@@ -91,7 +91,7 @@ TEST_F(BurstSplashEmittersTest, RiderSplashSoundsOnceAndEmitsThreeFramesPerStayI
     EXPECT_EQ(emitted(72), f.splashes);
     EXPECT_EQ(emitters.size(), f.splashes);
     EXPECT_EQ(static_cast<int32_t>(u32(kRiderSplash)), f.word_after);
-    if (f.splashes == 1) {
+    if (f.splashes == 1 && emitters.size() == 1) {
       expect_vec(emitters[0].at, {3, 1.5f, 5, 0});
       expect_vec(emitters[0].velocity, {0, 3, 0, 0});
       EXPECT_EQ(emitters[0].scale, 1.0);
@@ -107,7 +107,8 @@ TEST_F(BurstSplashEmittersTest, RiderSplashSoundsOnceAndEmitsThreeFramesPerStayI
 
 TEST_F(BurstSplashEmittersTest, HullSplashEmitsWhileArmedAndTwoFramesAfter) {
   vec(record + 16, {2, 9, 4, 1});
-  water = -0.5f;
+  // The water at the craft's (x, z) stands at -0.5; 7 everywhere else.
+  place_water_point(base, 0, 1, 2.0f, 4.0f, -0.5f, 7.0f);
   auto& racer = guest::at<JetRacer>(base, racer_address(1));
   put_u32(rig_address(1) + 720, 1);
   struct Frame {

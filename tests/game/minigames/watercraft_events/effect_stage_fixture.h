@@ -1,14 +1,12 @@
 // A racer's effect record and body for the per-frame effect stages: image
-// floats with simple values, a body matrix and velocity, and the water height
-// answered by a test function of (x, z), every call of it recorded.
+// floats with simple values and a body matrix and velocity. The stages ask
+// the water of surface 0 in buffer 1 - b, b the water's buffer index: tests
+// place it with water_places.h.
 #pragma once
-
-#include <functional>
-#include <vector>
 
 #include "game_test.h"
 #include "minigames/watercraft_events/effect_records.h"
-#include "ppc/unbuilt_routine.h"
+#include "water_places.h"
 
 namespace velra::test {
 
@@ -16,11 +14,6 @@ using namespace velra::game::watercraft;
 
 class EffectStageFixture : public GameTest {
  protected:
-  struct WaterCall {
-    float x, z;
-    uint32_t patch, buffer;
-  };
-
   void SetUp() override {
     GameTest::SetUp();
     put_f32(0x82063DE0, 1.0f);    // K1
@@ -29,16 +22,6 @@ class EffectStageFixture : public GameTest {
     put_f32(0x820BD90C, 0.5f);
     put_f32(0x821CB16C, 2.0f);  // ticks per unit of frame step
     put_f32(kFrameStep.address, 1.0f);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x82659828) return;
-      const auto x = static_cast<float>(c.f1), z = static_cast<float>(c.f2);
-      water_calls.push_back({x, z, guest::r32(c.r6), guest::r32(c.r7)});
-      c.f1 = water ? water(x, z) : 0.0f;
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer(nullptr);
-    GameTest::TearDown();
   }
 
   // The racer index and the record's own vector addresses, as set-up leaves them.
@@ -73,8 +56,6 @@ class EffectStageFixture : public GameTest {
   }
 
   static constexpr uint32_t kRacer = 1;
-  std::function<float(float, float)> water;
-  std::vector<WaterCall> water_calls;
 };
 
 }  // namespace velra::test

@@ -47,7 +47,10 @@ class HullWaterlineItemTest : public EffectStageFixture {
   uint32_t item() const { return effect_item_address(kItem); }
   void put_corner(uint32_t c, float y, float z) { put_vec(item() + 64 + 16 * c, 1, y, z, 1); }
   void run(float height) {
-    water = [height](float, float) { return height; };
+    place_flat_water(base, 0, height);
+    step();
+  }
+  void step() {
     ctx.r3 = record_address();
     ctx.r4 = item();
     ctx.r5 = kItem;
@@ -82,11 +85,14 @@ TEST_F(HullWaterlineItemTest, SegmentEndsFollowHowManyCornersAreUnder) {
     expect_vec(item() + 272, c.start[0], c.start[1], c.start[2], f32(item() + 272 + 12));
     expect_vec(item() + 288, c.end[0], c.end[1], c.end[2], f32(item() + 288 + 12));
   }
-  // The middle of the lowest and highest corner, where the water is asked.
+  // The middle of the lowest and highest corner, where the water is asked:
+  // surface 0 answers 2 there from buffer 1 (the water's buffer index is 0),
+  // -2 everywhere else.
   expect_vec(item() + 160, 101, 0.25f, 200, 1);
-  EXPECT_EQ(water_calls.back().x, 101.0f);
-  EXPECT_EQ(water_calls.back().z, 200.0f);
-  EXPECT_EQ(water_calls.back().patch, 0u);
+  place_water_point(base, 0, 1, 101.0f, 200.0f, 2.0f, -2.0f);
+  step();
+  EXPECT_EQ(effect_item(base, kItem).water_height, 2.0f);
+  EXPECT_EQ(effect_item(base, kItem).submerged, 4);
   const JetEffectItem& it = effect_item(base, kItem);
   const uint32_t sorted[4] = {item() + 32, item() + 48, item(), item() + 16};
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(it.by_height[k], sorted[k]);

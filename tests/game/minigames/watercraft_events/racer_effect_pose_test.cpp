@@ -187,7 +187,7 @@ TEST_F(RacerEffectPoseTest, CountdownsAndTicksAdvanceUnlessPaused) {
   r.both_up_ticks = 4;
   r.strips[0].probe_a.above[0] = 1;
   r.strips[0].probe_a.above[1] = 1;
-  water = [](float, float) { return 100.0f; };
+  place_flat_water(base, 0, 100.0f);
   run();  // 2 ticks a frame
   EXPECT_EQ(r.countdown[0], 3);
   EXPECT_EQ(r.countdown[1], -1);
@@ -238,8 +238,10 @@ TEST_F(RacerEffectPoseTest, StripProbesAndChainsArePlacedOnBothSides) {
   put_vec(effect_item_address(12) + 288, 2, 2, 2, 2);
   put_vec(effect_item_address(13) + 272, 3, 3, 3, 3);
   put_vec(effect_item_address(13) + 288, 4, 4, 4, 4);
+  // The water of surface 0 in buffer 1 ((4 + 1) mod 2) stands at 3 from
+  // x = 10 on, along the probes' rows z 22 to 23; at 1 everywhere else.
   put_u32(kWaterBufferIndex.address, 4);
-  water = [](float x, float) { return x >= 10.0f ? 3.0f : 1.0f; };
+  place_water_buffer(base, 0, 1, 3.0f, 1.0f, 10.0f, 22.0f, 1e30f, 23.0f);
   record().ticks = 3;
   run();
 
@@ -254,13 +256,6 @@ TEST_F(RacerEffectPoseTest, StripProbesAndChainsArePlacedOnBothSides) {
   EXPECT_EQ(strip.probe_a.above[1], 1);  // 2 is over 1
   EXPECT_EQ(strip.probe_b.above[0], 0);
   EXPECT_EQ(strip.probe_b.above[1], 0);
-  ASSERT_FALSE(water_calls.empty());
-  EXPECT_EQ(water_calls[0].x, 11.0f);
-  EXPECT_EQ(water_calls[0].z, 23.0f);
-  for (const WaterCall& call : water_calls) {
-    EXPECT_EQ(call.patch, 0u);
-    EXPECT_EQ(call.buffer, 1u);
-  }
 
   expect_vec(kChain0, 1, 1.5f, 1, 1);
   expect_vec(kChain0 + 16, 11.5f, 0.25f, 19, 2);
@@ -270,15 +265,15 @@ TEST_F(RacerEffectPoseTest, StripProbesAndChainsArePlacedOnBothSides) {
   expect_vec(kChain1 + 16, 8.5f, 0.25f, 19, 2);
   expect_vec(kChain1 + 48, 4, 4.5f, 4, 4);
 
-  // Off the sampling tick the flags hold and the water is not asked.
-  water_calls.clear();
+  // Off the sampling tick the flags hold and the water is not asked: the
+  // water risen over every probe changes none of them.
+  place_flat_water(base, 0, 100.0f);
   record().ticks = 4;
   put_vec(record_address() + 512 + 32, 2, 2, 3, 0);
   run();
   expect_vec(s + 48, 12, 2, 23, 2);
   EXPECT_EQ(strip.probe_a.above[1], 1);
   EXPECT_EQ(strip.probe_a.previous[0], 1);
-  EXPECT_TRUE(water_calls.empty());
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "emitter_fixture.h"
+#include "water_places.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kWater = 0x82659828;
 constexpr uint32_t kRandom = 0x8264C1A0;
 constexpr uint32_t kSpreadDraw = 0x82650DA0;
 constexpr uint32_t kChains = 0x83E10000;  // side 0, then side 1 (z = 50)
@@ -46,7 +46,7 @@ class SideSprayTrailsTest : public EmitterFixture {
       vec(kChains + 16 * p, {7.0f * static_cast<float>(p), 0, 0, 1});
       vec(kChains + 80 + 16 * p, {7.0f * static_cast<float>(p), 0, kSide1Z, 1});
     }
-    answers[kWater] = [this](PPCContext& c, uint8_t*) { c.f1 = water; };
+    place_flat_water(base, 0, -100.0f);
     answers[kRandom] = [this](PPCContext& c, uint8_t*) { c.f1 = drawn; };
   }
 
@@ -69,7 +69,7 @@ class SideSprayTrailsTest : public EmitterFixture {
   }
 
   const uint32_t record = racer_effects_address(1);
-  float water = -100.0f, drawn = 0.0f;
+  float drawn = 0.0f;
 };
 
 TEST_F(SideSprayTrailsTest, Strip3FiresItsBurstAtRate7AndItsSteadySprayAtRate2InOneFrame) {
@@ -158,11 +158,13 @@ TEST_F(SideSprayTrailsTest, Strip0TriggerPicksTheLevelRateOrTheBurstRate) {
 
 TEST_F(SideSprayTrailsTest, TrailsBlendLiftAndThrowTheirEmittersByTheirRow) {
   // One emitter at t = 0.5: the line point (14, 0, 0) and the curve point P2,
-  // bent to z = 4; the water at 2 lifts it.
+  // bent to z = 4; the water at 2 lifts it. The water stands at 2 only
+  // around (14, 2), on surface 0 in buffer 1 ((6 + 1) mod 2), and far below
+  // everywhere else.
   vec(kChains + 32, {14, 0, 4, 1});
-  water = 2.0f;
   drawn = 0.5f;
   put_u32(kWaterBufferIndex.address, 6);
+  place_water_buffer(base, 0, 1, 2.0f, -100.0f, 13.999f, 1.999f, 14.001f, 2.001f);
   put_u32(racer_address(1) + 724, 2);  // scale 1 + 0.5 * 4
   const float r = 3.0f / std::sqrt(8.0f);
   struct Case {
@@ -203,12 +205,6 @@ TEST_F(SideSprayTrailsTest, TrailsBlendLiftAndThrowTheirEmittersByTheirRow) {
     expect_vec(emitters[0].at, c.at);
     expect_vec(emitters[0].velocity, c.velocity);
     EXPECT_FLOAT_EQ(static_cast<float>(emitters[0].scale), 3.0f);
-    const auto waters = seen_of(kWater);
-    ASSERT_EQ(waters.size(), 1u);
-    EXPECT_EQ(waters[0].r6, 0u);
-    EXPECT_EQ(waters[0].r7, 1u);  // (6 + 1) mod 2
-    EXPECT_FLOAT_EQ(static_cast<float>(waters[0].f1), 14.0f);
-    EXPECT_FLOAT_EQ(static_cast<float>(waters[0].f2), 2.0f);
     const auto draws = seen_of(kSpreadDraw);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].f1, c.speed_base);
@@ -219,7 +215,7 @@ TEST_F(SideSprayTrailsTest, TrailsBlendLiftAndThrowTheirEmittersByTheirRow) {
 TEST_F(SideSprayTrailsTest, TrailWithoutCountOrDirectionSpawnsNothingOrLeavesItUnscaled) {
   // Straight chain, nothing drawn: strip 3's direction from before the lift
   // is zero and stays unscaled, so no speed is drawn.
-  water = 2.0f;
+  place_flat_water(base, 0, 2.0f);
   ctx.r3 = record;
   ctx.r4 = 0;
   ctx.r5 = 1;
