@@ -84,15 +84,17 @@ PPC_FUNC_IMPL(__imp__sub_8265AC48) {
 // buffer's pending cache range back), then places ring 0 from the drawn
 // surface's first vertex for buffer g and ring 1 from ring 0; a ring that is
 // not drawn keeps its offsets, and ring 1 then starts from ring 0's stored
-// ones. Runs while paused too.
+// ones. Runs while paused too. A vertex buffer that got no memory when the
+// buffers were built (no header, or data address 0; its grid is not drawn)
+// is neither locked nor filled: the fill would write at address 0.
 PPC_FUNC_IMPL(__imp__sub_8265A348) {
   auto& mesh = guest::at<WaterMesh>(base, kWaterMesh);
   const uint32_t g = mesh.vertex_buffer.get() & 1;
   const uint32_t header = mesh.vertex_header_address[g];
   uint32_t length = mesh.vertex_bytes;
-  if (length == 0) length = guest::load_u32(base, header + 28) & 0x03FFFFFCu;
-  const uint32_t data = guest::load_u32(base, header + 24) & 0xFFFFFFFCu;
-  {
+  if (header != 0 && length == 0) length = guest::load_u32(base, header + 28) & 0x03FFFFFCu;
+  const uint32_t data = header != 0 ? guest::load_u32(base, header + 24) & 0xFFFFFFFCu : 0;
+  if (data != 0) {
     guest::Frame frame(ctx, base, 112);
     guest::set_stack_arg(base, frame.sp(), 8, uint32_t{3});
     ctx.r3 = header;

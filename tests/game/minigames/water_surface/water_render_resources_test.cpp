@@ -120,11 +120,18 @@ TEST_F(WaterRenderResourcesTest, GridRecordStripAndUploadsAndRingOneSizedFromRin
   EXPECT_EQ(u16(indices + 2 * 115918), 57599u);
   EXPECT_EQ(u16(indices + 2 * 115919), 57840u);
 
-  ASSERT_EQ(uploads.size(), 2u);
-  EXPECT_EQ(uploads[0].mesh, kMesh);
-  EXPECT_EQ(uploads[0].data, kScratch);
-  EXPECT_EQ(uploads[1].data, kScratch + 929296);
-  EXPECT_EQ(uploads[1].r5, 0u);
+  // Both vertex buffers are filled in full: x, height and z. Grid vertex
+  // (1, 2) lies in odd grid row 9, column 10, so x takes half a cell's
+  // shift (the cell width times the same image constant); the last vertex
+  // lies in even row 248, column 248.
+  for (const uint32_t vertices : {kScratch, kScratch + 929296}) {
+    SCOPED_TRACE(vertices);
+    EXPECT_EQ(f32(vertices + grid_vertex(1, 2)), 10 * 8.0f + 8.0f * 8.0f);
+    EXPECT_EQ(f32(vertices + grid_vertex(1, 2) + 4), 0.625f);
+    EXPECT_EQ(f32(vertices + grid_vertex(1, 2) + 8), 9 * 6.5f);
+    EXPECT_EQ(f32(vertices + grid_vertex(240, 240)), 248 * 8.0f);
+    EXPECT_EQ(f32(vertices + grid_vertex(240, 240) + 8), 248 * 6.5f);
+  }
   EXPECT_EQ(resources("Lock"),
             (std::vector<uint32_t>{kMesh + 68, kMesh + 100, kMesh + 132, kRing0 + 88, kRing0 + 56,
                                    kRing1 + 88, kRing1 + 56}));
@@ -150,20 +157,22 @@ TEST_F(WaterRenderResourcesTest, BuffersThatDoNotFitAreSkippedAndTheirMeshNotDra
     uint32_t start;
     size_t placed;
     uint32_t grid_primitives;
-    size_t uploads;
+    bool filled;  // both grid vertex buffers
   };
-  const Case cases[] = {{0, 0, 0, 0}, {0xFFE00000, 3, 115918, 2}};
+  const Case cases[] = {{0, 0, 0, false}, {0xFFE00000, 3, 115918, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     platform::d3d::CallLog().clear();
-    uploads.clear();
     put_u32(game::water::kScratchStartWord, c.start);
     put_u16(0, 0xBEEF);
     sub_8265A0B8(ctx, base);
     EXPECT_EQ(placements().size(), c.placed);
     EXPECT_EQ(resources("Lock").size(), c.placed);
     EXPECT_EQ(u32(kMesh + 4), c.grid_primitives);
-    EXPECT_EQ(uploads.size(), c.uploads);
+    if (c.filled) {
+      for (const uint32_t vertices : {c.start, c.start + 929296})
+        EXPECT_EQ(f32(vertices + grid_vertex(240, 240) + 8), 248 * 6.5f) << vertices;
+    }
     EXPECT_EQ(u32(kRing0), 0xFFFFFFFFu);
     EXPECT_EQ(u32(kRing1), 0xFFFFFFFFu);
     EXPECT_EQ(u32(game::water::kScratchUsed), kUsed);

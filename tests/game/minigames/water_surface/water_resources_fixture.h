@@ -1,6 +1,6 @@
 // Guest fixture of the water's render resources: a display size, the GPU
 // scratch area's start, the image constants the grid and the rings are sized
-// from, and a record of the upload's calls (not translated yet).
+// from, and a drawn surface whose heights the grid fill copies.
 #pragma once
 
 #include <string_view>
@@ -8,7 +8,6 @@
 
 #include "game_test.h"
 #include "minigames/water_surface/water_resources.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 
@@ -19,9 +18,10 @@ class WaterResourcesFixture : public GameTest {
   static constexpr uint32_t kRing1 = game::water::kWaterRings + 132;
   static constexpr uint32_t kScratch = 0xA0400000;
 
-  struct Upload {
-    uint32_t mesh, data, r5;
-  };
+  static constexpr uint32_t kSurface0 = 0x834F7ED0;
+  static constexpr uint32_t kHeights = 0x834FA810;  // surface 0's height buffer 0
+  // Byte offset of grid vertex (i, j) in a grid vertex buffer.
+  static constexpr uint32_t grid_vertex(uint32_t i, uint32_t j) { return 16 * (241 * i + j); }
 
   void SetUp() override {
     GameTest::SetUp();
@@ -39,15 +39,15 @@ class WaterResourcesFixture : public GameTest {
     put_f32(0x823E9434, -0.125f);  // ring vertex height
     game::water::water_header(base).rest_level = 0.25f;
     put_u16(0x82B484E8, 0xFF);  // the water's vertex declaration: its end marker
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8265AC48)
-        uploads.push_back({static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
-                           static_cast<uint32_t>(c.r5)});
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer(nullptr);
-    GameTest::TearDown();
+    // Surface 0 gives the grid's window sizes and is the drawn one, its step
+    // buffer 0 the heights; buffer vertex (9, 10) is grid vertex (1, 2).
+    const uint32_t s0 = kSurface0;
+    put_u32(s0 + 8, kHeights);
+    put_u32(s0 + 28, 256);
+    put_u32(s0 + 32, 256);
+    put_u32(s0 + 36, 255);
+    put_u32(s0 + 40, 255);
+    put_f32(kHeights + 8 * (256 * 9 + 10), 0.625f);
   }
 
   static std::vector<platform::d3d::CallRecord> calls(std::string_view name) {
@@ -66,8 +66,6 @@ class WaterResourcesFixture : public GameTest {
     for (const auto& r : calls(name)) out.push_back(static_cast<uint32_t>(r.args[0]));
     return out;
   }
-
-  std::vector<Upload> uploads;
 };
 
 }  // namespace velra::test

@@ -65,21 +65,25 @@ class WaterSetupTest : public GameTest {
 
 // The header keeps what the race wrote (+12, +20, +28, +36) and clears the
 // rest; the emitter count and the ticks are the set-up's own. The generator
-// is seeded with 12345, the render buffers are built last and the water is
+// is seeded with 12345, the render buffers are built and the water is
 // then ready.
 TEST_F(WaterSetupTest, KeepsTheRacesHeaderWordsAndEndsReady) {
   course_groups({2, 3, 4}, 3);
   const uint32_t words[10] = {1, 1, 7, kCourseRow, 9, 2, 5, 4, 11, 0x7FA00001};
   for (uint32_t i = 0; i < 10; ++i) put_u32(kWaterHeader + 4 * i, words[i]);
-  put_f32(0x833B84CC, 0.0f);  // frame-step factor at or below zero: 3 ticks
+  put_f32(0x833B84CC, 0.0f);        // frame-step factor at or below zero: 3 ticks
+  put_u32(0x833B89C0, 0x5EED0042);  // the settings word the GPU buffers copy
   sub_82658F08(ctx, base);
 
   const uint32_t expected[10] = {0, 0, 0, kCourseRow, 3, 2, 0, 4, 3, 0x7FA00001};
   for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(u32(kWaterHeader + 4 * i), expected[i]) << 4 * i;
   EXPECT_EQ(u8(0x8342D1FA), 1);
-  const auto seen = calls.take();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].substr(0, 8), "8265A298") << "the GPU buffers, after the lists";
+  EXPECT_EQ(calls.take(), std::vector<std::string>{});
+  // The GPU buffers were built: the grid's record and the settings word.
+  EXPECT_EQ(u32(0x838FA850 + 192), 0x5EED0042u);
+  EXPECT_EQ(u32(0x838FA850 + 168), 0x833B8DC0u);
+  EXPECT_EQ(u32(0x838FA850 + 172), 929296u);
+  EXPECT_EQ(u32(0x838FA850 + 176), 231840u);
   for (uint32_t k = 0; k < 4; ++k) {
     EXPECT_EQ(u32(water::surface_address(k)), k);
     EXPECT_EQ(u32(water::surface_address(k) + 44), 0x7FA00001u) << "the rest level's bits";

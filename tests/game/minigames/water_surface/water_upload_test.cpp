@@ -158,6 +158,34 @@ TEST_F(WaterUploadTest, UploadLocksFillsAndClosesTheFramesBuffer) {
   }
 }
 
+// A frame's vertex buffer that got no memory (data address 0) or no header
+// is not locked and nothing is written at address 0; the rings still move.
+TEST_F(WaterUploadTest, BufferWithoutMemoryIsNotFilled) {
+  for (const uint32_t header : {kHeader1, 0u}) {
+    SCOPED_TRACE(header);
+    CallLog().clear();
+    put_u32(kMesh + 8, 1);
+    put_u32(kMesh + 64, header);
+    put_u32(kMesh + 172, 929296);
+    put_u32(kHeader1 + 24, 0);
+    put_u32(kHeader1 + 28, 929296);
+    put_u32(0, 0x11111111);
+    put_u32(4, 0x22222222);
+    put_u32(16 * 241 * 241 - 12, 0x33333333);  // the last grid vertex's height there
+    put_f32(kMesh + 36, 100.0f);
+    put_u32(kRing0, 0);
+    put_f32(kRing0 + 12, 3.0f);
+    put_u32(kRing0 + 24, 16);
+    put_u32(kRing1, static_cast<uint32_t>(-1));
+    sub_8265A348(ctx, base);
+    EXPECT_TRUE(CallLog().records("Lock").empty());
+    EXPECT_EQ(u32(0), 0x11111111u);
+    EXPECT_EQ(u32(4), 0x22222222u);
+    EXPECT_EQ(u32(16 * 241 * 241 - 12), 0x33333333u);
+    EXPECT_EQ(f32(kRing0 + 4), 100.0f - 48.0f);
+  }
+}
+
 // Ring 0 joins the drawn surface's first vertex for buffer g, ring 1 joins
 // ring 0: (origin + adjust) - band x cell size (x) or row spacing (z). A
 // ring that is not drawn keeps its offsets.

@@ -12,7 +12,13 @@ using namespace velra::game::water;
 
 constexpr uint32_t kBlocks = 0x82E53858;  // the four workers' parameter blocks
 uint32_t block(uint32_t j) { return kBlocks + 64 * j; }
+constexpr uint32_t kSource = kCourseSources;  // a live wave source far from every surface
+constexpr uint32_t kRing0 = 0x838FA918;
 
+// The step's work is read from what it leaves: a surface's step counter for
+// its kernels, the live source's presence for that surface for its stamping
+// (one presence step down while its crest does not touch the surface), and
+// ring 0's offset for the upload.
 class WaterStepTest : public GameTest {
  protected:
   void SetUp() override {
@@ -21,13 +27,41 @@ class WaterStepTest : public GameTest {
     put_u8(0x8342D1FA, 1);   // water set up
     for (uint32_t j = 0; j < 4; ++j) put_u32(block(j) + 32, j + 2);
     for (uint32_t k = 0; k < 4; ++k) put_u32(surface_address(k) + 144, 10 * k);
+    put_f32(kImageOne, 1.0f);
+    put_f32(0x821CE4BC, 0.125f);  // presence step
+    put_u32(kSource, 0);          // slot 0, moving
+    put_u32(kSource + 4, 1);
+    put_f32(kSource + 108, 1000.0f);
+    put_f32(kSource + 112, 1000.0f);
+    put_u32(kSource + 48, 2);
+    put_f32(kSource + 76, 1.0f);
+    put_f32(0x838FA850 + 28, 100.0f);  // the drawn surface's origin x for buffer 0
+    put_u32(kRing0, 0);
+    put_f32(kRing0 + 12, 3.0f);
+    put_u32(kRing0 + 24, 16);
+    put_u32(kRing0 + 132, static_cast<uint32_t>(-1));  // ring 1 not drawn
   }
-  // Runs worker number w's step; the calls it made.
+  // Runs worker number w's step; what it did.
   std::vector<std::string> step(uint32_t w) {
+    for (uint32_t k = 0; k < 4; ++k) put_f32(kSource + 28 + 4 * k, 0.5f);
+    put_f32(kRing0 + 4, -1.0f);
+    const auto before = counters();
     put_u32(block(0) + 32, w);
     ctx.r3 = block(0);
     sub_82659568(ctx, base);
-    return calls.take();
+    std::vector<std::string> out;
+    const auto after = counters();
+    for (uint32_t k = 0; k < 4; ++k) {
+      if (after[k] != before[k]) out.push_back(fmt::format("step {} +{}", k, after[k] - before[k]));
+    }
+    for (uint32_t k = 0; k < 4; ++k) {
+      const float p = f32(kSource + 28 + 4 * k);
+      if (p != 0.5f) out.push_back(fmt::format("stamp {} {}", k, p));
+    }
+    const float ring = f32(kRing0 + 4);
+    if (ring != -1.0f) out.push_back(fmt::format("upload {}", ring));
+    EXPECT_EQ(calls.take(), std::vector<std::string>{}) << "every routine of the step is built";
+    return out;
   }
   std::vector<uint32_t> counters() {
     std::vector<uint32_t> out;
@@ -38,9 +72,8 @@ class WaterStepTest : public GameTest {
 };
 
 std::vector<std::string> full_step(uint32_t k, bool upload) {
-  auto out = kernel_calls(surface_address(k));
-  out.push_back(call(0x826557B8, k));
-  if (upload) out.push_back(call(0x8265A348, k));
+  std::vector<std::string> out = {fmt::format("step {} +1", k), fmt::format("stamp {} 0.375", k)};
+  if (upload) out.push_back("upload 52");  // 100 - 16 x 3
   return out;
 }
 
@@ -61,11 +94,7 @@ TEST_F(WaterStepTest, WorkersTakeTheSurfacesAroundTheDrawnOne) {
     water_header(base).drawn_surface = c.drawn;
     for (uint32_t w = 2; w <= 5; ++w) {
       SCOPED_TRACE(w);
-      const uint32_t k = c.surfaces[w - 2];
-      auto before = counters();
-      EXPECT_EQ(step(w), full_step(k, w == 4));
-      before[k] += 1;
-      EXPECT_EQ(counters(), before);
+      EXPECT_EQ(step(w), full_step(c.surfaces[w - 2], w == 4));
     }
   }
 }
@@ -92,15 +121,15 @@ TEST_F(WaterStepTest, NoWorkOutsideTheRaceOrForAnotherWorker) {
   }
 }
 
-// Paused: no kernels, the counters and the texture frame stand; the stamping
-// is still called and worker 4 still uploads. Unpaused, worker 4 alone
+// Paused: no kernels and no stamping, the counters and the texture frame
+// stand; worker 4 still uploads. Unpaused, worker 4 alone
 // advances the texture frame, round from 19 to 0.
 TEST_F(WaterStepTest, PauseStopsKernelsAndCountersButNotTheUpload) {
   water_header(base).drawn_surface = 1;
   put_u32(0x838FA908, 19);
   put_u8(0x833B74B1, 1);
-  EXPECT_EQ(step(4), (std::vector<std::string>{call(0x826557B8, 1), call(0x8265A348, 1)}));
-  EXPECT_EQ(step(5), (std::vector<std::string>{call(0x826557B8, 2)}));
+  EXPECT_EQ(step(4), (std::vector<std::string>{"upload 52"}));
+  EXPECT_EQ(step(5), (std::vector<std::string>{}));
   EXPECT_EQ(counters(), (std::vector<uint32_t>{0, 10, 20, 30}));
   EXPECT_EQ(u32(0x838FA908), 19u);
 
@@ -116,41 +145,44 @@ TEST_F(WaterStepTest, PauseStopsKernelsAndCountersButNotTheUpload) {
 class WaterWorkerLoopTest : public WorkerLoopTest {};
 
 // The worker on hardware thread 4 (worker 4, index 3): each release of its go
-// event, with the water event set, runs one step; when its events can no
-// longer be waited for, it ends.
+// event, with the water event set, runs one step (the drawn surface's counter
+// grows by one and its upload moves ring 0); when its events can no longer be
+// waited for (here its done event is closed), it ends.
 TEST_F(WaterWorkerLoopTest, EachReleasedFrameRunsOneStep) {
   constexpr uint32_t kEntry = 0x82A79600;
-  std::atomic<bool> closing{false};
-  uint32_t release = 0;
   fake(kEntry, [this](PPCContext& c, uint8_t* b) {
     ++alive;
     sub_826596A8(c, b);
     --alive;
   });
-  answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-    if (address == 0x8265A348 && closing.exchange(false)) kernel.CloseHandle(release);
-  };
   put_u32(0x833B7454, 1);
   put_u8(0x8342D1FA, 1);
   put_u32(block(2) + 32, 4);
   water_header(base).drawn_surface = 3;
+  put_u32(kRing0, 0);
+  put_u32(kRing0 + 24, 1);
+  put_f32(kRing0 + 12, 1.0f);
+  put_u32(kRing0 + 132, static_cast<uint32_t>(-1));
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     create_events(b);
-    release = velra::game::worker_sync(b).chain_end[3];
+    const uint32_t release = velra::game::worker_sync(b).chain_end[3];
     start_worker(c, b, kEntry, block(2), 4, 3);  // flag 4: the water event
     const auto& p = guest::at<velra::game::WorkerParams>(b, block(2));
     EXPECT_EQ(p.gate_count.get(), 1u);
     EXPECT_EQ(p.gates[0].get(), velra::game::worker_sync(b).gate[2].get());
     const uint32_t done = p.done_event;
-    for (int frame = 0; frame < 2; ++frame) {
+    for (uint32_t frame = 1; frame <= 2; ++frame) {
       clear_trace();
+      guest::store_f32(b, kRing0 + 4, 7.0f);
       kernel.SetEvent(release);
       ASSERT_EQ(kernel.WaitForSingleObject(done, kLong), orun::kStatusSuccess);
-      EXPECT_EQ(marks(), (std::vector<std::string>{"82657020", "826572A0", "82657B60", "82657020",
-                                                   "826557B8", "8265A348"}));
+      EXPECT_EQ(marks(), std::vector<std::string>{});
+      EXPECT_EQ(guest::load_u32(b, surface_address(3) + 144), frame);
+      EXPECT_EQ(guest::load_f32(b, kRing0 + 4), -1.0f) << "the upload: origin 0 less one cell";
     }
-    EXPECT_EQ(guest::load_u32(b, surface_address(3) + 144), 2u);
-    closing = true;
+    // The worker now waits for its go event; with its done event closed, the
+    // next frame's report fails and the loop ends.
+    kernel.CloseHandle(done);
     kernel.SetEvent(release);
   });
 }

@@ -1,8 +1,6 @@
 // The race start-up's two halves around its waits: the participants and
 // their character records, then the racers with their physics commands, the
 // course steps in order, the race records, fibers and the HUD window.
-#include <set>
-
 #include "minigames/watercraft_race/course_records.h"
 #include "minigames/watercraft_race/race_flow_fixture.h"
 #include "minigames/watercraft_race/race_startup.h"
@@ -54,15 +52,15 @@ TEST_F(RaceStartupRunTest, ParticipantsGetTheirRiderRecordsAndFallbackItemIds) {
   EXPECT_EQ(u16(character_state(1) + 52), 0) << "not a rider: no participant set-up";
 }
 
-// The set-up's steps in order, seen from the ones still to be translated: at
-// each of those calls the test notes which translated steps have left their
-// mark. R: the route set-up loaded the route variant of each present racer's
-// first choice (the absent racer's route stays reset); C: every craft holds
-// its racer's command (handed over after the craft set-up cleared the craft
-// records); L: the course layout came from the course's table entry; P: the
-// start placement put each character's facing; A: the start motions set the
-// present racers' animation mode; S: every rider
-// record starts in its first state; O: the racer order table reads 0 to 3.
+// The set-up's steps, each seen by the mark it leaves. R: the route set-up
+// loaded the route variant of each present racer's first choice (the absent
+// racer's route stays reset); C: every craft holds its racer's command
+// (handed over after the craft set-up cleared the craft records); L: the
+// course layout came from the course's table entry; P: the start placement
+// put each character's facing; A: the start motions set the present racers'
+// animation mode; S: every rider record starts in its first state; O: the
+// racer order table reads 0 to 3. The water set-up is placed by the craft
+// states it read before the start placement published them anew.
 TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInOrder) {
   constexpr uint32_t kLayoutSource = 0x83E32000;
   kPlayMode(base) = 0;
@@ -96,17 +94,9 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
     return m;
   };
   put_f32(0x821CE604, 7.25f);  // the gravity the physics constants take
-  bool constants_first = false;
-  // The water set-up is seen by its GPU buffer step, its last one.
-  const std::set<std::string> steps = {"8265A298"};
-  std::vector<std::string> seen;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kSessionSlot) c.r3 = session_slot;
-    const std::string name = fmt::format("{:08X}", address);
-    if (!steps.count(name)) return;
-    if (seen.empty()) constants_first = f32(0x834F0D90) == 7.25f;
-    seen.push_back(name + " " + marks());
-  };
+  // The water set-up gives each racer's wake producer its published craft
+  // state's word +8, which the start placement's hand-over publishes anew.
+  for (uint32_t k = 0; k < 4; ++k) put_u32(rig_address(k) + 8, 0x70 + k);
   set_up_race(ctx, base);
   EXPECT_EQ(kLocalRacer(base).get(), 3) << "slot 7 kept within 0..3";
   EXPECT_EQ(u8(kEntries + 23), 0);
@@ -125,10 +115,15 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   EXPECT_EQ(u32(0x834D998C + 12), 0xFFFFFFFFu);
   EXPECT_EQ(u32(0x833BC7B0), 4u);
 
-  // The placement hands its own command over, so the first hand-over's mark
-  // is gone by the last step.
-  EXPECT_TRUE(constants_first) << "the physics constants are filled before the course steps";
-  EXPECT_EQ(seen, (std::vector<std::string>{"8265A298 RCL--SO"}));
+  EXPECT_EQ(f32(0x834F0D90), 7.25f) << "the physics constants";
+  // The water was set up (its GPU buffers too) before the start placement
+  // published the craft states.
+  EXPECT_EQ(u8(0x8342D1FA), 1);
+  EXPECT_EQ(u32(0x838FA850 + 168), 0x833B8DC0u);
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(u32(0x834F7D98 + 28 * k), 0x70 + k) << k;
+    EXPECT_EQ(u32(rig_address(k) + 8), k) << k;
+  }
   // The race sound set-up (translated) comes last: it counted the three
   // present racers and armed the countdown, and the marks are those it saw.
   EXPECT_EQ(marks(), "R-LPASO");
