@@ -1,7 +1,8 @@
 // Vector arithmetic of the rigid bodies of the race physics (set-up, step,
-// contacts and the hull's water geometry): four-lane vectors in host floats,
-// each operation rounded to single and denormals flushed as the vector unit
-// does, and the unit vectors and lengths of the race physics, formed from a
+// contacts and the hull's water geometry): the race effects' four-lane
+// helpers (each operation rounded to single, denormals flushed as the vector
+// unit does) with the lane products, fused updates and cross products these
+// routines add, and the unit vectors and lengths of the race physics, formed from a
 // reciprocal square root refined by one Newton step, zero for a zero vector.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 
 #include "core/engine/shader_state.h"
+#include "minigames/watercraft_events/effect_math.h"
 #include "guest.h"
 #include "velra_pch.h"
 
@@ -17,22 +19,15 @@ namespace velra::game::watercraft::rigid_math {
 using engine::Mat4;
 using engine::Vec4;
 
-inline float f(float v) { return guest::flush_denormal(v); }
-inline float k(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-inline Vec4 load(const uint8_t* base, uint32_t address) { return engine::load_vec4(base, address); }
-inline void store(uint8_t* base, uint32_t address, const Vec4& v) {
-  engine::store_vec4(base, address, v);
-}
+using effect_math::add;
+using effect_math::dot3;
+using effect_math::f;
+using effect_math::k;
+using effect_math::load;
+using effect_math::scale;
+using effect_math::store;
+using effect_math::sub;
 
-inline Vec4 add(const Vec4& a, const Vec4& b) {
-  return {f(a[0] + b[0]), f(a[1] + b[1]), f(a[2] + b[2]), f(a[3] + b[3])};
-}
-inline Vec4 sub(const Vec4& a, const Vec4& b) {
-  return {f(a[0] - b[0]), f(a[1] - b[1]), f(a[2] - b[2]), f(a[3] - b[3])};
-}
-inline Vec4 scale(const Vec4& a, float s) {
-  return {f(a[0] * s), f(a[1] * s), f(a[2] * s), f(a[3] * s)};
-}
 inline Vec4 mul(const Vec4& a, const Vec4& b) {
   return {f(a[0] * b[0]), f(a[1] * b[1]), f(a[2] * b[2]), f(a[3] * b[3])};
 }
@@ -40,9 +35,6 @@ inline Vec4 mul(const Vec4& a, const Vec4& b) {
 inline Vec4 madd(const Vec4& a, float s, const Vec4& b) {
   return {f(guest::fma(s, b[0], a[0])), f(guest::fma(s, b[1], a[1])), f(guest::fma(s, b[2], a[2])),
           f(guest::fma(s, b[3], a[3]))};
-}
-inline float dot3(const Vec4& a, const Vec4& b) {
-  return f(f(f(a[0] * b[0]) + f(a[1] * b[1])) + f(a[2] * b[2]));
 }
 inline float dot4(const Vec4& a, const Vec4& b) { return f(dot3(a, b) + f(a[3] * b[3])); }
 // a x b over x, y, z; w is `w`.
