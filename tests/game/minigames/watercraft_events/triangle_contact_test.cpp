@@ -188,6 +188,24 @@ TEST_F(TriangleContactTest, ADegenerateTriangleCountsWithoutANormal) {
   EXPECT_EQ(at(80), (Vec4{-0.125f, -0.25f, 0, 0}));
 }
 
+// Two categories touched in one call: both bits of the mask, both words,
+// both flag words, and each category's own normal sum.
+TEST_F(TriangleContactTest, EachTouchedCategoryIsMarked) {
+  put_u32(kTriangles + 4, 2);
+  triangle(1, {-10, 0, -10, 1}, {-10, 0, 30, 1}, {30, 0, -10, 1}, 4, 0x3);
+  const float terms[10] = {10, 3, 99, 2, 5, 0.5f, 4, 6, 0.75f, 0.25f};
+  for (uint32_t n = 0; n < 10; ++n) put_f32(kMaterials + 160 + 4 * n, terms[n]);
+  handle();
+  EXPECT_EQ(u32(kSummary + 256), (1u << 2) | (1u << 4));
+  EXPECT_EQ(u32(kSummary + 216), 1u);
+  EXPECT_EQ(u32(kSummary + 224), 1u);
+  EXPECT_EQ(u32(kSummary + 212), 0u);
+  EXPECT_EQ(u32(kSummary + 260), 0x43u);
+  EXPECT_EQ(u32(kSummary + 264), 2u);
+  EXPECT_EQ(at(128 + 64), (Vec4{0, 1, 0, 0}));
+  EXPECT_EQ(at(32), (Vec4{0, 52, 0, 0}));
+}
+
 // The clamps: a sum whose squared length is above its limit gets the length
 // K1 (1 here), one exactly at the limit is left as it is.
 TEST_F(TriangleContactTest, SumsBeyondTheirLimitAreBroughtToUnitLength) {
