@@ -10,8 +10,9 @@
 //
 // The pair is physics_substep/{ours,host}. What the per-update preparation
 // leaves (the force, torque and drift terms) is set once as fixed values; the
-// rigid-body integrator is not translated on our side and moves nothing, and
-// the wave sums answer zero. The contact pass runs: each craft body is linked
+// bodies carry no mass and no inertia, so the rigid-body integrator keeps
+// their velocity and spin and moves their position and quaternion, and the
+// wave sums answer zero. The contact pass runs: each craft body is linked
 // with one partner body whose contact handler writes the craft's fixed contact
 // results, so the pass rebuilds the same contact block every substep. The
 // hull water step runs: the
@@ -347,6 +348,25 @@ float unit_clamp(const Constants& k, float x) {
   return clamp(x, k.one, static_cast<float>(k.low), static_cast<float>(k.high));
 }
 
+// The rigid-body step of a bench body (no mass and no inertia: the velocity
+// and the spin stay, the spin's w goes to zero): the position moves by dt v,
+// the quaternion by dt KQ (w q), renormalised.
+void host_integrate(const Constants& k, HostCraft& p, StepCraft& c, float dt) {
+  for (int n = 0; n < 4; ++n) p.position[n] = std::fma(dt, p.velocity[n], p.position[n]);
+  c.axis[3] = k.zero;
+  const V4& w = c.axis;
+  const V4& q = c.orientation;
+  const V4 turn{q[3] * w[0] + q[2] * w[1] - q[1] * w[2], q[3] * w[1] + q[0] * w[2] - q[2] * w[0],
+                q[3] * w[2] + q[1] * w[0] - q[0] * w[1],
+                -(q[0] * w[0] + q[1] * w[1] + q[2] * w[2])};
+  const float f = dt * k.posed_torque;
+  V4 turned;
+  for (int n = 0; n < 4; ++n) turned[n] = std::fma(f, turn[n], q[n]);
+  const float d =
+      turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2] + turned[3] * turned[3];
+  c.orientation = d == 0.0f ? V4{} : scaled(turned, 1.0f / std::sqrt(d));
+}
+
 void host_force(const Constants& k, const StepConstants& s, HostCraft& p, StepCraft& c,
                 const StepSetup& t) {
   const float a = unit_clamp(k, (p.horizontal_speed - s.speed_offset) * s.speed_scale);
@@ -368,6 +388,7 @@ void host_force(const Constants& k, const StepConstants& s, HostCraft& p, StepCr
   } else if (!posed) {
     c.axis = plus(plus(c.axis, t.axis_terms), t.axis_terms);
   }
+  host_integrate(k, p, c, k.target_weight);
   c.axis = length_limited(c.axis, k.speed_bound, k.one);
   V4 drift = plus(plus(t.drift, t.drift), p.root_move);
   drift[3] = k.zero;
@@ -504,6 +525,7 @@ void host_pass(StepWorld& w) {
     for (uint32_t i = 0; i < kCrafts; ++i)
       host_contact(k, w.s, i, w.pose.crafts[i], w.crafts[i], kSteps[i]);
     for (uint32_t i = 0; i < kCrafts; ++i) {
+      host_integrate(k, w.pose.crafts[i], w.crafts[i], k.target_weight);
       host_advance(k, w.s, w.pose.crafts[i], kSteps[i]);
       host_probe(k, w.s, w.pose.crafts[i], w.crafts[i]);
     }

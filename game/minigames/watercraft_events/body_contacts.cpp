@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "minigames/watercraft_events/body_contacts.h"
+#include "minigames/watercraft_events/rigid_body_math.h"
 #include "velra_pch.h"
 
 namespace {
@@ -261,4 +262,184 @@ PPC_FUNC_IMPL(__imp__sub_826527A0) {
   store4(base, acc + offsetof(A, point_sum), add4(load4(base, acc + offsetof(A, point_sum)), P));
   guest::store_u32(base, acc + offsetof(A, point_count),
                    u32(base, acc + offsetof(A, point_count)) + static_cast<uint32_t>(c));
+}
+
+namespace {
+
+namespace bm = velra::game::watercraft::rigid_math;
+
+constexpr uint32_t kLimitA = 0x823EB8BC;  // squared length limit of friction, damping, torque
+constexpr uint32_t kLimitB = 0x823EBEBC;  // squared length limit of the normal force
+constexpr uint32_t kBodyMass = 16, kBodySpin = 80;
+
+// 1 / sqrt(x) refined by y - y (x/2 y^2 - 1/2), fused as the vector unit does.
+float contact_rsqrt(float x) {
+  const float y = bm::f(1.0f / std::sqrt(x));
+  const float t = bm::f(guest::fma(bm::f(0.5f * x), bm::f(y * y), -0.5f));
+  return bm::f(guest::fma(-y, t, y));
+}
+bm::Vec4 contact_unit(const bm::Vec4& v) {
+  const float s = bm::dot3(v, v);
+  return s == 0.0f ? bm::Vec4{0.0f, 0.0f, 0.0f, 0.0f} : bm::scale(v, contact_rsqrt(s));
+}
+float contact_length(const bm::Vec4& v) {
+  const float s = bm::dot3(v, v);
+  return s == 0.0f ? 0.0f : bm::f(s * contact_rsqrt(s));
+}
+
+// The accumulator vector at `at` plus `v`, its x, y, z brought back to the
+// length ONE when their squared length is above `limit`, and w zero.
+void add_clamped(uint8_t* base, uint32_t at, const bm::Vec4& v, float limit) {
+  bm::Vec4 sum = bm::add(bm::load(base, at), v);
+  const float squared = bm::dot3(sum, sum);
+  if (squared > limit) {
+    const float s = f32(base, kOne) / std::sqrt(squared);
+    sum = {bm::f(sum[0] * s), bm::f(sum[1] * s), bm::f(sum[2] * s), sum[3]};
+  }
+  sum[3] = f32(base, kZero);
+  bm::store(base, at, sum);
+}
+
+}  // namespace
+
+// Sphere set against a triangle mesh: r3 = the body with a sphere set, r4 =
+// the collision object with a triangle list, r5 = the body's
+// ContactAccumulator, r6 = its ContactStepParams (radius scale, anchor
+// factor, the pair's StickState at +16). Every sphere (turned with the body,
+// not moved) that reaches into a triangle by more than EPS gives a spring-
+// damper normal force, a torque, stick and kinetic friction and spin damping
+// by the triangle's material; the pair sticks or slides by the friction
+// limit. A triangle of a category outside 0..4 has no material and is passed
+// over.
+PPC_FUNC_IMPL(__imp__sub_82652C38) {
+  using bm::Vec4;
+  using A = wc::ContactAccumulator;
+  const uint32_t body = guest::r32(ctx.r3), object = guest::r32(ctx.r4);
+  const uint32_t acc = guest::r32(ctx.r5), params = guest::r32(ctx.r6);
+  const uint32_t stick = u32(base, params + offsetof(wc::ContactStepParams, link));
+  const float zero = f32(base, kZero), eps = f32(base, kEps);
+
+  guest::Frame frame(ctx, base, 0x90);
+  const bm::Mat4 m = bm::rotation_of(ctx, base, body, frame.local(0x50));
+  const Vec4 centre = bm::turn_point(m, bm::load(base, body + wc::kBodyReference));
+  const Vec4 velocity = bm::load(base, body + wc::kBodyVelocity);
+  const Vec4 spin = bm::load(base, body + kBodySpin);
+  const float mass = f32(base, body + kBodyMass);
+  const float radius_scale = f32(base, params + offsetof(wc::ContactStepParams, factor));
+
+  const Vec4 none{0.0f, 0.0f, 0.0f, 0.0f};
+  Vec4 normal_force = none, torque = none, kinetic = none, sticking = none, damping = none;
+  Vec4 depth_normals = none, limit_normals = none;
+  int32_t contacts = 0;
+  float friction_sum = zero;
+  Vec4 anchor = bm::load(base, stick + offsetof(wc::StickState, anchor));
+  const bool was_sliding = u32(base, stick + offsetof(wc::StickState, sliding)) != 0;
+
+  const uint32_t spheres = u32(base, body + wc::kBodySpheres);
+  const uint32_t triangles = u32(base, object + wc::kBodySpheres);
+  const uint32_t triangle_array = u32(base, triangles);
+  const int32_t triangle_count = s32(base, triangles + 4);
+  for (int32_t i = 0; i < s32(base, spheres + 4); ++i) {
+    const uint32_t sphere =
+        u32(base, spheres) + sizeof(wc::ContactSphere) * static_cast<uint32_t>(i);
+    const Vec4 s = bm::turn_point(m, bm::load(base, sphere));
+    const float r = bm::f(f32(base, sphere + 12) * radius_scale);
+    const float reach = bm::f(r * r);
+    for (int32_t t = 0; t < triangle_count; ++t) {
+      const uint32_t tri = triangle_array + sizeof(wc::ContactTriangle) * static_cast<uint32_t>(t);
+      const int32_t category = s32(base, tri + offsetof(wc::ContactTriangle, category));
+      if (category < 0 || category >= wc::kTriangleCategories) continue;
+      const Vec4 a = bm::load(base, tri), b = bm::load(base, tri + 16),
+                 c = bm::load(base, tri + 32);
+      velra::game::engine::set_vreg(ctx, 1, s);
+      velra::game::engine::set_vreg(ctx, 2, a);
+      velra::game::engine::set_vreg(ctx, 3, b);
+      velra::game::engine::set_vreg(ctx, 4, c);
+      sub_8274A018(ctx, base);
+      const Vec4 p = velra::game::engine::vreg(ctx, 1);
+      const Vec4 gap = bm::sub(p, s);
+      const float overlap = bm::f(reach - bm::dot3(gap, gap));
+      if (!(overlap > eps)) continue;
+
+      const uint32_t cat = static_cast<uint32_t>(category);
+      const uint32_t mat = wc::kContactMaterials + sizeof(wc::TriangleMaterial) * cat;
+      const auto term = [&](size_t offset) {
+        return f32(base, mat + static_cast<uint32_t>(offset));
+      };
+      using TM = wc::TriangleMaterial;
+      const float h = bm::f(std::sqrt(overlap));
+      const Vec4 n = contact_unit(bm::cross3(bm::sub(b, a), bm::sub(c, a), zero));
+
+      const uint32_t slot = acc + offsetof(A, normals) + 16 * cat;
+      bm::store(base, slot, bm::add(bm::load(base, slot), n));
+      const auto set_bits = [&](uint32_t at, uint32_t bits) {
+        guest::store_u32(base, at, u32(base, at) | bits);
+      };
+      set_bits(acc + offsetof(A, material_touched) + 4 * cat, 1);
+      set_bits(acc + offsetof(A, touched), 1);
+      set_bits(acc + offsetof(A, materials), 1u << cat);
+      set_bits(acc + offsetof(A, sphere_flags),
+               u32(base, tri + offsetof(wc::ContactTriangle, flags)));
+      limit_normals = bm::madd(limit_normals, h, n);
+      depth_normals = bm::madd(depth_normals, h, n);
+
+      const float vn = bm::dot3(velocity, n);
+      const uint32_t least = acc + offsetof(A, least_normal_speed) + 4 * cat;
+      if (bm::f(f32(base, least) - vn) >= 0.0f) guest::store_f32(base, least, vn);
+      const float push = bm::f(guest::fma(-term(offsetof(TM, damping)), vn,
+                                          bm::f(bm::f(term(offsetof(TM, stiffness)) * h) * mass)));
+      normal_force = bm::madd(normal_force, push, n);
+
+      const float tilt = term(offsetof(TM, tilt_gain));
+      const Vec4 gains{tilt, term(offsetof(TM, yaw_gain)), tilt, zero};
+      torque = bm::add(torque, bm::mul(gains, bm::cross3(bm::sub(p, centre), n, zero)));
+
+      const Vec4 tangent = bm::sub(velocity, bm::mul(n, bm::mul(n, velocity)));
+      sticking = bm::madd(sticking, -term(offsetof(TM, tangent_damping)), tangent);
+      sticking = bm::madd(sticking, -term(offsetof(TM, stick_spring)), anchor);
+      const float slip = contact_length(tangent);
+      if (!(slip < eps)) {
+        const float depth = contact_length(bm::scale(n, h));
+        kinetic = bm::madd(kinetic, -bm::f(bm::f(term(offsetof(TM, kinetic_gain)) * depth) / slip),
+                           tangent);
+      }
+      damping = bm::madd(damping, -term(offsetof(TM, spin_damping)), spin);
+      friction_sum = bm::f(friction_sum + term(offsetof(TM, friction)));
+      ++contacts;
+    }
+  }
+
+  guest::store_u32(base, acc + offsetof(A, point_count),
+                   u32(base, acc + offsetof(A, point_count)) + static_cast<uint32_t>(contacts));
+  bool sliding = false;
+  Vec4 friction = sticking;
+  if (contacts == 0) {
+    anchor = none;
+  } else {
+    const float mu = bm::f(friction_sum / static_cast<float>(contacts));
+    const float limit = bm::f(bm::f(mu * mu) * bm::dot3(limit_normals, limit_normals));
+    if (!was_sliding) {
+      sliding = bm::dot3(sticking, sticking) > limit;
+      anchor =
+          bm::madd(anchor, f32(base, params + offsetof(wc::ContactStepParams, step)), velocity);
+    } else {
+      sliding = !(bm::dot3(kinetic, kinetic) > bm::dot3(sticking, sticking));
+      anchor = none;
+    }
+    friction = sliding ? kinetic : sticking;
+  }
+  guest::store_u32(base, stick + offsetof(wc::StickState, sliding), sliding ? 1 : 0);
+  bm::store(base, stick + offsetof(wc::StickState, anchor), anchor);
+
+  const uint32_t bit = 1u << (u32(base, object + wc::kBodyRegistryIndex) & 31);
+  const uint32_t touches = acc + offsetof(A, linked_touches);
+  guest::store_u32(base, touches, (u32(base, touches) & ~bit) | (contacts > 0 ? bit : 0));
+
+  const float limit_a = f32(base, kLimitA), limit_b = f32(base, kLimitB);
+  add_clamped(base, acc + offsetof(A, second_force), friction, limit_a);
+  add_clamped(base, acc + offsetof(A, second_torque), damping, limit_a);
+  add_clamped(base, acc + offsetof(A, force), normal_force, limit_b);
+  add_clamped(base, acc + offsetof(A, torque), torque, limit_a);
+  bm::store(base, acc + offsetof(A, other),
+            bm::add(bm::load(base, acc + offsetof(A, other)), depth_normals));
 }

@@ -27,7 +27,7 @@ struct ContactAccumulator {
   RaceVec4 point_sum;                // +112: the mean point once condensed
   RaceVec4 normals[5];               // +128: unit length once condensed, w zero
   be<uint32_t> material_touched[5];  // +208: bit 0 per sphere material
-  uint8_t unused_228[20];            //
+  be<float> least_normal_speed[5];   // +228: per triangle category, from 0 down
   be<uint32_t> touched;              // +248: bit 0 on any sphere contact
   be<uint32_t> linked_touches;       // +252: bit j for linked body j touched
   be<uint32_t> materials;            // +256: bit m per sphere material
@@ -39,6 +39,7 @@ static_assert(sizeof(ContactAccumulator) == 272);
 static_assert(offsetof(ContactAccumulator, point_sum) == 112 &&
               offsetof(ContactAccumulator, normals) == 128 &&
               offsetof(ContactAccumulator, material_touched) == 208 &&
+              offsetof(ContactAccumulator, least_normal_speed) == 228 &&
               offsetof(ContactAccumulator, touched) == 248 &&
               offsetof(ContactAccumulator, point_count) == 264);
 
@@ -75,6 +76,46 @@ struct ContactStepParams {
   be<uint32_t> link;  // +16: the current pair's link record
 };
 static_assert(sizeof(ContactStepParams) == 20);
+
+// The triangles of a collision object (the object's word +4 holds the
+// list's address) and a triangle: corners A, B, C, its category (the
+// material and the accumulator's per-category slots, 0..4) and flag word.
+struct TriangleList {
+  be<uint32_t> triangles;  // +0
+  be<int32_t> count;       // +4
+};
+struct ContactTriangle {
+  RaceVec4 corners[3];   // +0
+  be<int32_t> category;  // +48
+  be<uint32_t> flags;    // +52
+  uint8_t unused_56[8];
+};
+static_assert(sizeof(ContactTriangle) == 64 && offsetof(ContactTriangle, category) == 48);
+constexpr int32_t kTriangleCategories = 5;
+
+// What a sphere set keeps of its pair with a collision object between steps:
+// the anchor displacement integrated while it sticks and whether it slides.
+struct StickState {
+  RaceVec4 anchor;       // +0
+  be<uint32_t> sliding;  // +16: 0 sticking, 1 sliding
+};
+static_assert(offsetof(StickState, sliding) == 16);
+
+// The ten terms of a triangle contact material (inside `PhysicsParams`, one
+// per category, the same records as the sphere materials).
+struct TriangleMaterial {
+  be<float> stiffness;  // +0: times depth and body mass
+  be<float> damping;    // +4: times normal speed
+  uint8_t unused_8[4];
+  be<float> tilt_gain;        // +12: torque about x and z
+  be<float> yaw_gain;         // +16: torque about y
+  be<float> stick_spring;     // +20: times the anchor
+  be<float> tangent_damping;  // +24
+  be<float> kinetic_gain;     // +28: times depth
+  be<float> friction;         // +32: averaged over the contacts
+  be<float> spin_damping;     // +36
+};
+static_assert(sizeof(TriangleMaterial) == sizeof(ContactMaterial));
 
 // Fields of a body the contacts read.
 constexpr uint32_t kBodyContactClass = 0;     // u32

@@ -1,18 +1,34 @@
-// Hull bodies of the race physics: the two class initialisers, the reset of a
-// body's motion state and mass, the quaternion of a rotation vector and the
-// body registry the contact pass walks.
+// Hull bodies of the race physics: the shared hull shape, a racer's hull body
+// and the mass elements added to it, the two class initialisers, the reset of
+// a body's motion state and mass, the 4 x 4 inverse, the quaternion of a
+// rotation vector and the body registry the contact pass walks.
+#include <cmath>
+
 #include "guest.h"
 #include "platform/crt/crt.h"
 #include "minigames/watercraft_race/race_records.h"
-#include "ppc/unbuilt_routine.h"
+#include "core/engine/shader_state.h"
+#include "minigames/watercraft_events/hull_water.h"
 #include "velra_pch.h"
 
 namespace {
 
+using velra::game::watercraft::HullShape;
 using velra::game::watercraft::RigidBody;
 
 constexpr uint32_t kZero = 0x823E9434, kOne = 0x82063DE0, kHalf = 0x820BD90C;
-constexpr uint32_t kEps = 0x823EB93C;
+constexpr uint32_t kEps = 0x823EB93C;  // also the least total mass a mass element divides by
+constexpr uint32_t kAreaFactor = 0x821CE4A4;
+constexpr uint32_t kUnitBoxMass = 0x821CE5FC;
+constexpr uint32_t kDensity = 0x821CE4C4;
+
+// The shared hull shape and the HullShape words past the face factors.
+constexpr uint32_t kSharedHull = 0x834D8000;
+constexpr uint32_t kShapeDensity = offsetof(HullShape, density);
+constexpr uint32_t kShapeArea = offsetof(HullShape, surface_area);
+constexpr uint32_t kBoxAreaTerm = 28;
+// MassElement: +0 centre P, +16 full extent E, +32 mass.
+constexpr uint32_t kElementExtent = 16, kElementMass = 32;
 
 // The registry header: entry array address, capacity, used count; an entry
 // is {body, link mask, done mask}.
@@ -58,14 +74,135 @@ void initialise_body(PPCContext& ctx, uint8_t* base, uint32_t body_class) {
 
 }  // namespace
 
-// Hull body set-up from the craft record (mass from volume and density).
-PPC_FUNC_IMPL(__imp__sub_82651308) { velra::game::unbuilt_routine(ctx, base, 0x82651308); }
-// Fills the shared hull shape for the fixed prism dimensions.
-PPC_FUNC_IMPL(__imp__sub_826517D0) { velra::game::unbuilt_routine(ctx, base, 0x826517D0); }
-// Inverse of a 4 x 4 matrix: r3 = destination, r4 = source.
-PPC_FUNC_IMPL(__imp__sub_82650E18) { velra::game::unbuilt_routine(ctx, base, 0x82650E18); }
-// Adds point masses to a body: r3 = body, r4 = records, r5 = count.
-PPC_FUNC_IMPL(__imp__sub_82652510) { velra::game::unbuilt_routine(ctx, base, 0x82652510); }
+// r3 = the racer's body, r4 = its HullShape (f1 is not read): the hull body
+// of the racer. Clears the body, points both shape words at the hull, stores
+// the box area term, gives it the mass of the hull's volume at its density
+// and the inertia of a solid box of the unit mass, and registers it.
+PPC_FUNC_IMPL(__imp__sub_82651308) {
+  const uint32_t body = guest::r32(ctx.r3), shape = guest::r32(ctx.r4);
+  guest::fill_guest(base, body, 0, kBodySize);
+  guest::store_u32(base, body + kContactClass, 0);
+  guest::store_u32(base, body + kContactShape, shape);
+  guest::store_u32(base, body + kWaterClass, 0);
+  guest::store_u32(base, body + kWaterShape, shape);
+  const float a = guest::load_f32(base, shape), b = guest::load_f32(base, shape + 4);
+  const float c = guest::load_f32(base, shape + 8);
+  const float ks = guest::load_f32(base, kAreaFactor);
+  float area = (a * c) * ks;
+  area = guest::fma(a * b, ks, area);
+  area = guest::fma(c * b, ks, area);
+  guest::store_f32(base, body + kBoxAreaTerm, area);
+  const float mass = (guest::load_f32(base, shape + kShapeDensity) * b) * (a * c);
+
+  guest::Frame frame(ctx, base, 0xB0);
+  const uint32_t inertia = frame.local(0x50), from = frame.local(0x90), to = frame.local(0xA0);
+  const float half = guest::load_f32(base, kHalf), one = guest::load_f32(base, kOne);
+  put_vec(base, from, -(half * a), -(half * b), -(half * c), one);
+  put_vec(base, to, half * a, half * b, half * c, one);
+  ctx.r3 = inertia;
+  ctx.r5 = to;
+  ctx.r6 = from;
+  ctx.f1 = guest::load_f32(base, kUnitBoxMass);
+  sub_826537A0(ctx, base);
+  ctx.r3 = body;
+  ctx.r5 = inertia;
+  ctx.f1 = mass;
+  sub_82651148(ctx, base);
+  ctx.r3 = body;
+  sub_82652618(ctx, base);
+}
+
+// No arguments read: builds the shared hull shape at 0x834D8000 from the
+// image's fixed prism dimensions, corners and density, its face normals, a
+// factor of 1 per face and the prism's surface area.
+PPC_FUNC_IMPL(__imp__sub_826517D0) {
+  constexpr uint32_t t = kSharedHull;
+  const uint32_t dims[4] = {0x821CE348, 0x82194838, 0x8228BBA8, kOne};
+  for (uint32_t n = 0; n < 4; ++n)
+    guest::store_u32(base, t + 4 * n, guest::load_u32(base, dims[n]));
+  guest::store_u32(base, t + kShapeDensity, guest::load_u32(base, kDensity));
+  // Image addresses of the x, y and z of each corner.
+  constexpr uint32_t kCorner[8][3] = {
+      {0x823EBED8, 0x821E3034, 0x821CE398}, {0x821CE37C, 0x821E3034, 0x821CE398},
+      {0x823EBED8, 0x821CE4B8, 0x821CE398}, {0x821CE37C, 0x821CE4B8, 0x821CE398},
+      {0x823EBED4, 0x821E3034, 0x820BD90C}, {0x821CD678, 0x821E3034, 0x820BD90C},
+      {0x823EBED4, 0x821CE4B8, 0x820BD90C}, {0x821CD678, 0x821CE4B8, 0x820BD90C}};
+  for (uint32_t k = 0; k < 8; ++k) {
+    const uint32_t corner = t + offsetof(HullShape, corners) + 16 * k;
+    for (uint32_t l = 0; l < 3; ++l)
+      guest::store_u32(base, corner + 4 * l, guest::load_u32(base, kCorner[k][l]));
+    guest::store_u32(base, corner + 12, guest::load_u32(base, kOne));
+  }
+  ctx.r3 = t + offsetof(HullShape, normals);
+  ctx.r4 = t + offsetof(HullShape, corners);
+  sub_82653700(ctx, base);
+  for (uint32_t f = 0; f < 6; ++f)
+    guest::store_u32(base, t + offsetof(HullShape, face_drag) + 4 * f, 0x3F800000u);
+
+  const float a = guest::load_f32(base, t), b = guest::load_f32(base, t + 4);
+  const float c = guest::load_f32(base, t + 8), d = guest::load_f32(base, t + 12);
+  const float half_step = guest::load_f32(base, kHalf) * (b - a);
+  const float slant = std::sqrt(guest::fma(d, d, half_step * half_step));
+  const float area = guest::fma(guest::load_f32(base, kAreaFactor) * c, slant, (a + b) * (c + d));
+  guest::store_f32(base, t + kShapeArea, area);
+}
+
+// Inverse of a 4 x 4 matrix: r3 = destination, r4 = source. The scene code's
+// general inverse works on a copy passed by value; its determinant is not
+// looked at, so a singular source gives whatever that inverse gives.
+PPC_FUNC_IMPL(__imp__sub_82650E18) {
+  const uint32_t out = guest::r32(ctx.r3), in = guest::r32(ctx.r4);
+  const velra::game::engine::Mat4 m = velra::game::engine::load_mat4(base, in);
+  guest::Frame frame(ctx, base, 0xF0);
+  const uint32_t result = frame.local(0x90), determinant = frame.local(0xD0);
+  ctx.r3 = result;
+  ctx.r4 = determinant;
+  velra::game::engine::pass_matrix(ctx, base, m, 2);
+  sub_8241E808(ctx, base);
+  guest::copy_guest(base, out, result, 64);
+}
+
+// r3 = body, r4 = MassElement {P, E, m}: adds the thin rod of mass m from
+// P - E/2 to P + E/2. The centre of mass moves towards P by m / (M + m) (by
+// M + m itself while that is not above KW), the rod's inertia about the body
+// origin is added with the matrix corner kept at ONE, and the inverse is
+// rebuilt. The body's mass +16 stays as it is.
+PPC_FUNC_IMPL(__imp__sub_82652510) {
+  const uint32_t body = guest::r32(ctx.r3), element = guest::r32(ctx.r4);
+  const float m = guest::load_f32(base, element + kElementMass);
+  const float sum = guest::load_f32(base, body + offsetof(RigidBody, mass)) + m;
+  const float weight = sum > guest::load_f32(base, kEps) ? m / sum : sum;
+  const uint32_t centre = body + offsetof(RigidBody, reference_point);
+  for (uint32_t l = 0; l < 4; ++l) {
+    const float c = guest::load_f32(base, centre + 4 * l);
+    const float p = guest::load_f32(base, element + 4 * l);
+    guest::store_f32(base, centre + 4 * l, guest::fma(weight, p - c, c));
+  }
+  guest::store_u32(base, centre + 12, guest::load_u32(base, kOne));
+
+  guest::Frame frame(ctx, base, 0xB0);
+  const uint32_t rod = frame.local(0x50), from = frame.local(0x90), to = frame.local(0xA0);
+  const float half = guest::load_f32(base, kHalf);
+  for (uint32_t l = 0; l < 4; ++l) {
+    const float p = guest::load_f32(base, element + 4 * l);
+    const float h = half * guest::load_f32(base, element + kElementExtent + 4 * l);
+    guest::store_f32(base, from + 4 * l, p - h);
+    guest::store_f32(base, to + 4 * l, p + h);
+  }
+  ctx.r3 = rod;
+  ctx.r5 = to;
+  ctx.r6 = from;
+  ctx.f1 = m;
+  sub_826537A0(ctx, base);
+  const uint32_t inertia = body + offsetof(RigidBody, inertia);
+  for (uint32_t n = 0; n < 16; ++n)
+    guest::store_f32(base, inertia + 4 * n,
+                     guest::load_f32(base, inertia + 4 * n) + guest::load_f32(base, rod + 4 * n));
+  guest::store_u32(base, inertia + 60, guest::load_u32(base, kOne));
+  ctx.r3 = body + offsetof(RigidBody, inverse_inertia);
+  ctx.r4 = inertia;
+  sub_82650E18(ctx, base);
+}
 
 // r3 = body, r4 = its HullShape: a body of class 3. Result r3 = its registry
 // index (0 when the registry is full).

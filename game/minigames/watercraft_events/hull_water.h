@@ -16,9 +16,12 @@ struct HullShape {
   RaceVec4 corners[8];     // +16
   RaceVec4 normals[6];     // +144: face normals
   be<float> face_drag[6];  // +240: drag factor of each face
+  be<float> density;       // +264: mass per unit volume
+  be<float> surface_area;  // +268: written for the shared hull shape
 };
-static_assert(offsetof(HullShape, corners) == 16 && offsetof(HullShape, normals) == 144 &&
-              offsetof(HullShape, face_drag) == 240);
+static_assert(sizeof(HullShape) == 272 && offsetof(HullShape, corners) == 16 &&
+              offsetof(HullShape, normals) == 144 && offsetof(HullShape, face_drag) == 240 &&
+              offsetof(HullShape, density) == 264);
 
 // What the water does to one hull in one step (`CraftPhysics` +2400).
 struct HullWaterResult {

@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t kBody = 0x83500000, kShape = 0x83501000, kEntries = 0x83502000;
 constexpr uint32_t kOut = 0x83503000, kVector = 0x83503100;
-constexpr uint32_t kInverse = 0x82650E18, kFaceNormals = 0x82653700;
 constexpr uint32_t kCapacity = 0x82B48580, kCount = 0x82B48584;
 
 class HullSetupTest : public CraftFixture {
@@ -88,12 +87,13 @@ TEST_F(HullSetupTest, EitherInitialiserGivesARegisteredBodyAtRest) {
     for (int n = 0; n < 3; ++n) EXPECT_NEAR(q[n], lane, 1e-6f);
     EXPECT_NEAR(q[3], std::cos(0.5f * length), 1e-6f);
     for (uint32_t n = 64; n < 80; ++n) expected[n] = u8(kBody + n);
+    // The inverse of the identity at +160 (any zero sign will do).
+    const Mat4 inverse = mat(kBody + 160);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_EQ(inverse.m[i][j], i == j ? 1.0f : 0.0f) << i << j;
+    for (uint32_t n = 160; n < 224; ++n) expected[n] = u8(kBody + n);
     EXPECT_EQ(bytes(kBody, 256), expected);
 
-    const auto inverses = seen_of(kInverse);
-    ASSERT_EQ(inverses.size(), 1u);
-    EXPECT_EQ(inverses[0].r3, kBody + 160);
-    EXPECT_EQ(inverses[0].r4, kBody + 96);
     EXPECT_EQ(u32(kEntries + 12 * index), kBody);
     // The next body goes in at the next entry.
     put_u32(kEntries + 12 * index, 0x1000 + index);
@@ -165,7 +165,8 @@ TEST_F(HullSetupTest, ThePhysicsConstantsComeFromTheirTuningWords) {
 }
 
 // The box hull: the dimension words, corner k with the signs of its index
-// bits (corner k and 7 - k opposite), the normals derived from the corners,
+// bits (corner k and 7 - k opposite), the normals derived from the corners
+// by the face table,
 // drag factor 1 on every face and the word at +264.
 TEST_F(HullSetupTest, TheBoxHullPutsCornerSignsByIndexBits) {
   guest::fill_guest(base, kShape, 0x5A, 272);
@@ -173,6 +174,7 @@ TEST_F(HullSetupTest, TheBoxHullPutsCornerSignsByIndexBits) {
   put_f32(0x821CE85C, 4.0f);
   put_f32(0x821CD7D4, 6.0f);
   put_f32(0x82200B40, 8.5f);
+  put_bytes(0x821CD5D8, {0, 1, 7, 2});
   ctx.r3 = kShape;
   sub_826514C0(ctx, base);
   EXPECT_EQ(vec(kShape), (Vec4{2.0f, 4.0f, 6.0f, 0.25f}));
@@ -181,10 +183,8 @@ TEST_F(HullSetupTest, TheBoxHullPutsCornerSignsByIndexBits) {
   for (uint32_t k = 0; k < 8; ++k) EXPECT_EQ(vec(kShape + 16 + 16 * k), corners[k]) << k;
   for (uint32_t f = 0; f < 6; ++f) EXPECT_EQ(f32(kShape + 240 + 4 * f), 1.0f) << f;
   EXPECT_EQ(f32(kShape + 264), 8.5f);
-  const auto normals = seen_of(kFaceNormals);
-  ASSERT_EQ(normals.size(), 1u);
-  EXPECT_EQ(normals[0].r3, kShape + 144);
-  EXPECT_EQ(normals[0].r4, kShape + 16);
+  // Face 0 from corners 0, 1 and 2: (R - P) x (Q - P) = (0, 4, 0) x (2, 0, 0).
+  expect_vec(vec(kShape + 144), {0, 0, -1, 0}, 1e-6f);
 }
 
 }  // namespace

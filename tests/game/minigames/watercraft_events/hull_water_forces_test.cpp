@@ -2,10 +2,10 @@
 // face (dry hull, fully submerged hull, a face wet on one diagonal), the
 // submerged fraction and volume clamps, the drag coefficients and their cap,
 // the hull volume of each class, and the water-force step's scaling, limits
-// and sums. The world fill and the triangle water column are answered here as
-// those routines would answer for an axis-aligned box: corners, normals,
-// depths, crossings and face tables from the test's depths, and a column of
-// mean depth times the triangle's horizontal area.
+// and sums. The hull is an axis-aligned box in the water frame (an unturned
+// body at the origin); the water height under each column of two corners
+// makes the test's corner depths, and the triangle columns come out as mean
+// depth times horizontal area.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,8 +16,8 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kFill = 0x82654BE0;
-constexpr uint32_t kTriangle = 0x82653468;
+constexpr uint32_t kHeightQuery = 0x82659828;
+constexpr uint32_t kHullEdgePairs = 0x821CD608;
 constexpr uint32_t kWork = kHullWaterWork;
 constexpr uint32_t kShapeAt = 0x83E02000;
 
@@ -54,70 +54,33 @@ class HullWaterTest : public CraftFixture {
       put_bytes(kHullFaceEdges + 4 * k, kFaceEdges[k], 4);
       put_f32(kShapeAt + 240 + 4 * k, 0.5f + static_cast<float>(k));
     }
+    for (uint32_t e = 0; e < 12; ++e) put_bytes(kHullEdgePairs + 2 * e, kEdges[e], 2);
+    for (uint32_t i = 0; i < 8; ++i) vec(kShapeAt + 16 + 16 * i, kCorners[i]);
+    for (uint32_t k = 0; k < 6; ++k) vec(kShapeAt + 144 + 16 * k, kNormals[k]);
     shape(2, 1, 1, 0);
     put_u32(body + 12, kShapeAt);
     put_f32(body + 28, 100.0f);  // drag cap
-    answers[kFill] = [this](PPCContext& c, uint8_t*) { fill(c); };
-    answers[kTriangle] = [this](PPCContext& c, uint8_t*) { column(c); };
+    vec(body + 32, {0, 0, 0, 1});
+    vec(body + 64, {0, 0, 0, 1});
+    // The triangle column: a mean of KT times the depth sum; a moment that,
+    // with KC = 0, KM = 1/3 and the force KG (0, -W, 0) = (0, -1, 0), is
+    // (Ah mean) times the centroid's (z, 0, -x) for a flat triangle.
+    put_f32(0x823EB984, 1.0f / 3.0f);
+    put_f32(0x823EB960, 1.0f / 3.0f);
+    put_f32(0x821CE424, 0.0f);
+    put_f32(0x8228B9B0, 0.25f);
+    put_f32(0x82063DE0, 1.0f);
+    // The water height over bottom corner i (y = 0) is its depth; the top
+    // corner above it is one shallower.
+    answers[kHeightQuery] = [this](PPCContext& c, uint8_t*) {
+      for (uint32_t i = 0; i < 4; ++i)
+        if (c.f1 == kCorners[i][0] && c.f2 == kCorners[i][2]) c.f1 = depth[i];
+    };
   }
 
   void shape(float d0, float d1, float d2, float d3) {
     const float d[4] = {d0, d1, d2, d3};
     for (uint32_t i = 0; i < 4; ++i) put_f32(kShapeAt + 4 * i, d[i]);
-  }
-
-  // The world fill for the box, from the test's corner depths.
-  void fill(PPCContext& c) {
-    EXPECT_EQ(guest::r32(c.r3), kWork);
-    EXPECT_EQ(guest::r32(c.r4), body);
-    EXPECT_EQ(guest::r32(c.r5), kShapeAt);
-    fill_racer = static_cast<int32_t>(u32(kWork + 548));
-    for (uint32_t i = 0; i < 8; ++i) {
-      vec(kWork + 16 * i, kCorners[i]);
-      put_f32(kWork + 288 + 4 * i, depth[i]);
-    }
-    for (uint32_t k = 0; k < 6; ++k) vec(kWork + 128 + 16 * k, kNormals[k]);
-    for (uint32_t e = 0; e < 12; ++e) {
-      const float da = depth[kEdges[e][0]], db = depth[kEdges[e][1]];
-      const bool crosses = (da > 0) != (db > 0);
-      put_u8(kWork + 512 + e, crosses ? 1 : 0);
-      if (!crosses) continue;
-      const float t = std::fabs(da) / (std::fabs(da) + std::fabs(db));
-      const Vec4 &a = kCorners[kEdges[e][0]], &b = kCorners[kEdges[e][1]];
-      vec(kWork + 320 + 16 * e,
-          {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2]), 1});
-    }
-    for (uint32_t k = 0; k < 6; ++k) {
-      uint8_t wet = 0, start = 0;
-      for (uint8_t i = 0; i < 4; ++i) {
-        wet += depth[kFaceCorners[k][i]] > 0;
-        if (!(depth[kFaceCorners[k][i]] > 0) && depth[kFaceCorners[k][(i + 1) % 4]] > 0) start = i;
-      }
-      put_u8(kWork + 524 + k, wet);
-      put_u8(kWork + 530 + k, start);
-      put_u8(kWork + 536 + k, kNormals[k][1] < 0 ? 0xFF : 1);
-    }
-  }
-
-  // The water column of one triangle: mean depth times its horizontal area.
-  void column(PPCContext& c) {
-    EXPECT_EQ(guest::r32(c.r4), kWork);
-    std::array<Vec4, 3> p;
-    float mean = 0;
-    for (uint32_t i = 0; i < 3; ++i) {
-      p[i] = vec(u32(guest::r32(c.r5) + 4 * i));
-      mean += f32(guest::r32(c.r6) + 4 * i) / 3;
-    }
-    const Vec4 u{p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2], 0};
-    const Vec4 v{p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2], 0};
-    const float cx = u[1] * v[2] - u[2] * v[1], cy = u[2] * v[0] - u[0] * v[2],
-                cz = u[0] * v[1] - u[1] * v[0];
-    const float volume = mean * std::fabs(cy) / 2;
-    const uint32_t out = guest::r32(c.r3);
-    put_f32(out, volume);
-    put_f32(out + 4, std::sqrt(cx * cx + cy * cy + cz * cz) / 2);
-    vec(out + 16, {volume, 0, -volume, 0});
-    triangles.push_back(p);
   }
 
   void run_box(uint32_t racer = 2) {
@@ -127,20 +90,14 @@ class HullWaterTest : public CraftFixture {
     ctx.r6 = racer;
     sub_82653C20(ctx, base);
   }
-  // Triangles lying in the bottom plane y = 0.
-  size_t bottom_triangles() const {
-    return std::count_if(triangles.begin(), triangles.end(), [](const auto& t) {
-      return t[0][1] == 0 && t[1][1] == 0 && t[2][1] == 0;
-    });
-  }
   void all_depths(float bottom, float top) {
     for (uint32_t i = 0; i < 8; ++i) depth[i] = i < 4 ? bottom : top;
   }
 
   const uint32_t body = body_at(0), result = craft_at(0) + 2400;
   std::array<float, 8> depth{};
-  std::vector<std::array<Vec4, 3>> triangles;
-  int32_t fill_racer = -1;
+  // The surface the classification sampled: the handler's racer argument.
+  int32_t fill_racer() { return static_cast<int32_t>(u32(kWork + 548)); }
 };
 
 TEST_F(HullWaterTest, DryHullIntegratesNothingAndLeavesZeroMomentAreaAndDrag) {
@@ -150,8 +107,8 @@ TEST_F(HullWaterTest, DryHullIntegratesNothingAndLeavesZeroMomentAreaAndDrag) {
   put_f32(result + 100, 7.0f);
   vec(result + 48, {5, 5, 5, 5});
   run_box(3);
-  EXPECT_EQ(fill_racer, 3);
-  EXPECT_TRUE(triangles.empty());
+  EXPECT_EQ(fill_racer(), 3);
+  for (const Call& query : seen_of(kHeightQuery)) EXPECT_EQ(query.r6, 3u);
   expect_vec(vec(result + 48), {0, 0, 0, 0});
   EXPECT_EQ(f32(result + 100), 0.0f);
   EXPECT_EQ(f32(result + 96), 0.0f);
@@ -177,37 +134,35 @@ TEST_F(HullWaterTest, SubmergedHullClampsTheFractionAndCapsTheVolumeAtTheHull) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.d0);
-    triangles.clear();
     shape(c.d0, 1, 1, 0);
     all_depths(3.0f, 2.0f);
     run_box();
-    EXPECT_EQ(triangles.size(), 12u);  // two per face
     EXPECT_FLOAT_EQ(f32(result + 108), c.fraction);
     EXPECT_FLOAT_EQ(f32(kWork + 544), c.fraction);
     expect_vec(vec(result + 32), {0, c.lift, 0, 0});
     EXPECT_FLOAT_EQ(f32(result + 100), 10.0f);  // the whole surface is wet
-    // Bottom columns (6, pointing down) add, the top one (4) subtracts.
-    expect_vec(vec(result + 48), {6 - 4, 0, -(6 - 4), 0});
+    // The bottom columns' moment (6 x (0.5, 0, -1) = (3, 0, -6), the face
+    // pointing down) adds, the top's (4 x the same) subtracts.
+    expect_vec(vec(result + 48), {3 - 2, 0, -(6 - 4), 0});
     EXPECT_EQ(u32(result + 112), 1u);
   }
 }
 
 TEST_F(HullWaterTest, FaceWetOnOneDiagonalAddsNoTriangle) {
-  struct Case {
-    float corner1;
-    size_t bottom, all;
-  };
   // Corners 0 and 2 are wet; corner 1 either dry (the diagonal) or wet too.
-  const Case cases[] = {{-1.0f, 0, 4}, {1.0f, 3, 3 + 6}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.corner1);
-    triangles.clear();
+  // Only the bottom face holds water above a horizontal area: without its
+  // triangles the hull holds none, while the wet side faces still count.
+  for (float corner1 : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(corner1);
     all_depths(-1.0f, -2.0f);
     depth[0] = depth[2] = 1.0f;
-    depth[1] = c.corner1;
+    depth[1] = corner1;
     run_box();
-    EXPECT_EQ(bottom_triangles(), c.bottom);
-    EXPECT_EQ(triangles.size(), c.all);
+    if (corner1 < 0)
+      EXPECT_EQ(f32(result + 108), 0.0f);
+    else
+      EXPECT_GT(f32(result + 108), 0.0f);
+    EXPECT_GT(f32(result + 100), 0.0f);
   }
 }
 
@@ -236,7 +191,7 @@ TEST_F(HullWaterTest, ShapeWithoutVolumeGivesNoFractionAndNoBuoyancy) {
   shape(0, 1, 1, 0);
   all_depths(3.0f, 2.0f);
   run_box();
-  EXPECT_EQ(triangles.size(), 12u);
+  EXPECT_FLOAT_EQ(f32(result + 100), 10.0f);  // all twelve triangles are wet
   EXPECT_EQ(f32(result + 108), 0.0f);
   EXPECT_EQ(f32(kWork + 544), 0.0f);
   expect_vec(vec(result + 32), {0, 0, 0, 0});
@@ -253,7 +208,7 @@ TEST_F(HullWaterTest, TaperedHullSlotReadsTheShapeAndUsesItsOwnVolume) {
   ctx.r4 = result;
   ctx.r5 = 1;
   sub_82653450(ctx, base);
-  EXPECT_EQ(fill_racer, 1);
+  EXPECT_EQ(fill_racer(), 1);
   EXPECT_FLOAT_EQ(f32(result + 108), 2.0f / 3.0f);
   expect_vec(vec(result + 32), {0, 2 * 4.0f, 0, 0});
 }

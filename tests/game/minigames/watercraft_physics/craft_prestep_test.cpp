@@ -40,21 +40,13 @@ TEST_F(CraftPrestepTest, InactiveRecordsKeepEveryFieldAndActiveOnesRunInRecordOr
   EXPECT_EQ(u32(kWallCount + 8), 77u);
   EXPECT_EQ(u32(kNearCount + 8), 7u);
 
-  // Every stage of a record runs before the next record starts.
+  // The active records run in record order (the mass stage leaves nothing
+  // to trace: its inverse and point mass are built).
   std::vector<std::pair<uint32_t, uint32_t>> order;
-  for (const Call& c : seen) {
-    if (c.address == kSceneOutside) {
-      order.push_back({c.address, static_cast<uint32_t>(c.f1)});
-    } else if (c.address == kInverse || c.address == kPointMass) {
-      order.push_back({c.address, c.r3});
-    }
-  }
+  for (const Call& c : seen)
+    if (c.address == kSceneOutside) order.push_back({c.address, static_cast<uint32_t>(c.f1)});
   std::vector<std::pair<uint32_t, uint32_t>> expected;
-  for (uint32_t k : {0u, 2u, 3u}) {
-    expected.push_back({kSceneOutside, 10 * (k + 1)});
-    expected.push_back({kInverse, body_at(k) + 160});
-    expected.push_back({kPointMass, body_at(k)});
-  }
+  for (uint32_t k : {0u, 2u, 3u}) expected.push_back({kSceneOutside, 10 * (k + 1)});
   EXPECT_EQ(order, expected);
 }
 
@@ -234,14 +226,6 @@ TEST_F(CraftPrestepTest, MassStartsFromTheBaseValuesAndAddsTheShiftingPointMass)
   s.horizontal_speed = 3.0f;  // clamp((3 - 1) * 0.25) = 0.5: x = (0.5 * 2 + 1) * 0.25
   j.target_scaled = 0.25f;
   j.steer_angle = 2.0f;  // K e^2 = 2
-  std::vector<Vec4> places;
-  answers[kPointMass] = [&](PPCContext& ctx, uint8_t* b) {
-    EXPECT_EQ(guest::r32(ctx.r5), 1u);
-    const uint32_t rec = guest::r32(ctx.r4);
-    places.push_back(engine::load_vec4(b, rec));
-    expect_vec(engine::load_vec4(b, rec + 16), {0.5f, 0.5f, 0.5f, 0}, 0);
-    EXPECT_EQ(guest::load_f32(b, rec + 32), 9.0f);
-  };
   struct Case {
     uint32_t bits;
     float stick, pitch, f;
@@ -256,18 +240,25 @@ TEST_F(CraftPrestepTest, MassStartsFromTheBaseValuesAndAddsTheShiftingPointMass)
     j.stick_y = k.stick;
     s.angles.x = k.pitch;
     body(0).mass = 1.0f;
-    places.clear();
     run();
+    // The base mass stays; the point mass 9 draws the base centre 9 / 14 of
+    // the way to its place.
     EXPECT_EQ(body(0).mass, 5.0f);
-    expect_vec(vec(body_at(0) + 224), {1, 2, 3, 4}, 0);
-    for (uint32_t n = 0; n < 16; ++n) EXPECT_EQ(f32(body_at(0) + 96 + 4 * n), 100.0f + n);
-    ASSERT_EQ(places.size(), 1u);
     const Vec4 place{0.5f, 0, k.f * 3.0f - 2.0f, 1};
-    expect_vec(places[0], place, 0);
     expect_vec(vec(craft_at(0) + 1680), place, 0);
+    const Vec4 centre{1, 2, 3, 4};
+    Vec4 moved;
+    for (int n = 0; n < 3; ++n) moved[n] = centre[n] + 9.0f / 14.0f * (place[n] - centre[n]);
+    moved[3] = 1.0f;
+    expect_vec(vec(body_at(0) + 224), moved, 1e-5f);
+    // The base inertia: the point's rod adds nothing with the image's factors
+    // zero, and the corner stays ONE.
+    for (uint32_t n = 0; n < 11; ++n)
+      if (n % 4 != 3) {
+        EXPECT_EQ(f32(body_at(0) + 96 + 4 * n), 100.0f + n) << n;
+      }
+    EXPECT_EQ(f32(body_at(0) + 156), 1.0f);
   }
-  const Call inverse = seen_of(kInverse).at(0);
-  EXPECT_EQ(inverse.r4, body_at(0) + 96);
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kFaceNormals = 0x82653700, kShared = 0x826517D0, kBodyInit = 0x82651308;
-constexpr uint32_t kAddShape = 0x82652510, kInverse = 0x82650E18;
 constexpr uint32_t kPhysicsBlock = 0x834F0D90;
 constexpr uint32_t kRegistry = 0x83E40000;  // 12-byte registry entries
 constexpr uint32_t kPairTable = 0x834F0990;
@@ -40,41 +38,31 @@ class CraftSetupTest : public CraftFixture {
     put_u32(0x834CD958, 9);
     put_u32(0x834CD95C, 9);
     put_u32(kCraftArray.address, 0);
-    // The body code: mass 2 and inertia row 0 lane 0 = 3 at the body's
-    // initialisation, mass 5 once the shape is added; the objects answer.
-    answers[kBodyInit] = [](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r3) + 244, (guest::r32(c.r3) - kCraftPhysics) / 2528);
-      guest::store_f32(b, guest::r32(c.r3) + 16, 2.0f);
-      guest::store_f32(b, guest::r32(c.r3) + 96, 3.0f);
-    };
-    // The registry holds the four craft bodies (link index i, given by the
-    // body code above); each present racer's contact and pair objects are
-    // entered after them in racer order: racer 0 gets 4 and 5, racer 2 6
-    // and 7, racer 3 8 and 9. Racer 2's slot word lets its craft touch the
-    // others.
+    // The racer's hull 2 x 1 x 3 of density 0.5 gives its body the mass 3;
+    // the box inertia of the unit mass 4 (with the segment factor 0.25) has
+    // the moment 0.25 x 4 x (0.5^2 + 1.5^2) = 2.5 about x.
+    put_f32(0x82064468, 2.0f);
+    put_f32(0x821CE85C, 1.0f);
+    put_f32(0x821CD7D4, 3.0f);
+    put_f32(0x82200B40, 0.5f);
+    put_f32(0x821CE5FC, 4.0f);
+    put_f32(0x823EB984, 0.25f);
+    put_f32(0x820BD90C, 0.5f);
+    put_f32(0x821CE348, 1.25f);  // the shared hull's first dimension
+    // The registry starts empty: each present racer enters its craft body,
+    // then its contact and its pair object, in racer order: racer 0 gets 0
+    // to 2, racer 2 3 to 5, racer 3 6 to 8. Racer 2's slot word lets its
+    // craft touch the others.
     put_u32(0x82B4857C, kRegistry);
     put_u32(0x82B48580, 16);
-    put_u32(0x82B48584, 4);
-    for (uint32_t i = 0; i < 4; ++i) put_u32(kRegistry + 12 * i, body_at(i));
+    put_u32(0x82B48584, 0);
+    guest::fill_guest(base, kRegistry, 0, 16 * 12);
     put_u32(kCastSlotActive + 8, 1);
-    answers[kAddShape] = [this](PPCContext& c, uint8_t* b) {
-      guest::store_f32(b, guest::r32(c.r3) + 16, 5.0f);
-      shape_block = bytes(guest::r32(c.r4), 36);
-    };
-    // The physics parameter defaults come first: the block already holds them
-    // when the first racer's parameters are set up.
     guest::fill_guest(base, kPhysicsBlock, 0x5A, 228);
     put_f32(0x821CB16C, 2.75f);
-    answers[kFaceNormals] = [this](PPCContext&, uint8_t*) {
-      if (!first_params_seen) block_word_168 = f32(kPhysicsBlock + 168);
-      first_params_seen = true;
-    };
     ctx.r3 = 0x1234;
     sub_82632250(ctx, base);
   }
-  std::vector<uint8_t> shape_block;
-  bool first_params_seen = false;
-  float block_word_168 = 0.0f;
 };
 
 TEST_F(CraftSetupTest, EveryRecordGetsItsStartValuesAndAbsentRacersNothingElse) {
@@ -132,25 +120,20 @@ TEST_F(CraftSetupTest, EveryRecordGetsItsStartValuesAndAbsentRacersNothingElse) 
   // bodies the set-up made: each present craft with its two objects, racer
   // 2's craft with the others, the absent racer with nothing.
   const auto pair = [&](uint32_t a, uint32_t b) { return u32(kPairTable + 4 * (16 * a + b)); };
-  const uint32_t first_object[4] = {4, 0, 6, 8};
+  const uint32_t body_index[4] = {0, 0, 3, 6};
   for (uint32_t i : {0u, 2u, 3u}) {
-    EXPECT_EQ(pair(i, first_object[i]), craft_at(i) + 992);
-    EXPECT_EQ(pair(i, first_object[i] + 1), craft_at(i) + 1024);
+    EXPECT_EQ(u32(body_at(i) + 244), body_index[i]);
+    EXPECT_EQ(pair(body_index[i], body_index[i] + 1), craft_at(i) + 992);
+    EXPECT_EQ(pair(body_index[i], body_index[i] + 2), craft_at(i) + 1024);
   }
-  EXPECT_EQ(pair(0, 2), craft_at(0) + 928);
-  EXPECT_EQ(pair(2, 3), craft_at(2) + 960);
-  EXPECT_EQ(pair(0, 3), 0u);
+  EXPECT_EQ(pair(0, 3), craft_at(0) + 928);
+  EXPECT_EQ(pair(3, 6), craft_at(2) + 960);
+  EXPECT_EQ(pair(0, 6), 0u);
   EXPECT_EQ(bytes(kPairTable + 64, 64), std::vector<uint8_t>(64, 0));
-  EXPECT_EQ(u32(0x82B48584), 10u);
-  EXPECT_EQ(u32(kRegistry + 4), (1u << 4) | (1u << 5) | (1u << 2));
-  std::vector<uint32_t> order;
-  for (const Call& call : seen) order.push_back(call.address);
-  std::vector<uint32_t> per_racer{kFaceNormals, kShared, kBodyInit, kAddShape, kInverse, kInverse};
-  EXPECT_EQ(block_word_168, 2.75f);
-  std::vector<uint32_t> expected_order;
-  for (int n = 0; n < 3; ++n)
-    expected_order.insert(expected_order.end(), per_racer.begin(), per_racer.end());
-  EXPECT_EQ(order, expected_order);
+  EXPECT_EQ(u32(0x82B48584), 9u);
+  EXPECT_EQ(u32(kRegistry + 4), (1u << 1) | (1u << 2) | (1u << 3));
+  // The physics parameter defaults are in the block.
+  EXPECT_EQ(f32(kPhysicsBlock + 168), 2.75f);
 }
 
 TEST_F(CraftSetupTest, APresentRacerGetsItsBodyListsAndObjects) {
@@ -166,42 +149,30 @@ TEST_F(CraftSetupTest, APresentRacerGetsItsBodyListsAndObjects) {
                1.0f + 0.125f * 0.25f * 0.125f};
   EXPECT_EQ(vec(body_at(i) + 64), q);
   EXPECT_EQ(vec(body_at(0) + 64), q);
-  EXPECT_EQ(vec(body_at(i) + 224), (Vec4{0.25f, 0.25f, 0.25f, 1.0f}));
-  // Snapshots before and after the shape.
+  // The collision shape: the mass 0.375 at (0.25, 0.375, 0.25) moves the
+  // centre by 0.375 / 3.375 of the way to it.
+  const Vec4 centre = vec(body_at(i) + 224);
+  expect_vec(centre, {0.25f, 0.25f + 0.125f / 9.0f, 0.25f, 1.0f}, 1e-6f);
+  // Snapshots before and after the shape: the shape adds inertia, not mass.
   const CraftPhysics& c = guest::at<CraftPhysics>(base, craft_at(i));
-  EXPECT_EQ(c.first_mass, 2.0f);
-  EXPECT_EQ(c.mass, 5.0f);
-  EXPECT_EQ(c.first_inertia[0], 3.0f);
-  EXPECT_EQ(c.inertia[0], 3.0f);
-  EXPECT_EQ(vec(craft_at(i) + 512), (Vec4{0.25f, 0.25f, 0.25f, 1.0f}));
+  EXPECT_EQ(c.first_mass, 3.0f);
+  EXPECT_EQ(c.mass, 3.0f);
+  EXPECT_EQ(c.first_inertia[0], 2.5f);
+  EXPECT_GT(c.inertia[0], 2.5f);
+  EXPECT_EQ(c.inertia[0], f32(body_at(i) + 96));
+  EXPECT_EQ(vec(craft_at(i) + 416), (Vec4{0.25f, 0.25f, 0.25f, 1.0f}));
+  EXPECT_EQ(vec(craft_at(i) + 512), centre);
 
   // Body parameters and the shared block.
-  const auto params = seen_of(kFaceNormals);
-  ASSERT_EQ(params.size(), 3u);
   const uint32_t record = 0x834D7BC0 + 272 * i;
-  EXPECT_EQ(params[2].r3, record + 144);
-  EXPECT_EQ(params[2].r4, record + 16);
+  EXPECT_EQ(vec(record), (Vec4{2.0f, 1.0f, 3.0f, 0.25f}));
   EXPECT_EQ(f32(record + 240), 0.25f);
   EXPECT_EQ(f32(record + 252), 7.5f);
   EXPECT_EQ(f32(record + 244), 11.0f);  // class 2's second float
   EXPECT_EQ(f32(record + 256), 11.0f);
-  EXPECT_EQ(seen_of(kShared)[2].r3, 0x834D8000u);
-  EXPECT_EQ(seen_of(kShared)[2].f4, 1.0);
-  const auto body_init = seen_of(kBodyInit);
-  EXPECT_EQ(body_init[2].r3, body_at(i));
-  EXPECT_EQ(body_init[2].r4, record);
-
-  // The collision shape block handed to the body.
-  const Call shape = seen_of(kAddShape)[2];
-  EXPECT_EQ(shape.r3, body_at(i));
-  EXPECT_EQ(shape.r5, 1u);
-  std::vector<uint8_t> block(36);
-  const float lanes[9] = {0.25f, 0.375f, 0.25f, 1.0f, 1.5f, 1.5f, 1.5f, 0.25f, 0.375f};
-  for (int n = 0; n < 9; ++n) {
-    const uint32_t v = std::bit_cast<uint32_t>(lanes[n]);
-    for (int m = 0; m < 4; ++m) block[4 * n + m] = static_cast<uint8_t>(v >> (24 - 8 * m));
-  }
-  EXPECT_EQ(shape_block, block);
+  EXPECT_EQ(f32(0x834D8000), 1.25f);
+  EXPECT_EQ(f32(0x834D8000 + 12), 1.0f);
+  EXPECT_EQ(u32(body_at(i) + 12), record);
 
   // Shape list, descriptors and the two lists.
   for (uint32_t n = 0; n < 6; ++n) {
@@ -235,15 +206,17 @@ TEST_F(CraftSetupTest, APresentRacerGetsItsBodyListsAndObjects) {
   EXPECT_EQ(u32(contact + 4), 0x834D7BA0u + 8 * i);
   EXPECT_EQ(u32(contact + 8), 3u);
   EXPECT_EQ(u32(contact + 12), 0x834D7BA0u + 8 * i);
-  EXPECT_EQ(u32(contact + 244), 8u);
+  EXPECT_EQ(u32(contact + 244), 7u);
   EXPECT_EQ(u32(pair), 4u);
   EXPECT_EQ(u32(pair + 4), 0x834CF6A0u + 8 * i);
-  EXPECT_EQ(u32(pair + 244), 9u);
-  EXPECT_EQ(u32(0x834CF670 + 4 * i), 8u);
-  const auto inverses = seen_of(kInverse);
-  ASSERT_EQ(inverses.size(), 6u);
-  EXPECT_EQ(inverses[4].r3, contact + 160);
-  EXPECT_EQ(inverses[5].r4, pair + 96);
+  EXPECT_EQ(u32(pair + 244), 8u);
+  EXPECT_EQ(u32(0x834CF670 + 4 * i), 7u);
+  // Both objects carry the identity inertia and its inverse.
+  for (uint32_t object : {contact, pair}) {
+    const Mat4 inverse = mat(object + 160);
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(inverse.m[r][k], r == k ? 1.0f : 0.0f) << r << k;
+  }
 }
 
 }  // namespace

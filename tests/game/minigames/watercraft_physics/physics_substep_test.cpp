@@ -115,22 +115,18 @@ TEST_F(PhysicsSubstepTest, PassesRunInRecordOrderEachOverAllRecordsAndSkipInacti
   substep();
   std::vector<std::pair<uint32_t, uint32_t>> order;
   for (const Call& c : seen)
-    if (c.address == kHull || c.address == kContact || c.address == kAdvance)
-      order.push_back({c.address, c.r3});
+    if (c.address == kHull || c.address == kContact) order.push_back({c.address, c.r3});
   const uint32_t b0 = body_at(0), b1 = body_at(1), b3 = body_at(3);
   const std::vector<std::pair<uint32_t, uint32_t>> expected{
-      {kHull, b0},    {kAdvance, b0}, {kHull, b1},    {kAdvance, b1},
-      {kHull, b3},    {kAdvance, b3}, {kContact, b0}, {kContact, b1},
-      {kContact, b3}, {kAdvance, b0}, {kAdvance, b1}, {kAdvance, b3}};
+      {kHull, b0}, {kHull, b1}, {kHull, b3}, {kContact, b0}, {kContact, b1}, {kContact, b3}};
   EXPECT_EQ(order, expected);
   EXPECT_EQ(bytes(craft_at(2), 2528), before);
-  // The hull, contact and second advance get their blocks and the step.
+  // The hull and contact passes get their blocks and the step.
   const Call hull = seen_for(kHull, 1)[0];
   EXPECT_EQ(hull.r4, craft_at(1) + 2400);
   const Call contact = seen_for(kContact, 1)[0];
   EXPECT_EQ(contact.r4, craft_at(1) + 592);
   EXPECT_FLOAT_EQ(block_step, 0.5f);
-  EXPECT_EQ(seen_for(kAdvance, 1)[1].f1, 0.5);
 }
 
 TEST_F(PhysicsSubstepTest, StateEightKeepsOnlyTheFixedTorqueAndNoRotationalInput) {
@@ -155,15 +151,18 @@ TEST_F(PhysicsSubstepTest, StateEightKeepsOnlyTheFixedTorqueAndNoRotationalInput
     vec(r + 224, {0.25f, 0.5f, 0.75f, 1.0f});
     vec(r + 256, {0.75f, 1.5f, 2.25f, 3.0f});
     vec(b + 80, {0.5f, 0.5f, 0.5f, 0.5f});
-    Vec4 axis_seen{};
-    answers[kAdvance] = [&](PPCContext& cx, uint8_t*) {
-      if (guest::r32(cx.r3) == b && axis_seen[3] == 0.0f) axis_seen = vec(b + 80);
-    };
+    // With unit inertia the advances turn the spin the first advance starts
+    // from by dt (T + B) of the first and dt T of the second (no contact
+    // torque here): the spin left is axis + (rotation + torque) / 2.
+    mat(b + 96, kIdentity);
+    mat(b + 160, kIdentity);
+    vec(b + 64, {0, 0, 0, 1});
     substep();
-    const Call first = seen_for(kAdvance, 1)[0];
-    expect_vec(first.v2, c.rotation);
-    expect_vec(first.v3, c.torque);
-    expect_vec(axis_seen, c.axis);
+    // The step leaves the spin's direction.
+    Vec4 spin;
+    for (int n = 0; n < 3; ++n) spin[n] = c.axis[n] + 0.5f * (c.rotation[n] + c.torque[n]);
+    const float length = std::sqrt(spin[0] * spin[0] + spin[1] * spin[1] + spin[2] * spin[2]);
+    expect_vec(vec(b + 80), {spin[0] / length, spin[1] / length, spin[2] / length, 0}, 1e-4f);
   }
 }
 
@@ -175,13 +174,10 @@ TEST_F(PhysicsSubstepTest, OverrideTakesTheOrientationAsItStandsAndZeroesTheAxis
   vec(b + 80, {1, 2, 3, 4});
   vec(r + 224, {1, 1, 1, 1});
   vec(r + 1776, {0, 2, 0, 0});
-  Vec4 axis_seen{9, 9, 9, 9};
-  answers[kAdvance] = [&](PPCContext& cx, uint8_t*) {
-    if (guest::r32(cx.r3) == b && axis_seen[0] == 9.0f) axis_seen = vec(b + 80);
-  };
   substep();
-  expect_vec(axis_seen, {0, 0, 0, 0}, 0.0f);
-  for (uint32_t l = 0; l < 4; ++l) EXPECT_EQ(u32(b + 64 + 4 * l), pattern[l]) << l;
+  // The pattern is taken as it stands, its NaN lane included: the advances
+  // carry that NaN into every lane of the quaternion.
+  for (uint32_t l = 0; l < 4; ++l) EXPECT_TRUE(std::isnan(f32(b + 64 + 4 * l))) << l;
 }
 
 TEST_F(PhysicsSubstepTest, OrientationTurnsByTheAngularVelocityAndStaysUnitOrZero) {
@@ -255,6 +251,7 @@ TEST_F(PhysicsSubstepTest, WaveAlongTheVelocityIsDroppedOnlyForAFastRacer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.velocity_x);
+    vec(b + 32, {4, 1, 5, 1});
     vec(b + 48, {c.velocity_x, 0, 0, 0});
     rig(base, racer_of(0)).horizontal_speed = c.speed;
     craft_state(base, r).horizontal_speed = 100.0f;  // the record's own copy is not the test
@@ -336,8 +333,9 @@ TEST_F(PhysicsSubstepTest, ContactResultsFoldIntoTheUpdateAccumulators) {
   EXPECT_EQ(u32(r + 1816), 1u);
   // (0, 3, 4) of unit length.
   expect_vec(vec(r + 1120), {0, 0.6f, 0.8f, 0});
-  // Position: the drift of the force pass, then a quarter of the correction.
-  expect_vec(vec(b + 32), {0.5f + 1, 2, 1 + 3, 4});
+  // Position: the drift of the force pass, then a quarter of the correction,
+  // and the two advances at the velocity (0.25, 0.5, 0) over dt 0.5 each.
+  expect_vec(vec(b + 32), {0.5f + 1 + 0.25f, 2 + 0.5f, 1 + 3, 4});
 }
 
 TEST_F(PhysicsSubstepTest, ContactCountZeroAndZeroDirectionKeepTheirAccumulators) {

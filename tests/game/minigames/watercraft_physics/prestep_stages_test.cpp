@@ -16,7 +16,6 @@ namespace {
 
 namespace prestep = velra::game::watercraft::prestep;
 
-constexpr uint32_t kInverse = 0x82650E18, kPointMassRoutine = 0x82652510;
 constexpr uint32_t kHitWord = 0x40600000, kPointMass = 0x40600100;
 constexpr uint32_t kWallBuffer = 0x834CFBA0, kWallCount = 0x834D7BA4;
 constexpr uint32_t kAheadBuffer = 0x834CE670, kAheadCount = 0x834CF6A4;
@@ -148,17 +147,11 @@ class PrestepMassTest : public CraftFixture {
     const uint32_t r = craft_at(1);
     put_f32(r + 496, 3.0f);
     vec(r + 512, {0.1f, 0.2f, 0.3f, 1.0f});
-    for (uint32_t i = 0; i < 16; ++i) put_f32(r + 528 + 4 * i, 1.0f + static_cast<float>(i));
+    // The base inertia diag(1, 6, 11, 16).
+    for (uint32_t i = 0; i < 16; ++i)
+      put_f32(r + 528 + 4 * i, i % 5 == 0 ? 1.0f + static_cast<float>(i) : 0.0f);
     put_f32(r + 1852, 3.0f);           // side: ((3 - 1) * 0.25) * 2 + 0.5 = 1.5
     put_f32(racer_at(0) + 756, 2.0f);  // times the lean: x = 3
-    answers[kInverse] = [this](PPCContext& c, uint8_t*) {
-      matrix_at_inverse = mat(guest::r32(c.r4));
-    };
-    answers[kPointMassRoutine] = [this](PPCContext& c, uint8_t*) {
-      point = vec(guest::r32(c.r4));
-      extent = vec(guest::r32(c.r4) + 16);
-      mass = f32(guest::r32(c.r4) + 32);
-    };
   }
   // z = f * 0.5 - 0.25 * e^2 with e = 2.
   float place_z(uint32_t contacts, float input, float slope_x) {
@@ -166,9 +159,11 @@ class PrestepMassTest : public CraftFixture {
     put_f32(racer_at(0) + 760, input);
     seen.clear();
     prestep::load_mass_properties(ctx, base, craft_at(1), racer_at(0), slope_x, 2.0f, kPointMass);
+    point = vec(kPointMass);
+    extent = vec(kPointMass + 16);
+    mass = f32(kPointMass + 32);
     return point[2];
   }
-  Mat4 matrix_at_inverse{};
   Vec4 point{}, extent{};
   float mass = 0;
 };
@@ -176,19 +171,19 @@ class PrestepMassTest : public CraftFixture {
 TEST_F(PrestepMassTest, StartsFromTheBaseValuesAndAddsThePoint) {
   place_z(0, 1.0f, 0.0f);
   const uint32_t r = craft_at(1), b = body_at(1);
+  // The base mass stays; the point mass 0.75 draws the base centre a fifth
+  // (0.75 / 3.75) of the way to the point.
   EXPECT_EQ(f32(b + 16), 3.0f);
-  expect_vec(vec(b + 224), {0.1f, 0.2f, 0.3f, 1.0f});
-  const auto inverse = seen_of(kInverse);
-  ASSERT_EQ(inverse.size(), 1u);
-  EXPECT_EQ(inverse[0].r3, b + 160);
-  EXPECT_EQ(inverse[0].r4, b + 96);
-  for (uint32_t i = 0; i < 16; ++i)
-    EXPECT_EQ(matrix_at_inverse.m[i / 4][i % 4], 1.0f + static_cast<float>(i)) << i;
-  const auto adds = seen_of(kPointMassRoutine);
-  ASSERT_EQ(adds.size(), 1u);
-  EXPECT_EQ(adds[0].r3, b);
-  EXPECT_EQ(adds[0].r4, kPointMass);
-  EXPECT_EQ(adds[0].r5, 1u);
+  expect_vec(vec(b + 224), {0.1f + 0.2f * 2.9f, 0.2f - 0.2f * 0.2f, 0.3f - 0.2f * 0.8f, 1.0f});
+  // The base inertia (the point's rod adds nothing with the image's factors
+  // zero; its corner stays ONE) and its inverse.
+  const Mat4 inertia = mat(b + 96), inverse = mat(b + 160);
+  const float diagonal[4] = {1.0f, 6.0f, 11.0f, 1.0f};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_EQ(inertia.m[i][j], i == j ? diagonal[i] : 0.0f) << i << j;
+      EXPECT_NEAR(inverse.m[i][j], i == j ? 1.0f / diagonal[i] : 0.0f, 1e-6f) << i << j;
+    }
   expect_vec(point, {3.0f, 0.0f, -0.5f, 1.0f});
   expect_vec(extent, {0.25f, 0.25f, 0.25f, 0.0f});
   EXPECT_EQ(mass, 0.75f);

@@ -14,8 +14,11 @@ using namespace velra::game::watercraft;
 constexpr uint32_t kRecord = 0x83E01000;  // the worker's parameter block
 constexpr uint32_t kEntry = 0x82A79600;
 constexpr uint32_t kSceneryBeginFill = 0x825DF280;  // first call of the scenery fill
-constexpr uint32_t kHullStep = 0x82653438;     // water handler: first call of a substep for craft 0
-constexpr uint32_t kBodyInverse = 0x82650E18;  // the pre-step inverts each craft's body matrix once
+constexpr uint32_t kHullStep = 0x82653438;  // water handler: first call of a substep for craft 0
+// The pre-step copies craft 0's base mass into its body once, before the
+// first substep: a body mass of kBaseMass at the first substep marks it.
+constexpr uint32_t kBaseMassAt = kCraftPhysics + 496, kBodyMassAt = kCraftPhysics + 2144 + 16;
+constexpr float kBaseMass = 2.5f;
 constexpr uint32_t kScaledSpeed = kCraftPhysics + 1864;  // the post-step pass rewrites it
 
 class RaceWorkerTest : public WorkerLoopTest {
@@ -32,12 +35,13 @@ class RaceWorkerTest : public WorkerLoopTest {
     for (const uint32_t a : {0x825DF300u, 0x82417A58u, 0x825ACE88u, 0x825AC548u})
       fake(
           a, +[](PPCContext&, uint8_t*) {});
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kBodyInverse) mark("prestep " + steps_seen());
-    };
     // The hull water step of a substep runs craft 0's water handler (row 0).
     put_u32(0x821CD590, kHullStep);
-    fake(kHullStep, [this](PPCContext&, uint8_t*) { mark("substep " + steps_seen()); });
+    fake(kHullStep, [this](PPCContext&, uint8_t*) {
+      if (!prestep_seen && f32(kBodyMassAt) == kBaseMass) mark("prestep " + steps_seen());
+      prestep_seen = true;
+      mark("substep " + steps_seen());
+    });
     fake(kEntry, [this](PPCContext& c, uint8_t* b) {
       ++alive;
       sub_82644D88(c, b);  // returns once its turn can no longer be waited for
@@ -81,6 +85,7 @@ class RaceWorkerTest : public WorkerLoopTest {
   }
 
   std::atomic<bool> closing{false};
+  bool prestep_seen = false;
   uint32_t release = 0;
 };
 
@@ -117,6 +122,9 @@ TEST_F(RaceWorkerTest, EachCycleRunsWhatTheGatesAllow) {
       craft_state(b, kCraftPhysics).interaction_target = 5;
       guest::store_f32(b, kScaledSpeed, 7.0f);
       place_course_points(b);
+      guest::store_f32(b, kBaseMassAt, kBaseMass);
+      guest::store_f32(b, kBodyMassAt, 0.0f);
+      prestep_seen = false;
       clear_trace();
       kernel.SetEvent(release);
       ASSERT_EQ(kernel.WaitForSingleObject(done, kLong), orun::kStatusSuccess);
