@@ -3,12 +3,10 @@
 // and their links; the four racers' effect records with their hull strips;
 // the forty hull waterline items, built in mirrored pairs from one row per
 // pair; the effect lists; the effect generator; and the race's slots of the
-// emitter resource table. The per-frame effect update runs only once the
-// ready word is raised.
+// emitter resource table, then the ready word that lets the frame pass run.
 #include <array>
 
 #include "minigames/watercraft_events/effect_records.h"
-#include "ppc/unbuilt_routine.h"
 #include "scene/location_scenes/emitter_records.h"
 #include "velra_pch.h"
 
@@ -369,6 +367,3 @@ PPC_FUNC_IMPL(__imp__sub_8264EC18) {
     }
   }
 }
-
-// The race effects' per-frame emitter step.
-PPC_FUNC_IMPL(__imp__sub_8264C480) { velra::game::unbuilt_routine(ctx, base, 0x8264C480); }

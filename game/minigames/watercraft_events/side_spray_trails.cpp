@@ -74,25 +74,15 @@ void spawn_trail(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t strip
   const int32_t n_emitters = guest::to_s32(factor * static_cast<float>(rate) + k(base, kHalf));
   if (n_emitters <= 0) return;
 
-  const auto& s = guest::at<JetSideStrip>(base, strip);
-  const uint32_t chain = s.chain[side];
-  const int32_t points = s.point_count.get();
-  const uint32_t last = points > 1 ? static_cast<uint32_t>(points - 1) : 0;
-  const Vec4 start = engine::load_vec4(base, chain);
-  const Vec4 span = cm::sub(engine::load_vec4(base, chain + 16 * last), start);
+  const SideChain path = side_chain(base, strip, side);
   const auto count = static_cast<float>(n_emitters);
   const float half_spacing = k(base, kOne) / (k(base, kSpacing) * count);
 
   guest::Frame frame(ctx, base, kFrameSize);
   for (int32_t e = 0; e < n_emitters; ++e) {
     const float t = static_cast<float>(e) / count + half_spacing;
-    const Vec4 line = madd(span, t, start);
-    ctx.r3 = frame.local(kCurvePointLocal);
-    ctx.r4 = chain;
-    ctx.r5 = guest::sign_extend(points);
-    ctx.f1 = t;
-    sub_8264C028(ctx, base);
-    const Vec4 curve = engine::load_vec4(base, frame.local(kCurvePointLocal));
+    const Vec4 line = chord_point(path, t);
+    const Vec4 curve = curve_point(ctx, base, path, frame.local(kCurvePointLocal), t);
 
     const float u = effect_random(ctx, base);
     const float blend = row.blend_scale != 0

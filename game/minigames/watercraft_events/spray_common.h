@@ -54,6 +54,35 @@ inline bool passes_gate(uint8_t* base, uint32_t racer_index) {
 
 using effect_math::water_height;
 
+// One side's point chain of a hull strip and the chord from its first point
+// to its last; a chain of no points has no last point before its first, so
+// its chord is empty.
+struct SideChain {
+  uint32_t chain;
+  int32_t points;
+  Vec4 first, span;
+};
+inline SideChain side_chain(uint8_t* base, uint32_t strip, uint32_t side) {
+  const auto& s = guest::at<JetSideStrip>(base, strip);
+  SideChain c{s.chain[side], s.point_count.get(), {}, {}};
+  const uint32_t last = c.points > 1 ? static_cast<uint32_t>(c.points - 1) : 0;
+  c.first = engine::load_vec4(base, c.chain);
+  c.span = cm::sub(engine::load_vec4(base, c.chain + 16 * last), c.first);
+  return c;
+}
+// The point at t on the chord, first + t span, each lane fused.
+inline Vec4 chord_point(const SideChain& c, float t) { return madd(c.span, t, c.first); }
+// The Catmull-Rom point of the chain at t, through the 16-byte stack buffer
+// `out`.
+inline Vec4 curve_point(PPCContext& ctx, uint8_t* base, const SideChain& c, uint32_t out, float t) {
+  ctx.r3 = out;
+  ctx.r4 = c.chain;
+  ctx.r5 = guest::sign_extend(c.points);
+  ctx.f1 = t;
+  sub_8264C028(ctx, base);
+  return engine::load_vec4(base, out);
+}
+
 // Starts one effect emitter of `type` at `position` moving with `velocity`.
 // Through the function table: the entry a direct call reaches.
 inline void start_emitter(PPCContext& ctx, uint8_t* base, uint32_t type, const Vec4& position,

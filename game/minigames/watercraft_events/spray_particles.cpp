@@ -25,6 +25,12 @@ constexpr uint32_t kLaunchSpeed = 0x821CD6F0;
 constexpr uint32_t kNearWeight = 0x821CB090;
 constexpr uint32_t kFarWeight = 0x821CB094;
 
+constexpr uint32_t kLeastThrust = 0x82064494;  // a racer below it leaves no wake
+constexpr uint32_t kLongestLowHull = 0x821E277C;
+constexpr uint32_t kReleaseSpeed = 0x821CB0B8;  // above it the kept spray slot is let go
+constexpr uint32_t kSpawnCounts = 0x821CD734;   // six s32 by spray level 0..5
+constexpr int32_t kTopLevel = 5;
+
 constexpr int16_t kFree = -1;
 constexpr int32_t kFadeOutLife = 30;  // a particle below this life fades out
 constexpr uint32_t kSprayEmitter = 74;
@@ -107,6 +113,34 @@ PPC_FUNC_IMPL(__imp__sub_8264E9F8) {
     auto& p = guest::at<JetParticle>(base, particle_address(pool, n));
     if (p.life.get() >= 0) step_particle(base, p, step, ticks);
   }
+}
+
+// The spawner of record r3, run by the stage above: a racer with thrust,
+// whose hull has not stayed low too long, spawns the count of its spray
+// level (+420 truncated, held to 0..5) spread along the craft at t = Z / n,
+// 1 / n, ..., (n - 1) / n; the particle of the first spawn, when there is
+// one, is kept in +480, which a fast racer lets go first.
+PPC_FUNC_IMPL(__imp__sub_8264E5B8) {
+  const uint32_t record = guest::r32(ctx.r3);
+  uint32_t racer_index = 0;
+  if (!racer_of(base, record, racer_index)) return;
+  JetRacerEffects& r = effects(base, record);
+  if (k(base, kLeastThrust) > racer_record(base, racer_index).thrust.get()) return;
+  if (r.low_hull_time.get() > k(base, kLongestLowHull)) return;
+  int32_t level = guest::to_s32(r.spray_level.get());
+  level = level < 0 ? 0 : (level > kTopLevel ? kTopLevel : level);
+  if (k(base, kReleaseSpeed) < r.speed.get()) r.first_particle = 0;
+  const auto n = static_cast<int32_t>(guest::load_u32(base, kSpawnCounts + 4 * level));
+  if (n <= 0) return;
+  const auto count = static_cast<float>(n);
+  uint32_t first = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    ctx.r3 = record;
+    ctx.f1 = (i == 0 ? k(base, kZero) : static_cast<float>(i)) / count;
+    sub_8264E6F0(ctx, base);
+    if (i == 0) first = guest::r32(ctx.r3);
+  }
+  if (first != 0) r.first_particle = first;
 }
 
 // One spray spawn of record r3 (f1, the spawn's fraction of the frame, is not

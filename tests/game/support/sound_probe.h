@@ -106,6 +106,26 @@ class SoundProbe {
     return guest::r32(ctx_.r3);
   }
 
+  // Replaces the manager's voices by `voices` blank voices 0x800 apart from
+  // `at`, with `instances` linked sounds each.
+  void fake_voices(uint32_t at, uint32_t voices, uint32_t instances) {
+    uint32_t link = game::sound_manager::voice_list_sentinel(manager_);
+    for (uint32_t v = 0; v < voices; ++v) {
+      const uint32_t voice = at + 0x800 * v;
+      guest::store_u32(base_, link, voice);
+      guest::store_u32(base_, voice, 0);
+      uint32_t instance_link = voice + 208 + 8;
+      guest::store_u32(base_, instance_link, 0);
+      for (uint32_t i = 0; i < instances; ++i) {
+        const uint32_t node = voice + 0x200 + 16 * i;
+        guest::store_u32(base_, instance_link, node);
+        guest::store_u32(base_, node, 0);
+        instance_link = node;
+      }
+      link = voice;
+    }
+  }
+
   // The voices of the manager's list in order (a broken list ends after
   // kWalkLimit voices).
   std::vector<uint32_t> voice_addresses() const {

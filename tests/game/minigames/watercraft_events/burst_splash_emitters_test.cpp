@@ -12,9 +12,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kStripSpray = 0x8264F638;
-constexpr uint32_t kHeavySpray = 0x826502D8;
-constexpr uint32_t kRandom = 0x8264C1A0;
+constexpr uint32_t kChains = 0x83E70000;           // side 0's chain at x = 5, side 1's at x = -5
 constexpr uint32_t kHullSplash = 0x839865E4 + 4;   // racer 1
 constexpr uint32_t kRiderSplash = 0x839865F4 + 4;  // racer 1
 
@@ -33,9 +31,23 @@ class BurstSplashEmittersTest : public EmitterFixture {
     put_f32(kFrameStep.address, 0.25f);
     put_u32(record, 1);
     put_f32(racer_address(1) + 772, 1.0f);
-    answers[kRandom] = [this](PPCContext& c, uint8_t*) {
-      c.f1 = draws.empty() ? 0.0f : draws[next_draw++ % draws.size()];
-    };
+    vec(kChains, {5, 0, 0, 1});
+    vec(kChains + 16, {5, 0, 2, 1});
+    vec(kChains + 32, {-5, 0, 0, 1});
+    vec(kChains + 48, {-5, 0, 2, 1});
+  }
+  // The strip at `strip` runs along the two test chains.
+  void chains_of(uint32_t strip) {
+    put_u32(strip + 4, kChains);
+    put_u32(strip + 8, kChains + 32);
+    put_u32(strip + 12, 2);
+  }
+  // The sides of the emitters of `type`, in start order.
+  std::vector<uint32_t> sides_of(uint32_t type) const {
+    std::vector<uint32_t> sides;
+    for (const Emitter& e : emitters)
+      if (e.type == type) sides.push_back(e.at[0] > 0 ? 0 : 1);
+    return sides;
   }
 
   uint32_t strip1() const { return record + 672; }
@@ -47,8 +59,6 @@ class BurstSplashEmittersTest : public EmitterFixture {
   }
 
   const uint32_t record = racer_effects_address(1);
-  std::vector<float> draws;
-  size_t next_draw = 0;
 };
 
 TEST_F(BurstSplashEmittersTest, RiderSplashSoundsOnceAndEmitsThreeFramesPerStayInState11) {
@@ -111,6 +121,7 @@ TEST_F(BurstSplashEmittersTest, HullSplashEmitsWhileArmedAndTwoFramesAfter) {
   place_water_point(base, 0, 1, 2.0f, 4.0f, -0.5f, 7.0f);
   auto& racer = guest::at<JetRacer>(base, racer_address(1));
   put_u32(rig_address(1) + 720, 1);
+  chains_of(record + 992);  // strip 3, the heavy spray's
   struct Frame {
     int32_t previous_jump, jump;
     bool emits;
@@ -127,23 +138,18 @@ TEST_F(BurstSplashEmittersTest, HullSplashEmitsWhileArmedAndTwoFramesAfter) {
     racer.jump_flag = f.jump;
     run(sub_82650148);
     EXPECT_EQ(u32(kHullSplash), f.word_after);
-    const auto heavy = seen_of(kHeavySpray);
     if (!f.emits) {
       EXPECT_TRUE(emitters.empty());
-      EXPECT_TRUE(heavy.empty());
       continue;
     }
-    ASSERT_EQ(emitters.size(), 1u);
+    ASSERT_EQ(emitters.size(), 121u);
     EXPECT_EQ(emitters[0].type, 71u);
     expect_vec(emitters[0].at, {2, -0.5f, 4, 1});
     expect_vec(emitters[0].velocity, {0, 0.5f, 0, 0});
-    ASSERT_EQ(heavy.size(), 60u);
-    for (size_t n = 0; n < heavy.size(); ++n) {
-      EXPECT_EQ(heavy[n].r3, record);
-      EXPECT_EQ(heavy[n].r4, n % 2);
-      EXPECT_EQ(heavy[n].r5, 2u);
-      EXPECT_FLOAT_EQ(static_cast<float>(heavy[n].f1), 0.75f);
-    }
+    // 60 heavy sprays of two particles each, side 0 then side 1.
+    const auto heavy = sides_of(73);
+    ASSERT_EQ(heavy.size(), 120u);
+    for (size_t n = 0; n < heavy.size(); ++n) EXPECT_EQ(heavy[n], (n / 2) % 2) << n;
   }
   // The landing word clear: no arming.
   put_u32(rig_address(1) + 720, 0);
@@ -169,6 +175,8 @@ TEST_F(BurstSplashEmittersTest, StripOneSprayGoesToTheStripSprayPerSide) {
       {"not aligned", 0, 0.0f, 0.25f, 1.0f, false},
       {"not moving", 0, 0.0f, 0.5f, 0.0f, false},
   };
+  chains_of(strip1());
+  put_f32(record + 412, 4.0f);  // trunc(0.25 x 4 x 0.75 + 0.5): one particle
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     put_u8(strip1() + 80, c.a_above);
@@ -177,20 +185,14 @@ TEST_F(BurstSplashEmittersTest, StripOneSprayGoesToTheStripSprayPerSide) {
     put_f32(record + 292, c.alignment);
     put_f32(record + 296, c.display);
     run(sub_8264F240);
-    const auto sprays = seen_of(kStripSpray);
-    ASSERT_EQ(sprays.size(), c.sprays ? 1u : 0u);
-    if (!c.sprays) continue;
-    EXPECT_EQ(sprays[0].r3, record);
-    EXPECT_EQ(sprays[0].r4, strip1());
-    EXPECT_EQ(sprays[0].r5, 0u);
-    EXPECT_EQ(sprays[0].r6, 2u);
+    EXPECT_EQ(sides_of(68), c.sprays ? std::vector<uint32_t>{0} : std::vector<uint32_t>{});
   }
   // Below both gates: nothing.
   put_u8(strip1() + 80, 0);
   put_f32(record + 380, 0.0f);
   put_f32(racer_address(1) + 772, 0.25f);
   run(sub_8264F240);
-  EXPECT_TRUE(seen_of(kStripSpray).empty());
+  EXPECT_TRUE(emitters.empty());
 }
 
 TEST_F(BurstSplashEmittersTest, BurstStartsOnBothFlagsOfOneSideAndRunsItsFrames) {
@@ -248,8 +250,7 @@ TEST_F(BurstSplashEmittersTest, BurstEmittersTurnAboutXThenYRoundTheCraft) {
     float u2, u3;
     Vec4 d;
   };
-  // u1 = 0.125: (0, 0, 2) before the turns. (No draw repeats the one
-  // before it: the least form's observer would take that for no answer.)
+  // u1 = 0.125: (0, 0, 2) before the turns.
   const Case cases[] = {
       {"no turn", 0.0f, 0.5f, {0, 0, 2, 1}},
       {"a quarter turn about X", 0.25f, 0.5f, {0, -2, 0, 1}},
@@ -260,8 +261,8 @@ TEST_F(BurstSplashEmittersTest, BurstEmittersTurnAboutXThenYRoundTheCraft) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     put_u32(record + 408, 1);
-    draws = {0.125f, c.u2, c.u3};
-    next_draw = 0;
+    effect_words({0x20000000u, static_cast<uint32_t>(c.u2 * 0x1p32f),
+                  static_cast<uint32_t>(c.u3 * 0x1p32f)});
     run(sub_8264F240);
     ASSERT_EQ(emitters.size(), 1u);
     EXPECT_EQ(emitters[0].type, 75u);

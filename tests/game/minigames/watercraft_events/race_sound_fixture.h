@@ -1,14 +1,19 @@
 // RaceSoundTest: the race sound routines over a small guest world. The real
 // sound manager plays into a SoundProbe (its voices tell which events were
-// played, for which racer, where); the cue gate and the racer distance, not
-// translated yet, are recorded through the unbuilt-routine observer; the
-// engine parameters land in one fake engine instance whose cue records each
-// named parameter it is given; the sound generator hands out chosen words.
+// played, for which racer, where). The racers' cues go through the real
+// positional gate into the same manager: the events a test names in
+// `cue_events` are read back as cues (event, racer, gain), every other voice
+// as a line. All racers stand at the origin, within hearing distance of the
+// listener. The engine parameters land in one fake engine instance whose cue
+// records each named parameter it is given; the sound generator hands out
+// chosen words.
 #pragma once
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +33,7 @@ class RaceSoundTest : public GameTest {
   static constexpr uint32_t kRandom = 0x83CAACD0;
   static constexpr uint32_t kDrawsLeft = 1000;
   static constexpr float kLimit = 100.0f;  // the voice distance limit
+  static constexpr uint32_t kHearing = 0x821E277C;
   // The fake engine: audio system record, its instance list and one
   // instance whose cue's class answers parameter names.
   static constexpr uint32_t kAudioSystem = 0x83E50000;
@@ -58,18 +64,12 @@ class RaceSoundTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8264BA50) {
-        cues.push_back({guest::r32(c.r3), guest::r32(c.r4), static_cast<float>(c.f1)});
-        c.r3 = cue_handle;
-      } else if (address == 0x8264BC80) {
-        c.f1 = distance;
-      } else {
-        others.push_back(fmt::format("{:08X}", address));
-      }
+      others.push_back(fmt::format("{:08X}", address));
     });
     put_f32(game::watercraft::kUnitGain, 1.0f);
     put_f32(game::watercraft::kZero, 0.0f);
     put_f32(0x82063E7C, kLimit);
+    put_f32(kHearing, 1000.0f);
     draws({});
     for (uint32_t k = 0; k < 4; ++k) game::watercraft::race_slot(base, k).mode = 2u;
     set_up_engine();
@@ -131,13 +131,42 @@ class RaceSoundTest : public GameTest {
   // The engine instance belongs to racer i.
   void engine_of(uint32_t i) { put_u32(kInstance + kGroupKey, i); }
 
+  // The voices started since the last look, split into cues and lines.
+  void collect() {
+    for (const PlayedVoice& v : probe.voices()) {
+      if (v.handle < next_handle_) continue;
+      if (cue_events.count(v.cue) != 0)
+        cues_.push_back({v.cue, v.key, v.volume});
+      else
+        lines_.push_back(v.cue);
+      next_handle_ = std::max(next_handle_, v.handle + 1);
+    }
+  }
+  // The cues played so far (a test clears them when it has looked).
+  std::vector<Cue>& cues() {
+    collect();
+    return cues_;
+  }
+  // The lines played since the last take; the manager's list and heap start
+  // afresh (the cues are kept).
+  std::vector<uint32_t> take_lines() {
+    collect();
+    std::vector<uint32_t> out;
+    out.swap(lines_);
+    probe.forget();
+    return out;
+  }
+
   SoundProbe probe{ctx, base, kManager};
-  std::vector<Cue> cues;
+  std::set<uint32_t> cue_events;
   std::vector<std::string> others;
   std::vector<std::string> names;
   std::vector<Param> params;
-  uint32_t cue_handle = 0xFFFFFFFF;
-  float distance = 10.0f;
+
+ private:
+  std::vector<Cue> cues_;
+  std::vector<uint32_t> lines_;
+  uint32_t next_handle_ = 0;
 };
 
 }  // namespace velra::test

@@ -16,7 +16,10 @@ class RacerCueSoundsTest : public RaceSoundTest {
   void SetUp() override {
     RaceSoundTest::SetUp();
     for (uint32_t c = 0; c < 8; ++c) put_u32(kSoundSetTable + 32 * 2 + 4 * c, 0x2100 + c);
-    ready_sounds({0x2104, 402, 404, 405, 0x3333, 385});
+    cue_events = {0x2104, 385, 386, 391, 392, 393, 394, 395, 396, 397, 398};
+    std::vector<uint32_t> known(cue_events.begin(), cue_events.end());
+    known.insert(known.end(), {402, 404, 405, 0x3333});
+    ready_sounds(known);
     for (uint32_t k = 0; k < 4; ++k) put_voice_row(k, k == kRacer ? kRow : 7);
     racer_sound(base, kRacer).sound_set = 2;
     JetSoundGlobals& g = sound_globals(base);
@@ -36,11 +39,11 @@ class RacerCueSoundsTest : public RaceSoundTest {
   bool run(bool fast = false) { return run_cue_sounds(ctx, base, kRacer, fast); }
   std::vector<uint32_t> cue_ids() {
     std::vector<uint32_t> out;
-    for (const Cue& c : cues) out.push_back(c.cue);
-    cues.clear();
+    for (const Cue& c : cues()) out.push_back(c.cue);
+    cues().clear();
     return out;
   }
-  std::vector<uint32_t> lines() { return probe.take_cues(); }
+  std::vector<uint32_t> lines() { return take_lines(); }
   uint32_t line(uint32_t column) const { return voice_id(kRow, column); }
   JetRacerSound& sound() { return racer_sound(base, kRacer); }
 };
@@ -105,6 +108,7 @@ TEST_F(RacerCueSoundsTest, HoldOffsAndTheWaterReArm) {
   ctx.r9 = 0;
   ctx.f1 = 1.0;
   sub_826676A0(ctx, base);
+  cues().clear();  // played here, not by the gate
   rig(base, kRacer).hull_value = 0.75f;
   rig(base, kRacer).contact_bits = 0;
   run();
@@ -190,8 +194,9 @@ TEST_F(RacerCueSoundsTest, RivalRemarkAfterAContact) {
     display(base, 2).rank = c.place_j;
     put_u32(0x821CDE58 + 8 * kRow, c.word0);
     put_u32(0x821CDE58 + 8 * kRow + 4, c.word1);
-    // The exclamation draws first: its pause and its variant.
-    std::vector<uint32_t> words = {0, 0};
+    // The contact cue's variant and the exclamation's pause and variant draw
+    // first.
+    std::vector<uint32_t> words = {0, 0, 0};
     words.insert(words.end(), c.draws.begin(), c.draws.end());
     draws(words);
     sound().flag_counters[4] = 0;
@@ -257,7 +262,6 @@ TEST_F(RacerCueSoundsTest, PlaceAndLapLines) {
   race_status(base).race_time[kRacer] = 200;
   sound().place_seen = 2;
   display(base, 2).rank = 2;
-  distance = 10.0f;
   run();
   EXPECT_EQ(sound().place_line.get(), 96);
   EXPECT_EQ(sound().place_seen.get(), 3);

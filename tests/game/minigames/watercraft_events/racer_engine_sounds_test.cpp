@@ -1,6 +1,7 @@
 // The continuous racer sounds: the two engine models and their clamps, the
 // sound set following the body, take-off and landing by frames in the air,
 // the carve loop and the spin counter.
+#include <algorithm>
 #include <cmath>
 
 #include "race_sound_fixture.h"
@@ -21,7 +22,8 @@ class RacerEngineSoundsTest : public RaceSoundTest {
     for (uint32_t c = 0; c < 8; ++c) put_u32(kSoundSetTable + 32 * 1 + 4 * c, set_event(c));
     std::vector<uint32_t> events;
     for (uint32_t c = 0; c < 8; ++c) events.push_back(set_event(c));
-    events.push_back(384);
+    cue_events = {378, 384, set_event(1), set_event(2), set_event(3)};
+    events.insert(events.end(), {378, 384});
     ready_sounds(events);
     put_voice_row(kRacer, 3);
     sound_globals(base).listener = kRacer;
@@ -65,7 +67,7 @@ class RacerEngineSoundsTest : public RaceSoundTest {
     ctx.f1 = 1.0;
     sub_826676A0(ctx, base);
   }
-  std::vector<uint32_t> played() { return probe.take_cues(); }
+  std::vector<uint32_t> played() { return take_lines(); }
 };
 
 TEST_F(RacerEngineSoundsTest, RacingModelAndClamps) {
@@ -161,7 +163,7 @@ TEST_F(RacerEngineSoundsTest, TakeOffCountsOnceAndStopsTheWaterLoops) {
   const JetRacerSound& s = racer_sound(base, kRacer);
   EXPECT_EQ(s.airborne.get(), 1);
   EXPECT_EQ(s.air_frames.get(), 2);
-  EXPECT_EQ(cues, (std::vector<Cue>{{378, kRacer, 1.0f}})) << "one take-off";
+  EXPECT_EQ(cues(), (std::vector<Cue>{{378, kRacer, 1.0f}})) << "one take-off";
   const auto voices = probe.voices();
   EXPECT_EQ(game::sound_manager::voice_at(base, voices[0].address).removal_countdown.get(), 20);
   EXPECT_EQ(game::sound_manager::voice_at(base, voices[1].address).removal_countdown.get(), 20);
@@ -171,11 +173,11 @@ TEST_F(RacerEngineSoundsTest, TakeOffCountsOnceAndStopsTheWaterLoops) {
   racer_sound(base, kRacer).airborne = 0;
   racer_sound(base, kRacer).air_frames = 0;
   rig(base, kRacer).hull_value = 1.0f;
-  cues.clear();
+  cues().clear();
   run();
   EXPECT_EQ(s.airborne.get(), 1);
   EXPECT_EQ(s.air_frames.get(), 0);
-  EXPECT_TRUE(cues.empty());
+  EXPECT_TRUE(cues().empty());
 }
 
 TEST_F(RacerEngineSoundsTest, LandingCueAndVoiceByFramesInTheAir) {
@@ -197,10 +199,10 @@ TEST_F(RacerEngineSoundsTest, LandingCueAndVoiceByFramesInTheAir) {
     s.landed = c.landed;
     s.airborne = 1;
     s.air_frames = c.frames_before;
-    cues.clear();
+    cues().clear();
     played();
     run();
-    EXPECT_EQ(cues, c.cues) << c.frames_before;
+    EXPECT_EQ(cues(), c.cues) << c.frames_before;
     std::vector<uint32_t> expected = {set_event(6), set_event(7)};  // loops back on
     expected.insert(expected.end(), c.lines.begin(), c.lines.end());
     EXPECT_EQ(played(), expected) << c.frames_before;
@@ -211,17 +213,19 @@ TEST_F(RacerEngineSoundsTest, LandingCueAndVoiceByFramesInTheAir) {
 }
 
 TEST_F(RacerEngineSoundsTest, CarveLoopFollowsTheCarveAndEndsOnADrop) {
-  play(384);  // the loop the gate would start, owned by the racer
-  const uint32_t handle = probe.voices()[0].handle;
-  cue_handle = handle;
-  const uint32_t voice = probe.voices()[0].address;
-  const auto volume = [&] { return game::sound_manager::voice_at(base, voice).volume.get(); };
   const auto carve = [&](float value) {
     racer(base, kRacer).target_clamped = value;
     run();
   };
   carve(-3.0f);  // x = 0.5 x (3 - 1)
-  EXPECT_EQ(cues, (std::vector<Cue>{{384, kRacer, 1.0f}}));
+  EXPECT_EQ(cues(), (std::vector<Cue>{{384, kRacer, 1.0f}}));
+  // The loop the gate started, owned by the racer.
+  const auto voices = probe.voices();
+  const auto loop =
+      std::find_if(voices.begin(), voices.end(), [](const PlayedVoice& v) { return v.cue == 384; });
+  ASSERT_NE(loop, voices.end());
+  const uint32_t handle = loop->handle, voice = loop->address;
+  const auto volume = [&] { return game::sound_manager::voice_at(base, voice).volume.get(); };
   const JetRacerSound& s = racer_sound(base, kRacer);
   EXPECT_EQ(static_cast<uint32_t>(s.carve_handle.get()), handle);
   EXPECT_EQ(s.carve_playing.get(), 1);
@@ -232,7 +236,7 @@ TEST_F(RacerEngineSoundsTest, CarveLoopFollowsTheCarveAndEndsOnADrop) {
   carve(4.25f);  // 1.625: a drop of 0.375, within D
   EXPECT_EQ(s.carve_playing.get(), 1);
   EXPECT_EQ(volume(), 1.625f);
-  EXPECT_EQ(cues.size(), 1u);
+  EXPECT_EQ(cues().size(), 1u);
   carve(2.0f);  // 0.5: a drop of 1.125
   EXPECT_EQ(s.carve_playing.get(), 0);
   EXPECT_EQ(s.carve_handle.get(), -1);
@@ -242,14 +246,14 @@ TEST_F(RacerEngineSoundsTest, CarveLoopFollowsTheCarveAndEndsOnADrop) {
 
   // It starts again, but not in the air, and the air ends it.
   carve(2.0f);
-  EXPECT_EQ(cues.size(), 2u);
+  EXPECT_EQ(cues().size(), 2u);
   racer_sound(base, kRacer).airborne = 1;
   racer_sound(base, kRacer).air_frames = 3;
   rig(base, kRacer).hull_value = 0.0f;
   carve(2.0f);
   EXPECT_EQ(s.carve_playing.get(), 0);
   carve(2.0f);
-  EXPECT_EQ(cues.size(), 2u);
+  EXPECT_EQ(cues().size(), 2u);
 }
 
 TEST_F(RacerEngineSoundsTest, SpinCounterAndItsRandomHold) {

@@ -35,7 +35,6 @@ class RacerVoiceTest : public GameTest {
     GameTest::SetUp();
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back(fmt::format("{:08X}({},{})", address, guest::r32(c.r3), guest::r32(c.r4)));
-      if (address == 0x8264BC80) c.f1 = distance;
     });
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x82063E7C, kLimit);
@@ -69,30 +68,22 @@ class RacerVoiceTest : public GameTest {
     return guest::r32(ctx.r3);
   }
 
-  // Replaces the manager's voices by `voices` blank voices with `instances`
-  // instances each.
   void fake_voices(uint32_t voices, uint32_t instances) {
-    const uint32_t sentinel = game::sound_manager::voice_list_sentinel(kManager);
-    uint32_t link = sentinel;
-    for (uint32_t v = 0; v < voices; ++v) {
-      const uint32_t at = kFakeVoices + 0x800 * v;
-      put_u32(link, at);
-      put_u32(at, 0);
-      uint32_t instance_link = at + 208 + 8;
-      put_u32(instance_link, 0);
-      for (uint32_t i = 0; i < instances; ++i) {
-        const uint32_t node = at + 0x200 + 16 * i;
-        put_u32(instance_link, node);
-        put_u32(node, 0);
-        instance_link = node;
-      }
-      link = at;
-    }
+    probe.fake_voices(kFakeVoices, voices, instances);
+  }
+
+  // Racer k stands x along the x axis (all racers start at the origin).
+  void place(uint32_t k, float x) { rig(base, k).position.x = x; }
+  // The distance the gate measures between racers a and b.
+  float distance(uint32_t a, uint32_t b) {
+    ctx.r3 = a;
+    ctx.r4 = b;
+    sub_8264BC80(ctx, base);
+    return static_cast<float>(ctx.f1);
   }
 
   SoundProbe probe{ctx, base, kManager};
   std::vector<std::string> calls;
-  float distance = 10.0f;
 };
 
 TEST_F(RacerVoiceTest, RacerFourOrMoreTalksAsTheConsoleRacer) {
@@ -109,11 +100,13 @@ TEST_F(RacerVoiceTest, RacerFourOrMoreTalksAsTheConsoleRacer) {
   EXPECT_EQ(u32(pause(7 & 3)), 5u);
   EXPECT_TRUE(calls.empty());
 
-  // Another console racer is measured from the listener.
+  // Another console racer is measured from the listener: near racer 2,
+  // far from racer 0.
   probe.forget();
   put_u32(kLocalRacer.address, 1);
+  place(0, 4 * kLimit);
+  place(1, kLimit / 2);
   EXPECT_NE(voice(4), 0xFFFFFFFFu);
-  EXPECT_EQ(calls, std::vector<std::string>{"8264BC80(2,1)"});
   ASSERT_EQ(probe.voices().size(), 1u);
   EXPECT_EQ(probe.voices()[0].key, 1u);
   EXPECT_EQ(u32(pause(1)), 1350 - kFar);
@@ -150,9 +143,12 @@ TEST_F(RacerVoiceTest, StateGatesRefuseWithoutRaisingThePause) {
 }
 
 TEST_F(RacerVoiceTest, DistantOrBusyLinesOfOtherRacersAreRefused) {
-  distance = kLimit;
+  // Racer 3 exactly at the limit, then just inside it.
+  place(3, 3 * kLimit / 4);
+  const float d = distance(0, 3);
+  put_f32(0x82063E7C, d);
   EXPECT_EQ(voice(3), 0xFFFFFFFFu);
-  distance = std::nextafter(kLimit, 0.0f);
+  put_f32(0x82063E7C, std::nextafter(d, 2 * d));
   // Close, but 50 sounds play in 10 voices, or 40 voices play.
   fake_voices(10, 5);
   EXPECT_EQ(voice(3), 0xFFFFFFFFu);

@@ -12,8 +12,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kRandom = 0x8264C1A0;
-constexpr uint32_t kSpreadDraw = 0x82650DA0;
 constexpr uint32_t kChains = 0x83E10000;  // side 0, then side 1 (z = 50)
 constexpr float kSide1Z = 50.0f;
 
@@ -47,7 +45,6 @@ class SideSprayTrailsTest : public EmitterFixture {
       vec(kChains + 80 + 16 * p, {7.0f * static_cast<float>(p), 0, kSide1Z, 1});
     }
     place_flat_water(base, 0, -100.0f);
-    answers[kRandom] = [this](PPCContext& c, uint8_t*) { c.f1 = drawn; };
   }
 
   uint32_t strip_at(uint32_t s) const { return record + 512 + 160 * s; }
@@ -69,7 +66,6 @@ class SideSprayTrailsTest : public EmitterFixture {
   }
 
   const uint32_t record = racer_effects_address(1);
-  float drawn = 0.0f;
 };
 
 TEST_F(SideSprayTrailsTest, Strip3FiresItsBurstAtRate7AndItsSteadySprayAtRate2InOneFrame) {
@@ -162,31 +158,34 @@ TEST_F(SideSprayTrailsTest, TrailsBlendLiftAndThrowTheirEmittersByTheirRow) {
   // around (14, 2), on surface 0 in buffer 1 ((6 + 1) mod 2), and far below
   // everywhere else.
   vec(kChains + 32, {14, 0, 4, 1});
-  drawn = 0.5f;
+  // The blend draws 0.5; the spread draw 0.5 and an even sign: its centre
+  // plus 0.875 of its spread.
+  effect_words({0x80000000u, 0x80000000u, 2});
   put_u32(kWaterBufferIndex.address, 6);
   place_water_buffer(base, 0, 1, 2.0f, -100.0f, 13.999f, 1.999f, 14.001f, 2.001f);
   put_u32(racer_address(1) + 724, 2);  // scale 1 + 0.5 * 4
-  const float r = 3.0f / std::sqrt(8.0f);
+  const float s0 = 3.0f + 0.875f * 0.75f, s3 = 5.0f + 0.875f * 1.25f;
+  const float r = s0 / std::sqrt(8.0f);
   struct Case {
     const char* name;
     bool strip3;
     float display_speed;
     Vec4 at, velocity;
-    double speed_base, speed_spread;
   };
   const Case cases[] = {
       // Strip 0: blend 0.5 * 0.5 + 0.25; the lifted point's direction (0, 2, 2)
-      // at speed 3, plus the racer's velocity.
-      {"strip 0", false, 2.0f, {14, 2, 2, 1}, {1, 2 * r, 2 + 2 * r, 0}, 3.0, 0.75},
-      {"strip 0 slow", false, 0.5f, {14, 2, 2, 1}, {1, 4 * r, 2 + 4 * r, 0}, 3.0, 0.75},
+      // at speed 3 + 0.875 x 0.75, plus the racer's velocity.
+      {"strip 0", false, 2.0f, {14, 2, 2, 1}, {1, 2 * r, 2 + 2 * r, 0}},
+      {"strip 0 slow", false, 0.5f, {14, 2, 2, 1}, {1, 4 * r, 2 + 4 * r, 0}},
       // Strip 3: blend 0.5 itself; the direction from before the lift, (0, 0, 2)
-      // at speed 5, carrying C0 of the velocity.
-      {"strip 3", true, 2.0f, {14, 2, 2, 1}, {0, 0, 5, 0}, 5.0, 1.25},
-      {"strip 3 slow", true, 0.5f, {14, 2, 2, 1}, {0, 0, 1.25f, 0}, 5.0, 1.25},
+      // at speed 5 + 0.875 x 1.25, carrying C0 of the velocity.
+      {"strip 3", true, 2.0f, {14, 2, 2, 1}, {0, 0, s3, 0}},
+      {"strip 3 slow", true, 0.5f, {14, 2, 2, 1}, {0, 0, s3 * 0.25f, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     seen.clear();
+    const uint32_t drawn = effect_draws_taken();
     put_f32(record + 296, c.display_speed);
     emitters.clear();
     ctx.r3 = record;
@@ -205,10 +204,7 @@ TEST_F(SideSprayTrailsTest, TrailsBlendLiftAndThrowTheirEmittersByTheirRow) {
     expect_vec(emitters[0].at, c.at);
     expect_vec(emitters[0].velocity, c.velocity);
     EXPECT_FLOAT_EQ(static_cast<float>(emitters[0].scale), 3.0f);
-    const auto draws = seen_of(kSpreadDraw);
-    ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].f1, c.speed_base);
-    EXPECT_EQ(draws[0].f2, c.speed_spread);
+    EXPECT_EQ(effect_draws_taken(), drawn + 3) << "the blend, then the spread draw";
   }
 }
 
@@ -216,13 +212,14 @@ TEST_F(SideSprayTrailsTest, TrailWithoutCountOrDirectionSpawnsNothingOrLeavesItU
   // Straight chain, nothing drawn: strip 3's direction from before the lift
   // is zero and stays unscaled, so no speed is drawn.
   place_flat_water(base, 0, 2.0f);
+  effect_words({0});
   ctx.r3 = record;
   ctx.r4 = 0;
   ctx.r5 = 1;
   sub_8264FAF0(ctx, base);
   ASSERT_EQ(emitters.size(), 1u);
   expect_vec(emitters[0].velocity, {0, 0, 0, 0});
-  EXPECT_TRUE(seen_of(kSpreadDraw).empty());
+  EXPECT_EQ(effect_draws_taken(), 1u) << "the blend only";
   // No count; a side other than 0 and 1 (its chain word would be the point
   // count); a racer index without racer records.
   struct Case {

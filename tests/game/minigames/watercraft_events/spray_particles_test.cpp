@@ -10,8 +10,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSpawner = 0x8264E5B8;
-constexpr uint32_t kDraw = 0x8264C0F8;
+constexpr uint32_t kEffectDrawsLeft = kEffectRandom + 2500;
 constexpr uint32_t kPool = 0x834E8420;
 
 class SprayParticlesTest : public EmitterFixture {
@@ -32,7 +31,10 @@ class SprayParticlesTest : public EmitterFixture {
     put_f32(0x821E2874, 4.0f);   // scale per strength
     put_f32(0x821CB090, 0.25f);
     put_f32(0x821CB094, 0.75f);
+    put_u32(kEffectRandom + 2496, kEffectRandom);  // the effect generator's words
+    put_u32(kEffectDrawsLeft, 100);
   }
+  uint32_t draws_taken() const { return 100 - u32(kEffectDrawsLeft); }
 
   uint32_t particle(uint32_t n) const { return kPool + 64 * n; }
   void live(uint32_t n, int16_t life) { put_u16(particle(n) + 40, static_cast<uint16_t>(life)); }
@@ -55,17 +57,26 @@ TEST_F(SprayParticlesTest, PausedNothingSpawnsOrMoves) {
   live(3, 40);
   vec(particle(3) + 16, {8, 4, -16, 0});
   put_f32(particle(3) + 36, 0.5f);
+  // Every racer spawns once (level 0 counts 1), at a spray point of its own.
+  put_u32(0x821CD734, 1);
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t record = racer_effects_address(i);
+    put_u32(record, i);
+    share(record, static_cast<int32_t>(i), 1);
+    vec(record + 448, {static_cast<float>(i + 1), 0, 0, 1});
+    racer(base, i).thrust = 1.0f;
+  }
   const auto before = bytes(kPool, 64 * 40);
   put_u8(kPauseByte.address, 1);
   sub_8264E9F8(ctx, base);
-  EXPECT_TRUE(calls_to(kSpawner).empty());
+  EXPECT_TRUE(emitters.empty());
   EXPECT_EQ(bytes(kPool, 64 * 40), before);
 
   put_u8(kPauseByte.address, 0);
   sub_8264E9F8(ctx, base);
-  std::vector<uint32_t> records;
-  for (const Call& c : seen_of(kSpawner)) records.push_back(c.r3);
-  EXPECT_EQ(records, (std::vector<uint32_t>{0x83CA83C0, 0x83CA8910, 0x83CA8E60, 0x83CA93B0}));
+  std::vector<float> spawners;  // the first emitter of each spawn
+  for (size_t e = 0; e < emitters.size(); e += 3) spawners.push_back(emitters[e].at[0]);
+  EXPECT_EQ(spawners, (std::vector<float>{1, 2, 3, 4}));
   EXPECT_NE(bytes(kPool, 64 * 40), before);
 }
 
@@ -138,17 +149,17 @@ TEST_F(SprayParticlesTest, SpawnTakesTheFirstFreeElseTheSmallestLifeLowestIndexF
     put_u32(record1, 1);
     vec(record1 + 432, {4, 0, 0, 1});
     emitters.clear();
-    calls.clear();
+    const uint32_t drawn = draws_taken();
     const uint32_t got = spawn(record1);
     if (c.taken < 0) {
       EXPECT_EQ(got, 0u);
       EXPECT_TRUE(emitters.empty());
-      EXPECT_TRUE(calls_to(kDraw).empty());
+      EXPECT_EQ(draws_taken(), drawn);
       continue;
     }
     EXPECT_EQ(got, particle(static_cast<uint32_t>(c.taken)));
     expect_vec(vec(got), {4, 0, 0, 1});
-    EXPECT_EQ(calls_to(kDraw).size(), 1u);  // one draw per spawn
+    EXPECT_EQ(draws_taken(), drawn + 1);  // one draw per spawn
     EXPECT_EQ(emitters.size(), 3u);
   }
 }
