@@ -46,6 +46,27 @@ inline void place_water_point(uint8_t* base, uint32_t k, uint32_t b, float x, fl
   place_water_buffer(base, k, b, height, other, x, z, x, z);
 }
 
+// Surface k answers from buffer b over a lattice of one column per unit of x
+// and one row per half unit of z, every vertex at `other` (the other
+// surfaces answer `other` too). A point with whole x and whole 2z, both at
+// least 0, falls on vertex (2z, x) with zero weights and answers exactly its
+// height: place_water_vertex sets it. Needs the image's zero and one at 0
+// and 1.
+inline void place_water_lattice(uint8_t* base, uint32_t k, uint32_t b, float other) {
+  place_water_buffer(base, k, b, other, other);
+  guest::store_f32(base, 0x821CE4A4, 1.0f);  // columns per unit of x
+  guest::store_f32(base, 0x823EB944, 2.0f);  // rows per unit of z
+}
+
+// The height that (x, z) answers on a lattice of place_water_lattice.
+inline void place_water_vertex(uint8_t* base, uint32_t k, uint32_t b, float x, float z,
+                               float height) {
+  const uint32_t row = static_cast<uint32_t>(2.0f * z) & game::water::kLatticeMask;
+  const uint32_t column = static_cast<uint32_t>(x) & game::water::kLatticeMask;
+  guest::store_f32(base, game::water::height_buffer_address(k, b) + 8 * (row * 256 + column),
+                   height);
+}
+
 // The water's push constants for place_push_source: crest segments from
 // -0.5 to +0.5 crest vectors around the position, unit factors and frame
 // step, a unit squared reach, and the water ready.

@@ -12,11 +12,11 @@
 
 #include "../watercraft_physics/craft_fixture.h"
 #include "minigames/watercraft_events/hull_water.h"
+#include "water_places.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kHeightQuery = 0x82659828;
 constexpr uint32_t kHullEdgePairs = 0x821CD608;
 constexpr uint32_t kWork = kHullWaterWork;
 constexpr uint32_t kShapeAt = 0x83E02000;
@@ -70,12 +70,16 @@ class HullWaterTest : public CraftFixture {
     put_f32(0x821CE424, 0.0f);
     put_f32(0x8228B9B0, 0.25f);
     put_f32(0x82063DE0, 1.0f);
-    // The water height over bottom corner i (y = 0) is its depth; the top
-    // corner above it is one shallower.
-    answers[kHeightQuery] = [this](PPCContext& c, uint8_t*) {
-      for (uint32_t i = 0; i < 4; ++i)
-        if (c.f1 == kCorners[i][0] && c.f2 == kCorners[i][2]) c.f1 = depth[i];
-    };
+  }
+
+  // The water height over bottom corner i (y = 0) is its depth; the top
+  // corner above it is one shallower. The water stands on the handler's
+  // surface in buffer 1 (the water's buffer index is 0); every other surface
+  // and buffer answers `other`.
+  void place_water(uint32_t surface, float other = -100.0f) {
+    place_water_lattice(base, surface, 1, other);
+    for (uint32_t i = 0; i < 4; ++i)
+      place_water_vertex(base, surface, 1, kCorners[i][0], kCorners[i][2], depth[i]);
   }
 
   void shape(float d0, float d1, float d2, float d3) {
@@ -83,7 +87,8 @@ class HullWaterTest : public CraftFixture {
     for (uint32_t i = 0; i < 4; ++i) put_f32(kShapeAt + 4 * i, d[i]);
   }
 
-  void run_box(uint32_t racer = 2) {
+  void run_box(uint32_t racer = 2, float other = -100.0f) {
+    place_water(racer, other);
     ctx.r3 = kShapeAt;
     ctx.r4 = body;
     ctx.r5 = result;
@@ -106,9 +111,9 @@ TEST_F(HullWaterTest, DryHullIntegratesNothingAndLeavesZeroMomentAreaAndDrag) {
   vec(body + 80, {0, 2, 0, 0});
   put_f32(result + 100, 7.0f);
   vec(result + 48, {5, 5, 5, 5});
-  run_box(3);
+  // Every surface but the racer's would put the hull under water.
+  run_box(3, 5.0f);
   EXPECT_EQ(fill_racer(), 3);
-  for (const Call& query : seen_of(kHeightQuery)) EXPECT_EQ(query.r6, 3u);
   expect_vec(vec(result + 48), {0, 0, 0, 0});
   EXPECT_EQ(f32(result + 100), 0.0f);
   EXPECT_EQ(f32(result + 96), 0.0f);
@@ -204,6 +209,7 @@ TEST_F(HullWaterTest, TaperedHullSlotReadsTheShapeAndUsesItsOwnVolume) {
   // the box formula would give 1 * 2 * 1 = 2 and clamp.
   shape(1, 2, 1, 2);
   all_depths(3.0f, 2.0f);
+  place_water(1);
   ctx.r3 = body;
   ctx.r4 = result;
   ctx.r5 = 1;

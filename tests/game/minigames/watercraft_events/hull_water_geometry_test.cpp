@@ -5,13 +5,14 @@
 
 #include "../watercraft_physics/craft_fixture.h"
 #include "minigames/watercraft_events/hull_water.h"
+#include "water_places.h"
 
 namespace velra::test {
 namespace {
 
 constexpr uint32_t kBody = 0x83500000, kShape = 0x83501000, kOut = 0x83502000;
 constexpr uint32_t kList = 0x83502100, kDepths = 0x83502200, kPoints = 0x83502300;
-constexpr uint32_t kWork = 0x834F06A0, kQuery = 0x82659828;
+constexpr uint32_t kWork = 0x834F06A0;
 constexpr uint32_t kFaces = 0x821CD5D8, kEdges = 0x821CD608;
 
 class HullWaterGeometryTest : public CraftFixture {
@@ -26,6 +27,8 @@ class HullWaterGeometryTest : public CraftFixture {
 
   // A box hull: x = +-2 (bit 0), y = -+1 (bit 1), z = -+3 (bit 2); water at
   // 0.5 except 2.0 at x = -2, z = 3, so corner 6 is the one wet top corner.
+  // The hull asks surface +548 (2) in the buffer after the current one (3):
+  // only there does the water stand at 2.0.
   void place_hull() {
     guest::fill_guest(base, kBody, 0, 256);
     vec(kBody + 32, {0, 0, 0, 1});
@@ -42,9 +45,7 @@ class HullWaterGeometryTest : public CraftFixture {
     guest::fill_guest(base, kWork, 0x5A, 544);
     put_u32(kWork + 548, 2);
     put_u32(0x834F7EA8, 3);
-    answers[kQuery] = [](PPCContext& c, uint8_t*) {
-      c.f1 = c.f1 == -2.0 && c.f2 == 3.0 ? 2.0 : 0.5;
-    };
+    place_water_point(base, 2, 0, -2.0f, 3.0f, 2.0f, 0.5f);
   }
   void classify() {
     ctx.r3 = 0x12345678;
@@ -62,15 +63,8 @@ TEST_F(HullWaterGeometryTest, TheHullIsClassifiedCornerByCornerFaceByFace) {
   EXPECT_EQ(vec(kWork + 128 + 16 * 5), (Vec4{0.6f, -0.8f, 0, 0}));
   EXPECT_EQ(vec(kWork + 224), (Vec4{0.5f, 0.25f, -1, 2}));
 
-  // Eight queries of surface +548 in the buffer after the current one.
-  const auto queries = seen_of(kQuery);
-  ASSERT_EQ(queries.size(), 8u);
-  for (uint32_t k = 0; k < 8; ++k) {
-    EXPECT_EQ(queries[k].r6, 2u);
-    EXPECT_EQ(queries[k].r7, 0u);
-    EXPECT_EQ(queries[k].f1, k & 1 ? 2.0 : -2.0);
-    EXPECT_EQ(queries[k].f2, k & 4 ? 3.0 : -3.0);
-  }
+  // Corner 4 and 6's depths show the query of surface 2, buffer 0, at the
+  // corner's (x, z).
   const float depth[8] = {1.5f, 1.5f, -0.5f, -0.5f, 3.0f, 1.5f, 1.0f, -0.5f};
   for (uint32_t k = 0; k < 8; ++k) EXPECT_EQ(w.depth[k], depth[k]) << k;
 
@@ -102,7 +96,7 @@ TEST_F(HullWaterGeometryTest, TheHullIsClassifiedCornerByCornerFaceByFace) {
 // A hull clear of the water: nothing wet, nothing crossing, starts at 0.
 TEST_F(HullWaterGeometryTest, AHullAboveTheWaterHasNoWetFace) {
   place_hull();
-  answers[kQuery] = [](PPCContext& c, uint8_t*) { c.f1 = -4.0; };
+  place_flat_water(base, 2, -4.0f);
   classify();
   for (uint32_t f = 0; f < 6; ++f) {
     EXPECT_EQ(work().wet_count[f], 0u);
@@ -176,9 +170,9 @@ TEST_F(HullWaterGeometryTest, TheBoxSlotPassesTheBodysShape) {
   ctx.r4 = kOut;
   ctx.r5 = 2;
   sub_82653438(ctx, base);
-  // The handler ran on the body's shape: it classified the hull (eight queries
-  // of surface 2) and wrote the force block.
-  EXPECT_EQ(seen_of(kQuery).size(), 8u);
+  // The handler ran on the body's shape: it classified the hull (corner 6
+  // under the water of surface 2) and wrote the force block.
+  EXPECT_EQ(work().depth[6], 1.0f);
   EXPECT_EQ(u32(kWork + 548), 2u);
   EXPECT_NE(bytes(kOut, 128), std::vector<uint8_t>(128, 0x5A));
 }
