@@ -35,7 +35,7 @@ class WaveSourcesTest : public GameTest {
     put_f32(0x823EB93C, 0.001f);
     put_f32(0x821CD4B0, 0.5f);
     put_f32(0x823EB8BC, 7.0f);
-    put_f32(0x821CE540, 200.0f);
+    put_f32(0x821CE540, 192.0f);  // the crest ceiling as a float: not 200, so a cut shows
     put_f64(0x823EB828, std::numbers::pi / 2);
     put_f32(0x823EC090, 0x1p-32f);
     kTicksPerUpdate(base) = 3;
@@ -156,8 +156,9 @@ TEST_F(WaveSourcesTest, RestartCutsMoreThan200CrestsAndFallsBackToDefaults) {
     int32_t want_duration;
   };
   const Case cases[] = {
-      // Half wavelength 0.375: 201 of them are cut to 200, and the length to 200 * 0.375.
-      {"201 half wavelengths", 0.75f, 201 * 0.375f, 0.0f, 200, 75.0f, 21},
+      // Half wavelength 0.375: 201 of them are cut to 200 and the length to the
+      // ceiling float times 0.375; exactly 200 keep their length.
+      {"201 half wavelengths", 0.75f, 201 * 0.375f, 0.0f, 200, 192 * 0.375f, 21},
       {"200 half wavelengths", 0.75f, 75.0f, 0.0f, 200, 75.0f, 21},
       // A wavelength below the smallest counts as one: half wavelength 0.5.
       {"tiny wavelength", 0.0005f, 10.25f, 0.0f, 20, 10.25f, 21},
