@@ -179,7 +179,8 @@ TEST_F(PoolHopInputTest, BufferedPressResolution) {
   // From float 2 (code 0x102, 22 table frames): short onto 3 (kind 2), long onto 4 (kind 3).
   for (const Case& c :
        {Case{0x102, 2, 0, 0x102, 0x102, 2, 1}, Case{0x102, 3, 0, 0x103, kNoPendingHop, 4, 0},
-        Case{0x777, 3, 3, 0x777, kNoPendingHop, 2, 0}}) {
+        // The table's first entry (code 0x100) is a code like any other.
+        Case{0x100, 2, 0, 0x100, 0x102, 2, 1}, Case{0x777, 3, 3, 0x777, kNoPendingHop, 2, 0}}) {
     SCOPED_TRACE(c.buffered);
     reset_side();
     a().position = 2;
