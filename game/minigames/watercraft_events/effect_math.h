@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/engine/shader_state.h"
+#include "minigames/water_surface/water_sample.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "velra_pch.h"
 
@@ -84,13 +85,7 @@ inline Vec4 transform(PPCContext& ctx, uint8_t* base, uint32_t scratch, const Ve
 // water workers are not writing; `scratch` is the 20-byte record the height
 // routine may use.
 inline float water_height(PPCContext& ctx, uint8_t* base, uint32_t scratch, float x, float z) {
-  ctx.f1 = x;
-  ctx.f2 = z;
-  ctx.r5 = scratch;
-  ctx.r6 = 0;
-  ctx.r7 = (guest::load_u32(base, kWaterBufferIndex.address) + 1) & 1;
-  sub_82659828(ctx, base);
-  return static_cast<float>(ctx.f1);
+  return water::previous_water_height(ctx, base, scratch, 0, x, z);
 }
 
 // The effect ticks of this frame: trunc(frame step x ticks per step + half).

@@ -4,6 +4,7 @@
 // otherwise), damped and integrated.
 #include <algorithm>
 
+#include "minigames/water_surface/water_sample.h"
 #include "minigames/watercraft_race/course_floating.h"
 #include "velra_pch.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 namespace cm = velra::game::watercraft::craft_math;
 namespace ms = velra::game::model_slots;
+namespace water = velra::game::water;
 namespace engine = velra::game::engine;
 using namespace velra::game::watercraft;
 using cm::Vec4;
@@ -51,14 +53,9 @@ PPC_FUNC_IMPL(__imp__sub_82647C48) {
 
     float target = flat_water;
     if (const int32_t r = first_near_racer(racers, p, k(kFloatNearSquared)); r >= 0) {
-      const int32_t counter = kWaterBufferIndex(base);
-      ctx.f1 = p[0];
-      ctx.f2 = p[2];
-      ctx.r5 = scratch;
-      ctx.r6 = static_cast<uint32_t>(r);
-      ctx.r7 = guest::sign_extend((counter + 1) % 2);
-      sub_82659828(ctx, base);
-      target = ms::flush(static_cast<float>(ctx.f1) + k(kFloatHeight));
+      const float water =
+          water::previous_water_height(ctx, base, scratch, static_cast<uint32_t>(r), p[0], p[2]);
+      target = ms::flush(water + k(kFloatHeight));
     }
 
     // Pull towards the rest position, proportional to the horizontal offset

@@ -7,6 +7,7 @@
 // samples while the worker runs.
 #include <algorithm>
 
+#include "minigames/water_surface/water_sample.h"
 #include "minigames/watercraft_race/course_floating.h"
 #include "velra_pch.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 namespace cm = velra::game::watercraft::craft_math;
 namespace ms = velra::game::model_slots;
+namespace water = velra::game::water;
 namespace engine = velra::game::engine;
 using namespace velra::game::watercraft;
 using cm::Vec4;
@@ -56,15 +58,9 @@ PPC_FUNC_IMPL(__imp__sub_82647F98) {
 
     // The water under the sample: the waves of the first near racer's patch.
     float water = water_level;
-    if (const int32_t j = first_near_racer(racers, p, near_squared); j >= 0) {
-      ctx.r5 = scratch;
-      ctx.r6 = static_cast<uint32_t>(j);
-      ctx.r7 = (guest::load_u32(base, kWaterBufferIndex.address) + 1) % 2;
-      ctx.f1 = p[0];
-      ctx.f2 = p[2];
-      sub_82659828(ctx, base);
-      water = static_cast<float>(ctx.f1);
-    }
+    if (const int32_t j = first_near_racer(racers, p, near_squared); j >= 0)
+      water =
+          water::previous_water_height(ctx, base, scratch, static_cast<uint32_t>(j), p[0], p[2]);
 
     // Pull towards the anchor across the water: proportional to the offset
     // between the dead zone and the reach, of a fixed length beyond it.
