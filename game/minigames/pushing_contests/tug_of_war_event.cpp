@@ -1,10 +1,8 @@
-// The pushing contest's and the tug of war's event entry points. Not
-// translated yet: each reports its call and does nothing.
+// The tug of war's event entry points. Not translated yet: each reports its
+// call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// Pushing contest teardown: deletes script tasks 9 and 4.
-PPC_FUNC_IMPL(__imp__sub_82699DA8) { velra::game::unbuilt_routine(ctx, base, 0x82699DA8); }
 // Tug of war teardown: deletes its script tasks.
 PPC_FUNC_IMPL(__imp__sub_8269F9F0) { velra::game::unbuilt_routine(ctx, base, 0x8269F9F0); }
 // Tug of war player set-up for players 0 and 1.
