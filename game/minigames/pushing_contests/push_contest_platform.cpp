@@ -125,14 +125,22 @@ PPC_FUNC_IMPL(__imp__sub_8269BDD0) {
                                         : load_f32(base, kDefaultBalance);
 }
 
+namespace velra::game::push_contest {
+
+float floor_height(const PushContestState& r, float x, float z) {
+  const float dx = x - r.platform_centre.x;
+  const float dz = z - r.platform_centre.z;
+  const float along_x = static_cast<float>(std::tan(static_cast<double>(r.tilt_x))) * dx;
+  const float along_z = static_cast<float>(std::tan(static_cast<double>(r.tilt_z))) * dz;
+  return along_x - along_z;
+}
+
+}  // namespace velra::game::push_contest
+
 // Height in f1 of the tilted floor at point v1, relative to the centre height.
 PPC_FUNC_IMPL(__imp__sub_8269C220) {
   const auto& r = guest::at<PushContestState>(base, r32(ctx.r3));
-  const float dx = guest::v128_element(ctx.v[1], 0) - r.platform_centre.x;
-  const float dz = guest::v128_element(ctx.v[1], 2) - r.platform_centre.z;
-  const float along_x = static_cast<float>(std::tan(static_cast<double>(r.tilt_x))) * dx;
-  const float along_z = static_cast<float>(std::tan(static_cast<double>(r.tilt_z))) * dz;
-  ctx.f1 = along_x - along_z;
+  ctx.f1 = floor_height(r, guest::v128_element(ctx.v[1], 0), guest::v128_element(ctx.v[1], 2));
 }
 
 // One platform step: r3 = contest record, r4 = 0 to keep the creak silent

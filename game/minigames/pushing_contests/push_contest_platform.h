@@ -21,4 +21,8 @@ inline uint32_t joint_address(uint32_t i, uint32_t joint) {
   return kJointMatrices + kJointMatricesSize * i + joint;
 }
 
+// Height of the tilted floor at (x, z) relative to the platform's centre
+// height: tan(tilt_x) (x - centre x) - tan(tilt_z) (z - centre z).
+float floor_height(const PushContestState& r, float x, float z);
+
 }  // namespace velra::game::push_contest
