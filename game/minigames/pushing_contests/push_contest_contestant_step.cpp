@@ -30,11 +30,9 @@ constexpr AttackTiming kAttackTimings[] = {
 // Height of joint `joint` of contestant i above the tilted floor plane
 // through the centre's zero height.
 float joint_clearance(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t i, uint32_t joint) {
-  const uint32_t p = player_of(record, i) + offsetof(PushContestPlayer, joint_base);
-  const uint32_t j = joint_address(i, joint);
+  const std::array<float, 4> position = joint_position(base, record, i, joint);
   guest::v128 point{};
-  for (int k = 0; k < 4; ++k)
-    guest::v128_set_element(point, k, load_f32(base, p + 4 * k) + load_f32(base, j + 4 * k));
+  for (int k = 0; k < 4; ++k) guest::v128_set_element(point, k, position[k]);
   ctx.r3 = record;
   ctx.v[1] = point;
   sub_8269C220(ctx, base);

@@ -45,6 +45,7 @@ struct Vec {
 Vec load_vec(const uint8_t* base, uint32_t a) {
   return {load_f32(base, a), load_f32(base, a + 4), load_f32(base, a + 8), load_f32(base, a + 12)};
 }
+Vec to_vec(const std::array<float, 4>& v) { return {v[0], v[1], v[2], v[3]}; }
 Vec sub(const Vec& a, const Vec& b) {
   return {flush_denormal(a.x - b.x), flush_denormal(a.y - b.y), flush_denormal(a.z - b.z),
           flush_denormal(a.w - b.w)};
@@ -94,14 +95,10 @@ float tilt(const uint8_t* base, be<float>& angle, be<float>& rate, float gain, f
 // support joints, seen from above (1 on the first, 0 on the second). A
 // support segment too short to measure gives the default balance.
 PPC_FUNC_IMPL(__imp__sub_8269BDD0) {
-  const uint32_t i = r32(ctx.r4);
-  const uint32_t p = player_of(r32(ctx.r3), i);
-  const Vec joint_base = load_vec(base, p + offsetof(PushContestPlayer, joint_base));
+  const uint32_t record = r32(ctx.r3), i = r32(ctx.r4);
   const float one = load_f32(base, kConstOne), zero = load_f32(base, kConstZero);
   const auto horizontal = [&](uint32_t joint) {
-    const Vec j = load_vec(base, joint_address(i, joint));
-    const Vec v{flush_denormal(joint_base.x + j.x), flush_denormal(joint_base.y + j.y),
-                flush_denormal(joint_base.z + j.z), flush_denormal(joint_base.w + j.w)};
+    const Vec v = to_vec(joint_position(base, record, i, joint));
     return Vec{flush_denormal(v.x * one), flush_denormal(v.y * zero), flush_denormal(v.z * one),
                flush_denormal(v.w * zero)};
   };
@@ -126,6 +123,16 @@ PPC_FUNC_IMPL(__imp__sub_8269BDD0) {
 }
 
 namespace velra::game::push_contest {
+
+std::array<float, 4> joint_position(const uint8_t* base, uint32_t record, uint32_t i,
+                                    uint32_t joint) {
+  const uint32_t p = player_of(record, i) + offsetof(PushContestPlayer, joint_base);
+  const uint32_t j = joint_address(i, joint);
+  std::array<float, 4> v{};
+  for (uint32_t k = 0; k < 4; ++k)
+    v[k] = flush_denormal(load_f32(base, p + 4 * k) + load_f32(base, j + 4 * k));
+  return v;
+}
 
 float floor_height(const PushContestState& r, float x, float z) {
   const float dx = x - r.platform_centre.x;
@@ -167,13 +174,8 @@ PPC_FUNC_IMPL(__imp__sub_8269B9C8) {
   for (uint32_t i = 0; i < kPlayerCount; ++i) {
     const PushContestPlayer& player = r.players[i];
     if (player.on_floor == 0) continue;
-    const uint32_t p = player_of(record, i);
-    const Vec joint_base = load_vec(base, p + offsetof(PushContestPlayer, joint_base));
     const auto relative = [&](uint32_t joint) {
-      const Vec j = load_vec(base, joint_address(i, joint));
-      return sub(Vec{flush_denormal(joint_base.x + j.x), flush_denormal(joint_base.y + j.y),
-                     flush_denormal(joint_base.z + j.z), flush_denormal(joint_base.w + j.w)},
-                 centre);
+      return sub(to_vec(joint_position(base, record, i, joint)), centre);
     };
     const Vec a = relative(kSupportJointA), b = relative(kSupportJointB);
     const float beta = balance[i], rest = one - beta;

@@ -5,6 +5,7 @@
 // base `PushContestPlayer::joint_base`).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "minigames/pushing_contests/push_contest_moves.h"
@@ -20,6 +21,11 @@ constexpr uint32_t kSupportJointB = 624;  // balance 0 here
 inline uint32_t joint_address(uint32_t i, uint32_t joint) {
   return kJointMatrices + kJointMatricesSize * i + joint;
 }
+
+// World position of joint `joint` of contestant i (x, y, z, w): its row of
+// the joint table plus the contestant's joint base, as a vector sum.
+std::array<float, 4> joint_position(const uint8_t* base, uint32_t record, uint32_t i,
+                                    uint32_t joint);
 
 // Height of the tilted floor at (x, z) relative to the platform's centre
 // height: tan(tilt_x) (x - centre x) - tan(tilt_z) (z - centre z).
