@@ -82,7 +82,7 @@ PPC_FUNC_IMPL(__imp__sub_8269BF60) {
       sub_8269DA70(ctx, base);
     } else if (frame == t.closes) {
       player.attack_window = 0;
-      if (keeps_mode(player.action_state)) player.mode = kModeChained;
+      if (keeps_mode(player.action_state)) player.mode = kModeWindowClosed;
     }
   }
 }

@@ -67,6 +67,7 @@ constexpr int32_t kModeNone = 0;
 constexpr int32_t kModeDecided = 1;
 constexpr int32_t kModeWindowOpen = 2;
 constexpr int32_t kModeChained = 3;
+constexpr int32_t kModeWindowClosed = 3;  // written when the attack window closes
 inline bool keeps_mode(int32_t state) { return state >= 1 && state <= 3; }
 
 // The character records the contest drives (152 bytes each).
