@@ -27,23 +27,6 @@ constexpr uint32_t kMusicWords[] = {0x83961318, 0x83961320};
 constexpr uint32_t kMusicReset = 0x83986BF4;
 // Scene camera track slot words cleared before a bout.
 constexpr uint32_t kTrackWords[] = {3536, 3548, 3552};
-constexpr uint32_t kTrackParams = 2880;
-constexpr uint32_t kTrackMode = 2928;
-constexpr uint32_t kTrackModeSet = 2932;
-
-// The current track slot of the scene camera player when it is active, else 0.
-uint32_t active_current_track(const uint8_t* base) {
-  const uint32_t current = guest::load_u32(base, kCameraTrackIndex.address);
-  if (current >= kCameraTrackCount) return 0;
-  const uint32_t slot = guest::load_u32(base, kCameraTracks.address) + kCameraTrackSize * current;
-  return guest::load_u32(base, slot + kCameraTrackActive) != 0 ? slot : 0;
-}
-
-// The bout's winner and loser by the out word (1 = player 0 out, 2 = player
-// 1 out). The contact resolution writes nothing else; any other value counts
-// as player 1 out, so no character beyond the two is read.
-int32_t winner_of(int32_t out) { return out == 1 ? 1 : 0; }
-uint32_t loser_of(int32_t out) { return out == 1 ? 0 : 1; }
 
 // The result camera's turn toward the loser and its side factor.
 struct ResultAngle {
@@ -91,11 +74,7 @@ PPC_FUNC_IMPL(__imp__sub_8269AA10) {
   s.camera_mark = x + kReadyCameraFrames;
   if (const uint32_t slot = active_current_track(base); slot != 0)
     for (uint32_t word : kTrackWords) guest::store_u32(base, slot + word, 0);
-  if (const uint32_t slot = active_current_track(base); slot != 0) {
-    guest::store_u32(base, slot + kTrackModeSet, 1);
-    guest::store_u32(base, slot + kTrackMode, 11);
-    guest::fill_guest(base, slot + kTrackParams, 0, 48);
-  }
+  set_contest_track_mode(base);
   place_on_marks(ctx, base, r);
   for (uint32_t i = 0; i < kPlayerCount; ++i)
     start_move(ctx, base, r, i, random_move(ctx, base, r, i, kReadyGroup, kNoMove));
@@ -113,12 +92,7 @@ PPC_FUNC_IMPL(__imp__sub_8269AA10) {
 }
 
 // Update of state 2.
-PPC_FUNC_IMPL(__imp__sub_8269AC80) {
-  const uint32_t r = guest::r32(ctx.r3);
-  draw_display(ctx, base, r);
-  ctx.r3 = r;
-  sub_8269ACC0(ctx, base);
-}
+PPC_FUNC_IMPL(__imp__sub_8269AC80) { display_then(ctx, base, sub_8269ACC0); }
 
 // The count to the start signal; it stands still while the mode byte is 1.
 // The camera changes when the count reaches the mark.
@@ -157,12 +131,7 @@ PPC_FUNC_IMPL(__imp__sub_8269AE50) {
 }
 
 // Update of state 3.
-PPC_FUNC_IMPL(__imp__sub_8269AEC8) {
-  const uint32_t r = guest::r32(ctx.r3);
-  draw_display(ctx, base, r);
-  ctx.r3 = r;
-  sub_8269AF08(ctx, base);
-}
+PPC_FUNC_IMPL(__imp__sub_8269AEC8) { display_then(ctx, base, sub_8269AF08); }
 
 // One frame of the bout. A contestant that is not out and whose motion is
 // outside its move's frame window commits its gathered displacement to its
@@ -246,12 +215,7 @@ PPC_FUNC_IMPL(__imp__sub_8269B110) {
 }
 
 // Update of state 4.
-PPC_FUNC_IMPL(__imp__sub_8269B268) {
-  const uint32_t r = guest::r32(ctx.r3);
-  draw_display(ctx, base, r);
-  ctx.r3 = r;
-  sub_8269B2A8(ctx, base);
-}
+PPC_FUNC_IMPL(__imp__sub_8269B268) { display_then(ctx, base, sub_8269B2A8); }
 
 // The result count. At its end a winner short of three bouts starts the next
 // bout (new music, the bout fields to be reset, state 2, one more bout

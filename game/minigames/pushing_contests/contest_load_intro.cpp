@@ -32,11 +32,6 @@ constexpr uint32_t kCastIndex = 0x83426248;
 constexpr uint32_t kCastRecords = 0x834A3508;
 constexpr uint32_t kDefaultCast = 0x839848D8;
 constexpr uint32_t kStartButtons = 0x10 | 0x100;
-// Camera track slot words set for the contest's track mode.
-constexpr uint32_t kTrackParams = 2880;  // 48 bytes
-constexpr uint32_t kTrackMode = 2928;
-constexpr uint32_t kTrackModeSet = 2932;
-constexpr uint32_t kContestTrackMode = 11;
 
 void reset_scene_slots(PPCContext& ctx, uint8_t* base) {
   guest::store_u32(base, kSceneReady, 1);
@@ -130,15 +125,7 @@ PPC_FUNC_IMPL(__imp__sub_8269A398) {
   }
   reset_scene_slots(ctx, base);
   place_on_marks(ctx, base, r);
-  const uint32_t current = kCameraTrackIndex(base);
-  if (current < kCameraTrackCount) {
-    const uint32_t slot = kCameraTracks(base) + kCameraTrackSize * current;
-    if (guest::load_u32(base, slot + kCameraTrackActive) != 0) {
-      guest::store_u32(base, slot + kTrackModeSet, 1);
-      guest::store_u32(base, slot + kTrackMode, kContestTrackMode);
-      guest::fill_guest(base, slot + kTrackParams, 0, 48);
-    }
-  }
+  set_contest_track_mode(base);
   set_camera_target(s, constant(base, 0x823EB8F8), constant(base, 0x823EC740),
                     constant(base, kConstZero), constant(base, 0x821CD7C0));
   s.camera_params[2] = constant(base, 0x821CD7A4);

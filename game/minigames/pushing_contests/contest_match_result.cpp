@@ -39,8 +39,6 @@ constexpr uint32_t kEnterFrame = 0xA0;
 constexpr uint32_t kAmountsLocal = 0x50;     // two words
 constexpr uint32_t kTrackBlockLocal = 0x60;  // 48 bytes
 
-int32_t winner_of(int32_t out) { return out == 1 ? 1 : 0; }
-
 bool track_active(const uint8_t* base, uint32_t slot) {
   return guest::load_u32(base, slot + kCameraTrackActive) != 0;
 }

@@ -134,4 +134,11 @@ void draw_display(PPCContext& ctx, uint8_t* base, uint32_t r) {
   sub_8269F5C8(ctx, base);
 }
 
+void display_then(PPCContext& ctx, uint8_t* base, void (*body)(PPCContext&, uint8_t*)) {
+  const uint32_t r = guest::r32(ctx.r3);
+  draw_display(ctx, base, r);
+  ctx.r3 = r;
+  body(ctx, base);
+}
+
 }  // namespace velra::game::push_contest

@@ -36,6 +36,30 @@ inline uint32_t frames_played(const uint8_t* base, uint32_t c) {
   return guest::load_u32(base, kMotionRecords + kMotionRecordSize * c);
 }
 
+// The bout's winner and loser by the out word (1 = player 0 out, 2 = player
+// 1 out). The contact resolution writes nothing else; any other value counts
+// as player 1 out, so no character beyond the two is read.
+inline int32_t winner_of(int32_t out) { return out == 1 ? 1 : 0; }
+inline uint32_t loser_of(int32_t out) { return out == 1 ? 0 : 1; }
+
+// The current track slot of the scene camera player when its index is below 8
+// and the slot is active, else 0.
+inline uint32_t active_current_track(const uint8_t* base) {
+  const uint32_t current = guest::load_u32(base, kCameraTrackIndex.address);
+  if (current >= kCameraTrackCount) return 0;
+  const uint32_t slot = guest::load_u32(base, kCameraTracks.address) + kCameraTrackSize * current;
+  return guest::load_u32(base, slot + kCameraTrackActive) != 0 ? slot : 0;
+}
+// Puts the current track slot, when active, in the contest's track mode 11
+// with a cleared parameter block.
+inline void set_contest_track_mode(uint8_t* base) {
+  if (const uint32_t slot = active_current_track(base); slot != 0) {
+    guest::store_u32(base, slot + 2932, 1);
+    guest::store_u32(base, slot + 2928, 11);
+    guest::fill_guest(base, slot + 2880, 0, 48);
+  }
+}
+
 // A camera request of the state handlers: target, +568, mode, +588 and focus.
 struct CameraChange {
   float x, y, z, w;
@@ -68,5 +92,8 @@ void start_move(PPCContext& ctx, uint8_t* base, uint32_t r, uint32_t i, uint32_t
 void play_opponent_call(PPCContext& ctx, uint8_t* base, uint32_t table);
 // The 2D display of the contest.
 void draw_display(PPCContext& ctx, uint8_t* base, uint32_t r);
+// An update of the bout states: the 2D display, then the state's body, both
+// with r3 = the record that r3 holds.
+void display_then(PPCContext& ctx, uint8_t* base, void (*body)(PPCContext&, uint8_t*));
 
 }  // namespace velra::game::push_contest

@@ -56,6 +56,40 @@ TEST_F(PushContestBoutTest, ReadyPhaseLastsSixtyOnePlusTheRandomCount) {
   }
 }
 
+// A bout prepared after a bout first resets the bout fields (the shared
+// reset and the contest's own); the current camera track, when active, is
+// put in the contest's mode.
+TEST_F(PushContestBoutTest, ReadyEnterResetsAfterABoutAndSetsTheTrackMode) {
+  constexpr uint32_t kTracks = 0x40020000;
+  contest::kCameraTracks(base) = kTracks;
+  put_u32(kReadyBound, 1);
+  struct Case {
+    int32_t new_bout;
+    uint32_t current;
+    bool reset, track;
+  };
+  for (const Case& c :
+       {Case{1, 1, true, true}, Case{0, 1, false, true}, Case{0, 8, false, false}}) {
+    for (uint32_t slot : {1u, 8u}) {
+      put_u32(kTracks + 4144 * slot + 3620, 1);
+      put_u32(kTracks + 4144 * slot + 3548, 6);
+      put_u32(kTracks + 4144 * slot + 2928, 0);
+      put_u32(kTracks + 4144 * slot + 2880 + 44, 6);
+    }
+    contest::kCameraTrackIndex(base) = c.current;
+    r().new_bout = c.new_bout;
+    p(1).last_move = 3;
+    calls.clear();
+    call(sub_8269AA00);
+    EXPECT_EQ(p(1).last_move, c.reset ? 88 : 3);
+    EXPECT_EQ(calls_to(0x8269F488).size(), c.reset ? 1u : 0u);
+    const uint32_t slot = kTracks + 4144 * c.current;
+    EXPECT_EQ(u32(slot + 3548), c.track ? 0u : 6u) << c.current;
+    EXPECT_EQ(u32(slot + 2928), c.track ? 11u : 0u) << c.current;
+    EXPECT_EQ(u32(slot + 2880 + 44), c.track ? 0u : 6u) << c.current;
+  }
+}
+
 // While the mode byte is 1 the count stands and no start signal is given,
 // also when the count is at 0.
 TEST_F(PushContestBoutTest, NoStartSignalWhileTheModeByteIsOne) {
