@@ -161,8 +161,8 @@ PPC_FUNC_IMPL(__imp__sub_8269AF08) {
     const uint32_t cs = character_state(i);
     guest::store_f32(base, cs + 12, guest::load_f32(base, cs + 12) + p.displacement.x);
     guest::store_f32(base, cs + 20, guest::load_f32(base, cs + 20) + p.displacement.z);
-    ctx.r3 = block;
-    sub_82699C28(ctx, base);
+    const float zero = constant(base, kConstZero);
+    p.displacement = {zero, zero, zero, zero};
   }
   step_platform(ctx, base, r, 1);
   s.phase_frames = s.phase_frames + 1;

@@ -124,6 +124,7 @@ TEST_F(PushContestBoutTest, PositionCommitOutsideTheMovesFrameWindow) {
       const uint32_t i = guest::r32(c.r4);
       p(i).displacement.x = 1.5f + static_cast<float>(i);
       p(i).displacement.z = -2.25f;
+      p(i).joint_base.x = 5.0f;
     }
   };
   struct Case {
@@ -150,6 +151,7 @@ TEST_F(PushContestBoutTest, PositionCommitOutsideTheMovesFrameWindow) {
       EXPECT_EQ(f32(character(i) + 20), commit[i] ? 17.75f : 20.0f) << i;
       if (commit[i]) {
         EXPECT_EQ(p(i).displacement.x, kZero) << "cleared after the commit";
+        EXPECT_EQ(p(i).joint_base.x, 5.0f) << "only the displacement is cleared again";
       }
     }
     EXPECT_EQ(calls_to(kRingClamp).size(), clamps);
