@@ -10,8 +10,10 @@
 #include <functional>
 #include <vector>
 
+#include "core/engine/mt_random.h"
 #include "game_test.h"
 #include "minigames/pushing_contests/contact_geometry.h"
+#include "platform/kernel/kernel_exports.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
@@ -36,12 +38,26 @@ struct ContactCall {
   Vec4 v1, v2;
 };
 
+// The engine's shared generator.
+constexpr uint32_t kEngineRandom = 0x83DC6870;
+// Edge test of the contact outcome.
+constexpr uint32_t kThresholdOne = 0x82E53AA4, kThresholdTwo = 0x821CB09C;
+constexpr uint32_t kThresholdThree = 0x8228BBA8, kThresholdOther = 0x821CB094;
+constexpr uint32_t kMinCentre = 0x8228A57C, kEdgeUnits = 0x823EB96C, kEdgeLimit = 0x822006C8;
+constexpr uint32_t kEdgeStraight = 0x821E28D0, kEdgeSlant = 0x821D1990;
+// Unbuilt routines the contact code calls.
+constexpr uint32_t kStartMove = 0x8269DAD0, kGroupMember = 0x8269DE38;
+constexpr uint32_t kMoveSound = 0x8269F3A8, kSequence = 0x826F42B0;
+
 class ContactFixture : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
     put_f32(kConstZero, 0.0f);
     put_f32(kConstOne, 1.0f);
+    // The shared generator's lock, for the stagger's draws.
+    ctx.r3 = kEngineRandom + game::engine::kMtRandomLock;
+    RtlInitializeCriticalSection(ctx, base);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
                        guest::r32(c.r6), guest::r32(c.r7), guest::r32(c.r8), c.f1, c.f2,
@@ -62,6 +78,23 @@ class ContactFixture : public GameTest {
     guest::v128 r{};
     for (int l = 0; l < 4; ++l) guest::v128_set_element(r, l, v[l]);
     return r;
+  }
+
+  // The edge test's centre distance and angle limits: no push-off nearer
+  // than 4 to the centre or beyond 1 radian off the centre line, a slanted
+  // push beyond 0.5. The thresholds are each test's own.
+  void edge_limits() {
+    put_f32(kMinCentre, 4.0f);
+    put_f32(kEdgeUnits, 1.0f);
+    put_f32(kEdgeLimit, 1.0f);
+    put_f32(kEdgeStraight, 0.5f);
+    put_f32(kEdgeSlant, 1.0f);
+  }
+  void thresholds(float one, float two, float three, float other) {
+    put_f32(kThresholdOne, one);
+    put_f32(kThresholdTwo, two);
+    put_f32(kThresholdThree, three);
+    put_f32(kThresholdOther, other);
   }
 
   PushContestState& contest() { return contest_state(base); }

@@ -8,26 +8,15 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kThresholdOne = 0x82E53AA4, kThresholdTwo = 0x821CB09C;
-constexpr uint32_t kThresholdThree = 0x8228BBA8, kThresholdOther = 0x821CB094;
-constexpr uint32_t kMinCentre = 0x8228A57C, kUnits = 0x823EB96C;
-constexpr uint32_t kLimit = 0x822006C8, kStraight = 0x821E28D0, kSlant = 0x821D1990;
 constexpr float kUnset = -7.25f;
 
 class PushContestOutcomeTest : public ContactFixture {
  protected:
   void SetUp() override {
     ContactFixture::SetUp();
-    put_f32(kMinCentre, 4.0f);
-    put_f32(kUnits, 1.0f);
-    put_f32(kLimit, 1.0f);
-    put_f32(kStraight, 0.5f);
-    put_f32(kSlant, 1.0f);
+    edge_limits();
     // Code 1 and 3 pass at a reach of 8, code 2 and the others do not.
-    put_f32(kThresholdOne, 7.5f);
-    put_f32(kThresholdTwo, 8.25f);
-    put_f32(kThresholdThree, 7.9f);
-    put_f32(kThresholdOther, 8.5f);
+    thresholds(7.5f, 8.25f, 7.9f, 8.5f);
     // Defender 1 stands 10 out along z, the attacker between her and the
     // centre; her nearer body point reaches 8 out over the ground (its
     // height of 3 does not count), the farther one 9.

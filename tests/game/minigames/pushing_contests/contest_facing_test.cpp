@@ -2,8 +2,6 @@
 // opponent by the move's state and motion frames, and the stagger target.
 #include "contact_fixture.h"
 #include "minigames/volleyball/random_draws.h"
-#include "core/engine/mt_random.h"
-#include "platform/kernel/kernel_exports.h"
 
 namespace velra::test {
 namespace {
@@ -11,8 +9,6 @@ namespace {
 constexpr uint32_t kHeadingOffset = 0x8228B9A4, kSideOne = 0x82064320;
 constexpr uint32_t kToUnits = 0x823EB94C, kStaggerScale = 0x823EC23C;
 constexpr int32_t kUntouched = 0x5A5A;
-// The engine's shared generator: state words, next-word address, words left.
-constexpr uint32_t kEngineRandom = 0x83DC6870;
 
 class PushContestFacingTest : public ContactFixture {
  protected:
@@ -138,8 +134,6 @@ TEST_F(PushContestFacingTest, StaggerOffsetsTheWholeFacingWord) {
   // Draws from 0 to 30 (31 values; scale 1/32): 21 gives 20, 16 gives 15,
   // 0 gives 0.
   put_f32(kRandomScale, 1.0f / 32.0f);
-  ctx.r3 = kEngineRandom + game::engine::kMtRandomLock;
-  RtlInitializeCriticalSection(ctx, base);
   struct Case {
     uint32_t draw;
     int32_t target;

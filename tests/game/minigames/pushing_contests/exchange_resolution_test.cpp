@@ -5,22 +5,13 @@
 #include <numbers>
 
 #include "contact_fixture.h"
-#include "core/engine/mt_random.h"
 #include "minigames/pushing_contests/exchange_rules.h"
-#include "platform/kernel/kernel_exports.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kStartMove = 0x8269DAD0, kGroupMember = 0x8269DE38;
-constexpr uint32_t kMoveSound = 0x8269F3A8, kSequence = 0x826F42B0;
 constexpr uint32_t kImpacts = 0x821CB0B4;
 constexpr uint32_t kWeights = 0x82AC0704;
-// Outcome edge test.
-constexpr uint32_t kThresholdOne = 0x82E53AA4, kThresholdTwo = 0x821CB09C;
-constexpr uint32_t kThresholdThree = 0x8228BBA8, kThresholdOther = 0x821CB094;
-constexpr uint32_t kMinCentre = 0x8228A57C, kUnits = 0x823EB96C, kLimit = 0x822006C8;
-constexpr uint32_t kStraight = 0x821E28D0, kSlant = 0x821D1990;
 // Posture.
 constexpr uint32_t kMix = 0x820BD90C, kGain = 0x8228B9B0;
 constexpr uint32_t kBack = 0x821CB0F0, kForward = 0x821CB0F4;
@@ -30,20 +21,11 @@ class PushContestExchangeTest : public ContactFixture {
  protected:
   void SetUp() override {
     ContactFixture::SetUp();
-    ctx.r3 = 0x83DC6870 + game::engine::kMtRandomLock;  // the stagger's draws
-    RtlInitializeCriticalSection(ctx, base);
     const float impacts[] = {1.0f, 2.0f, 4.0f, 8.0f};
     for (uint32_t k = 0; k < 4; ++k) put_f32(kImpacts + 4 * k, impacts[k]);
-    put_f32(kMinCentre, 4.0f);
-    put_f32(kUnits, 1.0f);
-    put_f32(kLimit, 1.0f);
-    put_f32(kStraight, 0.5f);
-    put_f32(kSlant, 1.0f);
+    edge_limits();
     // Only an outcome 1 can become a push-off.
-    put_f32(kThresholdOne, 7.5f);
-    put_f32(kThresholdTwo, 100.0f);
-    put_f32(kThresholdThree, 100.0f);
-    put_f32(kThresholdOther, 100.0f);
+    thresholds(7.5f, 100.0f, 100.0f, 100.0f);
     put_f32(kMix, 0.5f);
     put_f32(kGain, 1.0f);
     put_f32(kBack, -100.0f);
