@@ -13,7 +13,7 @@
 #include "minigames/pushing_contests/push_contest.h"
 #include "render/model_slots/model_slot_math.h"
 
-namespace velra::game::push_contest {
+namespace velra::game::push_contest::contact {
 
 using engine::Vec4;
 using model_slots::add;
@@ -112,4 +112,4 @@ inline float wrap_once(const uint8_t* base, float a) {
   return a;
 }
 
-}  // namespace velra::game::push_contest
+}  // namespace velra::game::push_contest::contact

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace velra::game::push_contest;
+using namespace velra::game::push_contest::contact;
 
 constexpr uint32_t kStates = 6, kModes = 4;
 constexpr uint32_t kTableWords = kStates * kModes;

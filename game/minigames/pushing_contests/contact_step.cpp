@@ -13,6 +13,7 @@
 namespace {
 
 using namespace velra::game::push_contest;
+using namespace velra::game::push_contest::contact;
 
 constexpr int32_t kSideStep = 5;  // the body widens with the opponent's facing
 constexpr int32_t kSweeping = 2;  // the reach test also sweeps from the last root

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace velra::game::push_contest;
+using namespace velra::game::push_contest::contact;
 
 constexpr int32_t kTurnStep = 2730;  // 15 degrees a frame
 constexpr int32_t kTurnFrames = 4;   // attacks and the follow-up push

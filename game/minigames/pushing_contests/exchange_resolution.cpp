@@ -14,6 +14,7 @@
 namespace {
 
 using namespace velra::game::push_contest;
+using namespace velra::game::push_contest::contact;
 
 constexpr uint32_t kImpacts = 0x821CB0B4;             // four floats
 constexpr int32_t kImpactEntry[5] = {0, 1, 2, 3, 2};  // codes 3 and 5 share one

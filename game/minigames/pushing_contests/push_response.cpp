@@ -9,6 +9,7 @@
 namespace {
 
 using namespace velra::game::push_contest;
+using namespace velra::game::push_contest::contact;
 
 constexpr uint32_t kRingRadius = 0x821CB090;
 

@@ -19,6 +19,7 @@
 namespace velra::test {
 
 using namespace velra::game::push_contest;
+using namespace velra::game::push_contest::contact;
 
 // Lane by lane within tol.
 inline ::testing::AssertionResult near(const Vec4& got, const Vec4& want, float tol = 1e-5f) {
