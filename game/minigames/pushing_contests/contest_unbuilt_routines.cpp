@@ -13,13 +13,5 @@ PPC_FUNC_IMPL(__imp__sub_8269F298) { unbuilt_routine(ctx, base, 0x8269F298); }
 PPC_FUNC_IMPL(__imp__sub_8269F488) { unbuilt_routine(ctx, base, 0x8269F488); }
 // The contest's 2D display.
 PPC_FUNC_IMPL(__imp__sub_8269F5C8) { unbuilt_routine(ctx, base, 0x8269F5C8); }
-// Ring clamp of contestant r4.
-PPC_FUNC_IMPL(__imp__sub_8269D430) { unbuilt_routine(ctx, base, 0x8269D430); }
-// Target heading of contestant r4.
-PPC_FUNC_IMPL(__imp__sub_8269E560) { unbuilt_routine(ctx, base, 0x8269E560); }
-// One turn step from angle r4 toward r5; until built the angle stays.
-PPC_FUNC_IMPL(__imp__sub_8269E7F0) { unbuilt_routine_result(ctx, base, 0x8269E7F0, ctx.r4); }
-// One contact step of both contestants.
-PPC_FUNC_IMPL(__imp__sub_8269C4C8) { unbuilt_routine(ctx, base, 0x8269C4C8); }
 // The computer opponent's frame.
 PPC_FUNC_IMPL(__imp__sub_8269E930) { unbuilt_routine(ctx, base, 0x8269E930); }
