@@ -58,6 +58,7 @@ constexpr uint32_t kMarkerFilled[2] = {0xB0018, 0xB0019};
 constexpr uint32_t kScaleSetting = 0x834A3250;  // bit 0: the unit vertical scale
 constexpr uint32_t kCharacterStates = 0x833B8520, kCharacterStateSize = 152;
 constexpr uint32_t kGirlIndexTable = 0x82BE4B58;
+constexpr uint32_t kGirlCount = 9;
 constexpr uint32_t kLayerByte = 0x8340F341;
 constexpr uint32_t kUnit = 0x82063DE0;
 constexpr uint32_t kSecondScale = 0x821CD814;
@@ -128,7 +129,8 @@ void restore_presentation(uint8_t* base) {
 void draw_score(PPCContext& ctx, uint8_t* base, const ScoreDisplay& row, uint32_t origin) {
   auto& fade = guest::at<ScoreFade>(base, origin + row.fade);
   const int32_t maximum = fade.maximum;
-  int32_t level = fade.level + fade.rate;
+  int32_t level = static_cast<int32_t>(static_cast<uint32_t>(int32_t{fade.level}) +
+                                       static_cast<uint32_t>(int32_t{fade.rate}));
   if (level > maximum) {
     level = maximum;
   } else if (level < 0) {
@@ -176,10 +178,13 @@ void draw_score(PPCContext& ctx, uint8_t* base, const ScoreDisplay& row, uint32_
   for (uint32_t c = 0; labels && c < 2; ++c) {
     const uint8_t code = guest::load_u8(base, kCharacterStates + kCharacterStateSize * c + 1);
     const uint8_t girl = guest::load_u8(base, kGirlIndexTable + code);
+    // A code without a girl has no label.
+    if (girl >= kGirlCount) continue;
     const uint8_t label_alpha =
         row.label_alpha == LabelAlpha::kMarkerAlpha
             ? alpha
-            : static_cast<uint8_t>(guest::divw(level * 256 - level, maximum));
+            : static_cast<uint8_t>(
+                  guest::divw(static_cast<int32_t>(static_cast<uint32_t>(level) * 255u), maximum));
     sub_824DCD70(ctx, base);
     const auto layer = static_cast<uint8_t>(ctx.r3);
     guest::fill_guest(base, label, 0, kLabelSize);

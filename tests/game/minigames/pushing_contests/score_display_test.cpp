@@ -243,6 +243,9 @@ TEST_F(TugOfWarDisplayTest, MarksPerBoutNeededWithSignedWinsAndLabelsAtTheMarksA
   s.wins[0] = -1;  // below every mark
   s.wins[1] = 1;
   EXPECT_EQ(items(frame()), joined(rows(2, 0, 1, 100), labels(100)));
+  // A character code without a girl (index 9) shows no label.
+  put_u8(pc::kGirlIndexTable + 3, 9);
+  EXPECT_EQ(items(frame()), joined(rows(2, 0, 1, 100), {labels(100)[1]}));
   // Level 0: nothing at all.
   fade.level = 0;
   fade.step = 0;
