@@ -33,7 +33,7 @@ PPC_FUNC_IMPL(__imp__sub_826A8428) {
 // the ride time stayed under -K seconds.
 PPC_FUNC_IMPL(__imp__sub_826A8470) {
   const int32_t time = static_cast<int32_t>(guest::load_u32(base, guest::r32(ctx.r3) + 0x40));
-  const uint32_t fps = slide_fps(base);
+  const uint32_t fps = slide_update_rate(base);
   const int32_t limit = guest::to_s32(kf(base, kTimeConstant) * static_cast<float>(fps));
   const int32_t d = static_cast<int32_t>(
       (static_cast<uint32_t>(-static_cast<int64_t>(time)) - static_cast<uint32_t>(limit)) * 100u);

@@ -14,18 +14,10 @@
 #include "guest.h"
 #include "minigames/water_slide/slide_course.h"
 #include "minigames/water_slide/slide_records.h"
+#include "minigames/water_slide/slide_update_rate.h"
 #include "velra_pch.h"
 
 namespace velra::game::water_slide {
-
-// ---- The slide's update rate ----
-
-// The frame-interval word holds the frame interval minus one. A word outside
-// 0..59 would make fps zero or divide by zero; it is taken as its nearest end.
-inline uint32_t slide_frame_interval(const uint8_t* base) {
-  return std::min<uint32_t>(guest::load_u32(base, kSlideFrameInterval.address), 59);
-}
-inline uint32_t slide_fps(const uint8_t* base) { return 60 / (slide_frame_interval(base) + 1); }
 
 // ---- Small helpers of the ride ----
 

@@ -54,7 +54,7 @@ void advance_sub_state(RideStep& step) {
 
 void derive_step_constants(RideStep& step) {
   uint8_t* base = step.base;
-  step.fps = slide_fps(base);
+  step.fps = slide_update_rate(base);
   step.fps_f = static_cast<float>(step.fps);
   step.dt = 1.0f / step.fps_f;
   step.rows = static_cast<float>(kSlideLastRow(base).get());

@@ -70,6 +70,15 @@ TEST_F(SlideRideTest, StepCountsAndHandsSteerToThePose) {
   EXPECT_EQ(pose, std::make_pair(0.0f, 0.0f));
 }
 
+TEST_F(SlideRideTest, AFrameIntervalPastFiftyNineStepsAtOnePerSecond) {
+  // 0xFFFFFFFF would divide 60 by zero: it is taken as 59, one step a second.
+  put_u32(0x82B85498, 0xFFFFFFFF);
+  place(4.0f, 5.0f, 8.0f);
+  step();
+  EXPECT_EQ(s(), 13.0f);
+  EXPECT_EQ(load(kFrame + 0x10), (Vec4{0.0f, 0.0f, 8.0f, 0.0f}));
+}
+
 TEST_F(SlideRideTest, CameraJitterSkipsRandomValuesBelowThirty) {
   const Vec4 display_velocity{1.0f, 2.0f, 3.0f, 4.0f};
   put_f32(0x82E2ED64, 0.75f);
