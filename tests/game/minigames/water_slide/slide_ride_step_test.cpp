@@ -243,5 +243,50 @@ TEST_F(SlideRideTest, SpeedStaysInTheGirlsRangeOutsideSlowZoneB) {
   }
 }
 
+TEST_F(SlideRideTest, SubStateOneCheckpointsPushOncePassedByThePreviousStep) {
+  put_f32(0x821CB16C, 0.5f);  // checkpoint spacing: 10, 10.5, 11, ...
+  put_f32(0x821CE4BC, 0.5f);  // push gain
+  struct Case {
+    const char* name;
+    float previous_s, x;
+  } cases[] = {
+      {"two checkpoints at or below +72", 10.5f, 5.5f},  // 3 -> 4 -> 5.5
+      {"one", 10.0f, 4.0f},
+      {"none yet", 9.9f, 3.0f},
+  };
+  for (const Case& c : cases) {
+    place(3.0f, 11.0f, 8.0f);
+    set_sub_state(1);
+    put_f32(kState + 0x48, c.previous_s);
+    step();
+    EXPECT_EQ(x(), c.x) << c.name;
+    EXPECT_EQ(f32(kState + 0x48), 11.0f) << c.name;
+  }
+}
+
+TEST_F(SlideRideTest, FallingInTheRidingPosePushesAcrossAndSetsTheFallVelocity) {
+  put_f32(0x82064468, 0.5f);  // push factor
+  put_f32(0x82200B40, 1.0f);  // along-course part
+  put_f32(0x821CD6DC, 1.0f);  // fall factor
+  put_u16(kRider + 52, 11323);
+  store(0x83957E10, {1.0f, 2.0f, 3.0f, 4.0f});
+  place(4.0f, 5.0f, 8.0f);
+  store(kFrame + 0x00, {-0.5f, 0.0f, 5.0f, 0.0f});  // left of the course: side = -1
+  step();
+  EXPECT_EQ(sub_state(), 7);
+  // |Vo| = 32: V1 = 32 x 0.5 x (t - 0.25 x C) = (-4, 0, 16) with C = n x t =
+  // (1, 0, 0); the position moves by V1 x dt, F = |V1| x H x (t - C).
+  EXPECT_EQ(load(kFrame + 0x00), (Vec4{-1.5f, 0.0f, 9.0f, 0.0f}));
+  const float f = std::sqrt(272.0f) * 0.5f;
+  for (const uint32_t at : {kFrame + 0x10, kFrame + 0x70}) {
+    const Vec4 v = load(at);
+    EXPECT_FLOAT_EQ(v[0], -f);
+    EXPECT_FLOAT_EQ(v[2], f);
+    EXPECT_EQ(v[1], 0.0f);
+  }
+  EXPECT_EQ(load(0x83957E70), (Vec4{1.0f, 2.0f, 3.0f, 4.0f}));
+  EXPECT_EQ(load(kFrame + 0x20), Vec4{});
+}
+
 }  // namespace
 }  // namespace velra::test
