@@ -6,3 +6,7 @@
 
 PPC_FUNC_IMPL(__imp__sub_826A90C0) { velra::game::unbuilt_routine(ctx, base, 0x826A90C0); }
 PPC_FUNC_IMPL(__imp__sub_826A9338) { velra::game::unbuilt_routine(ctx, base, 0x826A9338); }
+// r3 = the rider frame: makes the display copy 0x83957E00.
+PPC_FUNC_IMPL(__imp__sub_826A9508) { velra::game::unbuilt_routine(ctx, base, 0x826A9508); }
+// r3 = the display frame, r4 = the `CharacterState` placed from it.
+PPC_FUNC_IMPL(__imp__sub_826A99C8) { velra::game::unbuilt_routine(ctx, base, 0x826A99C8); }
