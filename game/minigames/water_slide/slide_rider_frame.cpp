@@ -6,3 +6,7 @@
 
 PPC_FUNC_IMPL(__imp__sub_826A90C0) { velra::game::unbuilt_routine(ctx, base, 0x826A90C0); }
 PPC_FUNC_IMPL(__imp__sub_826A9338) { velra::game::unbuilt_routine(ctx, base, 0x826A9338); }
+// r3 = the rider frame: writes the display copy of the frame.
+PPC_FUNC_IMPL(__imp__sub_826A9508) { velra::game::unbuilt_routine(ctx, base, 0x826A9508); }
+// r3 = the display frame, r4 = the character record: places the character.
+PPC_FUNC_IMPL(__imp__sub_826A99C8) { velra::game::unbuilt_routine(ctx, base, 0x826A99C8); }
