@@ -1,6 +1,8 @@
 // The slide's closing: the end of the ride's drop-scene variants, the drop
 // scene's closing text and its exit, the results' payout-window steps and
 // exit, and the payout's credit, girl and winner motion.
+#include <numbers>
+
 #include "slide_fixture.h"
 
 namespace velra::test {
@@ -54,6 +56,36 @@ TEST_F(SlideClosingTest, RideEndPicksTheDropVariantLengthAndCue) {
   }
 }
 
+TEST_F(SlideClosingTest, StuckRiderRestartsAtZoneBWithTheClosingTrack) {
+  put_u32(0x82E53AFC, 6);      // last row
+  put_f32(0x820BD90C, 0.25f);  // x0 = 1.5
+  put_f32(0x82E53AC8, 33.0f);  // zone B start
+  put_u32(slot(0) + 3620, 1);
+  put_u32(slot(0) + 3536, 9);
+  put_u32(0x839BC4B8, 5);
+  put_f32(0x83957D90, 4.0f);
+  put_f32(0x83957E70, 4.0f);
+  put_u32(0x834BD640 + 20, 1);
+  put_f32(0x834BD640 + 24, 0.75f);
+  phase().step = 4;
+  run(sub_826A7180);
+  EXPECT_EQ(u16(kRiderState + 52), 11347);
+  EXPECT_EQ(f32(0x83957D90), 0.0f);
+  EXPECT_EQ(f32(0x83957E70), 0.0f);
+  std::vector<std::pair<double, double>> samples;
+  for (const SlideCall& c : calls)
+    if (c.address == 0x826A9FE8 || c.address == 0x826A8EA8) samples.push_back({c.f1, c.f2});
+  EXPECT_EQ(samples, (std::vector<std::pair<double, double>>{{1.5, 33.0}, {1.5, 33.0}}));
+  EXPECT_EQ(called(0x826A8EA8), std::vector<uint32_t>{0x83957DD0});
+  EXPECT_EQ(u32(0x834BD640 + 20), 0u);
+  EXPECT_EQ(f32(0x82E2ED64), 0.75f);
+  EXPECT_EQ(u32(slot(0) + 3536), 0u);
+  EXPECT_EQ(u32(slot(0) + 2928), 8u);
+  EXPECT_EQ(u32(slot(0) + 2884), 1u);
+  EXPECT_EQ(u32(0x839BC4B8), 0u);
+  EXPECT_EQ(u32(slot(0) + 3600), 14u);
+}
+
 TEST_F(SlideClosingTest, FailedRideEndsWithTheEndMotionUnlessAlreadyFalling) {
   for (const auto& [motion, after] :
        {std::pair<uint16_t, uint16_t>{11300, 11342}, {11312, 11312}, {11322, 11322}}) {
@@ -92,6 +124,40 @@ TEST_F(SlideClosingTest, FailedDropShowsItsClosingTextAtCountFifteen) {
     }
     EXPECT_EQ(phase().phase, success == 1 ? kSlidePhaseResults : 0);
   }
+}
+
+TEST_F(SlideClosingTest, SuccessDropJoltsTheCameraExceptInThirtyOfAHundredDraws) {
+  put_f32(0x83957E10, 2.5f);  // display frame velocity x
+  for (const auto& [draw, x] : {std::pair<uint32_t, float>{29, 0.0f}, {30, 2.5f}}) {
+    SCOPED_TRACE(draw);
+    draws({{draw, 99}});
+    put_f32(0x834BD640, -1.0f);
+    phase().phase = kSlidePhaseDropScene;
+    phase().success = 1;
+    phase().countdown = 40;
+    run(sub_826A75A8);
+    EXPECT_EQ(f32(0x834BD640), x);
+    EXPECT_EQ(u32(0x834BD654), 1u);
+  }
+}
+
+TEST_F(SlideClosingTest, PayoutStartsADrawnWinnerMotionAndBobsTheRider) {
+  draws({{4, 5}});
+  put_u32(0x834271F0, 2);
+  put_f32(0x821CD504, 0.25f);
+  put_f32(0x823EB8F8, static_cast<float>(std::numbers::pi));  // angle pi / 2
+  put_f32(0x823EC26C, 2.0f);                                  // amplitude
+  put_f32(0x823EC268, 0.5f);                                  // depth
+  put_f32(0x8219AB34, 0.125f);                                // rider height
+  put_f32(0x823EC868, 7.0f);                                  // pool x
+  put_f32(0x823EC86C, -3.0f);                                 // pool z
+  run(sub_826A7748);
+  EXPECT_EQ(u16(kRiderState + 52), 11356);
+  EXPECT_EQ(f32(0x83957D80), 7.0f);
+  EXPECT_EQ(f32(0x83957D84), 1.5f);
+  EXPECT_EQ(f32(0x83957D88), -3.0f);
+  EXPECT_EQ(f32(kRiderState + 16), 1.625f);
+  EXPECT_EQ(f32(kRiderState + 20), -3.0f);
 }
 
 TEST_F(SlideClosingTest, PayoutCreditsTheSumUnderTheCeiling) {

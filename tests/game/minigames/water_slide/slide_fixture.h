@@ -5,11 +5,13 @@
 // them through `answer`).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "game_test.h"
+#include "minigames/volleyball/random_draws.h"
 #include "minigames/water_slide/slide_records.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/text_messages/display_items.h"
@@ -83,6 +85,19 @@ class SlideFixture : public GameTest {
     for (uint32_t a : {0x833BC7ACu, 0x833BC7C8u}) put_u8(a, 0x7F);
   }
   bool started(uint32_t address) { return u8(address) != 0x7F; }
+
+  // The next integer draws 0..n of the shared generator give k, in order.
+  static constexpr uint32_t kEngineRandom = 0x83DC6870;
+  void draws(const std::vector<std::pair<uint32_t, uint32_t>>& picks) {
+    put_f32(kRandomScale, std::ldexp(1.0f, -32));
+    uint32_t i = 0;
+    for (const auto& [k, n] : picks) {
+      const auto y = static_cast<uint32_t>(((2 * uint64_t{k} + 1) << 31) / (n + 1));
+      put_u32(kEngineRandom + 4 * i++, untempered_word(y));
+    }
+    put_u32(kEngineRandom + 2496, kEngineRandom);
+    put_u32(kEngineRandom + 2500, 600);
+  }
 
   std::vector<SlideCall> calls;
   std::function<void(uint32_t, PPCContext&, uint8_t*)> answer;

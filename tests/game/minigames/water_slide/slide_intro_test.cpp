@@ -2,6 +2,7 @@
 // show with its fade, the countdown length from the frame interval (bounded)
 // and the ride's start.
 #include "slide_fixture.h"
+#include "sound_probe.h"
 
 namespace velra::test {
 namespace {
@@ -124,6 +125,16 @@ TEST_F(SlideIntroTest, CountdownLoopsTheWaitingMotionAndStartsTheRide) {
   EXPECT_EQ(u16(kRiderState + 52), 11363);
   EXPECT_EQ(u8(0x83957D4D), 0);
   EXPECT_EQ(u32(0x82E253F4), 2u);
+}
+
+TEST_F(SlideIntroTest, SetUpAndRideStartPlayTheirSounds) {
+  SoundProbe probe(ctx, base);
+  probe.ready({426, 427});
+  put_u32(kInterval, 59);
+  run(sub_826A4AB8);
+  EXPECT_EQ(probe.take_cues(), std::vector<uint32_t>{426});
+  countdown_updates();
+  EXPECT_EQ(probe.take_cues(), std::vector<uint32_t>{427});
 }
 
 }  // namespace

@@ -65,6 +65,31 @@ TEST_F(SlideRoundTest, TitleCardEndRunsOnlyTheRoundInitialisation) {
   EXPECT_EQ(called(kTimeDisplay), std::vector<uint32_t>{kSlideStateAddress});
 }
 
+TEST_F(SlideRoundTest, EntryPlacesTheRiderMidCourseAndKeepsTheCountdown) {
+  put_u32(0x82E53AFC, 6);
+  put_f32(0x820BD90C, 0.25f);
+  put_f32(0x82064494, 2.0f);
+  put_u8(0x833B8515, 1);
+  phase().countdown = 77;
+  phase().phase = 7;
+  state().fallen = 1;
+  put_f32(0x83957DF0, 5.0f);  // previous velocity: not zeroed
+  put_f32(0x83957DE0, 5.0f);
+  run(sub_826A43D8);
+  EXPECT_EQ(phase().phase, 0);
+  EXPECT_EQ(phase().countdown, 77);
+  EXPECT_EQ(f32(0x83957D34), 1.5f);
+  EXPECT_EQ(f32(0x83957D30), 2.0f);
+  EXPECT_EQ(f32(0x83957D48), 2.0f);
+  EXPECT_EQ(state().ride_clock, 1) << "the mode byte's 1";
+  EXPECT_EQ(u32(0x82BE4A90), 1u);
+  EXPECT_EQ(state().on_slide, 1);
+  EXPECT_EQ(state().fallen, 0);
+  EXPECT_EQ(f32(0x83957DE0), 0.0f);
+  EXPECT_EQ(f32(0x83957DF0), 5.0f);
+  EXPECT_EQ(u32(0x82E253F4), 0xFFFFFFFFu);
+}
+
 TEST_F(SlideRoundTest, PausedFramesRunNoPhaseAndNoSoundButTheTimeDisplay) {
   struct Case {
     int32_t phase;
