@@ -3,12 +3,12 @@
 // success drop (a small rigid-body model that drops her into the pool, where
 // buoyancy, water drag and a righting torque act on her; during the results
 // her height follows a bob). Both run once per frame of the drop scene.
-#include <algorithm>
 #include <array>
 #include <bit>
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
+#include "minigames/water_slide/slide_update_rate.h"
 #include "render/model_slots/model_slot_math.h"
 #include "velra_pch.h"
 
@@ -36,7 +36,6 @@ constexpr uint32_t kDisplay = 0x83957E00;               // its display copy
 constexpr uint32_t kPosition = 0x00, kVelocity = 0x10, kAcceleration = 0x20, kTurn = 0x30;
 constexpr uint32_t kUp = 0x40, kAttitude = 0x60;
 constexpr uint32_t kCharacter0 = 0x833B8520;
-constexpr uint32_t kFrameInterval = 0x82B85498;  // s32, frames per update minus one
 constexpr uint32_t kGravity = 0x82E71810;
 constexpr uint32_t kK0 = 0x823E9434, kK1 = 0x82063DE0;
 constexpr uint32_t kMotionClock = 0x834271F0;  // frames into character 0's motion
@@ -47,15 +46,13 @@ int32_t load_s32(const uint8_t* base, uint32_t address) {
 Vec4 vec(const uint8_t* base, uint32_t address) { return engine::load_vec4(base, address); }
 void put(uint8_t* base, uint32_t address, const Vec4& v) { engine::store_vec4(base, address, v); }
 
-// Updates per second and the step in seconds. The frame-interval word is
-// kept to 0..59 so that a stray value cannot divide by zero.
+// Updates per second and the step in seconds.
 struct TimeStep {
   uint32_t rate;
   float dt;
 };
 TimeStep time_step(const uint8_t* base) {
-  const int32_t n = std::clamp(load_s32(base, kFrameInterval), 0, 59);
-  const uint32_t rate = 60u / static_cast<uint32_t>(n + 1);
+  const uint32_t rate = velra::game::water_slide::slide_update_rate(base);
   return {rate, static_cast<float>(1.0 / rate)};
 }
 
