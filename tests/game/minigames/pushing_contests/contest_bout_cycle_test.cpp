@@ -9,16 +9,31 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kRingClamp = 0x8269D430;
-constexpr uint32_t kTurn = 0x8269E7F0;
 constexpr uint32_t kReadyBound = 0x821CB0F8;
 constexpr uint32_t kMoveTable = 0x82AC0B38;
+constexpr uint32_t kJoints = 0x833B5310;  // 2048 bytes per character
+constexpr uint32_t kRootJoint = 176, kSupportJoint = 240;
+constexpr uint32_t kRingRadius = 0x821CB090;
 
 class PushContestBoutTest : public ContestStateFixture {
  protected:
   void call(void (*handler)(PPCContext&, uint8_t*)) {
     ctx.r3 = kR;
     handler(ctx, base);
+  }
+  void put_vec(uint32_t a, float x, float y, float z, float w) {
+    put_f32(a, x);
+    put_f32(a + 4, y);
+    put_f32(a + 8, z);
+    put_f32(a + 12, w);
+  }
+  // A bout frame in which only what a test sets acts: the platform off, the
+  // contestants out of each other's reach (no overlap for the contact step)
+  // and no move chaining (the motion update has not taken the last start).
+  void quiet_bout() {
+    r().platform_enabled = 0;
+    put_vec(kJoints + 2048 + kRootJoint, 50.0f, 0.0f, 0.0f, 0.0f);
+    for (uint32_t i = 0; i < 2; ++i) put_u8(character(i) + 56, 1);
   }
 };
 
@@ -78,11 +93,15 @@ TEST_F(PushContestBoutTest, ReadyEnterResetsAfterABoutAndSetsTheTrackMode) {
     }
     contest::kCameraTrackIndex(base) = c.current;
     r().new_bout = c.new_bout;
-    p(1).last_move = 3;
-    calls.clear();
+    p(1).was_hit = 1;  // the shared reset's
+    r().out = 2;       // out, outcome flag and tilt are the contest's own reset's
+    r().outcome_four = 1;
+    r().tilt_z = 0.5f;
     call(sub_8269AA00);
-    EXPECT_EQ(p(1).last_move, c.reset ? 88 : 3);
-    EXPECT_EQ(calls_to(0x8269F488).size(), c.reset ? 1u : 0u);
+    EXPECT_EQ(p(1).was_hit, c.reset ? 0 : 1);
+    EXPECT_EQ(r().out, c.reset ? 0 : 2);
+    EXPECT_EQ(r().outcome_four, c.reset ? 0 : 1);
+    EXPECT_EQ(r().tilt_z, c.reset ? kZero : 0.5f);
     const uint32_t slot = kTracks + 4144 * c.current;
     EXPECT_EQ(u32(slot + 3548), c.track ? 0u : 6u) << c.current;
     EXPECT_EQ(u32(slot + 2928), c.track ? 11u : 0u) << c.current;
@@ -110,23 +129,25 @@ TEST_F(PushContestBoutTest, NoStartSignalWhileTheModeByteIsOne) {
 }
 
 // A contestant whose motion frame n lies in its move's window e+40 <= n <
-// e+44 keeps its displacement; outside it the ring clamp's displacement is
-// added to x and z. The player who is out is never committed.
+// e+44 keeps its joint base and displacement; outside it both are cleared,
+// the ring clamp runs and the displacement it leaves is added to x and z and
+// cleared again. The player who is out is never committed. Here the support
+// joint of player 0 lies 4 along x from the platform centre and that of
+// player 1 4 along z, with a ring radius of 1: the clamp brings the cleared
+// displacement (c0 in every lane) to c0 - 4 (K1 - 1/4) on that axis.
 TEST_F(PushContestBoutTest, PositionCommitOutsideTheMovesFrameWindow) {
+  quiet_bout();
+  put_f32(kRingRadius, 1.0f);
+  put_vec(kR + 64, 2 * kZero, 2 * kZero, 2 * kZero, 2 * kZero);  // the centre
+  put_vec(kJoints + kSupportJoint, 4.0f, 0.0f, 0.0f, 0.0f);
+  put_vec(kJoints + 2048 + kSupportJoint, 0.0f, 0.0f, 4.0f, 0.0f);
+  const float clamped = kZero - 4.0f * (kOne - 0.25f);
   p(0).move_id = 5;
   p(1).move_id = 6;
   for (uint32_t move : {5u, 6u}) {
     put_u32(kMoveTable + 48 * move + 40, 10);
     put_u32(kMoveTable + 48 * move + 44, 20);
   }
-  answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kRingClamp) {
-      const uint32_t i = guest::r32(c.r4);
-      p(i).displacement.x = 1.5f + static_cast<float>(i);
-      p(i).displacement.z = -2.25f;
-      p(i).joint_base.x = 5.0f;
-    }
-  };
   struct Case {
     int32_t out;
     uint32_t n0, n1;
@@ -139,49 +160,57 @@ TEST_F(PushContestBoutTest, PositionCommitOutsideTheMovesFrameWindow) {
       put_f32(character(i) + 12, 10.0f);
       put_f32(character(i) + 20, 20.0f);
       put_u32(0x834271F0 + 288 * i, i == 0 ? c.n0 : c.n1);
+      p(i).joint_base = {7.0f, 7.0f, 7.0f, 7.0f};
+      p(i).displacement = {3.0f, 3.0f, 3.0f, 3.0f};
     }
-    calls.clear();
     call(sub_8269AF08);
     const bool commit[2] = {c.commit0, c.commit1};
-    size_t clamps = 0;
     for (uint32_t i = 0; i < 2; ++i) {
-      clamps += commit[i];
-      EXPECT_EQ(f32(character(i) + 12), commit[i] ? 11.5f + static_cast<float>(i) : 10.0f)
+      const float dx = i == 0 ? clamped : kZero, dz = i == 0 ? kZero : clamped;
+      EXPECT_EQ(f32(character(i) + 12), commit[i] ? 10.0f + dx : 10.0f)
           << c.n0 << " " << c.n1 << " player " << i;
-      EXPECT_EQ(f32(character(i) + 20), commit[i] ? 17.75f : 20.0f) << i;
-      if (commit[i]) {
-        EXPECT_EQ(p(i).displacement.x, kZero) << "cleared after the commit";
-        EXPECT_EQ(p(i).joint_base.x, 5.0f) << "only the displacement is cleared again";
-      }
+      EXPECT_EQ(f32(character(i) + 20), commit[i] ? 20.0f + dz : 20.0f) << i;
+      EXPECT_EQ(p(i).displacement.x, commit[i] ? kZero : 3.0f) << i;
+      EXPECT_EQ(p(i).displacement.z, commit[i] ? kZero : 3.0f) << i;
+      EXPECT_EQ(p(i).joint_base.x, commit[i] ? kZero : 7.0f) << i;
     }
-    EXPECT_EQ(calls_to(kRingClamp).size(), clamps);
     EXPECT_EQ(r().next_state, c.out != 0 ? contest::kStateBoutResult : 0);
     r().next_state = 0;
   }
 }
 
-// The bout's frame count runs up, and each facing goes through the turn
-// routine with the player's target heading and turn-step word.
+// The bout's frame count runs up, and each facing is turned toward the
+// target heading that the bout frame has just set for that player, by the
+// player's own turn step: in the first frames of an attack both turn toward
+// the opponent (here straight along z, the heading constant -1 and the side
+// constants c0 and 2 give the targets 1125 and 3000 with 1000 units a
+// radian). Player 0 is less than a step away and arrives (its step word is
+// cleared); player 1 turns one step the short way round.
 TEST_F(PushContestBoutTest, BoutFrameCountsUpAndTurnsBothFacings) {
+  quiet_bout();
+  put_u32(kMoveTable + 44, 100);  // move 0 inside its window: no commit
+  put_f32(0x8228B9A4, -1.0f);
+  put_f32(0x82064320, 2.0f);
+  put_f32(0x823EB94C, 1000.0f);
   r().phase_frames = 4;
-  p(0).target_heading = 1000;
-  p(1).target_heading = 64000;
+  for (uint32_t i = 0; i < 2; ++i) {
+    p(i).action_state = 1;
+    p(i).target_heading = 7;
+    put_f32(character(i) + 12, 10.0f);
+  }
+  put_f32(character(0) + 20, 20.0f);
+  put_f32(character(1) + 20, 10.0f);
   put_u32(character(0) + 24, 300);
-  put_u32(character(1) + 24, 500);
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kTurn) c.r3 = guest::r32(c.r4) + 7;
-  };
+  put_u32(character(1) + 24, 40000);
   call(sub_8269AF08);
   EXPECT_EQ(r().phase_frames, 5);
   EXPECT_EQ(r().fade_rate, -1);
-  const auto turns = calls_to(kTurn);
-  ASSERT_EQ(turns.size(), 2u);
-  EXPECT_EQ(turns[0].r5, 1000u);
-  EXPECT_EQ(turns[0].r6, kR + 128 + 16);
-  EXPECT_EQ(turns[1].r5, 64000u);
-  EXPECT_EQ(turns[1].r6, kR + 336 + 16);
-  EXPECT_EQ(u32(character(0) + 24), 307u);
-  EXPECT_EQ(u32(character(1) + 24), 507u);
+  EXPECT_EQ(p(0).target_heading, 1125);
+  EXPECT_EQ(p(1).target_heading, 3000);
+  EXPECT_EQ(u32(character(0) + 24), 1125u);
+  EXPECT_EQ(p(0).turn_step, 0);
+  EXPECT_EQ(u32(character(1) + 24), 40000u + 2730u);
+  EXPECT_EQ(p(1).turn_step, 2730);
 }
 
 // The bout result credits the winner (the player who is not out) and points

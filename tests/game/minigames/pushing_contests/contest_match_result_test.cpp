@@ -8,7 +8,6 @@ namespace {
 
 constexpr uint32_t kMoneyWordAddress = 0x826ED880;
 constexpr uint32_t kAddMoney = 0x826CAAA8;
-constexpr uint32_t kClosingPose = 0x8269DC08;
 constexpr uint32_t kMoney = 0x83986DA8;  // the current girl's money word
 constexpr uint32_t kPayout = 0x8341F988;
 constexpr uint32_t kCountdown = 0x8341F984;
@@ -69,9 +68,14 @@ TEST_F(PushContestMatchResultTest, PrizeOfTheMatchByTheOpponentsBouts) {
   }
 }
 
-// The winner stands at the platform's middle in its closing pose; the
-// closing scene is set on camera track 0.
+// The winner stands at the platform's middle in its closing pose (the pose
+// move, one of its girl's closing motions by the draw); the closing scene is
+// set on camera track 0.
 TEST_F(PushContestMatchResultTest, WinnerTakesTheClosingPoseOnTrackZero) {
+  put_u8(character(1) + 1, 0x22);
+  put_u8(contest::kGirlIndexTable + 0x22, 7);  // closing motions 1208 to 1211
+  set_draws({draw_of(2, 4)});
+  p(0).move_id = 5;
   put_f32(0x821CB07C, 1.0f);
   put_f32(0x823EBD64, 2.0f);
   put_f32(0x821CB084, 3.0f);
@@ -84,9 +88,11 @@ TEST_F(PushContestMatchResultTest, WinnerTakesTheClosingPoseOnTrackZero) {
   EXPECT_EQ(f32(character(1) + 16), 2.0f);
   EXPECT_EQ(f32(character(1) + 20), 3.0f);
   EXPECT_EQ(f32(character(0) + 12), 0.0f);
-  const auto poses = calls_to(kClosingPose);
-  ASSERT_EQ(poses.size(), 1u);
-  EXPECT_EQ(poses[0].r4, 1u);
+  EXPECT_EQ(p(1).move_id, 86);
+  EXPECT_EQ(u8(character(1) + 11), 1) << "posed";
+  EXPECT_EQ(u16(character(1) + 52), 1210u);
+  EXPECT_EQ(p(0).move_id, 5) << "the loser keeps its move";
+  EXPECT_EQ(u8(character(0) + 11), 0);
   EXPECT_EQ(r().phase_frames, 30);
   EXPECT_EQ(r().fade_rate, -1);
   EXPECT_EQ(static_cast<int32_t>(u32(0x82E253F4)), 5);

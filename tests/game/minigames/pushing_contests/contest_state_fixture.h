@@ -1,15 +1,18 @@
 // A pushing contest for the state tests: the contest record and its player
 // blocks in place, the image constants the states read given values of their
-// own, the state table of the image, and a trace of the routines not yet
+// own, the state table of the image, rows of the move table, draws of the
+// shared generator chosen by the test, and a trace of the routines not yet
 // translated that the states call (with r3 to r6); a test answers them
 // through `answer`.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "game_test.h"
-#include "minigames/pushing_contests/push_contest.h"
+#include "minigames/pushing_contests/push_contest_moves.h"
+#include "minigames/volleyball/random_draws.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
@@ -55,6 +58,31 @@ class ContestStateFixture : public GameTest {
   contest::PushContestState& r() { return contest::contest_state(base); }
   contest::PushContestPlayer& p(uint32_t i) { return r().players[i]; }
   static uint32_t character(uint32_t i) { return contest::kCharacterStates + 152 * i; }
+
+  // Move table row m: its motion, action state, random group and the request
+  // byte its start sends; the other words stay as the test leaves them.
+  void put_move(int32_t m, uint32_t motion, int32_t state, int32_t group, int32_t request = 0) {
+    auto& e = guest::at<contest::PushContestMove>(base, contest::move_address(m));
+    e.motion = motion;
+    e.state = state;
+    e.group = group;
+    e.request = request;
+  }
+
+  // The next draws of the engine's shared generator give the words `values`;
+  // draw_of(k, n) is the word that makes a draw in [0, n) give k.
+  static constexpr uint32_t kEngineRandom = 0x83DC6870;
+  void set_draws(const std::vector<uint32_t>& values) {
+    put_f32(kRandomScale, std::ldexp(1.0f, -32));
+    for (uint32_t i = 0; i < values.size(); ++i)
+      put_u32(kEngineRandom + 4 * i, untempered_word(values[i]));
+    put_u32(kEngineRandom + 2496, kEngineRandom);
+    put_u32(kEngineRandom + 2500, 600);
+  }
+  uint32_t draws_made() const { return (u32(kEngineRandom + 2496) - kEngineRandom) / 4; }
+  static uint32_t draw_of(uint32_t k, uint32_t count) {
+    return static_cast<uint32_t>((k + 0.5) * 4294967296.0 / count);
+  }
 
   std::vector<Call> calls_to(uint32_t address) const {
     std::vector<Call> found;

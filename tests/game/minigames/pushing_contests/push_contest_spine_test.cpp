@@ -93,9 +93,12 @@ TEST_F(PushContestSpineTest, StateOutsideTheTableCallsNoHandler) {
 }
 
 // Paused or suspended by the mode byte, the intro's count stands while the
-// pad input of both players still runs each frame.
+// pad input of both players still runs each frame (it shifts their direction
+// histories by one entry a frame).
 TEST_F(PushContestSpineTest, PauseAndModeByteHoldTheStatesButNotThePadInput) {
   put_state_table();
+  put_u8(character(0), 1);  // both on the computer: no pad is read
+  put_u8(character(1), 1);
   struct Case {
     uint8_t pause, mode;
     int32_t phase_after;  // after two frames
@@ -107,15 +110,17 @@ TEST_F(PushContestSpineTest, PauseAndModeByteHoldTheStatesButNotThePadInput) {
     r().intro_skip = 0;
     contest::kPauseByte(base) = c.pause;
     contest::kModeByte(base) = c.mode;
-    calls.clear();
+    for (uint32_t i = 0; i < 2; ++i) {
+      r().x_history[i][0] = i == 0 ? 1 : -1;
+      r().y_history[i][0] = i == 0 ? -1 : 1;
+    }
     frame();
     frame();
     EXPECT_EQ(r().phase_frames, c.phase_after) << int{c.pause} << " " << int{c.mode};
-    const auto input = calls_to(0x8269D6D0);
-    ASSERT_EQ(input.size(), 4u);
-    for (uint32_t k = 0; k < 4; ++k) {
-      EXPECT_EQ(input[k].r3, kR);
-      EXPECT_EQ(input[k].r4, k % 2);
+    for (uint32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(r().x_history[i][2], i == 0 ? 1 : -1) << i;
+      EXPECT_EQ(r().y_history[i][2], i == 0 ? -1 : 1) << i;
+      EXPECT_EQ(r().x_history[i][1], 0) << i;
     }
   }
 }

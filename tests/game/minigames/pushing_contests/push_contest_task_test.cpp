@@ -1,6 +1,7 @@
 // The pushing contest's task on script fiber slot 4: state 0's enter once at
 // the start with the start matrix set, then one contest frame per scheduler
-// pass with the running word stored again each frame.
+// pass with the running word stored again each frame. A frame shows in the
+// direction histories, which the pad input shifts once a frame.
 #include "core/main_loop/main_loop_test.h"
 #include "minigames/pushing_contests/push_contest.h"
 
@@ -25,11 +26,18 @@ TEST_F(PushContestTaskTest, EntersStateZeroOnceThenOneFramePerPass) {
   s.next_state = 5;
   s.phase_frames = 9;
   s.platform_enabled = 1;
+  // Both contestants on the computer: the pad input only shifts the histories.
+  put_u8(contest::kCharacterStates, 1);
+  put_u8(contest::kCharacterStates + contest::kCharacterStateSize, 1);
+  s.x_history[0][0] = 1;
+  s.y_history[1][0] = -1;
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     make_scheduler_fiber(c, b);
     create_task(c, b, 4, 0x82699CC0);
     sub_8258CC00(c, b);
-    EXPECT_EQ(trace, (std::vector<std::string>{"enter 0", "8269D6D0", "8269D6D0"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"enter 0"}));
+    EXPECT_EQ(s.x_history[0][1], 1) << "one frame";
+    EXPECT_EQ(s.y_history[1][1], -1);
     EXPECT_EQ(s.running, 1);
     EXPECT_EQ(s.state, 0);
     EXPECT_EQ(s.next_state, 0);
@@ -40,7 +48,10 @@ TEST_F(PushContestTaskTest, EntersStateZeroOnceThenOneFramePerPass) {
     clear_trace();
     s.running = 0;
     sub_8258CC00(c, b);
-    EXPECT_EQ(trace, (std::vector<std::string>{"8269D6D0", "8269D6D0"}));
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(s.x_history[0][2], 1) << "one more frame";
+    EXPECT_EQ(s.y_history[1][2], -1);
+    EXPECT_EQ(s.x_history[0][1], 0);
     EXPECT_EQ(s.running, 1);
     c.r3 = 4;
     sub_8258CE60(c, b);
