@@ -1,8 +1,9 @@
 // A small pushing contest for the contact tests: the contest record and its
 // two players, the characters' positions, facings and joint rows, the move
-// table rows a test fills, the zero and unit values of the image, and a trace
-// of the routines not yet translated that the contact code calls (a test
-// answers them through `answer`).
+// table rows a test fills, the zero and unit values of the image, a ready
+// sound manager for the move sounds, and a trace of the routines not yet
+// translated that the contact code calls (a test answers them through
+// `answer`).
 #pragma once
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "minigames/pushing_contests/contact_geometry.h"
 #include "platform/kernel/kernel_exports.h"
 #include "ppc/unbuilt_routine.h"
+#include "support/sound_probe.h"
 
 namespace velra::test {
 
@@ -46,9 +48,16 @@ constexpr uint32_t kThresholdOne = 0x82E53AA4, kThresholdTwo = 0x821CB09C;
 constexpr uint32_t kThresholdThree = 0x8228BBA8, kThresholdOther = 0x821CB094;
 constexpr uint32_t kMinCentre = 0x8228A57C, kEdgeUnits = 0x823EB96C, kEdgeLimit = 0x822006C8;
 constexpr uint32_t kEdgeStraight = 0x821E28D0, kEdgeSlant = 0x821D1990;
-// Unbuilt routines the contact code calls.
-constexpr uint32_t kStartMove = 0x8269DAD0, kGroupMember = 0x8269DE38;
-constexpr uint32_t kMoveSound = 0x8269F3A8, kSequence = 0x826F42B0;
+// The unbuilt routine the contact code calls.
+constexpr uint32_t kSequence = 0x826F42B0;
+// Move sounds: a push (action state 1) and a shove (state 2).
+constexpr uint32_t kPushSound = 429, kShoveSound = 428;
+
+// A move sound: its event and where it plays.
+struct MoveSound {
+  uint32_t event;
+  Vec4 at;
+};
 
 class ContactFixture : public GameTest {
  protected:
@@ -59,6 +68,7 @@ class ContactFixture : public GameTest {
     // The shared generator's lock, for the stagger's draws.
     ctx.r3 = kEngineRandom + game::engine::kMtRandomLock;
     RtlInitializeCriticalSection(ctx, base);
+    sound.ready({kPushSound, kShoveSound});
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
                        guest::r32(c.r6), guest::r32(c.r7), guest::r32(c.r8), c.f1, c.f2,
@@ -116,6 +126,15 @@ class ContactFixture : public GameTest {
   void move_word(uint32_t move, uint32_t offset, uint32_t value) {
     put_u32(move_entry(static_cast<int32_t>(move)) + offset, value);
   }
+  // The move sounds played, in order (each at its contestant's root point).
+  std::vector<MoveSound> move_sounds() const {
+    std::vector<MoveSound> out;
+    for (const PlayedVoice& v : sound.voices()) {
+      const uint32_t at = v.address + 64;
+      out.push_back({v.cue, {f32(at), f32(at + 4), f32(at + 8), f32(at + 12)}});
+    }
+    return out;
+  }
   // Calls of one unbuilt routine.
   std::vector<ContactCall> calls_of(uint32_t address) const {
     std::vector<ContactCall> out;
@@ -124,6 +143,7 @@ class ContactFixture : public GameTest {
     return out;
   }
 
+  SoundProbe sound{ctx, base};
   std::vector<ContactCall> calls;
   std::function<void(uint32_t, PPCContext&, uint8_t*)> answer;
 };

@@ -167,10 +167,17 @@ TEST_F(PushContestContactTest, ReachTestFlagsCountedHits) {
     player(0).action_state = c.state0;
     player(1).action_state = c.state1;
     player(1).mode = c.mode1;
+    sound.forget();
     step();
     EXPECT_EQ(player(1).was_hit.get(), c.hit ? 1 : 0);
-    // The exchange resolution ran and took the landed hit.
-    EXPECT_EQ(calls_of(kMoveSound).size(), c.hit ? 1u : 0u);
+    // The exchange resolution ran and took the landed hit: contestant 0's
+    // move sounds at her root.
+    const auto sounds = move_sounds();
+    ASSERT_EQ(sounds.size(), c.hit ? 1u : 0u);
+    if (c.hit) {
+      EXPECT_EQ(sounds[0].event, c.state0 == 1 ? kPushSound : kShoveSound);
+      EXPECT_EQ(sounds[0].at, (Vec4{0.0f, 0.0f, 0.0f, 0.0f}));
+    }
     EXPECT_EQ(player(0).landed_hit.get(), 0);
     EXPECT_EQ(player(0).was_hit.get(), 0);
   }
@@ -190,7 +197,13 @@ TEST_F(PushContestContactTest, ClosedWindowAndBothHits) {
   step();
   EXPECT_EQ(player(0).was_hit.get(), 1);
   EXPECT_EQ(player(1).was_hit.get(), 1);
-  EXPECT_EQ(calls_of(kMoveSound).size(), 2u);
+  // Contestant 0's push sounds first, at her root, then contestant 1's.
+  const auto sounds = move_sounds();
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(sounds[0].event, kPushSound);
+  EXPECT_EQ(sounds[0].at, (Vec4{0.0f, 0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(sounds[1].event, kPushSound);
+  EXPECT_EQ(sounds[1].at, (Vec4{0.0f, 0.0f, 1.5f, 0.0f}));
 }
 
 TEST_F(PushContestContactTest, SideStepWidensTheBodyByTheOpponentsFacing) {

@@ -16,6 +16,29 @@ constexpr uint32_t kWeights = 0x82AC0704;
 constexpr uint32_t kMix = 0x820BD90C, kGain = 0x8228B9B0;
 constexpr uint32_t kBack = 0x821CB0F0, kForward = 0x821CB0F4;
 constexpr float kUnset = -7.25f;
+// Move table row words (action state, random group), the character's busy
+// byte that a move start sets, the chained start mode, and "no move".
+constexpr uint32_t kMoveState = 8, kMoveGroup = 20, kBusy = 56;
+constexpr int32_t kChained = 3, kNone = 88;
+
+// The move groups the exchanges draw from, each with one member (so no draw
+// is random): the follow-up group 12 and the reaction groups. Group 43's
+// member is move 0, which a draw that wrongly left out move 0 would lose.
+struct GroupMember {
+  uint32_t group, member;
+};
+constexpr GroupMember kMembers[] = {
+    {12, 30}, {34, 81}, {43, 0},  {46, 83}, {49, 84},
+    {52, 85}, {61, 86}, {64, 87}, {70, 80}, {76, 82},
+};
+constexpr uint32_t member_of(uint32_t group) {
+  for (const GroupMember& g : kMembers)
+    if (g.group == group) return g.member;
+  return 0xFFFFFFFF;
+}
+// Where each contestant's move sound plays: her root joint's row, raised
+// (the joint bases are 0; a height leaves the lean of the posture alone).
+constexpr float kSoundHeight[2] = {2.0f, 6.0f};
 
 class PushContestExchangeTest : public ContactFixture {
  protected:
@@ -35,10 +58,11 @@ class PushContestExchangeTest : public ContactFixture {
     put_u8(character_address(1) + kCharacterCode, 21);
     put_u8(kGirlIndexTable + 20, 3);
     put_u8(kGirlIndexTable + 21, 5);
-    // A group draw answers 100 + the group.
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kGroupMember) c.r3 = 100 + guest::r32(c.r5);
-    };
+    for (const GroupMember& g : kMembers) {
+      move_word(g.member, kMoveGroup, g.group);
+      move_word(g.member, kMoveState, 1);
+    }
+    move_word(90, kMoveState, 1);
     edge_out(0);
     contest().heave_velocity = 0.5f;
     for (uint32_t i = 0; i < 2; ++i) {
@@ -47,6 +71,9 @@ class PushContestExchangeTest : public ContactFixture {
       player(i).braced = 1;
       player(i).cpu_plan = 3;
       player(i).cpu_countdown = 9;
+      player(i).last_move = kNone;
+      player(i).last_group = kNone;
+      joint_at(i, kJointRoot, {0.0f, kSoundHeight[i], 0.0f, 0.0f});
     }
     move_word(7, kMoveFollowUp, 90);
     move_word(8, kMoveFollowUp, 90);
@@ -71,20 +98,45 @@ class PushContestExchangeTest : public ContactFixture {
     player(0).landed_hit = h0;
     player(1).landed_hit = h1;
   }
+  // Each resolution starts from the contestants' moves 7 and 8, no move
+  // remembered and no move started, and no sound played.
   void resolve() {
+    for (uint32_t i = 0; i < 2; ++i) {
+      player(i).move_id = 7 + i;
+      player(i).last_move = kNone;
+      player(i).last_group = kNone;
+      put_u8(character_address(i) + kBusy, 0);
+    }
+    sound.forget();
     ctx.r3 = kPushContestState;
     sub_8269CBD0(ctx, base);
   }
-  // (contestant, move) of every move start.
-  std::vector<std::pair<uint32_t, uint32_t>> starts() const {
-    std::vector<std::pair<uint32_t, uint32_t>> out;
-    for (const auto& c : calls_of(kStartMove)) {
-      EXPECT_EQ(c.r6, 0u);
-      out.emplace_back(c.r4, c.r5);
+  using Starts = std::vector<std::pair<uint32_t, uint32_t>>;
+  // (contestant, move) of the moves the resolution started: a start marks
+  // the character busy. Every start is chained, not decided: the members'
+  // push state keeps the chained mode.
+  Starts starts() {
+    Starts out;
+    for (uint32_t i = 0; i < 2; ++i) {
+      if (u8(character_address(i) + kBusy) == 0) continue;
+      EXPECT_EQ(player(i).mode.get(), kChained) << i;
+      out.emplace_back(i, static_cast<uint32_t>(player(i).move_id.get()));
     }
     return out;
   }
-  using Starts = std::vector<std::pair<uint32_t, uint32_t>>;
+  // (contestant, event) of the move sounds played, the contestant told by
+  // where the sound plays.
+  Starts sounds() const {
+    Starts out;
+    for (const MoveSound& m : move_sounds()) {
+      const uint32_t i = m.at == Vec4{0.0f, kSoundHeight[0], 0.0f, 0.0f}   ? 0
+                         : m.at == Vec4{0.0f, kSoundHeight[1], 0.0f, 0.0f} ? 1
+                                                                           : 99;
+      out.emplace_back(i, m.event);
+    }
+    return out;
+  }
+  static uint32_t sound_of(int32_t state) { return state == 1 ? kPushSound : kShoveSound; }
 };
 
 TEST_F(PushContestExchangeTest, SingleExchangeByOutcome) {
@@ -135,10 +187,8 @@ TEST_F(PushContestExchangeTest, SingleExchangeByOutcome) {
       EXPECT_EQ(s.r3 | s.r5 | s.r7 | s.r8, 0u);
       EXPECT_EQ(s.r6, 1u);
     }
-    const auto sounds = calls_of(kMoveSound);
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0].r4, c.attacker);
-    EXPECT_EQ(sounds[0].r5, static_cast<uint32_t>(c.attacker == 0 ? c.s0 : c.s1));
+    // The attacker's move sounds by her action state.
+    EXPECT_EQ(sounds(), (Starts{{c.attacker, sound_of(c.attacker == 0 ? c.s0 : c.s1)}}));
     EXPECT_EQ(player(c.attacker).landed_hit.get(), 0);
     // The defender's brace and plans are dropped, and she staggers.
     EXPECT_EQ(player(d).braced.get(), 0);
@@ -155,22 +205,19 @@ TEST_F(PushContestExchangeTest, SingleExchangeStartsFollowUpAndReaction) {
     uint32_t follow_up;
     Starts started;
   };
-  // Outcome 3 (class 0): the defender reacts from group 43.
+  // Outcome 3 (class 0): the defender reacts from group 43, whose member
+  // move 0 is drawn only when the reaction excludes nothing.
   const Case cases[] = {
-      {12, {{0, 112}, {1, 143}}},  // a group: one of its members
-      {90, {{0, 90}, {1, 143}}},   // a move id as it stands
-      {0xFFFF, {{1, 143}}},        // no follow-up: the attacker starts nothing
+      {12, {{0, 30}, {1, 0}}},  // a group: one of its members
+      {90, {{0, 90}, {1, 0}}},  // a move id as it stands
+      {0xFFFF, {{1, 0}}},       // no follow-up: the attacker starts nothing
   };
   for (const Case& c : cases) {
-    calls.clear();
     move_word(7, kMoveFollowUp, c.follow_up);
     states(1, 0, 1, 1);
     hits(1, 0);
     resolve();
     EXPECT_EQ(starts(), c.started) << c.follow_up;
-    const auto draws = calls_of(kGroupMember);
-    ASSERT_FALSE(draws.empty());
-    EXPECT_EQ(draws.back().r6, 88u);  // the reaction excludes nothing
   }
 }
 
@@ -182,11 +229,12 @@ TEST_F(PushContestExchangeTest, FourAgainstFourGoesByGirlWeights) {
   };
   // The lighter girl's fall is softened to 2; equal weights favour
   // contestant 1. Contestant 0 reacts to contestant 1's attack (group 52 for
-  // a 2, 70 for a 4) and contestant 1 draws without contestant 0's move.
+  // a 2, 70 for a 4), contestant 1 to contestant 0's.
+  const uint32_t two = member_of(52), four = member_of(70);
   const Case cases[] = {
-      {50, 40, 2, {{0, 152}, {1, 170}}},
-      {50, 50, 1, {{0, 170}, {1, 152}}},
-      {40, 50, 1, {{0, 170}, {1, 152}}},
+      {50, 40, 2, {{0, two}, {1, four}}},
+      {50, 50, 1, {{0, four}, {1, two}}},
+      {40, 50, 1, {{0, four}, {1, two}}},
   };
   for (const Case& c : cases) {
     calls.clear();
@@ -203,10 +251,6 @@ TEST_F(PushContestExchangeTest, FourAgainstFourGoesByGirlWeights) {
     // The larger impact (8), not the sum (10).
     EXPECT_EQ(contest().heave_velocity.get(), 8.5f);
     EXPECT_EQ(starts(), c.started);
-    const auto draws = calls_of(kGroupMember);
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].r6, 88u);
-    EXPECT_EQ(draws[1].r6, c.started[0].second);
   }
 }
 
@@ -219,9 +263,10 @@ TEST_F(PushContestExchangeTest, PushOffOfContestantOneSoftensTheOtherAttack) {
   // Contestant 1's outcome 1 on contestant 0 at the edge is a push-off (5).
   // Contestant 0's 3 becomes a 1 (reaction group 34), her 4 a 2 (52);
   // contestant 0 reacts to the push-off from group 61.
+  const uint32_t push_off = member_of(61);
   const Case cases[] = {
-      {1, 1, {{0, 161}, {1, 134}}, 4.5f},  // 5 (entry 2) against 1 (entry 0)
-      {1, 1, {{0, 161}, {1, 152}}, 4.5f},  // 5 against 2 (entry 1)
+      {1, 1, {{0, push_off}, {1, member_of(34)}}, 4.5f},  // 5 (entry 2) against 1 (entry 0)
+      {1, 1, {{0, push_off}, {1, member_of(52)}}, 4.5f},  // 5 against 2 (entry 1)
   };
   for (uint32_t n = 0; n < 2; ++n) {
     const Case& c = cases[n];
@@ -255,11 +300,8 @@ TEST_F(PushContestExchangeTest, SimultaneousExchangeClearsBothSides) {
     EXPECT_EQ(player(i).cpu_plan.get() | player(i).cpu_countdown.get(), 0);
     EXPECT_EQ(player(i).turn_step.get(), 2730);
   }
-  const auto sounds = calls_of(kMoveSound);
-  ASSERT_EQ(sounds.size(), 2u);
-  EXPECT_EQ(sounds[0].r4, 0u);
-  EXPECT_EQ(sounds[1].r4, 1u);
-  EXPECT_EQ(sounds[1].r5, 2u);
+  // Both shoves sound, contestant 0's first.
+  EXPECT_EQ(sounds(), (Starts{{0, kShoveSound}, {1, kShoveSound}}));
   // Contestant 1's edge test ran for contestant 0's attack (no push-off).
   EXPECT_EQ(player(1).fall_height.get(), 0.0f);
 }
@@ -389,23 +431,20 @@ TEST_F(PushContestPostureTest, ReactionByCodeAndPosture) {
       {2, {0.0f, 0.0f, 0.0f, 0.0f}, 52},
   };
   for (const Case& c : cases) {
-    calls.clear();
     joint_at(1, kJointRoot, c.root);
-    EXPECT_EQ(reaction(1, c.code, 0, 55), 100 + c.group) << c.code;
-    const auto draws = calls_of(kGroupMember);
-    ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].r4, 1u);
-    EXPECT_EQ(draws[0].r6, 88u);  // no exclusion without the flag
+    // Without the flag the move named to exclude is drawn all the same.
+    EXPECT_EQ(reaction(1, c.code, 0, member_of(c.group)), member_of(c.group)) << c.code;
   }
-  calls.clear();
-  reaction(1, 1, 1, 55);
-  EXPECT_EQ(calls_of(kGroupMember).at(0).r6, 55u);
+  // With the flag it is left out: group 34 has no member left and gives its
+  // own id; another excluded move leaves the member.
+  joint_at(1, kJointRoot, {0.0f, 0.0f, 0.0f, 0.0f});
+  EXPECT_EQ(reaction(1, 1, 1, member_of(34)), 34u);
+  EXPECT_EQ(reaction(1, 1, 1, member_of(43)), member_of(34));
 }
 
 TEST_F(PushContestPostureTest, CodeWithoutReactionStartsNothing) {
   EXPECT_EQ(reaction(1, 0, 0, 0), 0xFFFFu);
   EXPECT_EQ(reaction(1, 6, 0, 0), 0xFFFFu);
-  EXPECT_TRUE(calls_of(kGroupMember).empty());
 }
 
 }  // namespace
