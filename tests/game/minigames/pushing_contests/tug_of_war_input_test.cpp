@@ -178,3 +178,16 @@ TEST_F(TugOfWarInputTest, TheEffortButtonActsForEightFrames) {
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+// A ring that was never set up (every entry 0 frames) ends the look-back
+// after one round instead of searching for ever.
+TEST_F(TugOfWarInputTest, TheLookBackEndsAfterOneRoundOfTheRing) {
+  for (TugOfWarInputEntry& e : input_ring(base, 0).entries) e = {0, 0, 0x10};
+  EXPECT_EQ(recent(0), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test

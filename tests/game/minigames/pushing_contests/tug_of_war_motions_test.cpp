@@ -219,3 +219,31 @@ TEST_F(TugOfWarMotionsTest, SetUpFillsThePlayerRingAndFirstWait) {
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+// Lists the game data would end with 0xFFFF: an empty list takes its marker
+// without a draw, and a list without a marker is read for 256 entries at most.
+TEST_F(TugOfWarMotionsTest, EmptyAndUnendedVariantListsStayBounded) {
+  motion(40, 3, 1, kNoMotion, {});
+  words({7});
+  start(0, 40);
+  EXPECT_EQ(character(base, 0).animation.get(), kNoMotion);
+  EXPECT_EQ(player(base, 0).random_variant.get(), 0u);
+  EXPECT_EQ(draws_taken(), 0u);
+
+  motion(41, 0, 1, kNoMotion, {}, 1);
+  motion(42, 3, 1, kNoMotion, {}, 1);
+  const uint32_t list = motion_row(base, 41).variants.get();
+  for (uint32_t i = 0; i < 400; ++i) put_u16(list + 2 * i, static_cast<uint16_t>(1000 + i));
+  character(base, 1).animation = 1;
+  words({300, 300});
+  start(0, 41);  // kind 0: 256 entries, 300 mod 256 = 44
+  EXPECT_EQ(character(base, 0).animation.get(), 1044);
+  start(0, 42);  // any other kind: the same count
+  EXPECT_EQ(character(base, 0).animation.get(), 1044);
+}
+
+}  // namespace
+}  // namespace velra::test
