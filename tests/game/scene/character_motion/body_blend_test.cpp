@@ -1,10 +1,12 @@
 // The blend step of a body: transition counter, blend ramps, the attachment
 // matrices of the race and the pushing contest, and the run of the limbs.
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "body_fixture.h"
 #include "core/engine/shader_state.h"
+#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -162,10 +164,25 @@ TEST_F(BodyBlendTest, ContestAttachmentTurnsTheLegsAboutTheRootOntoTheSurfaceNor
   put_f32(0x823EBBF0, 1e-5f);
   engine::store_vec4(base, 0x823E9600, {1, 1, 1, 1});
   engine::store_vec4(base, 0x823E9610, {0, 0, 0, 1});
+  // The contest's platform, tilted along x so that its floor rises by -0.75
+  // per unit of x: its normal is (0.6, 0.8, 0). The platform's height query
+  // answers the same floor until it is translated.
+  static constexpr uint32_t kContest = 0x83CAF200;
   const engine::Vec4 normal{0.6f, 0.8f, 0.0f, 0.0f};
-  fake(0x8269F0A8, [&](PPCContext& c, uint8_t* b) {
-    EXPECT_EQ(guest::r32(c.r4), 0x83CAF200u);
-    engine::store_vec4(b, guest::r32(c.r3), normal);
+  put_f32(0x82063DE0, 1.0f);
+  put_f32(0x8228B9B0, 0.25f);
+  engine::store_vec4(base, kContest + 64, {3.0f, 1.0f, -2.0f, 0.0f});
+  put_f32(kContest + 88, std::atan(-0.75f));
+  struct ObserverReset {
+    ~ObserverReset() { game::set_unbuilt_observer(nullptr); }
+  } reset;
+  game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t* b) {
+    if (address != 0x8269C220) return;
+    EXPECT_EQ(guest::r32(c.r3), kContest);
+    const float dx = guest::v128_element(c.v[1], 0) - guest::load_f32(b, kContest + 64);
+    const float dz = guest::v128_element(c.v[1], 2) - guest::load_f32(b, kContest + 72);
+    c.f1 = std::tan(guest::load_f32(b, kContest + 88)) * dx -
+           std::tan(guest::load_f32(b, kContest + 80)) * dz;
   });
   put_matrix(kBones + 64 * 15, HostMatrix::rotation(1, 0.4) * HostMatrix::translation(2, 1, -1));
   put_u32(0x834204BC, 1);
