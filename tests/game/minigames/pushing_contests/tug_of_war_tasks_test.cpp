@@ -79,6 +79,9 @@ TEST_F(TugOfWarTasksTest, TheModeByteStopsOnlyTheStateHandlers) {
   state_record(base).state = 4;
   kStateCopy(base) = 4;
   state_record(base).state_frames = 10;
+  // The display is active in state 4: each call adds the fade step to the level.
+  hud_fade(base).step = 1;
+  hud_fade(base).maximum = 100;
   std::vector<int> displays, frames;
   std::vector<uint16_t> copies;
   run({[](uint8_t* b) {
@@ -87,7 +90,7 @@ TEST_F(TugOfWarTasksTest, TheModeByteStopsOnlyTheStateHandlers) {
        },
        [](uint8_t* b) { character(b, 1).motion = 0x2345; }, [](uint8_t* b) { kModeByte(b) = 0; }},
       [&](size_t, uint8_t* b) {
-        displays.push_back(count("826A0F80"));
+        displays.push_back(hud_fade(b).level.get());
         frames.push_back(state_record(b).state_frames.get());
         copies.push_back(player(b, 1).previous_motion.get());
       });
