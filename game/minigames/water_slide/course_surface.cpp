@@ -1,0 +1,82 @@
+// Sampling of the slide's course surface: the clamped fetch of one control
+// point, the split of a parameter range into curve segments, a row of the
+// grid evaluated along the course, the two tangents of the surface and its
+// normal. The slide's ride step, projection, rider pose and camera call
+// these; they only read the course grid.
+#include <cstdint>
+
+#include "minigames/water_slide/course_math.h"
+#include "velra_pch.h"
+
+namespace velra::game::water_slide::course {
+
+Lanes lateral_tangent(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s) {
+  const Segment seg = locate(base, x, g.last_row);
+  Lanes p[4] = {};
+  for (int k = 0; k < seg.count; ++k) p[k] = row_point(base, g, offset_index(seg.first, k), s);
+  return segment_derivative(ctx, base, seg, p);
+}
+
+Lanes along_tangent(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s) {
+  const Segment seg = locate(base, s, g.last_column);
+  Lanes p[4] = {};
+  for (int k = 0; k < seg.count; ++k) p[k] = column_point(base, g, x, offset_index(seg.first, k));
+  return segment_derivative(ctx, base, seg, p);
+}
+
+}  // namespace velra::game::water_slide::course
+
+using namespace velra::game::water_slide;
+using namespace velra::game::water_slide::course;
+
+// ---- Control point fetch: r3 = 16-byte destination, r5 = row, r6 = column,
+// both clamped into the grid; the point in v0 and at r3.
+PPC_FUNC_IMPL(__imp__sub_826A8518) {
+  const Lanes p =
+      fetch(base, grid(base), static_cast<int32_t>(ctx.r5), static_cast<int32_t>(ctx.r6));
+  set_vreg(ctx, 0, p);
+  store(base, guest::r32(ctx.r3), p);
+}
+
+// ---- Segment locator: r3 = the `SlideSegment` to fill, r5 = last index N of
+// the range, f1 = parameter.
+PPC_FUNC_IMPL(__imp__sub_826A8FF8) {
+  const Segment s = locate(base, static_cast<float>(ctx.f1), static_cast<int32_t>(ctx.r5));
+  auto& out = guest::at<SlideSegment>(base, guest::r32(ctx.r3));
+  out.u = s.u;
+  out.kind = s.kind;
+  out.first = s.first;
+  out.count = s.count;
+}
+
+// ---- Row evaluation: r3 = destination, r4 = the course grid record (its last
+// column index bounds the curve), r5 = row, f1 = along-course parameter; the
+// point in v1 and at r3.
+PPC_FUNC_IMPL(__imp__sub_826A8580) {
+  Grid g = grid(base);
+  g.last_column = static_cast<int32_t>(guest::load_u32(base, guest::r32(ctx.r4) + 4));
+  const Lanes p = row_point(base, g, static_cast<int32_t>(ctx.r5), static_cast<float>(ctx.f1));
+  set_vreg(ctx, 1, p);
+  store(base, guest::r32(ctx.r3), p);
+}
+
+// ---- Lateral tangent, along-course tangent and normal at (f1 = x, f2 = s),
+// stored at r3. The normal is the along-course tangent crossed with the
+// lateral one, not normalised.
+PPC_FUNC_IMPL(__imp__sub_826A8DE0) {
+  const uint32_t out = guest::r32(ctx.r3);
+  store(base, out,
+        lateral_tangent(ctx, base, grid(base), static_cast<float>(ctx.f1),
+                        static_cast<float>(ctx.f2)));
+}
+PPC_FUNC_IMPL(__imp__sub_826A8EA8) {
+  const uint32_t out = guest::r32(ctx.r3);
+  store(
+      base, out,
+      along_tangent(ctx, base, grid(base), static_cast<float>(ctx.f1), static_cast<float>(ctx.f2)));
+}
+PPC_FUNC_IMPL(__imp__sub_826A8F70) {
+  const uint32_t out = guest::r32(ctx.r3);
+  store(base, out,
+        normal(ctx, base, grid(base), static_cast<float>(ctx.f1), static_cast<float>(ctx.f2)));
+}
