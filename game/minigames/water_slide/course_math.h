@@ -70,32 +70,65 @@ inline int32_t offset_index(int32_t i, int32_t d) {
 
 // ---- The grid ----
 
+// What one query of the course reads of the image and the grid record, read
+// once when the query starts (nothing here changes while it runs): the grid's
+// size and row addresses, the zero and unit values, the cubic coefficients,
+// the end segments' bases and the segment-kind routines with their bases.
 struct Grid {
+  static constexpr int32_t kCachedRows = 64;
   uint32_t rows;
   int32_t last_column;
   int32_t last_row;
+  bool rows_cached;  // row_address holds every row's address
+  float zero, one;
+  float c[4];
+  Mat4 first_end, last_end;
+  // Per segment kind: the table's routine and, for a known segment blend
+  // entry, its basis and point count (0 for any other routine).
+  uint32_t kind_routine[3];
+  int kind_points[3];
+  Mat4 kind_basis[3];
+  uint32_t row_address[kCachedRows];
 };
 
+// Fills the segment-kind fields of g from the image's table.
+void resolve_segment_kinds(const uint8_t* base, Grid& g);
+
 inline Grid grid(const uint8_t* base) {
-  return {guest::load_u32(base, kSlideCourseGridAddress),
-          static_cast<int32_t>(guest::load_u32(base, kSlideCourseGridAddress + 4)),
-          static_cast<int32_t>(guest::load_u32(base, kSlideCourseGridAddress + 8))};
+  Grid g;
+  g.rows = guest::load_u32(base, kSlideCourseGridAddress);
+  g.last_column = static_cast<int32_t>(guest::load_u32(base, kSlideCourseGridAddress + 4));
+  g.last_row = static_cast<int32_t>(guest::load_u32(base, kSlideCourseGridAddress + 8));
+  g.rows_cached = g.last_row >= 0 && g.last_row < Grid::kCachedRows;
+  if (g.rows_cached) {
+    for (int32_t r = 0; r <= g.last_row; ++r)
+      g.row_address[r] = guest::load_u32(base, g.rows + 4 * static_cast<uint32_t>(r));
+  }
+  g.zero = image_float(base, 0x823E9434);
+  g.one = image_float(base, 0x82063DE0);
+  for (uint32_t i = 0; i < 4; ++i) g.c[i] = image_float(base, kSlideCubicCoefficients + 4 * i);
+  g.first_end = engine::lanes::load_mat4(base, kSlideFirstSegmentBasis);
+  g.last_end = engine::lanes::load_mat4(base, kSlideLastSegmentBasis);
+  resolve_segment_kinds(base, g);
+  return g;
+}
+
+// The control point as stored, row and column taken as given, read as the
+// vector load reads it (the low four address bits ignored).
+inline Lanes fetch_raw(const uint8_t* base, const Grid& g, int32_t row, int32_t column) {
+  const uint32_t points =
+      g.rows_cached && static_cast<uint32_t>(row) <= static_cast<uint32_t>(g.last_row)
+          ? g.row_address[row]
+          : guest::load_u32(base, g.rows + 4 * static_cast<uint32_t>(row));
+  return engine::lanes::load_vec(base, (points + 16 * static_cast<uint32_t>(column)) & ~15u);
 }
 
 // The control point of row `row` and column `column`, both clamped into the
-// grid (first raised to 0, then lowered to the last index), read as the
-// vector load reads it (the low four address bits ignored).
+// grid (first raised to 0, then lowered to the last index).
 inline Lanes fetch(const uint8_t* base, const Grid& g, int32_t row, int32_t column) {
   row = std::min(std::max(row, 0), g.last_row);
   column = std::min(std::max(column, 0), g.last_column);
-  const uint32_t points = guest::load_u32(base, g.rows + 4 * static_cast<uint32_t>(row));
-  return engine::lanes::load_vec(base, (points + 16 * static_cast<uint32_t>(column)) & ~15u);
-}
-
-// The control point as stored, row and column taken as given.
-inline Lanes fetch_raw(const uint8_t* base, const Grid& g, int32_t row, int32_t column) {
-  const uint32_t points = guest::load_u32(base, g.rows + 4 * static_cast<uint32_t>(row));
-  return engine::lanes::load_vec(base, (points + 16 * static_cast<uint32_t>(column)) & ~15u);
+  return fetch_raw(base, g, row, column);
 }
 
 // ---- Segments ----
@@ -111,12 +144,10 @@ struct Segment {
 // segment up to the unit value (u = p, so also below zero), the last from
 // last - 1 on (u = p - (last - 1), so also beyond last), else the middle
 // segment of four points from one index before p's whole part.
-inline Segment locate(const uint8_t* base, float p, int32_t last) {
-  if (!(image_float(base, 0x82063DE0) < p)) return {p, kSlideSegmentFirst, 0, 3};
+inline Segment locate(float zero, float one, float p, int32_t last) {
+  if (!(one < p)) return {p, kSlideSegmentFirst, 0, 3};
   const float u = p - static_cast<float>(offset_index(last, -1));
-  if (!(u < image_float(base, 0x823E9434))) {
-    return {u, kSlideSegmentLast, offset_index(last, -2), 3};
-  }
+  if (!(u < zero)) return {u, kSlideSegmentLast, offset_index(last, -2), 3};
   const int32_t i = guest::to_s32(p);
   return {p - static_cast<float>(i), kSlideSegmentMiddle, offset_index(i, -1), 4};
 }
@@ -128,14 +159,11 @@ inline Segment locate(const uint8_t* base, float p, int32_t last) {
 //   w0 = c3 t^3 + t^2 + c3 t          w1 = c1 t^3 + c0 t^2 + 1
 //   w2 = -c1 t^3 - c2 t^2 - c3 t      w3 = -c3 t^3 + c3 t^2
 // and the points summed in order.
-inline Lanes cubic_blend(const uint8_t* base, float t, const Lanes (&p)[4]) {
-  const uint32_t c = kSlideCubicCoefficients;
-  const float c0 = image_float(base, c), c1 = image_float(base, c + 4);
-  const float c2 = image_float(base, c + 8), c3 = image_float(base, c + 12);
-  const float one = image_float(base, 0x82063DE0);
+inline Lanes cubic_blend(const Grid& g, float t, const Lanes (&p)[4]) {
+  const float c0 = g.c[0], c1 = g.c[1], c2 = g.c[2], c3 = g.c[3];
   const float t2 = t * t, t3 = t2 * t;
   const float w0 = (c3 * t3 + t2) + c3 * t;
-  const float w1 = (c1 * t3 + c0 * t2) + one;
+  const float w1 = (c1 * t3 + c0 * t2) + g.one;
   const float w2 = (-(c1 * t3) - c2 * t2) - c3 * t;
   const float w3 = -(c3 * t3) + c3 * t2;
   Lanes r = add(mul(p[0], splat(w0)), mul(p[1], splat(w1)));
@@ -149,8 +177,7 @@ inline Lanes cubic_blend(const uint8_t* base, float t, const Lanes (&p)[4]) {
 // with the square term; the derivative blends of the segment-kind routines
 // four with it and three without.
 template <int Points, bool Square>
-inline Lanes basis_blend(const uint8_t* base, const Mat4& b, float u, const Lanes* p) {
-  const float one = image_float(base, 0x82063DE0);
+inline Lanes basis_blend(float one, const Mat4& b, float u, const Lanes* p) {
   Lanes w = add(mul(engine::lanes::lanes_of(b, 0), splat(one)),
                 mul(engine::lanes::lanes_of(b, 1), splat(u)));
   if constexpr (Square) w = add(w, mul(engine::lanes::lanes_of(b, 2), splat(u * u)));
@@ -170,8 +197,8 @@ inline Lanes basis_blend(const uint8_t* base, const Mat4& b, float u, const Lane
 // first where p is below the unit value), extrapolated beyond the ends.
 // `point` clamps its index.
 template <typename Point>
-inline Lanes curve_point(const uint8_t* base, float p, int32_t last, Point point) {
-  const float zero = image_float(base, 0x823E9434), one = image_float(base, 0x82063DE0);
+inline Lanes curve_point(const Grid& g, float p, int32_t last, Point point) {
+  const float zero = g.zero, one = g.one;
   const int32_t i = guest::to_s32(p);
   const float f = p - static_cast<float>(i);
   if (f == zero && !(p < zero) && !(p > static_cast<float>(last))) return point(i);
@@ -179,37 +206,28 @@ inline Lanes curve_point(const uint8_t* base, float p, int32_t last, Point point
   if (one < p && p < before_last) {
     const Lanes q[4] = {point(offset_index(i, -1)), point(i), point(offset_index(i, 1)),
                         point(offset_index(i, 2))};
-    return cubic_blend(base, f, q);
+    return cubic_blend(g, f, q);
   }
-  float u;
-  int32_t first;
-  uint32_t basis;
-  if (p < one) {
-    u = p;
-    first = 0;
-    basis = kSlideFirstSegmentBasis;
-  } else {
-    u = p - before_last;
-    first = offset_index(last, -2);
-    basis = kSlideLastSegmentBasis;
-  }
+  const bool first_segment = p < one;
+  const float u = first_segment ? p : p - before_last;
+  const int32_t first = first_segment ? 0 : offset_index(last, -2);
   const Lanes q[3] = {point(first), point(offset_index(first, 1)), point(offset_index(first, 2))};
-  return basis_blend<3, true>(base, engine::lanes::load_mat4(base, basis), u, q);
+  return basis_blend<3, true>(one, first_segment ? g.first_end : g.last_end, u, q);
 }
 
 // Row r of the grid at the along-course parameter s.
 inline Lanes row_point(const uint8_t* base, const Grid& g, int32_t r, float s) {
-  return curve_point(base, s, g.last_column, [&](int32_t k) { return fetch(base, g, r, k); });
+  return curve_point(g, s, g.last_column, [&](int32_t k) { return fetch(base, g, r, k); });
 }
 
 // Column c of the grid at the lateral parameter x.
 inline Lanes column_point(const uint8_t* base, const Grid& g, float x, int32_t c) {
-  return curve_point(base, x, g.last_row, [&](int32_t k) { return fetch(base, g, k, c); });
+  return curve_point(g, x, g.last_row, [&](int32_t k) { return fetch(base, g, k, c); });
 }
 
 // The surface at (x, s): the rows around x evaluated at s, blended across.
 inline Lanes surface_point(const uint8_t* base, const Grid& g, float x, float s) {
-  return curve_point(base, x, g.last_row, [&](int32_t k) { return row_point(base, g, k, s); });
+  return curve_point(g, x, g.last_row, [&](int32_t k) { return row_point(base, g, k, s); });
 }
 
 // ---- Tangents and normal ----
@@ -218,7 +236,8 @@ inline Lanes surface_point(const uint8_t* base, const Grid& g, float x, float s)
 // table names for the segment's kind (points by value, u in f1, result in
 // v1). The known routines are the segment blend entries; their blend is
 // formed here. Any other routine is called.
-Lanes segment_derivative(PPCContext& ctx, uint8_t* base, const Segment& s, const Lanes (&p)[4]);
+Lanes segment_derivative(PPCContext& ctx, uint8_t* base, const Grid& g, const Segment& s,
+                         const Lanes (&p)[4]);
 
 // d/dx and d/ds of the surface at (x, s), and their cross product, the
 // along-course tangent crossed with the lateral one (unnormalised).
@@ -234,6 +253,15 @@ inline Lanes cross(Lanes b, Lanes a) {
   const Lanes a1 = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
   return sub(mul(b1, a2), mul(b2, a1));
 }
+
+// The surface point and both tangents at (x, s), evaluated as the surface
+// point, the lateral tangent and the along-course tangent are, in that
+// order; each row at s that the point and the lateral tangent share is
+// evaluated once.
+struct SurfaceFrame {
+  Lanes point, lateral, along;
+};
+SurfaceFrame surface_frame(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s);
 
 inline Lanes normal(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s) {
   const Lanes a = lateral_tangent(ctx, base, g, x, s);

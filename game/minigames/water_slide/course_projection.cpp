@@ -14,21 +14,21 @@ namespace velra::game::water_slide::course {
 namespace {
 
 struct Step {
-  Lanes coordinates;  // base + step
-  Lanes offset;       // W - S(coordinates)
-  Lanes error;        // offset - y N(coordinates)
-  float residual;     // |error|
+  Lanes coordinates;     // base + step
+  Lanes offset;          // W - S(coordinates)
+  Lanes error;           // offset - y N(coordinates)
+  float residual;        // |error|
+  Lanes lateral, along;  // the tangents at the coordinates
 };
 
 // The step routine: the coordinates B + d, the offset of W from their surface
 // point and the residual that leaves out their height along the normal.
 Step step(PPCContext& ctx, uint8_t* base, const Grid& g, Lanes world, Lanes d, Lanes b) {
   const Lanes p = add(d, b);
-  const float x = lane(p, 0), s = lane(p, 2);
-  const Lanes offset = sub(world, surface_point(base, g, x, s));
-  const Lanes n = normal(ctx, base, g, x, s);
-  const Lanes error = sub(offset, mul(n, splat(lane(p, 1))));
-  return {p, offset, error, length(error)};
+  const SurfaceFrame f = surface_frame(ctx, base, g, lane(p, 0), lane(p, 2));
+  const Lanes offset = sub(world, f.point);
+  const Lanes error = sub(offset, mul(cross(f.along, f.lateral), splat(lane(p, 1))));
+  return {p, offset, error, length(error), f.lateral, f.along};
 }
 
 bool finite(Lanes v) {
@@ -70,6 +70,11 @@ Lanes project(PPCContext& ctx, uint8_t* base, Lanes guess, Lanes world) {
     for (int32_t r = 0; r <= g.last_row; ++r) {
       for (int64_t k = from; k <= to; ++k) {
         const Lanes q = sub(world, fetch_raw(base, g, r, static_cast<int32_t>(k)));
+        // A squared length well above the best one's square cannot give a
+        // smaller length (the lengths are within a few units in the last
+        // place of the square root): only closer points are measured.
+        const float q2 = squared_length(q);
+        if (q2 > best * best * 1.0001f) continue;
         const float d = length(q);
         if (d < best) {
           best = d;
@@ -84,10 +89,18 @@ Lanes project(PPCContext& ctx, uint8_t* base, Lanes guess, Lanes world) {
   Lanes b = _mm_load_ps(start), c = b;
   best = length(e);
   const float tolerance = image_float(base, kSlideProjectionTolerance);
+  // Where every segment-kind routine is a blend entry the tangents are pure,
+  // and those the chosen step found at its coordinates serve the next step's
+  // matrix; any other routine is called for every tangent.
+  const bool pure = g.kind_points[0] != 0 && g.kind_points[1] != 0 && g.kind_points[2] != 0;
+  bool known = false;
+  Lanes a = _mm_setzero_ps(), t = _mm_setzero_ps();
   for (int n = 0; n < kSlideProjectionSteps && best > tolerance; ++n) {
-    const float x = lane(c, 0), s = lane(c, 2);
-    const Lanes a = lateral_tangent(ctx, base, g, x, s);
-    const Lanes t = along_tangent(ctx, base, g, x, s);
+    if (!known) {
+      const float x = lane(c, 0), s = lane(c, 2);
+      a = lateral_tangent(ctx, base, g, x, s);
+      t = along_tangent(ctx, base, g, x, s);
+    }
     const Mat4 m = inverse(ctx, base, a, cross(t, a), t);
     // The step d with d.x A + d.y N + d.z T = e.
     Lanes d = mul(engine::lanes::lanes_of(m, 0), splat(lane(e, 0)));
@@ -106,6 +119,9 @@ Lanes project(PPCContext& ctx, uint8_t* base, Lanes guess, Lanes world) {
     // height is already in them.
     c = chosen.coordinates;
     e = chosen.error;
+    a = chosen.lateral;
+    t = chosen.along;
+    known = pure;
     if (chosen.residual < best) {
       b = c;
       best = chosen.residual;

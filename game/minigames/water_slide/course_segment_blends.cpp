@@ -50,14 +50,20 @@ void forward_to_blend(PPCContext& ctx, uint8_t* base, const SegmentBlendEntry& e
 
 }  // namespace
 
-Lanes segment_derivative(PPCContext& ctx, uint8_t* base, const Segment& s, const Lanes (&p)[4]) {
-  const uint32_t routine =
-      guest::load_u32(base, kSlideSegmentKindRoutines + 4 * static_cast<uint32_t>(s.kind));
-  if (const SegmentBlendEntry* e = entry_of(routine)) {
-    const Mat4 b = engine::lanes::load_mat4(base, e->basis);
-    return e->points == 4 ? basis_blend<4, true>(base, b, s.u, p)
-                          : basis_blend<3, false>(base, b, s.u, p);
+void resolve_segment_kinds(const uint8_t* base, Grid& g) {
+  for (uint32_t kind = 0; kind < 3; ++kind) {
+    g.kind_routine[kind] = guest::load_u32(base, kSlideSegmentKindRoutines + 4 * kind);
+    const SegmentBlendEntry* e = entry_of(g.kind_routine[kind]);
+    g.kind_points[kind] = e != nullptr ? e->points : 0;
+    if (e != nullptr) g.kind_basis[kind] = engine::lanes::load_mat4(base, e->basis);
   }
+}
+
+Lanes segment_derivative(PPCContext& ctx, uint8_t* base, const Grid& g, const Segment& s,
+                         const Lanes (&p)[4]) {
+  const uint32_t routine = g.kind_routine[s.kind];
+  if (g.kind_points[s.kind] == 4) return basis_blend<4, true>(g.one, g.kind_basis[s.kind], s.u, p);
+  if (g.kind_points[s.kind] == 3) return basis_blend<3, false>(g.one, g.kind_basis[s.kind], s.u, p);
   // Another routine: the points by value in r3..r10 (each as two doublewords,
   // the first element in the high word), u in f1.
   for (int i = 0; i < 4; ++i) {

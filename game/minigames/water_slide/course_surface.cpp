@@ -10,18 +10,59 @@
 
 namespace velra::game::water_slide::course {
 
-Lanes lateral_tangent(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s) {
-  const Segment seg = locate(base, x, g.last_row);
+namespace {
+
+// The derivative across the rows at x of the rows that `row` gives.
+template <typename Row>
+Lanes lateral_of(PPCContext& ctx, uint8_t* base, const Grid& g, float x, Row&& row) {
+  const Segment seg = locate(g.zero, g.one, x, g.last_row);
   Lanes p[4] = {};
-  for (int k = 0; k < seg.count; ++k) p[k] = row_point(base, g, offset_index(seg.first, k), s);
-  return segment_derivative(ctx, base, seg, p);
+  for (int k = 0; k < seg.count; ++k) p[k] = row(offset_index(seg.first, k));
+  return segment_derivative(ctx, base, g, seg, p);
+}
+
+// Rows of the grid at one along-course parameter, each evaluated once (a
+// segment and its surface point use at most four).
+struct RowsAt {
+  const uint8_t* base;
+  const Grid& g;
+  float s;
+  int32_t index[4];
+  Lanes value[4];
+  int n = 0;
+  Lanes operator()(int32_t r) {
+    for (int i = 0; i < n; ++i)
+      if (index[i] == r) return value[i];
+    const Lanes v = row_point(base, g, r, s);
+    if (n < 4) {
+      index[n] = r;
+      value[n++] = v;
+    }
+    return v;
+  }
+};
+
+}  // namespace
+
+Lanes lateral_tangent(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s) {
+  return lateral_of(ctx, base, g, x, [&](int32_t r) { return row_point(base, g, r, s); });
+}
+
+SurfaceFrame surface_frame(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s) {
+  RowsAt rows{base, g, s, {}, {}};
+  const auto row = [&rows](int32_t r) { return rows(r); };
+  SurfaceFrame f;
+  f.point = curve_point(g, x, g.last_row, row);
+  f.lateral = lateral_of(ctx, base, g, x, row);
+  f.along = along_tangent(ctx, base, g, x, s);
+  return f;
 }
 
 Lanes along_tangent(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s) {
-  const Segment seg = locate(base, s, g.last_column);
+  const Segment seg = locate(g.zero, g.one, s, g.last_column);
   Lanes p[4] = {};
   for (int k = 0; k < seg.count; ++k) p[k] = column_point(base, g, x, offset_index(seg.first, k));
-  return segment_derivative(ctx, base, seg, p);
+  return segment_derivative(ctx, base, g, seg, p);
 }
 
 }  // namespace velra::game::water_slide::course
@@ -41,7 +82,8 @@ PPC_FUNC_IMPL(__imp__sub_826A8518) {
 // ---- Segment locator: r3 = the `SlideSegment` to fill, r5 = last index N of
 // the range, f1 = parameter.
 PPC_FUNC_IMPL(__imp__sub_826A8FF8) {
-  const Segment s = locate(base, static_cast<float>(ctx.f1), static_cast<int32_t>(ctx.r5));
+  const Segment s = locate(image_float(base, 0x823E9434), image_float(base, 0x82063DE0),
+                           static_cast<float>(ctx.f1), static_cast<int32_t>(ctx.r5));
   auto& out = guest::at<SlideSegment>(base, guest::r32(ctx.r3));
   out.u = s.u;
   out.kind = s.kind;

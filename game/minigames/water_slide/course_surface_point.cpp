@@ -22,7 +22,9 @@ void blend_body(PPCContext& ctx, uint8_t* base) {
   const uint32_t area = guest::stack_arg_address(guest::r32(ctx.r1), 8);
   Lanes p[Points];
   for (int i = 0; i < Points; ++i) p[i] = engine::lanes::load_vec(base, area + 16 * i);
-  set_vreg(ctx, 1, basis_blend<Points, Square>(base, b, static_cast<float>(ctx.f1), p));
+  set_vreg(
+      ctx, 1,
+      basis_blend<Points, Square>(image_float(base, 0x82063DE0), b, static_cast<float>(ctx.f1), p));
 }
 
 }  // namespace
