@@ -288,4 +288,15 @@ inline float length(Lanes v) {
   return guest::flush_denormal(q * refined);
 }
 
+// v scaled to unit length over x, y and z (all four lanes), by the estimate r
+// of 1 / sqrt(q) refined once as r + r (0.5 - 0.5 q r^2); zero length gives
+// the zero vector.
+inline Lanes normalised(Lanes v) {
+  const float q = squared_length(v);
+  if (q == 0.0f) return _mm_setzero_ps();
+  const float r = guest::flush_denormal(1.0f / std::sqrt(q));
+  const float refined = r + r * (0.5f - ((0.5f * q) * r) * r);
+  return mul(v, splat(guest::flush_denormal(refined)));
+}
+
 }  // namespace velra::game::water_slide::course

@@ -22,17 +22,6 @@ constexpr uint32_t kLift = 0x8219AB34;         // distance of the display positi
 constexpr uint32_t kAngleOffset = 0x8228B9A4;  // taken off the decomposition's second angle
 constexpr uint32_t kFrameUp = 0x40, kFrameHeading = 0x50, kFrameAttitude = 0x60;
 
-// v scaled to unit length over x, y and z (all four lanes), by the estimate r
-// of 1 / sqrt(q) refined once as r + r (0.5 - 0.5 q r^2); zero length gives
-// the zero vector.
-Lanes normalised(Lanes v) {
-  const float q = squared_length(v);
-  if (q == 0.0f) return _mm_setzero_ps();
-  const float r = guest::flush_denormal(1.0f / std::sqrt(q));
-  const float refined = r + r * (0.5f - ((0.5f * q) * r) * r);
-  return mul(v, splat(guest::flush_denormal(refined)));
-}
-
 // a x b over x, y and z; the w lane is 0.
 Lanes cross3(Lanes a, Lanes b) { return with_w(cross(a, b), 0.0f); }
 
