@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "guest_world.h"
+#include "host_inverse.h"
 #include "minigames/water_slide/course_fixture.h"
 
 namespace velra::bench {
@@ -133,38 +134,14 @@ struct Host {
   static float length(const V& v) { return std::sqrt((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]); }
 
   static M inverse(const M& m) {
-    const auto& a = m;
-    const float s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
-    const float s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
-    const float s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
-    const float s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
-    const float s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
-    const float s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
-    const float c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
-    const float c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
-    const float c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
-    const float c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
-    const float c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
-    const float c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
-    const float r = 1.0f / (s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0);
-    M o;
-    o[0] = {(a[1][1] * c5 - a[1][2] * c4 + a[1][3] * c3) * r,
-            (-a[0][1] * c5 + a[0][2] * c4 - a[0][3] * c3) * r,
-            (a[3][1] * s5 - a[3][2] * s4 + a[3][3] * s3) * r,
-            (-a[2][1] * s5 + a[2][2] * s4 - a[2][3] * s3) * r};
-    o[1] = {(-a[1][0] * c5 + a[1][2] * c2 - a[1][3] * c1) * r,
-            (a[0][0] * c5 - a[0][2] * c2 + a[0][3] * c1) * r,
-            (-a[3][0] * s5 + a[3][2] * s2 - a[3][3] * s1) * r,
-            (a[2][0] * s5 - a[2][2] * s2 + a[2][3] * s1) * r};
-    o[2] = {(a[1][0] * c4 - a[1][1] * c2 + a[1][3] * c0) * r,
-            (-a[0][0] * c4 + a[0][1] * c2 - a[0][3] * c0) * r,
-            (a[3][0] * s4 - a[3][1] * s2 + a[3][3] * s0) * r,
-            (-a[2][0] * s4 + a[2][1] * s2 - a[2][3] * s0) * r};
-    o[3] = {(-a[1][0] * c3 + a[1][1] * c1 - a[1][2] * c0) * r,
-            (a[0][0] * c3 - a[0][1] * c1 + a[0][2] * c0) * r,
-            (-a[3][0] * s3 + a[3][1] * s1 - a[3][2] * s0) * r,
-            (a[2][0] * s3 - a[2][1] * s1 + a[2][2] * s0) * r};
-    return o;
+    game::engine::Mat4 a;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) a.m[i][j] = m[i][j];
+    const game::engine::Mat4 o = host_inverse(a);
+    M out;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) out[i][j] = o.m[i][j];
+    return out;
   }
 
   struct Step {

@@ -89,6 +89,10 @@ struct Grid {
   int kind_points[3];
   Mat4 kind_basis[3];
   uint32_t row_address[kCachedRows];
+  // Where every cached row is 16-byte aligned and lies below the high
+  // region as a whole, its host address: a fetch is then one load.
+  bool rows_direct;
+  const uint8_t* row_host[kCachedRows];
 };
 
 // Fills the segment-kind fields of g from the image's table.
@@ -100,9 +104,16 @@ inline Grid grid(const uint8_t* base) {
   g.last_column = static_cast<int32_t>(guest::load_u32(base, kSlideCourseGridAddress + 4));
   g.last_row = static_cast<int32_t>(guest::load_u32(base, kSlideCourseGridAddress + 8));
   g.rows_cached = g.last_row >= 0 && g.last_row < Grid::kCachedRows;
+  g.rows_direct = g.rows_cached && g.last_column >= 0;
   if (g.rows_cached) {
-    for (int32_t r = 0; r <= g.last_row; ++r)
-      g.row_address[r] = guest::load_u32(base, g.rows + 4 * static_cast<uint32_t>(r));
+    const uint64_t row_bytes = 16 * (uint64_t{static_cast<uint32_t>(g.last_column)} + 1);
+    for (int32_t r = 0; r <= g.last_row; ++r) {
+      const uint32_t row = guest::load_u32(base, g.rows + 4 * static_cast<uint32_t>(r));
+      g.row_address[r] = row;
+      g.rows_direct =
+          g.rows_direct && (row & 15) == 0 && row + row_bytes <= guest::kHighRegionStart;
+      g.row_host[r] = base + row;
+    }
   }
   g.zero = image_float(base, 0x823E9434);
   g.one = image_float(base, 0x82063DE0);
@@ -116,6 +127,12 @@ inline Grid grid(const uint8_t* base) {
 // The control point as stored, row and column taken as given, read as the
 // vector load reads it (the low four address bits ignored).
 inline Lanes fetch_raw(const uint8_t* base, const Grid& g, int32_t row, int32_t column) {
+  if (g.rows_direct && static_cast<uint32_t>(row) <= static_cast<uint32_t>(g.last_row) &&
+      static_cast<uint32_t>(column) <= static_cast<uint32_t>(g.last_column)) {
+    const __m128i raw = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(g.row_host[row] + 16 * static_cast<uint32_t>(column)));
+    return _mm_castsi128_ps(engine::lanes::swap_words(raw));
+  }
   const uint32_t points =
       g.rows_cached && static_cast<uint32_t>(row) <= static_cast<uint32_t>(g.last_row)
           ? g.row_address[row]
@@ -125,9 +142,15 @@ inline Lanes fetch_raw(const uint8_t* base, const Grid& g, int32_t row, int32_t 
 
 // The control point of row `row` and column `column`, both clamped into the
 // grid (first raised to 0, then lowered to the last index).
-inline Lanes fetch(const uint8_t* base, const Grid& g, int32_t row, int32_t column) {
+[[gnu::always_inline]] inline Lanes fetch(const uint8_t* base, const Grid& g, int32_t row,
+                                          int32_t column) {
   row = std::min(std::max(row, 0), g.last_row);
   column = std::min(std::max(column, 0), g.last_column);
+  if (g.rows_direct) {
+    const __m128i raw = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(g.row_host[row] + 16 * static_cast<uint32_t>(column)));
+    return _mm_castsi128_ps(engine::lanes::swap_words(raw));
+  }
   return fetch_raw(base, g, row, column);
 }
 
