@@ -277,14 +277,15 @@ inline Lanes cross(Lanes b, Lanes a) {
   return sub(mul(b1, a2), mul(b2, a1));
 }
 
-// The surface point and both tangents at (x, s), evaluated as the surface
-// point, the lateral tangent and the along-course tangent are, in that
-// order; each row at s that the point and the lateral tangent share is
-// evaluated once.
+// The surface point (unless `with_point` is false) and both tangents at
+// (x, s), evaluated as the surface point, the lateral tangent and the
+// along-course tangent are, in that order; each control point and each row
+// at s they share is evaluated once.
 struct SurfaceFrame {
   Lanes point, lateral, along;
 };
-SurfaceFrame surface_frame(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s);
+SurfaceFrame surface_frame(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s,
+                           bool with_point = true);
 
 inline Lanes normal(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s) {
   const Lanes a = lateral_tangent(ctx, base, g, x, s);

@@ -98,8 +98,14 @@ Lanes project(PPCContext& ctx, uint8_t* base, Lanes guess, Lanes world) {
   for (int n = 0; n < kSlideProjectionSteps && best > tolerance; ++n) {
     if (!known) {
       const float x = lane(c, 0), s = lane(c, 2);
-      a = lateral_tangent(ctx, base, g, x, s);
-      t = along_tangent(ctx, base, g, x, s);
+      if (pure) {
+        const SurfaceFrame f = surface_frame(ctx, base, g, x, s, false);
+        a = f.lateral;
+        t = f.along;
+      } else {
+        a = lateral_tangent(ctx, base, g, x, s);
+        t = along_tangent(ctx, base, g, x, s);
+      }
     }
     const Mat4 m = inverse(ctx, base, a, cross(t, a), t);
     // The step d with d.x A + d.y N + d.z T = e.

@@ -21,26 +21,27 @@ Lanes lateral_of(PPCContext& ctx, uint8_t* base, const Grid& g, float x, Row&& r
   return segment_derivative(ctx, base, g, seg, p);
 }
 
-// Rows of the grid at one along-course parameter, each evaluated once (a
-// segment and its surface point use at most four).
-struct RowsAt {
-  const uint8_t* base;
-  const Grid& g;
-  float s;
+// Values of one function of an index, each evaluated once (a segment and
+// its surface point use at most four).
+template <typename F>
+struct Once {
+  F f;
   int32_t index[4];
   Lanes value[4];
   int n = 0;
-  Lanes operator()(int32_t r) {
-    for (int i = 0; i < n; ++i)
-      if (index[i] == r) return value[i];
-    const Lanes v = row_point(base, g, r, s);
+  Lanes operator()(int32_t i) {
+    for (int k = 0; k < n; ++k)
+      if (index[k] == i) return value[k];
+    const Lanes v = f(i);
     if (n < 4) {
-      index[n] = r;
+      index[n] = i;
       value[n++] = v;
     }
     return v;
   }
 };
+template <typename F>
+Once(F) -> Once<F>;
 
 }  // namespace
 
@@ -48,13 +49,37 @@ Lanes lateral_tangent(PPCContext& ctx, uint8_t* base, const Grid& g, float x, fl
   return lateral_of(ctx, base, g, x, [&](int32_t r) { return row_point(base, g, r, s); });
 }
 
-SurfaceFrame surface_frame(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s) {
-  RowsAt rows{base, g, s, {}, {}};
+SurfaceFrame surface_frame(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s,
+                           bool with_point) {
+  // Every control point the rows at s and the columns at x use lies in the
+  // patch of the two segments (the surface point's and the rows' curve
+  // points use a part of their segment): each is fetched once.
+  const Segment across = locate(g.zero, g.one, x, g.last_row);
+  const Segment along = locate(g.zero, g.one, s, g.last_column);
+  Lanes patch[4][4];
+  for (int a = 0; a < across.count; ++a)
+    for (int b = 0; b < along.count; ++b)
+      patch[a][b] = fetch(base, g, offset_index(across.first, a), offset_index(along.first, b));
+  const auto point = [&](int32_t r, int32_t k) {
+    const uint32_t a = static_cast<uint32_t>(r) - static_cast<uint32_t>(across.first);
+    const uint32_t b = static_cast<uint32_t>(k) - static_cast<uint32_t>(along.first);
+    if (a < static_cast<uint32_t>(across.count) && b < static_cast<uint32_t>(along.count))
+      return patch[a][b];
+    return fetch(base, g, r, k);
+  };
+  Once rows{[&](int32_t r) {
+    return curve_point(g, s, g.last_column, [&](int32_t k) { return point(r, k); });
+  }};
   const auto row = [&rows](int32_t r) { return rows(r); };
   SurfaceFrame f;
-  f.point = curve_point(g, x, g.last_row, row);
+  f.point = with_point ? curve_point(g, x, g.last_row, row) : _mm_setzero_ps();
   f.lateral = lateral_of(ctx, base, g, x, row);
-  f.along = along_tangent(ctx, base, g, x, s);
+  Lanes columns[4] = {};
+  for (int k = 0; k < along.count; ++k) {
+    const int32_t column = offset_index(along.first, k);
+    columns[k] = curve_point(g, x, g.last_row, [&](int32_t r) { return point(r, column); });
+  }
+  f.along = segment_derivative(ctx, base, g, along, columns);
   return f;
 }
 
