@@ -27,9 +27,9 @@ using engine::Vec4;
 // k at row address + 16 * k. Every fetch clamps its row into 0..last_row and
 // its column into 0..last_column.
 struct SlideCourseGrid {
-  be<uint32_t> rows;         // +0 (0x82E53AF4): row-pointer array
-  be<int32_t> last_column;   // +4 (0x82E53AF8): Mc, the number of columns minus one
-  be<int32_t> last_row;      // +8 (0x82E53AFC): Mr, the number of rows minus one
+  be<uint32_t> rows;        // +0 (0x82E53AF4): row-pointer array
+  be<int32_t> last_column;  // +4 (0x82E53AF8): Mc, the number of columns minus one
+  be<int32_t> last_row;     // +8 (0x82E53AFC): Mr, the number of rows minus one
 };
 static_assert(sizeof(SlideCourseGrid) == 12);
 static_assert(offsetof(SlideCourseGrid, last_column) == 4 &&
@@ -59,12 +59,12 @@ static_assert(offsetof(SlideSegment, kind) == 4 && offsetof(SlideSegment, first)
 
 // ---- Image data of the course evaluation ----
 
-constexpr uint32_t kSlideCubicCoefficients = 0x822A7640;  // c0..c3 of the middle weights
+constexpr uint32_t kSlideCubicCoefficients = 0x822A7640;    // c0..c3 of the middle weights
 constexpr uint32_t kSlideSegmentKindRoutines = 0x82194B4C;  // 3 code addresses, by kind
-constexpr uint32_t kSlideMatrixLastRow = 0x8219AAC0;      // row 3 of built matrices
+constexpr uint32_t kSlideMatrixLastRow = 0x8219AAC0;        // row 3 of built matrices
 constexpr uint32_t kSlideProjectionTolerance = 0x8228A57C;  // residual that ends a solve
-constexpr int kSlideProjectionSteps = 100;                 // Newton steps at most
-constexpr int32_t kSlideSearchHalfWidth = 5;               // columns either side of the guess
+constexpr int kSlideProjectionSteps = 100;                  // Newton steps at most
+constexpr int32_t kSlideSearchHalfWidth = 5;                // columns either side of the guess
 
 // ---- The course routines in host form ----
 //

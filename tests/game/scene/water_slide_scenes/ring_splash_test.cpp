@@ -8,6 +8,7 @@
 
 #include "core/engine/shader_state.h"
 #include "game_test.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -42,11 +43,12 @@ class WaterSlideRingSplashTest : public GameTest {
         {0x823EB9D4, 0.125f}, {0x82E3C25C, 0.3f},  {0x821E0810, 0.0625f}, {0x82064494, 4.0f}};
     for (const auto& [address, value] : constants) put_f32(address, value);
     engine::store_vec4(base, 0x83957DC0, {0.0f, 8.0f, 0.0f, 0.0f});
-    // The rider frame: a translation by (10, 0, 0).
-    fake(0x826A90C0, [this](PPCContext& c, uint8_t* b) {
-      engine::Mat4 m{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 0, 0, 1}}};
-      engine::store_mat4(b, guest::r32(c.r3), m);
-    });
+    // The rider frame's orientation: heading (0, 0, 1) on the up vector above,
+    // no turn, so the rows are the identity's over the constant last row, a
+    // translation by (10, 0, 0).
+    place_scalar_sine_cosine(base);
+    engine::store_vec4(base, 0x83957DD0, {0.0f, 0.0f, 1.0f, 0.0f});
+    engine::store_vec4(base, 0x8219AAC0, {10.0f, 0.0f, 0.0f, 1.0f});
     fake(0x82417A58, [this](PPCContext& c, uint8_t* b) {
       const float a = static_cast<float>(c.f1);
       turns.push_back(a);

@@ -6,12 +6,15 @@
 
 #include <fmt/format.h>
 
+#include "core/engine/shader_state.h"
 #include "game_test.h"
 
 namespace velra::test {
 namespace {
 
 using guest::r32;
+namespace engine = game::engine;
+using engine::Vec4;
 
 constexpr uint32_t kSlideObj = 0x83E20000;
 constexpr uint32_t kSlideObjTable = 0x83E20100;
@@ -171,7 +174,7 @@ TEST_F(WaterSlideFrameTest, UpdateRunsTheSlideStepsAndGatesOnlyTheCycleAndSurfac
        0,
        1,
        3,
-       {"slot24 r3=83E20200", "82538048 mode=1", "826A9338", "825A7298 r3=83C4502C", "825F83D0"},
+       {"slot24 r3=83E20200", "82538048 mode=1", "825A7298 r3=83C4502C", "825F83D0"},
        false},
       {"other event: draw state and cycle only", 1, 5, 4, 0, 0, 3, {"825A7298"}, true},
       {"no event", 0, 4, 7, 0, 0, 3, {"825A7298"}, true},
@@ -182,7 +185,7 @@ TEST_F(WaterSlideFrameTest, UpdateRunsTheSlideStepsAndGatesOnlyTheCycleAndSurfac
        0,
        0,
        3,
-       {"slot24", "82538048 mode=1", "826A9338", "825A7298", "825F83D0"},
+       {"slot24", "82538048 mode=1", "825A7298", "825F83D0"},
        true},
       {"state 2: effect off, surface pass",
        1,
@@ -191,7 +194,7 @@ TEST_F(WaterSlideFrameTest, UpdateRunsTheSlideStepsAndGatesOnlyTheCycleAndSurfac
        0,
        0,
        3,
-       {"82538048 mode=0", "826A9338", "825A7298", "825F83D0", "8262B080 r3=83C73630"},
+       {"82538048 mode=0", "825A7298", "825F83D0", "8262B080 r3=83C73630"},
        true},
       {"state 4 sub-state 1: effect off",
        1,
@@ -200,7 +203,7 @@ TEST_F(WaterSlideFrameTest, UpdateRunsTheSlideStepsAndGatesOnlyTheCycleAndSurfac
        1,
        0,
        3,
-       {"82538048 mode=0", "826A9338", "825A7298", "825F83D0", "8262B080"},
+       {"82538048 mode=0", "825A7298", "825F83D0", "8262B080"},
        true},
       {"code 44 selects entry s alone",
        1,
@@ -209,7 +212,7 @@ TEST_F(WaterSlideFrameTest, UpdateRunsTheSlideStepsAndGatesOnlyTheCycleAndSurfac
        9,
        0,
        44,
-       {"slot24 r3=83E20200", "82538048 mode=1", "826A9338", "825A7298", "825F83D0", "8262B080"},
+       {"slot24 r3=83E20200", "82538048 mode=1", "825A7298", "825F83D0", "8262B080"},
        true},
   };
   put_u32(kSlideLocationTable + 96, kSlideMethodA);
@@ -220,10 +223,10 @@ TEST_F(WaterSlideFrameTest, UpdateRunsTheSlideStepsAndGatesOnlyTheCycleAndSurfac
   fake(0x82538048, [this](PPCContext&, uint8_t*) {
     trace.push_back(fmt::format("82538048 mode={}", u8(0x82BDCF74)));
   });
-  fake(0x826A9338, [this](PPCContext& c, uint8_t*) {
-    trace.push_back("826A9338");
-    for (uint32_t k = 0; k < 16; ++k) put_u32(r32(c.r3) + 4 * k, 0x100 + k);
-  });
+  // The rider frame at (4, 5, 6) with no up vector: the placement's rows are
+  // zero but the last, the constant row moved to the position.
+  engine::store_vec4(base, 0x83957D80, {4.0f, 5.0f, 6.0f, 0.0f});
+  engine::store_vec4(base, 0x8219AAC0, {0.0f, 0.0f, 0.0f, 1.0f});
   for (uint32_t t : {0x825A7298u, 0x825F83D0u, 0x8262B080u, 0x825A57F8u}) log(t);
   put_u8(0x833B745F, 2);
   for (const auto& tc : cases) {
@@ -237,7 +240,7 @@ TEST_F(WaterSlideFrameTest, UpdateRunsTheSlideStepsAndGatesOnlyTheCycleAndSurfac
     // entry s + 2c = 8 for code 3, entry s = 2 for code 44
     put_u32(0x82B82CF8 + 4 * (tc.code < 44 ? 2 + 2 * tc.code : 2), kSlideLocation);
     put_u32(0x83985694, 39);
-    put_u32(0x82E3C1A0, 0);
+    for (uint32_t k = 0; k < 16; ++k) put_u32(0x82E3C1A0 + 4 * k, 0);
     ctx.r3 = kSlideObj;
     sub_825F4BD8(ctx, base);
     ASSERT_EQ(trace.size(), tc.calls.size()) << tc.name;
@@ -245,7 +248,7 @@ TEST_F(WaterSlideFrameTest, UpdateRunsTheSlideStepsAndGatesOnlyTheCycleAndSurfac
       EXPECT_EQ(trace[k].substr(0, tc.calls[k].size()), tc.calls[k]) << tc.name << " " << k;
     EXPECT_EQ(u32(0x83985694), tc.cycle_advances ? 0u : 39u) << tc.name;
     if (tc.active != 0 && tc.id == 4) {
-      EXPECT_EQ(u32(0x82E3C1A0 + 60), 0x10Fu) << tc.name;
+      EXPECT_EQ(engine::load_vec4(base, 0x82E3C1A0 + 48), (Vec4{4, 5, 6, 1})) << tc.name;
     }
   }
 }
@@ -255,7 +258,7 @@ TEST_F(WaterSlideFrameTest, UpdateAnimatesTheRiderAndRereadsTheEventAfterTheEmit
   put_u32(0x833B7454, 4);
   put_u32(0x8395794C, 2);
   put_u8(0x83957D4D, 1);
-  for (uint32_t t : {0x82538048u, 0x825A57F8u, 0x825A7298u, 0x8262B080u, 0x826A9338u}) log(t);
+  for (uint32_t t : {0x82538048u, 0x825A57F8u, 0x825A7298u, 0x8262B080u}) log(t);
   fake(0x825F83D0, [this](PPCContext&, uint8_t*) { put_u32(0x834204BC, 0); });
   ctx.r3 = kSlideObj;
   sub_825F4BD8(ctx, base);
@@ -274,7 +277,7 @@ TEST_F(WaterSlideFrameTest, UpdateStopsTheSlideStepsWhenTheLocationMethodEndsThe
   put_u32(kSlideLocation, kSlideLocationTable);
   put_u32(kSlideLocationTable + 96, kSlideMethodA);
   fake(kSlideMethodA, [this](PPCContext&, uint8_t*) { put_u32(0x834204BC, 0); });
-  for (uint32_t t : {0x82538048u, 0x826A9338u, 0x825A7298u, 0x825F83D0u, 0x8262B080u}) log(t);
+  for (uint32_t t : {0x82538048u, 0x825A7298u, 0x825F83D0u, 0x8262B080u}) log(t);
   ctx.r3 = kSlideObj;
   sub_825F4BD8(ctx, base);
   ASSERT_EQ(trace.size(), 2u);
@@ -289,7 +292,7 @@ TEST_F(WaterSlideFrameTest, SurfacePhaseWrapsOnceBelowZero) {
   put_u32(0x834204BC, 1);
   put_u32(0x833B7454, 4);
   put_u32(0x8395794C, 2);
-  for (uint32_t t : {0x82538048u, 0x825A7298u, 0x8262B080u, 0x825F83D0u, 0x826A9338u}) log(t);
+  for (uint32_t t : {0x82538048u, 0x825A7298u, 0x8262B080u, 0x825F83D0u}) log(t);
   const float wrap = f32(0x82063DE0);
   for (const Case& c : {Case{0.5f, 0.25f, 0.25f}, Case{0.1f, 0.25f, 0.1f - 0.25f + wrap},
                         Case{0.1f, 2.5f * wrap, 0.1f - 2.5f * wrap + wrap}}) {

@@ -8,6 +8,7 @@
 
 #include "core/engine/shader_state.h"
 #include "game_test.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -37,11 +38,13 @@ class WaterSlideEmitterTest : public GameTest {
     put_f32(0x823EC618, 0.75f);  // ripple strength
     engine::store_vec4(base, 0x83957D80, {1.0f, 2.0f, 3.0f, 1.0f});
     engine::store_vec4(base, 0x833B53C0, {7.0f, 8.0f, 9.0f, 0.0f});
-    // The placement: a translation by (10, 20, 30).
-    fake(0x826A9338, [this](PPCContext& c, uint8_t*) {
-      engine::store_mat4(base, guest::r32(c.r3),
-                         {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 20, 30, 1}}});
-    });
+    // The placement: up (0, 1, 0), heading (0, 0, 1), no turn and no lift,
+    // so the rider frame's position (1, 2, 3) moves the constant last row
+    // (9, 18, 27, 1) to a translation by (10, 20, 30).
+    place_scalar_sine_cosine(base);
+    engine::store_vec4(base, 0x83957DC0, {0.0f, 1.0f, 0.0f, 0.0f});
+    engine::store_vec4(base, 0x83957DD0, {0.0f, 0.0f, 1.0f, 0.0f});
+    engine::store_vec4(base, 0x8219AAC0, {9.0f, 18.0f, 27.0f, 1.0f});
     const std::pair<uint32_t, const char*> spawners[] = {{0x825F6BA8, "aimed ring"},
                                                          {0x825F75A0, "sprays"},
                                                          {0x825F7138, "wide ring"},
