@@ -3,6 +3,7 @@
 
 #include "contest_calls_fixture.h"
 #include "minigames/pushing_contests/push_contest.h"
+#include "minigames/pushing_contests/push_contest_moves.h"
 #include "sound_probe.h"
 
 namespace velra::test {
@@ -10,7 +11,6 @@ namespace {
 
 using namespace velra::game::push_contest;
 
-constexpr uint32_t kMoveStart = 0x8269DAD0;
 constexpr uint32_t kRequests = 0x8342CA10;
 
 uint32_t character(uint32_t i) { return kCharacterStates + kCharacterStateSize * i; }
@@ -71,10 +71,18 @@ TEST_F(PushContestBoutSetupTest, ResetLevelsThePlatformAndClearsTheRequestsOfBot
   r().outcome_four = 1;
   r().phase_frames = 33;
   r().new_bout = 1;
-  // Move 0 asks for a request byte when it starts.
-  answer = [](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address == kMoveStart) guest::store_u8(b, kRequests + guest::r32(c.r4), 5);
-  };
+  // Move 0 is an attacking move with a new motion that sends request byte 5
+  // when it starts; the characters play motion slots 0 and 1.
+  auto& move = guest::at<PushContestMove>(base, move_address(0));
+  move.motion = 0x1234;
+  move.state = 1;
+  move.request = 5;
+  for (uint32_t i = 0; i < 2; ++i) {
+    put_u8(character(i) + 3, static_cast<uint8_t>(i));
+    put_u16(character(i) + 52, 7);
+    r().players[i].move_id = 40;
+    r().players[i].attack_window = 1;
+  }
   ctx.r3 = kPushContestState;
   sub_8269F488(ctx, base);
 
@@ -95,13 +103,16 @@ TEST_F(PushContestBoutSetupTest, ResetLevelsThePlatformAndClearsTheRequestsOfBot
   EXPECT_EQ(u8(kRequests), 0);
   EXPECT_EQ(u8(kRequests + 1), 0);
   EXPECT_EQ(f32(character(1) + 12), 10.0f - 2.0f * static_cast<float>(std::cos(0.5)));
-  const auto starts = calls_to(kMoveStart);
-  ASSERT_EQ(starts.size(), 2u);
+  // Both contestants were started in move 0 by a chaining start (not a
+  // decision), which leaves an attacking move in the chained mode.
   for (uint32_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(starts[i].r3, kPushContestState);
-    EXPECT_EQ(starts[i].r4, i);
-    EXPECT_EQ(starts[i].r5, 0u);
-    EXPECT_EQ(starts[i].r6, 0u);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r().players[i].move_id, 0);
+    EXPECT_EQ(r().players[i].action_state, 1);
+    EXPECT_EQ(r().players[i].mode, kModeChained);
+    EXPECT_EQ(r().players[i].attack_window, 0);
+    EXPECT_EQ(u16(character(i) + 52), 0x1234);
+    EXPECT_EQ(u8(character(i) + 56), 1);
   }
 }
 

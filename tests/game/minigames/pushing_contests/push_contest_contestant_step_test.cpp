@@ -10,7 +10,6 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kJoints = 0x833B5310;
-constexpr uint32_t kEdgeTest = 0x8269ED40;
 constexpr float kFloorOffset = 0.125f, kReach = 0.75f;
 
 class PushContestContestantStepTest : public PushContestFixture {
@@ -47,16 +46,19 @@ TEST_F(PushContestContestantStepTest, StandsOnTheTiltedFloorAndRefreshesItsReach
   put_f32(character(1) + 12, 5.0f);
   put_f32(character(1) + 16, 99.0f);
   put_f32(character(1) + 20, -1.0f);
+  // The reach is refreshed as the horizontal distance of the support nearer
+  // the centre: support B at (3, 4) from it, support A farther out.
+  put_vec(player(1) + 112, 4.0f, 0.0f, 7.0f);
+  put_vec(kJoints + 2048 + 240, 4.0f, 0.0f, 4.0f);
+  put_vec(kJoints + 2048 + 624, 0.0f, -6.0f, 0.0f);
+  put_f32(player(0) + 196, 9.0f);
+  put_f32(player(1) + 196, 9.0f);
   step(1);
   const float floor =
       static_cast<float>(std::tan(0.3f)) * 4.0f - static_cast<float>(std::tan(0.1f)) * -4.0f;
   EXPECT_FLOAT_EQ(f32(character(1) + 16), 2.0f + floor + kFloorOffset);
-  ASSERT_EQ(calls_to(kEdgeTest).size(), 1u);
-  const PushContestCall c = calls_to(kEdgeTest)[0];
-  EXPECT_EQ(c.r3, kR);
-  EXPECT_EQ(c.r4, 1u);
-  EXPECT_EQ(c.r5, 1u);
-  EXPECT_EQ(c.r6, 0u);
+  EXPECT_FLOAT_EQ(f32(player(1) + 196), 5.0f);
+  EXPECT_EQ(f32(player(0) + 196), 9.0f);
 
   // Off the floor, the height is left to the motion.
   set_pword(1, 28, 0);
@@ -81,10 +83,11 @@ TEST_F(PushContestContestantStepTest, ContestantWhoIsOutLeavesTheFloor) {
   struct Case {
     const char* name;
     int32_t out;
-    float a_y, b_y, reach_out;
+    float a_y, b_y, reach;
     int32_t on_floor;
   };
-  // Joint base y 0.5; the support joints' own heights below it.
+  // Joint base y 0.5; the support joints' own heights below it. Support A
+  // stands `reach` out from the centre along x, support B farther.
   const Case cases[] = {
       {"both supports above the plane", 2, -0.25f, -0.375f, 0.0f, 0},
       {"one support on the plane", 2, -0.5f, 0.25f, 0.0f, 1},
@@ -96,10 +99,11 @@ TEST_F(PushContestContestantStepTest, ContestantWhoIsOutLeavesTheFloor) {
     SCOPED_TRACE(c.name);
     set_word(24, c.out);
     set_pword(1, 28, 1);
-    put_vec(player(1) + 112, 7.0f, 0.5f, 2.0f);
+    put_vec(player(1) + 112, c.reach, 0.5f, 0.0f);
     put_vec(kJoints + 2048 + 240, 0.0f, c.a_y, 0.0f);
     put_vec(kJoints + 2048 + 624, 1.0f, c.b_y, 1.0f);
-    put_f32(player(1) + 196, c.reach_out);
+    // A stale reach that would give the other answer: the step measures anew.
+    put_f32(player(1) + 196, c.reach > 1.0f ? 0.0f : 1.5f);
     step(1);
     EXPECT_EQ(pword(1, 28), c.on_floor);
   }
