@@ -8,21 +8,14 @@ namespace velra::game::push_contest {
 
 namespace {
 
-constexpr uint32_t kTextItem = 0x833BC7AC;
-constexpr uint32_t kTransitionItem = 0x833BC7C8;
-constexpr uint32_t kTemplateFrame = 0x70;
-constexpr uint32_t kTemplateLocal = 0x50;
+constexpr uint32_t kTextItem = 0;        // the text item
+constexpr uint32_t kTransitionItem = 1;  // the transition item
 
 void start_item(PPCContext& ctx, uint8_t* base, uint32_t item,
                 const ui_text::DisplayItemTemplate& values) {
-  guest::Frame frame(ctx, base, kTemplateFrame);
-  const uint32_t t = frame.local(kTemplateLocal);
-  guest::at<ui_text::DisplayItemTemplate>(base, t) = values;
-  ctx.r3 = ui_text::kDisplayItemSet;
-  ctx.r4 = item;
-  ctx.r5 = t;
   ctx.r6 = 0;
-  sub_824DABF0(ctx, base);
+  ui_text::start_display_item(ctx, base, item,
+                              [&values](ui_text::DisplayItemTemplate& t) { t = values; });
 }
 
 }  // namespace

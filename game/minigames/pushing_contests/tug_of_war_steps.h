@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "core/game_flow/game_flow.h"
 #include "minigames/pushing_contests/tug_of_war.h"
@@ -70,19 +71,12 @@ inline void set_camera_track(uint8_t* base, int32_t mode) {
 }
 
 // Starts display item `item` (0 = the text item, 1 = the transition item)
-// from a template in the caller's frame; fields not set by `fill` are 0.
+// from a template in the caller's frame; fields not set by `fill` are 0. The
+// tug of war's calls pass r6 = 0.
 template <typename Fill>
 void start_display_item(PPCContext& ctx, uint8_t* base, uint32_t item, Fill&& fill) {
-  namespace ui_text = velra::game::ui_text;
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t address = frame.local(0x50);
-  guest::fill_guest(base, address, 0, sizeof(ui_text::DisplayItemTemplate));
-  fill(guest::at<ui_text::DisplayItemTemplate>(base, address));
-  ctx.r3 = ui_text::kDisplayItemSet;
-  ctx.r4 = ui_text::display_item_address(item);
-  ctx.r5 = address;
   ctx.r6 = 0;
-  sub_824DABF0(ctx, base);
+  velra::game::ui_text::start_display_item(ctx, base, item, std::forward<Fill>(fill));
 }
 
 // Plays the opponent girl's voice event of a per-girl word table; no girl, no voice.

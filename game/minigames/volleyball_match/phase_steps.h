@@ -48,20 +48,7 @@ inline void start_screen_transition(PPCContext& ctx, uint8_t* base) {
   transition.total = frames;
 }
 
-// Starts display item `item` from a template built in the caller's frame by
-// `fill`; the template's other bytes are 0.
-template <typename Fill>
-void start_display_item(PPCContext& ctx, uint8_t* base, uint32_t item, Fill&& fill) {
-  namespace ui_text = velra::game::ui_text;
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t address = frame.local(0x50);
-  guest::fill_guest(base, address, 0, sizeof(ui_text::DisplayItemTemplate));
-  fill(guest::at<ui_text::DisplayItemTemplate>(base, address));
-  ctx.r3 = ui_text::kDisplayItemSet;
-  ctx.r4 = ui_text::display_item_address(item);
-  ctx.r5 = address;
-  sub_824DABF0(ctx, base);
-}
+using velra::game::ui_text::start_display_item;
 
 // Starts the text channel's display item (item 0) with the intro's fade and
 // the given fade mode (17 as the intro opens, 18 as the set closes).

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ppc/guest.h"
+#include "velra_pch.h"
 
 namespace velra::game::ui_text {
 
@@ -100,6 +101,21 @@ inline uint32_t display_item_address(uint32_t index) {
 }
 inline DisplayItemSet& display_item_set(uint8_t* base) {
   return guest::at<DisplayItemSet>(base, kDisplayItemSet);
+}
+
+// Starts display item `item` from a template built in the caller's frame by
+// `fill`; the template's other bytes are 0. Argument registers other than
+// r3 to r5 are left as the caller set them.
+template <typename Fill>
+void start_display_item(PPCContext& ctx, uint8_t* base, uint32_t item, Fill&& fill) {
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t address = frame.local(0x50);
+  guest::fill_guest(base, address, 0, sizeof(DisplayItemTemplate));
+  fill(guest::at<DisplayItemTemplate>(base, address));
+  ctx.r3 = kDisplayItemSet;
+  ctx.r4 = display_item_address(item);
+  ctx.r5 = address;
+  sub_824DABF0(ctx, base);
 }
 
 }  // namespace velra::game::ui_text

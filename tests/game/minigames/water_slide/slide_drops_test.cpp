@@ -98,8 +98,8 @@ TEST_F(SlideDropTest, FailureDropIntegratesBothFramesWithTheVariantsAcceleration
 // A stray interval word cannot divide by zero: 0xFFFFFFFF and 200 run at one
 // update a second.
 TEST_F(SlideDropTest, AnIntervalWordOutsideItsRangeIsClamped) {
-  for (const auto& [word, dt] : std::vector<std::pair<uint32_t, float>>{
-           {0xFFFFFFFFu, 1.0f}, {200u, 1.0f}}) {
+  for (const auto& [word, dt] :
+       std::vector<std::pair<uint32_t, float>>{{0xFFFFFFFFu, 1.0f}, {200u, 1.0f}}) {
     put_u32(kFrameInterval, word);
     put_vec(kFrame + kVel, {0.0f, 0.0f, 0.0f, 0.0f});
     draw_gives(50);
