@@ -9,9 +9,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kRefs = 0x82BFC920, kRefArrays = 0x83E20000, kGroupTable = 0x8221860C;
-constexpr uint32_t kSubArea3 = 0x40300000, kIds = 0x83E21000;
-constexpr uint32_t kSlot11Size = 0x1801, kSlot12Place = kSubArea3 + 0x2000;
 constexpr uint32_t kStreamingBusy = 0x839472D8;
 
 class TugOfWarEntryTest : public TugOfWarFixture {
@@ -19,18 +16,7 @@ class TugOfWarEntryTest : public TugOfWarFixture {
   void SetUp() override {
     TugOfWarFixture::SetUp();
     // The start presentation's 2D slots 11 and 12 have finished loading.
-    for (uint32_t slot : {11u, 12u}) {
-      put_u32(kRefs + 4 * slot, kRefArrays + 64 * slot);
-      put_u32(kRefArrays + 64 * slot, 0x1111);
-    }
-    for (uint32_t k = 0; k < 9; ++k) put_u32(kGroupTable + 4 * k, 0xFFFFFFFF);
-    put_u32(game::drawing_2d::kResource2DArea + 8 * 3, kSubArea3);
-    game::drawing_2d::slot_info(base, 11).size = kSlot11Size;
-    place_2d_slot(base, 11, kIds, 0x30B, kSubArea3);
-    place_2d_slot(base, 12, kIds + 16, 0x30C, kSlot12Place);
-    set_up_free_load_queue(base);
-    put_loaded_resource(base, 0x30B, kSubArea3, kSlot11Size);
-    put_loaded_resource(base, 0x30C, kSlot12Place, 0x1000);
+    place_title_card_slots(base, true);
     for (uint32_t slot = 0; slot < 16; ++slot) put_u8(0x833B9358 + slot, 0xFF);
     kPauseByte(base) = 1;  // no scene registry reset
     // The start list: slot 7 in use and paused, slot 8 not in use.

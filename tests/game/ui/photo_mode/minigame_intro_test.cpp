@@ -9,36 +9,16 @@ namespace {
 
 using namespace game::minigame;
 
-constexpr uint32_t kRefs = 0x82BFC920, kRefArrays = 0x83E20000, kGroupTable = 0x8221860C;
-constexpr uint32_t kSubArea3 = 0x40300000, kIds = 0x83E21000;
-// Slot 11 lies at the start of sub-area 3 and slot 12 behind it, at slot 11's
-// size rounded up to whole pages.
-constexpr uint32_t kSlot11Size = 0x1801, kSlot12Place = kSubArea3 + 0x2000;
-
 class MinigameIntroTest : public MinigameTest {
  protected:
   void SetUp() override {
     MinigameTest::SetUp();
-    // The intro screen's slots 11 and 12 are registered; the group has no entries.
-    for (uint32_t slot : {11u, 12u}) {
-      put_u32(kRefs + 4 * slot, kRefArrays + 64 * slot);
-      put_u32(kRefArrays + 64 * slot, 0x1111);
-    }
-    for (uint32_t k = 0; k < 9; ++k) put_u32(kGroupTable + 4 * k, 0xFFFFFFFF);
-    put_u32(game::drawing_2d::kResource2DArea + 8 * 3, kSubArea3);
-    game::drawing_2d::slot_info(base, 11).size = kSlot11Size;
-    place_2d_slot(base, 11, kIds, 0x30B, kSubArea3);
-    place_2d_slot(base, 12, kIds + 16, 0x30C, kSlot12Place);
-    set_loads_done(true);
+    // The intro screen's slots 11 and 12 are registered and loaded.
+    place_title_card_slots(base, true);
     bind(0, 1);
   }
   // Both slots' resources loaded at their places, or neither.
-  void set_loads_done(bool done) {
-    set_up_free_load_queue(base);
-    if (!done) return;
-    put_loaded_resource(base, 0x30B, kSubArea3, kSlot11Size);
-    put_loaded_resource(base, 0x30C, kSlot12Place, 0x1000);
-  }
+  void set_loads_done(bool done) { set_title_card_loads(base, done); }
   uint32_t step() {
     sub_824FF258(ctx, base);
     return static_cast<uint32_t>(ctx.r3);
