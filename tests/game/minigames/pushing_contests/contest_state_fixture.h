@@ -71,18 +71,12 @@ class ContestStateFixture : public GameTest {
 
   // The next draws of the engine's shared generator give the words `values`;
   // draw_of(k, n) is the word that makes a draw in [0, n) give k.
-  static constexpr uint32_t kEngineRandom = 0x83DC6870;
   void set_draws(const std::vector<uint32_t>& values) {
     put_f32(kRandomScale, std::ldexp(1.0f, -32));
-    for (uint32_t i = 0; i < values.size(); ++i)
-      put_u32(kEngineRandom + 4 * i, untempered_word(values[i]));
-    put_u32(kEngineRandom + 2496, kEngineRandom);
-    put_u32(kEngineRandom + 2500, 600);
+    set_engine_draws(base, values);
   }
-  uint32_t draws_made() const { return (u32(kEngineRandom + 2496) - kEngineRandom) / 4; }
-  static uint32_t draw_of(uint32_t k, uint32_t count) {
-    return static_cast<uint32_t>((k + 0.5) * 4294967296.0 / count);
-  }
+  uint32_t draws_made() const { return engine_draws_made(base); }
+  static uint32_t draw_of(uint32_t k, uint32_t count) { return engine_draw_of(k, count); }
 
   std::vector<Call> calls_to(uint32_t address) const {
     std::vector<Call> found;

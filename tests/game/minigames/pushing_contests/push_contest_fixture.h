@@ -85,19 +85,11 @@ class PushContestFixture : public GameTest {
     put_u32(pc::kMotionClock + pc::kMotionClockSize * i, static_cast<uint32_t>(frames));
   }
 
-  // The next draws of the engine's shared generator give the words `values`.
-  static constexpr uint32_t kEngineRandom = 0x83DC6870;
-  void set_draws(const std::vector<uint32_t>& values) {
-    for (uint32_t i = 0; i < values.size(); ++i)
-      put_u32(kEngineRandom + 4 * i, untempered_word(values[i]));
-    put_u32(kEngineRandom + 2496, kEngineRandom);
-    put_u32(kEngineRandom + 2500, 600);
-  }
-  uint32_t draws_made() const { return (u32(kEngineRandom + 2496) - kEngineRandom) / 4; }
-  // The generator word that makes the next draw in [0, count) give k.
-  static uint32_t draw_of(uint32_t k, uint32_t count) {
-    return static_cast<uint32_t>((k + 0.5) * 4294967296.0 / count);
-  }
+  // The next draws of the engine's shared generator give the words `values`;
+  // draw_of(k, n) is the word that makes a draw in [0, n) give k.
+  void set_draws(const std::vector<uint32_t>& values) { set_engine_draws(base, values); }
+  uint32_t draws_made() const { return engine_draws_made(base); }
+  static uint32_t draw_of(uint32_t k, uint32_t count) { return engine_draw_of(k, count); }
 
   std::vector<PushContestCall> calls_to(uint32_t address) const {
     std::vector<PushContestCall> out;

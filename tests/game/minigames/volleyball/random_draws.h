@@ -41,6 +41,24 @@ inline uint32_t draws_made(const uint8_t* base) {
   return (guest::load_u32(base, kRandomNext) - kRandomState) / 4;
 }
 
+// The engine's shared generator (the one the integer and unit front-ends
+// draw from): its next draws give the tempered words `values` in order.
+constexpr uint32_t kEngineGenerator = 0x83DC6870;
+inline void set_engine_draws(uint8_t* base, const std::vector<uint32_t>& values) {
+  for (uint32_t i = 0; i < values.size(); ++i) {
+    guest::store_u32(base, kEngineGenerator + 4 * i, untempered_word(values[i]));
+  }
+  guest::store_u32(base, kEngineGenerator + 2496, kEngineGenerator);
+  guest::store_u32(base, kEngineGenerator + 2500, 600);
+}
+inline uint32_t engine_draws_made(const uint8_t* base) {
+  return (guest::load_u32(base, kEngineGenerator + 2496) - kEngineGenerator) / 4;
+}
+// The generator word that makes a draw in [0, count) give k.
+inline uint32_t engine_draw_of(uint32_t k, uint32_t count) {
+  return static_cast<uint32_t>((k + 0.5) * 4294967296.0 / count);
+}
+
 // The same draws as a small object over one image (RandomDraws(base)) or
 // through static calls with the image.
 class RandomDraws {

@@ -42,15 +42,8 @@ class SlideDropTest : public GameTest {
     put_f32(a + 12, v.w);
   }
   V4 vec(uint32_t a) const { return {f32(a), f32(a + 4), f32(a + 8), f32(a + 12)}; }
-  // The next integer draw of the shared generator from 0..99 gives r.
-  static constexpr uint32_t kEngineRandom = 0x83DC6870;
-  void draw_gives(uint32_t r) {
-    put_u32(kEngineRandom,
-            untempered_word(static_cast<uint32_t>(((2 * uint64_t{r} + 1) << 31) / 100)));
-    put_u32(kEngineRandom + 2496, kEngineRandom);
-    put_u32(kEngineRandom + 2500, 600);
-  }
-  uint32_t draws_taken() const { return (u32(kEngineRandom + 2496) - kEngineRandom) / 4; }
+  // The next integer draw of the engine's generator from 0..99 gives r.
+  void draw_gives(uint32_t r) { set_engine_draws(base, {engine_draw_of(r, 100)}); }
   void failure_drop(int32_t variant) {
     put_u32(kPhase + 4, static_cast<uint32_t>(variant));
     ctx.r3 = kPhase;
@@ -129,7 +122,7 @@ TEST_F(SlideDropTest, FailureDropJoltsTheCameraWithTheDisplayVelocity) {
   failure_drop(4);
   EXPECT_EQ(u32(kJitterActive), 0u);
   EXPECT_EQ(vec(kJitter).x, 9.0f);
-  EXPECT_EQ(draws_taken(), 0u);
+  EXPECT_EQ(engine_draws_made(base), 0u);
 }
 
 // Variant 1: the up vector turns about Y by the velocity's y share times the
