@@ -184,7 +184,7 @@ constexpr Global<uint8_t> kPauseByte{0x833B4C68};      // 1 holds the state mach
 constexpr Global<uint8_t> kModeByte{0x833B8515};       // 1 suspends the states
 constexpr Global<uint8_t> kPlatformShown{0x833B8514};  // 1 from the intro on
 constexpr Global<be<uint32_t>> kMarkGate{0x833B7458};  // girl marks only while 0
-constexpr Global<uint8_t> kLauncherModeCopy{0x82BE4A90};
+constexpr Global<be<uint32_t>> kLauncherModeCopy{0x82BE4A90};
 
 // Character records (152 bytes each) and the girl index of a character code.
 constexpr uint32_t kCharacterStates = 0x833B8520;

@@ -56,7 +56,7 @@ TEST_F(PushContestIntroTest, SetUpStartsTwoDifferentOpeningMoves) {
   EXPECT_EQ(contest::kPlatformShown(base), 1);
   EXPECT_EQ(r().camera_words[2], 1);
   EXPECT_EQ(r().new_bout, 0);
-  EXPECT_EQ(contest::kLauncherModeCopy(base), 1);
+  EXPECT_EQ(u32(0x82BE4A90), 1u);  // a word, as the launcher reads it
   EXPECT_EQ(u8(character(0) + 10), 1);
   EXPECT_EQ(draws_made(), 1u) << "player 1 has only the move player 0 left";
   EXPECT_EQ(p(0).move_id, 41);
