@@ -3,6 +3,7 @@
 // exit, and the payout's credit, girl and winner motion.
 #include <numbers>
 
+#include "minigames/water_slide/course_fixture.h"
 #include "slide_fixture.h"
 
 namespace velra::test {
@@ -57,7 +58,13 @@ TEST_F(SlideClosingTest, RideEndPicksTheDropVariantLengthAndCue) {
 }
 
 TEST_F(SlideClosingTest, StuckRiderRestartsAtZoneBWithTheClosingTrack) {
-  put_u32(0x82E53AFC, 6);      // last row
+  // A plane course of 7 rows (last row 6) and 40 columns: point (r, k) =
+  // (2 r, 3, r + 0.5 k), the along-course tangent (0, 0, 0.5).
+  slide_course::put_course_constants(base);
+  slide_course::put_course_grid(base, 7, 40, [](int32_t r, int32_t k) {
+    const float x = static_cast<float>(r), s = static_cast<float>(k);
+    return game::engine::Vec4{2.0f * x, 3.0f, x + 0.5f * s, 0.0f};
+  });
   put_f32(0x820BD90C, 0.25f);  // x0 = 1.5
   put_f32(0x82E53AC8, 33.0f);  // zone B start
   put_u32(slot(0) + 3620, 1);
@@ -72,11 +79,12 @@ TEST_F(SlideClosingTest, StuckRiderRestartsAtZoneBWithTheClosingTrack) {
   EXPECT_EQ(u16(kRiderState + 52), 11347);
   EXPECT_EQ(f32(0x83957D90), 0.0f);
   EXPECT_EQ(f32(0x83957E70), 0.0f);
-  std::vector<std::pair<double, double>> samples;
-  for (const SlideCall& c : calls)
-    if (c.address == 0x826A9FE8 || c.address == 0x826A8EA8) samples.push_back({c.f1, c.f2});
-  EXPECT_EQ(samples, (std::vector<std::pair<double, double>>{{1.5, 33.0}, {1.5, 33.0}}));
-  EXPECT_EQ(called(0x826A8EA8), std::vector<uint32_t>{0x83957DD0});
+  // The frame on the course at (x0, zone B start), heading along it; the
+  // display copy follows.
+  using game::engine::Vec4;
+  EXPECT_EQ(game::engine::load_vec4(base, 0x83957D80), (Vec4{3.0f, 3.0f, 18.0f, 0.0f}));
+  EXPECT_EQ(game::engine::load_vec4(base, 0x83957DD0), (Vec4{0.0f, 0.0f, 0.5f, 0.0f}));
+  EXPECT_EQ(f32(0x83957E08), 18.0f);
   EXPECT_EQ(u32(0x834BD640 + 20), 0u);
   EXPECT_EQ(f32(0x82E2ED64), 0.75f);
   EXPECT_EQ(u32(slot(0) + 3536), 0u);
@@ -127,7 +135,10 @@ TEST_F(SlideClosingTest, FailedDropShowsItsClosingTextAtCountFifteen) {
 }
 
 TEST_F(SlideClosingTest, SuccessDropJoltsTheCameraExceptInThirtyOfAHundredDraws) {
-  put_f32(0x83957E10, 2.5f);  // display frame velocity x
+  // The success drop step moves the frame (no gravity, out of the water) and
+  // refreshes the display frame, whose velocity the jolt then takes.
+  put_f32(0x83957D90, 2.5f);   // frame velocity x
+  put_f32(0x83957E10, -7.0f);  // a stale display velocity
   for (const auto& [draw, x] : {std::pair<uint32_t, float>{29, 0.0f}, {30, 2.5f}}) {
     SCOPED_TRACE(draw);
     draws({{draw, 99}});
@@ -220,7 +231,12 @@ TEST_F(SlideClosingTest, ResultsConfirmMovesOnInTheSameFrame) {
   EXPECT_EQ(u8(0x8341F9A5), 1);
   run(sub_826A7C70);
   EXPECT_EQ(u32(kResultsStep), 1u) << "waits for the player";
-  EXPECT_TRUE(called(0x826A8508).empty());
+  for (uint32_t i = 0; i < 3; ++i) {
+    put_u32(0x82E53B00 + 12 * i, 1201 + i);
+    put_u32(0x82E53B00 + 12 * i + 8, 500 + i);
+  }
+  run(sub_826A7C70);
+  EXPECT_EQ(u32(0x82E53B00 + 8), 500u) << "no amount cleared before the confirmation";
   // The confirmation sets the window state to 2.
   put_u32(kWindowState, 1);
   press(0x100);
@@ -228,7 +244,12 @@ TEST_F(SlideClosingTest, ResultsConfirmMovesOnInTheSameFrame) {
   EXPECT_EQ(u32(kWindowState), 2u);
   EXPECT_EQ(u32(kResultsStep), 2u);
   EXPECT_EQ(u32(kResultsTimer), 60u);
-  EXPECT_EQ(called(0x826A8508), (std::vector<uint32_t>{0x82E53B00, 0x82E53B0C, 0x82E53B18}));
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(u32(0x82E53B00 + 12 * i + 8), 0u) << "the award amounts cleared";
+    EXPECT_EQ(u32(0x82E53B00 + 12 * i), 1201 + i);
+    EXPECT_EQ(u32(0x82E53B00 + 12 * i + 4), kEvaluators[i]);
+  }
   EXPECT_EQ(phase().step, 0) << "a press below step 3 does not start the exit";
 }
 

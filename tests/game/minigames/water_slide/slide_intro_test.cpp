@@ -1,6 +1,7 @@
 // The slide's intro, set-up and start countdown: the skip, the 200-frame
 // show with its fade, the countdown length from the frame interval (bounded)
 // and the ride's start.
+#include "minigames/water_slide/course_fixture.h"
 #include "slide_fixture.h"
 #include "sound_probe.h"
 
@@ -15,21 +16,16 @@ class SlideIntroTest : public SlideFixture {
   void SetUp() override {
     SlideFixture::SetUp();
     put_f32(0x821E2790, 3.0f);  // start speed
-    // The course answers: normal (0, 1, 0), tangent (0, 0, 2), point (5, 6, 7).
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      const uint32_t d = guest::r32(c.r3);
-      const float* v = address == 0x826A8F70   ? kNormal
-                       : address == 0x826A8EA8 ? kTangent
-                       : address == 0x826A9FE8 ? kPoint
-                                               : nullptr;
-      if (v == nullptr) return;
-      for (int i = 0; i < 4; ++i) put_f32(d + 4 * i, v[i]);
-    };
+    // A plane course: point (r, k) = (5 + 0.75 r, 6, 7 + 2 k), so at any
+    // (x, s) the along-course tangent is (0, 0, 2) and the normal, along
+    // crossed with lateral, (0, 1.5, 0).
+    slide_course::put_course_constants(base);
+    slide_course::put_course_grid(base, 4, 5, [](int32_t r, int32_t k) {
+      return game::engine::Vec4{5.0f + 0.75f * static_cast<float>(r), 6.0f,
+                                7.0f + 2.0f * static_cast<float>(k), 1.0f};
+    });
     phase().phase = kSlidePhaseIntro;
   }
-  static constexpr float kNormal[4] = {0, 1, 0, 0};
-  static constexpr float kTangent[4] = {0, 0, 2, 0};
-  static constexpr float kPoint[4] = {5, 6, 7, 1};
 
   // Runs the countdown until the ride starts; the number of updates.
   int countdown_updates() {
@@ -46,6 +42,8 @@ TEST_F(SlideIntroTest, SkipFromTheFirstIntroFrameSetsUpAtOnce) {
   put_u32(0x834271F0, 0);
   put_u16(0x83427210, 90);  // the intro motion still runs
   press(0x10);
+  state().lateral_x = 1.0f;
+  state().course_s = 2.0f;
   mark_items();
   run(sub_826A4800);
   EXPECT_EQ(phase().phase, kSlidePhaseCountdown);
@@ -53,12 +51,15 @@ TEST_F(SlideIntroTest, SkipFromTheFirstIntroFrameSetsUpAtOnce) {
   EXPECT_EQ(u32(0x82E253F4), 1u);
   EXPECT_EQ(u16(kRiderState + 52), 11362);
   EXPECT_EQ(item(kTransition).length, 29) << "only the closing fade of 30 frames";
-  // Set-up: the frame on the course, the start velocity along the unit tangent.
-  EXPECT_EQ(f32(0x83957D80), 5.0f);
-  EXPECT_EQ(f32(0x83957DC4), 1.0f);
+  // Set-up: the frame on the course at the rider's (x, s) = (1, 2), the
+  // start velocity along the unit tangent.
+  EXPECT_EQ(f32(0x83957D80), 5.75f);
+  EXPECT_EQ(f32(0x83957D88), 11.0f) << "x and s in their order";
+  EXPECT_EQ(f32(0x83957DC4), 1.5f) << "the normal as the course gives it";
   EXPECT_EQ(f32(0x83957DD8), 2.0f) << "the heading keeps the raw tangent";
   EXPECT_EQ(f32(0x83957D98), 3.0f);
   EXPECT_EQ(f32(0x83957D18), 2.0f);
+  EXPECT_EQ(f32(0x83957D28), 11.0f) << "the course centre is the frame's point";
   EXPECT_EQ(u32(0x83957D54), 0xC046D917u);
   EXPECT_EQ(u32(0x83957D64), 0xC046D917u);
   EXPECT_EQ(f32(0x83957D50), 3.0f);

@@ -1,20 +1,39 @@
 // The slide's round: the dispatcher's title-card hand-over, the phases it
 // runs paused and unpaused with the displays, the round initialisation's
 // waiting motion, and the end of a round with its mark and record time.
+#include <string>
+
+#include "drawn_2d_reader.h"
 #include "loaded_2d_slots.h"
+#include "minigames/water_slide/course_fixture.h"
 #include "slide_fixture.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kTimeDisplay = 0x826A7F90, kSpeedDisplay = 0x826A8238;
-constexpr uint32_t kSoundLogic = 0x826AA728, kRideStep = 0x826A4E00;
+constexpr uint32_t kTexts = 0x83E40000;
 constexpr uint32_t kGirlTable = 0x82BE4B58;
 constexpr uint32_t kRecordTime = 0x83989EE8;
 constexpr uint32_t kMarks = 0x8398816C;
 
 class SlideRoundTest : public SlideFixture {
  protected:
+  // The 2D world the displays draw into, with their texts: times at 60
+  // updates a second (frame interval 0), the record label "BEST" and the
+  // speed unit "KM". Clears what was drawn.
+  void display_world() {
+    set_up_drawn_2d_world(base);
+    wide(0x823E588C, u"%d:%02d.%02d");
+    wide(0x823E58B8, u"%.1f%s");
+    wide(kTexts, u"BEST");
+    put_u32(0x82E60848, kTexts);
+    wide(kTexts + 0x40, u"KM");
+    put_u32(0x82E6074C, kTexts + 0x40);
+  }
+  void wide(uint32_t a, std::u16string_view t) {
+    for (size_t i = 0; i <= t.size(); ++i)
+      put_u16(a + 2 * static_cast<uint32_t>(i), i < t.size() ? t[i] : 0);
+  }
   // The title card's 2D slots 11 and 12 loaded (the group empty), so that
   // the card ends on its frame count.
   void title_card_loaded() {
@@ -39,11 +58,12 @@ class SlideRoundTest : public SlideFixture {
 TEST_F(SlideRoundTest, TitleCardEndRunsOnlyTheRoundInitialisation) {
   // The card waits (loaded, its block word set, no button, frame 0).
   title_card_loaded();
+  display_world();
   put_u32(0x834204C8, 1);
   put_u8(0x833B74B3, 7);
   run(sub_826A4288);
   EXPECT_EQ(phase().phase, 0);
-  EXPECT_TRUE(calls.empty()) << "no display while the title card shows";
+  EXPECT_TRUE(drawn_strings(base).empty()) << "no display while the title card shows";
   EXPECT_EQ(u8(0x833B74B3), 7);
 
   // The card ends by its frame count; the intro motion has already ended,
@@ -58,11 +78,12 @@ TEST_F(SlideRoundTest, TitleCardEndRunsOnlyTheRoundInitialisation) {
   EXPECT_EQ(u8(0x833B74B3), 0);
   EXPECT_EQ(u8(0x833B8514), 1);
   EXPECT_EQ(u8(0x83957D4D), 1);
-  EXPECT_TRUE(called(kTimeDisplay).empty());
+  EXPECT_TRUE(drawn_strings(base).empty());
 
   run(sub_826A4288);
   EXPECT_EQ(phase().step, 1);
-  EXPECT_EQ(called(kTimeDisplay), std::vector<uint32_t>{kSlideStateAddress});
+  EXPECT_EQ(drawn_strings(base), (std::vector<std::u16string>{u"0:00.00", u"0:00.00", u"BEST"}))
+      << "the time display, without the speed";
 }
 
 TEST_F(SlideRoundTest, EntryPlacesTheRiderMidCourseAndKeepsTheCountdown) {
@@ -91,28 +112,53 @@ TEST_F(SlideRoundTest, EntryPlacesTheRiderMidCourseAndKeepsTheCountdown) {
 }
 
 TEST_F(SlideRoundTest, PausedFramesRunNoPhaseAndNoSoundButTheTimeDisplay) {
+  // The rider in the air above a flat course (x, 0, s), still and without
+  // gravity: a ride step only counts her ride clock up and goes on.
+  slide_course::put_course_constants(base);
+  slide_course::put_course_grid(base, 5, 41, [](int32_t r, int32_t k) {
+    return game::engine::Vec4{static_cast<float>(r), 0.0f, static_cast<float>(k), 0.0f};
+  });
   struct Case {
     int32_t phase;
     uint8_t paused;
-    std::vector<uint32_t> order;
+    bool step, sound;
+    std::u16string elapsed;  // 30 updates, 31 after a ride step
+    bool speed;
   } cases[] = {
-      {3, 0, {kRideStep, kSoundLogic, kTimeDisplay, kSpeedDisplay}},
-      {3, 1, {kTimeDisplay, kSpeedDisplay}},
-      {2, 1, {kTimeDisplay}},
-      {5, 0, {kTimeDisplay}},
-      {6, 0, {kTimeDisplay}},
-      {8, 0, {kTimeDisplay}},
+      {3, 0, true, true, u"0:00.52", true},    {3, 1, false, false, u"0:00.50", true},
+      {2, 1, false, false, u"0:00.50", false}, {5, 0, false, false, u"0:00.50", false},
+      {6, 0, false, false, u"0:00.50", false}, {8, 0, false, false, u"0:00.50", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.phase * 10 + c.paused);
-    calls.clear();
+    display_world();
     phase().phase = c.phase;
+    phase().step = 0;
     phase().countdown = 50;
+    state().ride_clock = 30;
+    state().on_slide = 0;
+    state().lateral_x = 2.0f;
+    state().course_s = 5.0f;
+    game::engine::store_vec4(base, kSlideFrameAddress, {2.0f, 0.0f, 5.0f, 0.0f});
+    state().sound.airborne = 1;
+    state().sound.course_started = 1;
+    state().sound.ride_started = 1;
+    state().sound.end_voice_played = 1;
+    state().sound.voice_cooldown = 5;
     put_u8(0x833B74B1, c.paused);
     run(sub_826A4288);
-    EXPECT_EQ(order(), c.order);
-    if (c.phase == 2) {
-      EXPECT_EQ(phase().countdown, 50) << "the countdown stands";
+    EXPECT_EQ(phase().phase, c.phase);
+    EXPECT_EQ(state().ride_clock, c.step ? 31 : 30) << "the ride step";
+    if (c.phase != 3) {
+      EXPECT_EQ(phase().countdown, 50) << "no phase step";
+    }
+    EXPECT_EQ(state().sound.voice_cooldown, c.sound ? 4 : 5) << "the sound logic";
+    const std::vector<std::u16string> drawn = drawn_strings(base);
+    ASSERT_EQ(drawn.size(), c.speed ? 4u : 3u) << "the time display's three texts, the speed";
+    EXPECT_EQ(drawn[0], c.elapsed) << "drawn after the phase step";
+    EXPECT_EQ(drawn[2], u"BEST");
+    if (c.speed) {
+      EXPECT_TRUE(drawn[3].ends_with(u"KM")) << "the speed readout last";
     }
   }
 }
