@@ -1,10 +1,13 @@
-// A flat test course for the slide's ride step: the surface point at (x, s)
-// is the world point (x, 0, s), the along-course tangent (0, 0, 1), the
-// lateral one (1, 0, 0) and the normal (0, 1, 0); a projection gives back
+// A flat test course for the slide's ride step: a grid of 9 rows by 41
+// columns whose control point (r, k) is (r, 0, k), so the surface point at
+// (x, s) is the world point (x, 0, s), the along-course tangent (0, 0, 1), the
+// lateral one (1, 0, 0), the normal (0, 1, 0), and a projection gives back
 // (W.x, W.y, W.z). The course routines, the frame transforms, the pose and the
-// end of the ride answer through the unbuilt-routine observer, which records
-// the calls the tests look at. The rate is 4 steps a second (frame interval
-// 14), so a speed of 8 moves exactly 2 columns a step.
+// end of the ride run on it; the sequence starts answer through the
+// unbuilt-routine observer, which records them, and the motion starts of the
+// pose through a fake script lookup, which records the motions and starts
+// none. The rate is 4 steps a second (frame interval 14), so a speed of 8
+// moves exactly 2 columns a step.
 #pragma once
 
 #include <cmath>
@@ -14,6 +17,7 @@
 #include "core/engine/shader_state.h"
 #include "game_test.h"
 #include "minigames/volleyball/random_draws.h"
+#include "minigames/water_slide/course_fixture.h"
 #include "minigames/water_slide/slide_records.h"
 #include "ppc/unbuilt_routine.h"
 #include "trig_constants.h"
@@ -39,26 +43,16 @@ class SlideRideTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      const uint32_t out = guest::r32(c.r3);
-      const float x = static_cast<float>(c.f1), s = static_cast<float>(c.f2);
-      switch (address) {
-        case 0x826A9FE8: store(out, {x, 0.0f, s, 0.0f}); break;
-        case 0x826A8EA8: store(out, {0.0f, 0.0f, 1.0f, 0.0f}); break;
-        case 0x826A8DE0: store(out, {1.0f, 0.0f, 0.0f, 0.0f}); break;
-        case 0x826A8F70: store(out, {0.0f, 1.0f, 0.0f, 0.0f}); break;
-        case 0x826A89E8: {
-          const Vec4 w = game::engine::vreg(c, 2);
-          store(out, {w[0], w[1], w[2], 0.0f});
-          break;
-        }
-        case 0x826A7180:
-          results.push_back(static_cast<int32_t>(guest::load_u32(b, kRecord + 12)));
-          break;
-        case 0x826F42B0: sequences.push_back({guest::r32(c.r4), guest::r32(c.r8)}); break;
-        case 0x826A69A8: pose = {static_cast<float>(c.f1), static_cast<float>(c.f2)}; break;
-        default: break;
-      }
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == 0x826F42B0) sequences.push_back({guest::r32(c.r4), guest::r32(c.r8)});
+    });
+    fake(0x82515F30, [this](PPCContext& c, uint8_t*) {
+      started.push_back(static_cast<uint16_t>(c.r4));
+      c.r3 = 0;
+    });
+    slide_course::put_course_constants(base);
+    slide_course::put_course_grid(base, 9, 41, [](int32_t r, int32_t k) {
+      return Vec4{static_cast<float>(r), 0.0f, static_cast<float>(k), 0.0f};
     });
     place_scalar_sine_cosine(base);  // the heading's rotation matrix
     put_f32(0x823E9434, 0.0f);       // Z
@@ -70,9 +64,8 @@ class SlideRideTest : public GameTest {
     put_f32(0x82064320, std::numbers::pi_v<float>);
     put_f32(0x823EB8E8, -std::numbers::pi_v<float>);
     put_f32(0x821E0854, 2 * std::numbers::pi_v<float>);
-    put_u32(0x82B85498, 14);     // 4 steps a second
-    put_u32(0x82E53AF8, 40);     // M
-    put_u32(0x82E53AFC, 8);      // N: the centre row is 4
+    put_u32(0x82B85498, 14);  // 4 steps a second
+    // M = 40 and N = 8 come with the grid: the centre row is 4.
     put_f32(0x82E53AC0, 10.0f);  // zone A
     put_f32(0x82E53AC4, 12.0f);
     put_f32(0x82E53AC8, 20.0f);  // zone B
@@ -123,16 +116,22 @@ class SlideRideTest : public GameTest {
     put_u32(kEngineRandom + 2500, 600);
   }
 
+  // One ride step. A step that ends the ride leaves the phase word at the
+  // drop scene: its success word is the result; the drop variant replaces
+  // the sub-state.
   void step() {
     results.clear();
     sequences.clear();
+    started.clear();
+    put_u32(kRecord, 3);
     ctx.r3 = kRecord;
     sub_826A4E00(ctx, base);
+    if (u32(kRecord) == 4) results.push_back(static_cast<int32_t>(u32(kRecord + 12)));
   }
 
-  std::vector<int32_t> results;  // success words handed to the end of the ride
+  std::vector<int32_t> results;  // success words of a ride this step ended
   std::vector<SequenceStart> sequences;
-  std::pair<float, float> pose{-99.0f, -99.0f};
+  std::vector<uint16_t> started;  // motions the pose tried to start
 };
 
 }  // namespace velra::test

@@ -56,6 +56,14 @@ TEST_F(SlideRideTest, RideEndsOnSlidingBackOutOfZoneBOrAtTheLastColumn) {
 }
 
 TEST_F(SlideRideTest, StepCountsAndHandsSteerToThePose) {
+  // The pose leans straight toward its input on this course: the course, the
+  // frame's forward vector and its input heading share the zero heading, so
+  // the lean is the input (x from the sine, z from the cosine lane).
+  put_f32(0x8228A5C0, 1.0f);   // lean easing: straight to the target
+  put_f32(0x823EC0E8, 0.25f);  // angle to blend weight
+  put_bytes(0x83CAF620, {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
+  put_u16(kRider + 52, 11292);
+  put_u16(kRider + 54, 0xFFFF);
   put_u32(kRecord + 8, 41);
   put_u32(kState + 0x40, 9);
   put_f32(0x839848D8 + 20, 0.25f);  // the neutral pad's stick
@@ -63,11 +71,20 @@ TEST_F(SlideRideTest, StepCountsAndHandsSteerToThePose) {
   step();
   EXPECT_EQ(u32(kRecord + 8), 42u);
   EXPECT_EQ(u32(kState + 0x40), 10u);
-  EXPECT_EQ(pose, std::make_pair(-0.25f, -0.75f));
-  // Inside a zone neither reaches the pose.
+  // Steer -0.25 and stick y -0.75: back and to the left, weighted by the
+  // angle of (0.25, 0.75); the stick's x unnegated would lean right, the two
+  // swapped would weigh atan2(0.75, 0.25).
+  EXPECT_EQ(started, (std::vector<uint16_t>{11304, 11303}));
+  EXPECT_EQ(u16(kRider + 52), 11303u);
+  EXPECT_EQ(u16(kRider + 54), 11304u);
+  EXPECT_NEAR(f32(kRider + 124), std::atan2(0.25f, 0.75f) * 0.25f, 1e-5);
+  // Inside a zone neither reaches the pose: a zero lean, the plain sliding.
   place(4.0f, 10.5f, 8.0f);
   step();
-  EXPECT_EQ(pose, std::make_pair(0.0f, 0.0f));
+  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(u16(kRider + 52), 11292u);
+  EXPECT_EQ(u16(kRider + 54), 0xFFFFu);
+  EXPECT_EQ(f32(kState + 0x38), 0.0f);
 }
 
 TEST_F(SlideRideTest, AFrameIntervalPastFiftyNineStepsAtOnePerSecond) {
@@ -80,14 +97,15 @@ TEST_F(SlideRideTest, AFrameIntervalPastFiftyNineStepsAtOnePerSecond) {
 }
 
 TEST_F(SlideRideTest, CameraJitterSkipsRandomValuesBelowThirty) {
-  const Vec4 display_velocity{1.0f, 2.0f, 3.0f, 4.0f};
   put_f32(0x82E2ED64, 0.75f);
   for (const uint32_t r : {29u, 30u}) {
-    store(0x83957E10, display_velocity);
     put_u32(0x834BD654, 0);
     put_u32(0x834BD63C, 7);
     next_integer_draw(r);
     step();
+    // The display copy of this step's velocity: 2 columns in a quarter second.
+    const Vec4 display_velocity = load(0x83957E10);
+    EXPECT_EQ(display_velocity, (Vec4{0.0f, 0.0f, 8.0f, 0.0f}));
     EXPECT_EQ(load(0x834BD640), r == 29 ? Vec4{} : display_velocity) << r;
     EXPECT_EQ(u32(0x834BD654), 1u);
     EXPECT_EQ(f32(0x834BD658), 0.75f);
@@ -110,11 +128,11 @@ TEST_F(SlideRideTest, TakeOffNeedsTheStepToStartBeforeThePoint) {
   EXPECT_EQ(load(kFrame + 0x10), (Vec4{0.0f, 0.0f, 6.0f, 0.0f}));
   // A step that starts on it stays on the course.
   put_u8(kState + 0x44, 1);
-  put_u16(kRider + 52, 0);
+  put_u16(kRider + 52, 11292);  // the plain sliding motion, which the pose keeps
   place(4.0f, 30.0f, 8.0f);
   step();
   EXPECT_EQ(u8(kState + 0x44), 1u);
-  EXPECT_EQ(u16(kRider + 52), 0u);
+  EXPECT_EQ(u16(kRider + 52), 11292u);
   EXPECT_EQ(s(), 32.0f);
 }
 
@@ -134,7 +152,9 @@ TEST_F(SlideRideTest, LandingBoundsAreInclusive) {
   };
   for (const Case& c : cases) {
     place(c.x, c.s, 8.0f);
-    store(kFrame + 0x10, {});  // no gravity, no velocity: she comes down where she is
+    store(kFrame + 0x10, {});     // no gravity, no velocity: she comes down where she is
+    put_u16(kRider + 52, 11322);  // the airborne loop, not yet at its end
+    put_u8(kRider + 60, 0);
     put_u8(kState + 0x44, 0);
     put_u8(kState + 0x45, 0);
     put_u8(kState + 0x4C, 0);
@@ -143,10 +163,13 @@ TEST_F(SlideRideTest, LandingBoundsAreInclusive) {
     EXPECT_EQ(u8(kState + 0x44), c.lands ? 1u : 0u) << c.name;
     EXPECT_EQ(u8(kState + 0x4C), c.lands ? 1u : 0u) << c.name;
     if (c.lands) {
-      EXPECT_EQ(u16(kRider + 52), 11323u) << c.name;
       EXPECT_EQ(sequences.front(), (SequenceStart{190, 0})) << c.name;
     }
-    EXPECT_EQ(sub_state(), c.misses ? 8 : 6) << c.name;
+    // Back on the course, the pose follows the landing's riding pose with the
+    // plain sliding motion at once (no lean); in the air the loop goes on.
+    EXPECT_EQ(u16(kRider + 52), c.lands ? 11292u : 11322u) << c.name;
+    // A miss ends the ride, whose drop variant for a missed landing is 2.
+    EXPECT_EQ(sub_state(), c.misses ? 2 : 6) << c.name;
     EXPECT_EQ(results, c.misses ? std::vector<int32_t>{0} : std::vector<int32_t>{}) << c.name;
   }
 }
@@ -174,7 +197,8 @@ TEST_F(SlideRideTest, SlowInZoneAIsPutBackAtTheLeftEdgeOnly) {
     step();
     EXPECT_EQ(x(), c.x) << c.name;
     EXPECT_EQ(u8(kState + 0x45), c.falls ? 1u : 0u) << c.name;
-    EXPECT_EQ(sub_state(), c.falls ? 7 : c.sub) << c.name;
+    // A fall ends the ride, whose drop variant for a fall past zone A is 1.
+    EXPECT_EQ(sub_state(), c.falls ? 1 : c.sub) << c.name;
     EXPECT_EQ(results, c.falls ? std::vector<int32_t>{0} : std::vector<int32_t>{}) << c.name;
     if (!c.falls) {
       EXPECT_EQ(load(kFrame + 0x00), (Vec4{c.x, 0.0f, c.s + 2.0f, 0.0f})) << c.name;
@@ -220,10 +244,9 @@ TEST_F(SlideRideTest, WallContactFromTheDeadZoneOn) {
 }
 
 TEST_F(SlideRideTest, SpeedStaysInTheGirlsRangeOutsideSlowZoneB) {
-  put_f32(0x8219AA40, 50.0f);                       // forward-lean drain
-  put_f32(0x821CE3C4, -1.0f);                       // negative threshold
-  put_f32(0x8228BAEC, 50.0f);                       // negative amount
-  store(kState + 0x10, {0.0f, -1.0f, 1.0f, 0.0f});  // tangent slope 3/4 pi for sub-state 4
+  put_f32(0x8219AA40, 50.0f);  // forward-lean drain
+  put_f32(0x821CE3C4, -1.0f);  // negative threshold
+  put_f32(0x8228BAEC, 50.0f);  // negative amount
   struct Case {
     const char* name;
     int32_t sub;
@@ -236,6 +259,9 @@ TEST_F(SlideRideTest, SpeedStaysInTheGirlsRangeOutsideSlowZoneB) {
   };
   for (const Case& c : cases) {
     place(4.0f, c.s, c.sub == 4 ? 8.0f : 5.0f);
+    // A tangent of slope 3/4 pi for sub-state 4 (the pose of each step puts
+    // the course's own back).
+    store(kState + 0x10, {0.0f, -1.0f, 1.0f, 0.0f});
     set_sub_state(c.sub);
     put_f32(kState + 0x74, c.lean);
     step();
@@ -269,11 +295,13 @@ TEST_F(SlideRideTest, FallingInTheRidingPosePushesAcrossAndSetsTheFallVelocity) 
   put_f32(0x82200B40, 1.0f);  // along-course part
   put_f32(0x821CD6DC, 1.0f);  // fall factor
   put_u16(kRider + 52, 11323);
-  store(0x83957E10, {1.0f, 2.0f, 3.0f, 4.0f});
+  store(0x83957E10, {1.0f, 2.0f, 3.0f, 4.0f});  // replaced by this step's display copy
   place(4.0f, 5.0f, 8.0f);
   store(kFrame + 0x00, {-0.5f, 0.0f, 5.0f, 0.0f});  // left of the course: side = -1
   step();
-  EXPECT_EQ(sub_state(), 7);
+  EXPECT_EQ(u8(kState + 0x45), 1u);
+  EXPECT_EQ(results, std::vector<int32_t>{0});
+  EXPECT_EQ(sub_state(), 1);  // the drop variant of a fall past zone A
   // |Vo| = 32: V1 = 32 x 0.5 x (t - 0.25 x C) = (-4, 0, 16) with C = n x t =
   // (1, 0, 0); the position moves by V1 x dt, F = |V1| x H x (t - C).
   EXPECT_EQ(load(kFrame + 0x00), (Vec4{-1.5f, 0.0f, 9.0f, 0.0f}));
@@ -284,7 +312,8 @@ TEST_F(SlideRideTest, FallingInTheRidingPosePushesAcrossAndSetsTheFallVelocity) 
     EXPECT_FLOAT_EQ(v[2], f);
     EXPECT_EQ(v[1], 0.0f);
   }
-  EXPECT_EQ(load(0x83957E70), (Vec4{1.0f, 2.0f, 3.0f, 4.0f}));
+  // The display copy's previous velocity is its velocity, the push V1.
+  EXPECT_EQ(load(0x83957E70), (Vec4{-4.0f, 0.0f, 16.0f, 0.0f}));
   EXPECT_EQ(load(kFrame + 0x20), Vec4{});
 }
 
