@@ -36,23 +36,7 @@ class SlideRoundTest : public SlideFixture {
   }
   // The title card's 2D slots 11 and 12 loaded (the group empty), so that
   // the card ends on its frame count.
-  void title_card_loaded() {
-    constexpr uint32_t kRefs = 0x82BFC920, kRefArrays = 0x83E20000, kGroupTable = 0x8221860C;
-    constexpr uint32_t kSubArea3 = 0x40300000, kIds = 0x83E21000;
-    constexpr uint32_t kSlot11Size = 0x1801, kSlot12Place = kSubArea3 + 0x2000;
-    for (uint32_t s : {11u, 12u}) {
-      put_u32(kRefs + 4 * s, kRefArrays + 64 * s);
-      put_u32(kRefArrays + 64 * s, 0x1111);
-    }
-    for (uint32_t k = 0; k < 9; ++k) put_u32(kGroupTable + 4 * k, 0xFFFFFFFF);
-    put_u32(game::drawing_2d::kResource2DArea + 8 * 3, kSubArea3);
-    game::drawing_2d::slot_info(base, 11).size = kSlot11Size;
-    place_2d_slot(base, 11, kIds, 0x30B, kSubArea3);
-    place_2d_slot(base, 12, kIds + 16, 0x30C, kSlot12Place);
-    set_up_free_load_queue(base);
-    put_loaded_resource(base, 0x30B, kSubArea3, kSlot11Size);
-    put_loaded_resource(base, 0x30C, kSlot12Place, 0x1000);
-  }
+  void title_card_loaded() { place_title_card_slots(base, true); }
 };
 
 TEST_F(SlideRoundTest, TitleCardEndRunsOnlyTheRoundInitialisation) {
