@@ -1,5 +1,7 @@
 // The slide's sound logic over a ready sound manager: what it plays per
 // update is read back from the manager's voices.
+#include <algorithm>
+#include <tuple>
 #include "core/engine/shader_state.h"
 #include "game_test.h"
 #include "minigames/volleyball/random_draws.h"
@@ -119,6 +121,19 @@ TEST_F(SlideSoundTest, RandomVoicesWaitForTheCooldownAndTheQuietStretches) {
   draw(0xC0000000u);
   EXPECT_EQ(update(), std::vector<uint32_t>{});
   EXPECT_EQ(cooldown(), 0);
+  // Random voices are tried only while sliding: ride sub-states 0, 2, 3 and
+  // 6, not 1 or 4, and not outside the ride phase.
+  put_f32(kState + 0x30, 5.0f);
+  for (const auto& [p, step, speaks] : std::vector<std::tuple<int32_t, int32_t, bool>>{
+           {3, 2, true}, {3, 3, true}, {3, 6, true}, {3, 1, false}, {3, 4, false}, {4, 0, false}}) {
+    put_u32(kSound + 0x20, 0);
+    put_f32(kSound + 0x1C, 0.0f);  // moved half the centre row since the last update
+    draw(0xC0000000u);
+    phase(p, step);
+    const std::vector<uint32_t> cues = update();
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), kVoice + 4), speaks ? 1 : 0) << p << " " << step;
+    EXPECT_EQ(cooldown(), speaks ? 29 : 0) << p << " " << step;
+  }
 }
 
 TEST_F(SlideSoundTest, ABusyVoiceStillSetsTheCooldown) {
