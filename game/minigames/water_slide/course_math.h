@@ -68,6 +68,34 @@ inline int32_t offset_index(int32_t i, int32_t d) {
   return static_cast<int32_t>(static_cast<uint32_t>(i) + static_cast<uint32_t>(d));
 }
 
+// ---- Denormal watch ----
+
+// The vector operations of a blend, as the guest forms them (each result
+// flushed), or without the flushes with each result watched: where no result
+// was a denormal every flush would have kept it, so the watched form has the
+// flushed form's bits; otherwise the caller forms the blend flushed. Most
+// blends meet no denormal, and the flushes lengthen every chain of sums.
+struct Flushed {
+  static Lanes mul(Lanes a, Lanes b) { return engine::lanes::mul(a, b); }
+  static Lanes add(Lanes a, Lanes b) { return engine::lanes::add(a, b); }
+};
+struct Watched {
+  __m128i seen = _mm_setzero_si128();
+  // Notes the lanes of v that are denormals (exponent bits zero, magnitude
+  // not zero): twice the bits, which drops the sign, lies in 2 .. 0xFFFFFE
+  // for them alone, and only those values exceed 0x7F000000 once 0x7F000000
+  // is added (wrapping).
+  Lanes note(Lanes v) {
+    const __m128i bias = _mm_set1_epi32(0x7F000000);
+    const __m128i twice = _mm_slli_epi32(_mm_castps_si128(v), 1);
+    seen = _mm_or_si128(seen, _mm_cmpgt_epi32(_mm_add_epi32(twice, bias), bias));
+    return v;
+  }
+  Lanes mul(Lanes a, Lanes b) { return note(_mm_mul_ps(a, b)); }
+  Lanes add(Lanes a, Lanes b) { return note(_mm_add_ps(a, b)); }
+  bool clean() const { return _mm_movemask_epi8(seen) == 0; }
+};
+
 // ---- The grid ----
 
 // What one query of the course reads of the image and the grid record, read
@@ -177,6 +205,14 @@ inline Segment locate(float zero, float one, float p, int32_t last) {
 
 // ---- Blends ----
 
+// The four points weighed by w0..w3 and summed in order.
+template <typename Ops>
+inline Lanes cubic_sum(Ops& o, const Lanes (&p)[4], float w0, float w1, float w2, float w3) {
+  Lanes r = o.add(o.mul(p[0], splat(w0)), o.mul(p[1], splat(w1)));
+  r = o.add(r, o.mul(p[2], splat(w2)));
+  return o.add(r, o.mul(p[3], splat(w3)));
+}
+
 // The middle segment's weights of its four points at t from the cubic
 // coefficients c0..c3 of the image:
 //   w0 = c3 t^3 + t^2 + c3 t          w1 = c1 t^3 + c0 t^2 + 1
@@ -189,9 +225,26 @@ inline Lanes cubic_blend(const Grid& g, float t, const Lanes (&p)[4]) {
   const float w1 = (c1 * t3 + c0 * t2) + g.one;
   const float w2 = (-(c1 * t3) - c2 * t2) - c3 * t;
   const float w3 = -(c3 * t3) + c3 * t2;
-  Lanes r = add(mul(p[0], splat(w0)), mul(p[1], splat(w1)));
-  r = add(r, mul(p[2], splat(w2)));
-  return add(r, mul(p[3], splat(w3)));
+  Watched watched;
+  const Lanes r = cubic_sum(watched, p, w0, w1, w2, w3);
+  if (watched.clean()) [[likely]]
+    return r;
+  Flushed flushed;
+  return cubic_sum(flushed, p, w0, w1, w2, w3);
+}
+
+// The weights U1 * row 0 + u * row 1 (+ u^2 * row 2) of b and the points
+// weighed by them, summed in order.
+template <int Points, bool Square, typename Ops>
+inline Lanes basis_sum(Ops& o, const Mat4& b, float one, float u, const Lanes* p) {
+  Lanes w = o.add(o.mul(engine::lanes::lanes_of(b, 0), splat(one)),
+                  o.mul(engine::lanes::lanes_of(b, 1), splat(u)));
+  if constexpr (Square) w = o.add(w, o.mul(engine::lanes::lanes_of(b, 2), splat(u * u)));
+  alignas(16) float wi[4];
+  _mm_store_ps(wi, w);
+  Lanes r = o.mul(p[0], splat(wi[0]));
+  for (int i = 1; i < Points; ++i) r = o.add(r, o.mul(p[i], splat(wi[i])));
+  return r;
 }
 
 // The blend of `Points` points with the basis matrix b at u: point i weighs
@@ -201,14 +254,12 @@ inline Lanes cubic_blend(const Grid& g, float t, const Lanes (&p)[4]) {
 // four with it and three without.
 template <int Points, bool Square>
 inline Lanes basis_blend(float one, const Mat4& b, float u, const Lanes* p) {
-  Lanes w = add(mul(engine::lanes::lanes_of(b, 0), splat(one)),
-                mul(engine::lanes::lanes_of(b, 1), splat(u)));
-  if constexpr (Square) w = add(w, mul(engine::lanes::lanes_of(b, 2), splat(u * u)));
-  alignas(16) float wi[4];
-  _mm_store_ps(wi, w);
-  Lanes r = mul(p[0], splat(wi[0]));
-  for (int i = 1; i < Points; ++i) r = add(r, mul(p[i], splat(wi[i])));
-  return r;
+  Watched watched;
+  const Lanes r = basis_sum<Points, Square>(watched, b, one, u, p);
+  if (watched.clean()) [[likely]]
+    return r;
+  Flushed flushed;
+  return basis_sum<Points, Square>(flushed, b, one, u, p);
 }
 
 // ---- The one curve rule ----

@@ -37,16 +37,55 @@ bool finite(Lanes v) {
   return std::isfinite(f[0]) && std::isfinite(f[1]) && std::isfinite(f[2]) && std::isfinite(f[3]);
 }
 
-// The inverse of the matrix with rows a, n, t and the image's constant row,
-// by the slide's inverse routine.
-Mat4 inverse(PPCContext& ctx, uint8_t* base, Lanes a, Lanes n, Lanes t) {
-  guest::Frame frame(ctx, base, 0x90);
-  set_vreg(ctx, 1, a);
-  set_vreg(ctx, 2, n);
-  set_vreg(ctx, 3, t);
-  ctx.r3 = frame.local(0x50);
-  sub_826A32C8(ctx, base);
-  return engine::lanes::load_mat4(base, frame.local(0x50));
+template <int X, int Y, int Z, int W>
+Lanes pick(Lanes v) {
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(W, Z, Y, X));
+}
+
+// The 3x3 minors of the row whose elements multiply them, from the other
+// three rows c, a, b, as the engine's inverse forms them: lane k pairs the
+// columns P = (2, 2, 1, 1), Q = (3, 3, 3, 2) and R = (1, 0, 0, 0), and
+//   T = aP bQ - aQ bP,  U = aP bR - aR bP,  V = aQ bR - aR bQ,
+//   minor = T cR - (U cQ - V cP).
+Lanes row_minors(Lanes c, Lanes a, Lanes b) {
+  const Lanes aP = pick<2, 2, 1, 1>(a), aQ = pick<3, 3, 3, 2>(a), aR = pick<1, 0, 0, 0>(a);
+  const Lanes bP = pick<2, 2, 1, 1>(b), bQ = pick<3, 3, 3, 2>(b), bR = pick<1, 0, 0, 0>(b);
+  const Lanes T = sub(mul(aP, bQ), mul(aQ, bP));
+  const Lanes U = sub(mul(aP, bR), mul(aR, bP));
+  const Lanes V = sub(mul(aQ, bR), mul(aR, bQ));
+  return sub(mul(T, pick<1, 0, 0, 0>(c)),
+             sub(mul(U, pick<3, 3, 3, 2>(c)), mul(V, pick<2, 2, 1, 1>(c))));
+}
+
+// The first three rows of the inverse of the matrix with rows a, n, t and
+// the image's constant row, bit for bit as the slide's inverse routine stores
+// them: the engine's adjugate inverse, inputs flushed, the adjugate's rows
+// scaled by the reciprocal of its determinant refined twice (the plain
+// reciprocal where the first refinement is not a number). Formed here
+// because the step is their only use (the fourth row and the determinant the
+// routine computes first, which the inverse overwrites, do not enter it).
+struct StepMatrix {
+  Lanes rows[3];
+};
+StepMatrix inverse(Lanes a, Lanes n, Lanes t, Lanes last) {
+  Lanes t0 = engine::lanes::flush(a), t1 = engine::lanes::flush(n);
+  Lanes t2 = engine::lanes::flush(t), t3 = engine::lanes::flush(last);
+  _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+  const Lanes even = _mm_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f),
+              odd = _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f);
+  const Lanes adjugate[3] = {_mm_xor_ps(row_minors(t1, t3, t2), even),
+                             _mm_xor_ps(row_minors(t0, t3, t2), odd),
+                             _mm_xor_ps(row_minors(t0, t3, t1), even)};
+  alignas(16) float p[4];
+  _mm_store_ps(p, mul(t0, adjugate[0]));
+  const auto f = [](float v) { return guest::flush_denormal(v); };
+  const float det = f(f(p[3] + p[2]) + f(p[1] + p[0]));
+  const auto refine = [&](float x) { return f(x - f(f(f(det * x) - 1.0f) * x)); };
+  const float r = f(1.0f / det);
+  const float e1 = refine(r);
+  const Lanes reciprocal = splat(std::isnan(e1) ? r : refine(e1));
+  return {
+      {mul(adjugate[0], reciprocal), mul(adjugate[1], reciprocal), mul(adjugate[2], reciprocal)}};
 }
 
 Lanes project(PPCContext& ctx, uint8_t* base, Lanes guess, Lanes world) {
@@ -89,6 +128,7 @@ Lanes project(PPCContext& ctx, uint8_t* base, Lanes guess, Lanes world) {
   Lanes b = _mm_load_ps(start), c = b;
   best = length(e);
   const float tolerance = image_float(base, kSlideProjectionTolerance);
+  const Lanes last_row = load(base, kSlideMatrixLastRow);
   // Where every segment-kind routine is a blend entry the tangents are pure,
   // and those the chosen step found at its coordinates serve the next step's
   // matrix; any other routine is called for every tangent.
@@ -107,11 +147,11 @@ Lanes project(PPCContext& ctx, uint8_t* base, Lanes guess, Lanes world) {
         t = along_tangent(ctx, base, g, x, s);
       }
     }
-    const Mat4 m = inverse(ctx, base, a, cross(t, a), t);
+    const StepMatrix m = inverse(a, cross(t, a), t, last_row);
     // The step d with d.x A + d.y N + d.z T = e.
-    Lanes d = mul(engine::lanes::lanes_of(m, 0), splat(lane(e, 0)));
-    d = add(d, mul(engine::lanes::lanes_of(m, 1), splat(lane(e, 1))));
-    d = add(d, mul(engine::lanes::lanes_of(m, 2), splat(lane(e, 2))));
+    Lanes d = mul(m.rows[0], splat(lane(e, 0)));
+    d = add(d, mul(m.rows[1], splat(lane(e, 1))));
+    d = add(d, mul(m.rows[2], splat(lane(e, 2))));
     // A singular step matrix leaves no usable step: keep the best estimate.
     if (!finite(d)) break;
     Step chosen = step(ctx, base, g, world, d, b);
