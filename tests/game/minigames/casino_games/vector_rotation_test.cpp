@@ -46,6 +46,34 @@ TEST_F(VectorRotationTest, SineAndCosineOfFourAngles) {
   EXPECT_EQ(f32(kCosines + 8), f32(kCosines + 4));
 }
 
+// The reduction rounds the period count half to even and reads only the
+// coefficient places: with period 4 and S1 = C1 = 1 (every other coefficient
+// 0, the unused first elements 1000), sine = u + u^3 and cosine = 1 + u^2.
+TEST_F(VectorRotationTest, ReductionRoundsHalvesToEven) {
+  put_f32(0x82050334, 4.0f);
+  put_f32(0x8205033C, 0.25f);
+  for (uint32_t n = 0; n < 12; ++n) {
+    put_f32(0x820502A0 + 4 * n, n == 0 ? 1000.0f : n == 1 ? 1.0f : 0.0f);
+    put_f32(0x820502D0 + 4 * n, n == 0 ? 1000.0f : n == 1 ? 1.0f : 0.0f);
+  }
+  // Counts 2.5, -2.5, 1.5 and 0.5 round to 2, -2, 2 and 0: u = 2, -2, -2, 2.
+  sine_cosine(10.0f, -10.0f, 6.0f, 2.0f);
+  const float sines[4] = {10.0f, -10.0f, -10.0f, 10.0f};
+  for (uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(f32(kSines + 4 * i), sines[i]) << i;
+    EXPECT_EQ(f32(kCosines + 4 * i), 5.0f) << i;
+  }
+}
+
+TEST_F(VectorRotationTest, EulerMatrixIgnoresW) {
+  rotation(0.3f, -1.1f, 0.7f, 0.0f);
+  const auto first = bytes(kMatrix, 64);
+  for (const float w : {2.5f, -1e30f, std::nanf("")}) {
+    rotation(0.3f, -1.1f, 0.7f, w);
+    EXPECT_EQ(bytes(kMatrix, 64), first) << w;
+  }
+}
+
 // Row-vector matrices: Rz(z) x Rx(x) x Ry(y) (roll, then pitch, then yaw).
 TEST_F(VectorRotationTest, EulerMatrixIsRollPitchYaw) {
   rotation(0.0f, 0.0f, 0.0f, 5.0f);
