@@ -158,7 +158,9 @@ void move_and_box(uint8_t* base, uint32_t list, uint32_t count) {
 // `scratch` by the Euler-angle routine.
 engine::Mat4 angle_matrix(PPCContext& ctx, uint8_t* base, uint32_t scratch, uint32_t angles) {
   ctx.r3 = scratch;
-  engine::set_vreg(ctx, 1, engine::load_vec4(base, angles));
+  // The 16 bytes as the guest's vector load moves them: lane x highest.
+  const __m128 v = lanes::load_vec(base, angles);
+  _mm_storeu_ps(ctx.v[1].f32, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)));
   guest::call_indirect(ctx, base, kEulerMatrix);
   return lanes::load_mat4(base, scratch);
 }
