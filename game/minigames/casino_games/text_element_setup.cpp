@@ -9,11 +9,11 @@ constexpr uint16_t kTextElementFlags = 0x109;
 }  // namespace
 
 // Text element r3: text r4, size nibble r5, x r6, y r7 (signed integers),
-// style byte r8. Colour white, layer 0, no width limit, unit scale. The word
-// +20 is cleared first, so that nothing of what the record held before (a
-// reused stack item) survives in the placement, font and flag bytes; then the
-// size nibble goes in the high half of +22 with bit 0 set and the flags +23
-// take 0xB0.
+// style byte r8, flag r10 (bit 0). Colour white, layer 0, no width limit,
+// unit scale. The word +20 is cleared first, so that nothing of what the
+// record held before (a reused stack item) survives in the placement, font
+// and flag bytes: +22 is the size nibble in its high half and the flag in
+// bit 0, +23 is 0xB0.
 PPC_FUNC_IMPL(__imp__sub_82432818) {
   const uint32_t e = guest::r32(ctx.r3);
   guest::store_u16(base, e + 0, kTextElementKind);
@@ -24,9 +24,8 @@ PPC_FUNC_IMPL(__imp__sub_82432818) {
   guest::store_u32(base, e + 16, 0xFFFFFFFFu);
   guest::store_u32(base, e + 20, 0);
   guest::store_u8(base, e + 21, static_cast<uint8_t>(ctx.r8));
-  const uint8_t low = guest::load_u8(base, e + 22) & 0x0F;
-  guest::store_u8(base, e + 22, static_cast<uint8_t>((ctx.r5 << 4) | low | 1));
-  guest::store_u8(base, e + 23, guest::load_u8(base, e + 23) | 0xB0);
+  guest::store_u8(base, e + 22, static_cast<uint8_t>((ctx.r5 & 0x0F) << 4 | (ctx.r10 & 1)));
+  guest::store_u8(base, e + 23, 0xB0);
   guest::store_f32(base, e + 24, guest::load_f32(base, kZeroConstant));
   const float unit = guest::load_f32(base, kUnitConstant);
   guest::store_f32(base, e + 28, unit);

@@ -130,6 +130,7 @@ PPC_FUNC_IMPL(__imp__sub_826984E0) {
   ctx.r6 = 100;
   ctx.r7 = 60;
   ctx.r8 = 1;
+  ctx.r10 = 1;  // bit 0 of the element's +22 set
   sub_82432818(ctx, base);
   guest::fill_guest(base, fade, 0, 0x40);
   guest::store_u8(base, fade + 1, 255);

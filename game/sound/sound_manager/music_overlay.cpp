@@ -71,6 +71,7 @@ void draw_line(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, uint32
   ctx.r6 = 1150;
   ctx.r7 = guest::sign_extend(y);
   ctx.r8 = 0;
+  ctx.r10 = 1;  // bit 0 of the element's +22 set
   sub_82432818(ctx, base);
   guest::store_u8(base, element + 23, guest::load_u8(base, element + 23) | 8);
   const float scale = guest::load_f32(base, kTitleScale);

@@ -66,6 +66,7 @@ void draw_piece(PPCContext& ctx, uint8_t* base, uint32_t item, float opacity, co
   ctx.r6 = guest::sign_extend(p.x);
   ctx.r7 = guest::sign_extend(p.y);
   ctx.r8 = 0;
+  ctx.r10 = 1;  // bit 0 of the element's +22 set
   sub_82432818(ctx, base);
   const float scale = guest::load_f32(base, p.scale);
   guest::store_f32(base, item + 28, scale);

@@ -170,6 +170,7 @@ void draw_payout_panel(PPCContext& ctx, uint8_t* base, const PayoutPanelRow& row
   ctx.r6 = 800;
   ctx.r7 = guest::sign_extend(row.fixed_height != 0 ? row.fixed_text_y : 614 - 26 * count);
   ctx.r8 = 2;
+  ctx.r10 = 1;  // bit 0 of the element's +22 set
   sub_82432818(ctx, base);
   guest::store_u8(base, item + kItemFlags,
                   static_cast<uint8_t>((guest::load_u8(base, item + kItemFlags) & 0x9F) | 0x40));

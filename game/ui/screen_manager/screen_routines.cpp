@@ -151,6 +151,7 @@ PPC_FUNC_IMPL(__imp__sub_825A2430) {
     ctx.r6 = 0;
     ctx.r7 = 0;
     ctx.r8 = 0;
+    ctx.r10 = 1;  // bit 0 of the element's +22 set
     sub_82432818(ctx, base);
     guest::store_u8(base, element + 20, kElementAlphaStyle);
     ctx.r3 = element;

@@ -216,6 +216,7 @@ void draw_prompt(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, uint
   ctx.r6 = width >> 1;
   ctx.r7 = guest::sign_extend(610 + pending(base).offset);
   ctx.r8 = 0;
+  ctx.r10 = 1;  // bit 0 of the element's +22 set
   sub_82432818(ctx, base);
   guest::store_f32(base, element + 28, scale);
   guest::store_f32(base, element + 32, scale);

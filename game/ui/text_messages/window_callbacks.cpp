@@ -229,6 +229,7 @@ PPC_FUNC_IMPL(__imp__sub_824D6978) {
   ctx.r6 = static_cast<uint64_t>(int64_t{x});
   ctx.r7 = static_cast<uint64_t>(int64_t{y});
   ctx.r8 = layer;
+  ctx.r10 = 1;  // bit 0 of the element's +22 set
   sub_82432818(ctx, base);
   guest::store_u8(base, e + 20, 0x90);
   const uint32_t unit = guest::load_u32(base, kUnit);

@@ -164,6 +164,7 @@ PPC_FUNC_IMPL(__imp__sub_824C8FC8) {
   ctx.r6 = x;
   ctx.r7 = y;
   ctx.r8 = style;
+  ctx.r10 = 1;  // bit 0 of the element's +22 set
   sub_82432818(ctx, base);
   guest::store_u8(base, e + 20, layer);
   guest::store_u8(base, e + 22, guest::load_u8(base, e + 22) | 1);

@@ -140,6 +140,7 @@ PPC_FUNC_IMPL(__imp__sub_824C5D70) {
   ctx.r6 = 0;
   ctx.r7 = 0;
   ctx.r8 = 0;
+  ctx.r10 = 1;  // bit 0 of the element's +22 set
   sub_82432818(ctx, base);
   guest::store_f32(base, panel + 28, f32at(base, kElementScale));
   guest::store_f32(base, panel + 32, f32at(base, kElementScale));

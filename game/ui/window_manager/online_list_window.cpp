@@ -123,6 +123,7 @@ void draw_title_text(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t 
   ctx.r6 = guest::sign_extend(x);
   ctx.r7 = guest::sign_extend(y);
   ctx.r8 = kRowLayer;
+  ctx.r10 = 1;  // bit 0 of the element's +22 set
   sub_82432818(ctx, base);
   guest::store_u8(base, element + 20, anchor);
   guest::store_f32(base, element + 28, image_f32(base, kTextScale));

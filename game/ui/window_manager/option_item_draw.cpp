@@ -49,6 +49,7 @@ void draw_text(PPCContext& ctx, uint8_t* base, uint32_t element, const TextEleme
   ctx.r6 = guest::sign_extend(e.x);
   ctx.r7 = guest::sign_extend(e.y);
   ctx.r8 = e.style;
+  ctx.r10 = 1;  // bit 0 of the element's +22 set
   sub_82432818(ctx, base);
   guest::store_u8(base, element + 0x14, 80);
   guest::store_u8(base, element + 0x16, guest::load_u8(base, element + 0x16) | 0x01);

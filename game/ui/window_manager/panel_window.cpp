@@ -35,6 +35,7 @@ void init_text(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t text, 
   ctx.r6 = guest::sign_extend(x);
   ctx.r7 = guest::sign_extend(y);
   ctx.r8 = style;
+  ctx.r10 = 1;  // bit 0 of the element's +22 set
   sub_82432818(ctx, base);
 }
 

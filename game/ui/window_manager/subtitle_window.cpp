@@ -96,6 +96,7 @@ PPC_FUNC_IMPL(__imp__sub_824C71D0) {
   ctx.r6 = guest::load_u32(base, kDisplayWidth) >> 1;
   ctx.r7 = kLineY;
   ctx.r8 = 0;
+  ctx.r10 = 1;  // bit 0 of the element's +22 set
   sub_82432818(ctx, base);
   guest::store_u32(base, e + 24, guest::load_u32(base, kLineWidth));
   guest::store_u8(base, e + 20, kTextLayer);

@@ -60,7 +60,7 @@ TEST_F(MenuCaptionPanelTest, DrawsWithTheDarkCopyInLayerTwoThenPlainInLayerOne) 
     EXPECT_EQ(texts[1].y + 16, 94.0f);
     // The second draw: layer 1 without the dark copy (bit 3 of +22).
     EXPECT_EQ(u8(kCaption + 40 + 21), 1u);
-    EXPECT_EQ(u8(kCaption + 40 + 22), 0x49u);  // font 4; bit 0 from the initialiser
+    EXPECT_EQ(u8(kCaption + 40 + 22), 0x48u);  // font 4; bit 0 clear, as the caption passes it
     EXPECT_EQ(u8(kCaption + 40 + 20), 0xA0);
     EXPECT_EQ(u32(kCaption + 80), 0u);
   }
