@@ -22,8 +22,11 @@ using guest::r32;
 // of their own, is dispatched like any indirect guest call.
 enum class PhaseSlot : uint32_t { kEnter = 0, kUpdate = 4, kExit = 8 };
 
+// A phase word outside the table's seven entries names no routine: nothing
+// is read past the table and nothing is called.
 void run_phase_routine(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t phase,
                        PhaseSlot slot) {
+  if (phase >= kPhaseCount) return;
   const uint32_t target =
       guest::load_u32(base, kPhaseTable + 12 * phase + static_cast<uint32_t>(slot));
   ctx.r3 = state;

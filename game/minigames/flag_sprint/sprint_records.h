@@ -188,6 +188,7 @@ struct PhaseEntry {
 static_assert(sizeof(PhaseEntry) == 12);
 
 constexpr uint32_t kPhaseTable = 0x82AB9408;
+constexpr uint32_t kPhaseCount = 7;
 
 // ---- Course tables of the image (course c = 0, 1, 2) ----
 

@@ -55,6 +55,21 @@ TEST_F(SprintFixture, SprintFrameRequestedPhaseRunsExitEnterAndUpdateInTheNextFr
   EXPECT_EQ(state().previous_phase.get(), 1u);
 }
 
+TEST_F(SprintFixture, SprintFramePhaseWordsPastTheTableCallNothing) {
+  // Where entry 7 would lie, a routine that must not be reached.
+  fake(kPhaseCode + 0x1000, [this](PPCContext&, uint8_t*) { log.push_back("past the table"); });
+  for (uint32_t k = 0; k < 3; ++k) put_u32(kPhaseTable + 12 * 7 + 4 * k, kPhaseCode + 0x1000);
+  state().phase = 2;
+  state().next_phase = 7;
+  frame();
+  EXPECT_EQ(log, (Log{"exit2 at 2", "camera", "sync 0", "sync 1"}));
+  EXPECT_EQ(state().phase.get(), 7u);
+  log.clear();
+  state().next_phase = 1;
+  frame();
+  EXPECT_EQ(log, (Log{"enter1 at 7", "update1 at 1", "camera", "sync 0", "sync 1"}));
+}
+
 TEST_F(SprintFixture, SprintFrameLeavingPhasesOneAndThreeToFiveStartsTheTransitionItem) {
   const uint32_t item = kTransitionItem;
   for (uint32_t phase = 0; phase <= 6; ++phase) {
