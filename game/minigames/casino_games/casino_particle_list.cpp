@@ -28,12 +28,6 @@ using guest::r32;
 using guest::store_f32;
 using guest::store_u32;
 
-// The services, called through the function table as the guest calls them.
-constexpr uint32_t kIntegerBelow = 0x8273FB98;  // r3 = address of the bound
-constexpr uint32_t kUnitFloat = 0x8273F948;     // f1 in [0, 1)
-constexpr uint32_t kRotationY = 0x82417A58;     // r3 = matrix, f1 = angle
-constexpr uint32_t kEulerMatrix = 0x82440050;   // r3 = matrix, v1 = angles
-
 // 1 / sqrt(s) as the vector unit gives it: the estimate refined by one
 // Newton step, e - e (e e (s / 2) - 1/2).
 float refined_rsqrt(float s) {
@@ -66,7 +60,7 @@ void launch_burst(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t count,
   const uint32_t bound = frame.local(80), rotation = frame.local(96);
   store_u32(base, bound, 5);
   ctx.r3 = bound;
-  guest::call_indirect(ctx, base, kIntegerBelow);
+  sub_8273FB98(ctx, base);  // r3 = a draw below the bound
   const uint32_t burst = std::min(r32(ctx.r3) + 5, limit - count);
   const LaunchConstants c = launch_constants(base);
   for (uint32_t n = 0; n < burst; ++n) {
@@ -76,15 +70,15 @@ void launch_burst(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t count,
     lanes::store_vec(base, p + kParticlePosition, _mm_setr_ps(c.rest, c.height, c.rest, c.rest));
     store_f32(base, p + kParticleLaunchNumber,
               static_cast<float>(static_cast<double>(i + 1) * c.number_factor));
-    guest::call_indirect(ctx, base, kUnitFloat);
+    sub_8273F948(ctx, base);  // f1 in [0, 1)
     const float t1 = static_cast<float>(ctx.f1);
-    guest::call_indirect(ctx, base, kUnitFloat);
+    sub_8273F948(ctx, base);
     const float t2 = static_cast<float>(ctx.f1);
     const float speed = (t1 + c.one) * c.speed_scale;
     const float angle = t2 * c.angle_scale - c.angle_offset;
     ctx.r3 = rotation;
     ctx.f1 = angle;
-    guest::call_indirect(ctx, base, kRotationY);
+    sub_82417A58(ctx, base);  // the rotation about Y
     const __m128 d =
         lanes::transform_point(lanes::load_mat4(base, rotation), c.one, c.rest, c.rest);
     alignas(16) float e[4];
@@ -161,7 +155,7 @@ engine::Mat4 angle_matrix(PPCContext& ctx, uint8_t* base, uint32_t scratch, uint
   // The 16 bytes as the guest's vector load moves them: lane x highest.
   const __m128 v = lanes::load_vec(base, angles);
   _mm_storeu_ps(ctx.v[1].f32, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)));
-  guest::call_indirect(ctx, base, kEulerMatrix);
+  sub_82440050(ctx, base);
   return lanes::load_mat4(base, scratch);
 }
 

@@ -7,6 +7,8 @@
 
 #include "game_test.h"
 #include "minigames/casino_games/casino_particle_list.h"
+#include "minigames/volleyball/random_draws.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -24,7 +26,13 @@ class CasinoParticleListTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    // Launch: rest 0.5, height 2, speed (t1 + 1) x 4, angle t2 x 6 - 1.
+    // The sine and cosine series of the rotation builders, and draws of the
+    // engine generator scaled by 2^-32.
+    place_scalar_sine_cosine(base);
+    put_f32(kRandomScale, std::ldexp(1.0f, -32));
+    // Launch: rest 0.5, height 2, speed (t1 + 1) x 4, angle t2 x 6 - 1. The
+    // rest value is also the image float of the rotation's off-axis entries,
+    // and the one the sine and cosine series' unit.
     put_f32(kParticleRest, 0.5f);
     put_f32(kParticleLaunchHeight, 2.0f);
     put_f32(kParticleOne, 1.0f);
@@ -56,36 +64,18 @@ class CasinoParticleListTest : public GameTest {
     put_f32(kList + kListLift, lift);
   }
 
-  // The random services and the rotation about Y, each logged: the integer
-  // draw answers `integer`, the unit draws answer `units` in turn, and the
-  // rotation writes the rows (c, 0, -s, 0), (0, 1, 0, 0), (s, 0, c, 0),
-  // (0, 0, 0, 1) with c = 0.6, s = 0.8 whatever the angle.
-  void fake_launch_services(uint32_t integer, std::vector<float> units) {
-    fake(0x8273FB98, [this, integer](PPCContext& c, uint8_t*) {
-      calls.push_back("integer below " + std::to_string(u32(r32(c.r3))));
-      c.r3 = integer;
-    });
-    fake(0x8273F948, [this, units](PPCContext& c, uint8_t*) {
-      calls.push_back("unit");
-      c.f1 = units[unit_draws++ % units.size()];
-    });
-    fake(0x82417A58, [this](PPCContext& c, uint8_t*) {
-      calls.push_back("rotation");
-      angles.push_back(static_cast<float>(c.f1));
-      const uint32_t m = r32(c.r3);
-      const float rows[16] = {0.6f, 0, -0.8f, 0, 0, 1, 0, 0, 0.8f, 0, 0.6f, 0, 0, 0, 0, 1};
-      for (uint32_t i = 0; i < 16; ++i) put_f32(m + 4 * i, rows[i]);
-    });
+  // The engine generator's next draws: `integer` from the draw below 5, then
+  // the unit draws `units` in order (each a multiple of 2^-32).
+  void give_draws(uint32_t integer, const std::vector<float>& units) {
+    std::vector<uint32_t> words = {engine_draw_of(integer, 5)};
+    for (const float t : units) words.push_back(static_cast<uint32_t>(std::ldexp(t, 32)));
+    set_engine_draws(base, words);
   }
 
   void update() {
     ctx.r3 = kList;
     sub_82440748(ctx, base);
   }
-
-  std::vector<std::string> calls;
-  std::vector<float> angles;
-  size_t unit_draws = 0;
 };
 
 void expect_v4(const V4& got, const V4& want, const std::string& what) {
@@ -109,31 +99,26 @@ TEST_F(CasinoParticleListTest, BurstIsFiveToNineCutToTheRoomUnderTheLimit) {
       {2000, 3000, 0, 0, 0},  // a count past them launches nothing and moves none of
                               // the words after the particles
   };
+  // The draw below 5 gives 0 or 4 only with a bound of 5 (a bound of 6 turns
+  // the word for 4 into 5, one of 4 into 3).
+  const std::vector<float> units(18, 0.25f);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " of " + std::to_string(c.limit));
-    calls.clear();
     set_list(c.count, c.limit);
     put_u32(kList + kListFrame, 41);
-    fake_launch_services(c.integer, {0.25f, 0.5f});
+    give_draws(c.integer, units);
     update();
     EXPECT_EQ(r32(ctx.r3), 1u);
     EXPECT_EQ(u32(kList + kListCount), c.count + c.launched);
     EXPECT_EQ(u32(kList + kListLimit), c.limit);
     EXPECT_EQ(u32(kList + kListFrame), 42u);
-    size_t integers = 0, rotations = 0;
-    for (const std::string& call : calls) {
-      if (call.starts_with("integer")) {
-        ++integers;
-        EXPECT_EQ(call, "integer below 5");
-      }
-      rotations += call == "rotation";
-    }
-    EXPECT_EQ(integers, c.integer_draws);
-    EXPECT_EQ(rotations, c.launched);
+    // The integer draw, then two unit draws for each launched particle.
+    EXPECT_EQ(engine_draws_made(base), c.integer_draws + 2 * c.launched);
   }
 }
 
-// Each launched particle: two unit draws, then the rotation; the start at the
+// Each launched particle: two unit draws of its own, the first for the speed
+// and the second for the angle of the rotation about Y; the start at the
 // launch point, the velocity along the rotated direction at the drawn speed,
 // the launch number, and its first move in the same update.
 TEST_F(CasinoParticleListTest, LaunchedParticlesStartAtThePointAndMoveInTheSameUpdate) {
@@ -143,26 +128,31 @@ TEST_F(CasinoParticleListTest, LaunchedParticlesStartAtThePointAndMoveInTheSameU
     put_bytes(particle(i) + 48, std::vector<uint8_t>(48, 0xA5).data(), 48);
     put_u32(particle(i) + 100, 0x5A5A5A5A);
   }
-  fake_launch_services(0, {0.25f, 0.5f});
+  // (t1, t2) of each particle: speeds (t1 + 1) x 4 and angles t2 x 6 - 1 of
+  // 5, 6, 4.5, 7, 4 and 0.5, -0.25, 3.5, 4.25, -0.625, each keeping the
+  // particle inside the box after its move.
+  const float t1[5] = {0.25f, 0.5f, 0.125f, 0.75f, 0.0f};
+  const float t2[5] = {0.25f, 0.125f, 0.75f, 0.875f, 0.0625f};
+  std::vector<float> units;
+  for (int j = 0; j < 5; ++j) units.insert(units.end(), {t1[j], t2[j]});
+  give_draws(0, units);
   update();
+  EXPECT_EQ(engine_draws_made(base), 11u);
 
-  std::vector<std::string> want = {"integer below 5"};
-  for (int i = 0; i < 5; ++i) want.insert(want.end(), {"unit", "unit", "rotation"});
-  EXPECT_EQ(calls, want);
-  for (float a : angles) EXPECT_EQ(a, 0.5f * 6.0f - 1.0f);
-
-  // Direction (1, 0.5, 0.5) through the rotation: (0.6 + 0.4, 0.5, 0.3 - 0.8),
-  // scaled to speed (0.25 + 1) x 4 over its length in x, y and z only.
-  const double dx = 0.6 + 0.5 * 0.8, dy = 0.5, dz = 0.5 * 0.6 - 0.8;
-  const double k = 5.0 / std::sqrt(dx * dx + dy * dy + dz * dz);
-  const double v[4] = {dx * k, dy * k, dz * k, k};
   const double start[4] = {0.5, 2.0, 0.5, 0.5};
   for (uint32_t i = 3; i < 8; ++i) {
     SCOPED_TRACE(i);
+    // Direction (1, 0.5, 0.5) through the rows (c, K, -s, K), (0, 1, 0, 0),
+    // (s, K, c, K), (0, 0, 0, 1) with K = 0.5, scaled to the speed over its
+    // length in x, y and z only.
+    const double a = t2[i - 3] * 6.0 - 1.0, c = std::cos(a), s = std::sin(a);
+    const double dx = c + 0.5 * s, dy = 0.5 + 0.5 + 0.5 * 0.5, dz = 0.5 * c - s;
+    const double k = (t1[i - 3] + 1.0) * 4.0 / std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double v[4] = {dx * k, dy * k, dz * k, (0.5 + 0.5 * 0.5 + 1.0) * k};
     const uint32_t p = particle(i);
     for (uint32_t l = 0; l < 4; ++l) {
-      EXPECT_NEAR(f32(p + kParticleVelocity + 4 * l), v[l], 2e-6) << l;
-      EXPECT_NEAR(f32(p + kParticlePosition + 4 * l), start[l] + v[l], 2e-6) << l;
+      EXPECT_NEAR(f32(p + kParticleVelocity + 4 * l), v[l], 1e-5) << l;
+      EXPECT_NEAR(f32(p + kParticlePosition + 4 * l), start[l] + v[l], 1e-5) << l;
       EXPECT_EQ(f32(p + kParticleAcceleration + 4 * l), 0.0f) << l;
     }
     EXPECT_EQ(f32(p + kParticleLaunchNumber), static_cast<float>((i + 1) * 0.1));
@@ -217,10 +207,10 @@ TEST_F(CasinoParticleListTest, MoveThenBoxEveryParticle) {
   }
   // A height that compares with nothing is not below the threshold.
   put_v4(particle(n) + kParticlePosition, {-7, nan, 0, 0});
-  fake_launch_services(0, {0.0f});
+  give_draws(0, {0.0f});
   update();
 
-  EXPECT_TRUE(calls.empty()) << "a full list draws nothing";
+  EXPECT_EQ(engine_draws_made(base), 0u) << "a full list draws nothing";
   for (uint32_t i = 0; i < n; ++i) {
     expect_v4(v4(particle(i) + kParticlePosition), cases[i].want_position, cases[i].what);
     expect_v4(v4(particle(i) + kParticleVelocity), cases[i].want_velocity, cases[i].what);
@@ -231,31 +221,24 @@ TEST_F(CasinoParticleListTest, MoveThenBoxEveryParticle) {
 
 // The draw: each particle turned by its own angles, placed at its position
 // raised by the lift, then turned by the fixed angles and moved by offset
-// vector r4. The two angle matrices are chosen so that the product's order
-// and every row show.
+// vector r4. A quarter turn about Z for the particles and one about X for
+// the fixed angles: the product's order, which angles feed which matrix and
+// their lane order all show.
+constexpr float kQuarter = static_cast<float>(kPi / 2);
+
 class CasinoParticleDrawTest : public CasinoParticleListTest {
  protected:
   void SetUp() override {
     CasinoParticleListTest::SetUp();
     put_f32(kParticleOne, 1.5f);
-    put_v4(kParticleFixedAngles, {7, 0, 0, 0});
+    put_v4(kParticleFixedAngles, {kQuarter, 0, 0, 0});
     put_v4(kParticleOffsets, {100, 200, 300, 400});
     put_v4(kParticleOffsets + 16, {10, 20, 30, 40});
-    // A quarter turn about Z for the particles' angles (x = 1), a scale and
-    // swap of y and z for the fixed ones (x = 7).
-    fake(0x82440050, [this](PPCContext& c, uint8_t*) {
-      const float x = guest::v128_element(c.v[1], 0);
-      euler_inputs.push_back(x);
-      const float turn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-      const float fixed[16] = {1, 0, 0, 0, 0, 0, 2, 0, 0, 3, 0, 0, 0, 0, 0, 1};
-      for (uint32_t i = 0; i < 16; ++i) put_f32(r32(c.r3) + 4 * i, x == 7 ? fixed[i] : turn[i]);
-    });
   }
   void put_particle(uint32_t i, V4 position) {
     put_v4(particle(i) + kParticlePosition, position);
-    put_v4(particle(i) + kParticleAngles, {1, 0, 0, 0});
+    put_v4(particle(i) + kParticleAngles, {0, 0, kQuarter, 0});
   }
-  std::vector<float> euler_inputs;
 };
 
 TEST_F(CasinoParticleDrawTest, PlacementIsOwnTurnThenPositionThenFixedTurnThenOffset) {
@@ -266,19 +249,27 @@ TEST_F(CasinoParticleDrawTest, PlacementIsOwnTurnThenPositionThenFixedTurnThenOf
   ctx.r3 = kList;
   sub_82440B88(ctx, base);
 
-  EXPECT_EQ(euler_inputs, (std::vector<float>{1, 7}));
   EXPECT_EQ(u32(kParticleItemCount), 1u);
-  // Rows of the turn, then (1, 2 + 0.5, 3, 1), times the fixed matrix; the
-  // offset (10, 20, 30) moves only row 3, the one with w = 1.
-  const V4 want[4] = {{0, 0, 2, 0}, {-1, 0, 0, 0}, {0, 3, 0, 0}, {1 + 10, 9 + 20, 5 + 30, 1}};
-  for (uint32_t r = 0; r < 4; ++r)
-    expect_v4(v4(kParticleItems + 16 * r), want[r], "row " + std::to_string(r));
+  // Rows of the turn about Z, (0, 1, 0), (-1, 0, 0), (0, 0, 1), then
+  // (1, 2 + 0.5, 3, 1), times the turn about X, whose rows are (1, 0, 0),
+  // (0, 0, 1), (0, -1, 0); the offset (10, 20, 30) moves only row 3, the one
+  // with w = 1. The series' sine and cosine are near, not exact.
+  const V4 want[4] = {{0, 0, 1, 0}, {-1, 0, 0, 0}, {0, -1, 0, 0}, {1 + 10, -3 + 20, 2.5f + 30, 1}};
+  for (uint32_t r = 0; r < 4; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    const V4 got = v4(kParticleItems + 16 * r);
+    EXPECT_NEAR(got.x, want[r].x, 1e-5);
+    EXPECT_NEAR(got.y, want[r].y, 1e-5);
+    EXPECT_NEAR(got.z, want[r].z, 1e-5);
+    EXPECT_NEAR(got.w, want[r].w, 1e-5);
+  }
   EXPECT_EQ(f32(kParticleItems + kParticleItemScale), 1.5f);
   EXPECT_EQ(u32(kParticleItems + 68), 0xC3C3C3C3u);
 }
 
 // The item list takes items up to its 300th; a count that is already full, or
-// negative, takes none and stays as it is.
+// negative, takes none and stays as it is. The turn about X keeps x exactly,
+// so row 3 starts with the particle's x plus the offset's 100.
 TEST_F(CasinoParticleDrawTest, ItemListTakesNoItemPastItsRoom) {
   for (uint32_t i = 0; i < 3; ++i) put_particle(i, {static_cast<float>(i), 0, 0, 0});
   struct Case {
