@@ -43,14 +43,23 @@ TEST_F(SprintFixture, SprintFrameRequestedPhaseRunsExitEnterAndUpdateInTheNextFr
   on_update = [this](uint32_t phase) {
     if (phase == 1) state().next_phase = 2;
   };
+  // Both runners are synced with their characters at the end of the frame:
+  // each reads its character's position back.
+  for (uint32_t i = 0; i < 2; ++i) {
+    runner_at(i).linked = 1;
+    runner_at(i).character_index = i;
+    game::flag_sprint::character(base, i).position[0] = 3.5f + i;
+  }
   frame();
-  EXPECT_EQ(log, (Log{"update1 at 1", "camera", "sync 0", "sync 1"}));
+  EXPECT_EQ(log, (Log{"update1 at 1", "camera"}));
+  EXPECT_EQ(runner_at(0).position[0].get(), 3.5f);
+  EXPECT_EQ(runner_at(1).position[0].get(), 4.5f);
   EXPECT_EQ(state().phase.get(), 1u) << "the request waits for the next frame";
   EXPECT_EQ(runner_at(1).previous_state.get(), 9u);
 
   log.clear();
   frame();
-  EXPECT_EQ(log, (Log{"exit1 at 1", "enter2 at 1", "update2 at 2", "camera", "sync 0", "sync 1"}));
+  EXPECT_EQ(log, (Log{"exit1 at 1", "enter2 at 1", "update2 at 2", "camera"}));
   EXPECT_EQ(state().phase.get(), 2u);
   EXPECT_EQ(state().previous_phase.get(), 1u);
 }
@@ -62,12 +71,12 @@ TEST_F(SprintFixture, SprintFramePhaseWordsPastTheTableCallNothing) {
   state().phase = 2;
   state().next_phase = 7;
   frame();
-  EXPECT_EQ(log, (Log{"exit2 at 2", "camera", "sync 0", "sync 1"}));
+  EXPECT_EQ(log, (Log{"exit2 at 2", "camera"}));
   EXPECT_EQ(state().phase.get(), 7u);
   log.clear();
   state().next_phase = 1;
   frame();
-  EXPECT_EQ(log, (Log{"enter1 at 7", "update1 at 1", "camera", "sync 0", "sync 1"}));
+  EXPECT_EQ(log, (Log{"enter1 at 7", "update1 at 1", "camera"}));
 }
 
 TEST_F(SprintFixture, SprintFrameLeavingPhasesOneAndThreeToFiveStartsTheTransitionItem) {
@@ -163,7 +172,7 @@ TEST_F(SprintFixture, SprintInitEntersPhaseZeroOnlyAndTheFirstFrameUpdatesIt) {
   }
   log.clear();
   frame();
-  EXPECT_EQ(log, (Log{"update0 at 0", "camera", "sync 0", "sync 1"}));
+  EXPECT_EQ(log, (Log{"update0 at 0", "camera"}));
 }
 
 class SprintShutDownTest : public SprintFixture {
