@@ -1,7 +1,8 @@
 // The casino games' shared particle pools and the table game's pick record:
 // the empty pool of 2048 nodes as one free list, the pool's frame step, the
-// pick record of five colour rows, and the effect controller's frame (not
-// translated yet: it reports its call and does nothing).
+// pick record of five colour rows, and, not translated yet (they report their
+// call and do nothing), the particle node pools' allocation and the effect
+// controller's frame.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -107,6 +108,12 @@ PPC_FUNC_IMPL(__imp__sub_824470D8) {
     }
     node = next;
   }
+}
+
+// Allocation from the 1,024-node particle pool at r3: r3 = the new node's
+// payload, or 0 when the pool has no free node.
+PPC_FUNC_IMPL(__imp__sub_82446FB8) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x82446FB8, 0);
 }
 
 // One frame of the effect controller at r3: bursts and its two sub-pools.
