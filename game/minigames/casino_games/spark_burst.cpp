@@ -53,10 +53,11 @@ uint32_t s32_bits(double value) { return static_cast<uint32_t>(guest::to_s32(val
 }  // namespace
 
 // v1 = the burst point in display pixels (x, y). The point, lifted (its y
-// written back into the caller's copy of v1), becomes the centre in the unit square of the 2D
-// effect space; each spark then draws its pool, is allocated, and gets a start position spread
-// about the centre, a launch velocity, the fixed acceleration and its sizes,
-// colours and counts. A pool that has no node left ends the whole burst.
+// written back into the caller's copy of v1), becomes the centre in the unit
+// square of the 2D effect space. Each spark then draws its pool, is allocated
+// and gets a start position spread about the centre, a launch velocity, the
+// fixed acceleration and its sizes, colours and counts. A pool that has no
+// node left ends the whole burst, also for sparks the other pool would take.
 PPC_FUNC_IMPL(__imp__sub_8243FC98) {
   const uint32_t spill = r32(ctx.r1) + 16;  // the caller's argument area
   guest::store_v128(base, spill, ctx.v[1]);
