@@ -20,7 +20,6 @@ using namespace velra::game::flag_sprint;
 class SprintFixture : public GameTest {
  protected:
   static constexpr uint32_t kPhaseCode = 0x82500000;  // test routines of the phase table
-  static constexpr uint32_t kCamera = 0x826ACB20;
   static constexpr uint32_t kWindowMap = 0x833B9358;
 
   void SetUp() override {
@@ -42,10 +41,7 @@ class SprintFixture : public GameTest {
         });
       }
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kCamera)
-        log.push_back("camera");
-      else
-        log.push_back("unbuilt " + std::to_string(address));
+      log.push_back("unbuilt " + std::to_string(address));
     });
     state().runner_table = kRunnerTable;
   }

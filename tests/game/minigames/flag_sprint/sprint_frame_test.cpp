@@ -1,6 +1,7 @@
 // The flag sprint's frame loop: the hold bytes, the phase switch at the start
 // of the next frame, the transition item, the message posting, the
 // initialisation and the shut-down.
+#include "camera_moves_fixture.h"
 #include "sprint_fixture.h"
 #include "ui/text_messages/display_items.h"
 
@@ -51,7 +52,7 @@ TEST_F(SprintFixture, SprintFrameRequestedPhaseRunsExitEnterAndUpdateInTheNextFr
     game::flag_sprint::character(base, i).position[0] = 3.5f + i;
   }
   frame();
-  EXPECT_EQ(log, (Log{"update1 at 1", "camera"}));
+  EXPECT_EQ(log, (Log{"update1 at 1"}));
   EXPECT_EQ(runner_at(0).position[0].get(), 3.5f);
   EXPECT_EQ(runner_at(1).position[0].get(), 4.5f);
   EXPECT_EQ(state().phase.get(), 1u) << "the request waits for the next frame";
@@ -59,9 +60,27 @@ TEST_F(SprintFixture, SprintFrameRequestedPhaseRunsExitEnterAndUpdateInTheNextFr
 
   log.clear();
   frame();
-  EXPECT_EQ(log, (Log{"exit1 at 1", "enter2 at 1", "update2 at 2", "camera"}));
+  EXPECT_EQ(log, (Log{"exit1 at 1", "enter2 at 1", "update2 at 2"}));
   EXPECT_EQ(state().phase.get(), 2u);
   EXPECT_EQ(state().previous_phase.get(), 1u);
+}
+
+TEST_F(SprintFixture, SprintFrameRunsTheCameraAfterTheUpdate) {
+  // The finish update advances the timer to 1 before the camera runs, which
+  // then samples the first row of move 3 (pose 7) for runner 0.
+  CameraMoves::place(base);
+  state().phase = kPhaseFinish;
+  state().next_phase = kPhaseFinish;
+  state().camera_enabled = 1;
+  state().active = 1;
+  state().course = 1;
+  state().result_code = kResultRunner0Won;
+  runner_at(0).result_pose = 7;
+  on_update = [this](uint32_t) { state().phase_timer = state().phase_timer + 1.0f; };
+  frame();
+  EXPECT_EQ(log, Log{"update5 at 5"});
+  EXPECT_EQ(state().camera_matrix[12].get(), CameraMoves::kScale * CameraMoves::row_x(3, 0));
+  EXPECT_EQ(state().camera_matrix[13].get(), 20.0f);
 }
 
 TEST_F(SprintFixture, SprintFramePhaseWordsPastTheTableCallNothing) {
@@ -71,12 +90,12 @@ TEST_F(SprintFixture, SprintFramePhaseWordsPastTheTableCallNothing) {
   state().phase = 2;
   state().next_phase = 7;
   frame();
-  EXPECT_EQ(log, (Log{"exit2 at 2", "camera"}));
+  EXPECT_EQ(log, (Log{"exit2 at 2"}));
   EXPECT_EQ(state().phase.get(), 7u);
   log.clear();
   state().next_phase = 1;
   frame();
-  EXPECT_EQ(log, (Log{"enter1 at 7", "update1 at 1", "camera"}));
+  EXPECT_EQ(log, (Log{"enter1 at 7", "update1 at 1"}));
 }
 
 TEST_F(SprintFixture, SprintFrameLeavingPhasesOneAndThreeToFiveStartsTheTransitionItem) {
@@ -172,7 +191,7 @@ TEST_F(SprintFixture, SprintInitEntersPhaseZeroOnlyAndTheFirstFrameUpdatesIt) {
   }
   log.clear();
   frame();
-  EXPECT_EQ(log, (Log{"update0 at 0", "camera"}));
+  EXPECT_EQ(log, (Log{"update0 at 0"}));
 }
 
 class SprintShutDownTest : public SprintFixture {
