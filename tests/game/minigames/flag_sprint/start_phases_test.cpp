@@ -2,6 +2,8 @@
 // start-line wait, the camera track reset) and the ready, false start and
 // race start phases.
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "runner_fixture.h"
 #include "trig_constants.h"
@@ -299,6 +301,38 @@ TEST_F(SprintStartPhases, AnEmptyFirstCountdownRangeReportsTheTrapAndKeepsTheRaw
   EXPECT_TRUE(logged("cpu", "tw/td trap hit (type 6)"));
   EXPECT_EQ(runner_at(1).press_countdown, 5u + d.raw);
   EXPECT_EQ(runner_at(0).press_countdown, 0u);  // the player draws nothing
+}
+
+// Through the frame loop: held from the second frame, the player's press is
+// ignored while the grace lasts, then a false start leads through phase 3
+// to the results.
+TEST_F(SprintStartPhases, AHeldPressFalseStartsAfterTheGraceAndEndsInTheResults) {
+  for (uint32_t phase = 0; phase < 7; ++phase)
+    for (uint32_t slot = 0; slot < 3; ++slot) {
+      const uint32_t code = 0x82500000 + 16 * (3 * phase + slot);
+      put_u32(kPhaseTable + 12 * phase + 4 * slot, code);
+      fake(code, std::function<void(PPCContext&, uint8_t*)>([](PPCContext&, uint8_t*) {}));
+    }
+  put_u32(kPhaseTable + 12 * 2, 0x826ADC70);
+  put_u32(kPhaseTable + 12 * 2 + 4, 0x826ADDD8);
+  put_u32(kPhaseTable + 12 * 3, 0x826ADEA0);
+  put_u32(kPhaseTable + 12 * 3 + 4, 0x826ADF30);
+  for (uint32_t n = 0; n < 2; ++n) runner_at(n).linked = 0;
+  state().phase = 1;
+  state().next_phase = 2;
+  std::vector<uint32_t> phases;
+  for (int f = 0; f < 12; ++f) {
+    if (f == 1) press(kRunButton);
+    ctx.r3 = kFlagSprintState;
+    sub_826AC790(ctx, base);
+    phases.push_back(state().phase);
+  }
+  // The clock starts at 0.5: the press of frame 1 (clock 1.5) is in the
+  // grace, that of frame 2 (clock 2.5) a false start; phase 3 runs until its
+  // clock is above 6. The start time is at least 30: no start signal.
+  const std::vector<uint32_t> want = {2, 2, 2, 3, 3, 3, 3, 3, 3, 6, 6, 6};
+  EXPECT_EQ(phases, want);
+  EXPECT_EQ(state().result_code, kResultFault);
 }
 
 }  // namespace
