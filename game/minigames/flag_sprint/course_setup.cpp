@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "minigames/flag_sprint/sprint_records.h"
+#include "minigames/flag_sprint/start_phases.h"
 #include "ui/text_messages/display_items.h"
 #include "velra_pch.h"
 
@@ -30,28 +31,6 @@ uint32_t asset_of_course(uint32_t course) {
   if (course == 1) return kLocationCourse1;
   if (course == 2) return kLocationCourse2;
   return kLocationCourse0;
-}
-
-void start_intro_text(PPCContext& ctx, uint8_t* base) {
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t t = frame.local(0x50);
-  guest::fill_guest(base, t, 0, sizeof(DisplayItemTemplate));
-  auto& tpl = guest::at<DisplayItemTemplate>(base, t);
-  tpl.kind = 0;
-  tpl.variant = 1;
-  tpl.priority = 0;
-  tpl.stay = 1;
-  tpl.curve = 1;
-  tpl.fade_in = int16_t{3};
-  tpl.delay = int16_t{0};
-  tpl.fade_mode = 18;
-  tpl.white = 0;
-  tpl.running = 0;
-  ctx.r3 = kDisplayOwner;
-  ctx.r4 = kIntroTextItem;
-  ctx.r5 = t;
-  ctx.r6 = 0;
-  sub_824DABF0(ctx, base);
 }
 
 struct Vec4f {
@@ -132,6 +111,39 @@ uint32_t draw_computer_profile(PPCContext& ctx, uint8_t* base) {
 
 }  // namespace
 
+float velra::game::flag_sprint::heading_toward(PPCContext& ctx, uint8_t* base,
+                                               const float (&from)[4], const float (&to)[4]) {
+  Vec4f a{}, b{};
+  for (int k = 0; k < 4; ++k) {
+    a.v[k] = from[k];
+    b.v[k] = to[k];
+  }
+  return course_heading(ctx, base, a, b);
+}
+
+void velra::game::flag_sprint::start_intro_text(PPCContext& ctx, uint8_t* base, int16_t fade_in,
+                                                uint8_t fade_mode) {
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t t = frame.local(0x50);
+  guest::fill_guest(base, t, 0, sizeof(DisplayItemTemplate));
+  auto& tpl = guest::at<DisplayItemTemplate>(base, t);
+  tpl.kind = 0;
+  tpl.variant = 1;
+  tpl.priority = 0;
+  tpl.stay = 1;
+  tpl.curve = 1;
+  tpl.fade_in = fade_in;
+  tpl.delay = int16_t{0};
+  tpl.fade_mode = fade_mode;
+  tpl.white = 0;
+  tpl.running = 0;
+  ctx.r3 = kDisplayOwner;
+  ctx.r4 = kIntroTextItem;
+  ctx.r5 = t;
+  ctx.r6 = 0;
+  sub_824DABF0(ctx, base);
+}
+
 // Phase 0 enter: r3 = the state block.
 PPC_FUNC_IMPL(__imp__sub_826AD028) {
   const uint32_t state = r32(ctx.r3);
@@ -160,7 +172,7 @@ PPC_FUNC_IMPL(__imp__sub_826AD028) {
   kLocationByte(base) = static_cast<uint8_t>(location);
   ctx.r3 = 1;
   sub_824FEF70(ctx, base);
-  start_intro_text(ctx, base);
+  start_intro_text(ctx, base, 3, 18);
   kUiRequest(base) = -1;
 }
 

@@ -8,31 +8,33 @@
 
 #include "minigames/flag_sprint/runner_race.h"
 #include "minigames/flag_sprint/sprint_records.h"
+#include "minigames/flag_sprint/start_phases.h"
 #include "velra_pch.h"
 
 using namespace velra::game::flag_sprint;
 
 namespace {
 
-// The guest's check of a divide by zero.
-constexpr uint32_t kDivideByZeroTrap = 6;
 // Frames of the run-dry motion that must have played before the race ends.
 constexpr int32_t kRunDryLeadIn = 10;
 constexpr int32_t kRunDryTail = 40;
 
-// Frames until the computer's next press, drawn from its profile's range.
-// A profile whose range wraps to no values at all (maximum = minimum - 1)
-// has nothing to divide by: the guest reports the trap and keeps the raw draw.
-uint32_t draw_countdown(PPCContext& ctx, uint8_t* base, const ComputerProfile& profile) {
-  const uint32_t minimum = profile.countdown_min;
-  const uint32_t span = profile.countdown_max - minimum + 1;
+}  // namespace
+
+namespace velra::game::flag_sprint {
+
+// The guest's check of a divide by zero.
+constexpr uint32_t kDivideByZeroTrap = 6;
+
+uint32_t draw_frames(PPCContext& ctx, uint8_t* base, uint32_t minimum, uint32_t maximum) {
+  const uint32_t span = maximum - minimum + 1;
   sub_8273FA10(ctx, base);
   const uint32_t raw = guest::r32(ctx.r3);
   if (span == 0) guest::trap(ctx, kDivideByZeroTrap);
   return minimum + (raw - span * guest::divwu(raw, span));
 }
 
-}  // namespace
+}  // namespace velra::game::flag_sprint
 
 // r3 = the state block: one frame of the race.
 PPC_FUNC_IMPL(__imp__sub_826AE108) {
@@ -50,8 +52,8 @@ PPC_FUNC_IMPL(__imp__sub_826AE108) {
       r.press_countdown = r.press_countdown - 1;
     } else {
       // Stored as drawn: the press comes once every (draw + 1) frames.
-      r.press_countdown =
-          draw_countdown(ctx, base, guest::at<ComputerProfile>(base, r.profile_pointer));
+      const auto& p = guest::at<ComputerProfile>(base, r.profile_pointer);
+      r.press_countdown = draw_frames(ctx, base, p.countdown_min, p.countdown_max);
     }
   }
   for (uint32_t i = 0; i < kRunnerCount; ++i) {

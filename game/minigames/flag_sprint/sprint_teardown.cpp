@@ -4,6 +4,7 @@
 // fiber, releases both characters and resets the state block. It does
 // nothing once the sprint is no longer active, so a second call is harmless.
 #include "minigames/flag_sprint/sprint_records.h"
+#include "minigames/flag_sprint/start_phases.h"
 #include "velra_pch.h"
 
 using namespace velra::game;
@@ -11,35 +12,12 @@ using namespace velra::game::flag_sprint;
 
 namespace {
 
-uint32_t slot_address(uint8_t* base, uint32_t i) {
-  return kTrackSlotArray(base) + kTrackSlotSize * i;
-}
-bool slot_active(uint8_t* base, uint32_t i) {
-  return guest::load_u32(base, slot_address(base, i) + kTrackSlotActive) != 0;
-}
-void put(uint8_t* base, uint32_t slot, uint32_t field, uint32_t value) {
-  guest::store_u32(base, slot_address(base, slot) + field, value);
-}
-
 void stop_camera_tracks(uint8_t* base) {
-  if (slot_active(base, 0)) {
-    kCurrentTrackSlot(base) = 0;
-    put(base, 0, 0xDD0, 0);
-    put(base, 0, 0xDDC, 0);
-    put(base, 0, 0xDE0, 0);
-    put(base, 0, 0xB70, 1);
-    put(base, 0, 0xB74, 1);
-    guest::fill_guest(base, slot_address(base, 0) + 0xB40, 0, 48);
-  }
-  for (uint32_t i = 1; i <= 2; ++i) {
-    if (!slot_active(base, i)) continue;
-    put(base, i, 0xE0C, 0);
-    put(base, i, kTrackSlotActive, 0);
-    put(base, i, 0xE4C, 0);
-    if (kCurrentTrackSlot(base).get() == static_cast<int32_t>(i)) kCurrentTrackSlot(base) = -1;
-  }
+  reset_track_slot0(base, 1);
+  stop_track_slots_1_2(base);
   const uint32_t current = static_cast<uint32_t>(kCurrentTrackSlot(base).get());
-  if (current <= 7 && slot_active(base, current)) put(base, current, 0x1024, 0xFFFFFFFFu);
+  if (current <= 7 && track_slot_active(base, current))
+    put_track_word(base, current, kTrackHoldWord, 0xFFFFFFFFu);
 }
 
 }  // namespace
