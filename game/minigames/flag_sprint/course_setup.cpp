@@ -13,7 +13,6 @@
 
 using namespace velra::game;
 using namespace velra::game::flag_sprint;
-using velra::game::ui_text::DisplayItemTemplate;
 
 namespace {
 
@@ -123,25 +122,8 @@ float velra::game::flag_sprint::heading_toward(PPCContext& ctx, uint8_t* base,
 
 void velra::game::flag_sprint::start_intro_text(PPCContext& ctx, uint8_t* base, int16_t fade_in,
                                                 uint8_t fade_mode) {
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t t = frame.local(0x50);
-  guest::fill_guest(base, t, 0, sizeof(DisplayItemTemplate));
-  auto& tpl = guest::at<DisplayItemTemplate>(base, t);
-  tpl.kind = 0;
-  tpl.variant = 1;
-  tpl.priority = 0;
-  tpl.stay = 1;
-  tpl.curve = 1;
-  tpl.fade_in = fade_in;
-  tpl.delay = int16_t{0};
-  tpl.fade_mode = fade_mode;
-  tpl.white = 0;
-  tpl.running = 0;
-  ctx.r3 = kDisplayOwner;
-  ctx.r4 = kIntroTextItem;
-  ctx.r5 = t;
   ctx.r6 = 0;
-  sub_824DABF0(ctx, base);
+  velra::game::ui_text::start_text_item(ctx, base, fade_in, fade_mode);
 }
 
 // Phase 0 enter: r3 = the state block.

@@ -11,7 +11,6 @@
 
 using namespace velra::game;
 using namespace velra::game::flag_sprint;
-using velra::game::ui_text::DisplayItemTemplate;
 
 namespace {
 
@@ -40,21 +39,8 @@ bool phase_has_transition(uint32_t phase) {
 }
 
 void start_transition_item(PPCContext& ctx, uint8_t* base) {
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t t = frame.local(0x50);
-  guest::fill_guest(base, t, 0, sizeof(DisplayItemTemplate));
-  auto& tpl = guest::at<DisplayItemTemplate>(base, t);
-  tpl.kind = 1;
-  tpl.variant = 4;
-  tpl.fade_in = int16_t{15};
-  tpl.delay = int16_t{0};
-  tpl.fade_mode = 3;
-  tpl.white = 2;
-  ctx.r3 = kDisplayOwner;
-  ctx.r4 = kTransitionItem;
-  ctx.r5 = t;
   ctx.r6 = 0;
-  sub_824DABF0(ctx, base);
+  velra::game::ui_text::start_transition_item(ctx, base, 4, 15, 2);
 }
 
 // The user-interface code of a message request, or -1 for none.

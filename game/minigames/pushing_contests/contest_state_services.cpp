@@ -6,20 +6,6 @@
 
 namespace velra::game::push_contest {
 
-namespace {
-
-constexpr uint32_t kTextItem = 0;        // the text item
-constexpr uint32_t kTransitionItem = 1;  // the transition item
-
-void start_item(PPCContext& ctx, uint8_t* base, uint32_t item,
-                const ui_text::DisplayItemTemplate& values) {
-  ctx.r6 = 0;
-  ui_text::start_display_item(ctx, base, item,
-                              [&values](ui_text::DisplayItemTemplate& t) { t = values; });
-}
-
-}  // namespace
-
 void set_camera_target(PushContestState& s, float x, float y, float z, float w) {
   s.camera_target.x = x;
   s.camera_target.y = y;
@@ -36,33 +22,13 @@ void change_camera(PushContestState& s, const CameraChange& change) {
 }
 
 void start_text_item(PPCContext& ctx, uint8_t* base, uint8_t fade_mode) {
-  ui_text::DisplayItemTemplate t{};
-  t.kind = 0;
-  t.variant = 1;
-  t.priority = 0;
-  t.stay = 1;
-  t.curve = 1;
-  t.fade_in = 15;
-  t.delay = 0;
-  t.fade_mode = fade_mode;
-  t.white = 0;
-  t.running = 0;
-  start_item(ctx, base, kTextItem, t);
+  ctx.r6 = 0;
+  ui_text::start_text_item(ctx, base, 15, fade_mode);
 }
 
 void start_transition_item(PPCContext& ctx, uint8_t* base) {
-  ui_text::DisplayItemTemplate t{};
-  t.kind = 1;
-  t.variant = 2;
-  t.priority = 0;
-  t.stay = 0;
-  t.curve = 0;
-  t.fade_in = 30;
-  t.delay = 0;
-  t.fade_mode = 3;
-  t.white = 0;
-  t.colour_a = 0;
-  start_item(ctx, base, kTransitionItem, t);
+  ctx.r6 = 0;
+  ui_text::start_transition_item(ctx, base, 2, 30, 0);
 }
 
 void step_platform(PPCContext& ctx, uint8_t* base, uint32_t r, uint32_t sound_enable) {

@@ -8,7 +8,6 @@ using namespace velra::game::tug_of_war;
 
 namespace {
 
-constexpr uint32_t kTextItem = 0, kTransitionItem = 1;
 constexpr Global<uint8_t> kIntroByte{0x83420500};
 constexpr uint32_t kCountdownVoices = 0x82B36E7C;
 constexpr uint32_t kBoutStartVoices = 0x82B36EA0;
@@ -25,22 +24,12 @@ constexpr int32_t kBoutCamera = 12;
 void set_mode_word(uint8_t* base) { kModeWord(base) = kModeByte(base) == 1 ? 1 : 0; }
 
 void text_item(PPCContext& ctx, uint8_t* base, int16_t frames, uint8_t mode) {
-  start_display_item(ctx, base, kTextItem, [&](velra::game::ui_text::DisplayItemTemplate& t) {
-    t.variant = 1;
-    t.stay = 1;
-    t.curve = 1;
-    t.fade_in = frames;
-    t.fade_mode = mode;
-  });
+  ctx.r6 = 0;
+  velra::game::ui_text::start_text_item(ctx, base, frames, mode);
 }
 void transition_item(PPCContext& ctx, uint8_t* base, uint8_t white) {
-  start_display_item(ctx, base, kTransitionItem, [&](velra::game::ui_text::DisplayItemTemplate& t) {
-    t.kind = 1;
-    t.variant = 2;
-    t.fade_in = 30;
-    t.fade_mode = 3;
-    t.white = white;
-  });
+  ctx.r6 = 0;
+  velra::game::ui_text::start_transition_item(ctx, base, 2, 30, white);
 }
 
 void request_both(uint8_t* base, uint16_t motion) {

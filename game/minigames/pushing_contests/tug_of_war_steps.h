@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 
 #include "core/game_flow/game_flow.h"
 #include "minigames/pushing_contests/tug_of_war.h"
@@ -68,15 +67,6 @@ inline void set_camera_track(uint8_t* base, int32_t mode) {
   namespace cams = velra::game::scene_camera::minigame;
   const uint32_t slot = cams::current_camera_slot(base);
   if (slot != 0) cams::request_kind(base, slot, mode, {});
-}
-
-// Starts display item `item` (0 = the text item, 1 = the transition item)
-// from a template in the caller's frame; fields not set by `fill` are 0. The
-// tug of war's calls pass r6 = 0.
-template <typename Fill>
-void start_display_item(PPCContext& ctx, uint8_t* base, uint32_t item, Fill&& fill) {
-  ctx.r6 = 0;
-  velra::game::ui_text::start_display_item(ctx, base, item, std::forward<Fill>(fill));
 }
 
 // Plays the opponent girl's voice event of a per-girl word table; no girl, no voice.

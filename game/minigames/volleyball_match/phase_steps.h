@@ -53,18 +53,7 @@ using velra::game::ui_text::start_display_item;
 // Starts the text channel's display item (item 0) with the intro's fade and
 // the given fade mode (17 as the intro opens, 18 as the set closes).
 inline void start_intro_text(PPCContext& ctx, uint8_t* base, uint8_t fade_mode) {
-  start_display_item(ctx, base, 0, [fade_mode](velra::game::ui_text::DisplayItemTemplate& t) {
-    t.kind = 0;
-    t.variant = 1;
-    t.priority = 0;
-    t.stay = 1;
-    t.curve = 1;
-    t.fade_in = 15;
-    t.delay = 0;
-    t.fade_mode = fade_mode;
-    t.white = 0;
-    t.running = 0;
-  });
+  velra::game::ui_text::start_text_item(ctx, base, 15, fade_mode);
 }
 
 }  // namespace velra::game::volleyball

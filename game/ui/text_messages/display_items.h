@@ -118,4 +118,31 @@ void start_display_item(PPCContext& ctx, uint8_t* base, uint32_t item, Fill&& fi
   sub_824DABF0(ctx, base);
 }
 
+// The text item (item 0) as the minigames start their texts: variant 1,
+// staying, on the eased curve, fading in over `fade_in` frames in
+// `fade_mode`.
+inline void start_text_item(PPCContext& ctx, uint8_t* base, int16_t fade_in, uint8_t fade_mode) {
+  start_display_item(ctx, base, 0, [&](DisplayItemTemplate& t) {
+    t.variant = 1;
+    t.stay = 1;
+    t.curve = 1;
+    t.fade_in = fade_in;
+    t.fade_mode = fade_mode;
+  });
+}
+
+// The transition item (item 1) of a minigame's scene changes: `variant`,
+// fading in over `fade_in` frames in fade mode 3, through white when `white`
+// is not 0.
+inline void start_transition_item(PPCContext& ctx, uint8_t* base, uint8_t variant, int16_t fade_in,
+                                  uint8_t white) {
+  start_display_item(ctx, base, 1, [&](DisplayItemTemplate& t) {
+    t.kind = 1;
+    t.variant = variant;
+    t.fade_in = fade_in;
+    t.fade_mode = 3;
+    t.white = white;
+  });
+}
+
 }  // namespace velra::game::ui_text
