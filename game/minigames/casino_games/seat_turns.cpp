@@ -1,0 +1,6 @@
+// The seats' turns.
+// Not translated yet: each routine reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_82433CD0) { velra::game::unbuilt_routine(ctx, base, 0x82433CD0); }

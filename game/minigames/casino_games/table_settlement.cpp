@@ -1,0 +1,6 @@
+// Settlement of the finished hands against the dealer's.
+// Not translated yet: each routine reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_82435360) { velra::game::unbuilt_routine(ctx, base, 0x82435360); }
