@@ -24,8 +24,9 @@ constexpr uint32_t dealer(std::initializer_list<int32_t> values) {
 }
 
 constexpr uint32_t kAnyDealer = ~0u;
-constexpr int32_t kAnyValue = -0x7FFFFFFF - 1;  // no lower or upper bound of the value
-constexpr int32_t kAnyValueAbove = 0x7FFFFFFF;
+// Bounds of a value range that does not limit the value.
+constexpr int32_t kLowestValue = -0x7FFFFFFF - 1;
+constexpr int32_t kHighestValue = 0x7FFFFFFF;
 
 struct DeviationRule {
   int32_t code;          // the table code the rule applies to
@@ -39,11 +40,11 @@ struct DeviationRule {
 // For each code the first rule whose condition holds draws; the rules of one
 // code exclude each other.
 constexpr std::array<DeviationRule, 6> kDeviationRules{{
-    {kCodeNoSplit, dealer({5, 6}), kAnyValue, kAnyValueAbove, false, kToSplitChance, kCodeSplit},
+    {kCodeNoSplit, dealer({5, 6}), kLowestValue, kHighestValue, false, kToSplitChance, kCodeSplit},
     {kCodeSplit, dealer({9, 10, 1}), 16, 16, false, kToNoSplitChance, kCodeNoSplit},
     {kCodeHit, dealer({7, 8}), 8, 10, false, kToDoubleChance, kCodeDoubleOrHit},
     {kCodeHit, kAnyDealer, 14, 16, false, kHitToStandChance, kCodeStand},
-    {kCodeStand, dealer({5, 6}), kAnyValue, 13, true, kToDoubleChance, kCodeDoubleOrStand},
+    {kCodeStand, dealer({5, 6}), kLowestValue, 13, true, kToDoubleChance, kCodeDoubleOrStand},
     {kCodeStand, dealer({7, 8}), 8, 10, false, kToDoubleChance, kCodeDoubleOrStand},
 }};
 
