@@ -1,0 +1,327 @@
+// The blackjack table's hand dispatcher (draw routine by display kind,
+// portraits, collect count, sound requests), the two presentation resets and
+// the move of the player's highlighted hand.
+#include "table_frame_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kBlock = cg::kPresentation;
+constexpr uint32_t kStep = 0x824451A0, kPortrait = 0x82445390;
+constexpr uint32_t kPlayerCardDeal = 0x8243D378, kSeatCardDeal = 0x8243CB18;
+constexpr uint32_t kPlayerRow = 0x8243C408, kSeatRow = 0x8243C878, kFade = 0x8243F1D0;
+constexpr uint32_t kPlayerSlide = 0x8243DCF8, kSeatSlide = 0x8243DF08;
+constexpr uint32_t kPlayerScatter = 0x8243E0B8, kSeatScatter = 0x8243E9D8;
+
+constexpr uint32_t kSlide = 0x3B100000, kScatter = 0x49100000, kFadeKind = 0x52080000;
+constexpr uint32_t kReveal = 0x40000000, kDealerCard = 0x35000000;
+constexpr uint64_t kMinusOne = ~uint64_t{0};
+
+constexpr uint32_t value_object(uint32_t i) { return kBlock + 16 + 80 * i; }
+constexpr uint32_t scatter_started(uint32_t slot) { return 0x832CFE10 + 1248 * slot + 5; }
+constexpr uint32_t card_kind(uint32_t kind) { return kind << 27; }
+
+class HandDispatcherTest : public TableFrameTest {
+ protected:
+  void dispatch() {
+    ctx.r3 = kBlock;
+    ctx.r4 = kTable + 12;
+    ctx.r5 = kTable + 4176;
+    sub_82438140(ctx, base);
+  }
+  // The draw calls of the hands, leaving out the portraits.
+  std::vector<TableCall> draws() const {
+    std::vector<TableCall> out;
+    for (const TableCall& c : calls)
+      if (c.address != kStep && c.address != kPortrait) out.push_back(c);
+    return out;
+  }
+  void clear_positions() {
+    for (auto& p : table().positions) p = cg::kEmptyPosition;
+  }
+};
+
+TEST_F(HandDispatcherTest, EachHandKindHasItsDrawRoutine) {
+  const struct {
+    bool player;
+    uint32_t display, routine;
+    std::vector<uint64_t> args;  // r3 onward
+  } cases[] = {
+      // The player's seat 0 at position 2, hand 1 of two.
+      {true, kSlide, kPlayerSlide, {hand_addr(0, 1), 1, 0, seat_addr(0)}},
+      {true, kScatter, kPlayerScatter, {hand_addr(0, 1), 1, seat_addr(0)}},
+      {true, kFadeKind, kFade, {hand_addr(0, 1), 1, seat_addr(0)}},
+      {true, 0, kPlayerRow, {hand_addr(0, 1), 1}},
+      {true, kDealerCard, 0, {}},
+      // A computer's seat 1 at position 3.
+      {false, kSlide, kSeatSlide, {hand_addr(1, 1), 1, 0, 3, seat_addr(1)}},
+      {false, kScatter, kSeatScatter, {hand_addr(1, 1), 1, 3, seat_addr(1)}},
+      {false, kFadeKind, kFade, {hand_addr(1, 1), 1, seat_addr(1)}},
+      {false, 0, kSeatRow, {hand_addr(1, 1), 1, 3}},
+      {false, kReveal, 0, {}},
+  };
+  for (const auto& c : cases) {
+    const uint32_t k = c.player ? 0 : 1;
+    clear_positions();
+    sit(k, c.player ? 2 : 3, 2);
+    seat(k).is_player = c.player ? 1 : 0;
+    seat(k).hands[0].display = kReveal;  // hand 0 draws nothing
+    seat(k).hands[1].display = c.display;
+    calls.clear();
+    dispatch();
+    const auto d = draws();
+    SCOPED_TRACE(testing::Message() << c.player << " " << std::hex << c.display);
+    if (c.routine == 0) {
+      EXPECT_TRUE(d.empty());
+      continue;
+    }
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].address, c.routine);
+    const uint64_t regs[] = {d[0].r3, d[0].r4, d[0].r5, d[0].r6, d[0].r7};
+    for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(regs[i], c.args[i]) << "r" << 3 + i;
+  }
+}
+
+TEST_F(HandDispatcherTest, ASettledHandIsDrawnByItsCardsOrAsARow) {
+  // The player's hand: a card to the player, one to a seat (kind 1 gives 0),
+  // a dealer card (nothing), one to position 4: both card routines in card
+  // order and no row.
+  sit(0, 2);
+  seat(0).is_player = 1;
+  auto& h = seat(0).hands[0];
+  h.card_count = 4;
+  const uint32_t kinds[] = {3, 1, 6, 5};
+  for (uint32_t c = 0; c < 4; ++c) h.cards[c].display = card_kind(kinds[c]);
+  dispatch();
+  auto d = draws();
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0].address, kPlayerCardDeal);
+  EXPECT_EQ(d[1].address, kSeatCardDeal);
+  EXPECT_EQ(d[1].r5, 0u);
+  EXPECT_EQ(d[1].r6, seat_addr(0));
+  EXPECT_EQ(d[2].address, kSeatCardDeal);
+  EXPECT_EQ(d[2].r5, 4u);
+
+  // Only cards of other kinds: the row. The player's row is drawn whatever
+  // its scatter byte says; a computer's row (position 4, hand 0: slot 12)
+  // not once its scatter has started.
+  for (uint32_t c = 0; c < 4; ++c) h.cards[c].display = card_kind(6);
+  sit(2, 4);
+  seat(2).hands[0].card_count = 1;
+  put_u8(scatter_started(6), 1);
+  calls.clear();
+  dispatch();
+  d = draws();
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].address, kPlayerRow);
+  EXPECT_EQ(d[1].address, kSeatRow);
+  EXPECT_EQ(d[1].r5, 4u);
+  put_u8(scatter_started(12), 1);
+  calls.clear();
+  dispatch();
+  d = draws();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].address, kPlayerRow);
+}
+
+TEST_F(HandDispatcherTest, ASplitSlideEndsTheSeatsHands) {
+  sit(1, 1, 3);
+  seat(1).hands[0].display = kSlide;
+  seat(1).hands[1].display = kFadeKind;
+  seat(1).hands[2].display = kFadeKind;
+  sit(2, 3);  // the next position is still drawn
+  seat(2).hands[0].display = kFadeKind;
+  dispatch();
+  const auto d = draws();
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].address, kSeatSlide);
+  EXPECT_EQ(d[0].r5, kMinusOne);  // hand 0 - 1
+  EXPECT_EQ(d[1].address, kFade);
+  EXPECT_EQ(d[1].r3, hand_addr(2, 0));
+}
+
+TEST_F(HandDispatcherTest, TheHandsInPlayAreReadBeforeEachHand) {
+  sit(1, 0, 2);
+  seat(1).hands[0].display = kFadeKind;
+  seat(1).hands[1].display = kFadeKind;
+  answer = [this](uint32_t address, PPCContext&, uint8_t*) {
+    if (address == kFade) seat(1).hands_in_play = 1;
+  };
+  dispatch();
+  EXPECT_EQ(draws().size(), 1u);
+}
+
+TEST_F(HandDispatcherTest, PortraitsAreSteppedAndDrawnForComputerSeatsOnly) {
+  sit(1, 1);
+  sit(0, 2);
+  seat(0).is_player = 1;
+  sit(2, 4);
+  dispatch();
+  std::vector<std::pair<uint32_t, uint64_t>> portraits;
+  for (const TableCall& c : calls)
+    if (c.address == kStep || c.address == kPortrait) portraits.push_back({c.address, c.r3});
+  const std::vector<std::pair<uint32_t, uint64_t>> expected = {{kStep, value_object(1)},
+                                                               {kPortrait, value_object(1)},
+                                                               {kStep, value_object(4)},
+                                                               {kPortrait, value_object(4)}};
+  EXPECT_EQ(portraits, expected);
+}
+
+TEST_F(HandDispatcherTest, TheCollectCountRunsToTen) {
+  const struct {
+    uint8_t collecting;
+    int32_t count, after;
+  } cases[] = {{1, 0, 1}, {1, 9, 10}, {1, 10, 10}, {1, -2, -1}, {0, 3, 3}};
+  auto& p = guest::at<cg::TablePresentation>(base, kBlock);
+  for (const auto& c : cases) {
+    p.collecting = c.collecting;
+    p.collect_count = c.count;
+    dispatch();
+    EXPECT_EQ(p.collect_count, c.after) << int{c.collecting} << " " << c.count;
+  }
+}
+
+TEST_F(HandDispatcherTest, EachSoundRequestPlaysOnceAtItsPosition) {
+  constexpr uint32_t kEvents = 0x8228B920, kBlockWords = 0x82D714F8, kBlocks = 0x50710000;
+  std::vector<uint32_t> events;
+  for (uint32_t j = 0; j < 8; ++j) {
+    events.push_back(0x700 + j);
+    put_u32(kEvents + 4 * j, 0x700 + j);
+  }
+  put_events(events);
+  // Parameter blocks of positions 0 to 5, and a word after them.
+  for (uint32_t p = 0; p < 7; ++p) {
+    put_u32(kBlockWords + 4 * p, kBlocks + 0x20 * p);
+    for (uint32_t w = 0; w < 6; ++w) put_u32(kBlocks + 0x20 * p + 4 * w, 0x100 * p + w + 1);
+  }
+  const struct {
+    uint32_t entry;
+    int32_t count;
+    uint32_t position;
+  } requests[] = {{0, 1, 4}, {2, 3, 0}, {5, -1, 3}, {6, 1, 6}, {7, 0, 2}};
+  for (const auto& r : requests) {
+    put_u32(cg::kSoundRequests + 8 * r.entry, static_cast<uint32_t>(r.count));
+    put_u32(cg::kSoundRequests + 8 * r.entry + 4, r.position);
+  }
+  dispatch();
+  const auto played = voices();
+  ASSERT_EQ(played.size(), 3u);
+  const struct {
+    uint32_t entry, block_position;  // 9: the sound's defaults
+  } expected[] = {{0, 4}, {2, 1}, {6, 9}};
+  for (size_t i = 0; i < 3; ++i) {
+    const auto& v = guest::at<sm::SoundVoice>(base, played[i]);
+    EXPECT_EQ(v.definition, definition_of(expected[i].entry)) << i;
+    EXPECT_EQ(v.key, -1) << i;
+    for (uint32_t w = 0; w < 6; ++w) {
+      const uint32_t want =
+          expected[i].block_position == 9 ? 0 : 0x100 * expected[i].block_position + w + 1;
+      EXPECT_EQ(v.words108[1 + w], want) << i << " " << w;
+    }
+  }
+  for (uint32_t j = 0; j < 8; ++j) EXPECT_EQ(u32(cg::kSoundRequests + 8 * j), 0u) << j;
+  EXPECT_EQ(u32(cg::kSoundRequests + 8 * 5 + 4), 3u);  // the positions are kept
+}
+
+TEST_F(HandDispatcherTest, TheSeatingResetTakesEachSeatedCharacterAndItsScreenPoint) {
+  constexpr uint32_t kRest = 0x823E9434, kOne = 0x82063DE0, kScreen = 0x8228B620;
+  put_u32(kRest, 0x7FA00001);  // a signalling NaN moves bit for bit
+  put_u32(kOne, 0x3F800000);
+  for (uint32_t i = 0; i < 5; ++i) {
+    for (uint32_t w = 0; w < 4; ++w) put_u32(kScreen + 16 * i + 4 * w, 0x40000000 + 16 * i + w);
+  }
+  guest::fill_guest(base, value_object(0), 0x77, 80 * 5);
+  sit(0, 1);
+  sit(3, 3);
+  seat(0).character = 6;
+  seat(3).character = 2;
+  ctx.r3 = 0;  // not read
+  ctx.r4 = kTable + 12;
+  ctx.r5 = kTable + 4176;
+  sub_82438580(ctx, base);
+  for (uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t o = value_object(i);
+    const bool seated = i == 1 || i == 3;
+    EXPECT_EQ(u32(o), seated ? (i == 1 ? 6u : 2u) : 254u);
+    for (uint32_t w = 0; w < 4; ++w) {
+      EXPECT_EQ(u32(o + 16 + 4 * w), seated ? 0x40000000 + 16 * i + w : 0x77777777u);
+    }
+    EXPECT_EQ(u32(o + 32), 0x7FA00001u);
+    EXPECT_EQ(u32(o + 36), 0x7FA00001u);
+    EXPECT_EQ(u32(o + 40), 0x7FA00001u);
+    EXPECT_EQ(u32(o + 52), 0x3F800000u);
+    EXPECT_EQ(u32(o + 56), 0u);
+    EXPECT_EQ(u8(o + 60), 0u);
+    EXPECT_EQ(u32(o + 64), 4u);
+    EXPECT_EQ(u32(o + 44), 0x77777777u);
+  }
+}
+
+TEST_F(HandDispatcherTest, TheLeavingResetEndsTheCollectAndShowsThePortraits) {
+  put_u32(0x823E9434, 0x7FA00001);
+  guest::fill_guest(base, kBlock, 0x55, 16 + 80 * 5);
+  for (uint32_t k = 0; k < 15; ++k) {
+    put_u32(0x832BF340 + 4816 * k, 0x11);
+    put_u32(0x832BF344 + 4816 * k, 0x22);
+  }
+  for (uint32_t j = 0; j < 8; ++j) {
+    put_u32(cg::kSoundRequests + 8 * j, 2);
+    put_u32(cg::kSoundRequests + 8 * j + 4, 3);
+  }
+  put_u32(0x832BE070, 9);
+  put_u32(0x832BDF2C, 2);
+  ctx.r3 = kBlock;
+  sub_82438648(ctx, base);
+  for (uint32_t k = 0; k < 15; ++k) {
+    EXPECT_EQ(u32(0x832BF340 + 4816 * k), 0u) << k;
+    EXPECT_EQ(u32(0x832BF344 + 4816 * k), 0x22u) << k;
+  }
+  for (uint32_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(u8(value_object(i) + 60), 1u) << i;
+    EXPECT_EQ(u8(value_object(i) + 61), 0x55u) << i;
+  }
+  EXPECT_EQ(u8(kBlock), 0u);
+  EXPECT_EQ(u8(kBlock + 1), 0x55u);
+  EXPECT_EQ(u32(kBlock + 4), 0u);
+  EXPECT_EQ(u32(kBlock + 8), 0u);
+  EXPECT_EQ(u32(0x83983F08), 0x7FA00001u);
+  EXPECT_EQ(u32(0x832BE070), 0u);
+  for (uint32_t j = 0; j < 8; ++j) {
+    EXPECT_EQ(u32(cg::kSoundRequests + 8 * j), 0u) << j;
+    EXPECT_EQ(u32(cg::kSoundRequests + 8 * j + 4), 3u) << j;
+  }
+  EXPECT_EQ(u32(0x832BDF2C), 0u);
+}
+
+TEST_F(HandDispatcherTest, TheNextHandsHighlightStartsItsRowSpring) {
+  put_u32(0x82063DE0, 0x3F800000);
+  put_u32(0x823E9434, 0x7FA00001);
+  put_u32(0x820BD90C, 0x41200000);
+  put_u32(0x82064468, 0x3F400000);
+  constexpr uint32_t kSprings = 0x839F1FF8;
+  guest::fill_guest(base, kSprings, 0x66, 40 * 15);
+  put_u32(0x832BDF2C, 4);
+  ctx.r3 = 1;
+  sub_824386F0(ctx, base);
+  EXPECT_EQ(u32(0x832BDF2C), 5u);
+  const uint32_t b = 0x839F20FC + 40;  // spring B of slot 7
+  EXPECT_EQ(bytes(b, 20),
+            (std::vector<uint8_t>{0x3F, 0x80, 0,    0,    0x7F, 0xA0, 0,    1,    0x7F, 0xA0,
+                                  0,    1,    0x41, 0x20, 0,    0,    0x3F, 0x40, 0,    0}));
+  // Everything else of the springs is untouched, also for a hand that has
+  // no row of the player's: it moves the highlight alone.
+  const auto around = [&] {
+    auto all = bytes(kSprings, 40 * 15);
+    std::fill_n(all.begin() + (b - kSprings), 20, 0x66);
+    return all;
+  };
+  EXPECT_EQ(around(), std::vector<uint8_t>(40 * 15, 0x66));
+  ctx.r3 = 3;
+  sub_824386F0(ctx, base);
+  EXPECT_EQ(u32(0x832BDF2C), 6u);
+  EXPECT_EQ(around(), std::vector<uint8_t>(40 * 15, 0x66));
+}
+
+}  // namespace
+}  // namespace velra::test
