@@ -30,9 +30,9 @@ class HandDispatcherTest : public TableFrameTest {
     sub_82438140(ctx, base);
   }
   // The draw calls of the hands, leaving out the portraits.
-  std::vector<TableCall> draws() const {
-    std::vector<TableCall> out;
-    for (const TableCall& c : calls)
+  std::vector<DrawEntryCall> draws() const {
+    std::vector<DrawEntryCall> out;
+    for (const DrawEntryCall& c : calls)
       if (c.address != kStep && c.address != kPortrait) out.push_back(c);
     return out;
   }
@@ -158,7 +158,7 @@ TEST_F(HandDispatcherTest, PortraitsAreSteppedAndDrawnForComputerSeatsOnly) {
   sit(2, 4);
   dispatch();
   std::vector<std::pair<uint32_t, uint64_t>> portraits;
-  for (const TableCall& c : calls)
+  for (const DrawEntryCall& c : calls)
     if (c.address == kStep || c.address == kPortrait) portraits.push_back({c.address, c.r3});
   const std::vector<std::pair<uint32_t, uint64_t>> expected = {{kStep, value_object(1)},
                                                                {kPortrait, value_object(1)},

@@ -18,7 +18,7 @@ namespace velra::test {
 
 namespace cg = game::casino_games;
 
-struct TableCall {
+struct DrawEntryCall {
   uint32_t address;
   uint64_t r3, r4, r5, r6, r7;
 };
@@ -49,23 +49,23 @@ class TableFrameTest : public SoundPlayTest {
     if (table().seats_in_use <= seat_index) table().seats_in_use = seat_index + 1;
   }
 
-  std::vector<TableCall> calls_to(uint32_t address) const {
-    std::vector<TableCall> out;
-    for (const TableCall& c : calls)
+  std::vector<DrawEntryCall> calls_to(uint32_t address) const {
+    std::vector<DrawEntryCall> out;
+    for (const DrawEntryCall& c : calls)
       if (c.address == address) out.push_back(c);
     return out;
   }
   // The unbuilt routines called, in order, leaving out `except`.
   std::vector<uint32_t> called(std::initializer_list<uint32_t> except = {}) const {
     std::vector<uint32_t> out;
-    for (const TableCall& c : calls) {
+    for (const DrawEntryCall& c : calls) {
       if (std::find(except.begin(), except.end(), c.address) == except.end())
         out.push_back(c.address);
     }
     return out;
   }
 
-  std::vector<TableCall> calls;
+  std::vector<DrawEntryCall> calls;
   std::function<void(uint32_t, PPCContext&, uint8_t*)> answer;
 };
 
