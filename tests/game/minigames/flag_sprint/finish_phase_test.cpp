@@ -99,6 +99,7 @@ TEST_F(SprintFinish, ResultPosesByDiveFrameAndMargin) {
     motion_frame(0, c.frame0);
     motion_frame(1, c.frame1);
     const uint32_t raw = seed_random(77);
+    ASSERT_NE(raw % 3, 0u);  // a drawn pose differs from the first of its three
     decide();
     EXPECT_EQ(state().result_code, kResultRunner0Won);
     EXPECT_EQ(runner_at(0).result_pose, c.first_win_pose + (c.draws ? raw % 3 : 0));

@@ -93,7 +93,8 @@ TEST_F(SprintResults, AFalseStartFeaturesThePlayerWithAFaultMotionUnpaid) {
   state().result_code = kResultFault;
   state().camera_enabled = 1;
   run_vector(1, 9, 0, 0);  // runner 1 ahead: a fault features the player all the same
-  const uint32_t raw = seed_random(31);
+  const uint32_t raw = seed_random(32);
+  ASSERT_NE(raw % 2, 0u);  // the draw picks a command other than the list's first
   enter();
   auto& r = runner_at(0);
   const float stand[4] = {7, -3, 9, 1};
@@ -140,6 +141,7 @@ TEST_F(SprintResults, TheFeaturedRunnerItsListAndThePayoutByResult) {
     run_vector(0, 5, 0, 0);
     run_vector(1, c.lead1, 0, 0);
     const uint32_t raw = seed_random(5);
+    ASSERT_NE(raw % 3, 0u);
     scans.clear();
     paid.clear();
     enter();
