@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/engine/shader_state.h"
+#include "minigames/flag_sprint/sprint_outcome.h"
 #include "minigames/flag_sprint/sprint_records.h"
 #include "velra_pch.h"
 
@@ -106,16 +107,7 @@ PPC_FUNC_IMPL(__imp__sub_826ACB20) {
   bool mirrored = false;
   float heading = load_f32(base, kZero);
   if (s.phase == kPhaseFinish) {
-    uint32_t featured;
-    if (s.result_code == kResultRunner0Won) {
-      featured = 0;
-    } else if (s.result_code == kResultRunner1Won || s.result_code == kResultFault) {
-      featured = 1;
-    } else {
-      ctx.r3 = state;
-      sub_826ACA88(ctx, base);
-      featured = r32(ctx.r3);
-    }
+    const uint32_t featured = finish_runner(ctx, base, state);
     const auto& r = runner(base, s.runner_table, featured);
     const uint32_t pose = r.result_pose;
     if (pose - kFirstMovePose < kMoves) move = pose - kFirstMovePose;

@@ -4,6 +4,7 @@
 // shows the start-line camera and waits for a moment or a button; its exit
 // resets the camera's track slots.
 #include "minigames/flag_sprint/runner_race.h"
+#include "minigames/flag_sprint/sprint_outcome.h"
 #include "minigames/flag_sprint/sprint_records.h"
 #include "minigames/flag_sprint/start_phases.h"
 #include "velra_pch.h"
@@ -18,32 +19,12 @@ using guest::r32;
 constexpr uint32_t kHeldTasks = 0x83957EE0;  // its byte +0x18 keeps the pause byte
 constexpr Global<uint8_t> kHeldPauseByte{0x83957EF8};
 constexpr Global<uint8_t> kProcessingPause{0x833B74B1};
-constexpr uint32_t kGroundHeights = 0x82194F10;  // f32 per course
 constexpr uint32_t kStartLineOffset = 0x83CAF840;
 constexpr uint32_t kStartLineWait = 0x82194E74;
-constexpr uint32_t kCameraIds = 0x82E15A30;
 constexpr uint32_t kStartLineCamera = 785;
 constexpr uint32_t kIdleMotion = 11392;
 constexpr uint32_t kIdleMotionCount = 7;
 constexpr uint32_t kStartButtons = 0x10 | 0x100;
-
-void show_start_line_camera(uint8_t* base) {
-  if (!track_slot_active(base, 0)) return;
-  const float zero = guest::load_f32(base, kZero);
-  const uint32_t slot = track_slot(base, 0);
-  put_track_word(base, 0, 0xDD0, 0);
-  put_track_word(base, 0, 0xDDC, 0);
-  put_track_word(base, 0, 0xDE0, 0);
-  guest::store_f32(base, slot + 0xDD4, zero);
-  guest::store_f32(base, slot + 0xDD8, zero);
-  put_track_word(base, 0, 0xDDC, kStartLineCamera);
-  put_track_word(base, 0, 0xDE0, 0);
-  put_track_word(base, 0, 0xDD0, guest::load_u32(base, kCameraIds + 4 * kStartLineCamera));
-  guest::fill_guest(base, slot + 0xE70, 0, 48);
-  put_track_word(base, 0, 0xE74, 1);
-  put_track_word(base, 0, 0xE78, 1);
-  kCurrentTrackSlot(base) = 0;
-}
 
 struct Point {
   float v[4];
@@ -66,8 +47,7 @@ PPC_FUNC_IMPL(__imp__sub_826AD4C8) {
 PPC_FUNC_IMPL(__imp__sub_826AD5E8) {
   const uint32_t state = r32(ctx.r3);
   FlagSprintState& s = sprint_state(base, state);
-  // Out-of-range course words never index past the three table rows.
-  const uint32_t course = s.course.get() < kCourseCount ? s.course.get() : 0;
+  const uint32_t course = course_row(s);
 
   Point o{};
   {
@@ -132,7 +112,7 @@ PPC_FUNC_IMPL(__imp__sub_826AD5E8) {
   }
 
   s.phase_timer = guest::load_f32(base, kZero);
-  show_start_line_camera(base);
+  show_slot0_camera(base, kStartLineCamera, 0);
   kPausedAtStart(base) = kPauseByte(base) == 1 ? 1u : 0u;
 }
 
