@@ -20,9 +20,8 @@ using guest::r32;
 
 constexpr uint32_t kWinAmount = 20000;
 constexpr uint32_t kEarlyBonus = 5000;
-// An early dive of the winner pays 10,000 more: a winning pose of 4 to 6 pays
-// 30,000 with the win.
-constexpr uint32_t kPoseBonus = 10000;
+// A winning pose of 4 to 6 (an early dive) pays 5,000 more.
+constexpr uint32_t kPoseBonus = 5000;
 constexpr uint32_t kFlagSprintMinigame = 6;
 constexpr uint32_t kPayoutLabels = 0x82AC0164;
 constexpr uint32_t kAmountCount = 3;
