@@ -1,0 +1,448 @@
+// The blackjack table's frame, start and end routines, its resets and the
+// loading and placing states.
+#include <cstring>
+#include <vector>
+
+#include "minigames/volleyball/random_draws.h"
+#include "sound/sound_manager/sound_records.h"
+#include "table_run_fixture.h"
+#include "ui/menu_screens/caption_slots.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::casino_games;
+
+constexpr uint32_t kDrawEntry = 0x824360B8, kPromptLine = 0x82437498;
+constexpr uint32_t kCounterStep = 0x82444968, kCounterDraw = 0x82444A50;
+constexpr uint32_t kAddTable = 0x82444E08, kAddMoney = 0x82444D90;
+constexpr uint32_t kResetPresentation = 0x82438580, kResetHands = 0x82438648;
+constexpr uint32_t kBetting = 0x82433138, kDeal = 0x82433598, kInsurance = 0x82433740;
+constexpr uint32_t kTurns = 0x82433CD0, kDealerTurn = 0x82435280;
+constexpr uint32_t kWhoLeaves = 0x82435B40, kDeparture = 0x82435DB8, kReplace = 0x82435F08;
+constexpr uint32_t kBanner = 0x82445D68, kMoneyWordOf = 0x826ED880;
+constexpr uint32_t kStreaming = 0x839472D8;
+constexpr uint32_t kDialogue = 0x833BBB78, kWindowState = 0x833BC450;
+constexpr uint32_t kMoneyWord = 0x83986DA0;
+
+class TableStateTest : public TableRunTest {
+ protected:
+  uint32_t frame() {
+    ctx.r3 = kTable;
+    sub_82432A58(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  MoneyCounter& money_counter() { return guest::at<MoneyCounter>(base, kMoneyCounter); }
+  TablePresentation& presentation() { return guest::at<TablePresentation>(base, kPresentation); }
+  game::captions::CaptionSlot& caption(uint32_t i) {
+    return guest::at<game::captions::CaptionSlot>(base, game::captions::slot_address(i));
+  }
+  void run_caption(uint32_t i, uint32_t id) {
+    caption(i).state = game::captions::kCaptionRunning;
+    caption(i).request.id = id;
+  }
+};
+
+TEST_F(TableStateTest, StateAboveTenRunsNoHandlerButTheFrameGoesOn) {
+  for (const int32_t state : {11, -1, 0x40000000}) {
+    calls.clear();
+    table().state = state;
+    table().prompt_waiting = 1;
+    presentation().state_copy = 77;
+    EXPECT_EQ(frame(), 0u);
+    ASSERT_EQ(calls.size(), 4u) << state;
+    const uint32_t expected[4][2] = {{kDrawEntry, kTable},
+                                     {kPromptLine, kTable},
+                                     {kCounterStep, kMoneyCounter},
+                                     {kCounterDraw, kMoneyCounter}};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(calls[i].address, expected[i][0]) << state;
+      EXPECT_EQ(calls[i].r3, expected[i][1]) << state;
+    }
+    EXPECT_EQ(table().prompt_waiting.get(), 0);
+    EXPECT_EQ(presentation().state_copy.get(), state);
+  }
+}
+
+TEST_F(TableStateTest, StatesTwoToSixRunTheirHandlerBetweenDrawEntryAndPromptLine) {
+  const uint32_t handlers[] = {kBetting, kDeal, kInsurance, kTurns, kDealerTurn};
+  for (int32_t state = 2; state <= 6; ++state) {
+    calls.clear();
+    table().state = state;
+    frame();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0].address, kDrawEntry);
+    EXPECT_EQ(calls[1].address, handlers[state - 2]) << state;
+    EXPECT_EQ(calls[1].r3, kTable);
+    EXPECT_EQ(calls[2].address, kPromptLine);
+  }
+}
+
+TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
+  // Every routine the frame calls answers r3 = 1; only the betting state's
+  // answer is the leave request.
+  answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+    c.r3 = 1;
+    if (address == kBetting) table().state = kTableDeal;
+  };
+  table().state = kTableBetting;
+  EXPECT_EQ(frame(), 1u);
+  EXPECT_EQ(presentation().state_copy.get(), kTableDeal);
+  EXPECT_EQ(order_of({kCounterDraw, kResetPresentation, kResetHands}),
+            (std::vector<uint32_t>{kCounterDraw, kResetPresentation, kResetHands}));
+  const TableCall reset = calls_to(kResetPresentation)[0];
+  EXPECT_EQ(reset.r3, kPresentation);
+  EXPECT_EQ(reset.r4, kTable + 12);
+  EXPECT_EQ(reset.r5, kTable + 4176);
+  EXPECT_EQ(calls_to(kResetHands)[0].r3, kPresentation);
+
+  for (const int32_t state : {3, 5, 12}) {
+    calls.clear();
+    table().state = state;
+    EXPECT_EQ(frame(), 0u) << state;
+    EXPECT_TRUE(calls_to(kResetPresentation).empty());
+  }
+  answer = nullptr;
+  calls.clear();
+  table().state = kTableBetting;
+  EXPECT_EQ(frame(), 0u);
+  EXPECT_TRUE(calls_to(kResetHands).empty());
+}
+
+TEST_F(TableStateTest, CollectMovesAPositiveTableAmountToTheMoneyDisplay) {
+  struct Case {
+    int32_t shown, after_money;
+    std::vector<uint32_t> order;
+    int32_t taken;
+  };
+  // The amount is read again after the money display took it.
+  const Case cases[] = {
+      {650, 400, {kAddMoney, kAddTable, kWhoLeaves}, -400},
+      {0, 0, {kAddTable, kWhoLeaves}, 0},
+      {-30, -30, {kAddTable, kWhoLeaves}, 30},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    answer = [&](uint32_t address, PPCContext&, uint8_t*) {
+      if (address == kAddMoney) money_counter().table_value = c.after_money;
+    };
+    table().state = kTableCollect;
+    table().wait = 0;
+    money_counter().table_value = c.shown;
+    presentation().collect_count = 6;
+    presentation().collecting = 0;
+    frame();
+    EXPECT_EQ(order_of({kAddMoney, kAddTable, kWhoLeaves}), c.order) << c.shown;
+    if (c.shown > 0) {
+      EXPECT_EQ(int32_t(calls_to(kAddMoney)[0].r4), c.shown);
+    }
+    EXPECT_EQ(int32_t(calls_to(kAddTable)[0].r4), c.taken) << c.shown;
+    EXPECT_EQ(calls_to(kAddTable)[0].r3, kMoneyCounter);
+    EXPECT_EQ(calls_to(kWhoLeaves)[0].r3, kTable);
+    EXPECT_EQ(table().wait.get(), 10);
+    EXPECT_EQ(presentation().collect_count.get(), 0);
+    EXPECT_EQ(presentation().collecting, 1);
+    EXPECT_EQ(presentation().state_copy.get(), kTableDeparture);
+  }
+  calls.clear();
+  table().state = kTableCollect;
+  table().wait = 2;
+  money_counter().table_value = 650;
+  frame();
+  EXPECT_TRUE(order_of({kAddMoney, kAddTable, kWhoLeaves}).empty());
+  EXPECT_EQ(table().state.get(), kTableCollect);
+}
+
+TEST_F(TableStateTest, DepartureAndNextDealWaitForTheCounter) {
+  struct Case {
+    int32_t state, wait, next;
+    uint32_t call;  // 0: none
+  };
+  const Case cases[] = {
+      {kTableDeparture, 0, kTableReplacement, kDeparture},
+      {kTableDeparture, 1, kTableDeparture, 0},
+      {kTableNextDeal, 0, kTableBetting, 0},
+      {kTableNextDeal, 4, kTableNextDeal, 0},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    table().state = c.state;
+    table().wait = c.wait;
+    table().bet_units = 6;
+    table().pending_comment = 21;
+    frame();
+    EXPECT_EQ(table().state.get(), c.next) << c.state << " wait " << c.wait;
+    EXPECT_EQ(calls_to(kDeparture).size(), c.call == kDeparture ? 1u : 0u);
+    const bool reset = c.state == kTableNextDeal && c.wait == 0;
+    EXPECT_EQ(table().bet_units.get(), reset ? 0 : 6) << c.state << " wait " << c.wait;
+    EXPECT_EQ(table().pending_comment.get(), reset ? kNoComment : 21);
+  }
+}
+
+TEST_F(TableStateTest, ReplacementWaitsForTheLoadingOfADepartingSeat) {
+  struct Case {
+    uint8_t loading;
+    int32_t departing, wait;
+    bool caption_stopped;
+    int32_t next;
+  };
+  const Case cases[] = {
+      {1, 2, 0, false, kTableReplacement},
+      {1, kNobodyLeaves, 0, true, kTableNextDeal},
+      {0, 2, 0, true, kTableNextDeal},
+      {0, 2, 3, true, kTableReplacement},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    run_caption(0, 0);
+    run_caption(1, 0x100);  // only display entry 0 stops
+    put_u8(kStreaming, c.loading);
+    table().departing_seat = c.departing;
+    table().wait = c.wait;
+    table().state = kTableReplacement;
+    frame();
+    EXPECT_EQ(caption(0).state == game::captions::kCaptionStopping, c.caption_stopped)
+        << int(c.loading) << " " << c.departing << " " << c.wait;
+    EXPECT_EQ(caption(1).state, game::captions::kCaptionRunning);
+    EXPECT_EQ(table().state.get(), c.next);
+    EXPECT_EQ(calls_to(kReplace).size(), c.next == kTableNextDeal ? 1u : 0u);
+  }
+}
+
+TEST_F(TableStateTest, StartClearsTheTableAndLaysOutTheDialogueBox) {
+  put_f32(kRandomScale, std::ldexp(1.0f, -32));
+  set_engine_draws(base, {engine_draw_of(1, 3)});
+  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == kMoneyWordOf) c.r3 = kMoneyWord;
+  };
+  put_u32(kMoneyWord, 123456);
+  put_u16(kDialogue + 0x814, 120);
+  put_u32(0x833BE2D8, 7);
+  put_f32(0x82BF6D94, 2.7f);  // 7 x 2.7 = 18.9: the integer part is 18
+  CasinoTableState& t = table();
+  t.state = 6, t.deal_word = 5, t.wait = 9, t.position = 3, t.hand = 2, t.option = 4;
+  t.bet_units = 7, t.pad_slot = 2, t.pending_comment = 8, t.split_deals = 2;
+  MoneyCounter& m = money_counter();
+  m.mode = 3, m.table_value = 40, m.table_shown = 41, m.table_step = 42, m.money_step = 43;
+  m.flag29 = 1, m.visible = 0;
+  ctx.r3 = kTable;
+  sub_824328B8(ctx, base);
+  EXPECT_EQ(t.state.get(), kTableLoading);
+  for (const int32_t w : {t.deal_word.get(), t.wait.get(), t.position.get(), t.hand.get(),
+                          t.option.get(), t.bet_units.get(), t.pad_slot.get()})
+    EXPECT_EQ(w, 0);
+  EXPECT_EQ(t.pending_comment.get(), kNoComment);
+  EXPECT_EQ(t.split_deals.get(), 2);
+  EXPECT_EQ(t.card_table[103].back.get(), 3) << "the card table is built";
+  EXPECT_EQ(u8(kDialogue + 0x805), 1);
+  EXPECT_EQ(u16(kDialogue + 0x810), 99);
+  EXPECT_EQ(u16(kDialogue + 0x812), 640);
+  EXPECT_EQ(u16(kDialogue + 0x824), 120);
+  EXPECT_EQ(u16(kDialogue + 0x81E), 219);
+  EXPECT_EQ(u16(kDialogue + 0x822), 640);
+  EXPECT_EQ(u16(kDialogue + 0x818), 21);
+  EXPECT_EQ(u8(0x832BDF04), 1);
+  EXPECT_EQ(m.mode.get(), 0);
+  EXPECT_EQ(m.table_value.get() | m.table_shown.get() | m.table_step.get() | m.money_step.get(), 0);
+  EXPECT_EQ(m.money_value.get(), 123456);
+  EXPECT_EQ(m.money_shown.get(), 123456);
+  EXPECT_EQ(m.visible, 1);
+  EXPECT_EQ(m.flag29, 0);
+  ASSERT_EQ(calls_to(kResetPresentation).size(), 1u);
+  EXPECT_EQ(calls_to(kResetPresentation)[0].r4, kTable + 12);
+  EXPECT_EQ(calls_to(kResetPresentation)[0].r5, kTable + 4176);
+}
+
+TEST_F(TableStateTest, StartLeavesAnOpenDialogueWindowAlone) {
+  for (const uint32_t window : {1u, 2u}) {
+    for (uint32_t a = kDialogue + 0x800; a < kDialogue + 0x830; ++a) put_u8(a, 0x5A);
+    put_u32(kWindowState, window);
+    const std::vector<uint8_t> before = bytes(kDialogue + 0x800, 0x30);
+    ctx.r3 = kTable;
+    sub_824328B8(ctx, base);
+    EXPECT_EQ(bytes(kDialogue + 0x800, 0x30), before) << window;
+  }
+}
+
+TEST_F(TableStateTest, EndClosesAnOpenDialogueAndSwitchesTheTableOff) {
+  constexpr uint32_t kCallback = 0x82500000;
+  std::vector<uint32_t> callback_args;
+  fake(kCallback, [&](PPCContext& c, uint8_t*) {
+    callback_args = {guest::r32(c.r3), guest::r32(c.r4)};
+  });
+  put_u32(kWindowState, 2);
+  put_u16(kDialogue + 0x8E4, 5);
+  put_u32(kDialogue + 0x8F4, kCallback);
+  put_u32(kDialogue + 0x8F8, 0xA4);
+  put_u8(0x832BDF04, 1);
+  MoneyCounter& m = money_counter();
+  m.mode = 1, m.table_value = 40, m.table_shown = 41, m.table_step = 42, m.money_value = 9;
+  m.visible = 1;
+  run_caption(3, 0x312);
+  ctx.r3 = kTable;
+  sub_82432C58(ctx, base);
+  EXPECT_EQ(u32(kWindowState), 4u);
+  EXPECT_EQ(u16(kDialogue + 0x8E4), 0);
+  EXPECT_EQ(callback_args, (std::vector<uint32_t>{kWindowState, 0xA4}));
+  EXPECT_EQ(u16(kDialogue + 0x8E6), 8);
+  EXPECT_EQ(u32(kDialogue + 0x8E0), 1u);
+  EXPECT_EQ(u8(0x832BDF04), 0);
+  EXPECT_EQ(m.mode.get(), 4);
+  EXPECT_EQ(m.table_value.get() | m.table_shown.get() | m.table_step.get(), 0);
+  EXPECT_EQ(m.money_value.get(), 9);
+  EXPECT_EQ(m.visible, 0);
+  EXPECT_EQ(caption(3).state, game::captions::kCaptionStopping) << "every display entry stops";
+
+  callback_args.clear();
+  put_u32(kWindowState, 3);
+  put_u32(kDialogue + 0x8E0, 0);
+  sub_82432C58(ctx, base);
+  EXPECT_TRUE(callback_args.empty());
+  EXPECT_EQ(u32(kWindowState), 3u);
+  EXPECT_EQ(u32(kDialogue + 0x8E0), 0u);
+}
+
+class TableLoadingTest : public TableStateTest {
+ protected:
+  void SetUp() override {
+    TableStateTest::SetUp();
+    // Positions 0 to 4 seat 1, the player, nobody, 3 and 2.
+    const int32_t positions[] = {1, 0, kEmptyPosition, 3, 2};
+    for (int i = 0; i < 5; ++i) table().positions[i] = positions[i];
+    for (int s = 0; s < 4; ++s) table().seats[s].character = 8 - s;  // 8, 7, 6, 5
+    table().seats_in_use = 4;
+    table().state = kTableLoading;
+  }
+};
+
+TEST_F(TableLoadingTest, LoadingTakesTheStakeAndRequestsComputerCharacters) {
+  constexpr uint32_t kBankConfig = 0x82B2151C;
+  put_bytes(kBankConfig + 3 * 3, {0, 3, 1});  // group 3: records 0 to 2
+  put_bytes(kBankConfig + 3 * 4, {4, 3, 1});  // group 4: records 4 to 6
+  for (uint32_t c = 0; c < 9; ++c) put_u8(0x82BE4B74 + c, 0x40 + c);
+  put_u32(0x82E2254C, 1);               // table kind 1
+  put_u32(0x82E22558 + 4, 2);           // its row 2
+  put_u32(0x82D711F0 + 4, 0x82D71300);  // kind 1's stake numbers
+  put_u32(0x82D71300 + 8, 5);           // row 2: stake number 5
+  put_u32(0x82D711A0 + 20, 250);
+  table().wait = 1;
+  frame();
+  EXPECT_TRUE(calls_to(kBanner).empty());
+  EXPECT_EQ(table().state.get(), kTableLoading);
+  table().wait = 0;
+  frame();
+  EXPECT_EQ(table().unit_stake.get(), 250);
+  ASSERT_EQ(calls_to(kBanner).size(), 1u);
+  EXPECT_EQ(calls_to(kBanner)[0].r3, 1u);
+  EXPECT_EQ(table().wait.get(), 80);
+  EXPECT_EQ(table().state.get(), kTablePlacing);
+  const auto& banks = guest::at<game::sound_manager::AssetStreamManager>(
+                          base, game::sound_manager::kAssetStreamManager)
+                          .sound_banks;
+  // Seat t asks for entry t - 1 of both groups with its character's asset byte.
+  struct Request {
+    uint32_t record;
+    uint8_t group;
+    uint16_t id, second;
+  };
+  const Request requests[] = {{0, 3, 0x47, 1}, {1, 3, 0x46, 1}, {2, 3, 0x45, 1},
+                              {4, 4, 0x47, 7}, {5, 4, 0x46, 7}, {6, 4, 0x45, 7}};
+  for (const Request& r : requests) {
+    EXPECT_EQ(banks[r.record].requested_group, r.group) << r.record;
+    EXPECT_EQ(banks[r.record].requested_id.get(), r.id) << r.record;
+    EXPECT_EQ(banks[r.record].requested_second_id.get(), r.second) << r.record;
+  }
+  for (const auto& bank : banks) EXPECT_NE(bank.requested_id.get(), 0x48) << "the player's";
+}
+
+TEST_F(TableLoadingTest, PlacingWaitsThenFadesInEveryOccupiedPosition) {
+  put_f32(0x823E9434, 0.25f);
+  put_f32(0x82063DE0, 1.5f);
+  for (AnimatedValue& v : presentation().values) {
+    v.character = 254;
+    v.mode = 4;
+    v.tick = 9;
+  }
+  table().state = kTablePlacing;
+  table().bet_units = 3;
+  table().wait = 2;
+  frame();
+  put_u8(kStreaming, 1);
+  table().wait = 0;
+  frame();
+  EXPECT_EQ(table().state.get(), kTablePlacing);
+  EXPECT_EQ(table().bet_units.get(), 3);
+  put_u8(kStreaming, 0);
+  frame();
+  EXPECT_EQ(table().state.get(), kTableBetting);
+  EXPECT_EQ(table().bet_units.get(), 0) << "the new-deal reset ran";
+  const int32_t characters[] = {7, 8, 254, 5, 6};
+  for (uint32_t i = 0; i < 5; ++i) {
+    const AnimatedValue& v = presentation().values[i];
+    EXPECT_EQ(v.character.get(), characters[i]) << i;
+    EXPECT_EQ(v.mode.get(), i == 2 ? 4 : 1) << i;
+    EXPECT_EQ(v.tick.get(), i == 2 ? 9 : 0) << i;
+    EXPECT_EQ(v.portrait_shown, i == 2 ? 0 : 1) << i;
+  }
+  for (const uint32_t c : {5u, 6u, 7u, 8u}) {
+    const uint32_t spring = kCharacterSprings + 16 * c;
+    EXPECT_EQ(f32(spring), 0.25f);
+    EXPECT_EQ(f32(spring + 4), 0.25f);
+    EXPECT_EQ(f32(spring + 8), 0.25f);
+    EXPECT_EQ(f32(spring + 12), 1.5f) << c;
+  }
+  EXPECT_EQ(f32(kCharacterSprings + 16 * 4 + 12), 0.0f);
+}
+
+TEST_F(TableStateTest, SeatResetKeepsTheSeatsOwnWords) {
+  const uint32_t seat = seat_address(kTable, 2);
+  for (uint32_t a = seat; a < seat + 1040; a += 4) put_u32(a, 0xABABAB00 + (a - seat));
+  ctx.r3 = seat;
+  sub_82432798(ctx, base);
+  for (uint32_t h = 0; h < 3; ++h) {
+    const uint32_t hand = seat + 332 * h;
+    for (uint32_t k = 0; k < 15; ++k) {
+      const uint32_t card = hand + 20 * k;
+      EXPECT_EQ(u32(card) | u32(card + 4) | u32(card + 16), 0u) << h << " " << k;
+      EXPECT_EQ(u32(card + 8), 0xABABAB00 + (card + 8 - seat));
+      EXPECT_EQ(u32(card + 12), 0xABABAB00 + (card + 12 - seat));
+    }
+    for (uint32_t w = 300; w <= 328; w += 4) EXPECT_EQ(u32(hand + w), 0u) << h << " +" << w;
+  }
+  for (const uint32_t w : {996u, 1000u, 1012u, 1016u, 1028u, 1036u}) EXPECT_EQ(u32(seat + w), 0u);
+  for (const uint32_t w : {1004u, 1008u, 1020u, 1024u, 1032u})
+    EXPECT_EQ(u32(seat + w), 0xABABAB00 + w) << w;
+}
+
+TEST_F(TableStateTest, NewDealResetsTheSeatsInUseOnly) {
+  for (const uint32_t in_use : {2u, 9u}) {
+    for (uint32_t a = kTable; a < kTable + sizeof(CasinoTableState); a += 4) put_u32(a, 0x11111111);
+    table().seats_in_use = in_use;
+    money_counter().money_value = 500;
+    money_counter().table_value = 60;
+    money_counter().mode = 1;
+    const std::vector<uint8_t> after_seats = bytes(kTable + 4172, 24);
+    ctx.r3 = kTable;
+    sub_82433068(ctx, base);
+    const CasinoTableState& t = table();
+    for (uint32_t s = 0; s < 4; ++s) {
+      const bool reset = s < in_use;
+      EXPECT_EQ(t.seats[s].hands[1].card_count.get(), reset ? 0 : 0x11111111) << in_use << s;
+      EXPECT_EQ(t.seats[s].chips.get(), 0x11111111);
+    }
+    EXPECT_EQ(bytes(kTable + 4172, 24), after_seats) << "nothing past the four seats";
+    EXPECT_EQ(t.dealer.card_count.get(), 0);
+    EXPECT_EQ(t.dealer.cards[14].display.get(), 0u);
+    EXPECT_EQ(t.dealer.cards[14].suit.get(), 0x11111111);
+    for (const int32_t w : {t.deal_word.get(), t.wait.get(), t.position.get(), t.hand.get(),
+                            t.option.get(), t.bet_units.get()})
+      EXPECT_EQ(w, 0);
+    EXPECT_EQ(t.pad_slot.get(), 0x11111111);
+    EXPECT_EQ(t.pending_comment.get(), kNoComment);
+    EXPECT_EQ(money_counter().mode.get() | money_counter().table_value.get(), 0);
+    EXPECT_EQ(money_counter().money_value.get(), 500);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
