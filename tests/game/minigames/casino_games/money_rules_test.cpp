@@ -70,8 +70,8 @@ TEST_F(MoneyRulesTest, TakingAStakeStoresTheSumAndTheResultRecord) {
   change_player_money(ctx, base, kTable, 0, -200, true);
   EXPECT_EQ(order_of({kMoneyWordOf, kStoreMoney, kResultRecord}),
             (std::vector<uint32_t>{kMoneyWordOf, kStoreMoney, kResultRecord}));
-  EXPECT_EQ(calls_to(kStoreMoney)[0].r3, 300u);
-  EXPECT_EQ(calls_to(kResultRecord)[0].r3, kCasinoBlock);
+  EXPECT_EQ(first_call_to(kStoreMoney).r3, 300u);
+  EXPECT_EQ(first_call_to(kResultRecord).r3, kCasinoBlock);
 }
 
 TEST_F(MoneyRulesTest, APayoutStoresTheSumWithoutTheResultRecord) {
@@ -79,7 +79,7 @@ TEST_F(MoneyRulesTest, APayoutStoresTheSumWithoutTheResultRecord) {
   // A saturated payout must not wrap the sum into a loss before the clamp.
   change_player_money(ctx, base, kTable, 0, std::numeric_limits<int32_t>::max(), false);
   ASSERT_EQ(calls_to(kStoreMoney).size(), 1u);
-  EXPECT_EQ(calls_to(kStoreMoney)[0].r3, 0x7FFFFFFFu);
+  EXPECT_EQ(first_call_to(kStoreMoney).r3, 0x7FFFFFFFu);
   EXPECT_TRUE(calls_to(kResultRecord).empty());
 }
 

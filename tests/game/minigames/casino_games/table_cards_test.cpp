@@ -234,7 +234,7 @@ TEST_F(TableNextHandTest, NextHandWithTwoCardsIsReady) {
 TEST_F(TableNextHandTest, PlayersLastHandStartsTheFadeOfTheHandPlayedLast) {
   next_hand(2, 1);
   ASSERT_EQ(calls_to(kFade).size(), 1u);
-  const TableCall fade = calls_to(kFade)[0];
+  const TableCall fade = first_call_to(kFade);
   EXPECT_EQ(fade.r3, 2u);
   EXPECT_EQ(fade.r4, 1u);
   EXPECT_EQ(fade.r5, 4u);

@@ -44,6 +44,13 @@ class TableRunTest : public GameTest {
       if (c.address == address) out.push_back(c);
     return out;
   }
+  // The first call to `address`; a failure (and a zeroed record) when there is none.
+  TableCall first_call_to(uint32_t address) const {
+    for (const TableCall& c : calls)
+      if (c.address == address) return c;
+    ADD_FAILURE() << "no call to " << std::hex << address;
+    return TableCall{};
+  }
   // The addresses called, in order, keeping only those in `of`.
   std::vector<uint32_t> order_of(std::initializer_list<uint32_t> of) const {
     std::vector<uint32_t> out;

@@ -90,11 +90,11 @@ TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
   EXPECT_EQ(presentation().state_copy.get(), kTableDeal);
   EXPECT_EQ(order_of({kCounterDraw, kResetPresentation, kResetHands}),
             (std::vector<uint32_t>{kCounterDraw, kResetPresentation, kResetHands}));
-  const TableCall reset = calls_to(kResetPresentation)[0];
+  const TableCall reset = first_call_to(kResetPresentation);
   EXPECT_EQ(reset.r3, kPresentation);
   EXPECT_EQ(reset.r4, kTable + 12);
   EXPECT_EQ(reset.r5, kTable + 4176);
-  EXPECT_EQ(calls_to(kResetHands)[0].r3, kPresentation);
+  EXPECT_EQ(first_call_to(kResetHands).r3, kPresentation);
 
   for (const int32_t state : {3, 5, 12}) {
     calls.clear();
@@ -134,11 +134,11 @@ TEST_F(TableStateTest, CollectMovesAPositiveTableAmountToTheMoneyDisplay) {
     frame();
     EXPECT_EQ(order_of({kAddMoney, kAddTable, kWhoLeaves}), c.order) << c.shown;
     if (c.shown > 0) {
-      EXPECT_EQ(int32_t(calls_to(kAddMoney)[0].r4), c.shown);
+      EXPECT_EQ(int32_t(first_call_to(kAddMoney).r4), c.shown);
     }
-    EXPECT_EQ(int32_t(calls_to(kAddTable)[0].r4), c.taken) << c.shown;
-    EXPECT_EQ(calls_to(kAddTable)[0].r3, kMoneyCounter);
-    EXPECT_EQ(calls_to(kWhoLeaves)[0].r3, kTable);
+    EXPECT_EQ(int32_t(first_call_to(kAddTable).r4), c.taken) << c.shown;
+    EXPECT_EQ(first_call_to(kAddTable).r3, kMoneyCounter);
+    EXPECT_EQ(first_call_to(kWhoLeaves).r3, kTable);
     EXPECT_EQ(table().wait.get(), 10);
     EXPECT_EQ(presentation().collect_count.get(), 0);
     EXPECT_EQ(presentation().collecting, 1);
@@ -249,8 +249,8 @@ TEST_F(TableStateTest, StartClearsTheTableAndLaysOutTheDialogueBox) {
   EXPECT_EQ(m.visible, 1);
   EXPECT_EQ(m.flag29, 0);
   ASSERT_EQ(calls_to(kResetPresentation).size(), 1u);
-  EXPECT_EQ(calls_to(kResetPresentation)[0].r4, kTable + 12);
-  EXPECT_EQ(calls_to(kResetPresentation)[0].r5, kTable + 4176);
+  EXPECT_EQ(first_call_to(kResetPresentation).r4, kTable + 12);
+  EXPECT_EQ(first_call_to(kResetPresentation).r5, kTable + 4176);
 }
 
 TEST_F(TableStateTest, StartLeavesAnOpenDialogueWindowAlone) {
@@ -333,7 +333,7 @@ TEST_F(TableLoadingTest, LoadingTakesTheStakeAndRequestsComputerCharacters) {
   frame();
   EXPECT_EQ(table().unit_stake.get(), 250);
   ASSERT_EQ(calls_to(kBanner).size(), 1u);
-  EXPECT_EQ(calls_to(kBanner)[0].r3, 1u);
+  EXPECT_EQ(first_call_to(kBanner).r3, 1u);
   EXPECT_EQ(table().wait.get(), 80);
   EXPECT_EQ(table().state.get(), kTablePlacing);
   const auto& banks = guest::at<game::sound_manager::AssetStreamManager>(

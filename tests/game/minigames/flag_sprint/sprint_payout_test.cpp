@@ -66,12 +66,12 @@ TEST_F(SprintPayout, WinningsByWinnerPoseAndEarlyFlag) {
   } cases[] = {
       {1, 4, 0, 0, 20000, 0, 5000},     // 25,000
       {1, 6, 1, 0, 20000, 5000, 5000},  // 30,000
-      {1, 7, 0, 0, 20000, 0, 0},         // 20,000
-      {1, 3, 1, 0, 20000, 5000, 0},      // 25,000
-      {2, 5, 1, 0, 0, 5000, 0},          // the early bonus without a win
+      {1, 7, 0, 0, 20000, 0, 0},        // 20,000
+      {1, 3, 1, 0, 20000, 5000, 0},     // 25,000
+      {2, 5, 1, 0, 0, 5000, 0},         // the early bonus without a win
       {3, 4, 0, 0, 0, 0, 0},
       {0, 5, 0, 5, 20000, 0, 5000},  // open result, a tie: runner 0 leads
-      {0, 5, 0, 6, 0, 0, 0},          // open result, runner 1 ahead
+      {0, 5, 0, 6, 0, 0, 0},         // open result, runner 1 ahead
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result * 100 + c.pose * 10 + c.early);
