@@ -7,15 +7,13 @@
 
 #include "minigames/casino_games/casino_table.h"
 #include "minigames/casino_games/seat_comments.h"
+#include "minigames/casino_games/table_draws.h"
 #include "velra_pch.h"
 
 using namespace velra::game::casino_games;
 using guest::r32;
 
 namespace {
-
-constexpr uint32_t kFrameSize = 112;
-constexpr uint32_t kBoundWord = 80;  // the bound handed to the generator
 
 constexpr uint32_t kAlways = 99;            // chance draws run 0 to 99
 constexpr uint32_t kLineLimit = 256;        // a line list without its end stops here
@@ -38,24 +36,6 @@ uint32_t draw_inclusive(PPCContext& ctx, uint8_t* base, uint32_t bound) {
   ctx.r3 = bound;
   sub_8273FAB8(ctx, base);
   return r32(ctx.r3);
-}
-
-// A draw against a bound the routine holds itself, passed through a word of
-// its frame: 0 to n inclusive, or 0 to n - 1 (n >= 1). The generator's
-// single-precision scaling can give the bound itself (or n + 1) for the
-// topmost raw words; such a draw is taken as the highest value, so that a
-// chance of 100 always speaks and a pick stays inside its list.
-uint32_t draw_with(PPCContext& ctx, uint8_t* base, uint32_t n, bool inclusive) {
-  guest::Frame frame(ctx, base, kFrameSize);
-  guest::store_u32(base, frame.local(kBoundWord), n);
-  ctx.r3 = frame.local(kBoundWord);
-  if (inclusive) {
-    sub_8273FAB8(ctx, base);
-  } else {
-    sub_8273FB98(ctx, base);
-  }
-  const uint32_t highest = inclusive || n == 0 ? n : n - 1;
-  return r32(ctx.r3) > highest ? highest : r32(ctx.r3);
 }
 
 // Playing voices of the four comment voice definitions.
@@ -112,7 +92,7 @@ PPC_FUNC_IMPL(__imp__sub_82437118) {
   const uint32_t list = guest::load_u32(base, kCommentTables + 4 * c);
   const uint32_t record = guest::load_u32(base, list + 4 * kind);
 
-  const uint32_t x = draw_with(ctx, base, kAlways, true);
+  const uint32_t x = draw_up_to(ctx, base, kAlways);
   ctx.r3 = guest::sign_extend(kNoComment);
   if (guest::load_u32(base, record + kCommentChance) <= x) return;
   const uint32_t lines = record + kCommentLines;
@@ -131,7 +111,7 @@ PPC_FUNC_IMPL(__imp__sub_82437118) {
   if (open.size() == 1) {
     guest::store_u32(base, record + kCommentUsedMask, 0);
   } else {
-    line = open[draw_with(ctx, base, static_cast<uint32_t>(open.size()), false)];
+    line = open[draw_below(ctx, base, static_cast<uint32_t>(open.size()))];
     if (line < kMaskBits) guest::store_u32(base, record + kCommentUsedMask, mask | 1u << line);
   }
   ctx.r3 = guest::sign_extend(static_cast<int32_t>(guest::load_u32(base, lines + 4 * line)));
@@ -212,7 +192,7 @@ PPC_FUNC_IMPL(__imp__sub_82436498) {
     const auto last = static_cast<uint32_t>(t.last_idle_talker.get());
     uint32_t speaker = 1;
     if (n != 2) {
-      const uint32_t r = draw_with(ctx, base, last == kNoSpeaker ? n - 1 : n - 2, false);
+      const uint32_t r = draw_below(ctx, base, last == kNoSpeaker ? n - 1 : n - 2);
       speaker = r + 1 == last ? r + 2 : r + 1;
     }
     uint32_t p = kNoSoundPosition;

@@ -79,7 +79,7 @@ class TableSeatsTest : public GameTest {
   // The next draws of the engine generator give raw words that are these
   // fractions of 2^32: a draw with bound n then gives floor(fraction x n).
   // Further draws give 0.
-  void script_draws(std::initializer_list<double> fractions) {
+  void script_draws(const std::vector<double>& fractions) {
     uint32_t i = 0;
     for (double f : fractions) {
       const auto y = static_cast<uint32_t>(f * 4294967296.0);
