@@ -8,6 +8,7 @@
 #include "minigames/casino_games/casino_table.h"
 #include "minigames/casino_games/seat_comments.h"
 #include "minigames/casino_games/table_draws.h"
+#include "sound/sound_manager/sound_records.h"
 #include "velra_pch.h"
 
 using namespace velra::game::casino_games;
@@ -24,8 +25,6 @@ constexpr uint32_t kCommentVoiceLast = 6;
 constexpr uint32_t kIdleBase = 150;
 constexpr uint32_t kRearmSpread = 0x8228B95C;  // bound of the re-arm's extra frames
 constexpr uint32_t kTickSpread = 0x8228B960;   // bound after an idle line
-
-constexpr Global<be<uint32_t>> kSoundManagerWord{0x83986698};
 
 CasinoTableState& table_at(uint8_t* base, uint32_t table) {
   return guest::at<CasinoTableState>(base, table);
@@ -127,7 +126,7 @@ PPC_FUNC_IMPL(__imp__sub_82437250) {
   const uint32_t busy = comment_voices(ctx, base);
   ctx.r3 = 0;
   if (busy > 0 || static_cast<int32_t>(event) == kNoComment) return;
-  ctx.r3 = kSoundManagerWord(base).get();
+  ctx.r3 = guest::load_u32(base, velra::game::sound_manager::kSoundManagerWord);
   ctx.r4 = event;
   ctx.r5 = guest::sign_extend(-1);
   ctx.r6 = p < kSoundPositions ? guest::load_u32(base, kPositionSoundBlocks + 4 * p) : 0;

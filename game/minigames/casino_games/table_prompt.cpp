@@ -7,6 +7,8 @@
 // panel is drawn.
 #include "minigames/casino_games/table_prompt.h"
 
+#include <initializer_list>
+
 #include "minigames/casino_games/casino_table.h"
 #include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
