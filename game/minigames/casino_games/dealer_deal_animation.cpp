@@ -19,6 +19,7 @@ namespace {
 
 using guest::r32;
 using namespace velra::game::casino;
+using velra::game::casino_games::CasinoHand;
 using velra::game::casino_games::kHandCardSlots;
 
 // Deal record of table position 5, hand 0.
@@ -48,7 +49,8 @@ Vec plus(const Vec& a, const Vec& b) {
 // Dealer card deal: r3 = the dealer's hand.
 PPC_FUNC_IMPL(__imp__sub_82439000) {
   const uint32_t hand = r32(ctx.r3);
-  const uint32_t n = guest::load_u32(base, hand + 300);
+  const uint32_t n =
+      static_cast<uint32_t>(static_cast<int32_t>(guest::at<CasinoHand>(base, hand).card_count));
   guest::Frame frame(ctx, base, 128);
   const DealerLayout layout = dealer_layout(base);
   if (n != 0) draw_dealer_label(ctx, base, layout, value_without_last_card(ctx, base, hand), false);

@@ -4,6 +4,7 @@
 // scale swelling by the sine of the turn. The draw entry clears the reveal
 // record when the turn begins; the done byte, set once the counter passes
 // 13, tells the table logic that the turn is over.
+#include "minigames/casino_games/casino_table.h"
 #include "minigames/casino_games/dealer_cards.h"
 #include "velra_pch.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 using guest::r32;
 using namespace velra::game::casino;
+using velra::game::casino_games::CasinoHand;
 
 constexpr uint32_t kRecord = 0x832BE074;
 constexpr uint32_t kCounter = 0, kDone = 4, kCleared = 5, kMark = 8;
@@ -25,7 +27,7 @@ PPC_FUNC_IMPL(__imp__sub_8243B538) {
   const uint32_t hand = r32(ctx.r3);
   // Without cards there is neither an up card nor a hole card to show; the
   // turn still runs its frames so that the table goes on.
-  const bool cards = guest::load_u32(base, hand + 300) != 0;
+  const bool cards = guest::at<CasinoHand>(base, hand).card_count != 0;
   guest::Frame frame(ctx, base, 128);
   const DealerLayout layout = dealer_layout(base);
   if (cards) draw_dealer_label(ctx, base, layout, value_without_last_card(ctx, base, hand), false);
