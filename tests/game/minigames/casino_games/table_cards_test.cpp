@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "minigames/casino_games/display_handles.h"
 #include "minigames/volleyball/random_draws.h"
 #include "table_run_fixture.h"
 
@@ -13,8 +14,6 @@ namespace velra::test {
 namespace {
 
 using namespace game::casino_games;
-
-constexpr uint32_t kFade = 0x82437FC0;
 
 class TableCardsTest : public TableRunTest {
  protected:
@@ -197,9 +196,9 @@ class TableNextHandTest : public TableCardsTest {
  protected:
   void SetUp() override {
     TableCardsTest::SetUp();
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kFade) c.r3 = 0x5EED;
-    };
+    // The three hand-fade records, marked so that a reset shows.
+    for (uint32_t a = kHandFadeRecords; a < kHandFadeRecords + 3 * kHandFadeRecordSize; ++a)
+      put_u8(a, 0xA5);
     table().positions[2] = 0;
     table().positions[1] = 3;
     table().positions[4] = kEmptyPosition;
@@ -210,6 +209,8 @@ class TableNextHandTest : public TableCardsTest {
     table().state = kTableSeatTurns;
     table().next_hand_ready = 1;
   }
+  // True when no hand-fade record was reset.
+  bool no_fade_started() { return bytes(kHandFadeRecords, 24) == std::vector<uint8_t>(24, 0xA5); }
   void next_hand(int32_t position, int32_t hand) {
     table().position = position;
     table().hand = hand;
@@ -228,17 +229,20 @@ TEST_F(TableNextHandTest, NextHandWithTwoCardsIsReady) {
   table().seats[3].hands[1].card_count = 1;
   next_hand(1, 0);
   EXPECT_EQ(table().next_hand_ready.get(), 0);
-  EXPECT_TRUE(calls_to(kFade).empty());
+  EXPECT_TRUE(no_fade_started());
 }
 
 TEST_F(TableNextHandTest, PlayersLastHandStartsTheFadeOfTheHandPlayedLast) {
   next_hand(2, 1);
-  ASSERT_EQ(calls_to(kFade).size(), 1u);
-  const TableCall fade = first_call_to(kFade);
-  EXPECT_EQ(fade.r3, 2u);
-  EXPECT_EQ(fade.r4, 1u);
-  EXPECT_EQ(fade.r5, 4u);
-  EXPECT_EQ(table().seats[0].hands[1].display.get(), 0x5EEDu);
+  // The fade of player hand 1: its record restarts and its handle (kind 10,
+  // hand 1) is the hand's display word.
+  const uint32_t record = kHandFadeRecords + kHandFadeRecordSize;
+  EXPECT_EQ(u32(record), 0u);
+  EXPECT_EQ(u8(record + kAnimDone), 0);
+  EXPECT_EQ(u8(record + 5), 0);
+  EXPECT_EQ(bytes(kHandFadeRecords, 8), std::vector<uint8_t>(8, 0xA5));
+  EXPECT_EQ(bytes(record + 8, 8), std::vector<uint8_t>(8, 0xA5));
+  EXPECT_EQ(table().seats[0].hands[1].display.get(), 0x52080000u);
   EXPECT_EQ(table().seats[0].hands[0].display.get(), 0u);
   EXPECT_EQ(table().hand.get(), 2);
 }
@@ -251,7 +255,7 @@ TEST_F(TableNextHandTest, NoFadeOutsideThePlayersTurnOrOnAShownHand) {
   next_hand(1, 0);  // a computer seat's last hand
   table().seats[0].hands[1].display = 0x77;
   next_hand(2, 1);
-  EXPECT_TRUE(calls_to(kFade).empty());
+  EXPECT_TRUE(no_fade_started());
   EXPECT_EQ(table().seats[0].hands[1].display.get(), 0x77u);
 }
 
@@ -263,7 +267,7 @@ TEST_F(TableNextHandTest, PositionsWithoutASeatOnlyMoveTheHand) {
   next_hand(5, 0);  // all positions done: no sixth position word
   EXPECT_EQ(table().hand.get(), 1);
   EXPECT_EQ(bytes(kTable + 12, 4 * sizeof(CasinoSeat)), before);
-  EXPECT_TRUE(calls_to(kFade).empty());
+  EXPECT_TRUE(no_fade_started());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "minigames/volleyball/random_draws.h"
 #include "sound/sound_manager/sound_records.h"
 #include "table_run_fixture.h"
+#include "minigames/casino_games/table_prompt.h"
 #include "ui/menu_screens/caption_slots.h"
 
 namespace velra::test {
@@ -13,20 +14,23 @@ namespace {
 
 using namespace game::casino_games;
 
-constexpr uint32_t kDrawEntry = 0x824360B8, kPromptLine = 0x82437498;
 constexpr uint32_t kCounterStep = 0x82444968, kCounterDraw = 0x82444A50;
 constexpr uint32_t kAddTable = 0x82444E08, kAddMoney = 0x82444D90;
-constexpr uint32_t kResetPresentation = 0x82438580, kResetHands = 0x82438648;
 constexpr uint32_t kBetting = 0x82433138, kDeal = 0x82433598, kInsurance = 0x82433740;
 constexpr uint32_t kTurns = 0x82433CD0, kDealerTurn = 0x82435280;
-constexpr uint32_t kWhoLeaves = 0x82435B40, kDeparture = 0x82435DB8, kReplace = 0x82435F08;
 constexpr uint32_t kBanner = 0x82445D68, kMoneyWordOf = 0x826ED880;
 constexpr uint32_t kStreaming = 0x839472D8;
 constexpr uint32_t kDialogue = 0x833BBB78, kWindowState = 0x833BC450;
 constexpr uint32_t kMoneyWord = 0x83986DA0;
+constexpr uint32_t kPanelTextWord = kMessagePanel + kPanelText;
 
 class TableStateTest : public TableRunTest {
  protected:
+  void SetUp() override {
+    TableRunTest::SetUp();
+    // No comment is pending: the draw entry would start one and hold the wait.
+    table().pending_comment = kNoComment;
+  }
   uint32_t frame() {
     ctx.r3 = kTable;
     sub_82432A58(ctx, base);
@@ -47,19 +51,23 @@ TEST_F(TableStateTest, StateAboveTenRunsNoHandlerButTheFrameGoesOn) {
   for (const int32_t state : {11, -1, 0x40000000}) {
     calls.clear();
     table().state = state;
+    table().wait = 0;
+    table().prompt_waiting = 0;
+    const std::vector<uint8_t> before = bytes(kTable, sizeof(CasinoTableState));
+    // The draw entry counts the wait down to 0, so any state handler would act.
+    table().wait = 1;
     table().prompt_waiting = 1;
+    put_u32(kPanelTextWord, 0x5A5A5A5A);
     presentation().state_copy = 77;
     EXPECT_EQ(frame(), 0u);
-    ASSERT_EQ(calls.size(), 4u) << state;
-    const uint32_t expected[4][2] = {{kDrawEntry, kTable},
-                                     {kPromptLine, kTable},
-                                     {kCounterStep, kMoneyCounter},
-                                     {kCounterDraw, kMoneyCounter}};
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(calls[i].address, expected[i][0]) << state;
-      EXPECT_EQ(calls[i].r3, expected[i][1]) << state;
-    }
-    EXPECT_EQ(table().prompt_waiting.get(), 0);
+    EXPECT_EQ(bytes(kTable, sizeof(CasinoTableState)), before) << state;
+    EXPECT_EQ(u32(kPanelTextWord), kEmptyPromptText) << "the prompt line ran";
+    EXPECT_EQ(
+        order_of({kBetting, kDeal, kInsurance, kTurns, kDealerTurn, kCounterStep, kCounterDraw}),
+        (std::vector<uint32_t>{kCounterStep, kCounterDraw}))
+        << state;
+    EXPECT_EQ(first_call_to(kCounterStep).r3, kMoneyCounter);
+    EXPECT_EQ(first_call_to(kCounterDraw).r3, kMoneyCounter);
     EXPECT_EQ(presentation().state_copy.get(), state);
   }
 }
@@ -69,44 +77,81 @@ TEST_F(TableStateTest, StatesTwoToSixRunTheirHandlerBetweenDrawEntryAndPromptLin
   for (int32_t state = 2; state <= 6; ++state) {
     calls.clear();
     table().state = state;
+    table().wait = 3;
+    table().prompt_waiting = 1;
+    put_u32(kPanelTextWord, 0x5A5A5A5A);
+    int32_t wait_seen = -1, prompt_seen = -1;
+    uint32_t panel_seen = 0;
+    answer = [&](uint32_t address, PPCContext&, uint8_t*) {
+      if (address != handlers[state - 2]) return;
+      wait_seen = table().wait;
+      prompt_seen = table().prompt_waiting;
+      panel_seen = u32(kPanelTextWord);
+    };
     frame();
-    ASSERT_GE(calls.size(), 3u);
-    EXPECT_EQ(calls[0].address, kDrawEntry);
-    EXPECT_EQ(calls[1].address, handlers[state - 2]) << state;
-    EXPECT_EQ(calls[1].r3, kTable);
-    EXPECT_EQ(calls[2].address, kPromptLine);
+    EXPECT_EQ(order_of({kBetting, kDeal, kInsurance, kTurns, kDealerTurn, kCounterStep}),
+              (std::vector<uint32_t>{handlers[state - 2], kCounterStep}))
+        << state;
+    EXPECT_EQ(first_call_to(handlers[state - 2]).r3, kTable);
+    EXPECT_EQ(wait_seen, 2) << "the draw entry ran first";
+    EXPECT_EQ(prompt_seen, 0);
+    EXPECT_EQ(panel_seen, 0x5A5A5A5Au) << "the prompt line runs after the handler";
+    EXPECT_EQ(u32(kPanelTextWord), kEmptyPromptText);
   }
 }
 
 TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
+  // Positions 0 to 4 seat 2, nobody, the player, 1 and 3.
+  const int32_t positions[] = {2, kEmptyPosition, 0, 1, 3};
+  auto mark_presentation = [&] {
+    for (int i = 0; i < 5; ++i) table().positions[i] = positions[i];
+    for (int s = 0; s < 4; ++s) table().seats[s].character = 3 + s;  // 3, 4, 5, 6
+    for (AnimatedValue& v : presentation().values) {
+      v.character = 200;
+      v.tick = 9;
+      v.portrait_shown = 0;
+    }
+    presentation().collect_count = 6;
+    presentation().collecting = 0;
+  };
   // Every routine the frame calls answers r3 = 1; only the betting state's
   // answer is the leave request.
-  answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+  int32_t tick_at_counter_draw = -1;
+  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
     c.r3 = 1;
     if (address == kBetting) table().state = kTableDeal;
+    if (address == kCounterDraw) tick_at_counter_draw = presentation().values[0].tick;
   };
+  mark_presentation();
   table().state = kTableBetting;
   EXPECT_EQ(frame(), 1u);
-  EXPECT_EQ(presentation().state_copy.get(), kTableDeal);
-  EXPECT_EQ(order_of({kCounterDraw, kResetPresentation, kResetHands}),
-            (std::vector<uint32_t>{kCounterDraw, kResetPresentation, kResetHands}));
-  const TableCall reset = first_call_to(kResetPresentation);
-  EXPECT_EQ(reset.r3, kPresentation);
-  EXPECT_EQ(reset.r4, kTable + 12);
-  EXPECT_EQ(reset.r5, kTable + 4176);
-  EXPECT_EQ(first_call_to(kResetHands).r3, kPresentation);
+  EXPECT_EQ(tick_at_counter_draw, 9) << "the resets follow the money counter";
+  // The portraits are laid out again from the seats and positions, then all
+  // shown; the collect count ends.
+  const int32_t characters[] = {5, 254, 3, 4, 6};
+  for (uint32_t i = 0; i < 5; ++i) {
+    const AnimatedValue& v = presentation().values[i];
+    EXPECT_EQ(v.character.get(), characters[i]) << i;
+    EXPECT_EQ(v.tick.get(), 0) << i;
+    EXPECT_EQ(v.portrait_shown, 1) << i;
+  }
+  EXPECT_EQ(presentation().collect_count.get(), 0);
+  EXPECT_EQ(presentation().state_copy.get(), kTableDeal) << "copied after the resets";
 
   for (const int32_t state : {3, 5, 12}) {
-    calls.clear();
+    mark_presentation();
     table().state = state;
+    table().wait = 5;
     EXPECT_EQ(frame(), 0u) << state;
-    EXPECT_TRUE(calls_to(kResetPresentation).empty());
+    EXPECT_EQ(presentation().values[0].character.get(), 200) << state;
+    EXPECT_EQ(presentation().collect_count.get(), 6) << state;
   }
   answer = nullptr;
-  calls.clear();
+  mark_presentation();
   table().state = kTableBetting;
   EXPECT_EQ(frame(), 0u);
-  EXPECT_TRUE(calls_to(kResetHands).empty());
+  EXPECT_EQ(presentation().values[0].character.get(), 200);
+  EXPECT_EQ(presentation().values[0].tick.get(), 9);
 }
 
 TEST_F(TableStateTest, CollectMovesAPositiveTableAmountToTheMoneyDisplay) {
@@ -117,28 +162,36 @@ TEST_F(TableStateTest, CollectMovesAPositiveTableAmountToTheMoneyDisplay) {
   };
   // The amount is read again after the money display took it.
   const Case cases[] = {
-      {650, 400, {kAddMoney, kAddTable, kWhoLeaves}, -400},
-      {0, 0, {kAddTable, kWhoLeaves}, 0},
-      {-30, -30, {kAddTable, kWhoLeaves}, 30},
+      {650, 400, {kAddMoney, kAddTable}, -400},
+      {0, 0, {kAddTable}, 0},
+      {-30, -30, {kAddTable}, 30},
   };
   for (const Case& c : cases) {
     calls.clear();
+    int32_t departing_at_add = 0;
     answer = [&](uint32_t address, PPCContext&, uint8_t*) {
       if (address == kAddMoney) money_counter().table_value = c.after_money;
+      if (address == kAddTable) departing_at_add = table().departing_seat;
     };
     table().state = kTableCollect;
     table().wait = 0;
+    table().departing_seat = 3;
     money_counter().table_value = c.shown;
+    money_counter().mode = 1;
     presentation().collect_count = 6;
     presentation().collecting = 0;
     frame();
-    EXPECT_EQ(order_of({kAddMoney, kAddTable, kWhoLeaves}), c.order) << c.shown;
+    EXPECT_EQ(order_of({kAddMoney, kAddTable}), c.order) << c.shown;
     if (c.shown > 0) {
       EXPECT_EQ(int32_t(first_call_to(kAddMoney).r4), c.shown);
     }
     EXPECT_EQ(int32_t(first_call_to(kAddTable).r4), c.taken) << c.shown;
     EXPECT_EQ(first_call_to(kAddTable).r3, kMoneyCounter);
-    EXPECT_EQ(first_call_to(kWhoLeaves).r3, kTable);
+    // Then the departures are chosen: nobody of the empty table leaves and
+    // the money counter takes the departure mode.
+    EXPECT_EQ(departing_at_add, 3);
+    EXPECT_EQ(table().departing_seat.get(), kNobodyLeaves);
+    EXPECT_EQ(money_counter().mode.get(), 4);
     EXPECT_EQ(table().wait.get(), 10);
     EXPECT_EQ(presentation().collect_count.get(), 0);
     EXPECT_EQ(presentation().collecting, 1);
@@ -147,35 +200,48 @@ TEST_F(TableStateTest, CollectMovesAPositiveTableAmountToTheMoneyDisplay) {
   calls.clear();
   table().state = kTableCollect;
   table().wait = 2;
+  table().departing_seat = 3;
   money_counter().table_value = 650;
   frame();
-  EXPECT_TRUE(order_of({kAddMoney, kAddTable, kWhoLeaves}).empty());
+  EXPECT_TRUE(order_of({kAddMoney, kAddTable}).empty());
+  EXPECT_EQ(table().departing_seat.get(), 3);
   EXPECT_EQ(table().state.get(), kTableCollect);
 }
 
 TEST_F(TableStateTest, DepartureAndNextDealWaitForTheCounter) {
+  // The departure requests the newcomer's assets: group 3 has records 0 to 2.
+  put_bytes(0x82B2151C + 3 * 3, {0, 3, 1});
+  put_u8(0x82BE4B74 + 5, 0x47);  // asset byte of character 5
+  auto& banks = guest::at<game::sound_manager::AssetStreamManager>(
+                    base, game::sound_manager::kAssetStreamManager)
+                    .sound_banks;
   struct Case {
     int32_t state, wait, next;
-    uint32_t call;  // 0: none
   };
+  // The draw entry counts the wait down first: a wait of 1 ends in this frame.
   const Case cases[] = {
-      {kTableDeparture, 0, kTableReplacement, kDeparture},
-      {kTableDeparture, 1, kTableDeparture, 0},
-      {kTableNextDeal, 0, kTableBetting, 0},
-      {kTableNextDeal, 4, kTableNextDeal, 0},
+      {kTableDeparture, 1, kTableReplacement},
+      {kTableDeparture, 2, kTableDeparture},
+      {kTableNextDeal, 1, kTableBetting},
+      {kTableNextDeal, 5, kTableNextDeal},
   };
   for (const Case& c : cases) {
-    calls.clear();
+    banks[1].requested_id = 0;
     table().state = c.state;
     table().wait = c.wait;
+    table().positions[3] = 2;
+    table().departing_seat = 2;
+    table().replacement = 5;
     table().bet_units = 6;
-    table().pending_comment = 21;
+    table().option = 3;
     frame();
     EXPECT_EQ(table().state.get(), c.next) << c.state << " wait " << c.wait;
-    EXPECT_EQ(calls_to(kDeparture).size(), c.call == kDeparture ? 1u : 0u);
-    const bool reset = c.state == kTableNextDeal && c.wait == 0;
+    const bool departs = c.state == kTableDeparture && c.wait == 1;
+    // Seat 2's character slot is entry 1 of the group.
+    EXPECT_EQ(banks[1].requested_id.get(), departs ? 0x47 : 0) << c.state << " wait " << c.wait;
+    const bool reset = c.state == kTableNextDeal && c.wait == 1;
     EXPECT_EQ(table().bet_units.get(), reset ? 0 : 6) << c.state << " wait " << c.wait;
-    EXPECT_EQ(table().pending_comment.get(), reset ? kNoComment : 21);
+    EXPECT_EQ(table().option.get(), reset ? 0 : 3);
   }
 }
 
@@ -193,11 +259,12 @@ TEST_F(TableStateTest, ReplacementWaitsForTheLoadingOfADepartingSeat) {
       {0, 2, 3, true, kTableReplacement},
   };
   for (const Case& c : cases) {
-    calls.clear();
     run_caption(0, 0);
     run_caption(1, 0x100);  // only display entry 0 stops
     put_u8(kStreaming, c.loading);
     table().departing_seat = c.departing;
+    table().replacement = 6;
+    table().seats[2].character = 3;
     table().wait = c.wait;
     table().state = kTableReplacement;
     frame();
@@ -205,7 +272,10 @@ TEST_F(TableStateTest, ReplacementWaitsForTheLoadingOfADepartingSeat) {
         << int(c.loading) << " " << c.departing << " " << c.wait;
     EXPECT_EQ(caption(1).state, game::captions::kCaptionRunning);
     EXPECT_EQ(table().state.get(), c.next);
-    EXPECT_EQ(calls_to(kReplace).size(), c.next == kTableNextDeal ? 1u : 0u);
+    // The newcomer takes the departing seat once the state moves on.
+    const bool swapped = c.next == kTableNextDeal && c.departing == 2;
+    EXPECT_EQ(table().seats[2].character.get(), swapped ? 6 : 3)
+        << int(c.loading) << " " << c.departing << " " << c.wait;
   }
 }
 
@@ -222,6 +292,10 @@ TEST_F(TableStateTest, StartClearsTheTableAndLaysOutTheDialogueBox) {
   CasinoTableState& t = table();
   t.state = 6, t.deal_word = 5, t.wait = 9, t.position = 3, t.hand = 2, t.option = 4;
   t.bet_units = 7, t.pad_slot = 2, t.pending_comment = 8, t.split_deals = 2;
+  const int32_t positions[] = {kEmptyPosition, 1, 0, kEmptyPosition, 2};
+  for (int i = 0; i < 5; ++i) t.positions[i] = positions[i];
+  for (int s = 0; s < 4; ++s) t.seats[s].character = 4 + s;  // 4, 5, 6, 7
+  for (AnimatedValue& v : presentation().values) v.character = 100, v.tick = 9;
   MoneyCounter& m = money_counter();
   m.mode = 3, m.table_value = 40, m.table_shown = 41, m.table_step = 42, m.money_step = 43;
   m.flag29 = 1, m.visible = 0;
@@ -248,9 +322,12 @@ TEST_F(TableStateTest, StartClearsTheTableAndLaysOutTheDialogueBox) {
   EXPECT_EQ(m.money_shown.get(), 123456);
   EXPECT_EQ(m.visible, 1);
   EXPECT_EQ(m.flag29, 0);
-  ASSERT_EQ(calls_to(kResetPresentation).size(), 1u);
-  EXPECT_EQ(first_call_to(kResetPresentation).r4, kTable + 12);
-  EXPECT_EQ(first_call_to(kResetPresentation).r5, kTable + 4176);
+  // The portraits are laid out from the table's seats and positions.
+  const int32_t characters[] = {254, 5, 4, 254, 6};
+  for (uint32_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(presentation().values[i].character.get(), characters[i]) << i;
+    EXPECT_EQ(presentation().values[i].tick.get(), 0) << i;
+  }
 }
 
 TEST_F(TableStateTest, StartLeavesAnOpenDialogueWindowAlone) {
@@ -325,11 +402,10 @@ TEST_F(TableLoadingTest, LoadingTakesTheStakeAndRequestsComputerCharacters) {
   put_u32(0x82D711F0 + 4, 0x82D71300);  // kind 1's stake numbers
   put_u32(0x82D71300 + 8, 5);           // row 2: stake number 5
   put_u32(0x82D711A0 + 20, 250);
-  table().wait = 1;
+  table().wait = 2;  // the draw entry leaves 1
   frame();
   EXPECT_TRUE(calls_to(kBanner).empty());
   EXPECT_EQ(table().state.get(), kTableLoading);
-  table().wait = 0;
   frame();
   EXPECT_EQ(table().unit_stake.get(), 250);
   ASSERT_EQ(calls_to(kBanner).size(), 1u);
