@@ -1,0 +1,42 @@
+// Hand values and the in-place money word that the dealing and settling
+// routines of the blackjack table share.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/items/items.h"
+#include "minigames/casino_games/casino_table.h"
+
+namespace velra::game::casino_games {
+
+constexpr int32_t kBlackjack = 21;
+constexpr int32_t kDealerStands = 17;
+constexpr int32_t kMoneyLimit = 99'999'999;
+
+// The current character's money words in the game state block, one per
+// character 0 to 8.
+constexpr uint32_t kCharacterMoney = 0x83986D9C;
+constexpr uint32_t kCharacterCount = 9;
+
+// The soft-counted total: an ace counts 11 while that does not pass 21.
+inline int32_t soft_total(const CasinoHand& hand) {
+  const int32_t hard = hand.hard_total;
+  return hard <= 11 && hand.has_ace != 0 ? hard + 10 : hard;
+}
+
+// The money word of the current character, found the way the game state
+// does it: no character, or a code outside the table, gives the first word.
+inline uint32_t current_money_word(const uint8_t* base) {
+  const uint32_t character = items::current_girl(base);
+  return kCharacterMoney + 4 * (character < kCharacterCount ? character : 0);
+}
+
+// The money word moved by x in place, kept within 0 to 99,999,999. The sum
+// is taken wide so that a large payout cannot wrap to a loss.
+inline void add_money_in_place(uint8_t* base, int64_t x) {
+  auto& money = guest::at<be<int32_t>>(base, current_money_word(base));
+  money = static_cast<int32_t>(std::clamp<int64_t>(money.get() + x, 0, kMoneyLimit));
+}
+
+}  // namespace velra::game::casino_games
