@@ -7,6 +7,10 @@
 
 #include "core/items/items.h"
 #include "minigames/casino_games/casino_table.h"
+#include "velra_pch.h"
+
+PPC_EXTERN_FUNC(sub_82437118);
+PPC_EXTERN_FUNC(sub_82437250);
 
 namespace velra::game::casino_games {
 
@@ -37,6 +41,27 @@ inline uint32_t current_money_word(const uint8_t* base) {
 inline void add_money_in_place(uint8_t* base, int64_t x) {
   auto& money = guest::at<be<int32_t>>(base, current_money_word(base));
   money = static_cast<int32_t>(std::clamp<int64_t>(money.get() + x, 0, kMoneyLimit));
+}
+
+// The first table position holding seat s; 0 when none does.
+inline uint32_t position_of_seat(const CasinoTableState& table, int32_t s) {
+  for (uint32_t p = 0; p < kPositionCount; ++p)
+    if (table.positions[p] == s) return p;
+  return 0;
+}
+
+// Seat s picks a comment of `kind` and speaks it at table position p.
+inline void seat_comment(PPCContext& ctx, uint8_t* base, uint32_t table, int32_t s, int32_t kind,
+                         uint32_t p) {
+  ctx.r3 = table;
+  ctx.r4 = guest::sign_extend(s);
+  ctx.r5 = guest::sign_extend(kind);
+  sub_82437118(ctx, base);
+  const uint64_t comment = ctx.r3;
+  ctx.r3 = table;
+  ctx.r4 = comment;
+  ctx.r5 = p;
+  sub_82437250(ctx, base);
 }
 
 }  // namespace velra::game::casino_games

@@ -194,24 +194,9 @@ PPC_FUNC_IMPL(__imp__sub_82435360) {
     }
   }
 
-  if (commenter >= 0) {
-    uint32_t at = 0;
-    for (uint32_t p = 0; p < kPositionCount; ++p) {
-      if (table.positions[p] == commenter) {
-        at = p;
-        break;
-      }
-    }
-    ctx.r3 = table_address;
-    ctx.r4 = static_cast<uint32_t>(commenter);
-    ctx.r5 = guest::sign_extend(comment_kind(table.seats[commenter]));
-    sub_82437118(ctx, base);
-    const uint64_t comment = ctx.r3;
-    ctx.r3 = table_address;
-    ctx.r4 = comment;
-    ctx.r5 = at;
-    sub_82437250(ctx, base);
-  }
+  if (commenter >= 0)
+    seat_comment(ctx, base, table_address, commenter, comment_kind(table.seats[commenter]),
+                 position_of_seat(table, commenter));
 
   show_banner(ctx, base, table);
   table.wait = kSettleWait;
