@@ -237,6 +237,16 @@ TEST_F(TableBettingTest, InitialDealWaitsForTheCardsAndComments) {
   EXPECT_EQ(table().wait, 10);
 }
 
+TEST_F(TableBettingTest, InitialDealFromAnEmptyShoeMovesOn) {
+  table().state = kTableDeal;
+  table().next_card = static_cast<int32_t>(kCardCount);
+  for (int f = 0; f < 6 && table().state == kTableDeal; ++f) deal_frame();
+  EXPECT_EQ(table().state, kTableSeatTurns);
+  EXPECT_EQ(seat(0).hands[0].card_count, 0);
+  EXPECT_EQ(table().dealer.card_count, 0);
+  EXPECT_TRUE(calls_to(kMoodAfterCard).empty());
+}
+
 TEST_F(TableBettingTest, DealerWithoutAceShowingStartsTheSeatsTurns) {
   fill(seat(0).hands[0], {10, 9});
   fill(table().dealer, {10, 1});  // the ace is the hole card
