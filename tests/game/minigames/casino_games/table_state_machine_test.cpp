@@ -73,34 +73,66 @@ TEST_F(TableStateTest, StateAboveTenRunsNoHandlerButTheFrameGoesOn) {
 }
 
 TEST_F(TableStateTest, StatesTwoToSixRunTheirHandlerBetweenDrawEntryAndPromptLine) {
+  // Each handler shows itself by its first step on an empty table: betting
+  // asks for the bet (the prompt line then shows the first-bet prompt), the
+  // deal, insurance and the seats' turns pass the empty position 0, the
+  // dealer turns the hole card. All but betting act only once the draw entry
+  // has counted the wait of 1 down.
+  struct Case {
+    int32_t state;
+    bool observed;  // a handler not yet translated: its call is checked
+    int32_t prompt_waiting, position, hole_card_hidden;
+    uint32_t dealer_display, panel;
+  };
+  const Case cases[] = {
+      {kTableBetting, false, 1, 0, 1, 0, kFirstBetPrompt.address},
+      {kTableDeal, false, 0, 1, 1, 0, kEmptyPromptText},
+      {kTableInsurance, true, 0, 0, 1, 0, kEmptyPromptText},
+      {kTableSeatTurns, true, 0, 0, 1, 0, kEmptyPromptText},
+      {kTableDealerTurn, false, 0, 0, 0, 0x40000000, kEmptyPromptText},
+  };
+  kPlayedWithoutMoney(base) = 1;  // every bet is affordable
   const uint32_t handlers[] = {kBetting, kDeal, kInsurance, kTurns, kDealerTurn};
-  for (int32_t state = 2; state <= 6; ++state) {
+  for (const Case& c : cases) {
     calls.clear();
-    table().state = state;
-    table().wait = 3;
+    for (uint32_t i = 0; i < kPositionCount; ++i) table().positions[i] = kEmptyPosition;
+    table().state = c.state;
+    table().wait = 1;
+    table().position = 0;
+    table().bet_units = 0;
     table().prompt_waiting = 1;
+    table().hole_card_hidden = 1;
+    table().dealer.display = 0;
     put_u32(kPanelTextWord, 0x5A5A5A5A);
-    int32_t wait_seen = -1, prompt_seen = -1;
+    const uint32_t handler = handlers[c.state - kTableBetting];
+    int32_t wait_seen = -1;
     uint32_t panel_seen = 0;
     answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-      if (address != handlers[state - 2]) return;
+      if (address != handler) return;
       wait_seen = table().wait;
-      prompt_seen = table().prompt_waiting;
       panel_seen = u32(kPanelTextWord);
     };
     frame();
-    EXPECT_EQ(order_of({kBetting, kDeal, kInsurance, kTurns, kDealerTurn, kCounterStep}),
-              (std::vector<uint32_t>{handlers[state - 2], kCounterStep}))
-        << state;
-    EXPECT_EQ(first_call_to(handlers[state - 2]).r3, kTable);
-    EXPECT_EQ(wait_seen, 2) << "the draw entry ran first";
-    EXPECT_EQ(prompt_seen, 0);
-    EXPECT_EQ(panel_seen, 0x5A5A5A5Au) << "the prompt line runs after the handler";
-    EXPECT_EQ(u32(kPanelTextWord), kEmptyPromptText);
+    if (c.observed) {
+      EXPECT_EQ(first_call_to(handler).r3, kTable) << c.state;
+      EXPECT_EQ(wait_seen, 0) << "the draw entry ran first";
+      EXPECT_EQ(panel_seen, 0x5A5A5A5Au) << "the prompt line runs after the handler";
+    }
+    EXPECT_EQ(table().prompt_waiting.get(), c.prompt_waiting) << c.state;
+    EXPECT_EQ(table().position.get(), c.position) << c.state;
+    EXPECT_EQ(table().hole_card_hidden.get(), c.hole_card_hidden) << c.state;
+    EXPECT_EQ(table().dealer.display.get(), c.dealer_display) << c.state;
+    EXPECT_EQ(u32(kPanelTextWord), c.panel) << c.state;
+    EXPECT_EQ(table().state.get(), c.state);
+    EXPECT_EQ(order_of({kBetting, kDeal, kInsurance, kTurns, kDealerTurn}).size(),
+              c.observed ? 1u : 0u)
+        << "no other handler runs";
   }
 }
 
 TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
+  constexpr uint32_t kPadPressed = 0x839848D8 + 8;  // pad record of slot 0
+  constexpr uint32_t kLeaveButton = 0x20;
   // Positions 0 to 4 seat 2, nobody, the player, 1 and 3.
   const int32_t positions[] = {2, kEmptyPosition, 0, 1, 3};
   auto mark_presentation = [&] {
@@ -114,16 +146,17 @@ TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
     presentation().collect_count = 6;
     presentation().collecting = 0;
   };
-  // Every routine the frame calls answers r3 = 1; only the betting state's
-  // answer is the leave request.
+  // Every routine not yet translated answers r3 = 1; only the betting
+  // state's result is the leave request.
   int32_t tick_at_counter_draw = -1;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
     c.r3 = 1;
-    if (address == kBetting) table().state = kTableDeal;
     if (address == kCounterDraw) tick_at_counter_draw = presentation().values[0].tick;
   };
   mark_presentation();
+  put_u32(kPadPressed, kLeaveButton);
   table().state = kTableBetting;
+  table().bet_units = 0;
   EXPECT_EQ(frame(), 1u);
   EXPECT_EQ(tick_at_counter_draw, 9) << "the resets follow the money counter";
   // The portraits are laid out again from the seats and positions, then all
@@ -136,22 +169,28 @@ TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
     EXPECT_EQ(v.portrait_shown, 1) << i;
   }
   EXPECT_EQ(presentation().collect_count.get(), 0);
-  EXPECT_EQ(presentation().state_copy.get(), kTableDeal) << "copied after the resets";
+  EXPECT_EQ(presentation().state_copy.get(), kTableBetting) << "copied after the resets";
 
-  for (const int32_t state : {3, 5, 12}) {
+  struct Case {
+    int32_t state, bet_units;
+    uint32_t pressed;
+  };
+  // A placed bet keeps the player at the table; other states never leave.
+  const Case stays[] = {{kTableBetting, 1, kLeaveButton},
+                        {kTableBetting, 0, 0},
+                        {kTableDeal, 0, kLeaveButton},
+                        {kTableSeatTurns, 0, kLeaveButton},
+                        {12, 0, kLeaveButton}};
+  for (const Case& c : stays) {
     mark_presentation();
-    table().state = state;
+    put_u32(kPadPressed, c.pressed);
+    table().state = c.state;
+    table().bet_units = c.bet_units;
     table().wait = 5;
-    EXPECT_EQ(frame(), 0u) << state;
-    EXPECT_EQ(presentation().values[0].character.get(), 200) << state;
-    EXPECT_EQ(presentation().collect_count.get(), 6) << state;
+    EXPECT_EQ(frame(), 0u) << c.state << " " << c.bet_units;
+    EXPECT_EQ(presentation().values[0].character.get(), 200) << c.state << " " << c.bet_units;
+    EXPECT_EQ(presentation().values[0].tick.get(), 9) << c.state << " " << c.bet_units;
   }
-  answer = nullptr;
-  mark_presentation();
-  table().state = kTableBetting;
-  EXPECT_EQ(frame(), 0u);
-  EXPECT_EQ(presentation().values[0].character.get(), 200);
-  EXPECT_EQ(presentation().values[0].tick.get(), 9);
 }
 
 TEST_F(TableStateTest, CollectMovesAPositiveTableAmountToTheMoneyDisplay) {
