@@ -269,6 +269,16 @@ TEST_F(DealAnimationTest, ArgumentsOutsideTheRecordTablesDrawNothing) {
   EXPECT_TRUE(totals().empty());
   EXPECT_EQ(bytes(kRecords, 48 * 16), before);
   EXPECT_EQ(u32(kRequests), 0u);
+
+  // A hand without cards, or with more than its 15 slots, has no new card
+  // to read: the deal counts its frames and draws no card.
+  for (const uint32_t n : {0u, 16u}) {
+    put_u32(kHand + 300, n);
+    counter(3, 0);
+    seat_deal(0, 1);
+    EXPECT_EQ(u32(kItemCount), 0u) << n;
+    EXPECT_EQ(u32(record(3)), 1u) << n;
+  }
 }
 
 TEST_F(DealAnimationTest, ThePlayersLandingPointIsFixedAtTheFirstFrame) {
