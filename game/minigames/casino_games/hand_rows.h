@@ -16,7 +16,6 @@ namespace velra::game::casino_games {
 
 // Hand slot k = 3 x table position + hand: 15 slots; the player's hands are
 // slots 6 to 8.
-constexpr uint32_t kHandSlotsPerPosition = 3;
 constexpr uint32_t kPlayerPosition = 2;
 constexpr uint32_t kPlayerFirstSlot = kHandSlotsPerPosition * kPlayerPosition;
 
