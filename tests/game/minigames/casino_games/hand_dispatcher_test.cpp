@@ -8,8 +8,6 @@ namespace {
 
 constexpr uint32_t kBlock = cg::kPresentation;
 constexpr uint32_t kStep = 0x824451A0, kPortrait = 0x82445390;
-constexpr uint32_t kPlayerCardDeal = 0x8243D378, kSeatCardDeal = 0x8243CB18;
-constexpr uint32_t kPlayerScatter = 0x8243E0B8, kSeatScatter = 0x8243E9D8;
 
 constexpr uint32_t kSlide = 0x3B100000, kScatter = 0x49100000, kFadeKind = 0x52080000;
 constexpr uint32_t kReveal = 0x40000000, kDealerCard = 0x35000000;
@@ -72,23 +70,14 @@ class HandDispatcherTest : public TableFrameTest {
         put_f32(s + 12, 2.0f);
       }
     }
-    calls.clear();
   }
-  // The hand draws of the frame, sorted. The deal animations and scatters
-  // not yet translated count by their calls, as the record they step.
+  // The hand draws of the frame, sorted.
   std::vector<Draw> drawn() const {
     std::vector<Draw> out;
     for (uint32_t h = 0; h < cg::kHandsPerSeat; ++h)
       if (u32(kFades + kFadeSize * h) != 0) out.push_back({Drawn::kFade, h});
     for (uint32_t p = 0; p < cg::kPositionCount; ++p)
       if (u32(kSlides + kSlideSize * p) != 0) out.push_back({Drawn::kSlide, p});
-    for (const DrawEntryCall& c : calls) {
-      const auto h = static_cast<uint32_t>(c.r4), p = static_cast<uint32_t>(c.r5);
-      if (c.address == kPlayerCardDeal) out.push_back({Drawn::kDeal, cg::hand_slot(2, h)});
-      if (c.address == kSeatCardDeal) out.push_back({Drawn::kDeal, cg::hand_slot(p, h)});
-      if (c.address == kPlayerScatter) out.push_back({Drawn::kScatter, cg::hand_slot(2, h)});
-      if (c.address == kSeatScatter) out.push_back({Drawn::kScatter, cg::hand_slot(p, h)});
-    }
     for (uint32_t k = 0; k < kSlotCount; ++k) {
       if (u32(kDeals + kDealSize * k) != 0) out.push_back({Drawn::kDeal, k});
       // A scatter shows its hand's row before the cards fly.
