@@ -1,7 +1,7 @@
 // For the tests of the dealer's hand draws: the card scene (screen-to-world
 // map, facing), both table layouts with step vectors that keep every place
-// exact, the card poses' angles and scales, the label's font world, and an
-// answer for the value of the hand without its last card.
+// exact, the card poses' angles and scales, the label's font world, and hands
+// whose hard total is the sum of their cards' points.
 #pragma once
 
 #include <array>
@@ -22,7 +22,6 @@ class DealerCardsTest : public CardSceneTest {
   static constexpr uint32_t kItemCount = kItems + 20480;
   static constexpr uint32_t kLayoutSelect = 0x834A3250;
   static constexpr uint32_t kFadeCount = 0x839F1E14;
-  static constexpr uint32_t kValueWithoutLast = 0x82437EF0;
   static constexpr uint32_t kSoundRequests = 0x83983EC8;
 
   // Layout bit set / clear.
@@ -84,16 +83,6 @@ class DealerCardsTest : public CardSceneTest {
       for (uint32_t suit = 0; suit < 4; ++suit)
         for (uint32_t rank = 0; rank < 14; ++rank)
           put_u32(0x8228ADD8 + 224 * set + 56 * suit + 4 * rank, model(set, suit, rank));
-
-    previous_ = game::set_unbuilt_observer(nullptr);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kValueWithoutLast) {
-        value_asked.push_back(guest::r32(c.r3));
-        c.r3 = guest::sign_extend(without_last);
-        return;
-      }
-      previous_(address, c, b);
-    });
   }
 
   static uint32_t model(uint32_t set, uint32_t suit, uint32_t rank) {
@@ -111,15 +100,22 @@ class DealerCardsTest : public CardSceneTest {
     put_u16(a + 2 * static_cast<uint32_t>(text.size()), 0);
   }
 
-  // A hand of n cards; card i is rank 2 + i, suit i % 4, model set i % 2.
+  // A hand of n cards; card i is rank 2 + i (worth 2 + i points), suit i % 4,
+  // model set i % 2. The hard total is the sum of the points and there is no
+  // ace, so the value without the last card is 2 + 3 + ... + n: 0, 2, 5, 9
+  // for one to four cards.
   void deal(uint32_t n) {
+    uint32_t total = 0;
     for (uint32_t i = 0; i < n && i < 15; ++i) {
       put_u32(kHand + 20 * i + 0, 2 + i);
       put_u32(kHand + 20 * i + 4, 2 + i);
       put_u32(kHand + 20 * i + 8, i % 4);
       put_u32(kHand + 20 * i + 12, i % 2);
+      total += 2 + i;
     }
     put_u32(kHand + 300, n);
+    put_u32(kHand + 304, total);
+    put_u32(kHand + 308, 0);
   }
   static uint32_t card_model(uint32_t i) { return model(i % 2, i % 4, 2 + i); }
 
@@ -212,12 +208,6 @@ class DealerCardsTest : public CardSceneTest {
     }
   }
   void expect_no_label() { EXPECT_TRUE(drawn_texts(base).empty()); }
-
-  int32_t without_last = 7;
-  std::vector<uint32_t> value_asked;
-
- private:
-  game::UnbuiltObserver previous_;
 };
 
 }  // namespace velra::test

@@ -48,18 +48,19 @@ TEST_F(DealerDealAnimationTest, PhasesRunByHandSize) {
     int frames;       // until the done byte is set
     int room_frames;  // frames that draw only the two older cards
     uint32_t starts, turns, settles;
+    int32_t label;  // in every frame: the value without the new card, the ace as 11
   } cases[] = {
-      {1, 16, 0, 1, 0, 0},                  // slide only, face up
-      {2, 16, 0, 1, 0, 0},                  // slide only, the hole card stays down
-      {3, 11 + 15 + 13 + 10, 11, 2, 1, 1},  // room, slide, turn, settle
-      {4, 16 + 13 + 10, 0, 1, 1, 1},        // slide, turn, settle
-      {0, 16, 0, 1, 0, 0},                  // no cards: nothing drawn, the record still ends
+      {1, 16, 0, 1, 0, 0, 10},                  // slide only, face up
+      {2, 16, 0, 1, 0, 0, 12},                  // slide only, the hole card stays down
+      {3, 11 + 15 + 13 + 10, 11, 2, 1, 1, 15},  // room, slide, turn, settle
+      {4, 16 + 13 + 10, 0, 1, 1, 1, 19},        // slide, turn, settle
+      {0, 16, 0, 1, 0, 0, 0},                   // no cards: nothing drawn, the record still ends
   };
   for (const auto& c : cases) {
     for (uint32_t e = 0; e < 8; ++e) put_u64(kSoundRequests + 8 * e, 0);
     guest::fill_guest(base, kRecord, 0, 48);
-    value_asked.clear();
     deal(c.cards);
+    put_u32(kHand + 308, 1);  // an ace among the earlier cards
     int frames = 0, room_frames = 0;
     while (done() == 0 && frames < 100) {
       clear_frame_output();
@@ -74,6 +75,7 @@ TEST_F(DealerDealAnimationTest, PhasesRunByHandSize) {
       } else {
         EXPECT_EQ(items(), c.cards) << c.cards << " frame " << frames;
       }
+      if (c.cards != 0) expect_label(c.label, false, kBaseSet);
     }
     EXPECT_EQ(frames, c.frames) << c.cards;
     EXPECT_EQ(room_frames, c.room_frames) << c.cards;
@@ -81,7 +83,6 @@ TEST_F(DealerDealAnimationTest, PhasesRunByHandSize) {
     EXPECT_EQ(requests(2), c.turns) << c.cards;
     EXPECT_EQ(requests(3), c.settles) << c.cards;
     EXPECT_EQ(u32(kSoundRequests + 4), 5u);
-    EXPECT_EQ(value_asked.size(), c.cards == 0 ? 0u : static_cast<size_t>(frames));
   }
 }
 
@@ -103,7 +104,7 @@ TEST_F(DealerDealAnimationTest, FirstFrameOfAFourthCardStartsTheSlideFaceDown) {
   EXPECT_EQ(requests(0), 3u);
   EXPECT_EQ(u32(kSoundRequests + 4), 5u);
   EXPECT_EQ(requests(2) + requests(3), 0u);
-  expect_label(7, false, kBaseSet);
+  expect_label(9, false, kBaseSet);  // 14 without the new card's 5
 
   ASSERT_EQ(items(), 4u);
   expect_older_cards(4);
@@ -228,7 +229,7 @@ TEST_F(DealerDealAnimationTest, APhaseWordOfThreeOrMoreDrawsOnlyTheLabel) {
     set_record(5, word, 0);
     draw();
     EXPECT_EQ(items(), 0u);
-    expect_label(7, false, kBaseSet);
+    expect_label(9, false, kBaseSet);
     EXPECT_EQ(counter(), 5);
     EXPECT_EQ(requests(0) + requests(2) + requests(3), 0u);
   }

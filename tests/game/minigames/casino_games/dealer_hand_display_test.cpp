@@ -49,7 +49,6 @@ TEST_F(DealerHandDisplayTest, HoleShownLabelsTheSoftTotalAndTheBlackjackWord) {
     draw(0);
     expect_label(c.value, c.blackjack, c.layout_bit ? kBaseSet : kBaseClear);
   }
-  EXPECT_TRUE(value_asked.empty());
 }
 
 TEST_F(DealerHandDisplayTest, HoleShownLaysTheCardsFaceUpAlongTheSteps) {
@@ -81,15 +80,13 @@ TEST_F(DealerHandDisplayTest, HoleShownLaysTheCardsFaceUpAlongTheSteps) {
 TEST_F(DealerHandDisplayTest, HoleHiddenLeavesOutTheLastCardAndTurnsLaterCardsDown) {
   for (const uint32_t layout_bit : {1u, 0u}) {
     clear_frame_output();
-    value_asked.clear();
     deal(3);
-    put_u32(kHand + 304, 20);  // a total of all cards would show 20
+    put_u32(kHand + 304, 20);  // all cards would show 20, without the last card's 4: 16
     put_u32(kLayoutSelect, layout_bit);
     put_u32(kFadeCount, 3);
     draw(1);
     const Vec origin = layout_bit ? kBaseSet : kBaseClear;
-    EXPECT_EQ(value_asked, std::vector<uint32_t>{kHand});
-    expect_label(7, false, origin);
+    expect_label(16, false, origin);
     ASSERT_EQ(items(), 3u);
     for (uint32_t k = 0; k < 3; ++k) {
       // Three cards over the rows' even count of two: the spacing the card
@@ -112,7 +109,6 @@ TEST_F(DealerHandDisplayTest, AHandWithoutCardsDrawsNothing) {
     EXPECT_EQ(items(), 0u);
     expect_no_label();
     EXPECT_TRUE(screen_points.empty());
-    EXPECT_TRUE(value_asked.empty());
   }
 }
 

@@ -8,84 +8,133 @@ namespace {
 
 constexpr uint32_t kBlock = cg::kPresentation;
 constexpr uint32_t kStep = 0x824451A0, kPortrait = 0x82445390;
-constexpr uint32_t kPlayerCardDeal = 0x8243D378, kSeatCardDeal = 0x8243CB18;
-constexpr uint32_t kPlayerRow = 0x8243C408, kSeatRow = 0x8243C878, kFade = 0x8243F1D0;
-constexpr uint32_t kPlayerSlide = 0x8243DCF8, kSeatSlide = 0x8243DF08;
-constexpr uint32_t kPlayerScatter = 0x8243E0B8, kSeatScatter = 0x8243E9D8;
 
 constexpr uint32_t kSlide = 0x3B100000, kScatter = 0x49100000, kFadeKind = 0x52080000;
 constexpr uint32_t kReveal = 0x40000000, kDealerCard = 0x35000000;
-constexpr uint64_t kMinusOne = ~uint64_t{0};
+
+// What each hand draw routine steps, so a test sees which one ran and for
+// which hand: the fade counts per hand of the seat, the split slide per
+// table position, the deal animations and the scatters per hand slot
+// (3 x position + hand; the player's routines always take position 2's
+// slots), and the rows step spring A (a seat's one-card row) or B of their
+// slot.
+constexpr uint32_t kSlotCount = 15;
+constexpr uint32_t kFades = 0x832BDF14, kFadeSize = 8;
+constexpr uint32_t kSlides = 0x832BDF30, kSlideSize = 16;
+constexpr uint32_t kDeals = 0x832CFAB0, kDealSize = 48;
+constexpr uint32_t kScatters = 0x832CFE10, kScatterSize = 1248;
+constexpr uint32_t kSprings = 0x839F1FF8, kSpringPairSize = 40, kSpringSize = 20;
 
 constexpr uint32_t value_object(uint32_t i) { return kBlock + 16 + 80 * i; }
-constexpr uint32_t scatter_started(uint32_t slot) { return 0x832CFE10 + 1248 * slot + 5; }
+constexpr uint32_t scatter_started(uint32_t slot) { return kScatters + kScatterSize * slot + 5; }
 constexpr uint32_t card_kind(uint32_t kind) { return kind << 27; }
+
+enum class Drawn { kRowA, kRowB, kFade, kSlide, kDeal, kScatter };
+struct Draw {
+  Drawn what;
+  uint32_t index;  // slot, hand or position
+  auto operator<=>(const Draw&) const = default;
+};
+void PrintTo(const Draw& d, std::ostream* os) {
+  static const char* const kNames[] = {"row A", "row B", "fade", "slide", "deal", "scatter"};
+  *os << kNames[static_cast<int>(d.what)] << " " << d.index;
+}
 
 class HandDispatcherTest : public TableFrameTest {
  protected:
-  void dispatch() {
+  void SetUp() override {
+    TableFrameTest::SetUp();
+    reset_draws();
+  }
+  void dispatch(uint32_t seats = kTable + 12) {
     ctx.r3 = kBlock;
-    ctx.r4 = kTable + 12;
+    ctx.r4 = seats;
     ctx.r5 = kTable + 4176;
     sub_82438140(ctx, base);
-  }
-  // The draw calls of the hands, leaving out the portraits.
-  std::vector<DrawEntryCall> draws() const {
-    std::vector<DrawEntryCall> out;
-    for (const DrawEntryCall& c : calls)
-      if (c.address != kStep && c.address != kPortrait) out.push_back(c);
-    return out;
   }
   void clear_positions() {
     for (auto& p : table().positions) p = cg::kEmptyPosition;
   }
+  // Zeroes the counters and gives every row spring a displacement of 1 and
+  // a stiffness of 2, so that one step leaves its acceleration at -2.
+  void reset_draws() {
+    for (uint32_t h = 0; h < cg::kHandsPerSeat; ++h) put_u32(kFades + kFadeSize * h, 0);
+    for (uint32_t p = 0; p < cg::kPositionCount; ++p) put_u32(kSlides + kSlideSize * p, 0);
+    for (uint32_t k = 0; k < kSlotCount; ++k) {
+      put_u32(kDeals + kDealSize * k, 0);
+      put_u32(kScatters + kScatterSize * k, 0);
+      for (const uint32_t spring : {0u, kSpringSize}) {
+        const uint32_t s = kSprings + kSpringPairSize * k + spring;
+        guest::fill_guest(base, s, 0, kSpringSize);
+        put_f32(s, 1.0f);
+        put_f32(s + 12, 2.0f);
+      }
+    }
+  }
+  // The hand draws of the frame, sorted.
+  std::vector<Draw> drawn() const {
+    std::vector<Draw> out;
+    for (uint32_t h = 0; h < cg::kHandsPerSeat; ++h)
+      if (u32(kFades + kFadeSize * h) != 0) out.push_back({Drawn::kFade, h});
+    for (uint32_t p = 0; p < cg::kPositionCount; ++p)
+      if (u32(kSlides + kSlideSize * p) != 0) out.push_back({Drawn::kSlide, p});
+    for (uint32_t k = 0; k < kSlotCount; ++k) {
+      if (u32(kDeals + kDealSize * k) != 0) out.push_back({Drawn::kDeal, k});
+      // A scatter shows its hand's row before the cards fly.
+      if (u32(kScatters + kScatterSize * k) != 0) {
+        out.push_back({Drawn::kScatter, k});
+        continue;
+      }
+      const uint32_t pair = kSprings + kSpringPairSize * k;
+      if (u32(pair + 8) != 0) out.push_back({Drawn::kRowA, k});
+      if (u32(pair + kSpringSize + 8) != 0) out.push_back({Drawn::kRowB, k});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
 };
 
 TEST_F(HandDispatcherTest, EachHandKindHasItsDrawRoutine) {
+  // Hand 1 of two, holding one card. The player's seat 0 stands at
+  // position 1: its routines take position 2's records whatever its place,
+  // where a computer's routine would take position 1's. A computer's seat 1
+  // stands at position 3 (slot 10). The player's row steps spring B of a
+  // one-card hand outside the deal, a computer's row spring A.
   const struct {
     bool player;
-    uint32_t display, routine;
-    std::vector<uint64_t> args;  // r3 onward
+    uint32_t display;
+    std::vector<Draw> expected;
   } cases[] = {
-      // The player's seat 0 at position 2, hand 1 of two.
-      {true, kSlide, kPlayerSlide, {hand_addr(0, 1), 1, 0, seat_addr(0)}},
-      {true, kScatter, kPlayerScatter, {hand_addr(0, 1), 1, seat_addr(0)}},
-      {true, kFadeKind, kFade, {hand_addr(0, 1), 1, seat_addr(0)}},
-      {true, 0, kPlayerRow, {hand_addr(0, 1), 1}},
-      {true, kDealerCard, 0, {}},
-      // A computer's seat 1 at position 3.
-      {false, kSlide, kSeatSlide, {hand_addr(1, 1), 1, 0, 3, seat_addr(1)}},
-      {false, kScatter, kSeatScatter, {hand_addr(1, 1), 1, 3, seat_addr(1)}},
-      {false, kFadeKind, kFade, {hand_addr(1, 1), 1, seat_addr(1)}},
-      {false, 0, kSeatRow, {hand_addr(1, 1), 1, 3}},
-      {false, kReveal, 0, {}},
+      {true, kSlide, {{Drawn::kSlide, 2}}},
+      {true, kScatter, {{Drawn::kScatter, 7}}},
+      {true, kFadeKind, {{Drawn::kFade, 1}}},
+      {true, 0, {{Drawn::kRowB, 7}}},
+      {true, kDealerCard, {}},
+      {false, kSlide, {{Drawn::kSlide, 3}}},
+      {false, kScatter, {{Drawn::kScatter, 10}}},
+      {false, kFadeKind, {{Drawn::kFade, 1}}},
+      {false, 0, {{Drawn::kRowA, 10}}},
+      {false, kReveal, {}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.player << " " << std::hex << c.display);
     const uint32_t k = c.player ? 0 : 1;
     clear_positions();
-    sit(k, c.player ? 2 : 3, 2);
+    reset_draws();
+    sit(k, c.player ? 1 : 3, 2);
     seat(k).is_player = c.player ? 1 : 0;
     seat(k).hands[0].display = kReveal;  // hand 0 draws nothing
     seat(k).hands[1].display = c.display;
-    calls.clear();
+    seat(k).hands[1].card_count = 1;
     dispatch();
-    const auto d = draws();
-    SCOPED_TRACE(testing::Message() << c.player << " " << std::hex << c.display);
-    if (c.routine == 0) {
-      EXPECT_TRUE(d.empty());
-      continue;
-    }
-    ASSERT_EQ(d.size(), 1u);
-    EXPECT_EQ(d[0].address, c.routine);
-    const uint64_t regs[] = {d[0].r3, d[0].r4, d[0].r5, d[0].r6, d[0].r7};
-    for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(regs[i], c.args[i]) << "r" << 3 + i;
+    EXPECT_EQ(drawn(), c.expected);
   }
 }
 
 TEST_F(HandDispatcherTest, ASettledHandIsDrawnByItsCardsOrAsARow) {
-  // The player's hand: a card to the player, one to a seat (kind 1 gives 0),
-  // a dealer card (nothing), one to position 4: both card routines in card
-  // order and no row.
+  // The player's hand 0: a card to the player, one to position 0 (kind 1),
+  // a dealer card (nothing), one to position 4: each card's deal animation
+  // and no row.
   sit(0, 2);
   seat(0).is_player = 1;
   auto& h = seat(0).hands[0];
@@ -93,35 +142,22 @@ TEST_F(HandDispatcherTest, ASettledHandIsDrawnByItsCardsOrAsARow) {
   const uint32_t kinds[] = {3, 1, 6, 5};
   for (uint32_t c = 0; c < 4; ++c) h.cards[c].display = card_kind(kinds[c]);
   dispatch();
-  auto d = draws();
-  ASSERT_EQ(d.size(), 3u);
-  EXPECT_EQ(d[0].address, kPlayerCardDeal);
-  EXPECT_EQ(d[1].address, kSeatCardDeal);
-  EXPECT_EQ(d[1].r5, 0u);
-  EXPECT_EQ(d[1].r6, seat_addr(0));
-  EXPECT_EQ(d[2].address, kSeatCardDeal);
-  EXPECT_EQ(d[2].r5, 4u);
+  EXPECT_EQ(drawn(), (std::vector<Draw>{{Drawn::kDeal, 0}, {Drawn::kDeal, 6}, {Drawn::kDeal, 12}}));
 
   // Only cards of other kinds: the row. The player's row is drawn whatever
-  // its scatter byte says; a computer's row (position 4, hand 0: slot 12)
-  // not once its scatter has started.
+  // its scatter byte says; a computer's one-card row (position 4, hand 0:
+  // slot 12) not once its scatter has started.
   for (uint32_t c = 0; c < 4; ++c) h.cards[c].display = card_kind(6);
   sit(2, 4);
   seat(2).hands[0].card_count = 1;
+  reset_draws();
   put_u8(scatter_started(6), 1);
-  calls.clear();
   dispatch();
-  d = draws();
-  ASSERT_EQ(d.size(), 2u);
-  EXPECT_EQ(d[0].address, kPlayerRow);
-  EXPECT_EQ(d[1].address, kSeatRow);
-  EXPECT_EQ(d[1].r5, 4u);
+  EXPECT_EQ(drawn(), (std::vector<Draw>{{Drawn::kRowA, 12}, {Drawn::kRowB, 6}}));
+  reset_draws();
   put_u8(scatter_started(12), 1);
-  calls.clear();
   dispatch();
-  d = draws();
-  ASSERT_EQ(d.size(), 1u);
-  EXPECT_EQ(d[0].address, kPlayerRow);
+  EXPECT_EQ(drawn(), (std::vector<Draw>{{Drawn::kRowB, 6}}));
 }
 
 TEST_F(HandDispatcherTest, ASplitSlideEndsTheSeatsHands) {
@@ -132,23 +168,25 @@ TEST_F(HandDispatcherTest, ASplitSlideEndsTheSeatsHands) {
   sit(2, 3);  // the next position is still drawn
   seat(2).hands[0].display = kFadeKind;
   dispatch();
-  const auto d = draws();
-  ASSERT_EQ(d.size(), 2u);
-  EXPECT_EQ(d[0].address, kSeatSlide);
-  EXPECT_EQ(d[0].r5, kMinusOne);  // hand 0 - 1
-  EXPECT_EQ(d[1].address, kFade);
-  EXPECT_EQ(d[1].r3, hand_addr(2, 0));
+  EXPECT_EQ(drawn(), (std::vector<Draw>{{Drawn::kFade, 0}, {Drawn::kSlide, 1}}));
 }
 
 TEST_F(HandDispatcherTest, TheHandsInPlayAreReadBeforeEachHand) {
-  sit(1, 0, 2);
-  seat(1).hands[0].display = kFadeKind;
-  seat(1).hands[1].display = kFadeKind;
-  answer = [this](uint32_t address, PPCContext&, uint8_t*) {
-    if (address == kFade) seat(1).hands_in_play = 1;
-  };
-  dispatch();
-  EXPECT_EQ(draws().size(), 1u);
+  // A seat record whose hands-in-play word is the fade counter of hand 0
+  // and whose player flag is that of hand 1: fading hand 0 brings hand 1
+  // into play, which is drawn in the same frame.
+  constexpr uint32_t kSeat = kFades - offsetof(cg::CasinoSeat, hands_in_play);
+  static_assert(offsetof(cg::CasinoSeat, is_player) ==
+                offsetof(cg::CasinoSeat, hands_in_play) + kFadeSize);
+  auto& s = guest::at<cg::CasinoSeat>(base, kSeat);
+  s.hands_in_play = 1;
+  s.hands[0].display = kFadeKind;
+  s.hands[1].display = kFadeKind;
+  sit(0, 0);
+  dispatch(kSeat);
+  EXPECT_EQ(s.hands_in_play, 2);
+  EXPECT_EQ(u32(kFades + kFadeSize), 1u);  // hand 1 faded once
+  EXPECT_EQ(u32(kFades + 2 * kFadeSize), 0u);
 }
 
 TEST_F(HandDispatcherTest, PortraitsAreSteppedAndDrawnForComputerSeatsOnly) {

@@ -38,8 +38,8 @@ TEST_F(HoleCardRevealTest, FirstFrameRequestsTheTurnSoundAndDrawsTheTwoCardsAtRe
   EXPECT_EQ(u32(kRecord + 8), 0u);
   EXPECT_EQ(u32(0x83983ED8), 5u);
   EXPECT_EQ(u32(0x83983EDC), 5u);
-  EXPECT_EQ(value_asked, std::vector<uint32_t>{kHand});
-  expect_label(7, false, kBaseClear);
+  // 2 + 3: the last card's 4 points are left out, not the hole card's 3.
+  expect_label(5, false, kBaseClear);
 
   ASSERT_EQ(items(), 2u);
   EXPECT_EQ(placed_at(0), at_world(world_of(kBaseClear)));
@@ -88,7 +88,6 @@ TEST_F(HoleCardRevealTest, AHandWithoutCardsDrawsNothingButTheTurnRuns) {
     expect_no_label();
     EXPECT_TRUE(screen_points.empty());
   }
-  EXPECT_TRUE(value_asked.empty());
   EXPECT_EQ(u32(0x83983ED8), 1u);
   EXPECT_EQ(u8(kRecord + 4), 1);
 }
