@@ -162,9 +162,6 @@ class TableRoundTest : public TableRunTest {
   CasinoTableState& table() { return guest::at<CasinoTableState>(base, kCasinoTable); }
   CasinoSeat& seat(uint32_t s) { return table().seats[s]; }
   MoneyCounter& counter() { return guest::at<MoneyCounter>(base, kMoneyCounter); }
-  static uint32_t hand_at(uint32_t s, uint32_t h) {
-    return hand_address(seat_address(kCasinoTable, s), h);
-  }
 
   // Fills a hand with cards of these point values.
   static void fill(CasinoHand& hand, std::initializer_list<int32_t> points) {
