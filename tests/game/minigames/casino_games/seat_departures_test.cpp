@@ -1,7 +1,8 @@
 // A character leaving the blackjack table and its replacement: who leaves
 // after a deal, the newcomer's asset requests and loading display, and the
-// swap with its fade-in and greeting. The casino's own routines are not
-// built yet: the tests answer them through the observer.
+// swap with its fade-in and greeting. The casino routines still to be
+// translated (choosing a character, moving one to another table) are
+// answered through the observer.
 #include "sound/sound_manager/sound_records.h"
 #include "table_seats_fixture.h"
 
@@ -218,6 +219,15 @@ TEST_F(SeatDeparturesTest, TheSwapSeatsTheNewcomerAndMovesTheLeaverToItsTable) {
   seat(1).chips = 900;
   seat(1).is_player = 1;
   seat(1).seated_word = 5;
+  // Words of the last deal, which the seat reset clears; seat 2 keeps its own.
+  for (uint32_t k : {1u, 2u}) {
+    seat(k).hands_in_play = 2;
+    seat(k).insured = 1;
+    seat(k).talk_delay = 9;
+    seat(k).decision = 3;
+    seat(k).hands[1].card_count = 2;
+    seat(k).hands[1].result = 2;
+  }
   put_u32(kBlock + 80 + 4 * kNew, 3);
   put_u32(kBlock + 80 + 4 * kOld, 0);
   put_u32(kBlock + 44 + 4 * kNew, 2);  // the newcomer came from kind 2
@@ -245,9 +255,14 @@ TEST_F(SeatDeparturesTest, TheSwapSeatsTheNewcomerAndMovesTheLeaverToItsTable) {
   EXPECT_EQ(seat(1).chips, 0);
   EXPECT_EQ(seat(1).is_player, 0);
   EXPECT_EQ(seat(1).seated_word, 0);
-  const auto resets = calls_to(0x82432798);
-  ASSERT_EQ(resets.size(), 1u);
-  EXPECT_EQ(resets[0].r3, cg::seat_address(kTable, 1));
+  EXPECT_EQ(seat(1).hands_in_play, 0);
+  EXPECT_EQ(seat(1).insured, 0);
+  EXPECT_EQ(seat(1).talk_delay, 0);
+  EXPECT_EQ(seat(1).decision, 0);
+  EXPECT_EQ(seat(1).hands[1].card_count, 0);
+  EXPECT_EQ(seat(1).hands[1].result, 0);
+  EXPECT_EQ(seat(2).hands_in_play, 2);
+  EXPECT_EQ(seat(2).hands[1].card_count, 2);
 
   const auto moves = calls_to(kSeatAtTable);
   ASSERT_EQ(moves.size(), 1u);

@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <vector>
 
-#include "support/sound_probe.h"
 #include "table_round_fixture.h"
 
 namespace velra::test {
@@ -23,7 +22,7 @@ class TableBettingTest : public TableRoundTest {
     put_f32(0x82063DE0, 1.0f);
     put_u32(0x839866A0, kSoundIds);
     put_u32(kSoundIds + 0x158, kDealSound);
-    sound.ready({kDealSound});
+    ready_sound({kDealSound});
     table().state = kTableBetting;
     table().unit_stake = kStake;
     for (uint32_t s = 0; s < kSeatCount; ++s) seat(s).chips = kChips;
@@ -47,8 +46,6 @@ class TableBettingTest : public TableRoundTest {
     ctx.r3 = kCasinoTable;
     sub_82435280(ctx, base);
   }
-
-  SoundProbe sound{ctx, base};
 };
 
 TEST_F(TableBettingTest, BettingButtons) {
@@ -81,6 +78,9 @@ TEST_F(TableBettingTest, BettingButtons) {
     set_money(row.money);
     put_u32(0x833B7458, row.without_money ? 1 : 0);
     buttons(row.pressed, row.held);
+    auto& presentation = guest::at<TablePresentation>(base, kPresentation);
+    presentation.collecting = 1;
+    presentation.collect_count = 6;
     EXPECT_EQ(bet_frame(), row.result) << index;
     EXPECT_EQ(table().prompt_waiting, 1) << index;
     EXPECT_EQ(table().bet_units, row.units_after) << index;
@@ -93,13 +93,12 @@ TEST_F(TableBettingTest, BettingButtons) {
     EXPECT_EQ(table().state, row.dealt ? kTableDeal : kTableBetting) << index;
     EXPECT_EQ(sound.cues(), row.dealt ? std::vector<uint32_t>{kDealSound} : std::vector<uint32_t>{})
         << index;
-    EXPECT_EQ(calls_to(kShuffle).size(), row.dealt ? 1u : 0u) << index;
-    // Every frame that stays resets the presentation.
-    const auto resets = calls_to(kPresentationReset);
-    ASSERT_EQ(resets.size(), row.result == 0 ? 1u : 0u) << index;
-    if (!resets.empty()) {
-      EXPECT_EQ(resets[0].r3, kPresentation);
-    }
+    // The deal shuffles: 104 draws, all 0 here, give the shoe 0, 103, 102, ...
+    EXPECT_EQ(words_drawn(), row.dealt ? kCardCount : 0u) << index;
+    EXPECT_EQ(table().shoe[1], row.dealt ? 103 : 0) << index;
+    // Every frame that stays resets the presentation: the collect count ends.
+    EXPECT_EQ(presentation.collecting, row.result == 0 ? 0 : 1) << index;
+    EXPECT_EQ(presentation.collect_count, row.result == 0 ? 0 : 6) << index;
   }
 }
 
@@ -115,14 +114,11 @@ TEST_F(TableBettingTest, DealStartTakesTheStakes) {
   table().after_speech_wait = 4;
   table().pending_comment = 12;
   set_money(1000);
-  // The comment's draw comes after the shuffle's 104: 0.5 of 2 seats picks seat 2.
+  // The comment's draw comes after the shuffle's 104: 0.5 of 2 seats picks
+  // seat 2; its line's chance takes one more.
   std::vector<uint32_t> words(kCardCount, 0);
   words.push_back(0x80000000u);
   draws(words);
-  answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-    answer_call(address, c);
-    if (address == kPlayComment) table().speaking = 1;
-  };
   ctx.r3 = kCasinoTable;
   sub_824332E8(ctx, base);
 
@@ -144,15 +140,10 @@ TEST_F(TableBettingTest, DealStartTakesTheStakes) {
   EXPECT_EQ(table().wait, 0);
   EXPECT_EQ(table().after_speech_wait, 0);
   EXPECT_EQ(table().pending_comment, kNoComment);
-  EXPECT_EQ(words_drawn(), kCardCount + 1);
-  const auto picks = calls_to(kPickComment);
-  ASSERT_EQ(picks.size(), 1u);
-  EXPECT_EQ(picks[0].r4, 2u);
-  EXPECT_EQ(picks[0].r5, 3u);
-  const auto plays = calls_to(kPlayComment);
-  ASSERT_EQ(plays.size(), 1u);
-  EXPECT_EQ(static_cast<int32_t>(plays[0].r4), comment_of(2, 3));
-  EXPECT_EQ(plays[0].r5, 4u);
+  EXPECT_EQ(words_drawn(), kCardCount + 2);
+  // Seat 2 says its deal line at position 4; the speech flag the voice set is
+  // cleared.
+  EXPECT_EQ(spoken(), (std::vector<Spoken>{{comment_of(2, 3), 4}}));
   EXPECT_EQ(table().speaking, 0);
 }
 
@@ -174,14 +165,17 @@ TEST_F(TableBettingTest, DealStartMoneyStaysInBounds) {
     EXPECT_EQ(seat(0).chips, kChips - 21);
     EXPECT_EQ(calls_to(kResultRecord).size(), row.records);
     // One seat in use: no comment is drawn.
-    EXPECT_TRUE(calls_to(kPickComment).empty());
+    EXPECT_TRUE(spoken().empty());
     EXPECT_EQ(words_drawn(), kCardCount);
   }
 }
 
 TEST_F(TableBettingTest, InitialDealServesEachPositionTwiceThenTheDealer) {
   sit(1, 0, {});
-  stack_shoe({10, 6, 9, 7, 1, 5});
+  stack_shoe({10, 6, 10, 10, 1, 5});
+  seat(0).mood = 3;
+  seat(1).mood = 3;
+  for (uint32_t record : {deal_record(0, 0), deal_record(2, 0), deal_record(5, 0)}) finish(record);
   table().state = kTableDeal;
   // Frames: 2 cards for position 0, skip 1, 2 cards for 2, skip 3 and 4,
   // step to the dealer, 2 dealer cards, then the phase choice.
@@ -191,19 +185,20 @@ TEST_F(TableBettingTest, InitialDealServesEachPositionTwiceThenTheDealer) {
   const CasinoHand& h0 = seat(0).hands[0];
   EXPECT_EQ(h1.card_count, 2);
   EXPECT_EQ(h1.hard_total, 16);
-  EXPECT_EQ(h1.cards[1].display, handle_of(0, 0, 0));
+  EXPECT_EQ(h1.cards[1].display, dealt_card(0, 0));
   EXPECT_EQ(h0.card_count, 2);
-  EXPECT_EQ(h0.hard_total, 16);
-  EXPECT_EQ(h0.cards[0].display, handle_of(2, 0, 0));
+  EXPECT_EQ(h0.hard_total, 20);
+  EXPECT_EQ(h0.cards[0].display, dealt_card(2, 0));
   EXPECT_EQ(seat(0).hands_in_play, 1);
   EXPECT_EQ(seat(1).hands_in_play, 1);
   EXPECT_EQ(table().dealer.card_count, 2);
-  EXPECT_EQ(table().dealer.display, handle_of(5, 0, 0));
-  const auto moods = calls_to(kMoodAfterCard);
-  ASSERT_EQ(moods.size(), 4u);
-  EXPECT_EQ(moods[2].r4, 0u);
-  EXPECT_EQ(moods[2].r5, hand_at(0, 0));
-  EXPECT_EQ(moods[2].r6, 0u);
+  EXPECT_EQ(table().dealer.display, dealt_card(5, 0));
+  for (uint32_t record : {deal_record(0, 0), deal_record(2, 0), deal_record(5, 0)})
+    EXPECT_TRUE(restarted(record)) << std::hex << record;
+  // Each seat's mood follows its own hand, not doubled: 16 lowers it, 20
+  // raises it by one.
+  EXPECT_EQ(seat(1).mood, 2);
+  EXPECT_EQ(seat(0).mood, 4);
   // The dealer shows an ace: insurance.
   EXPECT_EQ(table().state, kTableDeal);
   seat(0).decision = 8;
@@ -244,7 +239,6 @@ TEST_F(TableBettingTest, InitialDealFromAnEmptyShoeMovesOn) {
   EXPECT_EQ(table().state, kTableSeatTurns);
   EXPECT_EQ(seat(0).hands[0].card_count, 0);
   EXPECT_EQ(table().dealer.card_count, 0);
-  EXPECT_TRUE(calls_to(kMoodAfterCard).empty());
 }
 
 TEST_F(TableBettingTest, DealerWithoutAceShowingStartsTheSeatsTurns) {
@@ -305,17 +299,22 @@ TEST_F(TableBettingTest, DealerTurnsTheHoleCardFirst) {
   fill(table().dealer, {10, 2});
   table().hole_card_hidden = 1;
   stack_shoe({5});
+  finish(kHoleCardRecord);
+  finish(deal_record(5, 0));
   table().wait = 2;
   ctx.r3 = kCasinoTable;
   sub_82435280(ctx, base);
   EXPECT_EQ(table().hole_card_hidden, 1);
   dealer_frame();
   EXPECT_EQ(table().hole_card_hidden, 0);
-  EXPECT_EQ(table().dealer.display, handle_of(5, 0, 2));
+  EXPECT_EQ(table().dealer.display, kHoleCardHandle);
+  EXPECT_TRUE(restarted(kHoleCardRecord));
+  EXPECT_FALSE(restarted(deal_record(5, 0)));
   EXPECT_EQ(table().dealer.card_count, 2);
   dealer_frame();
   EXPECT_EQ(table().dealer.card_count, 3);
-  EXPECT_EQ(table().dealer.display, handle_of(5, 0, 0));
+  EXPECT_EQ(table().dealer.display, dealt_card(5, 0));
+  EXPECT_TRUE(restarted(deal_record(5, 0)));
   EXPECT_EQ(table().wait, 10);
 }
 

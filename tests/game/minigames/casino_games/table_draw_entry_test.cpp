@@ -2,14 +2,13 @@
 // handle of each selector and the record it resets, the running state read
 // back from the done bytes, the talk delays, the wait counter held by
 // animations and comments, and the start of a pending comment.
+#include "drawn_2d_reader.h"
 #include "table_frame_fixture.h"
 
 namespace velra::test {
 namespace {
 
 constexpr uint32_t kMakeHandle = 0x82437FC0;
-constexpr uint32_t kSpeak = 0x82437250;
-constexpr uint32_t kDealerStill = 0x82438758, kDealerDeal = 0x82439000, kDealerReveal = 0x8243B538;
 constexpr uint32_t kPlayerHandDeal = 0x832CFAB0 + 48 * 6;  // frame counter of hand 0's card deal
 
 // Handles as the rules make them, and where their done bytes are.
@@ -122,9 +121,24 @@ TEST_F(TableDisplayHandlesTest, StatusOfHandlesNoSelectorMakes) {
 
 class TableDrawEntryTest : public TableFrameTest {
  protected:
+  static constexpr uint32_t kPositionSoundBlocks = 0x82D71DF0, kBlocks = 0x51800000;
+
   void frame() {
     ctx.r3 = kTable;
     sub_824360B8(ctx, base);
+  }
+  // A sound parameter block per table position, each with its own first word.
+  void sound_blocks() {
+    for (uint32_t p = 0; p < 6; ++p) {
+      put_u32(kPositionSoundBlocks + 4 * p, kBlocks + 0x20 * p);
+      put_u32(kBlocks + 0x20 * p, block_word(p));
+    }
+  }
+  static uint32_t block_word(uint32_t p) { return 0xB10C0000 + p; }
+  // The first parameter word of the last voice started.
+  uint32_t voice_block() const {
+    const auto v = sound.voices();
+    return v.empty() ? 0 : u32(v.back().address + 112);
   }
 };
 
@@ -193,27 +207,41 @@ TEST_F(TableDrawEntryTest, RunningAnimationsHoldTheWaitAndFinishedOnesClearTheir
 }
 
 TEST_F(TableDrawEntryTest, TheDealerHandIsDrawnByItsDisplayKind) {
-  table().hole_card_hidden = 1;
+  // The dealer's label tells which hand was drawn and how: 13 with the hole
+  // card shown, 4 (the hand without its last card) while it is hidden. The
+  // deal and the reveal step their own records' frame counters.
+  put_u16(0x822A362C, '%');  // the label's number format
+  put_u16(0x822A362E, 'd');
+  put_u16(0x822A3630, 0);
+  put_f32(0x821CE85C, 1.0f);    // label size
+  put_f32(0x82289470, 200.0f);  // label alpha
+  table().dealer.card_count = 2;
+  table().dealer.hard_total = 13;
+  table().dealer.cards[1].points = 9;
+  const uint32_t deal_counter = deal_done(15) - 4, reveal_counter = 0x832BE074;
   const struct {
-    uint32_t display, routine;
-  } cases[] = {{0, kDealerStill},
-               {kDealerRunning, kDealerDeal},
-               {0x40000000, kDealerReveal},
-               {0x3B100000, 0},   // a split slide: not the dealer's
-               {0x0A000000, 0}};  // a card to position 1
+    uint32_t display, hidden;
+    std::vector<std::u16string> label;
+    uint32_t deal_frames, reveal_frames;
+  } cases[] = {
+      {0, 0, {u"13"}, 0, 0},              // settled: the still hand, hole card shown
+      {0, 1, {u"4"}, 0, 0},               // settled, hole card hidden
+      {kDealerRunning, 1, {u"4"}, 1, 0},  // the dealer's card deal
+      {0x40000000, 1, {u"4"}, 0, 1},      // the hole-card reveal
+      {0x3B100000, 1, {}, 0, 0},          // a split slide: not the dealer's
+      {0x0A000000, 1, {}, 0, 0},          // a card to position 1
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.display << " hidden " << c.hidden);
+    set_up_drawn_2d_world(base);  // a fresh draw list
+    put_u32(deal_counter, 0);
+    put_u32(reveal_counter, 0);
+    table().hole_card_hidden = static_cast<int32_t>(c.hidden);
     table().dealer.display = c.display;
-    calls.clear();
     frame();
-    const auto drawn = called({0x824451A0, 0x82445390});
-    if (c.routine == 0) {
-      EXPECT_TRUE(drawn.empty()) << std::hex << c.display;
-      continue;
-    }
-    ASSERT_EQ(drawn.size(), 1u) << std::hex << c.display;
-    EXPECT_EQ(drawn[0], c.routine);
-    EXPECT_EQ(calls[0].r3, kTable + 7164u);
-    EXPECT_EQ(calls[0].r4, 1u);
+    EXPECT_EQ(drawn_strings(base), c.label);
+    EXPECT_EQ(u32(deal_counter), c.deal_frames);
+    EXPECT_EQ(u32(reveal_counter), c.reveal_frames);
   }
 }
 
@@ -257,20 +285,18 @@ TEST_F(TableDrawEntryTest, APendingCommentWaitsForTheCurrentSeatsCards) {
   table().position = 1;
   table().pending_comment = 0x1234;
   table().pending_speaker = 1;
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kSpeak) c.r3 = 1;
-  };
+  sound_blocks();
+  put_events({0x1234});
   frame();
-  EXPECT_TRUE(calls_to(kSpeak).empty());
+  EXPECT_TRUE(sound.cues().empty());
   EXPECT_EQ(table().pending_comment, 0x1234);
+  EXPECT_EQ(table().speaking, 0);
   // The card lands: its word is cleared and the comment starts in that frame.
   put_u8(deal_done(6), 1);
   frame();
-  const auto spoken = calls_to(kSpeak);
-  ASSERT_EQ(spoken.size(), 1u);
-  EXPECT_EQ(spoken[0].r3, kTable);
-  EXPECT_EQ(spoken[0].r4, 0x1234u);
-  EXPECT_EQ(spoken[0].r5, 3u);  // the speaker's position
+  EXPECT_EQ(sound.cues(), std::vector<uint32_t>{0x1234});
+  EXPECT_EQ(voice_block(), block_word(3));  // the speaker's position
+  EXPECT_EQ(table().speaking, 1);
   EXPECT_EQ(table().pending_comment, cg::kNoComment);
   EXPECT_EQ(table().wait, 1);
 }
@@ -284,30 +310,36 @@ TEST_F(TableDrawEntryTest, APendingCommentIsTriedFromTheSpeakersPositionUntilSpo
   sit(3, 4);
   table().card_table[0].rank = 1;
   table().position = 5;
-  uint64_t result = 0;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kSpeak) c.r3 = result;
-  };
+  sound_blocks();
+  put_events({0x77});
   const struct {
     int32_t speaker;
-    uint64_t result;
-    uint64_t position;
-    int32_t pending_after;
+    bool comment_playing;
+    uint32_t position;
   } cases[] = {
-      {3, 0, 4, 0x77},            // refused: still pending
-      {3, 1, 4, cg::kNoComment},  // spoken
-      {2, 1, 0, cg::kNoComment},  // a speaker at no position speaks from position 0
+      {3, true, 4},   // another comment still plays: refused, still pending
+      {3, false, 4},  // spoken
+      {2, false, 0},  // a speaker at no position speaks from position 0
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "speaker " << c.speaker << " playing " << c.comment_playing);
+    make_heap(sm::kSoundHeapSize);
+    if (c.comment_playing) add_instance(add_voice(0), 0, 3);
     table().pending_comment = 0x77;
     table().pending_speaker = c.speaker;
-    result = c.result;
-    calls.clear();
+    table().speaking = 0;
+    table().wait = 0;
     frame();
-    const auto spoken = calls_to(kSpeak);
-    ASSERT_EQ(spoken.size(), 1u) << c.speaker << " " << c.result;
-    EXPECT_EQ(spoken[0].r5, c.position);
-    EXPECT_EQ(table().pending_comment, c.pending_after);
+    if (c.comment_playing) {
+      EXPECT_EQ(voices().size(), 1u);  // only the comment already playing
+      EXPECT_EQ(table().pending_comment, 0x77);
+      EXPECT_EQ(table().speaking, 0);
+      continue;
+    }
+    EXPECT_EQ(sound.cues(), std::vector<uint32_t>{0x77});
+    EXPECT_EQ(voice_block(), block_word(c.position));
+    EXPECT_EQ(table().pending_comment, cg::kNoComment);
+    EXPECT_EQ(table().speaking, 1);
   }
 }
 

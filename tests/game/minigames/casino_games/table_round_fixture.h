@@ -1,12 +1,9 @@
 // A blackjack table for the tests of a round (betting, deal, dealer, settling):
 // the table record with its seats, positions and dealer, the current
-// character's money word, the engine generator with queued draws, and a
-// trace of the routines not yet translated that the round calls. The trace
-// answers them the way the table needs: a display handle that encodes its
-// arguments, a comment that encodes its seat and kind, the money word's
-// address; the deal, the shuffle's draws and the seat reset act on guest
-// memory as the card and seat routines do, so that a test reads their effect
-// whether or not those routines are translated.
+// character's money word, the engine generator with queued draws, a ready
+// sound manager, comment lines for the computer seats, and a trace of the
+// routines not yet translated that the round calls (the money word's address
+// is answered; the money counter, banners and result record are observed).
 #pragma once
 
 #include <cstdint>
@@ -16,24 +13,14 @@
 #include "core/engine/mt_random.h"
 #include "minigames/casino_games/casino_table.h"
 #include "platform/kernel/kernel_exports.h"
+#include "sound_probe.h"
 #include "table_run_fixture.h"
 
 namespace velra::test {
 
 using namespace velra::game::casino_games;
 
-// Routines the round calls that another part of the table owns.
-constexpr uint32_t kDisplayHandle = 0x82437FC0;
-constexpr uint32_t kPickComment = 0x82437118;
-constexpr uint32_t kPlayComment = 0x82437250;
-constexpr uint32_t kMoodAfterCard = 0x82436968;
-constexpr uint32_t kDealCard = 0x82436AB8;
-constexpr uint32_t kShuffle = 0x82436C80;
-constexpr uint32_t kSeatReset = 0x82432798;
-constexpr uint32_t kPresentationReset = 0x82438648;
-constexpr uint32_t kSettle = 0x82435360;
-constexpr uint32_t kSeatTurnsStart = 0x82433C08;
-constexpr uint32_t kDealStart = 0x824332E8;
+// Routines the round calls that are not translated yet.
 constexpr uint32_t kMoneyWordOf = 0x826ED880;
 constexpr uint32_t kTableDisplayAdd = 0x82444E08;
 constexpr uint32_t kMoneyDisplayAdd = 0x82444D90;
@@ -50,13 +37,40 @@ constexpr uint32_t kFirstMoneyWord = 0x83986D9C;
 
 constexpr uint32_t kEngineRandom = 0x83DC6870;
 
-// A display handle as the trace answers it: its three arguments.
-constexpr uint32_t handle_of(int32_t position, int32_t hand, int32_t kind) {
-  return 0x5000'0000u | static_cast<uint32_t>(position) << 8 | static_cast<uint32_t>(hand) << 4 |
-         static_cast<uint32_t>(kind);
+// Display handles: kind in bits 31..27, a table position in 26..24, a hand in
+// 23..19. A dealt card's kind is its position + 1 (the dealer's is 5).
+constexpr uint32_t handle(uint32_t kind, uint32_t position, uint32_t hand) {
+  return kind << 27 | position << 24 | hand << 19;
 }
-// A comment as the trace answers it: the seat and the kind.
-constexpr int32_t comment_of(int32_t seat, int32_t kind) { return 0x7000 + 0x100 * seat + kind; }
+constexpr uint32_t dealt_card(uint32_t position, uint32_t hand) {
+  return handle(position + 1, position, hand);
+}
+constexpr uint32_t kHoleCardHandle = handle(8, 0, 0);
+constexpr uint32_t scatter(uint32_t position, uint32_t hand) { return handle(9, position, hand); }
+// The animation records those handles name (slot = 3 x position + hand).
+constexpr uint32_t deal_record(uint32_t position, uint32_t hand) {
+  return 0x832CFAB0 + 48 * (3 * position + hand);
+}
+constexpr uint32_t scatter_record(uint32_t position, uint32_t hand) {
+  return 0x832CFE10 + 1248 * (3 * position + hand);
+}
+constexpr uint32_t kHoleCardRecord = 0x832BE074;
+
+// The one comment line of every kind in the comment table of the character at
+// seat s: it names the seat and the kind.
+constexpr uint32_t comment_of(uint32_t seat, uint32_t kind) { return 0x7000 + 0x100 * seat + kind; }
+constexpr uint32_t kCommentKinds = 20;
+// Seat s (1 to 3) holds character 5 + s: a seat number read as a character
+// finds no lines of that seat.
+constexpr uint32_t character_at(uint32_t seat) { return 5 + seat; }
+
+// A comment voice: its event and the table position whose parameter block
+// it took.
+struct Spoken {
+  uint32_t event;
+  int32_t position;
+  bool operator==(const Spoken&) const = default;
+};
 
 class TableRoundTest : public TableRunTest {
  protected:
@@ -75,7 +89,11 @@ class TableRoundTest : public TableRunTest {
     for (uint32_t i = 0; i < kPositionCount; ++i) t.positions[i] = kEmptyPosition;
     t.positions[2] = 0;
     t.pending_comment = kNoComment;
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) { answer_call(address, c); };
+    comment_lines();
+    ready_sound({});
+    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == kMoneyWordOf) c.r3 = kMoneyWord;
+    };
   }
   // A fresh table for the next row of a table of cases.
   void fresh() {
@@ -84,55 +102,50 @@ class TableRoundTest : public TableRunTest {
     SetUp();
   }
 
-  void answer_call(uint32_t address, PPCContext& c) {
-    const auto arg = [&c](uint64_t r) { return static_cast<uint32_t>(r); };
-    switch (address) {
-      case kDisplayHandle:
-        c.r3 = handle_of(static_cast<int32_t>(arg(c.r3)), static_cast<int32_t>(arg(c.r4)),
-                         static_cast<int32_t>(arg(c.r5)));
-        break;
-      case kPickComment:
-        c.r3 = static_cast<uint32_t>(
-            comment_of(static_cast<int32_t>(arg(c.r4)), static_cast<int32_t>(arg(c.r5))));
-        break;
-      case kMoneyWordOf: c.r3 = kMoneyWord; break;
-      case kDealCard: c.r3 = deal_from_shoe(arg(c.r4)) ? 1 : 0; break;
-      case kShuffle:
-        // The shuffle draws 104 numbers; the words after them are the test's.
-        put_u32(kEngineRandom + game::engine::kMtRandomNext,
-                u32(kEngineRandom + game::engine::kMtRandomNext) + 4 * kCardCount);
-        table().next_card = 0;
-        break;
-      case kSeatReset: reset_seat(arg(c.r3)); break;
-      default: break;
+  // Comment tables of the characters at seats 1 to 3: every kind has one
+  // line, spoken always; the position blocks carry 100 + their position.
+  void comment_lines() {
+    constexpr uint32_t kLists = 0x51000000, kRecords = 0x51100000, kBlocks = 0x51200000;
+    for (uint32_t s = 1; s < kSeatCount; ++s) {
+      const uint32_t c = character_at(s), list = kLists + 0x100 * c;
+      seat(s).character = static_cast<int32_t>(c);
+      put_u32(0x82D72EC4 + 4 * c, list);
+      for (uint32_t k = 0; k < kCommentKinds; ++k) {
+        const uint32_t record = kRecords + 0x1000 * c + 0x10 * k;
+        put_u32(list + 4 * k, record);
+        put_u32(record, 100);
+        put_u32(record + 4, 0);
+        put_u32(record + 8, comment_of(s, k));
+        put_u32(record + 12, 0xFFFFFFFF);
+      }
+    }
+    for (uint32_t p = 0; p < 6; ++p) {
+      put_u32(0x82D71DF0 + 4 * p, kBlocks + 0x20 * p);
+      put_f32(kBlocks + 0x20 * p, 100.0f + static_cast<float>(p));
     }
   }
+  // The sound manager plays the comment lines and these events.
+  void ready_sound(std::vector<uint32_t> events) {
+    for (uint32_t s = 1; s < kSeatCount; ++s)
+      for (uint32_t k = 0; k < kCommentKinds; ++k) events.push_back(comment_of(s, k));
+    sound.ready(events);
+  }
+  // The comment voices started, in order.
+  std::vector<Spoken> spoken() const {
+    std::vector<Spoken> out;
+    for (const PlayedVoice& v : sound.voices())
+      if ((v.cue & ~0xFFFu) == 0x7000)
+        out.push_back({v.cue, static_cast<int32_t>(f32(v.address + 112)) - 100});
+    return out;
+  }
 
-  // The deal as the table's card routines do it, from the shoe in guest
-  // memory; false when the shoe is used up.
-  bool deal_from_shoe(uint32_t hand_address) {
-    auto& t = table();
-    if (static_cast<uint32_t>(t.next_card.get()) >= kCardCount) return false;
-    auto& h = guest::at<CasinoHand>(base, hand_address);
-    const CasinoCard& card = t.card_table[t.shoe[t.next_card]];
-    h.cards[h.card_count] = card;
-    h.card_count = h.card_count + 1;
-    h.hard_total = h.hard_total + card.points;
-    if (card.rank == 1) h.has_ace = 1;
-    t.next_card = t.next_card + 1;
-    return true;
+  // An animation record seen running and finished before the rule restarts it.
+  void finish(uint32_t record) {
+    put_u32(record, 33);
+    put_u8(record + 4, 1);
   }
-  // The seat reset: hands and per-deal words cleared.
-  void reset_seat(uint32_t address) {
-    auto& s = guest::at<CasinoSeat>(base, address);
-    const int32_t keep[] = {s.is_player, s.character, s.chips, s.seated_word, s.mood};
-    guest::fill_guest(base, address, 0, sizeof(CasinoSeat));
-    s.is_player = keep[0];
-    s.character = keep[1];
-    s.chips = keep[2];
-    s.seated_word = keep[3];
-    s.mood = keep[4];
-  }
+  bool restarted(uint32_t record) const { return u32(record) == 0 && u8(record + 4) == 0; }
+
   // The shoe gives cards of these point values (rank = points) in order.
   void stack_shoe(std::initializer_list<int32_t> points) {
     auto& t = table();
@@ -149,9 +162,6 @@ class TableRoundTest : public TableRunTest {
   CasinoTableState& table() { return guest::at<CasinoTableState>(base, kCasinoTable); }
   CasinoSeat& seat(uint32_t s) { return table().seats[s]; }
   MoneyCounter& counter() { return guest::at<MoneyCounter>(base, kMoneyCounter); }
-  static uint32_t hand_at(uint32_t s, uint32_t h) {
-    return hand_address(seat_address(kCasinoTable, s), h);
-  }
 
   // Fills a hand with cards of these point values.
   static void fill(CasinoHand& hand, std::initializer_list<int32_t> points) {
@@ -203,6 +213,8 @@ class TableRoundTest : public TableRunTest {
     for (const auto& c : calls_to(address)) out.push_back(static_cast<int32_t>(c.r4));
     return out;
   }
+  SoundProbe sound{ctx, base};
+
   int32_t money() const { return static_cast<int32_t>(u32(kMoneyWord)); }
   void set_money(int32_t m) { put_u32(kMoneyWord, static_cast<uint32_t>(m)); }
 };

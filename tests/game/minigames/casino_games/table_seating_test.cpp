@@ -9,7 +9,6 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kPositions = 0x82E22590;  // casino block: position per character
-constexpr uint32_t kSeatReset = 0x82432798;
 
 class TableSeatingTest : public TableSeatsTest {
  protected:
@@ -29,38 +28,41 @@ class TableSeatingTest : public TableSeatsTest {
 };
 
 TEST_F(TableSeatingTest, FourCharactersTakeTheSeatsInTurnAndAFifthGetsNone) {
-  std::vector<int32_t> character_at_reset;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address == kSeatReset)
-      character_at_reset.push_back(guest::at<cg::CasinoSeat>(b, guest::r32(c.r3)).character);
-  };
   for (uint32_t k = 0; k < 4; ++k) {
     seat(k).is_player = 1;
     seat(k).chips = 500;
     seat(k).seated_word = 7;
     seat(k).mood = -8;
-    seat(k).talk_delay = 33;  // the seat reset's own word: left to it
+    // Words of an earlier deal, which the seat reset clears.
+    seat(k).talk_delay = 33;
+    seat(k).hands_in_play = 2;
+    seat(k).decision = 3;
+    seat(k).hands[2].card_count = 4;
   }
-  for (int32_t c : {6, 2, 8, 0}) EXPECT_EQ(seat_character(c), 1u) << c;
   const int32_t characters[4] = {6, 2, 8, 0};
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(seat_character(characters[k]), 1u) << k;
+    if (k < 3) {  // the next seat is not touched yet
+      EXPECT_EQ(seat(k + 1).character, cg::kNoCharacter) << k;
+      EXPECT_EQ(seat(k + 1).talk_delay, 33) << k;
+    }
+  }
   for (uint32_t k = 0; k < 4; ++k) {
     EXPECT_EQ(seat(k).character, characters[k]) << k;
     EXPECT_EQ(seat(k).is_player, 0) << k;
     EXPECT_EQ(seat(k).chips, 0) << k;
     EXPECT_EQ(seat(k).seated_word, 0) << k;
     EXPECT_EQ(seat(k).mood, 0) << k;
-    EXPECT_EQ(seat(k).talk_delay, 33) << k;
+    EXPECT_EQ(seat(k).talk_delay, 0) << k;
+    EXPECT_EQ(seat(k).hands_in_play, 0) << k;
+    EXPECT_EQ(seat(k).decision, 0) << k;
+    EXPECT_EQ(seat(k).hands[2].card_count, 0) << k;
   }
   EXPECT_EQ(table().seats_in_use, 4u);
-  const auto resets = calls_to(kSeatReset);
-  ASSERT_EQ(resets.size(), 4u);
-  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(resets[k].r3, cg::seat_address(kTable, k));
-  EXPECT_EQ(character_at_reset, (std::vector<int32_t>{9, 9, 9, 9}));
 
   const auto before = bytes(kTable, sizeof(cg::CasinoTableState));
   EXPECT_EQ(seat_character(5), 0u);
   EXPECT_EQ(bytes(kTable, sizeof(cg::CasinoTableState)), before);
-  EXPECT_EQ(calls_to(kSeatReset).size(), 4u);
 }
 
 TEST_F(TableSeatingTest, RandomPositionsDrawForPositions0And4ThenThreeOrOne) {

@@ -76,6 +76,7 @@ TEST_F(TableSettlementTest, OpenHandAgainstTheDealer) {
     fill(seat(0).hands[0], row.player);
     seat(0).hands[0].doubled = row.doubled ? 1 : 0;
     dealer(row.dealer);
+    finish(scatter_record(2, 0));
     settle();
     const int32_t index = static_cast<int32_t>(&row - rows);
     CasinoHand& hand = seat(0).hands[0];
@@ -87,8 +88,10 @@ TEST_F(TableSettlementTest, OpenHandAgainstTheDealer) {
     std::vector<int32_t> shown = {-kBet};
     if (row.paid != 0) shown.push_back(row.paid);
     EXPECT_EQ(amounts(kTableDisplayAdd), shown) << index;
+    // A lost hand scatters: the record of the player's position 2, hand 0.
+    EXPECT_EQ(restarted(scatter_record(2, 0)), row.result == kHandLost) << index;
     if (row.result == kHandLost) {
-      EXPECT_EQ(hand.display, handle_of(2, 0, 3)) << index;
+      EXPECT_EQ(hand.display, scatter(2, 0)) << index;
     } else {
       EXPECT_EQ(hand.display, 0u) << index;
       EXPECT_EQ(counter().mode, 1) << index;
@@ -143,7 +146,7 @@ TEST_F(TableSettlementTest, HandsEndedEarlierAreNotPaidAgain) {
   EXPECT_EQ(money(), kMoney);
   // The natural's payout stays on the table display; no seat is open to comment.
   EXPECT_TRUE(calls_to(kTableDisplayAdd).empty());
-  EXPECT_TRUE(calls_to(kPickComment).empty());
+  EXPECT_TRUE(spoken().empty());
   EXPECT_EQ(words_drawn(), 0u);
   EXPECT_EQ(banners(), std::vector<uint32_t>{kWinBanner});
 }
@@ -172,8 +175,7 @@ TEST_F(TableSettlementTest, OnlyThePlayerSeatedMakesNoComment) {
   fill(seat(0).hands[0], {10, 9});
   dealer({10, 8});
   settle();
-  EXPECT_TRUE(calls_to(kPickComment).empty());
-  EXPECT_TRUE(calls_to(kPlayComment).empty());
+  EXPECT_TRUE(spoken().empty());
   EXPECT_EQ(words_drawn(), 0u);
 }
 
@@ -193,16 +195,9 @@ TEST_F(TableSettlementTest, CommentKindOfOneHand) {
     sit(1, 3, row.hand);
     dealer(row.dealer);
     settle();
-    EXPECT_EQ(words_drawn(), 1u);
-    const auto picks = calls_to(kPickComment);
-    ASSERT_EQ(picks.size(), 1u) << row.kind;
-    EXPECT_EQ(picks[0].r3, kCasinoTable);
-    EXPECT_EQ(picks[0].r4, 1);
-    EXPECT_EQ(picks[0].r5, row.kind);
-    const auto plays = calls_to(kPlayComment);
-    ASSERT_EQ(plays.size(), 1u);
-    EXPECT_EQ(plays[0].r4, comment_of(1, row.kind));
-    EXPECT_EQ(plays[0].r5, 3);
+    // One candidate still draws; the line's chance takes the second draw.
+    EXPECT_EQ(words_drawn(), 2u) << row.kind;
+    EXPECT_EQ(spoken(), (std::vector<Spoken>{{comment_of(1, row.kind), 3}})) << row.kind;
   }
 }
 
@@ -234,10 +229,7 @@ TEST_F(TableSettlementTest, CommentKindOfSplitHandsByNetScore) {
     }
     dealer({10, 8});
     settle();
-    const auto picks = calls_to(kPickComment);
-    ASSERT_EQ(picks.size(), 1u) << row.kind;
-    EXPECT_EQ(picks[0].r5, row.kind);
-    EXPECT_EQ(calls_to(kPlayComment)[0].r5, 1);
+    EXPECT_EQ(spoken(), (std::vector<Spoken>{{comment_of(1, row.kind), 1}})) << row.kind;
   }
 }
 
@@ -251,12 +243,8 @@ TEST_F(TableSettlementTest, CommenterIsDrawnAmongSeatsWithAnOpenHand) {
   // Two candidates, seats 1 and 3: a draw of 0.5 takes the second.
   draws({0x80000000u});
   settle();
-  EXPECT_EQ(words_drawn(), 1u);
-  const auto picks = calls_to(kPickComment);
-  ASSERT_EQ(picks.size(), 1u);
-  EXPECT_EQ(picks[0].r4, 3);
-  EXPECT_EQ(picks[0].r5, 11);
-  EXPECT_EQ(calls_to(kPlayComment)[0].r5, 4);
+  EXPECT_EQ(words_drawn(), 2u);
+  EXPECT_EQ(spoken(), (std::vector<Spoken>{{comment_of(3, 11), 4}}));
 }
 
 TEST_F(TableSettlementTest, PlayersBanner) {
