@@ -9,6 +9,7 @@
 #include "minigames/flag_sprint/sprint_outcome.h"
 #include "minigames/flag_sprint/sprint_records.h"
 #include "minigames/flag_sprint/start_phases.h"
+#include "scene/scene_timeline/track_requests.h"
 #include "velra_pch.h"
 
 using namespace velra::game;
@@ -91,16 +92,8 @@ void start_result_camera(PPCContext& ctx, uint8_t* base, uint32_t w) {
   }
   {
     guest::Frame frame(ctx, base, 0x90);
-    const uint32_t block = frame.local(0x50);
-    guest::fill_guest(base, block, 0, 48);
-    guest::store_u32(base, block + 0x04, 1);
-    guest::store_u32(base, block + 0x08, 1);
-    guest::store_u32(base, block + 0x10, w);
-    ctx.r3 = kTimelinePlayer;
-    ctx.r4 = 0;
-    ctx.r5 = kResultCameraMode;
-    ctx.r6 = block;
-    sub_82418D10(ctx, base);
+    velra::game::scene_timeline::request_track_mode(
+        ctx, base, kTimelinePlayer, 0, kResultCameraMode, frame.local(0x50), {0, 1, 1, 0, w});
   }
   if (track_slot_active(base, 0)) {
     kCurrentTrackSlot(base) = 0;

@@ -7,6 +7,7 @@
 // the player is paid.
 #include "minigames/pool_stepping/pool_records.h"
 #include "minigames/pool_stepping/pool_rules.h"
+#include "scene/scene_timeline/track_requests.h"
 #include "velra_pch.h"
 
 namespace {
@@ -60,14 +61,8 @@ void start_text_item(PPCContext& ctx, uint8_t* base, uint32_t at, uint16_t frame
 // Camera mode `mode` with a 48-byte parameter block of the given first words.
 void camera_parameters(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t mode,
                        std::initializer_list<uint32_t> words) {
-  guest::fill_guest(base, block, 0, 48);
-  uint32_t i = 0;
-  for (const uint32_t w : words) guest::store_u32(base, block + 4 * i++, w);
-  ctx.r3 = kCameraPlayer;
-  ctx.r4 = kCurrentTrackSlot(base);
-  ctx.r5 = mode;
-  ctx.r6 = block;
-  sub_82418D10(ctx, base);
+  velra::game::scene_timeline::request_track_mode(ctx, base, kCameraPlayer, kCurrentTrackSlot(base),
+                                                  mode, block, words);
 }
 
 void side_call(PPCContext& ctx, uint8_t* base, void (*routine)(PPCContext&, uint8_t*), bool b) {

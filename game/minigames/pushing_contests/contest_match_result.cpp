@@ -4,6 +4,7 @@
 // until the winner's closing motion is over; the end state closes the payout
 // window and tells the event code that the minigame has finished.
 #include "minigames/pushing_contests/contest_states.h"
+#include "scene/scene_timeline/track_requests.h"
 #include "velra_pch.h"
 
 using namespace velra::game::push_contest;
@@ -126,16 +127,8 @@ PPC_FUNC_IMPL(__imp__sub_8269B5B8) {
   const uint32_t slot0 = kCameraTracks(base);
   if (track_active(base, slot0))
     for (uint32_t word : kTrackWords) guest::store_u32(base, slot0 + word, 0);
-  const uint32_t block = frame.local(kTrackBlockLocal);
-  guest::fill_guest(base, block, 0, 48);
-  guest::store_u32(base, block + 4, 1);
-  guest::store_u32(base, block + 8, 1);
-  guest::store_u32(base, block + 16, w);
-  ctx.r3 = kCameraPlayer;
-  ctx.r4 = 0;
-  ctx.r5 = kClosingTrackMode;
-  ctx.r6 = block;
-  sub_82418D10(ctx, base);
+  velra::game::scene_timeline::request_track_mode(ctx, base, kCameraPlayer, 0, kClosingTrackMode,
+                                                  frame.local(kTrackBlockLocal), {0, 1, 1, 0, w});
   if (track_active(base, slot0)) {
     kCameraTrackIndex(base) = 0;
     guest::store_u32(base, slot0 + kTrackScene, 11);

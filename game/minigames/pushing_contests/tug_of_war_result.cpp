@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "minigames/pushing_contests/tug_of_war.h"
+#include "scene/scene_timeline/track_requests.h"
 #include "velra_pch.h"
 
 namespace {
@@ -130,16 +131,8 @@ void start_camera(PPCContext& ctx, uint8_t* base, uint32_t h) {
   }
   {
     guest::Frame frame(ctx, base, 0x90);
-    const uint32_t block = frame.local(0x50);
-    guest::fill_guest(base, block, 0, 48);
-    guest::store_u32(base, block + 4, 1);
-    guest::store_u32(base, block + 8, 1);
-    guest::store_u32(base, block + 16, h);
-    ctx.r3 = kCameraPlayer;
-    ctx.r4 = 0;
-    ctx.r5 = kCameraMode;
-    ctx.r6 = block;
-    sub_82418D10(ctx, base);
+    velra::game::scene_timeline::request_track_mode(ctx, base, kCameraPlayer, 0, kCameraMode,
+                                                    frame.local(0x50), {0, 1, 1, 0, h});
   }
   if (slot_active(0)) {
     guest::store_u32(base, kCameraSlotIndex, 0);

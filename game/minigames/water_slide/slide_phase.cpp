@@ -2,6 +2,7 @@
 // display items, the sound plays and the sequence channel reset.
 #include "minigames/water_slide/slide_phase.h"
 
+#include "scene/scene_timeline/track_requests.h"
 #include "velra_pch.h"
 
 namespace velra::game::water_slide {
@@ -13,15 +14,8 @@ void hand_over_track_slot(PPCContext& ctx, uint8_t* base) {
       guest::store_u32(base, slot0 + w, 0);
   }
   guest::Frame frame(ctx, base, 0x90);
-  const uint32_t block = frame.local(0x50);
-  guest::fill_guest(base, block, 0, 48);
-  guest::store_u32(base, block + 4, 1);
-  guest::store_u32(base, block + 8, 1);
-  ctx.r3 = kTimelinePlayer;
-  ctx.r4 = 0;
-  ctx.r5 = 8;
-  ctx.r6 = block;
-  sub_82418D10(ctx, base);
+  velra::game::scene_timeline::request_track_mode(ctx, base, kTimelinePlayer, 0, 8,
+                                                  frame.local(0x50), {0, 1, 1});
   if (timeline_slot_active(base, 0)) guest::store_u32(base, kTimelineCurrent, 0);
   if (timeline_slot_active(base, 0)) guest::store_u32(base, slot0 + slot::kWord3600, 14);
 }

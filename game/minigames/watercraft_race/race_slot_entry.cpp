@@ -11,6 +11,7 @@
 #include "minigames/watercraft_race/race_flow.h"
 #include "ui/photo_mode/minigame_session.h"
 #include "ui/text_messages/display_items.h"
+#include "scene/scene_timeline/track_requests.h"
 #include "velra_pch.h"
 
 using namespace velra::game::watercraft;
@@ -210,15 +211,9 @@ struct Entry {
     kWaterFocusWord(base) = -1;
     kWaterView(base) = 3;
     const uint32_t sequence = start_sequence();
-    const uint32_t block = frame.local(kSequenceLocal);
-    guest::fill_guest(base, block, 0, kCameraBlockSize);
-    const uint32_t words[6] = {1, 1, 3, 0, static_cast<uint32_t>(local), sequence};
-    for (uint32_t k = 0; k < 6; ++k) guest::store_u32(base, block + 4 * k, words[k]);
-    ctx.r3 = kCameraPlayer;
-    ctx.r4 = L;
-    ctx.r5 = 3;
-    ctx.r6 = block;
-    sub_82418D10(ctx, base);
+    velra::game::scene_timeline::request_track_mode(
+        ctx, base, kCameraPlayer, L, 3, frame.local(kSequenceLocal),
+        {1, 1, 3, 0, static_cast<uint32_t>(local), sequence});
     start_item(kStartText);
   }
 

@@ -10,6 +10,7 @@
 #include "ui/screen_manager/scene_tracks.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "render/render_helpers/render_helpers.h"
+#include "scene/scene_timeline/track_requests.h"
 #include "velra_pch.h"
 
 namespace {
@@ -265,16 +266,9 @@ PPC_FUNC_IMPL(__imp__sub_8259BC28) {
   auto& player = velra::game::screens::scene_player(base);
   if (player.currentSlot.get() == -1) player.currentSlot = static_cast<int32_t>(kLocationTrack);
 
-  const uint32_t block = frame.local(0x70);
-  guest::fill_guest(base, block, 0, 48);
-  store_u32(base, block + 4, 1);
-  store_u32(base, block + 8, 2);
-  store_u32(base, block + 20, static_cast<uint32_t>(value));
-  ctx.r3 = kPlayer;
-  ctx.r4 = kLocationTrack;
-  ctx.r5 = 3;
-  ctx.r6 = block;
-  sub_82418D10(ctx, base);
+  velra::game::scene_timeline::request_track_mode(ctx, base, kPlayer, kLocationTrack, 3,
+                                                  frame.local(0x70),
+                                                  {0, 1, 2, 0, 0, static_cast<uint32_t>(value)});
   sub_825BB430(ctx, base);
 }
 

@@ -1,0 +1,67 @@
+// Hand values and the in-place money word that the dealing and settling
+// routines of the blackjack table share.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/items/items.h"
+#include "minigames/casino_games/casino_table.h"
+#include "velra_pch.h"
+
+PPC_EXTERN_FUNC(sub_82437118);
+PPC_EXTERN_FUNC(sub_82437250);
+
+namespace velra::game::casino_games {
+
+constexpr int32_t kBlackjack = 21;
+constexpr int32_t kDealerStands = 17;
+constexpr int32_t kMoneyLimit = 99'999'999;
+
+// The current character's money words in the game state block, one per
+// character 0 to 8.
+constexpr uint32_t kCharacterMoney = 0x83986D9C;
+constexpr uint32_t kCharacterCount = 9;
+
+// The soft-counted total: an ace counts 11 while that does not pass 21.
+inline int32_t soft_total(const CasinoHand& hand) {
+  const int32_t hard = hand.hard_total;
+  return hard <= 11 && hand.has_ace != 0 ? hard + 10 : hard;
+}
+
+// The money word of the current character, found the way the game state
+// does it: no character, or a code outside the table, gives the first word.
+inline uint32_t current_money_word(const uint8_t* base) {
+  const uint32_t character = items::current_girl(base);
+  return kCharacterMoney + 4 * (character < kCharacterCount ? character : 0);
+}
+
+// The money word moved by x in place, kept within 0 to 99,999,999. The sum
+// is taken wide so that a large payout cannot wrap to a loss.
+inline void add_money_in_place(uint8_t* base, int64_t x) {
+  auto& money = guest::at<be<int32_t>>(base, current_money_word(base));
+  money = static_cast<int32_t>(std::clamp<int64_t>(money.get() + x, 0, kMoneyLimit));
+}
+
+// The first table position holding seat s; 0 when none does.
+inline uint32_t position_of_seat(const CasinoTableState& table, int32_t s) {
+  for (uint32_t p = 0; p < kPositionCount; ++p)
+    if (table.positions[p] == s) return p;
+  return 0;
+}
+
+// Seat s picks a comment of `kind` and speaks it at table position p.
+inline void seat_comment(PPCContext& ctx, uint8_t* base, uint32_t table, int32_t s, int32_t kind,
+                         uint32_t p) {
+  ctx.r3 = table;
+  ctx.r4 = guest::sign_extend(s);
+  ctx.r5 = guest::sign_extend(kind);
+  sub_82437118(ctx, base);
+  const uint64_t comment = ctx.r3;
+  ctx.r3 = table;
+  ctx.r4 = comment;
+  ctx.r5 = p;
+  sub_82437250(ctx, base);
+}
+
+}  // namespace velra::game::casino_games
