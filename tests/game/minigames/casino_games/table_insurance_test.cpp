@@ -9,8 +9,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSettlement = 0x82435360;
-constexpr uint32_t kTurnsStart = 0x82433C08;
 constexpr uint32_t kInsuranceAdherence = 0x82D71BFC, kEvenMoneyAdherence = 0x82D71C00;
 
 class TableInsuranceTest : public TablePlayTest {
@@ -178,6 +176,8 @@ TEST_F(TableInsuranceTest, ADealerBlackjackPaysTheInsuranceOfOpenHandsAndSettles
   seat(1).hands[0].result = cg::kHandEvenMoney;  // took even money
   table().position = 5;
   table().dealer.cards[1].points = 10;
+  table().dealer.hard_total = 11;
+  table().dealer.has_ace = 1;
   frame();
   EXPECT_EQ(table().hole_card_hidden, 0);
   EXPECT_EQ(cg::display_kind(table().dealer.display), cg::kDisplayHoleCardReveal);
@@ -187,13 +187,13 @@ TEST_F(TableInsuranceTest, ADealerBlackjackPaysTheInsuranceOfOpenHandsAndSettles
   EXPECT_EQ(stored_money(), std::vector<int32_t>{100000 + kInsurancePaid});
   EXPECT_EQ(amounts_to(kAddTable), (std::vector<int32_t>{-kBet, kInsurancePaid}));
   EXPECT_EQ(counter().mode, 3);
+  // Even money taken keeps its result through the settlement and is not
+  // paid again; the open hand is settled against the dealer's 21 at once.
   EXPECT_EQ(seat(1).hands[0].result, cg::kHandEvenMoney);
   EXPECT_EQ(seat(1).chips, kChips);
-  EXPECT_EQ(seat(2).hands[0].result, cg::kHandOpen);
+  EXPECT_EQ(seat(2).hands[0].result, cg::kHandLost);
   EXPECT_EQ(seat(2).chips, kChips);
-  ASSERT_EQ(calls_to(kSettlement).size(), 1u);
-  EXPECT_EQ(calls_to(kSettlement)[0].r3, kTable);
-  EXPECT_TRUE(calls_to(kTurnsStart).empty());
+  EXPECT_EQ(table().wait, 100);  // the settlement's wait
 }
 
 TEST_F(TableInsuranceTest, WithoutADealerBlackjackNothingIsPaidAndTheTurnsBegin) {
@@ -201,14 +201,19 @@ TEST_F(TableInsuranceTest, WithoutADealerBlackjackNothingIsPaidAndTheTurnsBegin)
   seat(0).insured = 1;
   table().position = 5;
   table().dealer.cards[1].points = 9;
+  table().last_idle_talker = 1;
+  table().idle_frames = 77;
   frame();
   EXPECT_EQ(table().state, cg::kTableSeatTurns);
   EXPECT_EQ(table().hole_card_hidden, 1);
   EXPECT_EQ(seat(0).hands[0].result, cg::kHandOpen);
   EXPECT_EQ(seat(0).chips, kChips);
   EXPECT_TRUE(calls_to(kAddTable).empty());
-  EXPECT_EQ(calls_to(kTurnsStart).size(), 1u);
-  EXPECT_TRUE(calls_to(kSettlement).empty());
+  // The turns start afresh: the idle talk has no last talker.
+  EXPECT_EQ(table().last_idle_talker, 4);
+  EXPECT_EQ(table().idle_frames, 0);
+  EXPECT_EQ(table().position, 0);
+  EXPECT_EQ(table().wait, 0);
 }
 
 }  // namespace
