@@ -20,12 +20,11 @@ constexpr uint32_t kEvenCount = 64;  // cards that fit at the base spacing
 
 // Card entry (20 bytes).
 constexpr uint32_t kCardEntryBytes = 20;
-constexpr uint32_t kEntryRank = 0, kEntrySuit = 8, kEntrySet = 12, kEntryHandle = 16;
+constexpr uint32_t kEntryHandle = 16;
 
 constexpr uint32_t kTilt = 0x8228B9A4;  // radians about X
 constexpr uint32_t kUnit = 0x82063DE0;  // w of the position row, base of the fade
 constexpr uint32_t kFadeStep = 0x82064494;
-constexpr uint32_t kRest = 0x823E9434;       // passed on in f2
 constexpr uint32_t kFadeCount = 0x839F1E14;  // table presentation block +4
 
 using Row = float[4];
@@ -126,19 +125,7 @@ PPC_FUNC_IMPL(__imp__sub_8243F680) {
   const float fade =
       guest::fma(-count, guest::load_f32(base, kFadeStep), guest::load_f32(base, kUnit));
 
-  // The matrix by value: rows 0 and 1 in r7..r10, rows 2 and 3 in this
-  // frame's argument slots 8 to 11.
-  const uint32_t sp = frame.sp();
-  uint64_t* regs[4] = {&ctx.r7, &ctx.r8, &ctx.r9, &ctx.r10};
-  for (uint32_t i = 0; i < 4; ++i) *regs[i] = guest::load_u64(base, placed + 8 * i);
-  guest::copy_guest(base, guest::stack_arg_address(sp, 8), placed + 32, 32);
-  ctx.r3 = kCardItemList;
-  ctx.r4 = guest::load_u32(base, entry + kEntrySuit);
-  ctx.r5 = guest::load_u32(base, entry + kEntryRank);
-  ctx.r6 = guest::load_u32(base, entry + kEntrySet);
-  ctx.f1 = fade;
-  ctx.f2 = guest::load_f32(base, kRest);
-  sub_82440BE8(ctx, base);
+  append_card_model(ctx, base, entry, placed, fade);
 }
 
 // Card row: r3 = first card entry, r4 = card count, r5 = row layout record,

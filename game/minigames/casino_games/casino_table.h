@@ -61,12 +61,13 @@ static_assert(offsetof(CasinoHand, card_count) == 300 && offsetof(CasinoHand, re
 
 // ---- Seats ----
 
-constexpr uint32_t kSeatCount = 4;      // seat 0 is the player
-constexpr uint32_t kHandsPerSeat = 3;   // hands 1 and 2 come from splits
-constexpr uint32_t kPositionCount = 5;  // table positions
-constexpr int32_t kEmptyPosition = 4;   // position word of an empty position
-constexpr int32_t kNoCharacter = 9;     // character word of a seat without one
-constexpr int32_t kNobodyLeaves = 4;    // departing-seat word when no one leaves
+constexpr uint32_t kSeatCount = 4;                         // seat 0 is the player
+constexpr uint32_t kHandsPerSeat = 3;                      // hands 1 and 2 come from splits
+constexpr uint32_t kHandSlotsPerPosition = kHandsPerSeat;  // hand slot = 3 x position + hand
+constexpr uint32_t kPositionCount = 5;                     // table positions
+constexpr int32_t kEmptyPosition = 4;                      // position word of an empty position
+constexpr int32_t kNoCharacter = 9;                        // character word of a seat without one
+constexpr int32_t kNobodyLeaves = 4;                       // departing-seat word when no one leaves
 
 struct CasinoSeat {
   CasinoHand hands[kHandsPerSeat];  // +0, +332, +664

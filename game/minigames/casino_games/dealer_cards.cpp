@@ -8,27 +8,29 @@
 namespace velra::game::casino {
 namespace {
 
-using Mat = std::array<Vec, 4>;
-
 constexpr uint32_t kTilt = 0x8228B9A4;      // radians about X
 constexpr uint32_t kFaceDown = 0x82064320;  // radians about Z
 constexpr uint32_t kTurnFactor1 = 0x823EC704, kTurnFactor2 = 0x823EB8F8;
 constexpr uint32_t kEaseSquare = 0x821CB16C, kEaseCube = 0x821CE4A4;
 constexpr uint32_t kFadeStep = 0x82064494;
 constexpr uint32_t kFadeCount = 0x839F1E14;  // table presentation block +4
-constexpr uint32_t kRest = 0x823E9434;       // passed on in f2
 constexpr uint32_t kLabelLeft = 0x82200B4C, kLabelDown = 0x821CE2B0, kLabelSize = 0x821CE85C;
-
-// Card entry words.
-constexpr uint32_t kEntryRank = 0, kEntrySuit = 8, kEntrySet = 12;
 
 // The card-placing frame: the argument area (the matrix's last two rows in
 // slots 8 to 11), then the rotation, facing and placement buffers.
 constexpr uint32_t kPlaceFrame = 448;
 constexpr uint32_t kRotZ = 112, kRotX = 176, kRotY = 240, kFacing = 304, kPlaced = 368;
-constexpr uint32_t kMatrixSlot = 8;
 
 float fl(float v) { return guest::flush_denormal(v); }
+
+void rotation(PPCContext& ctx, uint8_t* base, void (*builder)(PPCContext&, uint8_t*),
+              uint32_t buffer, float angle) {
+  ctx.r3 = buffer;
+  ctx.f1 = angle;
+  builder(ctx, base);
+}
+
+}  // namespace
 
 Mat load_mat(const uint8_t* base, uint32_t address) {
   return {load_vec(base, address), load_vec(base, address + 16), load_vec(base, address + 32),
@@ -47,15 +49,6 @@ Mat product(const Mat& a, const Mat& b) {
     }
   return out;
 }
-
-void rotation(PPCContext& ctx, uint8_t* base, void (*builder)(PPCContext&, uint8_t*),
-              uint32_t buffer, float angle) {
-  ctx.r3 = buffer;
-  ctx.f1 = angle;
-  builder(ctx, base);
-}
-
-}  // namespace
 
 Vec load_vec(const uint8_t* base, uint32_t address) {
   return {guest::load_f32(base, address), guest::load_f32(base, address + 4),
@@ -165,24 +158,17 @@ void place_dealer_card(PPCContext& ctx, uint8_t* base, uint32_t entry, const Car
   for (uint32_t i = 0; i < 4; ++i)
     for (uint32_t j = 0; j < 4; ++j) guest::store_f32(base, placed + 16 * i + 4 * j, m[i][j]);
 
-  // The matrix by value: rows 0 and 1 in r7..r10, rows 2 and 3 in this
-  // frame's argument slots 8 to 11.
-  uint64_t* regs[4] = {&ctx.r7, &ctx.r8, &ctx.r9, &ctx.r10};
-  for (uint32_t i = 0; i < 4; ++i) *regs[i] = guest::load_u64(base, placed + 8 * i);
-  guest::copy_guest(base, guest::stack_arg_address(frame.sp(), kMatrixSlot), placed + 32, 32);
-  ctx.r3 = kCardItemList;
-  ctx.r4 = guest::load_u32(base, entry + kEntrySuit);
-  ctx.r5 = guest::load_u32(base, entry + kEntryRank);
-  ctx.r6 = guest::load_u32(base, entry + kEntrySet);
-  ctx.f1 = fade;
-  ctx.f2 = guest::load_f32(base, kRest);
-  sub_82440BE8(ctx, base);
+  append_card_model(ctx, base, entry, placed, fade);
+}
+
+void request_table_sound(uint8_t* base, uint32_t entry, uint32_t position) {
+  const uint32_t request = casino_games::kSoundRequests + 8 * entry;
+  guest::store_u32(base, request, guest::load_u32(base, request) + 1);
+  guest::store_u32(base, request + 4, position);
 }
 
 void request_dealer_sound(uint8_t* base, uint32_t entry) {
-  const uint32_t request = casino_games::kSoundRequests + 8 * entry;
-  guest::store_u32(base, request, guest::load_u32(base, request) + 1);
-  guest::store_u32(base, request + 4, kDealerPosition);
+  request_table_sound(base, entry, kDealerPosition);
 }
 
 }  // namespace velra::game::casino

@@ -3,7 +3,8 @@
 // waiting offset), the places of the cards along the steps, the value label
 // beside the hand, and the placing of one card model with a pose built from
 // the card tilt, the face-down turn about Z, a turn about Y and the card
-// facing. Positions are screen positions until a card is placed.
+// facing. Positions are screen positions until a card is placed. The deals
+// of a card to the seats' rows use its vector and matrix helpers too.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 namespace velra::game::casino {
 
 using Vec = std::array<float, 4>;
+using Mat = std::array<Vec, 4>;
 
 // Bit 0 of this word picks one of the two table layouts.
 constexpr uint32_t kLayoutSelect = 0x834A3250;
@@ -43,6 +45,10 @@ struct DealerLayout {
 DealerLayout dealer_layout(const uint8_t* base);
 
 Vec load_vec(const uint8_t* base, uint32_t address);
+Mat load_mat(const uint8_t* base, uint32_t address);
+// a x b, each element accumulated as the vector unit does: a[i][0]·b0 first,
+// then fused adds of a[i][k]·bk.
+Mat product(const Mat& a, const Mat& b);
 
 // The place of card i in a hand of n cards: from the base, the first step is
 // factor x first + each (factor 1 up to two cards, the wide factor from three)
@@ -87,7 +93,9 @@ CardPose turning_pose(PPCContext& ctx, uint8_t* base, float t);
 void place_dealer_card(PPCContext& ctx, uint8_t* base, uint32_t entry, const CardPose& pose,
                        const std::function<Vec()>& world, float fade);
 
-// One request on entry `entry` of the table sound-request queue for the dealer.
+// One request on entry `entry` of the table sound-request queue for a table
+// position, and for the dealer's.
+void request_table_sound(uint8_t* base, uint32_t entry, uint32_t position);
 void request_dealer_sound(uint8_t* base, uint32_t entry);
 
 }  // namespace velra::game::casino

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "minigames/casino_games/casino_table.h"
+
 namespace velra::game::casino_games {
 
 enum DisplayKind : uint32_t {
@@ -41,7 +43,6 @@ constexpr uint32_t kHandFadeRecordSize = 8;
 constexpr uint32_t kAnimDone = 4;  // done byte of every record
 
 constexpr uint32_t kTablePositions = 5;  // seats' table positions (the dealer's is 5)
-constexpr uint32_t kHandSlotsPerPosition = 3;
 
 constexpr uint32_t hand_slot(uint32_t position, uint32_t hand) {
   return kHandSlotsPerPosition * position + hand;

@@ -39,7 +39,8 @@ constexpr uint32_t kPlayerTextSize = 0x821CE85C;
 constexpr uint32_t kSeatTextOffset = 0x8228B680;  // x, y from the last card
 constexpr uint32_t kSeatTextSize = 0x821CE554;
 
-constexpr uint32_t kSpringStep = 0x820BD90C;
+constexpr uint32_t kSpringStep = 0x820BD90C;  // also the stiffness of a started spring
+constexpr uint32_t kSpringStartDamping = 0x82064468;
 constexpr uint32_t kFadeRate = 0x823EB984;
 
 constexpr uint32_t kFrameSize = 144;
@@ -48,35 +49,12 @@ float image_f32(const uint8_t* base, uint32_t address) { return guest::load_f32(
 
 CasinoHand& hand_at(uint8_t* base, uint32_t hand) { return guest::at<CasinoHand>(base, hand); }
 
-// The total as shown: a soft hand counts an ace as 11 while that does not
-// pass 21; 21 in two cards is a blackjack.
-struct ShownTotal {
-  int32_t value;
-  bool blackjack;
-};
-ShownTotal shown_total(const CasinoHand& hand) {
-  int32_t t = hand.hard_total;
-  if (t < 12 && hand.has_ace != 0) t += 10;
-  return {t, t == 21 && hand.card_count == 2};
-}
-
 // A hand whose cards scatter after a loss, or a surrendered hand, is not
 // drawn as a row.
 bool player_hand_hidden(const uint8_t* base, const CasinoHand& hand, uint32_t h) {
   const uint32_t scatter = kScatterRecords + kScatterRecordBytes * (kPlayerFirstSlot + h);
   return (guest::load_u8(base, scatter + kScatterStarted) != 0 && hand.result == kHandLost) ||
          hand.result == kHandSurrendered;
-}
-
-void draw_total(PPCContext& ctx, uint8_t* base, const ShownTotal& total, uint32_t variant, float x,
-                float y, float size) {
-  ctx.r3 = guest::sign_extend(total.value);
-  ctx.r6 = total.blackjack ? 1 : 0;
-  ctx.r8 = variant;
-  ctx.f1 = x;
-  ctx.f2 = y;
-  ctx.f3 = size;
-  sub_8243FA18(ctx, base);
 }
 
 void draw_row(PPCContext& ctx, uint8_t* base, uint32_t hand, uint32_t layout,
@@ -89,8 +67,51 @@ void draw_row(PPCContext& ctx, uint8_t* base, uint32_t hand, uint32_t layout,
   sub_8243F988(ctx, base);
 }
 
-// One step of a row spring; returns the row's scale S wobbled by the
-// displacement the spring had before the step.
+}  // namespace
+
+namespace velra::game::casino_games {
+
+ShownTotal shown_total(const CasinoHand& hand) {
+  int32_t t = hand.hard_total;
+  if (t < 12 && hand.has_ace != 0) t += 10;
+  return {t, t == 21 && hand.card_count == 2};
+}
+
+void draw_total(PPCContext& ctx, uint8_t* base, int32_t value, bool blackjack, uint32_t variant,
+                float x, float y, float size) {
+  ctx.r3 = guest::sign_extend(value);
+  ctx.r6 = blackjack ? 1 : 0;
+  ctx.r8 = variant;
+  ctx.f1 = x;
+  ctx.f2 = y;
+  ctx.f3 = size;
+  sub_8243FA18(ctx, base);
+}
+
+void draw_player_total(PPCContext& ctx, uint8_t* base, int32_t value, bool blackjack, uint32_t h,
+                       float y) {
+  const uint32_t row_base = kPlayerRowBases + 16 * h;
+  draw_total(ctx, base, value, blackjack, kPlayerPosition,
+             image_f32(base, row_base) - image_f32(base, kPlayerTextLeft),
+             image_f32(base, kPlayerTextDown) + y, image_f32(base, kPlayerTextSize));
+}
+
+void draw_seat_total(PPCContext& ctx, uint8_t* base, int32_t value, bool blackjack, uint32_t p,
+                     const RowVector& last) {
+  draw_total(ctx, base, value, blackjack, p, image_f32(base, kSeatTextOffset) + last[0],
+             image_f32(base, kSeatTextOffset + 4) + last[1], image_f32(base, kSeatTextSize));
+}
+
+RowVector card_position(PPCContext& ctx, uint8_t* base, int32_t index, int32_t cards,
+                        uint32_t layout, const RowVector& origin) {
+  ctx.r3 = guest::sign_extend(index);
+  ctx.r4 = guest::sign_extend(cards);
+  ctx.r5 = layout;
+  ctx.v[1] = to_v128(origin);
+  sub_8243F550(ctx, base);
+  return from_v128(ctx.v[1]);
+}
+
 RowVector step_spring(uint8_t* base, uint32_t address, const RowVector& s) {
   auto& spring = guest::at<HandRowSpring>(base, address);
   const float dt = image_f32(base, kSpringStep);
@@ -111,7 +132,40 @@ RowVector step_spring(uint8_t* base, uint32_t address, const RowVector& s) {
   return out;
 }
 
-}  // namespace
+void start_spring(uint8_t* base, uint32_t address) {
+  const uint32_t rest = guest::load_u32(base, kSpringRest);
+  guest::store_u32(base, address + offsetof(HandRowSpring, x), guest::load_u32(base, kUnitWeight));
+  guest::store_u32(base, address + offsetof(HandRowSpring, v), rest);
+  guest::store_u32(base, address + offsetof(HandRowSpring, a), rest);
+  guest::store_u32(base, address + offsetof(HandRowSpring, stiffness),
+                   guest::load_u32(base, kSpringStep));
+  guest::store_u32(base, address + offsetof(HandRowSpring, damping),
+                   guest::load_u32(base, kSpringStartDamping));
+}
+
+bool player_hand_highlighted(const uint8_t* base, uint32_t h) {
+  const auto state = static_cast<int32_t>(guest::load_u32(base, kStateCopy));
+  const auto position = static_cast<int32_t>(guest::load_u32(base, kCurrentPosition));
+  return guest::load_u32(base, kHighlightedHand) == h &&
+         (state == kTableDeal || state == kTableInsurance ||
+          (state == kTableSeatTurns && position <= static_cast<int32_t>(kPlayerPosition)));
+}
+
+float advance_bob_phase(uint8_t* base) {
+  float phase = image_f32(base, kBobPhase) + image_f32(base, kBobStep);
+  const float period = image_f32(base, kBobPeriod);
+  if (phase > period) phase = phase - period;
+  guest::store_f32(base, kBobPhase, phase);
+  return phase;
+}
+
+float bobbed(PPCContext& ctx, uint8_t* base, float phase, float y) {
+  ctx.f1 = phase;
+  sub_829ECE48(ctx, base);
+  return static_cast<float>(guest::fma(ctx.f1, double{image_f32(base, kBobAmplitude)}, double{y}));
+}
+
+}  // namespace velra::game::casino_games
 
 // Player's hand row: r3 = hand, r4 = hand index h of the player's seat. The
 // hand being decided advances the shared bob phase; a highlighted hand (the
@@ -131,27 +185,14 @@ PPC_FUNC_IMPL(__imp__sub_8243C408) {
   if (static_cast<int32_t>(guest::load_u32(base, kCurrentHand)) == static_cast<int32_t>(h) &&
       position == static_cast<int32_t>(kPlayerPosition) && state != kTableDeal &&
       record.result == kHandOpen && !total.blackjack) {
-    phase = phase + image_f32(base, kBobStep);
-    const float period = image_f32(base, kBobPeriod);
-    if (phase > period) phase = phase - period;
-    guest::store_f32(base, kBobPhase, phase);
+    phase = advance_bob_phase(base);
   }
 
-  const bool highlighted =
-      guest::load_u32(base, kHighlightedHand) == h &&
-      (state == kTableDeal || state == kTableInsurance ||
-       (state == kTableSeatTurns && position <= static_cast<int32_t>(kPlayerPosition)));
-
+  const bool highlighted = player_hand_highlighted(base, h);
   const uint32_t row_base = kPlayerRowBases + 16 * h;
   float y = image_f32(base, row_base + 4);
-  if (highlighted) {
-    ctx.f1 = phase;
-    sub_829ECE48(ctx, base);
-    y = static_cast<float>(guest::fma(ctx.f1, double{image_f32(base, kBobAmplitude)}, double{y}));
-  }
-  draw_total(ctx, base, total, kPlayerPosition,
-             image_f32(base, row_base) - image_f32(base, kPlayerTextLeft),
-             image_f32(base, kPlayerTextDown) + y, image_f32(base, kPlayerTextSize));
+  if (highlighted) y = bobbed(ctx, base, phase, y);
+  draw_player_total(ctx, base, total.value, total.blackjack, h, y);
 
   const RowVector s =
       load_row_vector(base, highlighted ? kPlayerHighlightScale : kPlayerNormalScale);
@@ -177,14 +218,9 @@ PPC_FUNC_IMPL(__imp__sub_8243C878) {
   const RowVector origin = load_row_vector(base, kSeatRowBases + 16 * slot);
   draw_row(ctx, base, hand, kSeatRowLayout, origin, scale);
 
-  ctx.r3 = guest::sign_extend(cards - 1);
-  ctx.r4 = guest::sign_extend(cards);
-  ctx.r5 = kSeatRowLayout;
-  ctx.v[1] = to_v128(origin);
-  sub_8243F550(ctx, base);
-  const RowVector last = from_v128(ctx.v[1]);
-  draw_total(ctx, base, shown_total(record), p, image_f32(base, kSeatTextOffset) + last[0],
-             image_f32(base, kSeatTextOffset + 4) + last[1], image_f32(base, kSeatTextSize));
+  const RowVector last = card_position(ctx, base, cards - 1, cards, kSeatRowLayout, origin);
+  const ShownTotal total = shown_total(record);
+  draw_seat_total(ctx, base, total.value, total.blackjack, p, last);
 }
 
 // Player's hand after a split: r3 = hand, r4 = hand index h (r5, the seat,
@@ -212,10 +248,8 @@ PPC_FUNC_IMPL(__imp__sub_8243F1D0) {
   }
 
   const uint32_t row_base = kPlayerRowBases + 16 * h;
-  draw_total(ctx, base, shown_total(record), kPlayerPosition,
-             image_f32(base, row_base) - image_f32(base, kPlayerTextLeft),
-             image_f32(base, kPlayerTextDown) + image_f32(base, row_base + 4),
-             image_f32(base, kPlayerTextSize));
+  const ShownTotal total = shown_total(record);
+  draw_player_total(ctx, base, total.value, total.blackjack, h, image_f32(base, row_base + 4));
   const RowVector scale = blend(load_row_vector(base, kPlayerHighlightScale),
                                 load_row_vector(base, kPlayerNormalScale), p);
   draw_row(ctx, base, hand, kPlayerRowLayout, load_row_vector(base, row_base), scale);

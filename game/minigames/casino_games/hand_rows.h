@@ -1,19 +1,21 @@
 // Hand rows of the blackjack table: the springs that wobble a row's scale,
-// the fade of a player's hand after a split, and the image tables that place
-// the player's rows (table position 2) and the computer seats' rows. The
-// hand-row draws and the split slide share them.
+// the fade of a player's hand after a split, the image tables that place
+// the player's rows (table position 2) and the computer seats' rows, and the
+// totals beside them. The hand-row draws, the split slide and the deals of
+// a card into a row share them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "guest.h"
+#include "minigames/casino_games/casino_table.h"
+#include "ppc/ppc_context.h"
 
 namespace velra::game::casino_games {
 
 // Hand slot k = 3 x table position + hand: 15 slots; the player's hands are
 // slots 6 to 8.
-constexpr uint32_t kHandSlotsPerPosition = 3;
 constexpr uint32_t kPlayerPosition = 2;
 constexpr uint32_t kPlayerFirstSlot = kHandSlotsPerPosition * kPlayerPosition;
 
@@ -92,5 +94,45 @@ inline void rest_spring_pair(uint8_t* base, uint32_t slot) {
     for (uint32_t field = 0; field < 12; field += 4) guest::store_u32(base, s + field, rest);
   }
 }
+
+// Where card `index` of a row of `cards` cards lies on the screen.
+RowVector card_position(PPCContext& ctx, uint8_t* base, int32_t index, int32_t cards,
+                        uint32_t layout, const RowVector& origin);
+
+// One step of the row spring at `address`; returns the scale s wobbled by
+// the displacement the spring had before the step.
+RowVector step_spring(uint8_t* base, uint32_t address, const RowVector& s);
+
+// Starts the row spring at `address`: displaced by the unit, at rest
+// otherwise, with the stiffness and damping of a card that has just landed.
+void start_spring(uint8_t* base, uint32_t address);
+
+// The total as shown: a soft hand counts an ace as 11 while that does not
+// pass 21; 21 in two cards is a blackjack.
+struct ShownTotal {
+  int32_t value;
+  bool blackjack;
+};
+ShownTotal shown_total(const CasinoHand& hand);
+
+// The value label of a total: r3 = value, r6 = blackjack flag, r8 = variant.
+void draw_total(PPCContext& ctx, uint8_t* base, int32_t value, bool blackjack, uint32_t variant,
+                float x, float y, float size);
+// The player's total of hand h, left of the row base at height y.
+void draw_player_total(PPCContext& ctx, uint8_t* base, int32_t value, bool blackjack, uint32_t h,
+                       float y);
+// A computer seat's total at table position p, beside its last card.
+void draw_seat_total(PPCContext& ctx, uint8_t* base, int32_t value, bool blackjack, uint32_t p,
+                     const RowVector& last);
+
+// Whether the player's hand h is highlighted: it is the highlighted hand
+// while the deal or the insurance runs, or while the turns have not passed
+// the player.
+bool player_hand_highlighted(const uint8_t* base, uint32_t h);
+
+// The bob of the player's totals: advances the shared phase by one frame
+// (returning it), and the height y bobbed at a phase.
+float advance_bob_phase(uint8_t* base);
+float bobbed(PPCContext& ctx, uint8_t* base, float phase, float y);
 
 }  // namespace velra::game::casino_games

@@ -16,6 +16,9 @@ constexpr uint32_t kModelTable = 0x8228ADD8;  // [set][suit][rank] words
 constexpr uint32_t kSetStride = 224, kSuitStride = 56;
 constexpr uint32_t kItemFloat = 0x823E9434;  // copied into every item at +68
 
+// Card entry words.
+constexpr uint32_t kEntryRank = 0, kEntrySuit = 8, kEntrySet = 12;
+
 // Argument slots 4 to 11 of the caller's frame: r7..r10's homes, then the
 // last two matrix rows passed on the stack.
 constexpr uint32_t kMatrixSlot = 4;
@@ -63,3 +66,21 @@ PPC_FUNC_IMPL(__imp__sub_82440BE8) {
   guest::store_u32(base, item + 68, guest::load_u32(base, kItemFloat));
   ctx.r3 = 1;
 }
+
+namespace velra::game::casino {
+
+void append_card_model(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t placed,
+                       float fade) {
+  uint64_t* regs[4] = {&ctx.r7, &ctx.r8, &ctx.r9, &ctx.r10};
+  for (uint32_t i = 0; i < 4; ++i) *regs[i] = guest::load_u64(base, placed + 8 * i);
+  guest::copy_guest(base, guest::stack_arg_address(guest::r32(ctx.r1), 8), placed + 32, 32);
+  ctx.r3 = kCardItemList;
+  ctx.r4 = guest::load_u32(base, entry + kEntrySuit);
+  ctx.r5 = guest::load_u32(base, entry + kEntryRank);
+  ctx.r6 = guest::load_u32(base, entry + kEntrySet);
+  ctx.f1 = fade;
+  ctx.f2 = guest::load_f32(base, kItemFloat);
+  sub_82440BE8(ctx, base);
+}
+
+}  // namespace velra::game::casino

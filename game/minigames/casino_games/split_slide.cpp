@@ -59,16 +59,6 @@ constexpr SlideKind kSeatSlide{.bases = kSeatRowBases,
                                .row_scale = kSeatRowScale,
                                .rests_springs = false};
 
-RowVector card_position(PPCContext& ctx, uint8_t* base, int32_t index, int32_t cards,
-                        uint32_t layout, const RowVector& origin) {
-  ctx.r3 = guest::sign_extend(index);
-  ctx.r4 = guest::sign_extend(cards);
-  ctx.r5 = layout;
-  ctx.v[1] = to_v128(origin);
-  sub_8243F550(ctx, base);
-  return from_v128(ctx.v[1]);
-}
-
 // r3 = the new hand, h its index, from = h - 1, p the table position.
 void slide(PPCContext& ctx, uint8_t* base, const SlideKind& kind, uint32_t hand, uint32_t h,
            uint32_t from, uint32_t p, uint32_t seat) {

@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kMakeHandle = 0x82437FC0;
 constexpr uint32_t kSpeak = 0x82437250;
 constexpr uint32_t kDealerStill = 0x82438758, kDealerDeal = 0x82439000, kDealerReveal = 0x8243B538;
-constexpr uint32_t kPlayerCardDeal = 0x8243D378;
+constexpr uint32_t kPlayerHandDeal = 0x832CFAB0 + 48 * 6;  // frame counter of hand 0's card deal
 
 // Handles as the rules make them, and where their done bytes are.
 constexpr uint32_t kRunningCard = 0x1A000000;   // position 2, hand 0: deal record 6
@@ -183,11 +183,12 @@ TEST_F(TableDrawEntryTest, RunningAnimationsHoldTheWaitAndFinishedOnesClearTheir
     EXPECT_EQ(u32(c.word), c.word_out) << c.what;
     put_u32(c.word, 0);
   }
-  // The finished card was still drawn with its animation earlier in its frame.
+  // The finished card was still drawn with its animation earlier in its
+  // frame: the deal of the player's hand 0 counted one more frame.
   put_u32(card_word(hand_addr(0, 0), 1), kFinishedCard);
-  calls.clear();
+  const uint32_t drawn = u32(kPlayerHandDeal);
   frame();
-  EXPECT_EQ(calls_to(kPlayerCardDeal).size(), 1u);
+  EXPECT_EQ(u32(kPlayerHandDeal), drawn + 1);
   EXPECT_EQ(u32(card_word(hand_addr(0, 0), 1)), 0u);
 }
 
