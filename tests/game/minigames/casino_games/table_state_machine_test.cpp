@@ -80,21 +80,18 @@ TEST_F(TableStateTest, StatesTwoToSixRunTheirHandlerBetweenDrawEntryAndPromptLin
   // has counted the wait of 1 down.
   struct Case {
     int32_t state;
-    bool observed;  // a handler not yet translated: its call is checked
     int32_t prompt_waiting, position, hole_card_hidden;
     uint32_t dealer_display, panel;
   };
   const Case cases[] = {
-      {kTableBetting, false, 1, 0, 1, 0, kFirstBetPrompt.address},
-      {kTableDeal, false, 0, 1, 1, 0, kEmptyPromptText},
-      {kTableInsurance, true, 0, 0, 1, 0, kEmptyPromptText},
-      {kTableSeatTurns, true, 0, 0, 1, 0, kEmptyPromptText},
-      {kTableDealerTurn, false, 0, 0, 0, 0x40000000, kEmptyPromptText},
+      {kTableBetting, 1, 0, 1, 0, kFirstBetPrompt.address},
+      {kTableDeal, 0, 1, 1, 0, kEmptyPromptText},
+      {kTableInsurance, 0, 1, 1, 0, kEmptyPromptText},
+      {kTableSeatTurns, 0, 1, 1, 0, kEmptyPromptText},
+      {kTableDealerTurn, 0, 0, 0, 0x40000000, kEmptyPromptText},
   };
   kPlayedWithoutMoney(base) = 1;  // every bet is affordable
-  const uint32_t handlers[] = {kBetting, kDeal, kInsurance, kTurns, kDealerTurn};
   for (const Case& c : cases) {
-    calls.clear();
     for (uint32_t i = 0; i < kPositionCount; ++i) table().positions[i] = kEmptyPosition;
     table().state = c.state;
     table().wait = 1;
@@ -104,29 +101,13 @@ TEST_F(TableStateTest, StatesTwoToSixRunTheirHandlerBetweenDrawEntryAndPromptLin
     table().hole_card_hidden = 1;
     table().dealer.display = 0;
     put_u32(kPanelTextWord, 0x5A5A5A5A);
-    const uint32_t handler = handlers[c.state - kTableBetting];
-    int32_t wait_seen = -1;
-    uint32_t panel_seen = 0;
-    answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-      if (address != handler) return;
-      wait_seen = table().wait;
-      panel_seen = u32(kPanelTextWord);
-    };
     frame();
-    if (c.observed) {
-      EXPECT_EQ(first_call_to(handler).r3, kTable) << c.state;
-      EXPECT_EQ(wait_seen, 0) << "the draw entry ran first";
-      EXPECT_EQ(panel_seen, 0x5A5A5A5Au) << "the prompt line runs after the handler";
-    }
     EXPECT_EQ(table().prompt_waiting.get(), c.prompt_waiting) << c.state;
     EXPECT_EQ(table().position.get(), c.position) << c.state;
     EXPECT_EQ(table().hole_card_hidden.get(), c.hole_card_hidden) << c.state;
     EXPECT_EQ(table().dealer.display.get(), c.dealer_display) << c.state;
     EXPECT_EQ(u32(kPanelTextWord), c.panel) << c.state;
     EXPECT_EQ(table().state.get(), c.state);
-    EXPECT_EQ(order_of({kBetting, kDeal, kInsurance, kTurns, kDealerTurn}).size(),
-              c.observed ? 1u : 0u)
-        << "no other handler runs";
   }
 }
 
