@@ -57,19 +57,19 @@ bool player_hand_hidden(const uint8_t* base, const CasinoHand& hand, uint32_t h)
          hand.result == kHandSurrendered;
 }
 
+}  // namespace
+
+namespace velra::game::casino_games {
+
 void draw_row(PPCContext& ctx, uint8_t* base, uint32_t hand, uint32_t layout,
               const RowVector& origin, const RowVector& scale) {
   ctx.r3 = hand;
-  ctx.r4 = guest::sign_extend(hand_at(base, hand).card_count);
+  ctx.r4 = guest::sign_extend(guest::at<CasinoHand>(base, hand).card_count);
   ctx.r5 = layout;
   ctx.v[1] = to_v128(origin);
   ctx.v[2] = to_v128(scale);
   sub_8243F988(ctx, base);
 }
-
-}  // namespace
-
-namespace velra::game::casino_games {
 
 ShownTotal shown_total(const CasinoHand& hand) {
   int32_t t = hand.hard_total;

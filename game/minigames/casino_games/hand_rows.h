@@ -99,6 +99,10 @@ inline void rest_spring_pair(uint8_t* base, uint32_t slot) {
 RowVector card_position(PPCContext& ctx, uint8_t* base, int32_t index, int32_t cards,
                         uint32_t layout, const RowVector& origin);
 
+// Draws the cards of `hand` as a row from `origin` at `scale`.
+void draw_row(PPCContext& ctx, uint8_t* base, uint32_t hand, uint32_t layout,
+              const RowVector& origin, const RowVector& scale);
+
 // One step of the row spring at `address`; returns the scale s wobbled by
 // the displacement the spring had before the step.
 RowVector step_spring(uint8_t* base, uint32_t address, const RowVector& s);
