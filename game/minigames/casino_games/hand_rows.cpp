@@ -7,6 +7,7 @@
 #include "minigames/casino_games/hand_rows.h"
 
 #include "minigames/casino_games/casino_table.h"
+#include "minigames/casino_games/hand_scatter.h"
 #include "velra_pch.h"
 
 namespace {
@@ -18,11 +19,6 @@ using namespace velra::game::casino_games;
 constexpr uint32_t kCurrentPosition = kCasinoTable + offsetof(CasinoTableState, position);
 constexpr uint32_t kCurrentHand = kCasinoTable + offsetof(CasinoTableState, hand);
 constexpr uint32_t kStateCopy = kPresentation + offsetof(TablePresentation, state_copy);
-
-// The started byte of a hand slot's scatter effect.
-constexpr uint32_t kScatterRecords = 0x832CFE10;
-constexpr uint32_t kScatterRecordBytes = 1248;
-constexpr uint32_t kScatterStarted = 5;
 
 constexpr uint32_t kHighlightedHand = 0x832BDF2C;
 
@@ -52,8 +48,9 @@ CasinoHand& hand_at(uint8_t* base, uint32_t hand) { return guest::at<CasinoHand>
 // A hand whose cards scatter after a loss, or a surrendered hand, is not
 // drawn as a row.
 bool player_hand_hidden(const uint8_t* base, const CasinoHand& hand, uint32_t h) {
-  const uint32_t scatter = kScatterRecords + kScatterRecordBytes * (kPlayerFirstSlot + h);
-  return (guest::load_u8(base, scatter + kScatterStarted) != 0 && hand.result == kHandLost) ||
+  const uint32_t started =
+      hand_scatter_address(kPlayerFirstSlot + h) + offsetof(HandScatterRecord, started);
+  return (guest::load_u8(base, started) != 0 && hand.result == kHandLost) ||
          hand.result == kHandSurrendered;
 }
 
