@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "minigames/casino_games/casino_table.h"
+#include "minigames/casino_games/table_hands.h"
 #include "velra_pch.h"
 
 namespace {
@@ -56,23 +57,6 @@ TablePresentation& presentation(uint8_t* base) {
 CasinoSeat* seat_at_position(CasinoTableState& t, uint32_t i) {
   const uint32_t s = static_cast<uint32_t>(t.positions[i].get());
   return s < kSeatCount ? &t.seats[s] : nullptr;
-}
-
-// A hand's cards keep their suit and back words; everything else is cleared.
-void clear_hand(CasinoHand& hand) {
-  for (CasinoCard& card : hand.cards) {
-    card.rank = 0;
-    card.points = 0;
-    card.display = 0;
-  }
-  hand.card_count = 0;
-  hand.hard_total = 0;
-  hand.has_ace = 0;
-  hand.split_declined = 0;
-  hand.doubled = 0;
-  hand.result = kHandOpen;
-  hand.display = 0;
-  hand.spare = 0;
 }
 
 // Words cleared at the start and at every new deal.
