@@ -8,6 +8,7 @@
 
 #include "minigames/casino_games/casino_table.h"
 #include "minigames/casino_games/hand_scatter.h"
+#include "minigames/casino_games/table_hands.h"
 #include "velra_pch.h"
 
 namespace {
@@ -69,9 +70,8 @@ void draw_row(PPCContext& ctx, uint8_t* base, uint32_t hand, uint32_t layout,
 }
 
 ShownTotal shown_total(const CasinoHand& hand) {
-  int32_t t = hand.hard_total;
-  if (t < 12 && hand.has_ace != 0) t += 10;
-  return {t, t == 21 && hand.card_count == 2};
+  const int32_t t = soft_total(hand);
+  return {t, t == kBlackjack && hand.card_count == 2};
 }
 
 void draw_total(PPCContext& ctx, uint8_t* base, int32_t value, bool blackjack, uint32_t variant,
