@@ -107,13 +107,20 @@ void collect_winnings(PPCContext& ctx, uint8_t* base, uint32_t table) {
   call_with_table(ctx, base, table, sub_82435B40);
 }
 
+// Once the table's wait is over: the state word becomes `next` and `enter`
+// starts that state.
+void enter_after_wait(PPCContext& ctx, uint8_t* base, uint32_t table, int32_t next,
+                      PPCFunc* enter) {
+  CasinoTableState& t = table_at(base, table);
+  if (t.wait.get() != 0) return;
+  t.state = next;
+  call_with_table(ctx, base, table, enter);
+}
+
 // States 8 to 10: the departure, the replacement (after its loading), then
 // the next deal.
 void run_departure(PPCContext& ctx, uint8_t* base, uint32_t table) {
-  CasinoTableState& t = table_at(base, table);
-  if (t.wait.get() != 0) return;
-  t.state = kTableReplacement;
-  call_with_table(ctx, base, table, sub_82435DB8);
+  enter_after_wait(ctx, base, table, kTableReplacement, sub_82435DB8);
 }
 void run_replacement(PPCContext& ctx, uint8_t* base, uint32_t table) {
   if (guest::load_u8(base, kStreamingState) == 1 &&
@@ -121,16 +128,10 @@ void run_replacement(PPCContext& ctx, uint8_t* base, uint32_t table) {
     return;
   ctx.r3 = 0;
   sub_824F02D8(ctx, base);
-  CasinoTableState& t = table_at(base, table);
-  if (t.wait.get() != 0) return;
-  t.state = kTableNextDeal;
-  call_with_table(ctx, base, table, sub_82435F08);
+  enter_after_wait(ctx, base, table, kTableNextDeal, sub_82435F08);
 }
 void start_next_deal(PPCContext& ctx, uint8_t* base, uint32_t table) {
-  CasinoTableState& t = table_at(base, table);
-  if (t.wait.get() != 0) return;
-  t.state = kTableBetting;
-  call_with_table(ctx, base, table, sub_82433068);
+  enter_after_wait(ctx, base, table, kTableBetting, sub_82433068);
 }
 
 // Runs the handler of the state word; a word outside 0 to 10 runs nothing.
