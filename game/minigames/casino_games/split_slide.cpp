@@ -4,6 +4,7 @@
 // of hand 1 to the place of hand 2 with it. The player's seat and the
 // computer seats run the same slide over their own row tables.
 #include "minigames/casino_games/casino_table.h"
+#include "minigames/casino_games/dealer_cards.h"
 #include "minigames/casino_games/hand_rows.h"
 #include "velra_pch.h"
 
@@ -23,7 +24,7 @@ constexpr uint32_t kSplitSlides = 0x832BDF30;
 
 // Sound-request entry 3: the split's sound, with the position of the latest
 // split.
-constexpr uint32_t kSplitSoundEntry = kSoundRequests + 8 * 3;
+constexpr uint32_t kSplitSound = 3;
 
 constexpr uint32_t kSlideRate = 0x8228A5C0;
 constexpr int32_t kSlideSteps = 5;  // the end pose shows from the sixth frame
@@ -69,8 +70,7 @@ void slide(PPCContext& ctx, uint8_t* base, const SlideKind& kind, uint32_t hand,
   auto& record = guest::at<SplitSlideRecord>(base, kSplitSlides + sizeof(SplitSlideRecord) * p);
 
   if (record.counter == 0) {
-    guest::store_u32(base, kSplitSoundEntry, guest::load_u32(base, kSplitSoundEntry) + 1);
-    guest::store_u32(base, kSplitSoundEntry + 4, p);
+    velra::game::casino::request_table_sound(base, kSplitSound, p);
     if (kind.rests_springs) {
       rest_spring_pair(base, kPlayerFirstSlot + h);
       rest_spring_pair(base, kPlayerFirstSlot + from);
