@@ -55,15 +55,6 @@ bool deal_card(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t hand) {
   return r32(ctx.r3) != 0;
 }
 
-uint32_t display_handle(PPCContext& ctx, uint8_t* base, uint32_t position, uint32_t hand,
-                        uint32_t kind) {
-  ctx.r3 = position;
-  ctx.r4 = hand;
-  ctx.r5 = kind;
-  sub_82437FC0(ctx, base);
-  return r32(ctx.r3);
-}
-
 void play_deal_sound(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kSoundManagerWord(base);
   ctx.r4 = guest::load_u32(base, kSoundIdTable(base) + kDealSoundOffset);
