@@ -156,8 +156,7 @@ void deal(PPCContext& ctx, uint8_t* base, const DealKind& kind, uint32_t hand, u
     record.cleared36 = 0;
     record.cleared32 = 0;
     record.mark = -1;
-    const uint32_t rest = guest::load_u32(base, kSpringRest);
-    for (uint32_t field = 0; field < 12; field += 4) guest::store_u32(base, spring + field, rest);
+    rest_spring(base, spring);
     const uint32_t vector = kDealAnimRecords + kDealAnimRecordSize * slot + 16;
     if (kind.landing_kept) {
       RowVector landing = card_position(ctx, base, n - 1, n, kind.layout, origin);

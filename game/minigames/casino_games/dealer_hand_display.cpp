@@ -5,12 +5,14 @@
 // and every card after the first lies face down.
 #include "minigames/casino_games/casino_table.h"
 #include "minigames/casino_games/dealer_cards.h"
+#include "minigames/casino_games/hand_rows.h"
 #include "velra_pch.h"
 
 namespace {
 
 using guest::r32;
 using namespace velra::game::casino;
+using velra::game::casino_games::card_position;
 using velra::game::casino_games::CasinoHand;
 using velra::game::casino_games::kHandCardSlots;
 
@@ -64,13 +66,7 @@ PPC_FUNC_IMPL(__imp__sub_82438758) {
 
   const float fade = card_fade(base);
   for (int32_t i = 0; i < drawable(n); ++i) {
-    ctx.r3 = static_cast<uint32_t>(i);
-    ctx.r4 = guest::sign_extend(n);
-    ctx.r5 = layout.steps;
-    for (int j = 0; j < 4; ++j) guest::v128_set_element(ctx.v[1], j, layout.base[j]);
-    sub_8243F550(ctx, base);
-    const Vec screen{guest::v128_element(ctx.v[1], 0), guest::v128_element(ctx.v[1], 1),
-                     guest::v128_element(ctx.v[1], 2), guest::v128_element(ctx.v[1], 3)};
+    const Vec screen = card_position(ctx, base, i, n, layout.steps, layout.base);
     place_dealer_card(
         ctx, base, hand_address + kCardEntryBytes * static_cast<uint32_t>(i),
         resting_pose(base, i >= 1), [&] { return world_point(ctx, base, screen); }, fade);

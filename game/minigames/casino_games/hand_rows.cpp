@@ -7,6 +7,8 @@
 #include "minigames/casino_games/hand_rows.h"
 
 #include "minigames/casino_games/casino_table.h"
+#include "minigames/casino_games/hand_scatter.h"
+#include "minigames/casino_games/table_hands.h"
 #include "velra_pch.h"
 
 namespace {
@@ -18,11 +20,6 @@ using namespace velra::game::casino_games;
 constexpr uint32_t kCurrentPosition = kCasinoTable + offsetof(CasinoTableState, position);
 constexpr uint32_t kCurrentHand = kCasinoTable + offsetof(CasinoTableState, hand);
 constexpr uint32_t kStateCopy = kPresentation + offsetof(TablePresentation, state_copy);
-
-// The started byte of a hand slot's scatter effect.
-constexpr uint32_t kScatterRecords = 0x832CFE10;
-constexpr uint32_t kScatterRecordBytes = 1248;
-constexpr uint32_t kScatterStarted = 5;
 
 constexpr uint32_t kHighlightedHand = 0x832BDF2C;
 
@@ -52,29 +49,29 @@ CasinoHand& hand_at(uint8_t* base, uint32_t hand) { return guest::at<CasinoHand>
 // A hand whose cards scatter after a loss, or a surrendered hand, is not
 // drawn as a row.
 bool player_hand_hidden(const uint8_t* base, const CasinoHand& hand, uint32_t h) {
-  const uint32_t scatter = kScatterRecords + kScatterRecordBytes * (kPlayerFirstSlot + h);
-  return (guest::load_u8(base, scatter + kScatterStarted) != 0 && hand.result == kHandLost) ||
+  const uint32_t started =
+      hand_scatter_address(kPlayerFirstSlot + h) + offsetof(HandScatterRecord, started);
+  return (guest::load_u8(base, started) != 0 && hand.result == kHandLost) ||
          hand.result == kHandSurrendered;
-}
-
-void draw_row(PPCContext& ctx, uint8_t* base, uint32_t hand, uint32_t layout,
-              const RowVector& origin, const RowVector& scale) {
-  ctx.r3 = hand;
-  ctx.r4 = guest::sign_extend(hand_at(base, hand).card_count);
-  ctx.r5 = layout;
-  ctx.v[1] = to_v128(origin);
-  ctx.v[2] = to_v128(scale);
-  sub_8243F988(ctx, base);
 }
 
 }  // namespace
 
 namespace velra::game::casino_games {
 
+void draw_row(PPCContext& ctx, uint8_t* base, uint32_t hand, uint32_t layout,
+              const RowVector& origin, const RowVector& scale) {
+  ctx.r3 = hand;
+  ctx.r4 = guest::sign_extend(guest::at<CasinoHand>(base, hand).card_count);
+  ctx.r5 = layout;
+  ctx.v[1] = to_v128(origin);
+  ctx.v[2] = to_v128(scale);
+  sub_8243F988(ctx, base);
+}
+
 ShownTotal shown_total(const CasinoHand& hand) {
-  int32_t t = hand.hard_total;
-  if (t < 12 && hand.has_ace != 0) t += 10;
-  return {t, t == 21 && hand.card_count == 2};
+  const int32_t t = soft_total(hand);
+  return {t, t == kBlackjack && hand.card_count == 2};
 }
 
 void draw_total(PPCContext& ctx, uint8_t* base, int32_t value, bool blackjack, uint32_t variant,

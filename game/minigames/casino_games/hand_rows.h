@@ -86,18 +86,24 @@ inline RowVector blend(const RowVector& from, const RowVector& to, float q) {
   return out;
 }
 
-// Puts x, v and a of both springs of a hand slot at rest.
-inline void rest_spring_pair(uint8_t* base, uint32_t slot) {
+// Puts x, v and a of the row spring at `address` at rest.
+inline void rest_spring(uint8_t* base, uint32_t address) {
   const uint32_t rest = guest::load_u32(base, kSpringRest);
-  for (const bool one_card : {true, false}) {
-    const uint32_t s = spring_address(slot, one_card);
-    for (uint32_t field = 0; field < 12; field += 4) guest::store_u32(base, s + field, rest);
-  }
+  for (uint32_t field = 0; field < 12; field += 4) guest::store_u32(base, address + field, rest);
+}
+
+// The same for both springs of a hand slot.
+inline void rest_spring_pair(uint8_t* base, uint32_t slot) {
+  for (const bool one_card : {true, false}) rest_spring(base, spring_address(slot, one_card));
 }
 
 // Where card `index` of a row of `cards` cards lies on the screen.
 RowVector card_position(PPCContext& ctx, uint8_t* base, int32_t index, int32_t cards,
                         uint32_t layout, const RowVector& origin);
+
+// Draws the cards of `hand` as a row from `origin` at `scale`.
+void draw_row(PPCContext& ctx, uint8_t* base, uint32_t hand, uint32_t layout,
+              const RowVector& origin, const RowVector& scale);
 
 // One step of the row spring at `address`; returns the scale s wobbled by
 // the displacement the spring had before the step.

@@ -69,18 +69,27 @@ PPC_FUNC_IMPL(__imp__sub_82440BE8) {
 
 namespace velra::game::casino {
 
-void append_card_model(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t placed,
+void append_card_model(PPCContext& ctx, uint8_t* base, const CardModelWords& card, uint32_t placed,
                        float fade) {
   uint64_t* regs[4] = {&ctx.r7, &ctx.r8, &ctx.r9, &ctx.r10};
   for (uint32_t i = 0; i < 4; ++i) *regs[i] = guest::load_u64(base, placed + 8 * i);
   guest::copy_guest(base, guest::stack_arg_address(guest::r32(ctx.r1), 8), placed + 32, 32);
   ctx.r3 = kCardItemList;
-  ctx.r4 = guest::load_u32(base, entry + kEntrySuit);
-  ctx.r5 = guest::load_u32(base, entry + kEntryRank);
-  ctx.r6 = guest::load_u32(base, entry + kEntrySet);
+  ctx.r4 = card.suit;
+  ctx.r5 = card.rank;
+  ctx.r6 = card.set;
   ctx.f1 = fade;
   ctx.f2 = guest::load_f32(base, kItemFloat);
   sub_82440BE8(ctx, base);
+}
+
+void append_card_model(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t placed,
+                       float fade) {
+  append_card_model(
+      ctx, base,
+      {guest::load_u32(base, entry + kEntryRank), guest::load_u32(base, entry + kEntrySuit),
+       guest::load_u32(base, entry + kEntrySet)},
+      placed, fade);
 }
 
 }  // namespace velra::game::casino

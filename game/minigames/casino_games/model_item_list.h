@@ -20,4 +20,14 @@ constexpr int32_t kModelRanks = 14;  // columns of a suit's row in the model tab
 // the frame open at r1.
 void append_card_model(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t placed, float fade);
 
+// The same append for the model words of a card held elsewhere than in a
+// card entry.
+struct CardModelWords {
+  uint32_t rank;
+  uint32_t suit;
+  uint32_t set;
+};
+void append_card_model(PPCContext& ctx, uint8_t* base, const CardModelWords& card, uint32_t placed,
+                       float fade);
+
 }  // namespace velra::game::casino

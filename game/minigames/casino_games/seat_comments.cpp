@@ -8,6 +8,7 @@
 #include "minigames/casino_games/casino_table.h"
 #include "minigames/casino_games/seat_comments.h"
 #include "minigames/casino_games/table_draws.h"
+#include "minigames/casino_games/table_hands.h"
 #include "sound/sound_manager/sound_records.h"
 #include "velra_pch.h"
 
@@ -145,8 +146,7 @@ PPC_FUNC_IMPL(__imp__sub_82436968) {
   const bool doubled = r32(ctx.r6) == 1;
   if (s >= kSeatCount) return;  // no seat record to keep a mood in
   const auto& h = guest::at<CasinoHand>(base, hand);
-  int32_t v = h.hard_total;
-  if (v <= 11 && h.has_ace != 0) v += 10;
+  const int32_t v = soft_total(h);
   auto& seat = table_at(base, table).seats[s];
   const int32_t mood = seat.mood;
   if (v >= 12 && v <= 14) {

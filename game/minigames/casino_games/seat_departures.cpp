@@ -8,6 +8,7 @@
 #include "minigames/casino_games/casino_table.h"
 #include "minigames/casino_games/seat_comments.h"
 #include "minigames/casino_games/table_draws.h"
+#include "minigames/casino_games/table_hands.h"
 #include "minigames/casino_games/table_seating.h"
 #include "velra_pch.h"
 
@@ -68,15 +69,7 @@ void reset_spring(uint8_t* base, uint32_t character) {
 // Says a comment of `kind` from seat s at position p; when it does not start
 // the table waits 60 frames instead of the speech.
 void say(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t s, int32_t kind, uint32_t p) {
-  ctx.r3 = table;
-  ctx.r4 = s;
-  ctx.r5 = guest::sign_extend(kind);
-  sub_82437118(ctx, base);
-  const uint64_t event = ctx.r3;
-  ctx.r3 = table;
-  ctx.r4 = event;
-  ctx.r5 = p;
-  sub_82437250(ctx, base);
+  seat_comment(ctx, base, table, static_cast<int32_t>(s), kind, p);
   if (r32(ctx.r3) == 0) table_at(base, table).wait = kFadeWait;
 }
 

@@ -4,6 +4,7 @@
 // of hand 1 to the place of hand 2 with it. The player's seat and the
 // computer seats run the same slide over their own row tables.
 #include "minigames/casino_games/casino_table.h"
+#include "minigames/casino_games/dealer_cards.h"
 #include "minigames/casino_games/hand_rows.h"
 #include "velra_pch.h"
 
@@ -23,13 +24,12 @@ constexpr uint32_t kSplitSlides = 0x832BDF30;
 
 // Sound-request entry 3: the split's sound, with the position of the latest
 // split.
-constexpr uint32_t kSplitSoundEntry = kSoundRequests + 8 * 3;
+constexpr uint32_t kSplitSound = 3;
 
 constexpr uint32_t kSlideRate = 0x8228A5C0;
 constexpr int32_t kSlideSteps = 5;  // the end pose shows from the sixth frame
 
 constexpr uint32_t kSeatHandCount = offsetof(CasinoSeat, hands_in_play);
-constexpr uint32_t kCardCount = offsetof(CasinoHand, card_count);
 
 constexpr uint32_t kFrameSize = 160;
 
@@ -70,8 +70,7 @@ void slide(PPCContext& ctx, uint8_t* base, const SlideKind& kind, uint32_t hand,
   auto& record = guest::at<SplitSlideRecord>(base, kSplitSlides + sizeof(SplitSlideRecord) * p);
 
   if (record.counter == 0) {
-    guest::store_u32(base, kSplitSoundEntry, guest::load_u32(base, kSplitSoundEntry) + 1);
-    guest::store_u32(base, kSplitSoundEntry + 4, p);
+    velra::game::casino::request_table_sound(base, kSplitSound, p);
     if (kind.rests_springs) {
       rest_spring_pair(base, kPlayerFirstSlot + h);
       rest_spring_pair(base, kPlayerFirstSlot + from);
@@ -101,13 +100,8 @@ void slide(PPCContext& ctx, uint8_t* base, const SlideKind& kind, uint32_t hand,
   sub_8243F680(ctx, base);
 
   if (from == 0 && static_cast<int32_t>(guest::load_u32(base, seat + kSeatHandCount)) == 3) {
-    const uint32_t third = hand_address(seat, 2);
-    ctx.r3 = third;
-    ctx.r4 = guest::sign_extend(static_cast<int32_t>(guest::load_u32(base, third + kCardCount)));
-    ctx.r5 = kind.layout;
-    ctx.v[1] = to_v128(blend(row_base(1), row_base(2), q));
-    ctx.v[2] = to_v128(load_row_vector(base, kind.row_scale));
-    sub_8243F988(ctx, base);
+    draw_row(ctx, base, hand_address(seat, 2), kind.layout, blend(row_base(1), row_base(2), q),
+             load_row_vector(base, kind.row_scale));
   }
 }
 

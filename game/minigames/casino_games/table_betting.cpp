@@ -47,37 +47,12 @@ int32_t seat_at(const CasinoTableState& table, uint32_t p) {
   return t >= 0 && t < static_cast<int32_t>(kSeatCount) ? t : -1;
 }
 
-void clear_hand(CasinoHand& hand) {
-  for (CasinoCard& card : hand.cards) {
-    card.rank = 0;
-    card.points = 0;
-    card.display = 0;
-  }
-  hand.card_count = 0;
-  hand.hard_total = 0;
-  hand.has_ace = 0;
-  hand.split_declined = 0;
-  hand.doubled = 0;
-  hand.result = kHandOpen;
-  hand.display = 0;
-  hand.spare = 0;
-}
-
 // Deals the shoe's next card into the hand; false when the shoe is used up.
 bool deal_card(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t hand) {
   ctx.r3 = table;
   ctx.r4 = hand;
   sub_82436AB8(ctx, base);
   return r32(ctx.r3) != 0;
-}
-
-uint32_t display_handle(PPCContext& ctx, uint8_t* base, uint32_t position, uint32_t hand,
-                        uint32_t kind) {
-  ctx.r3 = position;
-  ctx.r4 = hand;
-  ctx.r5 = kind;
-  sub_82437FC0(ctx, base);
-  return r32(ctx.r3);
 }
 
 void play_deal_sound(PPCContext& ctx, uint8_t* base) {

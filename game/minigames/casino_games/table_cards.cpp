@@ -5,6 +5,7 @@
 // routines draw from the engine's shared generator; the number and order of
 // their draws are part of the game.
 #include "minigames/casino_games/casino_table.h"
+#include "minigames/casino_games/table_hands.h"
 #include "velra_pch.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr int32_t kTenPoints = 10;
 constexpr uint32_t kRanksPerSuit = 13;
 constexpr uint32_t kCardsPerDeck = 52;
 constexpr uint32_t kPlayerPosition = 2;
+constexpr uint32_t kFadeDisplay = 4;  // display selector of the fade after a split
 
 CasinoTableState& table_at(uint8_t* base, uint32_t table) {
   return guest::at<CasinoTableState>(base, table);
@@ -130,11 +132,7 @@ PPC_FUNC_IMPL(__imp__sub_82437028) {
   if (h - 1 >= kHandsPerSeat) return;
   CasinoHand& played = seat.hands[h - 1];
   if (played.display.get() != 0) return;
-  ctx.r3 = 2;
-  ctx.r4 = h - 1;
-  ctx.r5 = 4;
-  sub_82437FC0(ctx, base);
-  played.display = r32(ctx.r3);
+  played.display = display_handle(ctx, base, kPlayerPosition, h - 1, kFadeDisplay);
 }
 
 // The value of a hand without its last card: r3 = hand; r3 = the value, an

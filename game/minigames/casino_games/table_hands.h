@@ -1,5 +1,5 @@
-// Hand values and the in-place money word that the dealing and settling
-// routines of the blackjack table share.
+// Hand values, the clearing of a hand and the in-place money word that the
+// dealing, settling and state routines of the blackjack table share.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 PPC_EXTERN_FUNC(sub_82437118);
 PPC_EXTERN_FUNC(sub_82437250);
+PPC_EXTERN_FUNC(sub_82437FC0);
 
 namespace velra::game::casino_games {
 
@@ -27,6 +28,34 @@ constexpr uint32_t kCharacterCount = 9;
 inline int32_t soft_total(const CasinoHand& hand) {
   const int32_t hard = hand.hard_total;
   return hard <= 11 && hand.has_ace != 0 ? hard + 10 : hard;
+}
+
+// The display handle of a hand's display of `kind` at table position
+// `position`.
+inline uint32_t display_handle(PPCContext& ctx, uint8_t* base, uint32_t position, uint32_t hand,
+                               uint32_t kind) {
+  ctx.r3 = position;
+  ctx.r4 = hand;
+  ctx.r5 = kind;
+  sub_82437FC0(ctx, base);
+  return guest::r32(ctx.r3);
+}
+
+// A hand's cards keep their suit and back words; everything else is cleared.
+inline void clear_hand(CasinoHand& hand) {
+  for (CasinoCard& card : hand.cards) {
+    card.rank = 0;
+    card.points = 0;
+    card.display = 0;
+  }
+  hand.card_count = 0;
+  hand.hard_total = 0;
+  hand.has_ace = 0;
+  hand.split_declined = 0;
+  hand.doubled = 0;
+  hand.result = kHandOpen;
+  hand.display = 0;
+  hand.spare = 0;
 }
 
 // The money word of the current character, found the way the game state

@@ -121,11 +121,7 @@ void settle_hand(PPCContext& ctx, uint8_t* base, uint32_t table_address, uint32_
   const int32_t result = outcome(hand, table.dealer);
   hand.result = result;
   if (result == kHandLost) {
-    ctx.r3 = p;
-    ctx.r4 = j;
-    ctx.r5 = kScatterDisplay;
-    sub_82437FC0(ctx, base);
-    hand.display = r32(ctx.r3);
+    hand.display = display_handle(ctx, base, p, j, kScatterDisplay);
     return;
   }
   int32_t payout = bet_amount(ctx, base, table_address);

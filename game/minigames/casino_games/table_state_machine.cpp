@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "minigames/casino_games/casino_table.h"
+#include "minigames/casino_games/table_hands.h"
 #include "velra_pch.h"
 
 namespace {
@@ -58,23 +59,6 @@ CasinoSeat* seat_at_position(CasinoTableState& t, uint32_t i) {
   return s < kSeatCount ? &t.seats[s] : nullptr;
 }
 
-// A hand's cards keep their suit and back words; everything else is cleared.
-void clear_hand(CasinoHand& hand) {
-  for (CasinoCard& card : hand.cards) {
-    card.rank = 0;
-    card.points = 0;
-    card.display = 0;
-  }
-  hand.card_count = 0;
-  hand.hard_total = 0;
-  hand.has_ace = 0;
-  hand.split_declined = 0;
-  hand.doubled = 0;
-  hand.result = kHandOpen;
-  hand.display = 0;
-  hand.spare = 0;
-}
-
 // Words cleared at the start and at every new deal.
 void clear_deal_words(CasinoTableState& t) {
   t.deal_word = 0;
@@ -123,13 +107,20 @@ void collect_winnings(PPCContext& ctx, uint8_t* base, uint32_t table) {
   call_with_table(ctx, base, table, sub_82435B40);
 }
 
+// Once the table's wait is over: the state word becomes `next` and `enter`
+// starts that state.
+void enter_after_wait(PPCContext& ctx, uint8_t* base, uint32_t table, int32_t next,
+                      PPCFunc* enter) {
+  CasinoTableState& t = table_at(base, table);
+  if (t.wait.get() != 0) return;
+  t.state = next;
+  call_with_table(ctx, base, table, enter);
+}
+
 // States 8 to 10: the departure, the replacement (after its loading), then
 // the next deal.
 void run_departure(PPCContext& ctx, uint8_t* base, uint32_t table) {
-  CasinoTableState& t = table_at(base, table);
-  if (t.wait.get() != 0) return;
-  t.state = kTableReplacement;
-  call_with_table(ctx, base, table, sub_82435DB8);
+  enter_after_wait(ctx, base, table, kTableReplacement, sub_82435DB8);
 }
 void run_replacement(PPCContext& ctx, uint8_t* base, uint32_t table) {
   if (guest::load_u8(base, kStreamingState) == 1 &&
@@ -137,16 +128,10 @@ void run_replacement(PPCContext& ctx, uint8_t* base, uint32_t table) {
     return;
   ctx.r3 = 0;
   sub_824F02D8(ctx, base);
-  CasinoTableState& t = table_at(base, table);
-  if (t.wait.get() != 0) return;
-  t.state = kTableNextDeal;
-  call_with_table(ctx, base, table, sub_82435F08);
+  enter_after_wait(ctx, base, table, kTableNextDeal, sub_82435F08);
 }
 void start_next_deal(PPCContext& ctx, uint8_t* base, uint32_t table) {
-  CasinoTableState& t = table_at(base, table);
-  if (t.wait.get() != 0) return;
-  t.state = kTableBetting;
-  call_with_table(ctx, base, table, sub_82433068);
+  enter_after_wait(ctx, base, table, kTableBetting, sub_82433068);
 }
 
 // Runs the handler of the state word; a word outside 0 to 10 runs nothing.
