@@ -66,6 +66,7 @@ constexpr uint32_t kHandsPerSeat = 3;                      // hands 1 and 2 come
 constexpr uint32_t kHandSlotsPerPosition = kHandsPerSeat;  // hand slot = 3 x position + hand
 constexpr uint32_t kPositionCount = 5;                     // table positions
 constexpr int32_t kEmptyPosition = 4;                      // position word of an empty position
+constexpr int32_t kCharacterCount = 9;                     // computer characters 0 to 8
 constexpr int32_t kNoCharacter = 9;                        // character word of a seat without one
 constexpr int32_t kNobodyLeaves = 4;                       // departing-seat word when no one leaves
 

@@ -65,7 +65,7 @@ void draw_card(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t p, uint3
   // A hand still without cards has no slot to show the deal in.
   if (slot == kLastCard) slot = static_cast<uint32_t>(hand.card_count.get()) - 1;
   if (slot < kHandCardSlots)
-    hand.cards[slot].display = start_display(ctx, base, p, h, kShowDealtCard);
+    hand.cards[slot].display = display_handle(ctx, base, p, h, kShowDealtCard);
   ctx.r3 = table;
   ctx.r4 = s;
   ctx.r5 = hand_at;
@@ -87,7 +87,7 @@ void neighbour_remark(PPCContext& ctx, uint8_t* base, uint32_t table, const Casi
   const int32_t relation = static_cast<uint8_t>(r32(ctx.r3));
   if (relation > kNeighbourFondness) return;
   if (soft_total(busted) <= 24 || soft_total(t.seats[u].hands[0]) >= 13) return;
-  say_comment(ctx, base, table, u, kCommentPlayerBust, kNeighbourPosition);
+  seat_comment(ctx, base, table, u, kCommentPlayerBust, kNeighbourPosition);
 }
 
 // The two hands of a split: hand h keeps its first card, hand h + 1 (the
@@ -137,12 +137,12 @@ void act(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t p, uint32_t s,
     rearm_idle_talk(ctx, base, table);
   } else if (plays && d == kActionSurrender) {
     hand.result = kHandSurrendered;
-    hand.display = start_display(ctx, base, p, h, kShowScatter);
+    hand.display = display_handle(ctx, base, p, h, kShowScatter);
     const int32_t refund = scaled_amount(ctx, base, table, kSurrenderRefund);
     add_chips(seat, refund);
     change_player_money(ctx, base, table, static_cast<int32_t>(s), refund, false);
     show_payout(ctx, base, table, static_cast<int32_t>(s), refund);
-    say_comment(ctx, base, table, s, kCommentSurrenders, p);
+    seat_comment(ctx, base, table, s, kCommentSurrenders, p);
     rearm_idle_talk(ctx, base, table);
     t.next_hand_ready = 0;
     t.split_deals = 0;
@@ -154,9 +154,9 @@ void act(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t p, uint32_t s,
     const auto n = static_cast<uint32_t>(seat.hands_in_play.get());
     if (n >= kHandsPerSeat) return;
     split_hand(seat, h, n);
-    seat.hands[h + 1].display = start_display(ctx, base, p, h + 1, kShowSplitSlide);
+    seat.hands[h + 1].display = display_handle(ctx, base, p, h + 1, kShowSplitSlide);
     t.split_deals = 2;
-    say_comment(ctx, base, table, s, kCommentSplits, p);
+    seat_comment(ctx, base, table, s, kCommentSplits, p);
     t.wait = kSplitWait;
     seat.decision = 0;
     const int32_t bet = bet_amount(ctx, base, table);
@@ -204,7 +204,7 @@ PPC_FUNC_IMPL(__imp__sub_82433CD0) {
       // The hand played last fades out of the player's highlight.
       const auto last = static_cast<uint32_t>(h - 1);
       if (h > 0 && last < kHandsPerSeat && seat.hands[last].display == 0u)
-        seat.hands[last].display = start_display(ctx, base, kPlayerPosition, last, kShowFade);
+        seat.hands[last].display = display_handle(ctx, base, kPlayerPosition, last, kShowFade);
     }
   }
 
@@ -231,15 +231,15 @@ PPC_FUNC_IMPL(__imp__sub_82433CD0) {
     change_player_money(ctx, base, table, static_cast<int32_t>(s), payout, false);
     show_payout(ctx, base, table, static_cast<int32_t>(s), payout);
     t.position = static_cast<int32_t>(p + 1);
-    if (player) seat.hands[0].display = start_display(ctx, base, p + 1, hu, kShowFade);
+    if (player) seat.hands[0].display = display_handle(ctx, base, p + 1, hu, kShowFade);
     return;
   }
 
   if (soft_total(hand) > 21) {
     hand.result = kHandLost;
-    hand.display = start_display(ctx, base, p, hu, kShowScatter);
+    hand.display = display_handle(ctx, base, p, hu, kShowScatter);
     if (!player) {
-      say_comment(ctx, base, table, s, kCommentBusts, p);
+      seat_comment(ctx, base, table, s, kCommentBusts, p);
     } else {
       neighbour_remark(ctx, base, table, hand);
     }
@@ -278,9 +278,9 @@ PPC_FUNC_IMPL(__imp__sub_82433CD0) {
     d = computer_decision(ctx, base, table, s);
     seat.decision = d;
     if (d == kActionHit) {
-      say_comment(ctx, base, table, s, kCommentHits, p);
+      seat_comment(ctx, base, table, s, kCommentHits, p);
     } else if (d == kActionDouble) {
-      say_comment(ctx, base, table, s, kCommentDoubles, p);
+      seat_comment(ctx, base, table, s, kCommentDoubles, p);
     }
     t.after_speech_wait = kAfterRemarkWait;
     return;

@@ -10,6 +10,7 @@
 
 #include "guest.h"
 #include "minigames/casino_games/casino_table.h"
+#include "minigames/casino_games/table_hands.h"
 #include "velra_pch.h"
 
 namespace velra::game::casino_games {
@@ -66,7 +67,6 @@ static_assert(kDealerUpValue == 7168);
 // ---- The characters' decision words: 48-byte rows, one per character ----
 
 constexpr uint32_t kCharacterRowSize = 48;
-constexpr int32_t kCharacterCount = 9;  // characters 0 to 8
 
 // Adherence to the strategy tables, 0 to 10 (character 0's words).
 constexpr uint32_t kSurrenderAdherence = 0x82D71BF8;
@@ -117,11 +117,6 @@ inline uint32_t current_hand(uint8_t* base, uint32_t table) {
 // True when the hand counts an ace as 11: a hard total of 11 or less with an ace.
 inline bool counts_ace_high(const CasinoHand& hand) {
   return hand.hard_total.get() <= 11 && hand.has_ace.get() != 0;
-}
-
-// The soft-counted total: the hard total, plus 10 when an ace counts as 11.
-inline int32_t soft_total(const CasinoHand& hand) {
-  return hand.hard_total.get() + (counts_ace_high(hand) ? 10 : 0);
 }
 
 // ---- Random choices ----

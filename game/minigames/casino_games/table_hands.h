@@ -22,7 +22,6 @@ constexpr int32_t kMoneyLimit = 99'999'999;
 // The current character's money words in the game state block, one per
 // character 0 to 8.
 constexpr uint32_t kCharacterMoney = 0x83986D9C;
-constexpr uint32_t kCharacterCount = 9;
 
 // The soft-counted total: an ace counts 11 while that does not pass 21.
 inline int32_t soft_total(const CasinoHand& hand) {
@@ -62,7 +61,7 @@ inline void clear_hand(CasinoHand& hand) {
 // does it: no character, or a code outside the table, gives the first word.
 inline uint32_t current_money_word(const uint8_t* base) {
   const uint32_t character = items::current_girl(base);
-  return kCharacterMoney + 4 * (character < kCharacterCount ? character : 0);
+  return kCharacterMoney + 4 * (character < static_cast<uint32_t>(kCharacterCount) ? character : 0);
 }
 
 // The money word moved by x in place, kept within 0 to 99,999,999. The sum

@@ -72,7 +72,7 @@ void serve(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t p) {
   } else {
     return;  // no answer yet, or one that does not fit the offer
   }
-  say_comment(ctx, base, table, s, kind, p);
+  seat_comment(ctx, base, table, s, kind, p);
   t.position = static_cast<int32_t>(p + 1);
 }
 
@@ -109,7 +109,7 @@ PPC_FUNC_IMPL(__imp__sub_82433740) {
   }
   if (t.dealer.cards[1].points == kTenPoints) {
     t.hole_card_hidden = 0;
-    t.dealer.display = start_display(ctx, base, kDealerPosition, 0, kShowHoleCardTurn);
+    t.dealer.display = display_handle(ctx, base, kDealerPosition, 0, kShowHoleCardTurn);
     t.state = kTableCollect;
     pay_insurance(ctx, base, table);
     ctx.r3 = table;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "minigames/casino_games/casino_table.h"
+#include "minigames/casino_games/table_hands.h"
 #include "ppc/ppc_context.h"
 
 namespace velra::game::casino_games {
@@ -24,10 +25,6 @@ enum DisplaySelector : uint32_t {
 
 constexpr uint32_t kDealerPosition = 5;  // table position of the dealer's cards
 
-// Starts the display animation `selector` of position `a`, hand or card `b`
-// and returns its handle.
-uint32_t start_display(PPCContext& ctx, uint8_t* base, uint32_t a, uint32_t b, uint32_t selector);
-
 // The option code of the hand under decision, kept at table +7508.
 int32_t store_option(PPCContext& ctx, uint8_t* base, uint32_t table);
 
@@ -35,11 +32,6 @@ int32_t store_option(PPCContext& ctx, uint8_t* base, uint32_t table);
 // character's choice.
 int32_t player_decision(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t seat);
 int32_t computer_decision(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t seat);
-
-// A comment of kind `kind` by seat `seat`, played at table position
-// `position`.
-void say_comment(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t seat, int32_t kind,
-                 uint32_t position);
 
 // Wrapping adds to a seat's chips, as the guest's 32-bit adds do.
 inline void add_chips(CasinoSeat& seat, int32_t amount) {
