@@ -1,10 +1,8 @@
 // The casino effects' node pools and the table game's pick record: the
 // initialisers of both pool kinds, the sparkle pools' allocation, the splash
-// pool's frame step, the pick record of five colour rows, and, not translated
-// yet (it reports its call and does nothing), the effect controller's frame.
+// pool's frame step and the pick record of five colour rows.
 #include "minigames/casino_games/particle_pools.h"
 
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 namespace {
@@ -82,6 +80,3 @@ PPC_FUNC_IMPL(__imp__sub_824470D8) {
 // Allocation from the sparkle pool at r3: r3 = the new node's payload, or 0
 // when the pool has no free node.
 PPC_FUNC_IMPL(__imp__sub_82446FB8) { ctx.r3 = ParticlePool::allocate(base, r32(ctx.r3)); }
-
-// One frame of the effect controller at r3: bursts and its two sub-pools.
-PPC_FUNC_IMPL(__imp__sub_82444040) { velra::game::unbuilt_routine(ctx, base, 0x82444040); }

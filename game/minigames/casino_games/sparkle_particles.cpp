@@ -1,6 +1,6 @@
 // Sparkles: the emitter that bursts a batch of them into the effect's two
-// pools, the frame step of one pool and the random integer range the effect
-// emitters share.
+// pools, the frame step of one pool, the random integer range the effect
+// emitters share, and the sparkle trail that drives them.
 #include "minigames/casino_games/sparkle_particles.h"
 
 #include <immintrin.h>
@@ -20,10 +20,10 @@ using guest::r32;
 using guest::store_f32;
 using guest::store_u32;
 using velra::game::casino_games::kNodeNext;
-using velra::game::casino_games::kSparklePoolA;
-using velra::game::casino_games::kSparklePoolB;
 using velra::game::casino_games::ParticlePool;
+using E = velra::game::casino_games::SparkleEffect;
 using P = velra::game::casino_games::SparkleParticle;
+using velra::game::engine::Vec4;
 
 // Image constants.
 constexpr uint32_t kOne = 0x82063DE0;  // pool B's size factor, velocity decay, spin sign
@@ -75,6 +75,34 @@ __m128 lanes_of(const V& v) {
   return _mm_setr_ps(guest::v128_element(v, 0), guest::v128_element(v, 1),
                      guest::v128_element(v, 2), guest::v128_element(v, 3));
 }
+template <typename V>
+void set_lanes(V& v, __m128 x) {
+  const Vec4 f = lanes::vec(x);
+  for (int i = 0; i < 4; ++i) guest::v128_set_element(v, i, f[i]);
+}
+
+// v scaled to unit length over x, y and z (all four lanes scaled); a zero
+// length gives the zero vector.
+__m128 unit_or_zero(__m128 v) {
+  const Vec4 f = lanes::vec(v);
+  const float length = f[0] * f[0] + f[1] * f[1] + f[2] * f[2];
+  if (length == 0.0f) return _mm_setzero_ps();
+  return lanes::mul(v, lanes::splat(1.0f / std::sqrt(length)));
+}
+
+// The trail's direction from the stored start and end points.
+__m128 trail_direction(const uint8_t* base, uint32_t effect) {
+  return unit_or_zero(lanes::sub(lanes::load_vec(base, effect + E::kEnd),
+                                 lanes::load_vec(base, effect + E::kStart)));
+}
+
+void emit(PPCContext& ctx, uint8_t* base, uint32_t effect, uint32_t count, __m128 at, __m128 dir) {
+  ctx.r3 = effect;
+  ctx.r4 = count;
+  set_lanes(ctx.v[1], at);
+  set_lanes(ctx.v[2], dir);
+  sub_82443D18(ctx, base);
+}
 
 // The current girl's colour pair; a code outside the table (254 and 255 for
 // no girl) takes the first entry.
@@ -115,7 +143,7 @@ PPC_FUNC_IMPL(__imp__sub_82443D18) {
   const float rest = load_f32(base, kRest);
   for (int32_t n = 0; n < count; ++n) {
     const bool pool_b = integer_draw(ctx, base, bound, kPoolChoices, false) < kPoolBChoices;
-    const uint32_t pool = effect + (pool_b ? kSparklePoolB : kSparklePoolA);
+    const uint32_t pool = effect + (pool_b ? E::kPoolB : E::kPoolA);
     const float factor = load_f32(base, pool_b ? kOne : kPoolAFactor);
     const uint32_t p = ParticlePool::allocate(base, pool);
     if (p == 0) continue;
@@ -132,14 +160,7 @@ PPC_FUNC_IMPL(__imp__sub_82443D18) {
         lanes::add(lanes::mul(lanes::splat(dx), row(0)), lanes::mul(lanes::splat(dy), row(1)));
     d = lanes::add(lanes::add(d, lanes::mul(lanes::splat(dz), row(2))), row(3));
 
-    const __m128 r = vector_draw(ctx, base);
-    const float rx = _mm_cvtss_f32(r), ry = _mm_cvtss_f32(_mm_shuffle_ps(r, r, 1)),
-                rz = _mm_cvtss_f32(_mm_shuffle_ps(r, r, 2));
-    const float length = rx * rx + ry * ry + rz * rz;
-    if (length != 0.0f) {
-      const __m128 unit = lanes::mul(r, lanes::splat(1.0f / std::sqrt(length)));
-      d = lanes::add(d, lanes::mul(unit, jitter));
-    }
+    d = lanes::add(d, lanes::mul(unit_or_zero(vector_draw(ctx, base)), jitter));
 
     const float speed =
         guest::fma(-unit_draw(ctx, base), load_f32(base, kSpeedRange), load_f32(base, kSpeedBase));
@@ -191,4 +212,69 @@ PPC_FUNC_IMPL(__imp__sub_82446DE0) {
       ParticlePool::release(base, pool, node);
     node = next;
   }
+}
+
+// r3 = sparkle effect: both pools emptied, the points at the image's rest
+// value, no trail.
+PPC_FUNC_IMPL(__imp__sub_82443B70) {
+  const uint32_t effect = r32(ctx.r3);
+  ParticlePool::initialise(base, effect + E::kPoolA);
+  ParticlePool::initialise(base, effect + E::kPoolB);
+  const __m128 rest = lanes::splat(load_f32(base, kRest));
+  lanes::store_vec(base, effect + E::kStart, rest);
+  lanes::store_vec(base, effect + E::kEnd, rest);
+  store_u32(base, effect + E::kFrame, 0);
+  store_u32(base, effect + E::kTrail, 0);
+}
+
+// r3 = sparkle effect, r4 = sparkles of the opening burst, r5 = trail length
+// in frames, v1 = start point, v2 = end point. Every earlier sparkle is
+// discarded; the burst leaves the start point towards the end point.
+PPC_FUNC_IMPL(__imp__sub_82443C60) {
+  const uint32_t effect = r32(ctx.r3), count = r32(ctx.r4), trail = r32(ctx.r5);
+  const __m128 start = lanes_of(ctx.v[1]), end = lanes_of(ctx.v[2]);
+  ctx.r3 = effect;
+  sub_82443B70(ctx, base);
+  lanes::store_vec(base, effect + E::kStart, start);
+  lanes::store_vec(base, effect + E::kEnd, end);
+  store_u32(base, effect + E::kTrail, trail);
+  emit(ctx, base, effect, count, start, trail_direction(base, effect));
+}
+
+// r3 = sparkle effect. On each of the trail's frames 5, 4, 3 or no sparkles
+// (draws below 30, 60, 90 of 100) leave the point a fraction counter / length
+// of the way to the end; then both pools move. r3 = 0, with nothing done,
+// once the trail is over and no sparkle is left, else 1.
+PPC_FUNC_IMPL(__imp__sub_82444040) {
+  const uint32_t effect = r32(ctx.r3);
+  const uint32_t trail = load_u32(base, effect + E::kTrail);
+  if (trail != 0) {
+    const uint32_t c = load_u32(base, effect + E::kFrame);
+    store_u32(base, effect + E::kFrame, c + 1);
+    if (c + 1 > trail) {
+      if (load_u32(base, effect + E::kPoolA + ParticlePool::kUsedCount) == 0 &&
+          load_u32(base, effect + E::kPoolB + ParticlePool::kUsedCount) == 0) {
+        ctx.r3 = 0;
+        return;
+      }
+    } else {
+      const float t = static_cast<float>(static_cast<double>(c)) /
+                      static_cast<float>(static_cast<double>(trail));
+      const __m128 start = lanes::load_vec(base, effect + E::kStart);
+      const __m128 span = lanes::sub(lanes::load_vec(base, effect + E::kEnd), start);
+      const __m128 at = lanes::add(start, lanes::mul(span, lanes::splat(t)));
+      uint32_t d;
+      {
+        guest::Frame frame(ctx, base, 112);
+        d = integer_draw(ctx, base, frame.local(80), kPoolChoices, false);
+      }
+      const uint32_t count = d < 30 ? 5 : d < 60 ? 4 : d < 90 ? 3 : 0;
+      if (count != 0) emit(ctx, base, effect, count, at, trail_direction(base, effect));
+    }
+  }
+  ctx.r3 = effect + E::kPoolA;
+  sub_82446DE0(ctx, base);
+  ctx.r3 = effect + E::kPoolB;
+  sub_82446DE0(ctx, base);
+  ctx.r3 = 1;
 }

@@ -20,8 +20,19 @@ struct SparkleParticle {
   static constexpr uint32_t kAge = 0x4C;           // s32 frames
 };
 
-// The sparkle effect's two pools: pool A at +0, pool B after it.
-constexpr uint32_t kSparklePoolA = 0;
-constexpr uint32_t kSparklePoolB = 0x18010;
+// The one-shot sparkle trail: an opening burst at the start point, then for
+// the trail's frames a stream from a point moving towards the end point.
+struct SparkleEffect {
+  static constexpr uint32_t kPoolA = 0x00000;  // ParticlePool
+  static constexpr uint32_t kPoolB = 0x18010;  // ParticlePool
+  static constexpr uint32_t kStart = 0x30020;  // vec4
+  static constexpr uint32_t kEnd = 0x30030;    // vec4
+  static constexpr uint32_t kFrame = 0x30040;  // u32 frame counter
+  static constexpr uint32_t kTrail = 0x30044;  // u32 trail length in frames, 0 for none
+  static constexpr uint32_t kSize = 0x30048;
+};
+
+// The game's one sparkle effect.
+constexpr uint32_t kSparkleEffect = 0x83A404A0;
 
 }  // namespace velra::game::casino_games

@@ -323,5 +323,168 @@ TEST_F(SparkleTest, RandomRangeIsTruncatedTowardsZero) {
   }
 }
 
+// The trail: start, end, frame counter and trail length after the pools.
+constexpr uint32_t kStart = kEffect + 0x30020, kEnd = kEffect + 0x30030;
+constexpr uint32_t kFrame = kEffect + 0x30040, kTrail = kEffect + 0x30044;
+
+class SparkleTrailTest : public SparkleTest {
+ protected:
+  void start(int32_t burst, uint32_t frames, const Vec& from, const Vec& to) {
+    for (int i = 0; i < 4; ++i) {
+      guest::v128_set_element(ctx.v[1], i, from[i]);
+      guest::v128_set_element(ctx.v[2], i, to[i]);
+    }
+    ctx.r3 = kEffect;
+    ctx.r4 = static_cast<uint32_t>(burst);
+    ctx.r5 = frames;
+    sub_82443C60(ctx, base);
+  }
+  uint32_t frame() {
+    ctx.r3 = kEffect;
+    sub_82444040(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  uint32_t live() const { return used(kPoolA) + used(kPoolB); }
+  // The generator words one emitted sparkle takes: pool, turn, speed, angle,
+  // spin, sign, size, lifetime.
+  static void skip_sparkle(std::mt19937& mt) {
+    for (int i = 0; i < 8; ++i) mt();
+  }
+  // Every live sparkle's age.
+  std::vector<uint32_t> ages() const {
+    std::vector<uint32_t> out;
+    for (const uint32_t pool : {kPoolA, kPoolB})
+      for (uint32_t n = u32(pool + kUsedHead); n != 0; n = u32(n + 4))
+        out.push_back(u32(n + 16 + 0x4C));
+    return out;
+  }
+};
+
+TEST_F(SparkleTrailTest, InitialiseEmptiesThePoolsAndRestsThePoints) {
+  emit(3, {0, 0, 0, 0}, {0, 0, 0, 0});
+  put_u32(kFrame, 7);
+  put_u32(kTrail, 9);
+  ctx.r3 = kEffect;
+  sub_82443B70(ctx, base);
+  EXPECT_EQ(live(), 0u);
+  EXPECT_EQ(u32(kPoolA + kFreeHead), kPoolA);
+  EXPECT_EQ(vec(kStart), (Vec{kRest, kRest, kRest, kRest}));
+  EXPECT_EQ(vec(kEnd), (Vec{kRest, kRest, kRest, kRest}));
+  EXPECT_EQ(u32(kFrame), 0u);
+  EXPECT_EQ(u32(kTrail), 0u);
+}
+
+// The burst leaves the start point along the unit direction to the end
+// point; earlier sparkles are discarded.
+TEST_F(SparkleTrailTest, StartDiscardsEarlierSparklesAndBurstsTowardsTheEnd) {
+  put_f32(0x823E9434, 0.0f);  // plain rotation rows
+  put_f32(0x82064494, 0.0f);  // no jitter
+  emit(4, {0, 0, 0, 0}, {0, 0, 0, 0});
+  const uint32_t s = seed_drawing(50);
+  seed(s);
+  start(1, 20, {10, 20, 1, 1}, {13, 24, 1, 5});
+  EXPECT_EQ(live(), 1u);
+  EXPECT_EQ(u32(kTrail), 20u);
+  EXPECT_EQ(u32(kFrame), 0u);
+  EXPECT_EQ(vec(kEnd), (Vec{13, 24, 1, 5}));
+  std::mt19937 mt(s);
+  mt();
+  mt();
+  const float speed = std::fmaf(-unit(mt()), kSpeedRange, kSpeedBase);
+  const uint32_t p = kPoolA + 16;
+  EXPECT_EQ(vec(p), (Vec{10, 20, 1, 1}));
+  // (3, 4, 0, 4) / 5 through the rows, w from row 3: (0.6, 0.8, 0, 1).
+  EXPECT_EQ(vec(p + 0x10), (Vec{0.6f * speed, 0.8f * speed, 0, speed}));
+
+  // Start and end the same: no direction, the velocity only row 3's w.
+  place();
+  put_f32(0x823E9434, 0.0f);
+  put_f32(0x82064494, 0.0f);
+  seed(s);
+  start(1, 0, {10, 20, 1, 1}, {10, 20, 1, 1});
+  EXPECT_EQ(vec(kPoolA + 16 + 0x10), (Vec{0, 0, 0, speed}));
+}
+
+// Trail length 20: the 20th frame still emits at 19/20 of the way, the 21st
+// not; the last sparkle gone, frames answer 0 and only count.
+TEST_F(SparkleTrailTest, TwentyFrameTrailEmitsOnFrame20AtNineteenTwentieths) {
+  put_f32(0x82064494, 0.0f);  // sparkles start exactly at the trail point
+  put_f32(0x8228A570, 1.0f);
+  put_f32(0x82063DE0, 1.0f);
+  uint32_t s = 1;
+  std::mt19937 mt;
+  // A seed whose 20th trail frame emits into pool A and the 21st would too.
+  for (;; ++s) {
+    mt.seed(s);
+    bool ok = true;
+    for (int f = 1; f <= 21 && ok; ++f) {
+      const uint32_t d = below(mt(), 100);
+      const uint32_t n = d < 30 ? 5 : d < 60 ? 4 : d < 90 ? 3 : 0;
+      if (f >= 20 && n == 0) ok = false;
+      for (uint32_t k = 0; k < n && ok; ++k) {
+        const uint32_t pool = below(mt(), 100);
+        if (f == 20 && k + 1 == n && pool < 50) ok = false;  // its last sparkle in pool A
+        for (int i = 0; i < 7; ++i) mt();
+      }
+    }
+    if (ok) break;
+  }
+  seed(s);
+  start(0, 20, {0, 0, 0, 0}, {40, -80, 20, 0});
+  for (int f = 1; f <= 19; ++f) ASSERT_EQ(frame(), 1u) << f;
+  const uint32_t before = live();
+  EXPECT_EQ(frame(), 1u);
+  EXPECT_GT(live(), before);
+  // The newest sparkle of pool A, moved once by the step after it.
+  const uint32_t p = u32(kPoolA + kUsedHead) + 16;
+  const Vec v = vec(p + 0x10);
+  const Vec expected = {38, -76, 19, 0};
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_NEAR(f32(p + 4 * i) - v[i], expected[i], 1e-3) << i;
+  EXPECT_EQ(u32(p + 0x4C), 1u);
+
+  EXPECT_EQ(frame(), 1u);  // the trail is over: the sparkles only move
+  for (const uint32_t age : ages()) EXPECT_GE(age, 2u);
+  EXPECT_EQ(u32(kFrame), 21u);
+  for (int f = 0; f < 40 && live() != 0; ++f) EXPECT_EQ(frame(), 1u);
+  ASSERT_EQ(live(), 0u);
+  const uint32_t counter = u32(kFrame);
+  EXPECT_EQ(frame(), 0u);
+  EXPECT_EQ(frame(), 0u);
+  EXPECT_EQ(u32(kFrame), counter + 2);
+}
+
+// No trail: only the burst; frames move the sparkles and answer 1 even with
+// none left.
+TEST_F(SparkleTrailTest, NoTrailOnlyMovesAndAlwaysAnswersOne) {
+  put_f32(0x8228A570, 1.0f);
+  put_f32(0x82063DE0, 1.0f);
+  seed(4);
+  start(3, 0, {0, 0, 0, 0}, {1, 0, 0, 0});
+  EXPECT_EQ(live(), 3u);
+  for (int f = 0; f < 30; ++f) EXPECT_EQ(frame(), 1u) << f;
+  EXPECT_EQ(live(), 0u);
+  EXPECT_EQ(u32(kFrame), 0u);
+  std::mt19937 mt(4);
+  for (int k = 0; k < 3; ++k) skip_sparkle(mt);
+  EXPECT_EQ(next_word(), mt());  // no frame drew
+}
+
+// The trail frame's draw of 100: below 30 five sparkles, below 60 four,
+// below 90 three, else none.
+TEST_F(SparkleTrailTest, TrailFrameCountsByTheDraw) {
+  struct Case {
+    uint32_t d, sparkles;
+  };
+  for (const Case& c :
+       {Case{29, 5}, Case{30, 4}, Case{59, 4}, Case{60, 3}, Case{89, 3}, Case{90, 0}}) {
+    place();
+    start(0, 5, {0, 0, 0, 0}, {1, 0, 0, 0});
+    const uint32_t s = seed_drawing(c.d);
+    seed(s);
+    EXPECT_EQ(frame(), 1u);
+    EXPECT_EQ(live(), c.sparkles) << "draw " << c.d;
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
