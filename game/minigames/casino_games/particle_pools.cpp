@@ -1,9 +1,8 @@
-// The casino games' shared particle pools and the table game's pick record:
-// the empty pool of 2048 nodes as one free list, the pool's frame step, the
-// pick record of five colour rows, and, not translated yet (they report their
-// call and do nothing), the particle node pools' allocation and the effect
-// controller's frame.
-#include "ppc/unbuilt_routine.h"
+// The casino effects' node pools and the table game's pick record: the
+// initialisers of both pool kinds, the sparkle pools' allocation, the splash
+// pool's frame step and the pick record of five colour rows.
+#include "minigames/casino_games/particle_pools.h"
+
 #include "velra_pch.h"
 
 namespace {
@@ -15,12 +14,9 @@ using guest::r32;
 using guest::store_f32;
 using guest::store_u32;
 
-constexpr uint32_t kPoolNodes = 2048;
-constexpr uint32_t kNodeSize = 64;
-constexpr uint32_t kActiveHead = 0x20000;
-constexpr uint32_t kFreeHead = 0x20004;
-constexpr uint32_t kFreeTail = 0x20008;
-constexpr uint32_t kActiveCount = 0x2000C;
+using velra::game::casino_games::kNodeNext;
+using velra::game::casino_games::ParticlePool;
+using velra::game::casino_games::SplashParticlePool;
 
 constexpr uint32_t kPosition = 0x10;
 constexpr uint32_t kVelocity = 0x20;
@@ -28,46 +24,19 @@ constexpr uint32_t kLife = 0x30;
 constexpr uint32_t kAge = 0x34;
 constexpr uint32_t kVelocityDecay = 0x82200800;
 
-// Takes `node` out of the doubly linked list whose head word is at `head`.
-void unlink_node(uint8_t* base, uint32_t head, uint32_t node) {
-  const uint32_t prev = load_u32(base, node), next = load_u32(base, node + 4);
-  if (prev != 0)
-    store_u32(base, prev + 4, next);
-  else
-    store_u32(base, head, next);
-  if (next != 0) store_u32(base, next, prev);
-}
-
-void append_free(uint8_t* base, uint32_t pool, uint32_t node) {
-  const uint32_t tail = load_u32(base, pool + kFreeTail);
-  store_u32(base, node, tail);
-  store_u32(base, node + 4, 0);
-  if (tail != 0)
-    store_u32(base, tail + 4, node);
-  else
-    store_u32(base, pool + kFreeHead, node);
-  store_u32(base, pool + kFreeTail, node);
-}
-
 constexpr uint32_t kPickRecord = 0x832D4800;
 constexpr uint32_t kColourRows = 0x82D6BB10;
 constexpr uint32_t kColourRowCount = 5;
 
 }  // namespace
 
-// Empties the pool at r3: its nodes, first to last, form the free list.
-PPC_FUNC_IMPL(__imp__sub_82447060) {
-  const uint32_t pool = r32(ctx.r3);
-  for (uint32_t k = 0; k < kPoolNodes; ++k) {
-    const uint32_t node = pool + kNodeSize * k;
-    store_u32(base, node, k == 0 ? 0 : node - kNodeSize);
-    store_u32(base, node + 4, k + 1 == kPoolNodes ? 0 : node + kNodeSize);
-  }
-  store_u32(base, pool + kFreeHead, pool);
-  store_u32(base, pool + kFreeTail, pool + kNodeSize * (kPoolNodes - 1));
-  store_u32(base, pool + kActiveHead, 0);
-  store_u32(base, pool + kActiveCount, 0);
-}
+// Empties the splash pool at r3: its 2,048 nodes, first to last, form the
+// free list.
+PPC_FUNC_IMPL(__imp__sub_82447060) { SplashParticlePool::initialise(base, r32(ctx.r3)); }
+
+// Empties the sparkle pool at r3: its 1,024 nodes, first to last, form the
+// free list.
+PPC_FUNC_IMPL(__imp__sub_82446D60) { ParticlePool::initialise(base, r32(ctx.r3)); }
 
 // The pick record: the colour-row table, a random row k, bytes 1 to 3 of row
 // k and of the row after it (wrapping to row 0) and byte 4 of row k.
@@ -90,9 +59,9 @@ PPC_FUNC_IMPL(__imp__sub_82452B18) {
 PPC_FUNC_IMPL(__imp__sub_824470D8) {
   const uint32_t pool = r32(ctx.r3);
   const float decay = load_f32(base, kVelocityDecay);
-  uint32_t node = load_u32(base, pool + kActiveHead);
+  uint32_t node = load_u32(base, pool + SplashParticlePool::kUsedHead);
   while (node != 0) {
-    const uint32_t next = load_u32(base, node + 4);
+    const uint32_t next = load_u32(base, node + kNodeNext);
     const uint32_t age = load_u32(base, node + kAge) + 1;
     store_u32(base, node + kAge, age);
     if (static_cast<int32_t>(age) <= static_cast<int32_t>(load_u32(base, node + kLife))) {
@@ -102,19 +71,12 @@ PPC_FUNC_IMPL(__imp__sub_824470D8) {
         store_f32(base, node + kVelocity + 4 * i, v * decay);
       }
     } else {
-      unlink_node(base, pool + kActiveHead, node);
-      store_u32(base, pool + kActiveCount, load_u32(base, pool + kActiveCount) - 1);
-      append_free(base, pool, node);
+      SplashParticlePool::release(base, pool, node);
     }
     node = next;
   }
 }
 
-// Allocation from the 1,024-node particle pool at r3: r3 = the new node's
-// payload, or 0 when the pool has no free node.
-PPC_FUNC_IMPL(__imp__sub_82446FB8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82446FB8, 0);
-}
-
-// One frame of the effect controller at r3: bursts and its two sub-pools.
-PPC_FUNC_IMPL(__imp__sub_82444040) { velra::game::unbuilt_routine(ctx, base, 0x82444040); }
+// Allocation from the sparkle pool at r3: r3 = the new node's payload, or 0
+// when the pool has no free node.
+PPC_FUNC_IMPL(__imp__sub_82446FB8) { ctx.r3 = ParticlePool::allocate(base, r32(ctx.r3)); }

@@ -236,7 +236,7 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   // The save-data reset asks the console's language, not built yet, once per
   // buffer.
   std::vector<uint32_t> expected_least(4, 0x8255A3C0);
-  for (uint32_t a : {0x82443B70u, 0x82440FC0u, 0x82458410u}) expected_least.push_back(a);
+  for (uint32_t a : {0x82440FC0u, 0x82458410u}) expected_least.push_back(a);
   for (uint32_t a :
        {0x82519B60u, 0x82525998u, 0x8251F280u, 0x825272E0u, 0x825262A0u, 0x8255B3A0u, 0x8255FC28u,
         0x8255FC28u, 0x82563730u, 0x82563730u, 0x82579F40u, 0x82576998u}) {
@@ -245,6 +245,8 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   EXPECT_EQ(least, expected_least);
 
   // A few destinations of the walk.
+  EXPECT_EQ(u32(0x83A404A0 + 0x18004), 0x83A404A0u) << "the sparkle effect's pools emptied";
+  EXPECT_EQ(u32(0x83A584B0 + 0x18008), 0x83A584B0u + 96 * 1023);
   EXPECT_EQ(u8(0x82E2A660), 0x03u);
   EXPECT_EQ(u32(0x83C13C88), 0xFFFFFFFFu);
   EXPECT_EQ(u32(0x8349E0F8), 0x834992B0u);

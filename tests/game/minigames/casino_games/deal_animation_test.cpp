@@ -15,8 +15,10 @@ constexpr uint32_t kRequests = 0x83983EC8;
 constexpr uint32_t kShoe = 0x8228B2B0, kSeatVectors = 0x8228B2C0;
 constexpr uint32_t kHighlighted = 0x832BDF2C;
 constexpr uint32_t kPhase = 0x83983F08;
-constexpr uint32_t kAllocate = 0x82446FB8;
-constexpr uint32_t kSparkNode = 0x83600000;
+// The two spark pools and their list words.
+constexpr uint32_t kSparkPoolA = 0x83A404A0, kSparkPoolB = 0x83A584B0;
+constexpr uint32_t kUsedHead = 0x18000, kFreeHead = 0x18004, kFreeTail = 0x18008,
+                   kUsedCount = 0x1800C;
 
 constexpr float kRate = 0.125f, kDamping = 3.0f, kLift = 0.125f;
 constexpr float kPhaseStep = 0.25f, kPeriod = 6.0f, kAmplitude = 8.0f;
@@ -46,14 +48,19 @@ class DealAnimationTest : public HandRowsTest {
     put_u32(0x83DC8684, 480);
     put_f32(0x821CFF04, 2.0f);  // display fraction to effect units
     put_f32(0x820021F0, 0.0f);  // no spread: a spark starts at the burst's centre
-
-    auto previous = game::set_unbuilt_observer(nullptr);
-    game::set_unbuilt_observer([this, previous](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != kAllocate) return previous(address, c, b);
-      ++allocations;
-      c.r3 = allocations == 1 ? kSparkNode + 16 : 0;  // one spark, then the pools are empty
-    });
   }
+
+  // Each spark pool with one free node (its first) and nothing in use.
+  void one_free_node_each() {
+    for (const uint32_t pool : {kSparkPoolA, kSparkPoolB}) {
+      put_u64(pool, 0);
+      put_u32(pool + kFreeHead, pool);
+      put_u32(pool + kFreeTail, pool);
+      put_u32(pool + kUsedHead, 0);
+      put_u32(pool + kUsedCount, 0);
+    }
+  }
+  uint32_t sparks() const { return u32(kSparkPoolA + kUsedCount) + u32(kSparkPoolB + kUsedCount); }
 
   // A hand of the given ranks (tens and faces count 10, an ace 1).
   void cards_of(std::initializer_list<int32_t> ranks) {
@@ -116,8 +123,6 @@ class DealAnimationTest : public HandRowsTest {
     v[0] += x;
     return v;
   }
-
-  int allocations = 0;
 };
 
 TEST_F(DealAnimationTest, ASeatDealTakesSixFramesAndStartsTheSpringOfTheLongerRow) {
@@ -313,22 +318,30 @@ TEST_F(DealAnimationTest, APlayersBlackjackEndsWithTheEffectAtTheRowBase) {
     bool effect;
   } cases[] = {{{1, 12}, true}, {{13, 1}, true}, {{5, 6, 10}, false}, {{9, 5}, false}};
   for (const auto& c : cases) {
-    allocations = 0;
+    one_free_node_each();
     put_u64(kRequests + 56, 0);
     cards_of(c.ranks);
     counter(6 + 2, 0);
     for (int f = 0; f < 6; ++f) {
       new_frame();
       player_deal(2);
-      EXPECT_EQ(allocations, f == 5 && c.effect ? 2 : 0) << "frame " << f;
+      // The burst of the last frame fills at most the two free nodes.
+      if (f == 5 && c.effect) {
+        EXPECT_GE(sparks(), 1u) << "frame " << f;
+      } else {
+        EXPECT_EQ(sparks(), 0u) << "frame " << f;
+      }
     }
     EXPECT_EQ(u32(kRequests + 56), c.effect ? 1u : 0u);
     if (!c.effect) continue;
     EXPECT_EQ(u32(kRequests + 60), 2u);
     // The spark's start: the base (500, 400) in effect space, 2 x / 640 - 1
     // and 1 - 2 y / 480.
-    EXPECT_NEAR(f32(kSparkNode + 16), 2 * 500.0f / 640 - 1, 1e-6);
-    EXPECT_NEAR(f32(kSparkNode + 20), 1 - 2 * 400.0f / 480, 1e-6);
+    for (const uint32_t pool : {kSparkPoolA, kSparkPoolB}) {
+      if (u32(pool + kUsedCount) == 0) continue;
+      EXPECT_NEAR(f32(pool + 16), 2 * 500.0f / 640 - 1, 1e-6);
+      EXPECT_NEAR(f32(pool + 20), 1 - 2 * 400.0f / 480, 1e-6);
+    }
   }
 }
 

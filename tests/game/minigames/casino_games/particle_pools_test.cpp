@@ -1,6 +1,8 @@
-// The casino games' particle pool (emptied and stepped) and the table game's
-// pick record.
+// The casino effects' node pools (emptied, allocated from and stepped) and
+// the table game's pick record.
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "game_test.h"
 
@@ -106,6 +108,120 @@ TEST_F(CasinoPoolTest, PickRecordTakesARowAndTheNextWrapping) {
     }
     EXPECT_EQ(u8(0x832D480B), 16 * c.row + 4);
   }
+}
+
+// The sparkle pool: 1,024 nodes of 96 bytes, list words at +0x18000.
+constexpr uint32_t kSparklePool = 0x83E40000;
+constexpr uint32_t kUsedHead = 0x18000, kFreeHead = 0x18004, kFreeTail = 0x18008,
+                   kUsedCount = 0x1800C;
+
+class NodePoolTest : public GameTest {
+ protected:
+  void initialise() {
+    ctx.r3 = kSparklePool;
+    sub_82446D60(ctx, base);
+  }
+  uint32_t allocate() {
+    ctx.r3 = kSparklePool;
+    sub_82446FB8(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  uint32_t word(uint32_t offset) const { return u32(kSparklePool + offset); }
+  uint32_t node(uint32_t i) const { return kSparklePool + 96 * i; }
+  // The used list from its head, checking each back link on the way.
+  std::vector<uint32_t> used_list() const {
+    std::vector<uint32_t> out;
+    uint32_t prev = 0;
+    for (uint32_t n = word(kUsedHead); n != 0 && out.size() <= 1024; n = u32(n + 4)) {
+      EXPECT_EQ(u32(n), prev) << "back link of " << n - kSparklePool;
+      out.push_back(n);
+      prev = n;
+    }
+    return out;
+  }
+};
+
+TEST_F(NodePoolTest, FreshPoolHandsOutEveryPayloadInAddressOrderThenZero) {
+  put_u32(kSparklePool + 96 * 7 + 16, 0xABCD);  // payloads keep what the storage held
+  put_u32(kSparklePool + kUsedHead, 0x1234);
+  put_u32(kSparklePool + kUsedCount, 77);
+  initialise();
+  EXPECT_EQ(word(kUsedHead), 0u);
+  EXPECT_EQ(word(kUsedCount), 0u);
+  EXPECT_EQ(word(kFreeHead), node(0));
+  EXPECT_EQ(word(kFreeTail), node(1023));
+  EXPECT_EQ(u32(kSparklePool + 96 * 7 + 16), 0xABCDu);
+  for (uint32_t i = 0; i < 1024; ++i) {
+    ASSERT_EQ(allocate(), node(i) + 16) << "request " << i;
+    if (i == 1022) {
+      EXPECT_EQ(word(kFreeTail), node(1023));
+    }
+  }
+  // The last free node took both ends of the free list with it.
+  EXPECT_EQ(word(kFreeHead), 0u);
+  EXPECT_EQ(word(kFreeTail), 0u);
+  EXPECT_EQ(word(kUsedCount), 1024u);
+  EXPECT_EQ(word(kUsedHead), node(1023));
+  EXPECT_EQ(u32(node(1023) + 4), node(1022));
+
+  const std::vector<uint8_t> before(base + kSparklePool, base + kSparklePool + 0x18010);
+  EXPECT_EQ(allocate(), 0u);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), base + kSparklePool));
+}
+
+// Sparkles released by the frame step go to the tail of the free list: they
+// come back only after every node that was free before them.
+TEST_F(NodePoolTest, ReleasedNodeComesBackAfterTheOlderFreeOnes) {
+  put_f32(0x82063DE0, 1.0f);
+  put_f32(0x8228A570, 1.0f);
+  initialise();
+  const uint32_t a = allocate(), b = allocate(), c = allocate();
+  EXPECT_EQ(used_list(), (std::vector<uint32_t>{c - 16, b - 16, a - 16}));
+  put_u32(a + 0x44, 100);  // lifetimes: only B is past its own in the step
+  put_u32(b + 0x44, 0);
+  put_u32(c + 0x44, 100);
+  ctx.r3 = kSparklePool;
+  sub_82446DE0(ctx, base);
+  EXPECT_EQ(used_list(), (std::vector<uint32_t>{c - 16, a - 16}));
+  EXPECT_EQ(word(kUsedCount), 2u);
+  EXPECT_EQ(word(kFreeTail), b - 16);
+  EXPECT_EQ(u32(b - 16), node(1023));
+  EXPECT_EQ(u32(b - 16 + 4), 0u);
+  EXPECT_EQ(u32(node(1023) + 4), b - 16);
+  for (uint32_t i = 3; i < 1024; ++i) ASSERT_EQ(allocate(), node(i) + 16) << "request " << i;
+  EXPECT_EQ(allocate(), b);
+  EXPECT_EQ(allocate(), 0u);
+}
+
+// With the free list empty the released node is its head and tail and is
+// handed out next; releasing the last used node empties the used list.
+TEST_F(NodePoolTest, ReleaseIntoAnEmptyFreeListAndOfTheLastUsedNode) {
+  put_f32(0x82063DE0, 1.0f);
+  put_f32(0x8228A570, 1.0f);
+  initialise();
+  for (uint32_t i = 0; i < 1024; ++i) put_u32(allocate() + 0x44, 100);
+  const uint32_t b = node(500) + 16;
+  put_u32(b + 0x44, 0);
+  ctx.r3 = kSparklePool;
+  sub_82446DE0(ctx, base);
+  EXPECT_EQ(word(kFreeHead), node(500));
+  EXPECT_EQ(word(kFreeTail), node(500));
+  EXPECT_EQ(u32(node(500)), 0u);
+  // The used list (newest first) closed over the gap.
+  EXPECT_EQ(u32(node(501) + 4), node(499));
+  EXPECT_EQ(u32(node(499)), node(501));
+  EXPECT_EQ(word(kUsedCount), 1023u);
+  EXPECT_EQ(allocate(), b);
+
+  initialise();
+  const uint32_t only = allocate();
+  put_u32(only + 0x44, 0);
+  ctx.r3 = kSparklePool;
+  sub_82446DE0(ctx, base);
+  EXPECT_EQ(word(kUsedHead), 0u);
+  EXPECT_EQ(word(kUsedCount), 0u);
+  EXPECT_EQ(word(kFreeTail), node(0));
+  EXPECT_EQ(word(kFreeHead), node(1));
 }
 
 }  // namespace

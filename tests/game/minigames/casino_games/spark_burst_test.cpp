@@ -2,12 +2,10 @@
 // empty pool, the centre in effect space and each spark's starting values.
 #include <array>
 #include <cmath>
-#include <map>
 #include <utility>
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "trig_constants.h"
 
 namespace velra::test {
@@ -16,8 +14,9 @@ namespace {
 using Vec = std::array<float, 4>;
 
 constexpr uint32_t kBurst = 0x8228B710;  // what the caller passes in r3
-constexpr uint32_t kAllocate = 0x82446FB8;
 constexpr uint32_t kPoolA = 0x83A404A0, kPoolB = 0x83A584B0;
+constexpr uint32_t kUsedHead = 0x18000, kFreeHead = 0x18004, kFreeTail = 0x18008,
+                   kUsedCount = 0x1800C;
 constexpr uint32_t kEngineRandom = 0x83DC6870;
 constexpr uint32_t kVectorState = 0x83DC74D0;
 constexpr uint32_t kScratch = 0x83400100, kBound = 0x83400200;
@@ -64,29 +63,26 @@ class SparkBurstTest : public GameTest {
       put_u32(0x83DC74B0 + 4 * i, 31);
       put_u32(kVectorState + 4 * i, kSpread[i]);
     }
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kAllocate) return;
-      const uint32_t pool = guest::r32(c.r3);
-      requests.push_back(pool);
-      auto& nodes = free_nodes[pool];
-      if (nodes.empty()) return;
-      c.r3 = nodes.front();
-      nodes.erase(nodes.begin());
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer(nullptr);
-    GameTest::TearDown();
   }
 
   void put_vec(uint32_t a, const Vec& v) {
     for (uint32_t i = 0; i < 4; ++i) put_f32(a + 4 * i, v[i]);
   }
   Vec vec(uint32_t a) const { return {f32(a), f32(a + 4), f32(a + 8), f32(a + 12)}; }
-  // n free payloads of the pool, in address order.
+  // A pool with nothing in use whose free list is its first n nodes, in
+  // address order (the pools start with no free node).
   void give(uint32_t pool, uint32_t n) {
-    for (uint32_t i = 0; i < n; ++i) free_nodes[pool].push_back(pool + 96 * i + 16);
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t node = pool + 96 * i;
+      put_u32(node, i == 0 ? 0 : node - 96);
+      put_u32(node + 4, i + 1 == n ? 0 : node + 96);
+    }
+    put_u32(pool + kFreeHead, n == 0 ? 0 : pool);
+    put_u32(pool + kFreeTail, n == 0 ? 0 : pool + 96 * (n - 1));
+    put_u32(pool + kUsedHead, 0);
+    put_u32(pool + kUsedCount, 0);
   }
+  uint32_t used(uint32_t pool) const { return u32(pool + kUsedCount); }
 
   void seed(uint32_t value) {
     ctx.r3 = kEngineRandom;
@@ -127,19 +123,15 @@ class SparkBurstTest : public GameTest {
     ctx.r3 = kBurst;
     sub_8243FC98(ctx, base);
   }
-
-  std::map<uint32_t, std::vector<uint32_t>> free_nodes;
-  std::vector<uint32_t> requests;
 };
 
 TEST_F(SparkBurstTest, BothPoolsEmptyCostOneIntegerDrawAndWriteNoSpark) {
   seed(7);
-  const uint32_t k = int_draw(100);
+  int_draw(100);
   const float after = unit_draw();
   seed(7);
   burst(160, 120);
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0], k < 65 ? kPoolB : kPoolA);
+  EXPECT_EQ(used(kPoolA) + used(kPoolB), 0u);
   EXPECT_EQ(unit_draw(), after);  // the next word of the engine is the second one
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(u32(kVectorState + 4 * i), kSpread[i]);
   for (uint32_t a = 0; a < 80; a += 4) EXPECT_EQ(u32(a), 0u) << "offset " << a;
@@ -148,11 +140,12 @@ TEST_F(SparkBurstTest, BothPoolsEmptyCostOneIntegerDrawAndWriteNoSpark) {
 TEST_F(SparkBurstTest, DrawBelow65ChoosesPoolB) {
   for (const auto& [k, pool] : {std::pair{64u, kPoolB}, std::pair{65u, kPoolA}}) {
     const uint32_t s = seed_where([k](const auto& d) { return d[0] == k; }, 1);
-    requests.clear();
+    give(kPoolA, 0);
+    give(kPoolB, 0);
+    give(pool, 1);  // only the chosen pool has room: a wrong choice ends the burst
     seed(s);
     burst(160, 120);
-    ASSERT_EQ(requests.size(), 1u) << "draw " << k;
-    EXPECT_EQ(requests[0], pool) << "draw " << k;
+    EXPECT_EQ(used(pool), 1u) << "draw " << k;
   }
 }
 
@@ -162,8 +155,8 @@ TEST_F(SparkBurstTest, EmptyPoolBEndsTheBurstThoughPoolAHasRoom) {
   give(kPoolA, 10);
   seed(s);
   burst(160, 120);
-  EXPECT_EQ(requests, (std::vector<uint32_t>{kPoolA, kPoolA, kPoolB}));
-  EXPECT_EQ(free_nodes[kPoolA].size(), 8u);
+  EXPECT_EQ(used(kPoolA), 2u);
+  EXPECT_EQ(u32(kPoolA + kFreeHead), kPoolA + 2 * 96);
   EXPECT_EQ(u32(kPoolA + 96 + 16 + 60), 0x00FFFFFFu);  // the second spark stays
 }
 
@@ -172,8 +165,7 @@ TEST_F(SparkBurstTest, FullPoolsTakeFiftySparks) {
   give(kPoolB, 50);
   seed(3);
   burst(160, 120);
-  EXPECT_EQ(requests.size(), 50u);
-  EXPECT_EQ(free_nodes[kPoolA].size() + free_nodes[kPoolB].size(), 50u);
+  EXPECT_EQ(used(kPoolA) + used(kPoolB), 50u);
 }
 
 TEST_F(SparkBurstTest, CentreIsThePointInEffectUnitsAndTheCallersCopyIsLifted) {
@@ -183,14 +175,16 @@ TEST_F(SparkBurstTest, CentreIsThePointInEffectUnitsAndTheCallersCopyIsLifted) {
   };
   for (const Case& c : {Case{0, kLift, -1, 1}, Case{160, 120, -0.5f, 0.75f},
                         Case{kWidth, kHeight + kLift, 1, -1}}) {
-    free_nodes.clear();
-    requests.clear();
     give(kPoolA, 1);
     give(kPoolB, 1);
     const uint32_t caller = guest::r32(ctx.r1);
     burst(c.x, c.y);
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(vec(requests[0] + 16), (Vec{c.cx, c.cy, kRestZ, 1})) << c.x << "," << c.y;
+    ASSERT_GT(used(kPoolA) + used(kPoolB), 0u);
+    for (const uint32_t pool : {kPoolA, kPoolB}) {
+      if (used(pool) != 0) {
+        EXPECT_EQ(vec(pool + 16), (Vec{c.cx, c.cy, kRestZ, 1})) << c.x << "," << c.y;
+      }
+    }
     EXPECT_EQ(vec(caller + 16), (Vec{c.x, c.y - kLift, 99, 77})) << c.x << "," << c.y;
   }
 }
@@ -200,14 +194,14 @@ TEST_F(SparkBurstTest, SparkStartValuesFollowTheDrawsInOrder) {
   give(kPoolB, 2);
   seed(11);
   burst(160, 120);
-  ASSERT_GE(requests.size(), 2u);
 
   seed(11);
+  uint32_t first = 0;
   for (uint32_t n = 0; n < 2; ++n) {
     const uint32_t k = int_draw(100);
     const uint32_t pool = k < 65 ? kPoolB : kPoolA;
-    const uint32_t p = pool + 16 + (n == 1 && requests[0] == pool ? 96 : 0);
-    EXPECT_EQ(requests[n], pool);
+    const uint32_t p = pool + 16 + (n == 1 && first == pool ? 96 : 0);
+    if (n == 0) first = pool;
     ctx.r3 = kScratch;
     ctx.r4 = 0x8228B730;
     sub_82437C60(ctx, base);
@@ -240,8 +234,9 @@ TEST_F(SparkBurstTest, CountsSaturateAndNaNGivesTheLowestWord) {
   put_u32(kPoolA + 16 + 76, 0xDEAD);
   put_u32(kPoolB + 16 + 76, 0xDEAD);
   seed(5);
+  const uint32_t p = int_draw(100) < 65 ? kPoolB + 16 : kPoolA + 16;
+  seed(5);
   burst(160, 120);
-  const uint32_t p = requests[0] == kPoolA ? kPoolA + 16 : kPoolB + 16;
   EXPECT_EQ(u32(p + 68), 0x7FFFFFFFu);
   EXPECT_EQ(u32(p + 72), 0x80000000u);
   EXPECT_EQ(u32(p + 76), 0u);
