@@ -7,7 +7,7 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kBlock = cg::kPresentation;
-constexpr uint32_t kStep = 0x824451A0, kPortrait = 0x82445390;
+constexpr uint32_t kIconItem = 0x83DC9328;  // the 2D layer's shared sprite item
 
 constexpr uint32_t kSlide = 0x3B100000, kScatter = 0x49100000, kFadeKind = 0x52080000;
 constexpr uint32_t kReveal = 0x40000000, kDealerCard = 0x35000000;
@@ -194,15 +194,30 @@ TEST_F(HandDispatcherTest, PortraitsAreSteppedAndDrawnForComputerSeatsOnly) {
   sit(0, 2);
   seat(0).is_player = 1;
   sit(2, 4);
-  dispatch();
-  std::vector<std::pair<uint32_t, uint64_t>> portraits;
-  for (const DrawEntryCall& c : calls)
-    if (c.address == kStep || c.address == kPortrait) portraits.push_back({c.address, c.r3});
-  const std::vector<std::pair<uint32_t, uint64_t>> expected = {{kStep, value_object(1)},
-                                                               {kPortrait, value_object(1)},
-                                                               {kStep, value_object(4)},
-                                                               {kPortrait, value_object(4)}};
-  EXPECT_EQ(portraits, expected);
+  // Each portrait holds its scale (the step only counts its tick) and stands
+  // at its own x; the last one drawn leaves its x in the shared sprite item.
+  constexpr uint32_t kSpriteX = kIconItem + 12;
+  const struct {
+    std::array<uint8_t, 5> visible;
+    float last_x;
+  } cases[] = {
+      {{1, 1, 1, 1, 1}, 140.0f},
+      {{1, 1, 1, 1, 0}, 110.0f},
+      {{1, 0, 1, 1, 0}, -1.0f},  // nothing drawn
+  };
+  for (const auto& c : cases) {
+    for (uint32_t i = 0; i < 5; ++i) {
+      put_u32(value_object(i) + 56, 0);
+      put_u32(value_object(i) + 64, 4);
+      put_f32(value_object(i) + 16, 100.0f + 10 * i);
+      put_u8(value_object(i) + 60, c.visible[i]);
+    }
+    put_f32(kSpriteX, -1.0f);
+    dispatch();
+    for (uint32_t i = 0; i < 5; ++i)
+      EXPECT_EQ(u32(value_object(i) + 56), i == 1 || i == 4 ? 1u : 0u) << "tick of " << i;
+    EXPECT_EQ(f32(kSpriteX), c.last_x);
+  }
 }
 
 TEST_F(HandDispatcherTest, TheCollectCountRunsToTen) {

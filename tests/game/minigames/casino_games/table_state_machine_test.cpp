@@ -123,6 +123,7 @@ TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
       v.character = 200;
       v.tick = 9;
       v.portrait_shown = 0;
+      v.mode = 4;  // the frame's portrait step only counts the tick
     }
     presentation().collect_count = 6;
     presentation().collecting = 0;
@@ -139,7 +140,7 @@ TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
   table().state = kTableBetting;
   table().bet_units = 0;
   EXPECT_EQ(frame(), 1u);
-  EXPECT_EQ(tick_at_counter_draw, 9) << "the resets follow the money counter";
+  EXPECT_EQ(tick_at_counter_draw, 10) << "the resets follow the money counter";
   // The portraits are laid out again from the seats and positions, then all
   // shown; the collect count ends.
   const int32_t characters[] = {5, 254, 3, 4, 6};
@@ -170,7 +171,7 @@ TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
     table().wait = 5;
     EXPECT_EQ(frame(), 0u) << c.state << " " << c.bet_units;
     EXPECT_EQ(presentation().values[0].character.get(), 200) << c.state << " " << c.bet_units;
-    EXPECT_EQ(presentation().values[0].tick.get(), 9) << c.state << " " << c.bet_units;
+    EXPECT_EQ(presentation().values[0].tick.get(), 10) << c.state << " " << c.bet_units;
   }
 }
 
