@@ -1,0 +1,7 @@
+// Classification of a player's five cards into a hand category (0 = folded).
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_8245F1F8) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8245F1F8, 0);
+}

@@ -1,0 +1,74 @@
+// Records of the poker table: the one table record at 0x83A8DAD8 with the
+// seats of its players, their five-card hands and the hand's classification
+// (category and key). Everything runs on the casino's script fiber on the
+// main thread; no lock guards it. Words no poker routine names yet are
+// padding and keep what other code leaves in them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "guest.h"
+
+namespace velra::game::casino_games {
+
+using guest::be;
+
+constexpr uint32_t kPokerTable = 0x83A8DAD8;
+constexpr uint32_t kPokerSeatCount = 4;
+constexpr uint32_t kPokerHandCards = 5;
+
+// One playing card; a hand holds copies of deck cards and sorts move whole
+// 24-byte records.
+struct PokerCard {
+  be<int32_t> rank;      // +0  1 (ace) to 13 (king)
+  be<int32_t> suit;      // +4  0 to 3
+  be<uint32_t> face;     // +8  card face word
+  be<uint32_t> word12;   // +12
+  be<uint32_t> hold;     // +16 1 = kept in the draw
+  be<uint32_t> replace;  // +20 replace mark of the draw
+};
+static_assert(sizeof(PokerCard) == 24);
+
+// Classification of a five-card hand, lowest first.
+enum HandCategory : uint32_t {
+  kHandNone = 0,  // folded, or not classified yet
+  kHandHighCard = 1,
+  kHandOnePair = 2,
+  kHandTwoPairs = 3,
+  kHandThreeOfAKind = 4,
+  kHandStraight = 5,
+  kHandFlush = 6,
+  kHandFullHouse = 7,
+  kHandFourOfAKind = 8,
+  kHandStraightFlush = 9,
+  kHandRoyalFlush = 10,
+};
+
+// The rank that decides between hands of one category: a rank field 1-13, or
+// 14 for an ace in a high-card hand.
+using HandKey = uint32_t;
+
+// A player's seat record; player p's lies at table + 32 + 3992 p.
+struct PokerSeat {
+  PokerCard hand[kPokerHandCards];  // +0
+  be<uint32_t> card_count;          // +120 cards in the hand (5)
+  uint8_t pad124[4];
+  be<uint32_t> category;  // +128 cached HandCategory, 0 = not computed or folded
+  be<HandKey> key;        // +132
+  uint8_t pad136[3992 - 136];
+};
+static_assert(sizeof(PokerSeat) == 3992);
+static_assert(offsetof(PokerSeat, card_count) == 120);
+static_assert(offsetof(PokerSeat, category) == 128);
+static_assert(offsetof(PokerSeat, key) == 132);
+
+struct PokerTable {
+  be<int32_t> state;  // +0 PokerState
+  uint8_t pad4[28];
+  PokerSeat seats[kPokerSeatCount];  // +32
+};
+static_assert(offsetof(PokerTable, seats) == 32);
+static_assert(sizeof(PokerTable) == 16000);  // the table's own words continue at +16000
+
+}  // namespace velra::game::casino_games
