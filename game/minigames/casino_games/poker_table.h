@@ -56,19 +56,39 @@ struct PokerSeat {
   uint8_t pad124[4];
   be<uint32_t> category;  // +128 cached HandCategory, 0 = not computed or folded
   be<HandKey> key;        // +132
-  uint8_t pad136[3992 - 136];
+  uint8_t pad136[32];
+  be<uint32_t> girl_code;  // +168 index into the casino's per-girl tables
+  uint8_t pad172[3992 - 172];
 };
 static_assert(sizeof(PokerSeat) == 3992);
 static_assert(offsetof(PokerSeat, card_count) == 120);
 static_assert(offsetof(PokerSeat, category) == 128);
 static_assert(offsetof(PokerSeat, key) == 132);
+static_assert(offsetof(PokerSeat, girl_code) == 168);
+
+// Value of a seat word for a seat nobody sits in.
+constexpr uint32_t kEmptySeat = 4;
 
 struct PokerTable {
   be<int32_t> state;  // +0 PokerState
-  uint8_t pad4[28];
+  uint8_t pad4[8];
+  be<uint32_t> seat_players[kPokerSeatCount];  // +12 player seated there, 4 = empty
+  uint8_t pad28[4];
   PokerSeat seats[kPokerSeatCount];  // +32
+  be<uint32_t> player_count;         // +16000
+  uint8_t pad16004[17724 - 16004];
+  be<uint32_t> current_seat;  // +17724 0-3, 4 = past the last seat
+  uint8_t pad17728[12];
+  be<uint32_t> current_bet;   // +17740 chips each player must have put in
+  be<uint32_t> raise_amount;  // +17744 chosen by the current decision
+  be<uint32_t> bet_cap;       // +17748
 };
+static_assert(offsetof(PokerTable, seat_players) == 12);
 static_assert(offsetof(PokerTable, seats) == 32);
-static_assert(sizeof(PokerTable) == 16000);  // the table's own words continue at +16000
+static_assert(offsetof(PokerTable, player_count) == 16000);
+static_assert(offsetof(PokerTable, current_seat) == 17724);
+static_assert(offsetof(PokerTable, current_bet) == 17740);
+static_assert(offsetof(PokerTable, raise_amount) == 17744);
+static_assert(offsetof(PokerTable, bet_cap) == 17748);
 
 }  // namespace velra::game::casino_games

@@ -54,6 +54,7 @@ class PokerTableTest : public GameTest {
         sort_by_rank(b, first, count, flag, address == kSortHighFirst);
       if (address == kSortGroups) sort_by_groups(b, first, count, flag);
       if (address == kHandValue) c.r3 = hand_value;
+      if (answer) answer(address, c);
     });
   }
   void TearDown() override {
@@ -89,6 +90,7 @@ class PokerTableTest : public GameTest {
 
   std::vector<PokerCall> calls;
   uint32_t hand_value = 0;
+  std::function<void(uint32_t, PPCContext&)> answer;  // further answers of a test
 
  private:
   static void sort_by_rank(uint8_t* b, uint32_t first, int32_t count, bool ace_low,
