@@ -56,7 +56,9 @@ struct PokerSeat {
   uint8_t pad124[4];
   be<uint32_t> category;  // +128 cached HandCategory, 0 = not computed or folded
   be<HandKey> key;        // +132
-  uint8_t pad136[32];
+  uint8_t pad136[16];
+  be<int32_t> round_bet;  // +152 chips put in during the current betting round
+  uint8_t pad156[12];
   be<uint32_t> girl_code;  // +168 index into the casino's per-girl tables
   uint8_t pad172[3992 - 172];
 };
@@ -64,6 +66,7 @@ static_assert(sizeof(PokerSeat) == 3992);
 static_assert(offsetof(PokerSeat, card_count) == 120);
 static_assert(offsetof(PokerSeat, category) == 128);
 static_assert(offsetof(PokerSeat, key) == 132);
+static_assert(offsetof(PokerSeat, round_bet) == 152);
 static_assert(offsetof(PokerSeat, girl_code) == 168);
 
 // Value of a seat word for a seat nobody sits in.
@@ -76,12 +79,18 @@ struct PokerTable {
   uint8_t pad28[4];
   PokerSeat seats[kPokerSeatCount];  // +32
   be<uint32_t> player_count;         // +16000
-  uint8_t pad16004[17724 - 16004];
+  uint8_t pad16004[24];
+  be<uint32_t> style;  // +16028 1 or 2, drawn for each hand
+  uint8_t pad16032[8];
+  be<uint32_t> user_best;  // +16040 1 when no computer girl's hand beats the user's
+  uint8_t pad16044[17724 - 16044];
   be<uint32_t> current_seat;  // +17724 0-3, 4 = past the last seat
   uint8_t pad17728[12];
   be<uint32_t> current_bet;   // +17740 chips each player must have put in
   be<uint32_t> raise_amount;  // +17744 chosen by the current decision
   be<uint32_t> bet_cap;       // +17748
+  uint8_t pad17752[8];
+  be<int32_t> user_action_word;  // +17760 written when the user acts, cleared each round
 };
 static_assert(offsetof(PokerTable, seat_players) == 12);
 static_assert(offsetof(PokerTable, seats) == 32);
@@ -90,5 +99,8 @@ static_assert(offsetof(PokerTable, current_seat) == 17724);
 static_assert(offsetof(PokerTable, current_bet) == 17740);
 static_assert(offsetof(PokerTable, raise_amount) == 17744);
 static_assert(offsetof(PokerTable, bet_cap) == 17748);
+static_assert(offsetof(PokerTable, style) == 16028);
+static_assert(offsetof(PokerTable, user_best) == 16040);
+static_assert(offsetof(PokerTable, user_action_word) == 17760);
 
 }  // namespace velra::game::casino_games

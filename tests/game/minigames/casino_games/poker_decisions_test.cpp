@@ -225,5 +225,153 @@ TEST_F(PokerDecisionsTest, LowBetPathCallsOrFoldsOtherHands) {
   EXPECT_EQ(table().raise_amount, 0u);
 }
 
+class PokerTableModeDecisionsTest : public PokerDecisionsTest {
+ protected:
+  static constexpr uint32_t kCompare = 0x8245F458;
+  static constexpr uint32_t kCategoryWeights = 0x82D669CC;
+  static constexpr uint32_t kRaiseSpreads = 0x82D66A20;
+  static constexpr uint32_t kPersonality = kPersonalities + 40 * 3;
+
+  void SetUp() override {
+    PokerDecisionsTest::SetUp();
+    answer = [this](uint32_t address, PPCContext& c) {
+      if (address == kCompare) c.r3 = guest::sign_extend(comparison);
+    };
+    table().current_bet = 12;
+    hand_value = 3;
+    put_u32(kPersonality + 24, 100);  // P+24 always beats draw100
+    put_u32(kPersonality + 0, 100);   // so does P+0
+    put_u32(kPersonality + 32, 2);    // spread row 2
+    seat(2).round_bet = -1;           // the raise test never calls
+  }
+  uint32_t decide() {
+    ctx.r3 = kTable;
+    sub_8245A430(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  void spread(int32_t base_size, int32_t width) {
+    put_u32(kRaiseSpreads + 16, static_cast<uint32_t>(base_size));
+    put_u32(kRaiseSpreads + 20, static_cast<uint32_t>(width));
+  }
+  int32_t comparison = 0;
+};
+
+TEST_F(PokerTableModeDecisionsTest, RaiseDrawsItsSizeAndStopsAtTheCap) {
+  put_u32(kCategoryWeights + 8 * 3, 15);  // style 1, user not best: gate 105
+  table().style = 1;
+  spread(40, 10);
+  for (int round = 0; round < 12; ++round) {
+    for (int k = 0; k < 3; ++k) expected_draw(99);  // early fold, P+24, gate
+    expected_draw(99);                              // P+0
+    expected_draw(119);                             // raise test
+    uint32_t amount = 40;
+    if (expected_draw(2) != 0) amount += expected_draw(10) + expected_draw(10);
+    table().raise_amount = 0;
+    EXPECT_EQ(decide(), 3u);
+    EXPECT_EQ(table().raise_amount, amount) << round;
+  }
+  // Five chips below the cap the raise is five; at the cap it is a call.
+  table().current_bet = 95;
+  EXPECT_EQ(decide(), 3u);
+  EXPECT_EQ(table().raise_amount, 5u);
+  table().current_bet = 100;
+  table().raise_amount = 0;
+  EXPECT_EQ(decide(), 2u);
+  EXPECT_EQ(table().raise_amount, 0u);
+}
+
+TEST_F(PokerTableModeDecisionsTest, RaiseGateFollowsStyleAndUserBest) {
+  put_u32(kCategoryWeights + 8 * 3, 10);
+  spread(7, 0);
+  struct Case {
+    uint32_t style, user_best;
+    int32_t gate;
+  };
+  const Case cases[] = {{1, 0, 70}, {2, 1, 70}, {1, 1, 49}, {2, 0, 49}};
+  for (const Case& c : cases) {
+    table().style = c.style;
+    table().user_best = c.user_best;
+    for (int round = 0; round < 10; ++round) {
+      expected_draw(99);
+      expected_draw(99);
+      const int32_t d = static_cast<int32_t>(expected_draw(99));
+      uint32_t want = 2;
+      if (c.gate > d) {
+        expected_draw(99);
+        expected_draw(119);
+        if (expected_draw(2) != 0) {
+          expected_draw(0);
+          expected_draw(0);
+        }
+        want = 3;
+      }
+      EXPECT_EQ(decide(), want) << "style " << c.style << " best " << c.user_best << " d " << d;
+    }
+  }
+}
+
+TEST_F(PokerTableModeDecisionsTest, EarlyFoldWhenTheUserPressesAndAnotherHandIsBetter) {
+  put_u32(kCategoryWeights + 8 * 3, 0);  // gate 0: the later path calls
+  table().style = 1;
+  table().user_action_word = 110;  // k = 100: the first draw always passes
+  put_u32(kPersonality + 8, 100);
+  struct Case {
+    int32_t comparison, rule_base;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {-1, 0, 4},   // beaten, no rule base: nothing keeps her in
+      {-1, 70, 2},  // beaten, but 70 + 30 keeps her in
+      {0, 0, 2},    // nobody beats her
+  };
+  for (const Case& c : cases) {
+    comparison = c.comparison;
+    put_u32(rule(3) + 8, static_cast<uint32_t>(c.rule_base));
+    calls.clear();
+    EXPECT_EQ(decide(), c.want) << c.comparison << " " << c.rule_base;
+    // Every other player of the three is compared against player 2.
+    const auto compares = calls_to(kCompare);
+    ASSERT_FALSE(compares.empty());
+    EXPECT_EQ(compares[0].r4, 2u);
+    EXPECT_EQ(compares[0].r5, 0u);
+    EXPECT_EQ(compares.size(), c.comparison < 0 ? 1u : 2u);
+  }
+}
+
+TEST_F(PokerTableModeDecisionsTest, HighCardBelowTwelveRaisesOnTheGiveUpTestsFloat) {
+  // The give-up test gets the address of a stack word holding 0.25 and
+  // rewrites it to 0.5: with the scale 100 the hand calls on draws of 50 and up.
+  put_f32(0x823E9434, 0.25f);
+  put_f32(0x821CE4A4, 100.0f);
+  put_u32(kPersonality + 20, 100);
+  spread(7, 0);
+  hand_value = 1;
+  table().current_bet = 11;
+  float seen = 0;
+  answer = [&](uint32_t address, PPCContext& c) {
+    if (address != kGiveUp) return;
+    seen = guest::load_f32(base, guest::r32(c.r6));
+    guest::store_f32(base, guest::r32(c.r6), 0.5f);
+    c.r3 = give_up;
+  };
+  for (int round = 0; round < 12; ++round) {
+    expected_draw(99);  // early fold
+    const uint32_t d = expected_draw(99);
+    uint32_t want = 2;
+    if (50 > d) {
+      expected_draw(99);  // P+20
+      if (expected_draw(2) != 0) {
+        expected_draw(0);
+        expected_draw(0);
+      }
+      want = 3;
+    }
+    EXPECT_EQ(decide(), want) << "draw " << d;
+  }
+  EXPECT_EQ(seen, 0.25f);
+  give_up = 1;
+  EXPECT_EQ(decide(), 4u);
+}
+
 }  // namespace
 }  // namespace velra::test
