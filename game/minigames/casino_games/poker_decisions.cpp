@@ -25,8 +25,6 @@ constexpr uint32_t kPercent = 0x821CE4A4;          // float scaling it to a perc
 // no closing chance of 100 stops there.
 constexpr uint32_t kFoldChancePairs = (kRaiseSizes - kFoldChances) / 8;
 
-enum PokerAction : uint32_t { kCall = 2, kRaise = 3, kFold = 4 };
-
 int32_t s32_at(uint8_t* base, uint32_t address) {
   return static_cast<int32_t>(load_u32(base, address));
 }
@@ -37,6 +35,12 @@ int32_t draw(PPCContext& ctx, uint8_t* base, uint32_t bound_word, int32_t n) {
   ctx.r3 = bound_word;
   sub_8273FAB8(ctx, base);
   return static_cast<int32_t>(r32(ctx.r3));
+}
+
+// The player at the current seat; 4 (nobody) for a seat past the four.
+uint32_t seated_player(const PokerTable& table) {
+  const uint32_t seat = table.current_seat.get();
+  return seat < kPokerSeatCount ? table.seat_players[seat].get() : kEmptySeat;
 }
 
 }  // namespace
@@ -69,9 +73,7 @@ PPC_FUNC_IMPL(__imp__sub_8245A170) {
   const uint32_t bound_word = frame.local(0x50);
   auto t = [&]() -> PokerTable& { return guest::at<PokerTable>(base, table); };
 
-  const uint32_t current_seat = t().current_seat.get();
-  const uint32_t player =
-      current_seat < kPokerSeatCount ? t().seat_players[current_seat].get() : kEmptySeat;
+  const uint32_t player = seated_player(t());
   if (player >= kPokerSeatCount) {
     ctx.r3 = kFold;
     return;
@@ -162,9 +164,7 @@ PPC_FUNC_IMPL(__imp__sub_8245A430) {
   const uint32_t chance_word = frame.local(0x54);
   auto t = [&]() -> PokerTable& { return guest::at<PokerTable>(base, table); };
 
-  const uint32_t current_seat = t().current_seat.get();
-  const uint32_t player =
-      current_seat < kPokerSeatCount ? t().seat_players[current_seat].get() : kEmptySeat;
+  const uint32_t player = seated_player(t());
   if (player >= kPokerSeatCount) {
     ctx.r3 = kFold;
     return;

@@ -45,6 +45,9 @@ enum HandCategory : uint32_t {
   kHandRoyalFlush = 10,
 };
 
+// A player's action in a betting turn (0 = none yet).
+enum PokerAction : uint32_t { kNoAction = 0, kCall = 2, kRaise = 3, kFold = 4 };
+
 // The rank that decides between hands of one category: a rank field 1-13, or
 // 14 for an ace in a high-card hand.
 using HandKey = uint32_t;
