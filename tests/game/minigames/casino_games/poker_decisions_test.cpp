@@ -1,0 +1,377 @@
+// The computer girls' first-round decisions on ordinary tables and the rule
+// percentage they read.
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "platform/kernel/kernel_exports.h"
+#include "poker_table_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kEngine = 0x83DC6870;  // the shared generator
+constexpr uint32_t kScale = 0x823EC090;
+constexpr uint32_t kPositionScore = 0x8245B040;
+constexpr uint32_t kGiveUp = 0x8245BF60;
+constexpr uint32_t kClampedRule = 0x82458188;
+constexpr uint32_t kPersonalities = 0x82D667C0;
+constexpr uint32_t kRules = 0x82D66520;
+constexpr uint32_t kFoldChances = 0x82D666C0;
+constexpr uint32_t kRaiseSizes = 0x82D66720;
+
+class PokerDecisionsTest : public PokerTableTest {
+ protected:
+  void SetUp() override {
+    PokerTableTest::SetUp();
+    for (uint32_t lock : {0x83DC7238u, 0x83AB3938u + 2504, 0x83DC74E0u}) {
+      ctx.r3 = lock;
+      RtlInitializeCriticalSection(ctx, base);
+    }
+    put_f32(kScale, 0x1p-32f);
+    ctx.r3 = kEngine;
+    ctx.r4 = kSeed;
+    sub_824707C0(ctx, base);
+    answer = [this](uint32_t address, PPCContext& c) {
+      if (address == kPositionScore) c.r3 = guest::sign_extend(position);
+      if (address == kGiveUp) c.r3 = give_up;
+      if (address == kClampedRule) c.r3 = clamped_rule;
+    };
+    // Three players; the current seat 1 holds player 2, girl code 3.
+    auto& t = guest::at<game::casino_games::PokerTable>(base, kTable);
+    t.player_count = 3;
+    t.seat_players[0] = 0;
+    t.seat_players[1] = 2;
+    t.seat_players[2] = 1;
+    t.seat_players[3] = 4;
+    t.current_seat = 1;
+    t.current_bet = 11;
+    t.bet_cap = 100;
+    seat(2).girl_code = 3;
+    seat(2).key = 13;
+  }
+  game::casino_games::PokerTable& table() {
+    return guest::at<game::casino_games::PokerTable>(base, kTable);
+  }
+  uint32_t decide() {
+    ctx.r3 = kTable;
+    sub_8245A170(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  // The rule record of category c with three players.
+  static uint32_t rule(uint32_t c) { return kRules + 36 * c + 12; }
+  void fold_chances(std::initializer_list<std::pair<uint32_t, uint32_t>> pairs) {
+    uint32_t a = kFoldChances;
+    for (const auto& [limit, chance] : pairs) {
+      put_u32(a, limit);
+      put_u32(a + 4, chance);
+      a += 8;
+    }
+  }
+  // The draw in [0, n] that the shared generator hands out next.
+  uint32_t expected_draw(uint32_t n) {
+    const uint32_t y = reference();
+    const float t = static_cast<float>(double(y)) * static_cast<float>(double(n + 1));
+    return static_cast<uint32_t>(static_cast<int64_t>(0x1p-32f * t));
+  }
+
+  static constexpr uint32_t kSeed = 20261229;
+  std::mt19937 reference{kSeed};
+  int32_t position = 0;
+  uint32_t give_up = 0, clamped_rule = 0;
+};
+
+TEST_F(PokerDecisionsTest, RulePercentageByKind) {
+  struct Case {
+    int32_t kind, key, expected;
+  };
+  const Case cases[] = {
+      {4, 13, 36}, {4, 14, 38},  {4, 1, 30},  {4, 10, 30},  // t 10, m 2
+      {1, 12, 32}, {2, 12, 31},  {3, 12, 30},               // m 1, t 10, 11, 12
+      {6, 14, 34}, {9, 14, 36},  {7, 13, 39}, {8, 13, 36},  // m 2 and 3
+      {0, 13, 30}, {10, 14, 30},                            // other kinds: the base
+  };
+  for (const Case& c : cases) {
+    put_u32(rule(5), 77);  // the clamped twin's base, not read here
+    put_u32(rule(5) + 4, static_cast<uint32_t>(c.kind));
+    put_u32(rule(5) + 8, 30);
+    ctx.r3 = rule(5);
+    ctx.r4 = static_cast<uint32_t>(c.key);
+    sub_824582B0(ctx, base);
+    EXPECT_EQ(static_cast<int32_t>(guest::r32(ctx.r3)), c.expected)
+        << "kind " << c.kind << " key " << c.key;
+  }
+}
+
+TEST_F(PokerDecisionsTest, OrdinaryTableFoldsByTheScaledChanceAndNeverRaises) {
+  // Rate 30 + 2 * (13 - 10) = 36; q = 1100 / 36 = 30; the first limit above
+  // 30 is 31, chance 70, scaled by (10 - 3) / 10 for a position of -5: 49.
+  hand_value = 3;
+  put_u32(rule(3) + 4, 4);
+  put_u32(rule(3) + 8, 30);
+  position = -5;
+  fold_chances({{30, 40}, {31, 70}, {1000, 100}});
+  table().raise_amount = 123;
+  int folds = 0;
+  for (int round = 0; round < 40; ++round) {
+    const uint32_t d = expected_draw(99);
+    const uint32_t want = 49 > d ? 4u : 2u;
+    EXPECT_EQ(decide(), want) << "draw " << d;
+    folds += want == 4;
+  }
+  EXPECT_GT(folds, 0);
+  EXPECT_LT(folds, 40);
+  EXPECT_EQ(table().raise_amount, 123u);
+  const auto scores = calls_to(kPositionScore);
+  ASSERT_EQ(scores.size(), 40u);
+  EXPECT_EQ(scores[0].r4, 2u);
+  EXPECT_EQ(calls_to(kHandValue)[0].r4, 2u);
+}
+
+TEST_F(PokerDecisionsTest, FoldChanceWalkStopsAtAClosingChance) {
+  put_u32(rule(2) + 8, 110);  // kind 0: rate 110, q = 10
+  hand_value = 2;
+  struct Case {
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    uint32_t chance;  // the chance the decision folds with
+  };
+  const Case cases[] = {
+      {{{5, 60}, {9, 100}, {1000, 10}}, 100},  // no limit above 10 before the closing pair
+      {{{100, 100}, {1000, 10}}, 100},         // a first chance of 100 walks nothing
+      {{{5, 60}, {11, 0}, {1000, 10}}, 0},     // limit 11 is the first above 10
+      {{{10, 60}, {11, 80}, {12, 100}}, 80},   // limit 10 is not above q = 10
+  };
+  for (const Case& c : cases) {
+    for (size_t k = 0; k < c.pairs.size(); ++k) {
+      put_u32(kFoldChances + 8 * k, c.pairs[k].first);
+      put_u32(kFoldChances + 8 * k + 4, c.pairs[k].second);
+    }
+    const uint32_t d = expected_draw(99);
+    EXPECT_EQ(decide(), c.chance > d ? 4u : 2u) << "chance " << c.chance << " draw " << d;
+  }
+}
+
+TEST_F(PokerDecisionsTest, FoldChanceWalkWithoutAClosingPairEndsAtTheTable) {
+  // Every pair below q and no chance of 100: the walk stops at the raise
+  // sizes (the last pair's successor is never read) and folds at 100.
+  put_u32(rule(2) + 8, 1);  // q = 1100
+  hand_value = 2;
+  for (uint32_t a = kFoldChances; a < kRaiseSizes; a += 8) {
+    put_u32(a, 5);
+    put_u32(a + 4, 50);
+  }
+  put_u32(kRaiseSizes, 5000);
+  put_u32(kRaiseSizes + 4, 0);
+  EXPECT_EQ(decide(), 4u);
+}
+
+TEST_F(PokerDecisionsTest, NoPairFoldsWithoutDrawing) {
+  const std::vector<uint8_t> generator(base + kEngine, base + kEngine + 2504);
+  for (const uint32_t c : {0u, 1u}) {
+    hand_value = c;
+    EXPECT_EQ(decide(), 4u) << c;
+  }
+  EXPECT_EQ(std::vector<uint8_t>(base + kEngine, base + kEngine + 2504), generator);
+}
+
+TEST_F(PokerDecisionsTest, SeatOutsideTheTableFolds) {
+  table().current_seat = 3;  // seat word 4: nobody sits there
+  EXPECT_EQ(decide(), 4u);
+  table().current_seat = 4;
+  EXPECT_EQ(decide(), 4u);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(PokerDecisionsTest, LowBetPathRaisesWithinTheCap) {
+  table().current_bet = 2;
+  hand_value = 3;
+  put_u32(kPersonalities + 40 * 3 + 16, 100);  // always passes draw100
+  put_u32(kPersonalities + 40 * 3 + 32, 5);    // x starts at 2
+  clamped_rule = 100;
+  for (uint32_t i = 0; i < 16; ++i) put_u32(kRaiseSizes + 4 * i, 90 + i);
+  for (const uint32_t cap : {200u, 50u, 2u}) {
+    table().bet_cap = cap;
+    table().raise_amount = 0;
+    expected_draw(99);
+    expected_draw(99);
+    const uint32_t x = std::clamp<uint32_t>(2 + expected_draw(5) + expected_draw(5), 4, 12);
+    const uint32_t raise = std::min<uint32_t>(90 + x + 1, cap - 2);
+    EXPECT_EQ(decide(), raise ? 3u : 2u) << "cap " << cap;
+    EXPECT_EQ(table().raise_amount, raise) << "cap " << cap;
+  }
+  const auto rules = calls_to(kClampedRule);
+  ASSERT_EQ(rules.size(), 3u);
+  EXPECT_EQ(rules[0].r3, rule(3));
+  EXPECT_EQ(rules[0].r4, 13u);
+}
+
+TEST_F(PokerDecisionsTest, LowBetPathCallsOrFoldsOtherHands) {
+  table().current_bet = 1;
+  hand_value = 1;
+  give_up = 1;
+  EXPECT_EQ(decide(), 4u);
+  give_up = 0;
+  EXPECT_EQ(decide(), 2u);
+  for (const uint32_t c : {0u, 5u, 10u}) {
+    hand_value = c;
+    EXPECT_EQ(decide(), 2u) << c;
+  }
+  // A pair-based hand passing the personality's chance calls when the
+  // rule's chance is 0.
+  hand_value = 4;
+  put_u32(kPersonalities + 40 * 3 + 16, 100);
+  EXPECT_EQ(decide(), 2u);
+  EXPECT_EQ(calls_to(kClampedRule).size(), 1u);
+  EXPECT_EQ(table().raise_amount, 0u);
+}
+
+class PokerTableModeDecisionsTest : public PokerDecisionsTest {
+ protected:
+  static constexpr uint32_t kCompare = 0x8245F458;
+  static constexpr uint32_t kCategoryWeights = 0x82D669CC;
+  static constexpr uint32_t kRaiseSpreads = 0x82D66A20;
+  static constexpr uint32_t kPersonality = kPersonalities + 40 * 3;
+
+  void SetUp() override {
+    PokerDecisionsTest::SetUp();
+    answer = [this](uint32_t address, PPCContext& c) {
+      if (address == kCompare) c.r3 = guest::sign_extend(comparison);
+    };
+    table().current_bet = 12;
+    hand_value = 3;
+    put_u32(kPersonality + 24, 100);  // P+24 always beats draw100
+    put_u32(kPersonality + 0, 100);   // so does P+0
+    put_u32(kPersonality + 32, 2);    // spread row 2
+    seat(2).round_bet = -1;           // the raise test never calls
+  }
+  uint32_t decide() {
+    ctx.r3 = kTable;
+    sub_8245A430(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  void spread(int32_t base_size, int32_t width) {
+    put_u32(kRaiseSpreads + 16, static_cast<uint32_t>(base_size));
+    put_u32(kRaiseSpreads + 20, static_cast<uint32_t>(width));
+  }
+  int32_t comparison = 0;
+};
+
+TEST_F(PokerTableModeDecisionsTest, RaiseDrawsItsSizeAndStopsAtTheCap) {
+  put_u32(kCategoryWeights + 8 * 3, 15);  // style 1, user not best: gate 105
+  table().style = 1;
+  spread(40, 10);
+  for (int round = 0; round < 12; ++round) {
+    for (int k = 0; k < 3; ++k) expected_draw(99);  // early fold, P+24, gate
+    expected_draw(99);                              // P+0
+    expected_draw(119);                             // raise test
+    uint32_t amount = 40;
+    if (expected_draw(2) != 0) amount += expected_draw(10) + expected_draw(10);
+    table().raise_amount = 0;
+    EXPECT_EQ(decide(), 3u);
+    EXPECT_EQ(table().raise_amount, amount) << round;
+  }
+  // Five chips below the cap the raise is five; at the cap it is a call.
+  table().current_bet = 95;
+  EXPECT_EQ(decide(), 3u);
+  EXPECT_EQ(table().raise_amount, 5u);
+  table().current_bet = 100;
+  table().raise_amount = 0;
+  EXPECT_EQ(decide(), 2u);
+  EXPECT_EQ(table().raise_amount, 0u);
+}
+
+TEST_F(PokerTableModeDecisionsTest, RaiseGateFollowsStyleAndUserBest) {
+  put_u32(kCategoryWeights + 8 * 3, 10);
+  spread(7, 0);
+  struct Case {
+    uint32_t style, user_best;
+    int32_t gate;
+  };
+  const Case cases[] = {{1, 0, 70}, {2, 1, 70}, {1, 1, 49}, {2, 0, 49}};
+  for (const Case& c : cases) {
+    table().style = c.style;
+    table().user_best = c.user_best;
+    for (int round = 0; round < 10; ++round) {
+      expected_draw(99);
+      expected_draw(99);
+      const int32_t d = static_cast<int32_t>(expected_draw(99));
+      uint32_t want = 2;
+      if (c.gate > d) {
+        expected_draw(99);
+        expected_draw(119);
+        if (expected_draw(2) != 0) {
+          expected_draw(0);
+          expected_draw(0);
+        }
+        want = 3;
+      }
+      EXPECT_EQ(decide(), want) << "style " << c.style << " best " << c.user_best << " d " << d;
+    }
+  }
+}
+
+TEST_F(PokerTableModeDecisionsTest, EarlyFoldWhenTheUserPressesAndAnotherHandIsBetter) {
+  put_u32(kCategoryWeights + 8 * 3, 0);  // gate 0: the later path calls
+  table().style = 1;
+  table().user_action_word = 110;  // k = 100: the first draw always passes
+  put_u32(kPersonality + 8, 100);
+  struct Case {
+    int32_t comparison, rule_base;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {-1, 0, 4},   // beaten, no rule base: nothing keeps her in
+      {-1, 70, 2},  // beaten, but 70 + 30 keeps her in
+      {0, 0, 2},    // nobody beats her
+  };
+  for (const Case& c : cases) {
+    comparison = c.comparison;
+    put_u32(rule(3) + 8, static_cast<uint32_t>(c.rule_base));
+    calls.clear();
+    EXPECT_EQ(decide(), c.want) << c.comparison << " " << c.rule_base;
+    // Every other player of the three is compared against player 2.
+    const auto compares = calls_to(kCompare);
+    ASSERT_FALSE(compares.empty());
+    EXPECT_EQ(compares[0].r4, 2u);
+    EXPECT_EQ(compares[0].r5, 0u);
+    EXPECT_EQ(compares.size(), c.comparison < 0 ? 1u : 2u);
+  }
+}
+
+TEST_F(PokerTableModeDecisionsTest, HighCardBelowTwelveRaisesOnTheGiveUpTestsFloat) {
+  // The give-up test gets the address of a stack word holding 0.25 and
+  // rewrites it to 0.5: with the scale 100 the hand calls on draws of 50 and up.
+  put_f32(0x823E9434, 0.25f);
+  put_f32(0x821CE4A4, 100.0f);
+  put_u32(kPersonality + 20, 100);
+  spread(7, 0);
+  hand_value = 1;
+  table().current_bet = 11;
+  float seen = 0;
+  answer = [&](uint32_t address, PPCContext& c) {
+    if (address != kGiveUp) return;
+    seen = guest::load_f32(base, guest::r32(c.r6));
+    guest::store_f32(base, guest::r32(c.r6), 0.5f);
+    c.r3 = give_up;
+  };
+  for (int round = 0; round < 12; ++round) {
+    expected_draw(99);  // early fold
+    const uint32_t d = expected_draw(99);
+    uint32_t want = 2;
+    if (50 > d) {
+      expected_draw(99);  // P+20
+      if (expected_draw(2) != 0) {
+        expected_draw(0);
+        expected_draw(0);
+      }
+      want = 3;
+    }
+    EXPECT_EQ(decide(), want) << "draw " << d;
+  }
+  EXPECT_EQ(seen, 0.25f);
+  give_up = 1;
+  EXPECT_EQ(decide(), 4u);
+}
+
+}  // namespace
+}  // namespace velra::test
