@@ -15,8 +15,6 @@ using namespace game::casino_games;
 constexpr uint32_t kMoneyWordOf = 0x826ED880;
 constexpr uint32_t kStoreMoney = 0x826CAA50;
 constexpr uint32_t kResultRecord = 0x82442290;
-constexpr uint32_t kAddTable = 0x82444E08;
-constexpr uint32_t kAddMoney = 0x82444D90;
 constexpr uint32_t kMoneyWord = 0x83986DA8;  // a character's money word
 constexpr uint32_t kFactor = 0x821CE4A4;
 
@@ -92,17 +90,19 @@ TEST_F(MoneyRulesTest, OnlyThePlayersSeatWithMoneyChangesMoney) {
 }
 
 TEST_F(MoneyRulesTest, StakeMovesFromTheMoneyToTheTableDisplay) {
+  auto& counter = guest::at<MoneyCounter>(base, kMoneyCounter);
+  counter.table_value = 300;
+  counter.table_shown = 300;
+  counter.money_value = 9000;
+  counter.money_shown = 9000;
   show_stake(ctx, base, kTable, 0, 2100);
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].address, kAddTable);
-  EXPECT_EQ(calls[0].r3, kMoneyCounter);
-  EXPECT_EQ(static_cast<int32_t>(calls[0].r4), 2100);
-  EXPECT_EQ(calls[1].address, kAddMoney);
-  EXPECT_EQ(calls[1].r3, kMoneyCounter);
-  EXPECT_EQ(static_cast<int32_t>(calls[1].r4), -2100);
-  calls.clear();
-  show_stake(ctx, base, kTable, 2, 2100);
+  // Both rolls take five frames from the amounts shown.
+  EXPECT_EQ(table_roll(counter), (CounterRoll{2400, 420}));
+  EXPECT_EQ(money_roll(counter), (CounterRoll{6900, -420}));
   EXPECT_TRUE(calls.empty());
+  show_stake(ctx, base, kTable, 2, 2100);
+  EXPECT_EQ(table_roll(counter), (CounterRoll{2400, 420}));
+  EXPECT_EQ(money_roll(counter), (CounterRoll{6900, -420}));
 }
 
 TEST_F(MoneyRulesTest, PayoutDisplayEmptiesTheTableAfterASettledFirstHand) {
@@ -128,14 +128,16 @@ TEST_F(MoneyRulesTest, PayoutDisplayEmptiesTheTableAfterASettledFirstHand) {
     put_u32(kTable + 12 + 5 * 332 + 320, kHandInsurancePaid);  // "hand 5" past the seat's hands
     table().hand = c.current_hand;
     auto& counter = guest::at<MoneyCounter>(base, kMoneyCounter);
+    guest::fill_guest(base, kMoneyCounter, 0, sizeof(MoneyCounter));
     counter.table_value = 650;
-    counter.mode = 0;
+    counter.table_shown = 650;
     show_payout(ctx, base, kTable, 0, 4200);
-    std::vector<int32_t> amounts;
-    for (const TableCall& call : calls_to(kAddTable)) amounts.push_back(int32_t(call.r4));
-    const std::vector<int32_t> expected =
-        c.emptied ? std::vector<int32_t>{-650, 4200} : std::vector<int32_t>{4200};
-    EXPECT_EQ(amounts, expected) << "first result " << c.first_result;
+    // Emptied, the table display rolls from 650 down to 0 and on to the
+    // payout; else the payout joins the 650.
+    const CounterRoll expected =
+        c.emptied ? CounterRoll{4200, (4200 - 650) / 5} : CounterRoll{4850, 4200 / 5};
+    EXPECT_EQ(table_roll(counter), expected) << "first result " << c.first_result;
+    EXPECT_EQ(money_roll(counter), (CounterRoll{0, 0})) << "first result " << c.first_result;
     EXPECT_EQ(counter.mode.get(), c.mode) << "current hand " << c.current_hand;
   }
 }

@@ -53,8 +53,7 @@ TEST_F(SeatTurnsTest, OnlyTheTwoCardTwentyOneOfASeatsOnlyHandIsANatural) {
     hand(0, c.h, c.cards);
     table().hand = static_cast<int32_t>(c.h);
     table().position = static_cast<int32_t>(kPlayerPosition);
-    counter().table_value = kBet;
-    counter().mode = 0;
+    reset_counter(kBet);
     table().prompt_waiting = 0;
     frame();
     const cg::CasinoHand& played = seat(0).hands[c.h];
@@ -62,8 +61,10 @@ TEST_F(SeatTurnsTest, OnlyTheTwoCardTwentyOneOfASeatsOnlyHandIsANatural) {
       EXPECT_EQ(played.result, cg::kHandNatural);
       EXPECT_EQ(seat(0).chips, kChips + kNatural);
       EXPECT_EQ(stored_money(), std::vector<int32_t>{100000 + kNatural});
-      // The table display is emptied, then shows the payout.
-      EXPECT_EQ(amounts_to(kAddTable), (std::vector<int32_t>{-kBet, kNatural}));
+      // The table display is emptied, then shows the payout (without the
+      // emptying it would roll to kBet + kNatural): a five-frame roll from
+      // the bet shown.
+      EXPECT_EQ(table_roll(), (CounterRoll{kNatural, (kNatural - kBet) / 5}));
       EXPECT_EQ(counter().mode, 1);
       EXPECT_EQ(table().position, 3);
       EXPECT_EQ(cg::display_kind(played.display), cg::kDisplayFade);
@@ -106,6 +107,7 @@ TEST_F(SeatTurnsTest, AHardTwentyOneEndsTheHandASoftOneAsksForADecision) {
 }
 
 TEST_F(SeatTurnsTest, ADoubledHandTakesOneCardWithoutAWaitThenEnds) {
+  reset_counter(kBet);
   hand(0, 0, {5, 6});
   shoe({9, 2});
   press(kAccept);  // double, held for the next frames
@@ -121,8 +123,9 @@ TEST_F(SeatTurnsTest, ADoubledHandTakesOneCardWithoutAWaitThenEnds) {
   EXPECT_EQ(seat(0).chips, kChips - kBet);
   EXPECT_EQ(stored_money(), std::vector<int32_t>{100000 - kBet});
   EXPECT_EQ(calls_to(kResultRecord).size(), 1u);
-  EXPECT_EQ(amounts_to(kAddTable), std::vector<int32_t>{kBet});
-  EXPECT_EQ(amounts_to(kAddMoney), std::vector<int32_t>{-kBet});
+  // The second stake moves from the money to the table display.
+  EXPECT_EQ(table_roll(), (CounterRoll{2 * kBet, kBet / 5}));
+  EXPECT_EQ(money_roll(), (CounterRoll{-kBet, -kBet / 5}));
 
   frame();
   EXPECT_EQ(seat(0).hands[0].card_count, 3);
@@ -260,6 +263,7 @@ TEST_F(SeatTurnsTest, TheNeighboursRemarkOnThePlayersBustNeedsAllFiveConditions)
 }
 
 TEST_F(SeatTurnsTest, ASplitFormsTwoHandsAndMovesTheLaterHandOn) {
+  reset_counter(kBet);
   seat(0).hands_in_play = 2;
   cg::CasinoHand& pair = hand(0, 0, {8, 8});
   pair.cards[0].suit = 0;
@@ -290,8 +294,9 @@ TEST_F(SeatTurnsTest, ASplitFormsTwoHandsAndMovesTheLaterHandOn) {
   EXPECT_EQ(table().wait, 20);
   EXPECT_EQ(s.chips, kChips - kBet);
   EXPECT_EQ(stored_money(), std::vector<int32_t>{100000 - kBet});
-  EXPECT_EQ(amounts_to(kAddTable), std::vector<int32_t>{kBet});
-  EXPECT_EQ(amounts_to(kAddMoney), std::vector<int32_t>{-kBet});
+  // The new hand's stake moves from the money to the table display once.
+  EXPECT_EQ(table_roll(), (CounterRoll{2 * kBet, kBet / 5}));
+  EXPECT_EQ(money_roll(), (CounterRoll{-kBet, -kBet / 5}));
 }
 
 TEST_F(SeatTurnsTest, SplitAcesKeepTheirAceWords) {
@@ -334,7 +339,7 @@ TEST_F(SeatTurnsTest, SplitHandsTakeTheirSecondCardsBeforeAnyDecision) {
 
 TEST_F(SeatTurnsTest, ASurrenderRefundsHalfTheBetAndMovesOn) {
   hand(0, 0, {10, 6});
-  counter().table_value = kBet;
+  reset_counter(kBet);
   press(kDecline);
   frame();
   const cg::CasinoHand& given_up = seat(0).hands[0];
@@ -343,7 +348,8 @@ TEST_F(SeatTurnsTest, ASurrenderRefundsHalfTheBetAndMovesOn) {
   EXPECT_EQ(seat(0).chips, kChips + kHalf);
   EXPECT_EQ(stored_money(), std::vector<int32_t>{100000 + kHalf});
   EXPECT_TRUE(calls_to(kResultRecord).empty());
-  EXPECT_EQ(amounts_to(kAddTable), (std::vector<int32_t>{-kBet, kHalf}));
+  // The table display is emptied, then shows the refund.
+  EXPECT_EQ(table_roll(), (CounterRoll{kHalf, (kHalf - kBet) / 5}));
   EXPECT_EQ(table().position, 3);
 
   // A computer character's surrender comes with its comment.

@@ -84,12 +84,12 @@ TEST_F(TableBettingTest, BettingButtons) {
     EXPECT_EQ(bet_frame(), row.result) << index;
     EXPECT_EQ(table().prompt_waiting, 1) << index;
     EXPECT_EQ(table().bet_units, row.units_after) << index;
-    const std::vector<int32_t> shown =
-        row.raised ? std::vector<int32_t>{kStake} : std::vector<int32_t>{};
-    const std::vector<int32_t> taken =
-        row.raised ? std::vector<int32_t>{-kStake} : std::vector<int32_t>{};
-    EXPECT_EQ(amounts(kTableDisplayAdd), shown) << index;
-    EXPECT_EQ(amounts(kMoneyDisplayAdd), taken) << index;
+    // A raise moves one unit from the money to the table display, in five
+    // frames (7 is no chip value).
+    const CounterRoll shown = row.raised ? CounterRoll{kStake, kStake / 5} : CounterRoll{0, 0};
+    const CounterRoll taken = row.raised ? CounterRoll{-kStake, -kStake / 5} : CounterRoll{0, 0};
+    EXPECT_EQ(table_roll(), shown) << index;
+    EXPECT_EQ(money_roll(), taken) << index;
     EXPECT_EQ(table().state, row.dealt ? kTableDeal : kTableBetting) << index;
     EXPECT_EQ(sound.cues(), row.dealt ? std::vector<uint32_t>{kDealSound} : std::vector<uint32_t>{})
         << index;
@@ -130,8 +130,8 @@ TEST_F(TableBettingTest, DealStartTakesTheStakes) {
   EXPECT_EQ(money(), 1000 - 21);
   ASSERT_EQ(calls_to(kResultRecord).size(), 1u);
   EXPECT_EQ(calls_to(kResultRecord)[0].r3, kCasinoBlock);
-  EXPECT_TRUE(calls_to(kTableDisplayAdd).empty());
-  EXPECT_TRUE(calls_to(kMoneyDisplayAdd).empty());
+  EXPECT_EQ(table_roll(), (CounterRoll{0, 0}));
+  EXPECT_EQ(money_roll(), (CounterRoll{0, 0}));
   EXPECT_EQ(table().dealer.card_count, 0);
   EXPECT_EQ(table().dealer.result, kHandOpen);
   EXPECT_EQ(table().hole_card_hidden, 1);

@@ -21,7 +21,7 @@ class TableInsuranceTest : public TablePlayTest {
     table().dealer.cards[1].points = 6;
     table().dealer.card_count = 2;
     table().hole_card_hidden = 1;
-    counter().table_value = kBet;
+    reset_counter(kBet);
   }
   void frame() {
     ctx.r3 = kTable;
@@ -34,22 +34,29 @@ class TableInsuranceTest : public TablePlayTest {
 };
 
 TEST_F(TableInsuranceTest, ThePlayersAnswerMovesChipsAndDisplaysMoneyOnlyWithMoneyAtStake) {
-  const struct {
+  struct Case {
     const char* name;
     std::initializer_list<int32_t> cards;
     bool without_money;
     int32_t chips;
-    std::vector<int32_t> table_amounts, money_amounts, stored;
+    CounterRoll table, money;
+    std::vector<int32_t> stored;
     int32_t result, insured;
-  } cases[] = {
-      {"insurance", {10, 7}, false, kChips - kHalf, {kHalf}, {-kHalf}, {100000 - kHalf}, 0, 1},
-      {"insurance without money", {10, 7}, true, kChips - kHalf, {kHalf}, {-kHalf}, {}, 0, 1},
+  };
+  // The stake joins the bet on the table; even money empties the table
+  // display first (else it would roll to kBet + kEvenMoney) and leaves the
+  // money display alone.
+  constexpr CounterRoll kStaked{kBet + kHalf, kHalf / 5}, kStakeTaken{-kHalf, -kHalf / 5};
+  constexpr CounterRoll kEvenMoneyShown{kEvenMoney, (kEvenMoney - kBet) / 5};
+  const Case cases[] = {
+      {"insurance", {10, 7}, false, kChips - kHalf, kStaked, kStakeTaken, {100000 - kHalf}, 0, 1},
+      {"insurance without money", {10, 7}, true, kChips - kHalf, kStaked, kStakeTaken, {}, 0, 1},
       {"even money",
        {1, 10},
        false,
        kChips + kEvenMoney,
-       {-kBet, kEvenMoney},
-       {},
+       kEvenMoneyShown,
+       {0, 0},
        {100000 + kEvenMoney},
        cg::kHandEvenMoney,
        0},
@@ -57,8 +64,8 @@ TEST_F(TableInsuranceTest, ThePlayersAnswerMovesChipsAndDisplaysMoneyOnlyWithMon
        {1, 10},
        true,
        kChips + kEvenMoney,
-       {-kBet, kEvenMoney},
-       {},
+       kEvenMoneyShown,
+       {0, 0},
        {},
        cg::kHandEvenMoney,
        0},
@@ -66,6 +73,7 @@ TEST_F(TableInsuranceTest, ThePlayersAnswerMovesChipsAndDisplaysMoneyOnlyWithMon
   for (const auto& c : cases) {
     guest::fill_guest(base, cg::seat_address(kTable, 0), 0, sizeof(cg::CasinoSeat));
     calls.clear();
+    reset_counter(kBet);
     sit(0, kPlayerPosition, 0);
     seat(0).is_player = 1;
     hand(0, 0, c.cards);
@@ -74,8 +82,8 @@ TEST_F(TableInsuranceTest, ThePlayersAnswerMovesChipsAndDisplaysMoneyOnlyWithMon
     press(kAccept);
     frame();
     EXPECT_EQ(seat(0).chips, c.chips) << c.name;
-    EXPECT_EQ(amounts_to(kAddTable), c.table_amounts) << c.name;
-    EXPECT_EQ(amounts_to(kAddMoney), c.money_amounts) << c.name;
+    EXPECT_EQ(table_roll(), c.table) << c.name;
+    EXPECT_EQ(money_roll(), c.money) << c.name;
     EXPECT_EQ(stored_money(), c.stored) << c.name;
     EXPECT_EQ(calls_to(kResultRecord).size(), c.insured && !c.without_money ? 1u : 0u) << c.name;
     EXPECT_EQ(seat(0).hands[0].result, c.result) << c.name;
@@ -146,7 +154,7 @@ TEST_F(TableInsuranceTest, AComputerAnswerActsInTheFrameAfterItIsDrawn) {
     EXPECT_EQ(table().position, 1);
   }
   EXPECT_TRUE(calls_to(kStoreMoney).empty());  // a computer seat's chips only
-  EXPECT_TRUE(calls_to(kAddTable).empty());
+  EXPECT_EQ(table_roll(), (CounterRoll{kBet, 0}));
 }
 
 TEST_F(TableInsuranceTest, EmptyPositionsAndDeclinesMoveOnAWaitHoldsEverything) {
@@ -185,7 +193,8 @@ TEST_F(TableInsuranceTest, ADealerBlackjackPaysTheInsuranceOfOpenHandsAndSettles
   EXPECT_EQ(seat(0).hands[0].result, cg::kHandInsurancePaid);
   EXPECT_EQ(seat(0).chips, kChips + kInsurancePaid);
   EXPECT_EQ(stored_money(), std::vector<int32_t>{100000 + kInsurancePaid});
-  EXPECT_EQ(amounts_to(kAddTable), (std::vector<int32_t>{-kBet, kInsurancePaid}));
+  // The table display is emptied, then shows the insurance paid.
+  EXPECT_EQ(table_roll(), (CounterRoll{kInsurancePaid, (kInsurancePaid - kBet) / 5}));
   EXPECT_EQ(counter().mode, 3);
   // Even money taken keeps its result through the settlement and is not
   // paid again; the open hand is settled against the dealer's 21 at once.
@@ -208,7 +217,7 @@ TEST_F(TableInsuranceTest, WithoutADealerBlackjackNothingIsPaidAndTheTurnsBegin)
   EXPECT_EQ(table().hole_card_hidden, 1);
   EXPECT_EQ(seat(0).hands[0].result, cg::kHandOpen);
   EXPECT_EQ(seat(0).chips, kChips);
-  EXPECT_TRUE(calls_to(kAddTable).empty());
+  EXPECT_EQ(table_roll(), (CounterRoll{kBet, 0}));
   // The turns start afresh: the idle talk has no last talker.
   EXPECT_EQ(table().last_idle_talker, 4);
   EXPECT_EQ(table().idle_frames, 0);

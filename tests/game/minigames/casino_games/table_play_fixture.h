@@ -13,6 +13,7 @@
 
 #include "minigames/casino_games/display_handles.h"
 #include "minigames/casino_games/table_decisions.h"
+#include "table_run_fixture.h"
 #include "table_seats_fixture.h"
 
 namespace velra::test {
@@ -21,7 +22,6 @@ class TablePlayTest : public TableSeatsTest {
  protected:
   static constexpr uint32_t kMoneyService = 0x826ED880, kStoreMoney = 0x826CAA50;
   static constexpr uint32_t kResultRecord = 0x82442290;
-  static constexpr uint32_t kAddTable = 0x82444E08, kAddMoney = 0x82444D90;
   static constexpr uint32_t kRelation = 0x826B9F98;
   static constexpr uint32_t kMoneyWord = 0x83986DA8;  // the current character's money word
   static constexpr uint32_t kPadButtons = 0x839848D8 + 8;
@@ -146,12 +146,6 @@ class TablePlayTest : public TableSeatsTest {
   void press(uint32_t buttons) { put_u32(kPadButtons, buttons); }
   int32_t money() const { return static_cast<int32_t>(u32(kMoneyWord)); }
 
-  // r4 of every call to `address`, in order (the money counter's amounts).
-  std::vector<int32_t> amounts_to(uint32_t address) const {
-    std::vector<int32_t> out;
-    for (const SeatCall& c : calls_to(address)) out.push_back(static_cast<int32_t>(c.r4));
-    return out;
-  }
   // r3 of the money stores: the sums handed to the clamp and store.
   std::vector<int32_t> stored_money() const {
     std::vector<int32_t> out;
@@ -160,6 +154,14 @@ class TablePlayTest : public TableSeatsTest {
   }
 
   cg::MoneyCounter& counter() { return guest::at<cg::MoneyCounter>(base, cg::kMoneyCounter); }
+  // The money panel at rest, showing `table_value` on the table.
+  void reset_counter(int32_t table_value) {
+    guest::fill_guest(base, cg::kMoneyCounter, 0, sizeof(cg::MoneyCounter));
+    counter().table_value = table_value;
+    counter().table_shown = table_value;
+  }
+  CounterRoll table_roll() { return velra::test::table_roll(counter()); }
+  CounterRoll money_roll() { return velra::test::money_roll(counter()); }
 
   uint32_t relation = 0;
 };

@@ -3,7 +3,7 @@
 // character's money word, the engine generator with queued draws, a ready
 // sound manager, comment lines for the computer seats, and a trace of the
 // routines not yet translated that the round calls (the money word's address
-// is answered; the money counter, banners and result record are observed).
+// is answered; the banners and result record are observed).
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,6 @@ using namespace velra::game::casino_games;
 
 // Routines the round calls that are not translated yet.
 constexpr uint32_t kMoneyWordOf = 0x826ED880;
-constexpr uint32_t kTableDisplayAdd = 0x82444E08;
-constexpr uint32_t kMoneyDisplayAdd = 0x82444D90;
 constexpr uint32_t kResultRecord = 0x82442290;
 constexpr uint32_t kWinBanner = 0x824457E8, kLoseBanner = 0x82445958, kPushBanner = 0x82445A28;
 constexpr uint32_t kSurrenderBanner = 0x82445AF8, kInsuranceBanner = 0x82445BC8;
@@ -162,6 +160,8 @@ class TableRoundTest : public TableRunTest {
   CasinoTableState& table() { return guest::at<CasinoTableState>(base, kCasinoTable); }
   CasinoSeat& seat(uint32_t s) { return table().seats[s]; }
   MoneyCounter& counter() { return guest::at<MoneyCounter>(base, kMoneyCounter); }
+  CounterRoll table_roll() { return velra::test::table_roll(counter()); }
+  CounterRoll money_roll() { return velra::test::money_roll(counter()); }
 
   // Fills a hand with cards of these point values.
   static void fill(CasinoHand& hand, std::initializer_list<int32_t> points) {
@@ -207,12 +207,6 @@ class TableRoundTest : public TableRunTest {
     return x;
   }
 
-  // The amounts added to the table (or money) display, in order.
-  std::vector<int32_t> amounts(uint32_t address) const {
-    std::vector<int32_t> out;
-    for (const auto& c : calls_to(address)) out.push_back(static_cast<int32_t>(c.r4));
-    return out;
-  }
   SoundProbe sound{ctx, base};
 
   int32_t money() const { return static_cast<int32_t>(u32(kMoneyWord)); }

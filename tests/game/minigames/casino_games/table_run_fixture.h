@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "game_test.h"
@@ -17,6 +18,22 @@ struct TableCall {
   uint32_t address;
   uint32_t r3, r4, r5, r6, r7, r8, r9;
 };
+
+// One counter of the money panel: the target a change left and the step of
+// the roll it started.
+struct CounterRoll {
+  int32_t value, step;
+  bool operator==(const CounterRoll&) const = default;
+  friend std::ostream& operator<<(std::ostream& os, const CounterRoll& r) {
+    return os << "{value " << r.value << ", step " << r.step << "}";
+  }
+};
+inline CounterRoll table_roll(const game::casino_games::MoneyCounter& c) {
+  return {c.table_value, c.table_step};
+}
+inline CounterRoll money_roll(const game::casino_games::MoneyCounter& c) {
+  return {c.money_value, c.money_step};
+}
 
 class TableRunTest : public GameTest {
  protected:

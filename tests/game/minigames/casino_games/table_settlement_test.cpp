@@ -84,10 +84,9 @@ TEST_F(TableSettlementTest, OpenHandAgainstTheDealer) {
     EXPECT_EQ(seat(0).chips, kChips + row.paid) << index;
     EXPECT_EQ(money(), kMoney + row.paid) << index;
     EXPECT_EQ(seat(0).mood, kMood + row.mood) << index;
-    // The bet shown leaves the table display; a payout comes onto it.
-    std::vector<int32_t> shown = {-kBet};
-    if (row.paid != 0) shown.push_back(row.paid);
-    EXPECT_EQ(amounts(kTableDisplayAdd), shown) << index;
+    // The bet shown leaves the table display; a payout comes onto it (kept
+    // the bet would give kBet more), rolling in five frames from 0 shown.
+    EXPECT_EQ(table_roll(), (CounterRoll{row.paid, row.paid / 5})) << index;
     // A lost hand scatters: the record of the player's position 2, hand 0.
     EXPECT_EQ(restarted(scatter_record(2, 0)), row.result == kHandLost) << index;
     if (row.result == kHandLost) {
@@ -145,7 +144,7 @@ TEST_F(TableSettlementTest, HandsEndedEarlierAreNotPaidAgain) {
   }
   EXPECT_EQ(money(), kMoney);
   // The natural's payout stays on the table display; no seat is open to comment.
-  EXPECT_TRUE(calls_to(kTableDisplayAdd).empty());
+  EXPECT_EQ(table_roll(), (CounterRoll{kBet, 0}));
   EXPECT_TRUE(spoken().empty());
   EXPECT_EQ(words_drawn(), 0u);
   EXPECT_EQ(banners(), std::vector<uint32_t>{kWinBanner});
@@ -166,7 +165,7 @@ TEST_F(TableSettlementTest, PlayersMoneyStaysInBounds) {
     settle();
     EXPECT_EQ(money(), row.end) << row.start;
     EXPECT_EQ(seat(0).chips, kChips + kWin);
-    EXPECT_EQ(amounts(kTableDisplayAdd), (std::vector<int32_t>{-kBet, kWin}));
+    EXPECT_EQ(table_roll(), (CounterRoll{kWin, kWin / 5}));
     EXPECT_EQ(u32(kFirstMoneyWord), 0u);
   }
 }

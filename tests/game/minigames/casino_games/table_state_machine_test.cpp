@@ -14,8 +14,6 @@ namespace {
 
 using namespace game::casino_games;
 
-constexpr uint32_t kCounterStep = 0x82444968, kCounterDraw = 0x82444A50;
-constexpr uint32_t kAddTable = 0x82444E08, kAddMoney = 0x82444D90;
 constexpr uint32_t kBetting = 0x82433138, kDeal = 0x82433598, kInsurance = 0x82433740;
 constexpr uint32_t kTurns = 0x82433CD0, kDealerTurn = 0x82435280;
 constexpr uint32_t kBanner = 0x82445D68, kMoneyWordOf = 0x826ED880;
@@ -59,15 +57,15 @@ TEST_F(TableStateTest, StateAboveTenRunsNoHandlerButTheFrameGoesOn) {
     table().prompt_waiting = 1;
     put_u32(kPanelTextWord, 0x5A5A5A5A);
     presentation().state_copy = 77;
+    // A rolling table amount: the money panel's frame step moves it on.
+    money_counter().table_value = 90;
+    money_counter().table_shown = 30;
+    money_counter().table_step = 20;
     EXPECT_EQ(frame(), 0u);
     EXPECT_EQ(bytes(kTable, sizeof(CasinoTableState)), before) << state;
     EXPECT_EQ(u32(kPanelTextWord), kEmptyPromptText) << "the prompt line ran";
-    EXPECT_EQ(
-        order_of({kBetting, kDeal, kInsurance, kTurns, kDealerTurn, kCounterStep, kCounterDraw}),
-        (std::vector<uint32_t>{kCounterStep, kCounterDraw}))
-        << state;
-    EXPECT_EQ(first_call_to(kCounterStep).r3, kMoneyCounter);
-    EXPECT_EQ(first_call_to(kCounterDraw).r3, kMoneyCounter);
+    EXPECT_TRUE(order_of({kBetting, kDeal, kInsurance, kTurns, kDealerTurn}).empty()) << state;
+    EXPECT_EQ(money_counter().table_shown.get(), 50) << state;
     EXPECT_EQ(presentation().state_copy.get(), state);
   }
 }
@@ -130,17 +128,12 @@ TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
   };
   // Every routine not yet translated answers r3 = 1; only the betting
   // state's result is the leave request.
-  int32_t tick_at_counter_draw = -1;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    c.r3 = 1;
-    if (address == kCounterDraw) tick_at_counter_draw = presentation().values[0].tick;
-  };
+  answer = [&](uint32_t, PPCContext& c, uint8_t*) { c.r3 = 1; };
   mark_presentation();
   put_u32(kPadPressed, kLeaveButton);
   table().state = kTableBetting;
   table().bet_units = 0;
   EXPECT_EQ(frame(), 1u);
-  EXPECT_EQ(tick_at_counter_draw, 10) << "the resets follow the money counter";
   // The portraits are laid out again from the seats and positions, then all
   // shown; the collect count ends.
   const int32_t characters[] = {5, 254, 3, 4, 6};
@@ -177,40 +170,34 @@ TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
 
 TEST_F(TableStateTest, CollectMovesAPositiveTableAmountToTheMoneyDisplay) {
   struct Case {
-    int32_t shown, after_money;
-    std::vector<uint32_t> order;
-    int32_t taken;
+    int32_t shown;
+    CounterRoll table, money;
   };
-  // The amount is read again after the money display took it.
+  // A positive amount goes to the money display; the table display is
+  // emptied in every case, each roll in five frames from what is shown.
   const Case cases[] = {
-      {650, 400, {kAddMoney, kAddTable}, -400},
-      {0, 0, {kAddTable}, 0},
-      {-30, -30, {kAddTable}, 30},
+      {650, {0, -650 / 5}, {9650, 650 / 5}},
+      {0, {0, 0}, {9000, 0}},
+      {-30, {0, 30 / 5}, {9000, 0}},
   };
   for (const Case& c : cases) {
     calls.clear();
-    int32_t departing_at_add = 0;
-    answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-      if (address == kAddMoney) money_counter().table_value = c.after_money;
-      if (address == kAddTable) departing_at_add = table().departing_seat;
-    };
     table().state = kTableCollect;
     table().wait = 0;
     table().departing_seat = 3;
+    guest::fill_guest(base, kMoneyCounter, 0, sizeof(MoneyCounter));
     money_counter().table_value = c.shown;
+    money_counter().table_shown = c.shown;
+    money_counter().money_value = 9000;
+    money_counter().money_shown = 9000;
     money_counter().mode = 1;
     presentation().collect_count = 6;
     presentation().collecting = 0;
     frame();
-    EXPECT_EQ(order_of({kAddMoney, kAddTable}), c.order) << c.shown;
-    if (c.shown > 0) {
-      EXPECT_EQ(int32_t(first_call_to(kAddMoney).r4), c.shown);
-    }
-    EXPECT_EQ(int32_t(first_call_to(kAddTable).r4), c.taken) << c.shown;
-    EXPECT_EQ(first_call_to(kAddTable).r3, kMoneyCounter);
+    EXPECT_EQ(table_roll(money_counter()), c.table) << c.shown;
+    EXPECT_EQ(money_roll(money_counter()), c.money) << c.shown;
     // Then the departures are chosen: nobody of the empty table leaves and
     // the money counter takes the departure mode.
-    EXPECT_EQ(departing_at_add, 3);
     EXPECT_EQ(table().departing_seat.get(), kNobodyLeaves);
     EXPECT_EQ(money_counter().mode.get(), 4);
     EXPECT_EQ(table().wait.get(), 10);
@@ -223,8 +210,10 @@ TEST_F(TableStateTest, CollectMovesAPositiveTableAmountToTheMoneyDisplay) {
   table().wait = 2;
   table().departing_seat = 3;
   money_counter().table_value = 650;
+  money_counter().money_value = 9000;
   frame();
-  EXPECT_TRUE(order_of({kAddMoney, kAddTable}).empty());
+  EXPECT_EQ(money_counter().table_value.get(), 650);
+  EXPECT_EQ(money_counter().money_value.get(), 9000);
   EXPECT_EQ(table().departing_seat.get(), 3);
   EXPECT_EQ(table().state.get(), kTableCollect);
 }
