@@ -278,6 +278,10 @@ TEST_F(SprintStartPhases, TheRaceStartDrawsTheComputersReactionAndDive) {
   p.first_countdown_min = 20;
   p.first_countdown_max = 26;
   p.dive_distance_base = 3.0f;
+  // The record after the two runners looks like a computer runner: it is
+  // not one of the race's runners and draws nothing.
+  runner_at(2).computer_flag = 1;
+  runner_at(2).profile_pointer = kProfile;
   const struct { float chance; } cases[] = {{0.0f}, {2.0f}};
   for (const auto& c : cases) {
     p.dive_chance = c.chance;
@@ -287,6 +291,7 @@ TEST_F(SprintStartPhases, TheRaceStartDrawsTheComputersReactionAndDive) {
     EXPECT_EQ(runner_at(1).dive_armed, (c.chance - d.f1) > 0.5 ? 1u : 0u);
     EXPECT_EQ(runner_at(1).dive_distance, static_cast<float>(std::fma(d.f2, 0.5, 3.0)));
   }
+  EXPECT_EQ(runner_at(2).press_countdown, 0u);
   EXPECT_EQ(state().message_request, kMessageGo);
   EXPECT_EQ(state().message_timer, 2.0f);
   EXPECT_EQ(state().second_timer, kRunDryLimit);
