@@ -79,9 +79,6 @@ TEST_F(CardRowsTest, PlacementScalesTiltsFacesAndPlacesTheCard) {
   sub_8243F680(ctx, base);
 
   ASSERT_EQ(u32(kCount), 6u);
-  ASSERT_EQ(screen_points.size(), 2u);
-  EXPECT_EQ(screen_points[0], vec(kFacingPoint));
-  EXPECT_EQ(screen_points[1], screen);
   const uint32_t placed = item(5);
   EXPECT_EQ(u32(placed + 64), model(1, 2, 11));
   EXPECT_EQ(f32(placed + 72), 1.0f);  // fade count 0: the unit exactly
@@ -140,7 +137,6 @@ TEST_F(CardRowsTest, AnEmptyRowDrawsNothing) {
   ctx.r5 = kLayout;
   sub_8243F988(ctx, base);
   EXPECT_EQ(u32(kCount), 0u);
-  EXPECT_TRUE(screen_points.empty());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// For the tests of the card presentation: the screen-to-world mapping of the
-// casino is not translated yet, so the fixture answers it with a known affine
-// map and records the screen points it was asked for. The scalar sine and
-// cosine constants are placed so that the rotation builders work.
+// For the tests of the card presentation: the display size, the device
+// coordinate constants and a camera matrix are placed so that the
+// screen-to-world mapping gives a known affine map (world_of). The scalar sine
+// and cosine constants are placed so that the rotation builders work.
 #pragma once
 
 #include <array>
@@ -9,22 +9,23 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "trig_constants.h"
 
 namespace velra::test {
 
 using Vec = std::array<float, 4>;
 
-// The world point the fixture gives for a screen point.
-inline Vec world_of(const Vec& s) { return {s[0] / 2 + 1, s[1] / 4 - 3, s[2] + 10, s[3]}; }
+// The world point the fixture's camera gives for a screen point (w is 1).
+inline Vec world_of(const Vec& s) { return {s[0] / 2 + 1, s[1] / 4 - 3, s[2] + 10, 1}; }
 
 class CardSceneTest : public GameTest {
  protected:
-  static constexpr uint32_t kScreenToWorld = 0x82445558;
   static constexpr uint32_t kFacingPoint = 0x8228B310;
   static constexpr uint32_t kEye = 0x839BC290;
   static constexpr uint32_t kRest = 0x823E9434;
+  static constexpr uint32_t kDisplayWidth = 0x83DC8680, kDisplayHeight = 0x83DC8684;
+  static constexpr uint32_t kCoordinateScale = 0x821CE4A4, kOne = 0x82063DE0;
+  static constexpr uint32_t kDepthOffset = 0x8228BBA8, kCamera = 0x839BC250;
 
   void SetUp() override {
     GameTest::SetUp();
@@ -32,19 +33,33 @@ class CardSceneTest : public GameTest {
     put_f32(kRest, 0.0f);
     put_vec(kFacingPoint, {640, 360, 0.5f, 1});
     put_vec(kEye, {3, 12, -40, 1});
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kScreenToWorld) {
-        others.push_back(address);
-        return;
-      }
-      const Vec s = vec_of(c.v[1]);
-      screen_points.push_back(s);
-      set_v(c, 1, world_of(s));
-    });
+    put_u32(kDisplayWidth, 1024);
+    put_u32(kDisplayHeight, 512);
+    put_f32(kCoordinateScale, 2.0f);
+    put_f32(kOne, 1.0f);
+    put_f32(kDepthOffset, 0.5f);
+    place_camera();
   }
-  void TearDown() override {
-    game::set_unbuilt_observer(nullptr);
-    GameTest::TearDown();
+
+  // The camera matrix M whose inverse A maps the device point of the placed
+  // display size and constants to world_of: a device point (X, Y, Z, one)
+  // comes from x = (X + one) w / k, y = (one - Y) h / k, z = Z - offset, so A
+  // is diagonal plus a translation row, and so is M. With the fixture's
+  // powers of two every element of M is exact in single precision. A fixture
+  // that places other constants calls this again.
+  void place_camera() {
+    const double w = u32(kDisplayWidth), h = u32(kDisplayHeight);
+    const double k = f32(kCoordinateScale), one = f32(kOne), offset = f32(kDepthOffset);
+    const double ax = w / (2 * k), bx = one * w / (2 * k) + 1;
+    const double ay = -h / (4 * k), by = one * h / (4 * k) - 3;
+    const double bz = 10 - offset;
+    // A = diag(ax, ay, 1, 1 / one) with row 3 (bx, by, bz) / one: its
+    // inverse has the diagonal inverted and row 3 (-bx / ax, -by / ay, -bz).
+    const std::array<Vec, 4> m = {Vec{static_cast<float>(1 / ax), 0, 0, 0},
+                                  Vec{0, static_cast<float>(1 / ay), 0, 0}, Vec{0, 0, 1, 0},
+                                  Vec{static_cast<float>(-bx / ax), static_cast<float>(-by / ay),
+                                      static_cast<float>(-bz), static_cast<float>(one)}};
+    for (uint32_t r = 0; r < 4; ++r) put_vec(kCamera + 16 * r, m[r]);
   }
 
   static Vec vec_of(const guest::v128& v) {
@@ -71,9 +86,6 @@ class CardSceneTest : public GameTest {
     ctx = saved;
     return {vec(kScratch), vec(kScratch + 16), vec(kScratch + 32), vec(kScratch + 48)};
   }
-
-  std::vector<Vec> screen_points;
-  std::vector<uint32_t> others;
 };
 
 }  // namespace velra::test

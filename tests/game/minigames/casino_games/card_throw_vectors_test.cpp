@@ -100,8 +100,6 @@ TEST_F(CardThrowTest, SpinDrawsCoinThenOneFractionForAllLanes) {
 TEST_F(CardThrowTest, FacingMatrixLooksFromTheEyeAtTheWorldPointUnderTheScreenPoint) {
   ctx.r3 = kOut;
   sub_82437E98(ctx, base);
-  ASSERT_EQ(screen_points.size(), 1u);
-  EXPECT_EQ(screen_points[0], vec(kFacingPoint));
   const std::array<Vec, 4> want = facing_toward(world_of(vec(kFacingPoint)));
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(vec(kOut + 16 * i), want[i]) << "row " << i;
 }

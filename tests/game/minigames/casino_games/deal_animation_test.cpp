@@ -48,6 +48,7 @@ class DealAnimationTest : public HandRowsTest {
     put_u32(0x83DC8684, 480);
     put_f32(0x821CFF04, 2.0f);  // display fraction to effect units
     put_f32(0x820021F0, 0.0f);  // no spread: a spark starts at the burst's centre
+    place_camera();             // for this display size
   }
 
   // Each spark pool with one free node (its first) and nothing in use.
@@ -91,7 +92,6 @@ class DealAnimationTest : public HandRowsTest {
     put_u32(kItemCount, 0);
     set_up_drawn_2d_world(base);
     put_f32(0x820021F0, 0.0f);
-    screen_points.clear();
   }
   void counter(uint32_t slot, int32_t c) { put_u32(record(slot), static_cast<uint32_t>(c)); }
 
@@ -188,8 +188,11 @@ TEST_F(DealAnimationTest, TheRowSpreadsFromTheShorterRowByTheProgress) {
     seat_deal(0, 1);
     const auto p = placed();
     ASSERT_EQ(p.size(), 3u) << c.counter;
-    EXPECT_EQ(p[0].screen, seat_base(slot)) << c.counter;
-    EXPECT_EQ(p[1].screen, seat_place(slot, c.second)) << c.counter;
+    // The 640 x 480 display leaves the mapped point a rounding away from it.
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_NEAR(p[0].screen[j], seat_base(slot)[j], 1e-3) << c.counter;
+      EXPECT_NEAR(p[1].screen[j], seat_place(slot, c.second)[j], 1e-3) << c.counter;
+    }
     expect_scale(p[1], {0.5f, 0.75f, 1.25f, 1}, "row card");
   }
 }

@@ -83,6 +83,7 @@ class DealerCardsTest : public CardSceneTest {
       for (uint32_t suit = 0; suit < 4; ++suit)
         for (uint32_t rank = 0; rank < 14; ++rank)
           put_u32(0x8228ADD8 + 224 * set + 56 * suit + 4 * rank, model(set, suit, rank));
+    place_camera();  // the depth offset is kWide here
   }
 
   static uint32_t model(uint32_t set, uint32_t suit, uint32_t rank) {
@@ -124,7 +125,6 @@ class DealerCardsTest : public CardSceneTest {
   void clear_frame_output() {
     put_u32(kItemCount, 0);
     set_up_drawn_2d_world(base);
-    screen_points.clear();
   }
 
   static Vec plus(const Vec& a, const Vec& b) {

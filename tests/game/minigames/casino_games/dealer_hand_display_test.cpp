@@ -108,7 +108,6 @@ TEST_F(DealerHandDisplayTest, AHandWithoutCardsDrawsNothing) {
     draw(hidden);
     EXPECT_EQ(items(), 0u);
     expect_no_label();
-    EXPECT_TRUE(screen_points.empty());
   }
 }
 

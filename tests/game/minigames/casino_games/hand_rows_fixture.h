@@ -1,5 +1,5 @@
 // For the tests of the hand-row draws and the split slide: the card scene
-// (screen-to-world answered by a known map) with the row tables of the
+// (its camera gives screen-to-world a known map) with the row tables of the
 // player's and the computer seats' rows, the value label's formats and
 // words, and readers for the cards placed in the item list (their screen
 // place and scale) and the totals drawn in the 2D list.
@@ -145,7 +145,6 @@ class HandRowsTest : public CardSceneTest {
   uint32_t reference_card() {
     PPCContext saved = ctx;
     const uint32_t count = u32(kItemCount);
-    const size_t points = screen_points.size();
     hand(kReference, 1, 1);
     set_v(ctx, 1, {0, 0, 0, 1});
     set_v(ctx, 2, {1, 1, 1, 1});
@@ -154,7 +153,6 @@ class HandRowsTest : public CardSceneTest {
     ctx = saved;
     const uint32_t item = kItems + 80 * count;
     put_u32(kItemCount, count);
-    screen_points.resize(points);
     return item;
   }
   // The largest element of a row over the unit card's.

@@ -205,7 +205,6 @@ TEST_F(HandScatterTest, FlightStartsAtFrameThirtyFromTheCopiedCards) {
     for (uint32_t i = 0; i < 5; ++i) put_u32(kHand + 20 * i + 8, 3);
     frames(k, 28);
     clear_items();
-    screen_points.clear();
     frame(k);  // frame 30
 
     ASSERT_EQ(items(), 3u);
@@ -219,8 +218,6 @@ TEST_F(HandScatterTest, FlightStartsAtFrameThirtyFromTheCopiedCards) {
       Vec screen = row_place(k, i);
       screen[1] += kLaunch;
       screen[3] += kLaunch;
-      ASSERT_LT(i, screen_points.size());
-      for (int j = 0; j < 4; ++j) EXPECT_NEAR(screen_points[i][j], screen[j], 1e-4) << j;
       const Vec w = world_of(screen);
       for (uint32_t j = 0; j < 3; ++j) EXPECT_NEAR(f32(item + 48 + 4 * j), w[j], 1e-4);
       EXPECT_FLOAT_EQ(f32(item + 60), 1.0f);
@@ -237,11 +234,14 @@ TEST_F(HandScatterTest, FlightStartsAtFrameThirtyFromTheCopiedCards) {
 
     // Frame 31: the velocity that took the fall moves the cards.
     clear_items();
-    screen_points.clear();
     frame(k);
-    ASSERT_EQ(screen_points.size(), 3u);
-    EXPECT_NEAR(screen_points[0][0], row_place(k, 0)[0] + kFallBy[0], 1e-4);
-    EXPECT_NEAR(screen_points[0][1], row_place(k, 0)[1] + 2 * kLaunch + kFallBy[1], 1e-4);
+    ASSERT_EQ(items(), 3u);
+    Vec moved = row_place(k, 0);
+    moved[0] += kFallBy[0];
+    moved[1] += 2 * kLaunch + kFallBy[1];
+    const Vec w = world_of(moved);
+    EXPECT_NEAR(f32(kItems + 48), w[0], 1e-4);
+    EXPECT_NEAR(f32(kItems + 52), w[1], 1e-4);
   }
 }
 

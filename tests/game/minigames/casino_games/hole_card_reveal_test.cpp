@@ -86,7 +86,6 @@ TEST_F(HoleCardRevealTest, AHandWithoutCardsDrawsNothingButTheTurnRuns) {
     draw();
     EXPECT_EQ(items(), 0u);
     expect_no_label();
-    EXPECT_TRUE(screen_points.empty());
   }
   EXPECT_EQ(u32(0x83983ED8), 1u);
   EXPECT_EQ(u8(kRecord + 4), 1);
