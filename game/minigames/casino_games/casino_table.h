@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "minigames/casino_games/money_panel.h"
 
 namespace velra::game::casino_games {
 
@@ -174,23 +175,7 @@ constexpr uint32_t kUnitStakes = 0x82D711A0;      // words, by stake number
 constexpr uint32_t kStakeRowTables = 0x82D711F0;  // per kind: pointer to a row of stake numbers
 constexpr Global<be<int32_t>> kPlayedWithoutMoney{0x833B7458};
 
-// ---- Money counter record (the casino hub's format) ----
-
-constexpr uint32_t kMoneyCounter = 0x83A704F8;
-
-struct MoneyCounter {
-  be<int32_t> mode;         // +0
-  be<int32_t> table_value;  // +4 bet and winnings shown on the table
-  be<int32_t> table_shown;  // +8
-  be<int32_t> table_step;   // +12
-  be<int32_t> money_value;  // +16
-  be<int32_t> money_shown;  // +20
-  be<int32_t> money_step;   // +24
-  uint8_t visible;          // +28
-  uint8_t flag29;           // +29
-  uint8_t pad[2];
-};
-static_assert(sizeof(MoneyCounter) == 32);
+// ---- Money panel: MoneyPanel at kMoneyPanel (money_panel.h) ----
 
 // ---- Table presentation block ----
 

@@ -22,12 +22,12 @@ CasinoTableState& table_at(uint8_t* base, uint32_t table) {
 
 // Adds `amount` to the table display (r4 signed) or to the money display.
 void add_to_table_display(PPCContext& ctx, uint8_t* base, int32_t amount) {
-  ctx.r3 = kMoneyCounter;
+  ctx.r3 = kMoneyPanel;
   ctx.r4 = guest::sign_extend(amount);
   sub_82444E08(ctx, base);
 }
 void add_to_money_display(PPCContext& ctx, uint8_t* base, int32_t amount) {
-  ctx.r3 = kMoneyCounter;
+  ctx.r3 = kMoneyPanel;
   ctx.r4 = guest::sign_extend(amount);
   sub_82444D90(ctx, base);
 }
@@ -78,16 +78,16 @@ void show_payout(PPCContext& ctx, uint8_t* base, uint32_t table, int32_t seat, i
   if (seat != kPlayerSeat) return;
   CasinoTableState& t = table_at(base, table);
   const CasinoSeat& player = t.seats[kPlayerSeat];
-  auto& counter = guest::at<MoneyCounter>(base, kMoneyCounter);
+  auto& counter = guest::at<MoneyPanel>(base, kMoneyPanel);
   const int32_t first_result = player.hands[0].result;
   if (first_result >= kHandNatural && first_result <= kHandInsurancePaid)
-    add_to_table_display(ctx, base, negated(counter.table_value));
+    add_to_table_display(ctx, base, negated(counter.first.target));
   // The current hand number indexes the player's three hands; another value
   // names no hand of the seat and reads as one without paid insurance.
   const uint32_t h = static_cast<uint32_t>(t.hand.get());
   const bool insurance_paid =
       h < kHandsPerSeat && player.hands[h].result.get() == kHandInsurancePaid;
-  counter.mode = insurance_paid ? 3 : 1;
+  counter.label = insurance_paid ? 3 : 1;
   add_to_table_display(ctx, base, payout);
 }
 

@@ -119,7 +119,7 @@ PPC_FUNC_IMPL(__imp__sub_82435B40) {
     }
     break;
   }
-  guest::at<MoneyCounter>(base, kMoneyCounter).mode = kDepartureMoneyMode;
+  guest::at<MoneyPanel>(base, kMoneyPanel).label = kDepartureMoneyMode;
 }
 
 // The newcomer's assets, entering state 9: r3 = table. With a seat leaving,

@@ -170,11 +170,11 @@ void show_banner(PPCContext& ctx, uint8_t* base, const CasinoTableState& table) 
 PPC_FUNC_IMPL(__imp__sub_82435360) {
   const uint32_t table_address = r32(ctx.r3);
   auto& table = guest::at<CasinoTableState>(base, table_address);
-  auto& counter = guest::at<MoneyCounter>(base, kMoneyCounter);
+  auto& counter = guest::at<MoneyPanel>(base, kMoneyPanel);
 
   if (!ended_before_settling(table.seats[0].hands[0].result)) {
-    ctx.r3 = kMoneyCounter;
-    ctx.r4 = guest::sign_extend(-counter.table_value.get());
+    ctx.r3 = kMoneyPanel;
+    ctx.r4 = guest::sign_extend(-counter.first.target.get());
     sub_82444E08(ctx, base);
   }
 

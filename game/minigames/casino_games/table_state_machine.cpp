@@ -47,7 +47,7 @@ constexpr uint32_t kSpringCount = 18;  // spring states in the shared array
 CasinoTableState& table_at(uint8_t* base, uint32_t table) {
   return guest::at<CasinoTableState>(base, table);
 }
-MoneyCounter& counter(uint8_t* base) { return guest::at<MoneyCounter>(base, kMoneyCounter); }
+MoneyPanel& counter(uint8_t* base) { return guest::at<MoneyPanel>(base, kMoneyPanel); }
 TablePresentation& presentation(uint8_t* base) {
   return guest::at<TablePresentation>(base, kPresentation);
 }
@@ -83,7 +83,7 @@ void call_with_table(PPCContext& ctx, uint8_t* base, uint32_t table, PPCFunc* fn
 }
 
 void add_to_counter(PPCContext& ctx, uint8_t* base, PPCFunc* fn, int32_t amount) {
-  ctx.r3 = kMoneyCounter;
+  ctx.r3 = kMoneyPanel;
   ctx.r4 = guest::sign_extend(amount);
   fn(ctx, base);
 }
@@ -97,10 +97,10 @@ void collect_winnings(PPCContext& ctx, uint8_t* base, uint32_t table) {
   t.wait = kCollectWait;
   presentation(base).collect_count = 0;
   presentation(base).collecting = 1;
-  int32_t v = counter(base).table_value;
+  int32_t v = counter(base).first.target;
   if (v > 0) {
     add_to_counter(ctx, base, sub_82444D90, v);
-    v = counter(base).table_value;
+    v = counter(base).first.target;
   }
   add_to_counter(ctx, base, sub_82444E08, static_cast<int32_t>(0u - static_cast<uint32_t>(v)));
   t.state = kTableDeparture;
@@ -200,16 +200,16 @@ PPC_FUNC_IMPL(__imp__sub_824328B8) {
   guest::store_u32(base, kOverlayWordB, 0);
   sub_826ED880(ctx, base);
   const int32_t money = static_cast<int32_t>(guest::load_u32(base, r32(ctx.r3)));
-  MoneyCounter& c = counter(base);
-  c.mode = 0;
-  c.table_value = 0;
-  c.table_shown = 0;
-  c.table_step = 0;
-  c.money_step = 0;
-  c.flag29 = 0;
+  MoneyPanel& c = counter(base);
+  c.label = 0;
+  c.first.target = 0;
+  c.first.current = 0;
+  c.first.step = 0;
+  c.second.step = 0;
+  c.rolling = 0;
   c.visible = 1;
-  c.money_value = money;
-  c.money_shown = money;
+  c.second.target = money;
+  c.second.current = money;
   reset_presentation(ctx, base, table);
 }
 
@@ -222,9 +222,9 @@ PPC_FUNC_IMPL(__imp__sub_82432A58) {
   table_at(base, table).prompt_waiting = 0;
   const bool leave = run_state(ctx, base, table);
   call_with_table(ctx, base, table, sub_82437498);
-  ctx.r3 = kMoneyCounter;
+  ctx.r3 = kMoneyPanel;
   sub_82444968(ctx, base);
-  ctx.r3 = kMoneyCounter;
+  ctx.r3 = kMoneyPanel;
   sub_82444A50(ctx, base);
   if (leave) {
     reset_presentation(ctx, base, table);
@@ -258,12 +258,12 @@ PPC_FUNC_IMPL(__imp__sub_82432C58) {
     guest::store_u32(base, kDialogueClosing, 1);
   }
   guest::store_u8(base, kOverlayOn, 0);
-  MoneyCounter& c = counter(base);
-  c.table_value = 0;
-  c.table_shown = 0;
-  c.table_step = 0;
+  MoneyPanel& c = counter(base);
+  c.first.target = 0;
+  c.first.current = 0;
+  c.first.step = 0;
   c.visible = 0;
-  c.mode = 4;
+  c.label = 4;
   guest::Frame frame(ctx, base, 112);
   const uint32_t argument = frame.local(80);
   guest::store_u32(base, argument, 2);
@@ -354,9 +354,9 @@ PPC_FUNC_IMPL(__imp__sub_82433068) {
     ctx.r3 = seat_address(table, k);
     sub_82432798(ctx, base);
   }
-  MoneyCounter& c = counter(base);
-  c.mode = 0;
-  c.table_value = 0;
-  c.table_shown = 0;
-  c.table_step = 0;
+  MoneyPanel& c = counter(base);
+  c.label = 0;
+  c.first.target = 0;
+  c.first.current = 0;
+  c.first.step = 0;
 }

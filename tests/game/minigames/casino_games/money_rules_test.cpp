@@ -90,11 +90,11 @@ TEST_F(MoneyRulesTest, OnlyThePlayersSeatWithMoneyChangesMoney) {
 }
 
 TEST_F(MoneyRulesTest, StakeMovesFromTheMoneyToTheTableDisplay) {
-  auto& counter = guest::at<MoneyCounter>(base, kMoneyCounter);
-  counter.table_value = 300;
-  counter.table_shown = 300;
-  counter.money_value = 9000;
-  counter.money_shown = 9000;
+  auto& counter = guest::at<MoneyPanel>(base, kMoneyPanel);
+  counter.first.target = 300;
+  counter.first.current = 300;
+  counter.second.target = 9000;
+  counter.second.current = 9000;
   show_stake(ctx, base, kTable, 0, 2100);
   // Both rolls take five frames from the amounts shown.
   EXPECT_EQ(table_roll(counter), (CounterRoll{2400, 420}));
@@ -127,10 +127,10 @@ TEST_F(MoneyRulesTest, PayoutDisplayEmptiesTheTableAfterASettledFirstHand) {
     if (c.current_hand < 3) player.hands[c.current_hand].result = c.current_result;
     put_u32(kTable + 12 + 5 * 332 + 320, kHandInsurancePaid);  // "hand 5" past the seat's hands
     table().hand = c.current_hand;
-    auto& counter = guest::at<MoneyCounter>(base, kMoneyCounter);
-    guest::fill_guest(base, kMoneyCounter, 0, sizeof(MoneyCounter));
-    counter.table_value = 650;
-    counter.table_shown = 650;
+    auto& counter = guest::at<MoneyPanel>(base, kMoneyPanel);
+    guest::fill_guest(base, kMoneyPanel, 0, sizeof(MoneyPanel));
+    counter.first.target = 650;
+    counter.first.current = 650;
     show_payout(ctx, base, kTable, 0, 4200);
     // Emptied, the table display rolls from 650 down to 0 and on to the
     // payout; else the payout joins the 650.
@@ -138,14 +138,14 @@ TEST_F(MoneyRulesTest, PayoutDisplayEmptiesTheTableAfterASettledFirstHand) {
         c.emptied ? CounterRoll{4200, (4200 - 650) / 5} : CounterRoll{4850, 4200 / 5};
     EXPECT_EQ(table_roll(counter), expected) << "first result " << c.first_result;
     EXPECT_EQ(money_roll(counter), (CounterRoll{0, 0})) << "first result " << c.first_result;
-    EXPECT_EQ(counter.mode.get(), c.mode) << "current hand " << c.current_hand;
+    EXPECT_EQ(counter.label.get(), c.mode) << "current hand " << c.current_hand;
   }
 }
 
 TEST_F(MoneyRulesTest, PayoutDisplayIsForThePlayersSeatOnly) {
   show_payout(ctx, base, kTable, 3, 4200);
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(guest::at<MoneyCounter>(base, kMoneyCounter).mode.get(), 0);
+  EXPECT_EQ(guest::at<MoneyPanel>(base, kMoneyPanel).label.get(), 0);
 }
 
 }  // namespace

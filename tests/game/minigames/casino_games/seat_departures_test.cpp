@@ -57,7 +57,7 @@ class SeatDeparturesTest : public TableSeatsTest {
     ctx.r3 = kTable;
     sub_82435B40(ctx, base);
   }
-  uint32_t money_mode() const { return u32(cg::kMoneyCounter); }
+  uint32_t money_mode() const { return u32(cg::kMoneyPanel); }
 
   uint32_t chosen = 0;
 };
@@ -77,7 +77,7 @@ TEST_F(SeatDeparturesTest, AMoodAboveSixLeavesWithTwiceItsSizeInPercent) {
     for (uint32_t k = 0; k < 4; ++k) seat(k).mood = 0;
     seat(2).mood = c.mood;  // at position 1
     table().replacement = 7;
-    put_u32(cg::kMoneyCounter, 0);
+    put_u32(cg::kMoneyPanel, 0);
     chosen = 3;
     script_draws({c.draw});  // the farewell's chance draw comes next
     leave();

@@ -65,7 +65,7 @@ TEST_F(SeatTurnsTest, OnlyTheTwoCardTwentyOneOfASeatsOnlyHandIsANatural) {
       // emptying it would roll to kBet + kNatural): a five-frame roll from
       // the bet shown.
       EXPECT_EQ(table_roll(), (CounterRoll{kNatural, (kNatural - kBet) / 5}));
-      EXPECT_EQ(counter().mode, 1);
+      EXPECT_EQ(counter().label, 1);
       EXPECT_EQ(table().position, 3);
       EXPECT_EQ(cg::display_kind(played.display), cg::kDisplayFade);
       EXPECT_TRUE(calls_to(kResultRecord).empty());

@@ -195,7 +195,7 @@ TEST_F(TableInsuranceTest, ADealerBlackjackPaysTheInsuranceOfOpenHandsAndSettles
   EXPECT_EQ(stored_money(), std::vector<int32_t>{100000 + kInsurancePaid});
   // The table display is emptied, then shows the insurance paid.
   EXPECT_EQ(table_roll(), (CounterRoll{kInsurancePaid, (kInsurancePaid - kBet) / 5}));
-  EXPECT_EQ(counter().mode, 3);
+  EXPECT_EQ(counter().label, 3);
   // Even money taken keeps its result through the settlement and is not
   // paid again; the open hand is settled against the dealer's 21 at once.
   EXPECT_EQ(seat(1).hands[0].result, cg::kHandEvenMoney);

@@ -153,12 +153,12 @@ class TablePlayTest : public TableSeatsTest {
     return out;
   }
 
-  cg::MoneyCounter& counter() { return guest::at<cg::MoneyCounter>(base, cg::kMoneyCounter); }
+  cg::MoneyPanel& counter() { return guest::at<cg::MoneyPanel>(base, cg::kMoneyPanel); }
   // The money panel at rest, showing `table_value` on the table.
   void reset_counter(int32_t table_value) {
-    guest::fill_guest(base, cg::kMoneyCounter, 0, sizeof(cg::MoneyCounter));
-    counter().table_value = table_value;
-    counter().table_shown = table_value;
+    guest::fill_guest(base, cg::kMoneyPanel, 0, sizeof(cg::MoneyPanel));
+    counter().first.target = table_value;
+    counter().first.current = table_value;
   }
   CounterRoll table_roll() { return velra::test::table_roll(counter()); }
   CounterRoll money_roll() { return velra::test::money_roll(counter()); }

@@ -159,7 +159,7 @@ class TableRoundTest : public TableRunTest {
 
   CasinoTableState& table() { return guest::at<CasinoTableState>(base, kCasinoTable); }
   CasinoSeat& seat(uint32_t s) { return table().seats[s]; }
-  MoneyCounter& counter() { return guest::at<MoneyCounter>(base, kMoneyCounter); }
+  MoneyPanel& counter() { return guest::at<MoneyPanel>(base, kMoneyPanel); }
   CounterRoll table_roll() { return velra::test::table_roll(counter()); }
   CounterRoll money_roll() { return velra::test::money_roll(counter()); }
 

@@ -28,11 +28,11 @@ struct CounterRoll {
     return os << "{value " << r.value << ", step " << r.step << "}";
   }
 };
-inline CounterRoll table_roll(const game::casino_games::MoneyCounter& c) {
-  return {c.table_value, c.table_step};
+inline CounterRoll table_roll(const game::casino_games::MoneyPanel& c) {
+  return {c.first.target, c.first.step};
 }
-inline CounterRoll money_roll(const game::casino_games::MoneyCounter& c) {
-  return {c.money_value, c.money_step};
+inline CounterRoll money_roll(const game::casino_games::MoneyPanel& c) {
+  return {c.second.target, c.second.step};
 }
 
 class TableRunTest : public GameTest {

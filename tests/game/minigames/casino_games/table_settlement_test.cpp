@@ -25,7 +25,7 @@ class TableSettlementTest : public TableRoundTest {
     table().state = kTableCollect;
     table().bet_units = 3;
     table().unit_stake = 7;
-    counter().table_value = kBet;
+    counter().first.target = kBet;
     set_money(kMoney);
     for (uint32_t s = 0; s < kSeatCount; ++s) {
       seat(s).chips = kChips;
@@ -93,7 +93,7 @@ TEST_F(TableSettlementTest, OpenHandAgainstTheDealer) {
       EXPECT_EQ(hand.display, scatter(2, 0)) << index;
     } else {
       EXPECT_EQ(hand.display, 0u) << index;
-      EXPECT_EQ(counter().mode, 1) << index;
+      EXPECT_EQ(counter().label, 1) << index;
     }
     EXPECT_EQ(table().wait, 100) << index;
   }

@@ -34,7 +34,7 @@ class TableStateTest : public TableRunTest {
     sub_82432A58(ctx, base);
     return guest::r32(ctx.r3);
   }
-  MoneyCounter& money_counter() { return guest::at<MoneyCounter>(base, kMoneyCounter); }
+  MoneyPanel& money_counter() { return guest::at<MoneyPanel>(base, kMoneyPanel); }
   TablePresentation& presentation() { return guest::at<TablePresentation>(base, kPresentation); }
   game::captions::CaptionSlot& caption(uint32_t i) {
     return guest::at<game::captions::CaptionSlot>(base, game::captions::slot_address(i));
@@ -58,14 +58,14 @@ TEST_F(TableStateTest, StateAboveTenRunsNoHandlerButTheFrameGoesOn) {
     put_u32(kPanelTextWord, 0x5A5A5A5A);
     presentation().state_copy = 77;
     // A rolling table amount: the money panel's frame step moves it on.
-    money_counter().table_value = 90;
-    money_counter().table_shown = 30;
-    money_counter().table_step = 20;
+    money_counter().first.target = 90;
+    money_counter().first.current = 30;
+    money_counter().first.step = 20;
     EXPECT_EQ(frame(), 0u);
     EXPECT_EQ(bytes(kTable, sizeof(CasinoTableState)), before) << state;
     EXPECT_EQ(u32(kPanelTextWord), kEmptyPromptText) << "the prompt line ran";
     EXPECT_TRUE(order_of({kBetting, kDeal, kInsurance, kTurns, kDealerTurn}).empty()) << state;
-    EXPECT_EQ(money_counter().table_shown.get(), 50) << state;
+    EXPECT_EQ(money_counter().first.current.get(), 50) << state;
     EXPECT_EQ(presentation().state_copy.get(), state);
   }
 }
@@ -185,12 +185,12 @@ TEST_F(TableStateTest, CollectMovesAPositiveTableAmountToTheMoneyDisplay) {
     table().state = kTableCollect;
     table().wait = 0;
     table().departing_seat = 3;
-    guest::fill_guest(base, kMoneyCounter, 0, sizeof(MoneyCounter));
-    money_counter().table_value = c.shown;
-    money_counter().table_shown = c.shown;
-    money_counter().money_value = 9000;
-    money_counter().money_shown = 9000;
-    money_counter().mode = 1;
+    guest::fill_guest(base, kMoneyPanel, 0, sizeof(MoneyPanel));
+    money_counter().first.target = c.shown;
+    money_counter().first.current = c.shown;
+    money_counter().second.target = 9000;
+    money_counter().second.current = 9000;
+    money_counter().label = 1;
     presentation().collect_count = 6;
     presentation().collecting = 0;
     frame();
@@ -199,7 +199,7 @@ TEST_F(TableStateTest, CollectMovesAPositiveTableAmountToTheMoneyDisplay) {
     // Then the departures are chosen: nobody of the empty table leaves and
     // the money counter takes the departure mode.
     EXPECT_EQ(table().departing_seat.get(), kNobodyLeaves);
-    EXPECT_EQ(money_counter().mode.get(), 4);
+    EXPECT_EQ(money_counter().label.get(), 4);
     EXPECT_EQ(table().wait.get(), 10);
     EXPECT_EQ(presentation().collect_count.get(), 0);
     EXPECT_EQ(presentation().collecting, 1);
@@ -209,11 +209,11 @@ TEST_F(TableStateTest, CollectMovesAPositiveTableAmountToTheMoneyDisplay) {
   table().state = kTableCollect;
   table().wait = 2;
   table().departing_seat = 3;
-  money_counter().table_value = 650;
-  money_counter().money_value = 9000;
+  money_counter().first.target = 650;
+  money_counter().second.target = 9000;
   frame();
-  EXPECT_EQ(money_counter().table_value.get(), 650);
-  EXPECT_EQ(money_counter().money_value.get(), 9000);
+  EXPECT_EQ(money_counter().first.target.get(), 650);
+  EXPECT_EQ(money_counter().second.target.get(), 9000);
   EXPECT_EQ(table().departing_seat.get(), 3);
   EXPECT_EQ(table().state.get(), kTableCollect);
 }
@@ -306,9 +306,9 @@ TEST_F(TableStateTest, StartClearsTheTableAndLaysOutTheDialogueBox) {
   for (int i = 0; i < 5; ++i) t.positions[i] = positions[i];
   for (int s = 0; s < 4; ++s) t.seats[s].character = 4 + s;  // 4, 5, 6, 7
   for (AnimatedValue& v : presentation().values) v.character = 100, v.tick = 9;
-  MoneyCounter& m = money_counter();
-  m.mode = 3, m.table_value = 40, m.table_shown = 41, m.table_step = 42, m.money_step = 43;
-  m.flag29 = 1, m.visible = 0;
+  MoneyPanel& m = money_counter();
+  m.label = 3, m.first.target = 40, m.first.current = 41, m.first.step = 42, m.second.step = 43;
+  m.rolling = 1, m.visible = 0;
   ctx.r3 = kTable;
   sub_824328B8(ctx, base);
   EXPECT_EQ(t.state.get(), kTableLoading);
@@ -326,12 +326,13 @@ TEST_F(TableStateTest, StartClearsTheTableAndLaysOutTheDialogueBox) {
   EXPECT_EQ(u16(kDialogue + 0x822), 640);
   EXPECT_EQ(u16(kDialogue + 0x818), 21);
   EXPECT_EQ(u8(0x832BDF04), 1);
-  EXPECT_EQ(m.mode.get(), 0);
-  EXPECT_EQ(m.table_value.get() | m.table_shown.get() | m.table_step.get() | m.money_step.get(), 0);
-  EXPECT_EQ(m.money_value.get(), 123456);
-  EXPECT_EQ(m.money_shown.get(), 123456);
+  EXPECT_EQ(m.label.get(), 0);
+  EXPECT_EQ(m.first.target.get() | m.first.current.get() | m.first.step.get() | m.second.step.get(),
+            0);
+  EXPECT_EQ(m.second.target.get(), 123456);
+  EXPECT_EQ(m.second.current.get(), 123456);
   EXPECT_EQ(m.visible, 1);
-  EXPECT_EQ(m.flag29, 0);
+  EXPECT_EQ(m.rolling, 0);
   // The portraits are laid out from the table's seats and positions.
   const int32_t characters[] = {254, 5, 4, 254, 6};
   for (uint32_t i = 0; i < 5; ++i) {
@@ -362,8 +363,8 @@ TEST_F(TableStateTest, EndClosesAnOpenDialogueAndSwitchesTheTableOff) {
   put_u32(kDialogue + 0x8F4, kCallback);
   put_u32(kDialogue + 0x8F8, 0xA4);
   put_u8(0x832BDF04, 1);
-  MoneyCounter& m = money_counter();
-  m.mode = 1, m.table_value = 40, m.table_shown = 41, m.table_step = 42, m.money_value = 9;
+  MoneyPanel& m = money_counter();
+  m.label = 1, m.first.target = 40, m.first.current = 41, m.first.step = 42, m.second.target = 9;
   m.visible = 1;
   run_caption(3, 0x312);
   ctx.r3 = kTable;
@@ -374,9 +375,9 @@ TEST_F(TableStateTest, EndClosesAnOpenDialogueAndSwitchesTheTableOff) {
   EXPECT_EQ(u16(kDialogue + 0x8E6), 8);
   EXPECT_EQ(u32(kDialogue + 0x8E0), 1u);
   EXPECT_EQ(u8(0x832BDF04), 0);
-  EXPECT_EQ(m.mode.get(), 4);
-  EXPECT_EQ(m.table_value.get() | m.table_shown.get() | m.table_step.get(), 0);
-  EXPECT_EQ(m.money_value.get(), 9);
+  EXPECT_EQ(m.label.get(), 4);
+  EXPECT_EQ(m.first.target.get() | m.first.current.get() | m.first.step.get(), 0);
+  EXPECT_EQ(m.second.target.get(), 9);
   EXPECT_EQ(m.visible, 0);
   EXPECT_EQ(caption(3).state, game::captions::kCaptionStopping) << "every display entry stops";
 
@@ -504,9 +505,9 @@ TEST_F(TableStateTest, NewDealResetsTheSeatsInUseOnly) {
   for (const uint32_t in_use : {2u, 9u}) {
     for (uint32_t a = kTable; a < kTable + sizeof(CasinoTableState); a += 4) put_u32(a, 0x11111111);
     table().seats_in_use = in_use;
-    money_counter().money_value = 500;
-    money_counter().table_value = 60;
-    money_counter().mode = 1;
+    money_counter().second.target = 500;
+    money_counter().first.target = 60;
+    money_counter().label = 1;
     const std::vector<uint8_t> after_seats = bytes(kTable + 4172, 24);
     ctx.r3 = kTable;
     sub_82433068(ctx, base);
@@ -525,8 +526,8 @@ TEST_F(TableStateTest, NewDealResetsTheSeatsInUseOnly) {
       EXPECT_EQ(w, 0);
     EXPECT_EQ(t.pad_slot.get(), 0x11111111);
     EXPECT_EQ(t.pending_comment.get(), kNoComment);
-    EXPECT_EQ(money_counter().mode.get() | money_counter().table_value.get(), 0);
-    EXPECT_EQ(money_counter().money_value.get(), 500);
+    EXPECT_EQ(money_counter().label.get() | money_counter().first.target.get(), 0);
+    EXPECT_EQ(money_counter().second.target.get(), 500);
   }
 }
 
