@@ -10,9 +10,15 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "ui/window_manager/window_manager.h"
+#include "minigames/casino_games/animated_pictures.h"
 #include "minigames/casino_games/money_panel.h"
 
 namespace velra::game::casino_games {
+
+// Spring states {acceleration, velocity, value, target} of the screen's
+// animated pictures, one per character.
+using ui::kScreenSprings;
 
 using guest::be;
 using guest::Global;
@@ -180,24 +186,7 @@ constexpr Global<be<int32_t>> kPlayedWithoutMoney{0x833B7458};
 // ---- Table presentation block ----
 
 constexpr uint32_t kPresentation = 0x839F1E10;
-constexpr uint32_t kAnimatedValueSize = 80;
-
-struct AnimatedValue {
-  be<int32_t> character;  // +0 character index, 254 = none
-  uint8_t pad4[12];
-  be<float> screen[4];  // +16 screen position
-  be<float> f32;        // +32
-  be<float> f36;        // +36
-  be<float> f40;        // +40
-  uint8_t pad44[8];
-  be<float> value;         // +52
-  be<int32_t> tick;        // +56
-  uint8_t portrait_shown;  // +60
-  uint8_t pad61[3];
-  be<int32_t> mode;  // +64
-  uint8_t pad68[12];
-};
-static_assert(sizeof(AnimatedValue) == kAnimatedValueSize);
+constexpr uint32_t kAnimatedValueSize = sizeof(AnimatedPicture);
 
 struct TablePresentation {
   uint8_t collecting;  // +0 non-zero while the collect count runs
@@ -205,12 +194,9 @@ struct TablePresentation {
   be<int32_t> collect_count;  // +4 0 to 10
   be<int32_t> state_copy;     // +8 the table's state word, every frame
   uint8_t pad12[4];
-  AnimatedValue values[kPositionCount];  // +16 one per table position
+  AnimatedPicture values[kPositionCount];  // +16 one per table position
 };
 static_assert(sizeof(TablePresentation) == 16 + 5 * 80);
-
-// Spring state of a character's animated value: {acceleration, velocity, value, target}.
-constexpr uint32_t kCharacterSprings = 0x83C0ED30;
 
 // Table sound-request queue: 8 entries {request count, table position}.
 constexpr uint32_t kSoundRequests = 0x83983EC8;

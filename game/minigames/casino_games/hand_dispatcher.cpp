@@ -189,19 +189,19 @@ PPC_FUNC_IMPL(__imp__sub_82438580) {
   const uint32_t seats = r32(ctx.r4), positions = r32(ctx.r5);
   for (uint32_t i = 0; i < kPositionCount; ++i) {
     const uint32_t o = kPresentation + offsetof(TablePresentation, values) + kAnimatedValueSize * i;
-    auto& v = guest::at<AnimatedValue>(base, o);
-    v.character = kNoPortrait;
-    copy_word(base, o + offsetof(AnimatedValue, f32), kRest);
-    copy_word(base, o + offsetof(AnimatedValue, f36), kRest);
-    copy_word(base, o + offsetof(AnimatedValue, f40), kRest);
+    auto& v = guest::at<AnimatedPicture>(base, o);
+    v.id = kNoPortrait;
+    copy_word(base, o + offsetof(AnimatedPicture, wobble_value), kRest);
+    copy_word(base, o + offsetof(AnimatedPicture, wobble_velocity), kRest);
+    copy_word(base, o + offsetof(AnimatedPicture, wobble_acceleration), kRest);
     v.mode = kSeatedValueMode;
-    copy_word(base, o + offsetof(AnimatedValue, value), kOne);
+    copy_word(base, o + offsetof(AnimatedPicture, scale), kOne);
     v.tick = 0;
-    v.portrait_shown = 0;
+    v.visible = 0;
     const auto s = seat_word(base, positions, i);
     if (!s) continue;
-    v.character = guest::at<CasinoSeat>(base, seats + sizeof(CasinoSeat) * *s).character.get();
-    guest::copy_guest(base, o + offsetof(AnimatedValue, screen), kScreenPositions + 16 * i, 16);
+    v.id = guest::at<CasinoSeat>(base, seats + sizeof(CasinoSeat) * *s).character.get();
+    guest::copy_guest(base, o + offsetof(AnimatedPicture, x), kScreenPositions + 16 * i, 16);
   }
 }
 
@@ -213,7 +213,7 @@ PPC_FUNC_IMPL(__imp__sub_82438648) {
     store_u32(base, kResetBlocks + kResetBlockSize * k, 0);
   }
   auto& p = guest::at<TablePresentation>(base, block);
-  for (AnimatedValue& v : p.values) v.portrait_shown = 1;
+  for (AnimatedPicture& v : p.values) v.visible = 1;
   p.collecting = 0;
   p.collect_count = 0;
   p.state_copy = 0;

@@ -42,7 +42,7 @@ CasinoTableState& table_at(uint8_t* base, uint32_t table) {
   return guest::at<CasinoTableState>(base, table);
 }
 
-AnimatedValue& portrait(uint8_t* base, uint32_t p) {
+AnimatedPicture& portrait(uint8_t* base, uint32_t p) {
   return guest::at<TablePresentation>(base, kPresentation).values[p];
 }
 
@@ -59,7 +59,7 @@ uint32_t first_position_of(uint8_t* base, uint32_t table, uint32_t s, uint32_t n
 void reset_spring(uint8_t* base, uint32_t character) {
   if (character >= kCasinoCharacters) return;
   const float rest = guest::load_f32(base, kZero), full = guest::load_f32(base, kOne);
-  const uint32_t at = kCharacterSprings + 16 * character;
+  const uint32_t at = kScreenSprings + 16 * character;
   guest::store_f32(base, at, rest);
   guest::store_f32(base, at + 4, rest);
   guest::store_f32(base, at + 8, rest);
@@ -113,7 +113,7 @@ PPC_FUNC_IMPL(__imp__sub_82435B40) {
       if (static_cast<uint32_t>(table_at(base, table).positions[p].get()) != s) continue;
       auto& o = portrait(base, p);
       o.mode = kFadeOut;
-      reset_spring(base, static_cast<uint32_t>(o.character.get()));
+      reset_spring(base, static_cast<uint32_t>(o.id.get()));
       o.tick = 0;
       table_at(base, table).wait = kFadeWait;
     }
@@ -198,8 +198,8 @@ PPC_FUNC_IMPL(__imp__sub_82435F08) {
   if (p < kPositionCount) {
     auto& v = portrait(base, p);
     v.mode = kFadeIn;
-    v.portrait_shown = 1;
-    v.character = static_cast<int32_t>(n);
+    v.visible = 1;
+    v.id = n;
     v.tick = 0;
   }
   say(ctx, base, table, s, kCommentJoined, first_position_of(base, table, s, 0));

@@ -326,14 +326,14 @@ PPC_FUNC_IMPL(__imp__sub_82432E90) {
     const CasinoSeat* seat = seat_at_position(table_at(base, table), i);
     if (seat == nullptr) continue;
     const int32_t character = seat->character;
-    AnimatedValue& value = presentation(base).values[i];
+    AnimatedPicture& value = presentation(base).values[i];
     value.mode = 1;
-    value.portrait_shown = 1;
+    value.visible = 1;
     value.tick = 0;
-    value.character = character;
+    value.id = character;
     // Only characters inside the shared spring array have a spring state.
     if (static_cast<uint32_t>(character) >= kSpringCount) continue;
-    const uint32_t spring = kCharacterSprings + 16 * static_cast<uint32_t>(character);
+    const uint32_t spring = kScreenSprings + 16 * static_cast<uint32_t>(character);
     guest::store_f32(base, spring, zero);
     guest::store_f32(base, spring + 4, zero);
     guest::store_f32(base, spring + 8, zero);

@@ -30,7 +30,7 @@ class SeatDeparturesTest : public TableSeatsTest {
       if (address == kChooseCharacter) c.r3 = chosen;
     };
   }
-  cg::AnimatedValue& portrait(uint32_t p) {
+  cg::AnimatedPicture& portrait(uint32_t p) {
     return guest::at<cg::TablePresentation>(base, cg::kPresentation).values[p];
   }
   void spring(uint32_t c, float a, float v, float x, float t) {
@@ -127,8 +127,8 @@ TEST_F(SeatDeparturesTest, NoCharacterAtAnotherTableBringsCharacter0) {
 TEST_F(SeatDeparturesTest, TheLeavingSeatSaysFarewellAndItsPortraitsFadeOut) {
   table().positions[3] = 2;  // seat 2 at positions 1 and 3
   seat(2).mood = 60;
-  portrait(1).character = 6;
-  portrait(3).character = 254;  // no character: no spring to reset
+  portrait(1).id = 6;
+  portrait(3).id = 254;  // no character: no spring to reset
   portrait(1).tick = 40;
   portrait(3).tick = 41;
   portrait(0).tick = 42;
@@ -238,10 +238,10 @@ TEST_F(SeatDeparturesTest, TheSwapSeatsTheNewcomerAndMovesTheLeaverToItsTable) {
     if (address == kSeatAtTable) table_kind_at_move = static_cast<int32_t>(u32(kBlock + 44 + 4));
   };
   spring(kNew, 3.0f, 3.0f, 3.0f, 3.0f);
-  portrait(0).character = static_cast<int32_t>(kOld);
+  portrait(0).id = static_cast<int32_t>(kOld);
   portrait(0).tick = 30;
   portrait(0).mode = 2;
-  portrait(0).portrait_shown = 0;
+  portrait(0).visible = 0;
   probe.ready({1000});
   speaks(kNew, 0, 1000);
   script_draws({0.0});
@@ -274,8 +274,8 @@ TEST_F(SeatDeparturesTest, TheSwapSeatsTheNewcomerAndMovesTheLeaverToItsTable) {
 
   EXPECT_EQ(spring(kNew), (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
   EXPECT_EQ(portrait(0).mode, 1);
-  EXPECT_EQ(portrait(0).portrait_shown, 1u);
-  EXPECT_EQ(portrait(0).character, static_cast<int32_t>(kNew));
+  EXPECT_EQ(portrait(0).visible, 1u);
+  EXPECT_EQ(portrait(0).id, static_cast<int32_t>(kNew));
   EXPECT_EQ(portrait(0).tick, 0);
   EXPECT_EQ(probe.cues(), std::vector<uint32_t>{1000});  // the newcomer greets
   EXPECT_EQ(table().wait, 0);

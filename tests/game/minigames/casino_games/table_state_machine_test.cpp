@@ -117,10 +117,10 @@ TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
   auto mark_presentation = [&] {
     for (int i = 0; i < 5; ++i) table().positions[i] = positions[i];
     for (int s = 0; s < 4; ++s) table().seats[s].character = 3 + s;  // 3, 4, 5, 6
-    for (AnimatedValue& v : presentation().values) {
-      v.character = 200;
+    for (AnimatedPicture& v : presentation().values) {
+      v.id = 200;
       v.tick = 9;
-      v.portrait_shown = 0;
+      v.visible = 0;
       v.mode = 4;  // the frame's portrait step only counts the tick
     }
     presentation().collect_count = 6;
@@ -138,10 +138,10 @@ TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
   // shown; the collect count ends.
   const int32_t characters[] = {5, 254, 3, 4, 6};
   for (uint32_t i = 0; i < 5; ++i) {
-    const AnimatedValue& v = presentation().values[i];
-    EXPECT_EQ(v.character.get(), characters[i]) << i;
+    const AnimatedPicture& v = presentation().values[i];
+    EXPECT_EQ(v.id.get(), characters[i]) << i;
     EXPECT_EQ(v.tick.get(), 0) << i;
-    EXPECT_EQ(v.portrait_shown, 1) << i;
+    EXPECT_EQ(v.visible, 1) << i;
   }
   EXPECT_EQ(presentation().collect_count.get(), 0);
   EXPECT_EQ(presentation().state_copy.get(), kTableBetting) << "copied after the resets";
@@ -163,7 +163,7 @@ TEST_F(TableStateTest, LeaveResultOnlyWhenTheBettingStateAsks) {
     table().bet_units = c.bet_units;
     table().wait = 5;
     EXPECT_EQ(frame(), 0u) << c.state << " " << c.bet_units;
-    EXPECT_EQ(presentation().values[0].character.get(), 200) << c.state << " " << c.bet_units;
+    EXPECT_EQ(presentation().values[0].id.get(), 200) << c.state << " " << c.bet_units;
     EXPECT_EQ(presentation().values[0].tick.get(), 10) << c.state << " " << c.bet_units;
   }
 }
@@ -305,7 +305,7 @@ TEST_F(TableStateTest, StartClearsTheTableAndLaysOutTheDialogueBox) {
   const int32_t positions[] = {kEmptyPosition, 1, 0, kEmptyPosition, 2};
   for (int i = 0; i < 5; ++i) t.positions[i] = positions[i];
   for (int s = 0; s < 4; ++s) t.seats[s].character = 4 + s;  // 4, 5, 6, 7
-  for (AnimatedValue& v : presentation().values) v.character = 100, v.tick = 9;
+  for (AnimatedPicture& v : presentation().values) v.id = 100, v.tick = 9;
   MoneyPanel& m = money_counter();
   m.label = 3, m.first.target = 40, m.first.current = 41, m.first.step = 42, m.second.step = 43;
   m.rolling = 1, m.visible = 0;
@@ -336,7 +336,7 @@ TEST_F(TableStateTest, StartClearsTheTableAndLaysOutTheDialogueBox) {
   // The portraits are laid out from the table's seats and positions.
   const int32_t characters[] = {254, 5, 4, 254, 6};
   for (uint32_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(presentation().values[i].character.get(), characters[i]) << i;
+    EXPECT_EQ(presentation().values[i].id.get(), characters[i]) << i;
     EXPECT_EQ(presentation().values[i].tick.get(), 0) << i;
   }
 }
@@ -445,8 +445,8 @@ TEST_F(TableLoadingTest, LoadingTakesTheStakeAndRequestsComputerCharacters) {
 TEST_F(TableLoadingTest, PlacingWaitsThenFadesInEveryOccupiedPosition) {
   put_f32(0x823E9434, 0.25f);
   put_f32(0x82063DE0, 1.5f);
-  for (AnimatedValue& v : presentation().values) {
-    v.character = 254;
+  for (AnimatedPicture& v : presentation().values) {
+    v.id = 254;
     v.mode = 4;
     v.tick = 9;
   }
@@ -465,20 +465,20 @@ TEST_F(TableLoadingTest, PlacingWaitsThenFadesInEveryOccupiedPosition) {
   EXPECT_EQ(table().bet_units.get(), 0) << "the new-deal reset ran";
   const int32_t characters[] = {7, 8, 254, 5, 6};
   for (uint32_t i = 0; i < 5; ++i) {
-    const AnimatedValue& v = presentation().values[i];
-    EXPECT_EQ(v.character.get(), characters[i]) << i;
+    const AnimatedPicture& v = presentation().values[i];
+    EXPECT_EQ(v.id.get(), characters[i]) << i;
     EXPECT_EQ(v.mode.get(), i == 2 ? 4 : 1) << i;
     EXPECT_EQ(v.tick.get(), i == 2 ? 9 : 0) << i;
-    EXPECT_EQ(v.portrait_shown, i == 2 ? 0 : 1) << i;
+    EXPECT_EQ(v.visible, i == 2 ? 0 : 1) << i;
   }
   for (const uint32_t c : {5u, 6u, 7u, 8u}) {
-    const uint32_t spring = kCharacterSprings + 16 * c;
+    const uint32_t spring = kScreenSprings + 16 * c;
     EXPECT_EQ(f32(spring), 0.25f);
     EXPECT_EQ(f32(spring + 4), 0.25f);
     EXPECT_EQ(f32(spring + 8), 0.25f);
     EXPECT_EQ(f32(spring + 12), 1.5f) << c;
   }
-  EXPECT_EQ(f32(kCharacterSprings + 16 * 4 + 12), 0.0f);
+  EXPECT_EQ(f32(kScreenSprings + 16 * 4 + 12), 0.0f);
 }
 
 TEST_F(TableStateTest, SeatResetKeepsTheSeatsOwnWords) {
