@@ -1,28 +1,18 @@
 // The casino effects' node pools and the table game's pick record: the
-// initialisers of both pool kinds, the sparkle pools' allocation, the splash
-// pool's frame step and the pick record of five colour rows.
+// initialisers of both pool kinds, the sparkle pools' allocation and the pick
+// record of five colour rows.
 #include "minigames/casino_games/particle_pools.h"
 
 #include "velra_pch.h"
 
 namespace {
 
-using guest::load_f32;
-using guest::load_u32;
 using guest::load_u8;
 using guest::r32;
-using guest::store_f32;
 using guest::store_u32;
 
-using velra::game::casino_games::kNodeNext;
 using velra::game::casino_games::ParticlePool;
 using velra::game::casino_games::SplashParticlePool;
-
-constexpr uint32_t kPosition = 0x10;
-constexpr uint32_t kVelocity = 0x20;
-constexpr uint32_t kLife = 0x30;
-constexpr uint32_t kAge = 0x34;
-constexpr uint32_t kVelocityDecay = 0x82200800;
 
 constexpr uint32_t kPickRecord = 0x832D4800;
 constexpr uint32_t kColourRows = 0x82D6BB10;
@@ -51,30 +41,6 @@ PPC_FUNC_IMPL(__imp__sub_82452B18) {
     guest::store_u8(base, kPickRecord + 7 + b, load_u8(base, kColourRows + 8 * next + 1 + b));
   }
   guest::store_u8(base, kPickRecord + 11, load_u8(base, kColourRows + 8 * k + 4));
-}
-
-// One frame of the pool at r3: every active node ages by one; while its age
-// does not exceed its life it moves by its velocity, which then decays; an
-// older node leaves the active list for the end of the free list.
-PPC_FUNC_IMPL(__imp__sub_824470D8) {
-  const uint32_t pool = r32(ctx.r3);
-  const float decay = load_f32(base, kVelocityDecay);
-  uint32_t node = load_u32(base, pool + SplashParticlePool::kUsedHead);
-  while (node != 0) {
-    const uint32_t next = load_u32(base, node + kNodeNext);
-    const uint32_t age = load_u32(base, node + kAge) + 1;
-    store_u32(base, node + kAge, age);
-    if (static_cast<int32_t>(age) <= static_cast<int32_t>(load_u32(base, node + kLife))) {
-      for (uint32_t i = 0; i < 4; ++i) {
-        const float v = load_f32(base, node + kVelocity + 4 * i);
-        store_f32(base, node + kPosition + 4 * i, load_f32(base, node + kPosition + 4 * i) + v);
-        store_f32(base, node + kVelocity + 4 * i, v * decay);
-      }
-    } else {
-      SplashParticlePool::release(base, pool, node);
-    }
-    node = next;
-  }
 }
 
 // Allocation from the sparkle pool at r3: r3 = the new node's payload, or 0
