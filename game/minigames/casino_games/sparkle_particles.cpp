@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/engine/vector_lanes.h"
+#include "minigames/casino_games/particle_draws.h"
 #include "minigames/casino_games/particle_pools.h"
 #include "velra_pch.h"
 
@@ -21,6 +22,9 @@ using guest::store_f32;
 using guest::store_u32;
 using velra::game::casino_games::kNodeNext;
 using velra::game::casino_games::ParticlePool;
+using velra::game::casino_games::unit_draw;
+using velra::game::casino_games::unit_or_zero;
+using velra::game::casino_games::vector_draw;
 using E = velra::game::casino_games::SparkleEffect;
 using P = velra::game::casino_games::SparkleParticle;
 using velra::game::engine::Vec4;
@@ -46,11 +50,6 @@ constexpr uint32_t kGirls = 9;
 constexpr uint32_t kPoolChoices = 100, kPoolBChoices = 50;
 constexpr uint32_t kLifeLow = 15, kLifeHigh = 30;
 
-float unit_draw(PPCContext& ctx, uint8_t* base) {
-  sub_8273F948(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
-
 // A random integer below (or, inclusive, up to) the bound, through the word
 // at `scratch`.
 uint32_t integer_draw(PPCContext& ctx, uint8_t* base, uint32_t scratch, uint32_t bound,
@@ -64,12 +63,6 @@ uint32_t integer_draw(PPCContext& ctx, uint8_t* base, uint32_t scratch, uint32_t
   return r32(ctx.r3);
 }
 
-__m128 vector_draw(PPCContext& ctx, uint8_t* base) {
-  sub_827424D0(ctx, base);
-  return _mm_setr_ps(guest::v128_element(ctx.v[1], 0), guest::v128_element(ctx.v[1], 1),
-                     guest::v128_element(ctx.v[1], 2), guest::v128_element(ctx.v[1], 3));
-}
-
 template <typename V>
 __m128 lanes_of(const V& v) {
   return _mm_setr_ps(guest::v128_element(v, 0), guest::v128_element(v, 1),
@@ -79,15 +72,6 @@ template <typename V>
 void set_lanes(V& v, __m128 x) {
   const Vec4 f = lanes::vec(x);
   for (int i = 0; i < 4; ++i) guest::v128_set_element(v, i, f[i]);
-}
-
-// v scaled to unit length over x, y and z (all four lanes scaled); a zero
-// length gives the zero vector.
-__m128 unit_or_zero(__m128 v) {
-  const Vec4 f = lanes::vec(v);
-  const float length = f[0] * f[0] + f[1] * f[1] + f[2] * f[2];
-  if (length == 0.0f) return _mm_setzero_ps();
-  return lanes::mul(v, lanes::splat(1.0f / std::sqrt(length)));
 }
 
 // The trail's direction from the stored start and end points.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/engine/vector_lanes.h"
+#include "minigames/casino_games/particle_draws.h"
 #include "minigames/casino_games/particle_pools.h"
 #include "velra_pch.h"
 
@@ -21,6 +22,9 @@ using guest::store_u32;
 using velra::game::casino_games::kNodeNext;
 using velra::game::casino_games::kNodePayload;
 using velra::game::casino_games::SplashParticlePool;
+using velra::game::casino_games::unit_draw;
+using velra::game::casino_games::unit_or_zero;
+using velra::game::casino_games::vector_draw;
 using P = velra::game::casino_games::SplashParticle;
 using velra::game::engine::Vec4;
 
@@ -33,26 +37,6 @@ constexpr uint32_t kSizeScale = 0x823EC1B4, kSizeBase = 0x821CE4B8;
 constexpr uint32_t kVelocityDecay = 0x82200800;
 
 constexpr uint32_t kLifeLow = 30, kLifeHigh = 45;
-
-float unit_draw(PPCContext& ctx, uint8_t* base) {
-  sub_8273F948(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
-
-__m128 vector_draw(PPCContext& ctx, uint8_t* base) {
-  sub_827424D0(ctx, base);
-  return _mm_setr_ps(guest::v128_element(ctx.v[1], 0), guest::v128_element(ctx.v[1], 1),
-                     guest::v128_element(ctx.v[1], 2), guest::v128_element(ctx.v[1], 3));
-}
-
-// v scaled to unit length over x, y and z (all four lanes scaled); a zero
-// length gives the zero vector.
-__m128 unit_or_zero(__m128 v) {
-  const Vec4 f = lanes::vec(v);
-  const float length = f[0] * f[0] + f[1] * f[1] + f[2] * f[2];
-  if (length == 0.0f) return _mm_setzero_ps();
-  return lanes::mul(v, lanes::splat(1.0f / std::sqrt(length)));
-}
 
 }  // namespace
 
