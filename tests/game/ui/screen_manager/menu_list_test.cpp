@@ -153,13 +153,16 @@ TEST_F(MenuListWidgetTest, SamePressDuringAMotionChainsAThirdAsLong) {
   ASSERT_EQ(list().state.get(), kListMoving);
   ASSERT_EQ(list().first.get(), 7);
 
+  const float before = list().offset.get();
   press(kDown);
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(list().state.get(), kListChained);
   EXPECT_EQ(list().duration.get(), 3);
   EXPECT_EQ(list().curve.get(), 0);
   EXPECT_EQ(list().first.get(), 0);  // the running motion's entry is taken now
-  EXPECT_FLOAT_EQ(list().chain_offset.get(), list().offset.get() + 10.0f);
+  EXPECT_FLOAT_EQ(list().chain_offset.get(), before + 10.0f);
+  // The linear curve's frame 0 starts at the chain offset.
+  EXPECT_FLOAT_EQ(list().offset.get(), list().chain_offset.get());
   EXPECT_EQ(selected(), 2);
 
   release();

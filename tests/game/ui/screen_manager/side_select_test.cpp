@@ -21,7 +21,6 @@ constexpr uint32_t kMotion = 0x83E40100;
 constexpr uint32_t kSessionLeft = 0x83E40200;
 constexpr uint32_t kClosingEntries = 0x83E40400;  // 24-byte entries
 constexpr uint32_t kModeItems = 0x83E40300;       // one 28-byte title menu entry
-constexpr uint32_t kSecondCurve = 0x8244EB40;
 
 constexpr uint32_t sound(uint32_t offset) { return 0x7000 + offset; }
 
@@ -59,10 +58,8 @@ class SideSelectTest : public GameTest {
       for (UiMotion& m : r.motions) m.state = kMotionAtRest;
     }
     set_mode(1);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kSecondCurve) c.f1 = curve_value;
-      calls.push_back(address);
-    });
+    game::set_unbuilt_observer(
+        [this](uint32_t address, PPCContext& c, uint8_t*) { calls.push_back(address); });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -104,7 +101,6 @@ class SideSelectTest : public GameTest {
     return static_cast<size_t>(std::count(calls.begin(), calls.end(), address));
   }
 
-  double curve_value = 0.25;
   // The sounds played, in order.
   SoundProbe probe{ctx, base};
   std::vector<uint32_t> calls;
@@ -136,8 +132,10 @@ TEST_F(SideSelectTest, MotionsRunTheirFramesAndRestOnceFinished) {
   EXPECT_EQ(m.frame, 0);
   EXPECT_EQ(m.duration, 5);
 
-  // Duration 0 evaluates frame 0 once and comes to rest on the next step.
+  // Duration 0 evaluates frame 0 once (a zero duration gives the curve's
+  // end) and comes to rest on the next step.
   m.duration = 0;
+  m.end = 0.25f;
   std::vector<float> values;
   for (int i = 0; i < 3; ++i) {
     ctx.r3 = kMotion;
@@ -145,7 +143,6 @@ TEST_F(SideSelectTest, MotionsRunTheirFramesAndRestOnceFinished) {
     values.push_back(static_cast<float>(ctx.f1));
   }
   EXPECT_EQ(values, (std::vector<float>{0.25f, 0.25f, 0.25f}));
-  EXPECT_EQ(count(kSecondCurve), 1u);
   EXPECT_EQ(m.state, kMotionAtRest);
   EXPECT_EQ(m.frame, 1);
 }

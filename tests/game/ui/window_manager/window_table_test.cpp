@@ -24,7 +24,6 @@ class UiWindowTableTest : public GameTest {
   uint32_t record = kWindows + 20 * kId;
   uint32_t callbacks = kWindowCallbacks + 20 * kId;
   std::vector<std::string> calls;
-  std::vector<int32_t> curve_counters;
 
   void SetUp() override {
     GameTest::SetUp();
@@ -46,11 +45,9 @@ class UiWindowTableTest : public GameTest {
     put_u32(callbacks + 8, kCloseFn);
     put_u32(callbacks + 12, kArgument);
     put_u32(callbacks + 16, 0);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x8244EB40) return;
-      curve_counters.push_back(static_cast<int32_t>(c.r3));
-      c.f1 = 0.5;
-    });
+    // The curve's end pair: the progress shows the counter over the frames.
+    put_f32(kCurveTable, 0.0f);
+    put_f32(kCurveTable + 4, 0.5f);
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -89,8 +86,7 @@ TEST_F(UiWindowTableTest, OpenWithoutDelayCallsOpenInsideTheRequest) {
   EXPECT_EQ(u16(record + 14), 0);
 
   step();
-  EXPECT_EQ(curve_counters, std::vector<int32_t>{1});
-  EXPECT_EQ(f32(record + 16), 0.5f);
+  EXPECT_EQ(f32(record + 16), 0.5f);  // no frames: the curve's far end
   EXPECT_EQ(calls, (std::vector<std::string>{"open", "update"}));
   EXPECT_EQ(state(), kWindowOpen);
   EXPECT_EQ(u16(record + 14), 0xFFFF);
@@ -112,11 +108,11 @@ TEST_F(UiWindowTableTest, DelayThreeOpensOnTheFourthStep) {
   step();
   EXPECT_EQ(calls, std::vector<std::string>{"open"});
   EXPECT_EQ(state(), kWindowOpening);
-  EXPECT_TRUE(curve_counters.empty());
+  EXPECT_EQ(f32(record + 16), 0.0f);
   step();
-  EXPECT_EQ(curve_counters, std::vector<int32_t>{1});
+  EXPECT_EQ(f32(record + 16), 0.25f);  // counter 1 of 2 frames
   step();
-  EXPECT_EQ(curve_counters, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(f32(record + 16), 0.5f);  // counter 2 of 2
   EXPECT_EQ(state(), kWindowOpen);
 }
 
