@@ -165,6 +165,11 @@ static_assert(offsetof(CasinoTableState, seats_in_use) == 4172 &&
 
 constexpr uint32_t kCasinoTable = 0x82E20798;  // the only table record
 
+// The table record at guest address `table`.
+inline CasinoTableState& table_at(uint8_t* base, uint32_t table) {
+  return guest::at<CasinoTableState>(base, table);
+}
+
 // Seat k, hand h of the table at `table`, as guest addresses.
 constexpr uint32_t seat_address(uint32_t table, uint32_t k) {
   return table + offsetof(CasinoTableState, seats) + sizeof(CasinoSeat) * k;

@@ -16,10 +16,6 @@ using guest::r32;
 
 constexpr int32_t kPlayerSeat = 0;
 
-CasinoTableState& table_at(uint8_t* base, uint32_t table) {
-  return guest::at<CasinoTableState>(base, table);
-}
-
 // Adds `amount` to the table display (r4 signed) or to the money display.
 void add_to_table_display(PPCContext& ctx, uint8_t* base, int32_t amount) {
   ctx.r3 = kMoneyPanel;

@@ -27,10 +27,6 @@ constexpr uint32_t kIdleBase = 150;
 constexpr uint32_t kRearmSpread = 0x8228B95C;  // bound of the re-arm's extra frames
 constexpr uint32_t kTickSpread = 0x8228B960;   // bound after an idle line
 
-CasinoTableState& table_at(uint8_t* base, uint32_t table) {
-  return guest::at<CasinoTableState>(base, table);
-}
-
 // 0 to the bound word at `bound` inclusive.
 uint32_t draw_inclusive(PPCContext& ctx, uint8_t* base, uint32_t bound) {
   ctx.r3 = bound;

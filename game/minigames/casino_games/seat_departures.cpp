@@ -38,10 +38,6 @@ constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kOne = 0x82063DE0;
 constexpr uint32_t kLoadingScale = 0x8228BBA8;
 
-CasinoTableState& table_at(uint8_t* base, uint32_t table) {
-  return guest::at<CasinoTableState>(base, table);
-}
-
 AnimatedPicture& portrait(uint8_t* base, uint32_t p) {
   return guest::at<TablePresentation>(base, kPresentation).values[p];
 }

@@ -34,10 +34,6 @@ constexpr int32_t kCommentSplits = 15;
 constexpr int32_t kCommentPlayerBust = 16;  // a neighbour's remark on the player's bust
 constexpr int32_t kCommentSurrenders = 17;
 
-CasinoTableState& table_at(uint8_t* base, uint32_t table) {
-  return guest::at<CasinoTableState>(base, table);
-}
-
 void next_hand(PPCContext& ctx, uint8_t* base, uint32_t table) {
   ctx.r3 = table;
   sub_82437028(ctx, base);

@@ -20,10 +20,6 @@ constexpr uint32_t kCardsPerDeck = 52;
 constexpr uint32_t kPlayerPosition = 2;
 constexpr uint32_t kFadeDisplay = 4;  // display selector of the fade after a split
 
-CasinoTableState& table_at(uint8_t* base, uint32_t table) {
-  return guest::at<CasinoTableState>(base, table);
-}
-
 // A draw from the shared generator below `count` (sub_8273FB98), through the
 // bound word at `bound`. The generator's single-precision scaling can give
 // `count` itself for its largest words; that draw is taken as count - 1 so that

@@ -24,10 +24,6 @@ constexpr int32_t kCommentInsures = 12;
 constexpr int32_t kCommentEvenMoney = 13;
 constexpr int32_t kTenPoints = 10;
 
-CasinoTableState& table_at(uint8_t* base, uint32_t table) {
-  return guest::at<CasinoTableState>(base, table);
-}
-
 // Serves table position p: one answer a frame, acted on at once for the
 // player and in the frame after it is drawn for a computer character.
 void serve(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t p) {

@@ -44,10 +44,6 @@ constexpr uint32_t kTextScale = 0x82064468;
 constexpr uint32_t kTextWidthLimit = 0x823EC8D4;
 constexpr uint8_t kTextAlignment = 7;
 
-CasinoTableState& table_at(uint8_t* base, uint32_t table) {
-  return guest::at<CasinoTableState>(base, table);
-}
-
 uint32_t text(const uint8_t* base, int32_t id) {
   namespace ut = velra::game::ui_text;
   return ut::localized_text(base, id, ut::language_column(base, ut::kCurrentLanguage));

@@ -21,10 +21,6 @@ constexpr uint32_t kFirstDrawn = 0;
 constexpr uint32_t kSecondDrawn = 4;
 constexpr uint32_t kLastChoices[2] = {3, 1};
 
-CasinoTableState& table_at(uint8_t* base, uint32_t table) {
-  return guest::at<CasinoTableState>(base, table);
-}
-
 uint32_t recorded_position(const uint8_t* base, uint32_t character) {
   return guest::load_u32(base, kCharacterPositions + 4 * character);
 }

@@ -44,9 +44,6 @@ constexpr int32_t kLoadingWait = 80, kCollectWait = 10;
 constexpr uint32_t kStopAllEntries = 255;
 constexpr uint32_t kSpringCount = 18;  // spring states in the shared array
 
-CasinoTableState& table_at(uint8_t* base, uint32_t table) {
-  return guest::at<CasinoTableState>(base, table);
-}
 MoneyPanel& counter(uint8_t* base) { return guest::at<MoneyPanel>(base, kMoneyPanel); }
 TablePresentation& presentation(uint8_t* base) {
   return guest::at<TablePresentation>(base, kPresentation);

@@ -23,14 +23,11 @@ constexpr int32_t kRunDryTail = 40;
 
 namespace velra::game::flag_sprint {
 
-// The guest's check of a divide by zero.
-constexpr uint32_t kDivideByZeroTrap = 6;
-
 uint32_t draw_frames(PPCContext& ctx, uint8_t* base, uint32_t minimum, uint32_t maximum) {
   const uint32_t span = maximum - minimum + 1;
   sub_8273FA10(ctx, base);
   const uint32_t raw = guest::r32(ctx.r3);
-  if (span == 0) guest::trap(ctx, kDivideByZeroTrap);
+  if (span == 0) guest::trap(ctx, kZeroDivideTrap);
   return minimum + (raw - span * guest::divwu(raw, span));
 }
 

@@ -9,9 +9,6 @@
 
 namespace velra::game::flag_sprint {
 
-// The guest's check of a divide by zero.
-constexpr uint32_t kZeroDivideTrap = 6;
-
 // Course tables read after the race (one row per course).
 constexpr uint32_t kGroundHeights = 0x82194F10;  // f32 per course
 constexpr uint32_t kCameraIds = 0x82E15A30;      // camera data word per camera id

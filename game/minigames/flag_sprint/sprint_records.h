@@ -84,6 +84,9 @@ static_assert(offsetof(FlagSprintState, start_time) == 0x1C &&
               offsetof(FlagSprintState, message_value) == 0xA8);
 
 constexpr uint32_t kFlagSprintState = 0x8398A4A0;
+
+// Trap type of the guest's check of a divide by zero.
+constexpr uint32_t kZeroDivideTrap = 6;
 // Word holding the state block's address (read by the gait machine).
 constexpr Global<be<uint32_t>> kStatePointer{0x82E53B44};
 
