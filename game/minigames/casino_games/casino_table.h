@@ -10,15 +10,10 @@
 #include <cstdint>
 
 #include "guest.h"
-#include "ui/window_manager/window_manager.h"
 #include "minigames/casino_games/animated_pictures.h"
 #include "minigames/casino_games/money_panel.h"
 
 namespace velra::game::casino_games {
-
-// Spring states {acceleration, velocity, value, target} of the screen's
-// animated pictures, one per character.
-using ui::kScreenSprings;
 
 using guest::be;
 using guest::Global;

@@ -10,6 +10,7 @@
 #include "minigames/casino_games/table_draws.h"
 #include "minigames/casino_games/table_hands.h"
 #include "minigames/casino_games/table_seating.h"
+#include "ui/window_manager/window_manager.h"
 #include "velra_pch.h"
 
 using namespace velra::game::casino_games;
@@ -55,7 +56,7 @@ uint32_t first_position_of(uint8_t* base, uint32_t table, uint32_t s, uint32_t n
 void reset_spring(uint8_t* base, uint32_t character) {
   if (character >= kCasinoCharacters) return;
   const float rest = guest::load_f32(base, kZero), full = guest::load_f32(base, kOne);
-  const uint32_t at = kScreenSprings + 16 * character;
+  const uint32_t at = velra::game::ui::kScreenSprings + 16 * character;
   guest::store_f32(base, at, rest);
   guest::store_f32(base, at + 4, rest);
   guest::store_f32(base, at + 8, rest);

@@ -7,6 +7,7 @@
 
 #include "minigames/casino_games/casino_table.h"
 #include "minigames/casino_games/table_hands.h"
+#include "ui/window_manager/window_manager.h"
 #include "velra_pch.h"
 
 namespace {
@@ -330,7 +331,7 @@ PPC_FUNC_IMPL(__imp__sub_82432E90) {
     value.id = character;
     // Only characters inside the shared spring array have a spring state.
     if (static_cast<uint32_t>(character) >= kSpringCount) continue;
-    const uint32_t spring = kScreenSprings + 16 * static_cast<uint32_t>(character);
+    const uint32_t spring = velra::game::ui::kScreenSprings + 16 * static_cast<uint32_t>(character);
     guest::store_f32(base, spring, zero);
     guest::store_f32(base, spring + 4, zero);
     guest::store_f32(base, spring + 8, zero);

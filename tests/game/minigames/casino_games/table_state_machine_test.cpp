@@ -8,6 +8,7 @@
 #include "table_run_fixture.h"
 #include "minigames/casino_games/table_prompt.h"
 #include "ui/menu_screens/caption_slots.h"
+#include "ui/window_manager/window_manager.h"
 
 namespace velra::test {
 namespace {
@@ -472,13 +473,13 @@ TEST_F(TableLoadingTest, PlacingWaitsThenFadesInEveryOccupiedPosition) {
     EXPECT_EQ(v.visible, i == 2 ? 0 : 1) << i;
   }
   for (const uint32_t c : {5u, 6u, 7u, 8u}) {
-    const uint32_t spring = kScreenSprings + 16 * c;
+    const uint32_t spring = velra::game::ui::kScreenSprings + 16 * c;
     EXPECT_EQ(f32(spring), 0.25f);
     EXPECT_EQ(f32(spring + 4), 0.25f);
     EXPECT_EQ(f32(spring + 8), 0.25f);
     EXPECT_EQ(f32(spring + 12), 1.5f) << c;
   }
-  EXPECT_EQ(f32(kScreenSprings + 16 * 4 + 12), 0.0f);
+  EXPECT_EQ(f32(velra::game::ui::kScreenSprings + 16 * 4 + 12), 0.0f);
 }
 
 TEST_F(TableStateTest, SeatResetKeepsTheSeatsOwnWords) {
