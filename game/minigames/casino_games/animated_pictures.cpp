@@ -31,15 +31,8 @@ float constant(const uint8_t* base, uint32_t address) { return guest::load_f32(b
 float step_spring(uint8_t* base, const AnimatedPicture& picture) {
   const uint32_t id = picture.id;
   if (id >= static_cast<uint32_t>(kScreenSpringCount)) return picture.scale;
-  auto& spring = guest::at<UiSpring>(base, kScreenSprings + 16 * id);
-  const float h = constant(base, kTimeStep);
-  const float acceleration = velra::game::ui::spring_acceleration(base, spring);
-  spring.acceleration = acceleration;
-  const float velocity = guest::fma(acceleration, h, float{spring.velocity});
-  spring.velocity = velocity;
-  const float value = guest::fma(velocity, h, float{spring.position});
-  spring.position = value;
-  return value;
+  return velra::game::ui::advance_spring(base, guest::at<UiSpring>(base, kScreenSprings + 16 * id),
+                                         constant(base, kTimeStep));
 }
 
 void wobble(uint8_t* base, AnimatedPicture& picture) {

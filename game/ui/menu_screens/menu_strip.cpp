@@ -52,16 +52,8 @@ bool on_strip(int32_t cursor) { return cursor >= 0 && cursor < kStripEntries; }
 
 // One spring step of a strip entry (multiply-adds fused).
 float step_spring(uint8_t* base, int entry) {
-  using velra::game::ui::spring_acceleration;
-  auto& spring = guest::at<UiSpring>(base, kScreenSprings + 16 * entry);
-  const float h = f32(base, kStep);
-  const float acceleration = spring_acceleration(base, spring);
-  spring.acceleration = acceleration;
-  const float velocity = guest::fma(acceleration, h, float{spring.velocity});
-  spring.velocity = velocity;
-  const float value = guest::fma(velocity, h, float{spring.position});
-  spring.position = value;
-  return value;
+  return velra::game::ui::advance_spring(
+      base, guest::at<UiSpring>(base, kScreenSprings + 16 * entry), f32(base, kStep));
 }
 
 struct StripFrame {

@@ -124,14 +124,8 @@ void draw_digit_glyph(PPCContext& ctx, uint8_t* base, const DigitGlyphRow& row) 
 
 // One spring step of a digit's pop: r = the new scale.
 float step_spring(uint8_t* base, uint32_t index, float dt) {
-  auto& spring = guest::at<ui::UiSpring>(base, ui::kScreenSprings + 16 * index);
-  const float acceleration = ui::spring_acceleration(base, spring);
-  spring.acceleration = acceleration;
-  const float velocity = guest::fma(acceleration, dt, float{spring.velocity});
-  spring.velocity = velocity;
-  const float position = guest::fma(velocity, dt, float{spring.position});
-  spring.position = position;
-  return position;
+  return ui::advance_spring(base, guest::at<ui::UiSpring>(base, ui::kScreenSprings + 16 * index),
+                            dt);
 }
 
 void draw_new_digit(PPCContext& ctx, uint8_t* base, uint32_t entry, float x, float scale,

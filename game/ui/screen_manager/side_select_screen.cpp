@@ -479,11 +479,7 @@ PPC_FUNC_IMPL(__imp__sub_82595378) {
   if (s.phase == 2) {
     for (uint32_t i = 0; i < 10; ++i) {
       ui::UiSpring& spring = guest::at<ui::UiSpring>(base, kSprings + 16 * i);
-      const float acceleration = ui::spring_acceleration(base, spring);
-      spring.acceleration = acceleration;
-      spring.velocity = guest::fma(acceleration, k6, float{spring.velocity});
-      spring.position = guest::fma(float{spring.velocity}, k6, float{spring.position});
-      s.closing_rows[i] = float{spring.position};
+      s.closing_rows[i] = ui::advance_spring(base, spring, k6);
     }
   }
   draw(ctx, base);

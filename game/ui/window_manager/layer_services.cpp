@@ -65,13 +65,7 @@ PPC_FUNC_IMPL(__imp__sub_824C6F58) {
   // layer's ten springs.
   auto& spring =
       guest::at<UiSpring>(base, highlight_a(record.index, static_cast<uint32_t>(item) % 10));
-  const float acceleration = spring_acceleration(base, spring);
-  spring.acceleration = acceleration;
-  const float h = gate * dt;
-  const float velocity = guest::fma(acceleration, h, float{spring.velocity});
-  spring.velocity = velocity;
-  const float position = guest::fma(velocity, h, float{spring.position});
-  spring.position = position;
+  const float position = advance_spring(base, spring, gate * dt);
   ctx.f1 = position * float{record.fade};  // +196: the scale of the item positions
 }
 

@@ -58,14 +58,7 @@ void set_spring_constants(uint8_t* base) {
 // Steps a spring once with the time step dt and stores its three values;
 // returns the new position.
 float step_spring(uint8_t* base, uint32_t address, float dt) {
-  auto& spring = guest::at<UiSpring>(base, address);
-  float a = spring_acceleration(base, spring);
-  spring.acceleration = a;
-  float v = guest::fma(a, dt, float{spring.velocity});
-  spring.velocity = v;
-  float p = guest::fma(v, dt, float{spring.position});
-  spring.position = p;
-  return p;
+  return advance_spring(base, guest::at<UiSpring>(base, address), dt);
 }
 
 bool layer_refused(const UiLayer& layer) { return layer.item_text == 0 && layer.requested > 10; }

@@ -194,6 +194,17 @@ inline float spring_acceleration(const uint8_t* base, const UiSpring& spring) {
   const float pull = float{spring.target} - float{spring.position};
   return guest::fma(stiffness, pull, -(damping * float{spring.velocity}));
 }
+// Steps a spring once with the time step dt, velocity before position (each
+// a fused multiply-add), stores its three values and returns the new position.
+inline float advance_spring(const uint8_t* base, UiSpring& spring, float dt) {
+  const float acceleration = spring_acceleration(base, spring);
+  spring.acceleration = acceleration;
+  const float velocity = guest::fma(acceleration, dt, float{spring.velocity});
+  spring.velocity = velocity;
+  const float position = guest::fma(velocity, dt, float{spring.position});
+  spring.position = position;
+  return position;
+}
 inline float rest_progress(const uint8_t* base) { return guest::load_f32(base, kRestProgress); }
 inline float full_progress(const uint8_t* base) { return guest::load_f32(base, kFullProgress); }
 
