@@ -47,36 +47,36 @@ constexpr uint32_t kCasinoStateEntrySize = 12;
 constexpr int32_t kCasinoFadeFrames = 10;
 
 struct CasinoBlock {
-  be<uint32_t> running;                   // +0 1 while the casino runs
-  be<int32_t> state;                      // +4 current CasinoState
-  be<int32_t> next_state;                 // +8 requested CasinoState
-  be<int32_t> cursor;                     // +12 game under the hub cursor, 0..3
-  be<int32_t> fade_counter;               // +16 hub <-> game fade, 0..10
-  be<int32_t> input_delay;                // +20 hub reads confirm/cancel at <= 0
-  be<int32_t> stake_option[4];            // +24 per game: chosen stake level
-  be<uint32_t> hub_first_frame;           // +40 1 at hub entry
-  be<int32_t> girl_game[9];               // +44 CasinoGame of girl 0..8
-  be<int32_t> girl_seat[9];               // +80 seat of girl 0..8 in her game
-  be<int32_t> last_game;                  // +116 game confirmed last (4 after reset)
-  be<int32_t> game_before;                // +120 game confirmed before it
+  be<uint32_t> running;          // +0 1 while the casino runs
+  be<int32_t> state;             // +4 current CasinoState
+  be<int32_t> next_state;        // +8 requested CasinoState
+  be<int32_t> cursor;            // +12 game under the hub cursor, 0..3
+  be<int32_t> fade_counter;      // +16 hub <-> game fade, 0..10
+  be<int32_t> input_delay;       // +20 hub reads confirm/cancel at <= 0
+  be<int32_t> stake_option[4];   // +24 per game: chosen stake level
+  be<uint32_t> hub_first_frame;  // +40 1 at hub entry
+  be<int32_t> girl_game[9];      // +44 CasinoGame of girl 0..8
+  be<int32_t> girl_seat[9];      // +80 seat of girl 0..8 in her game
+  be<int32_t> last_game;         // +116 game confirmed last (4 after reset)
+  be<int32_t> game_before;       // +120 game confirmed before it
   uint8_t pad124[16];
-  uint8_t task_byte;                      // +140 cleared when the task starts
+  uint8_t task_byte;  // +140 cleared when the task starts
   uint8_t pad141[35];
-  uint8_t slot_vectors[32];               // +176 two 16-byte vectors of the slots
-  be<uint32_t> hub_bundle;                // +208 buffer of the hub resource bundle
+  uint8_t slot_vectors[32];  // +176 two 16-byte vectors of the slots
+  be<uint32_t> hub_bundle;   // +208 buffer of the hub resource bundle
   uint8_t pad212[0x168 - 212];
-  uint8_t ball_state[0x1D0 - 0x168];      // +0x168 roulette ball polar state
-  be<int32_t> table_money;                // +0x1D0 money the player has at the table
-  be<int32_t> winnings;                   // +0x1D4 winnings of the spin or hand
-  be<int32_t> total_stake;                // +0x1D8 money staked in it
-  be<int32_t> chip_value;                 // +0x1DC money units per chip
-  uint8_t pad480;                         // +0x1E0
-  uint8_t table_kind;                     // +0x1E1 0 roulette, 2 slot machine
-  uint8_t slot_bytes[2];                  // +0x1E2 slot machine continue step
+  uint8_t ball_state[0x1D0 - 0x168];  // +0x168 roulette ball polar state
+  be<int32_t> table_money;            // +0x1D0 money the player has at the table
+  be<int32_t> winnings;               // +0x1D4 winnings of the spin or hand
+  be<int32_t> total_stake;            // +0x1D8 money staked in it
+  be<int32_t> chip_value;             // +0x1DC money units per chip
+  uint8_t pad480;                     // +0x1E0
+  uint8_t table_kind;                 // +0x1E1 0 roulette, 2 slot machine
+  uint8_t slot_bytes[2];              // +0x1E2 slot machine continue step
   uint8_t pad484[5];
-  uint8_t full_spot_sound;                // +0x1E9 roulette full-spot sound flag
+  uint8_t full_spot_sound;  // +0x1E9 roulette full-spot sound flag
   uint8_t pad490[2];
-  uint8_t step_bytes[14];                 // +0x1EC games' step and flag bytes
+  uint8_t step_bytes[14];  // +0x1EC games' step and flag bytes
   uint8_t pad506[2];
 };
 static_assert(offsetof(CasinoBlock, fade_counter) == 16);

@@ -130,10 +130,10 @@ static_assert(offsetof(RouletteSeat, strategy) == 28);
 static_assert(offsetof(RouletteSeat, word36) == 36);
 
 struct RouletteRecord {
-  be<uint32_t> state;                                 // +0 RouletteState
-  be<uint32_t> phase;                                 // +4 round phase
-  RouletteBetSpot spots[kRouletteSpotCount];          // +8
-  PocketList pockets[kRoulettePocketCount];           // +15368
+  be<uint32_t> state;                         // +0 RouletteState
+  be<uint32_t> phase;                         // +4 round phase
+  RouletteBetSpot spots[kRouletteSpotCount];  // +8
+  PocketList pockets[kRoulettePocketCount];   // +15368
   uint8_t pad18370[18472 - 18370];
   PlanEntry plans[kRouletteSeatCount][kPlanEntries];  // +18472
   PlanEntry previous_first[kRouletteSeatCount];       // +18688
@@ -146,31 +146,31 @@ struct RouletteRecord {
   uint8_t byte19254;                       // +19254
   uint8_t biggest_bets[5][2];              // +19255 {amount, spot} of the player
   uint8_t pad19265[3];
-  be<int32_t> chip_result;       // +19268 player's chip delta plus chips paid
-  be<int32_t> chip_delta;        // +19272 -1 per chip put on, +1 per chip taken back
-  be<uint16_t> spin_counter;     // +19276
-  uint8_t history[20];           // +19278 last 20 winning pockets
-  uint8_t winning_pocket;        // +19298
-  uint8_t selected_spot;         // +19299 the player's current spot
-  uint8_t prompt_choice;         // +19300 0 none, 1, 2
-  uint8_t chip_sound_counter;    // +19301
+  be<int32_t> chip_result;     // +19268 player's chip delta plus chips paid
+  be<int32_t> chip_delta;      // +19272 -1 per chip put on, +1 per chip taken back
+  be<uint16_t> spin_counter;   // +19276
+  uint8_t history[20];         // +19278 last 20 winning pockets
+  uint8_t winning_pocket;      // +19298
+  uint8_t selected_spot;       // +19299 the player's current spot
+  uint8_t prompt_choice;       // +19300 0 none, 1, 2
+  uint8_t chip_sound_counter;  // +19301
   uint8_t pad19302[2];
-  be<uint32_t> empty_seats;      // +19304
-  be<uint32_t> presentation;     // +19308 1..7; a new value also sets +19316
-  uint8_t cursor_flag;           // +19312
-  uint8_t byte19313;             // +19313
-  uint8_t input_enabled;         // +19314 the pad is read only when 1
-  uint8_t pause;                 // +19315 table logic skipped while non-zero
-  uint8_t mode_changed;          // +19316
-  uint8_t computer_started;      // +19317
-  uint8_t computer_allowed;      // +19318
-  uint8_t set_up;                // +19319 1 after the roulette start
-  uint8_t prompt_item;           // +19320
+  be<uint32_t> empty_seats;   // +19304
+  be<uint32_t> presentation;  // +19308 1..7; a new value also sets +19316
+  uint8_t cursor_flag;        // +19312
+  uint8_t byte19313;          // +19313
+  uint8_t input_enabled;      // +19314 the pad is read only when 1
+  uint8_t pause;              // +19315 table logic skipped while non-zero
+  uint8_t mode_changed;       // +19316
+  uint8_t computer_started;   // +19317
+  uint8_t computer_allowed;   // +19318
+  uint8_t set_up;             // +19319 1 after the roulette start
+  uint8_t prompt_item;        // +19320
   uint8_t pad19321[3];
-  be<uint32_t> word19324;        // +19324
+  be<uint32_t> word19324;  // +19324
   uint8_t pad19328[4];
-  be<uint32_t> placement_rate;   // +19332 0 or 4 while placing, 6 otherwise
-  be<uint32_t> word19336;        // +19336
+  be<uint32_t> placement_rate;  // +19332 0 or 4 while placing, 6 otherwise
+  be<uint32_t> word19336;       // +19336
   uint8_t pad19340[4];
   be<float> table_vectors[3][4];  // +19344
   be<uint32_t> betting_frames;    // +19392
