@@ -1,0 +1,10 @@
+// The roulette ball: its frame step and the pocket it rests in.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+// Per-frame ball step.
+PPC_FUNC_IMPL(__imp__sub_82451F08) { velra::game::unbuilt_routine(ctx, base, 0x82451F08); }
+// Pocket of the resting ball (0..37), 38 while it is not yet settled.
+PPC_FUNC_IMPL(__imp__sub_82452048) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x82452048, 38);
+}

@@ -1,0 +1,10 @@
+// Listing and removing step numbers of a StepList.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+// r3 = StepList, r4 = step; answers 1 when listed, 0 when all slots are used.
+PPC_FUNC_IMPL(__imp__sub_8246F880) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8246F880, 0);
+}
+// r3 = StepList, r4 = step; removes it.
+PPC_FUNC_IMPL(__imp__sub_8246F8E0) { velra::game::unbuilt_routine(ctx, base, 0x8246F8E0); }

@@ -1,0 +1,262 @@
+// The roulette's spin and result step: payout of the winning pocket, the
+// result record, the reaction sound, the settlement into the table money and
+// the waits that move the phases on.
+#include "minigames/casino_games/roulette_result.h"
+
+#include <vector>
+
+#include "roulette_round_fixture.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::casino_games;
+
+constexpr uint32_t kFrameWait = 0x8246F7F0;
+constexpr uint32_t kPlaceGirls = 0x8244ED18;
+constexpr uint32_t kBallPocket = 0x82452048;
+constexpr uint32_t kOpenWindow = 0x8246FA50;
+constexpr uint32_t kListStep = 0x8246F880;
+constexpr uint32_t kRemoveStep = 0x8246F8E0;
+constexpr uint32_t kCounterChange = 0x824704F8;
+constexpr uint32_t kCounterSound = 0x82470498;
+constexpr uint32_t kWheelStep = 0x82451D60;
+constexpr uint32_t kCounter = 0x83AB38C0;
+
+class RouletteResultTest : public RouletteRoundTest {
+ protected:
+  void SetUp() override {
+    RouletteRoundTest::SetUp();
+    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == kFrameWait) c.r3 = wait_over ? 1 : 0;
+      if (address == kBallPocket) c.r3 = ball_pocket;
+    };
+    for (uint8_t k = 0; k < 3; ++k) record().seats[k].girl_code = static_cast<uint8_t>(5 + k);
+  }
+  uint32_t step() {
+    ctx.r3 = kRecord;
+    sub_82449378(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  void set_phase(uint8_t p) { put_u8(kRoulettePhase, p); }
+  uint8_t phase() const { return u8(kRoulettePhase); }
+  void list_pocket(uint8_t pocket, std::initializer_list<uint8_t> spots) {
+    PocketList& list = record().pockets[pocket];
+    uint8_t k = 0;
+    for (const uint8_t s : spots) list.spots[k++] = s;
+    list.count = k;
+  }
+  void player_chips(uint32_t spot, uint8_t chips, uint8_t multiplier) {
+    RouletteBetSpot& s = record().spots[spot];
+    s.triples[s.triple_count++] = {player_girl, chips, chips};
+    s.total_chips = static_cast<uint8_t>(s.total_chips + chips);
+    s.multiplier = multiplier;
+  }
+
+  bool wait_over = false;
+  uint64_t ball_pocket = 38;
+};
+
+TEST_F(RouletteResultTest, ThePayoutPaysTheCoveringSpotsWithChipsAndFillsTheResult) {
+  block().chip_value = 100;
+  record().chip_delta = -25;  // 25 chips put on the table
+  record().chip_result = 0;
+  record().winning_pocket = 7;
+  record().spin_counter = 20;
+  for (uint8_t i = 0; i < 20; ++i) record().history[i] = static_cast<uint8_t>(i + 10);
+  put_u8(kResultSpots + 7, 61);
+  // Pocket 7: 19 entries, an empty one (255) in the middle; only spots 21
+  // (straight, 10 chips) and 150 (dozen, 15 chips) carry chips.
+  list_pocket(7, {21, 40, 255, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 150});
+  player_chips(21, 10, 36);
+  player_chips(150, 15, 3);
+  record().spots[40].multiplier = 18;  // no chips: not paid
+  record().spots[40].triples[0] = {player_girl, 9, 9};
+  record().spots[40].triple_count = 1;
+  set_phase(5);
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(block().winnings.get(), (10 * 36 + 15 * 3) * 100);
+  EXPECT_EQ(record().chip_result.get(), -25 + 360 + 45);
+  // The history shifts and the newest pocket goes last.
+  EXPECT_EQ(record().history[0], 11);
+  EXPECT_EQ(record().history[18], 29);
+  EXPECT_EQ(record().history[19], 7);
+  EXPECT_EQ(record().spin_counter.get(), 21);
+  // Seventeen winning spots; the empty entry repeats the one before it.
+  EXPECT_EQ(u8(kResultRecord + 17), 17);
+  EXPECT_EQ(bytes(kResultRecord, 5), (std::vector<uint8_t>{21, 40, 40, 60, 61}));
+  EXPECT_EQ(u8(kResultRecord + 16), 73);
+  EXPECT_EQ(u8(kResultRecord + 18), 61);
+  ASSERT_EQ(calls_to(kPlaceGirls).size(), 1u);
+  const RouletteCall girls = calls_to(kPlaceGirls)[0];
+  EXPECT_EQ(girls.r3, kResultRecord);
+  EXPECT_EQ(girls.r4, player_girl);
+  EXPECT_EQ(girls.r5, 5u);
+  EXPECT_EQ(girls.r7, 7u);
+  EXPECT_EQ(phase(), 6);
+}
+
+TEST_F(RouletteResultTest, AShortHistoryTakesThePocketAtTheCountersPosition) {
+  record().winning_pocket = 37;
+  record().spin_counter = 3;
+  record().history[4] = 99;
+  set_phase(5);
+  step();
+  EXPECT_EQ(record().history[3], 37);
+  EXPECT_EQ(record().history[4], 99);
+  EXPECT_EQ(record().history[0], 0);
+  // A counter that has wrapped negative keeps the history in bounds.
+  record().spin_counter = 0x8000;
+  record().winning_pocket = 12;
+  const uint32_t below = kRecord + 19278 - 0x8000;  // where a position of -32,768 points
+  put_u8(below, 0x5A);
+  set_phase(5);
+  step();
+  EXPECT_EQ(record().history[19], 12);
+  EXPECT_EQ(record().history[2], 37);
+  EXPECT_EQ(u8(below), 0x5A);
+  EXPECT_EQ(record().spin_counter.get(), 0x8001);
+}
+
+TEST_F(RouletteResultTest, TheSettlementCapsTheTableMoney) {
+  struct Case {
+    int32_t money, winnings, money_after, change;
+  };
+  const Case cases[] = {
+      {99999990, 50, 99999999, 9},
+      {1000, 36000, 37000, 36000},
+      {100, 0x7FFFFFF0, 99999999, 99999899},  // a huge amount never wraps under the cap
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    block().table_money = c.money;
+    block().winnings = c.winnings;
+    set_phase(8);
+    EXPECT_EQ(step(), 3u);
+    EXPECT_EQ(block().table_money.get(), c.money_after) << c.money << " + " << c.winnings;
+    EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 24)), c.change);
+    EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 32)), c.money_after);
+    EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 56)), c.money_after);
+    ASSERT_EQ(calls_to(kCounterSound).size(), 1u);
+    EXPECT_EQ(static_cast<int64_t>(calls_to(kCounterSound)[0].r4), c.change);
+    const auto changes = calls_to(kCounterChange);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].r4, 0u);
+    EXPECT_EQ(changes[1].r4, 2u);
+    EXPECT_EQ(phase(), 9);
+    EXPECT_EQ(record().presentation.get(), 4u);
+  }
+}
+
+TEST_F(RouletteResultTest, TheReactionFollowsTheBiggestWinInChips) {
+  struct Case {
+    int32_t winnings, chip_value;
+    int16_t gross, stake;
+    uint8_t empty;
+    uint32_t event;
+  };
+  const Case cases[] = {
+      {0, 100, 0, 0, 0, 4778},        // nobody won
+      {49900, 100, 0, 0, 0, 647},     // 499 chips
+      {50000, 100, 0, 0, 0, 4736},    // 500 chips
+      {499900, 100, 0, 0, 0, 4770},   // 4,999 chips
+      {500000, 100, 0, 0, 0, 4787},   // 5,000 chips
+      {1000, 0, 0, 0, 0, 4778},       // a chip value of 0 counts as no win
+      {100, 100, 1200, 10, 0, 4774},  // a seat won more than the player
+      {100, 100, 1200, 0, 0, 647},    // a seat that did not stake does not count
+      {100, 100, 1200, 10, 1, 647},   // nor an empty seat
+  };
+  for (const Case& c : cases) {
+    block().winnings = c.winnings;
+    block().chip_value = c.chip_value;
+    record().seats[1].round_payout = c.gross;
+    record().seats[1].round_stake = c.stake;
+    record().seats[1].seat_empty = c.empty;
+    EXPECT_EQ(roulette_reaction_event(base, kRecord), c.event)
+        << c.winnings << " / " << c.chip_value << ", seat " << c.gross;
+  }
+}
+
+TEST_F(RouletteResultTest, TheBallWaitTakesARestingPocketThenThirtyFrames) {
+  set_phase(4);
+  step();  // the wait starts
+  step();  // the ball still rolls
+  EXPECT_EQ(phase(), 4);
+  EXPECT_EQ(u8(kRouletteSubStep), 1);
+  ball_pocket = 0xFFFFFF00 | 23;  // only the low byte counts
+  step();
+  EXPECT_EQ(record().winning_pocket, 23);
+  EXPECT_EQ(u8(kRouletteSubStep), 2);
+  step();
+  EXPECT_EQ(phase(), 4);
+  EXPECT_TRUE(calls_to(kOpenWindow).empty());
+  wait_over = true;
+  record().set_up = 1;
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(phase(), 5);
+  EXPECT_EQ(record().set_up, 0);
+  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  EXPECT_EQ(u8(kRouletteSubStep), 0);
+  ASSERT_EQ(calls_to(kFrameWait).size(), 2u);
+  EXPECT_EQ(calls_to(kFrameWait)[0].r3, kCasinoTableMoney);
+  EXPECT_EQ(calls_to(kFrameWait)[0].r4, 30u);
+}
+
+TEST_F(RouletteResultTest, TheRoundEndsWhenTheMoneyCounterHasFinished) {
+  set_phase(9);
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(phase(), 9);
+  put_u32(kCounter + 12, 1);
+  EXPECT_EQ(step(), 5u);
+  EXPECT_EQ(phase(), 1);
+  ASSERT_EQ(calls_to(kRemoveStep).size(), 1u);
+  EXPECT_EQ(calls_to(kRemoveStep)[0].r4, 3u);
+  // Back at phase 1 the wheel turns again; in phase 9 it did not.
+  EXPECT_EQ(calls_to(kWheelStep).size(), 1u);
+}
+
+TEST_F(RouletteResultTest, TheSpinStartResetsTheRoundBytes) {
+  const uint32_t row = kRouletteGirlParams;
+  put_bytes(row + 4, {1, 0, 0, 2});       // girl 0 seated at seat 1
+  put_bytes(row + 26 + 4, {2, 0, 0, 1});  // girl 1 left her seat
+  record().spots[159].round_flag78 = 1;
+  record().spots[3].round_flag79 = 1;
+  record().set_up = 1;
+  record().pause = 1;
+  set_phase(0);
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(phase(), 1);
+  EXPECT_EQ(bytes(row + 4, 4), (std::vector<uint8_t>{1, 0, 0, 2}));
+  EXPECT_EQ(bytes(row + 26 + 4, 4), (std::vector<uint8_t>{255, 0, 0, 3}));
+  EXPECT_EQ(record().spots[159].round_flag78, 0);
+  EXPECT_EQ(record().spots[3].round_flag79, 0);
+  EXPECT_EQ(record().input_enabled, 1);
+  EXPECT_EQ(record().pause, 0);
+  EXPECT_EQ(record().set_up, 0);
+  EXPECT_EQ(bytes(kRecord + 19244, 11),
+            (std::vector<uint8_t>{127, 127, 127, 127, 127, 127, 127, 127, 0, 0, 1}));
+}
+
+TEST_F(RouletteResultTest, StepTwoIsListedWaitedForAndRemoved) {
+  ctx.r3 = kRecord;
+  sub_8244B138(ctx, base);
+  ASSERT_EQ(calls_to(kListStep).size(), 1u);
+  EXPECT_EQ(calls_to(kListStep)[0].r4, 2u);
+  // Step 2 sits in slot 1 and in slot 4; the last match is the one watched.
+  put_u8(kStepList + 33, 2);
+  put_u8(kStepList + 36, 2);
+  put_u32(kStepList + 4 * 1, 1);
+  sub_8244B138(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 0u);
+  EXPECT_TRUE(calls_to(kRemoveStep).empty());
+  put_u32(kStepList + 4 * 4, 1);
+  sub_8244B138(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 0u);
+  EXPECT_EQ(calls_to(kRemoveStep).size(), 1u);
+  sub_8244B138(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 1u);
+  EXPECT_EQ(u8(kRouletteSubStep), 0);
+}
+
+}  // namespace
+}  // namespace velra::test
