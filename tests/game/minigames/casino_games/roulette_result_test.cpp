@@ -96,6 +96,47 @@ TEST_F(RouletteResultTest, ThePayoutPaysTheCoveringSpotsWithChipsAndFillsTheResu
   EXPECT_EQ(phase(), 6);
 }
 
+TEST_F(RouletteResultTest, APocketPaysEveryBetThatCoversItAtTheTableOdds) {
+  // A layout of six bets, each with one chip of the player at a chip value
+  // of 10: straight up on 7 and on 8, the split 7-8, the first dozen, red
+  // and odd. The multipliers include the stake: 35 to 1, 17 to 1, 2 to 1 and
+  // even money return 36, 18, 3 and 2 chips.
+  constexpr uint32_t kDescriptors = 0x8228A188, kHandlers = 0x8228A480;
+  const uint32_t handlers[] = {0x8244C050, 0x8244C080, 0x8244C520, 0x8244C6D0, 0x8244C688};
+  for (uint32_t k = 0; k < 5; ++k) put_u32(kHandlers + 4 * k, handlers[k]);
+  for (uint32_t s = 0; s < kRouletteSpotCount; ++s) put_bytes(kDescriptors + 3 * s, {0, 99, 0});
+  put_bytes(kDescriptors + 3 * 30, {7, 0, 0});
+  put_bytes(kDescriptors + 3 * 31, {8, 0, 0});
+  put_bytes(kDescriptors + 3 * 32, {7, 1, 0});
+  put_bytes(kDescriptors + 3 * 143, {1, 2, 0});
+  put_bytes(kDescriptors + 3 * 153, {0, 3, 0});
+  put_bytes(kDescriptors + 3 * 151, {0, 4, 0});
+  ctx.r3 = kRecord;
+  sub_8244BF60(ctx, base);
+  struct Spin {
+    uint8_t pocket;
+    int32_t chips;
+  };
+  const Spin spins[] = {{7, 36 + 18 + 3 + 2 + 2}, {8, 36 + 18 + 3}, {19, 2 + 2}, {37, 0}};
+  block().chip_value = 10;
+  for (const Spin& spin : spins) {
+    for (const uint32_t s : {30u, 31u, 32u, 143u, 153u, 151u}) {
+      RouletteBetSpot& spot = record().spots[s];
+      spot.triples[0] = {player_girl, 1, 1};
+      spot.triple_count = 1;
+      spot.total_chips = 1;
+    }
+    block().winnings = 0;
+    record().chip_result = 0;
+    record().chip_delta = 0;
+    record().winning_pocket = spin.pocket;
+    set_phase(5);
+    step();
+    EXPECT_EQ(record().chip_result.get(), spin.chips) << int(spin.pocket);
+    EXPECT_EQ(block().winnings.get(), 10 * spin.chips) << int(spin.pocket);
+  }
+}
+
 TEST_F(RouletteResultTest, AShortHistoryTakesThePocketAtTheCountersPosition) {
   record().winning_pocket = 37;
   record().spin_counter = 3;
