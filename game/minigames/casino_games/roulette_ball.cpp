@@ -8,3 +8,5 @@ PPC_FUNC_IMPL(__imp__sub_82451F08) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82452048) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82452048, 38);
 }
+// r3 = address of an f32 angle; wraps it into one turn.
+PPC_FUNC_IMPL(__imp__sub_824502F8) { velra::game::unbuilt_routine(ctx, base, 0x824502F8); }

@@ -20,7 +20,7 @@ constexpr uint32_t kListStep = 0x8246F880;
 constexpr uint32_t kRemoveStep = 0x8246F8E0;
 constexpr uint32_t kCounterChange = 0x824704F8;
 constexpr uint32_t kCounterSound = 0x82470498;
-constexpr uint32_t kWheelStep = 0x82451D60;
+constexpr uint32_t kBallStep = 0x82451F08;
 constexpr uint32_t kCounter = 0x83AB38C0;
 
 class RouletteResultTest : public RouletteRoundTest {
@@ -252,8 +252,8 @@ TEST_F(RouletteResultTest, TheRoundEndsWhenTheMoneyCounterHasFinished) {
   EXPECT_EQ(phase(), 1);
   ASSERT_EQ(calls_to(kRemoveStep).size(), 1u);
   EXPECT_EQ(calls_to(kRemoveStep)[0].r4, 3u);
-  // Back at phase 1 the wheel turns again; in phase 9 it did not.
-  EXPECT_EQ(calls_to(kWheelStep).size(), 1u);
+  // Back at phase 1 the wheel and ball step again; in phase 9 they did not.
+  EXPECT_EQ(calls_to(kBallStep).size(), 1u);
 }
 
 TEST_F(RouletteResultTest, TheSpinStartResetsTheRoundBytes) {
