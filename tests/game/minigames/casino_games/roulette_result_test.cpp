@@ -278,6 +278,73 @@ TEST_F(RouletteResultTest, TheSpinStartResetsTheRoundBytes) {
             (std::vector<uint8_t>{127, 127, 127, 127, 127, 127, 127, 127, 0, 0, 1}));
 }
 
+TEST_F(RouletteResultTest, TheSpinCameraPlaysTrack681) {
+  constexpr uint32_t kSlots = 0x40010000, kSlot = kSlots + 4144 * 2;
+  put_u32(0x839BC490, kSlots);
+  put_u32(0x839BC4B8, 2);
+  put_u32(kSlot + 3620, 1);
+  put_u32(kSlot + 3552, 9);
+  put_u32(kSlot + 3696, 0xFFFFFFFF);
+  put_u32(kSlot + 3740, 0xFFFFFFFF);
+  put_u32(kSlot + 3744, 0xABCD);  // past the six doublewords
+  put_u32(0x82E15A30 + 4 * 681, 0x82F00000);
+  put_f32(0x823E9434, 0.75f);
+  put_u32(kSeatReactions + 12 * 3 + 8, 1);
+  record().presentation = 3;
+  record().prompt_choice = 2;
+  set_phase(1);
+  step();
+  EXPECT_EQ(u32(kSlot + 3548), 681u);
+  EXPECT_EQ(u32(kSlot + 3536), 0x82F00000u);
+  EXPECT_EQ(u32(kSlot + 3552), 0u);
+  EXPECT_FLOAT_EQ(f32(kSlot + 3540), 0.75f);
+  EXPECT_FLOAT_EQ(f32(kSlot + 3544), 0.75f);
+  EXPECT_EQ(u32(kSlot + 3696), 0u);
+  EXPECT_EQ(u32(kSlot + 3700), 1u);
+  EXPECT_EQ(u32(kSlot + 3740), 0u);
+  EXPECT_EQ(u32(kSlot + 3744), 0xABCDu);
+  EXPECT_EQ(record().presentation.get(), 1u);
+  EXPECT_EQ(record().mode_changed, 1);
+  EXPECT_EQ(record().prompt_choice, 0);
+  EXPECT_EQ(static_cast<int32_t>(u32(kSeatReactions + 12 * 3)), -1);
+  EXPECT_EQ(u32(kSeatReactions + 12 * 3 + 8), 0u);
+  EXPECT_EQ(static_cast<int32_t>(u32(0x82D6E654)), -1);
+  EXPECT_EQ(calls_to(0x8246FB08).size(), 1u);
+  EXPECT_EQ(phase(), 2);
+}
+
+TEST_F(RouletteResultTest, TheWinCountRunsFromStepThreeToStepSix) {
+  block().winnings = 4200;
+  record().presentation = 3;
+  put_u8(kResultRecord + 24, 1);
+  put_u8(0x83DC9D51, 1);
+  set_phase(7);
+  step();  // the presentation has not reached step 3 yet
+  EXPECT_TRUE(calls_to(kCounterChange).empty());
+  put_u8(kResultRecord + 24, 3);
+  step();
+  ASSERT_EQ(calls_to(kCounterChange).size(), 1u);
+  EXPECT_EQ(calls_to(kCounterChange)[0].r4, 1u);
+  EXPECT_EQ(calls_to(kCounterChange)[0].r6, 4200u);
+  EXPECT_EQ(calls_to(kCounterChange)[0].r7, 20u);
+  EXPECT_EQ(u8(kResultRecord + 28), 1);
+  EXPECT_EQ(record().presentation.get(), 6u);
+  EXPECT_EQ(u8(0x83DC9D51), 3);
+  // Step 6 before the 30 frames are over changes nothing.
+  put_u8(kResultRecord + 24, 6);
+  step();
+  EXPECT_EQ(phase(), 7);
+  wait_over = true;
+  step();  // the 30 frames end: the count is shown, the 105-frame wait runs
+  EXPECT_EQ(u8(kResultRecord + 27), 1);
+  EXPECT_EQ(u8(0x83DC9D50), 1);
+  EXPECT_EQ(calls_to(kFrameWait).back().r4, 105u);
+  EXPECT_EQ(phase(), 7);
+  step();
+  EXPECT_EQ(phase(), 8);
+  EXPECT_EQ(calls_to(kCounterChange).size(), 1u);
+}
+
 TEST_F(RouletteResultTest, StepTwoIsListedWaitedForAndRemoved) {
   ctx.r3 = kRecord;
   sub_8244B138(ctx, base);
