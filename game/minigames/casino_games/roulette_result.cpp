@@ -154,12 +154,7 @@ void spin_camera(PPCContext& ctx, uint8_t* base, RouletteRecord& r) {
   using scene_camera::minigame::current_camera_slot;
   using scene_timeline::SceneTrackSlot;
   r.prompt_choice = 0;
-  if (const uint32_t slot = current_camera_slot(base)) {
-    SceneTrackSlot& s = guest::at<SceneTrackSlot>(base, slot);
-    s.next_event = 0;
-    s.event_list = 0;
-    s.events_consumed = 0;
-  }
+  detach_roulette_camera_events(base);
   if (const uint32_t slot = current_camera_slot(base)) {
     SceneTrackSlot& s = guest::at<SceneTrackSlot>(base, slot);
     store_u32(base, slot + offsetof(SceneTrackSlot, timeline), load_u32(base, kZeroFloat));
