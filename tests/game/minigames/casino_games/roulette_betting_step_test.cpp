@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "minigames/casino_games/roulette_betting.h"
-#include "roulette_table_fixture.h"
+#include "roulette_betting_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -39,10 +39,10 @@ constexpr uint32_t kBallInPlay = 0x83983FA4;
 constexpr uint32_t kPad = 0x839848D8;
 constexpr uint32_t kDialogueEntry = 0x822A761C;
 
-class RouletteBettingTest : public RouletteTableTest {
+class RouletteBettingTest : public RouletteBettingFixture {
  protected:
   void SetUp() override {
-    RouletteTableTest::SetUp();
+    RouletteBettingFixture::SetUp();
     set_money(5000, 10);
     table().computer_allowed = 1;
     table().betting_timer = 1;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "minigames/casino_games/roulette_betting.h"
-#include "roulette_table_fixture.h"
+#include "roulette_betting_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -21,10 +21,10 @@ constexpr uint32_t kCounterSound = 0x82470498;
 constexpr uint32_t kCounter = cg::kMoneyCounterRecord;
 constexpr uint8_t kSeatGirl = 6;
 
-class RouletteChipsTest : public RouletteTableTest {
+class RouletteChipsTest : public RouletteBettingFixture {
  protected:
   void SetUp() override {
-    RouletteTableTest::SetUp();
+    RouletteBettingFixture::SetUp();
     table().selected_spot = kCursor;
     for (uint32_t i = 0; i < cg::kRouletteSpotCount; ++i) spot(i).spot_state = cg::kSpotOpen;
   }

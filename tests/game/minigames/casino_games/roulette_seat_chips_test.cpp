@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "minigames/casino_games/roulette_betting.h"
-#include "roulette_table_fixture.h"
+#include "roulette_betting_fixture.h"
 
 namespace velra::test {
 namespace {
 
 namespace cg = game::casino_games;
 
-class RouletteSeatChipsTest : public RouletteTableTest {
+class RouletteSeatChipsTest : public RouletteBettingFixture {
  protected:
   void grow() {
     ctx.r3 = kRecord;

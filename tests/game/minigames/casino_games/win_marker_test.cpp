@@ -5,7 +5,7 @@
 
 #include "minigames/casino_games/bet_cursor.h"
 #include "minigames/casino_games/win_marker.h"
-#include "roulette_table_fixture.h"
+#include "roulette_betting_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -24,10 +24,10 @@ constexpr uint32_t kSweepStart = 0x82452D58;
 constexpr uint32_t kCameraPreset = 0x82454818;
 constexpr uint8_t kSpot = 12;
 
-class WinMarkerTest : public RouletteTableTest {
+class WinMarkerTest : public RouletteBettingFixture {
  protected:
   void SetUp() override {
-    RouletteTableTest::SetUp();
+    RouletteBettingFixture::SetUp();
     put_f32(0x823E9434, 0.0f);
     put_f32(0x82289970, 0.25f);   // chip thickness
     put_f32(0x821CB0B4, 0.5f);    // gravity, lift of the rest height, hop speed

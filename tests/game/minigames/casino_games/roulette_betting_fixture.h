@@ -17,12 +17,12 @@
 
 namespace velra::test {
 
-struct RouletteCall {
+struct RouletteBettingCall {
   uint32_t address;
   uint64_t r3, r4, r5, r6, r7;
 };
 
-class RouletteTableTest : public GameTest {
+class RouletteBettingFixture : public GameTest {
  protected:
   static constexpr uint32_t kRecord = game::casino_games::kRouletteRecord;
   static constexpr uint32_t kPlayingGirl = 0x82447620;
@@ -68,9 +68,9 @@ class RouletteTableTest : public GameTest {
   int32_t money() const { return static_cast<int32_t>(u32(game::casino_games::kCasinoTableMoney)); }
   int32_t stake() const { return static_cast<int32_t>(u32(game::casino_games::kCasinoTotalStake)); }
 
-  std::vector<RouletteCall> calls_to(uint32_t address) const {
-    std::vector<RouletteCall> out;
-    for (const RouletteCall& c : calls)
+  std::vector<RouletteBettingCall> calls_to(uint32_t address) const {
+    std::vector<RouletteBettingCall> out;
+    for (const RouletteBettingCall& c : calls)
       if (c.address == address) out.push_back(c);
     return out;
   }
@@ -78,13 +78,13 @@ class RouletteTableTest : public GameTest {
   // playing-girl queries.
   std::vector<uint32_t> call_order() const {
     std::vector<uint32_t> out;
-    for (const RouletteCall& c : calls)
+    for (const RouletteBettingCall& c : calls)
       if (c.address != kPlayingGirl) out.push_back(c.address);
     return out;
   }
 
   uint8_t player_girl = 3;
-  std::vector<RouletteCall> calls;
+  std::vector<RouletteBettingCall> calls;
   std::function<void(uint32_t, PPCContext&, uint8_t*)> answer;
 };
 
