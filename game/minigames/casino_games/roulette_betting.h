@@ -1,4 +1,4 @@
-// Shared pieces of the roulette's betting: the spot states the placement,
+// What the roulette's betting files share: the spot states the placement,
 // the seats' chip growth and the betting step agree on, the player's pad
 // record and the placing buttons, the chip rate of a held button, the table
 // sound and the camera reset of the table's phases.
