@@ -1,0 +1,366 @@
+// The roulette's betting phase: the timer's events (seats at 90, the ball at
+// 1,050, the end at 1,350 or below one chip after 450), the step's frame
+// with its opening line, input and seats, its hand-over to the spin, and
+// the prompt step.
+#include <string>
+#include <vector>
+
+#include "minigames/casino_games/roulette_betting.h"
+#include "roulette_betting_fixture.h"
+
+namespace velra::test {
+namespace {
+
+namespace cg = game::casino_games;
+
+constexpr uint32_t kSeatManagement = 0x8244CAB8;
+constexpr uint32_t kStrategyChoice = 0x8244D240;
+constexpr uint32_t kSeatBetting = 0x8244D3C0;
+// The wheel step is built: its angle wrap is the call that shows it ran.
+constexpr uint32_t kWheelStep = 0x824502F8;
+constexpr uint32_t kBallLaunch = 0x82451E28;
+constexpr uint32_t kBallStep = 0x82451F08;
+constexpr uint32_t kBiggestBets = 0x8244DE28;
+constexpr uint32_t kWindowOpen = 0x8246FA50;
+constexpr uint32_t kShowLine = 0x8246FB60;
+constexpr uint32_t kDialogueReset = 0x8246FCC8;
+constexpr uint32_t kSetMoney = 0x826CAA50;
+constexpr uint32_t kPlayTime = 0x826E4650;
+constexpr uint32_t kCounterStart = 0x824704F8;
+constexpr uint32_t kCounterSound = 0x82470498;
+
+constexpr uint32_t kBettingStep = 0x82E2272C;
+constexpr uint32_t kRoulettePhase = 0x82E22731;
+constexpr uint32_t kPromptStep = 0x82E22735;
+constexpr uint32_t kGamePause = 0x833B74B1;
+constexpr uint32_t kBallInPlay = 0x83983FA4;
+constexpr uint32_t kPad = 0x839848D8;
+constexpr uint32_t kDialogueEntry = 0x822A761C;
+
+class RouletteBettingTest : public RouletteBettingFixture {
+ protected:
+  void SetUp() override {
+    RouletteBettingFixture::SetUp();
+    set_money(5000, 10);
+    table().computer_allowed = 1;
+    table().betting_timer = 1;
+    table().arriving_girl = cg::kNoGirl;
+  }
+  uint32_t timer_at(uint32_t t) {
+    table().betting_frames = t - 1;
+    calls.clear();
+    ctx.r3 = cg::kRouletteRecord;
+    sub_8244A3C8(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  uint32_t step() {
+    ctx.r3 = cg::kRouletteRecord;
+    sub_82448C60(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  void put_wide(uint32_t a, std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) put_u16(a + 2 * i, text[i]);
+    put_u16(a + 2 * text.size(), 0);
+  }
+  std::u16string wide(uint32_t a) { return guest::read_wstring(base, a, 64); }
+};
+
+TEST_F(RouletteBettingTest, TimerRunsTheSeatsTheBallAndTheEndOnTheirFrames) {
+  const std::vector<uint32_t> plain = {kSeatManagement, kWheelStep};
+  const struct {
+    uint32_t t;
+    int32_t money;
+    std::vector<uint32_t> order;
+    uint32_t result;
+  } cases[] = {
+      {89, 5000, plain, 0},
+      {90,
+       5000,
+       {kSeatManagement, kStrategyChoice, kStrategyChoice, kStrategyChoice, kWheelStep},
+       0},
+      {451, 5000, plain, 0},
+      {450, 9, plain, 0},                                       // too early to end short of a chip
+      {451, 9, {kSeatManagement, kWheelStep, kBallLaunch}, 1},  // ends, the ball launched
+      {1050, 5000, {kSeatManagement, kWheelStep, kBallLaunch, kBallStep}, 0},
+      {1051, 5000, {kSeatManagement, kWheelStep, kBallStep}, 0},
+      {1100, 9, {kSeatManagement, kWheelStep, kBallStep, kBallLaunch}, 1},  // relaunched
+      {1349, 5000, {kSeatManagement, kWheelStep, kBallStep}, 0},
+      {1350, 5000, {kSeatManagement, kWheelStep, kBallStep}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.t << " money " << c.money);
+    put_u32(cg::kCasinoTableMoney, static_cast<uint32_t>(c.money));
+    put_u8(kBallInPlay, 0);
+    put_u8(kRoulettePhase, 0);
+    table().computer_started = 0;
+    table().betting_timer = 1;
+    EXPECT_EQ(timer_at(c.t), c.result);
+    EXPECT_EQ(call_order(), c.order);
+    EXPECT_EQ(calls_to(kSeatManagement)[0].r4, c.t);
+    EXPECT_EQ(table().computer_started, c.t == 90 ? 1 : 0);
+    const bool launched = !calls_to(kBallLaunch).empty();
+    EXPECT_EQ(u8(kBallInPlay), launched ? 1 : 0);
+    if (c.t == 90) {
+      for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(calls_to(kStrategyChoice)[k].r4, k);
+    }
+    EXPECT_EQ(u8(kRoulettePhase), c.result);
+    EXPECT_EQ(table().betting_timer, c.result == 1 ? 0 : 1);
+    EXPECT_EQ(table().betting_frames.get(), c.result == 1 ? 0u : c.t);
+  }
+}
+
+TEST_F(RouletteBettingTest, TimerStartsANewCycleAndHoldsWhileTheGameIsPaused) {
+  table().betting_frames = 700;
+  table().betting_start = 20;
+  table().betting_timer = 0;
+  put_u8(kRoulettePhase, 1);
+  ctx.r3 = kRecord;
+  sub_8244A3C8(ctx, base);
+  EXPECT_EQ(calls_to(kSeatManagement)[0].r4, 1u);
+  EXPECT_EQ(u8(kRoulettePhase), 0);
+  EXPECT_EQ(table().betting_timer, 1);
+  put_u8(kGamePause, 1);
+  timer_at(8);
+  EXPECT_EQ(calls_to(kSeatManagement)[0].r4, 7u);
+}
+
+TEST_F(RouletteBettingTest, TimerGivesBackTheComputerBettingByte) {
+  answer = [](uint32_t address, PPCContext&, uint8_t* b) {
+    if (address == kStrategyChoice || address == kSeatManagement)
+      guest::store_u8(b, cg::kRouletteRecord + 19318, 0);
+  };
+  table().computer_allowed = 9;
+  timer_at(90);
+  EXPECT_EQ(table().computer_allowed, 9);
+}
+
+TEST_F(RouletteBettingTest, FirstFrameOpensTheWindowAndShowsTheLineAtOnce) {
+  put_u8(kBettingStep, 0);
+  table().pause = 1;
+  EXPECT_EQ(step(), 2u);
+  const std::vector<uint32_t> first = {kWindowOpen, kDialogueReset, kShowLine};
+  const auto order = call_order();
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 3), first);
+  EXPECT_EQ(calls_to(kWindowOpen)[0].r3, guest::sign_extend(-1));
+  EXPECT_EQ(calls_to(kWindowOpen)[0].r4, 0u);
+  EXPECT_EQ(u8(kBettingStep), 1);
+  // Every later frame shows the line again, without opening the window.
+  calls.clear();
+  EXPECT_EQ(step(), 2u);
+  EXPECT_EQ(calls_to(kShowLine).size(), 1u);
+  EXPECT_TRUE(calls_to(kWindowOpen).empty());
+  EXPECT_EQ(u8(kBettingStep), 1);
+}
+
+TEST_F(RouletteBettingTest, OpeningLineFollowsStakeChoiceMoneyAndArrival) {
+  put_wide(0x822A7674, u"2:%s%s");
+  put_wide(0x822A7770, u"3:%s%s%s");
+  put_wide(0x822A7794, u"A:%s%s%s");
+  put_wide(0x822A76B0, u"4:%s%s%s%s");
+  const std::pair<int32_t, std::u16string_view> messages[] = {
+      {1099, u"H"}, {1101, u"W"}, {1122, u"a"}, {1123, u"b"}, {1124, u"c"}};
+  uint32_t text = 0x50000000;
+  for (const auto& [m, s] : messages) {
+    put_wide(text, s);
+    put_u32(0x82E55B08 + 36 * m, text);
+    text += 0x40;
+  }
+  const struct {
+    int32_t stake;
+    uint8_t choice;
+    uint32_t arriving;
+    int32_t money;
+    uint32_t buffer;
+    std::u16string line;
+    uint32_t shown;  // 0: nothing shown
+  } cases[] = {
+      {30, 1, 254, 5000, 0x83DC9E58, u"2:cb", kDialogueEntry},
+      {30, 2, 254, 5000, 0x83DC9D58, u"2:ac", kDialogueEntry},
+      {30, 0, 254, 9, 0x83DC9F58, u"2:ab", 0x83DC9F58},
+      {30, 0, 254, 10, 0x83DC9F58, u"3:Hab", 0x83DC9F58},
+      {0, 2, 254, 5000, 0, u"", kDialogueEntry},
+      {0, 0, 5, 9, 0x83DCA058, u"2:ab", 0x83DCA058},
+      {0, 0, 5, 10, 0x83DCA058, u"3:Hab", 0x83DCA058},
+      {0, 0, 254, 9, 0x83DCA058, u"A:Wab", 0x83DCA058},
+      {0, 0, 254, 10, 0x83DCA058, u"4:HWab", 0x83DCA058},
+      {30, 3, 254, 5000, 0, u"", 0},
+  };
+  const uint32_t buffers[] = {0x83DC9D58, 0x83DC9E58, 0x83DC9F58, 0x83DCA058};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.stake << "/" << int{c.choice} << "/" << c.arriving << "/" << c.money);
+    for (uint32_t b : buffers) put_wide(b, u"old");
+    put_u32(cg::kCasinoTotalStake, static_cast<uint32_t>(c.stake));
+    put_u32(cg::kCasinoTableMoney, static_cast<uint32_t>(c.money));
+    table().prompt_choice = c.choice;
+    table().arriving_girl = c.arriving;
+    table().pause = 1;
+    put_u8(kPromptStep, 9);  // the prompt step stays out of the way
+    put_u8(kBettingStep, 1);
+    calls.clear();
+    step();
+    for (uint32_t b : buffers) {
+      EXPECT_EQ(wide(b), b == c.buffer ? c.line : u"old") << b;
+    }
+    const auto shown = calls_to(kShowLine);
+    ASSERT_EQ(shown.size(), c.shown == 0 ? 0u : 1u);
+    if (c.shown != 0) {
+      EXPECT_EQ(shown[0].r3, c.shown);
+    }
+  }
+}
+
+TEST_F(RouletteBettingTest, FrameReadsThePadRunsTheSeatsAndBooksTheMoney) {
+  put_u8(kBettingStep, 1);
+  table().input_enabled = 1;
+  table().computer_started = 1;
+  table().betting_frames = 200;
+  seat(1).seat_empty = 1;
+  put_u32(cg::kRouletteHoldCounters + 4 * 0, 7);
+  put_u32(cg::kRouletteHoldCounters + 4 * 3, 7);
+  put_u8(cg::kRouletteInputFlags + 11, 1);  // a stale flag of the last frame
+  // The pad holds the button of the first flag and pulses left: the
+  // cursor moves from 10 one column left, to 4.
+  put_u32(kPad + 0, 0x10);
+  put_u32(kPad + 16, 0x4);
+  table().selected_spot = 10;
+  EXPECT_EQ(step(), 2u);
+  EXPECT_EQ(u8(cg::kRouletteInputFlags + 11), 0);
+  EXPECT_EQ(u8(cg::kRouletteInputFlags + 0), 1);
+  EXPECT_EQ(u32(cg::kRouletteHoldCounters + 0), 8u);
+  EXPECT_EQ(u32(cg::kRouletteHoldCounters + 12), 0u);
+  EXPECT_EQ(table().selected_spot, 4);
+  // The line, the seats (seat 1 is empty), the money, the timer; the pad
+  // copies and the cursor move are built and show in the state above.
+  const std::vector<uint32_t> order = {kShowLine,     kBiggestBets,  kSeatBetting,    kSeatBetting,
+                                       kCounterStart, kCounterSound, kSeatManagement, kWheelStep};
+  EXPECT_EQ(call_order(), order);
+  const auto seats = calls_to(kSeatBetting);
+  EXPECT_EQ(seats[0].r4, 0u);
+  EXPECT_EQ(seats[1].r4, 2u);
+  // The seats wait for their start, and a pause stops all of it but the timer.
+  for (const auto& [started, pause] : {std::pair{0, 0}, std::pair{1, 1}}) {
+    table().computer_started = static_cast<uint8_t>(started);
+    table().pause = static_cast<uint8_t>(pause);
+    calls.clear();
+    table().selected_spot = 10;
+    step();
+    EXPECT_TRUE(calls_to(kSeatBetting).empty());
+    EXPECT_EQ(table().selected_spot, pause ? 10 : 4);
+    EXPECT_EQ(calls_to(kCounterStart).size(), pause ? 0u : 1u);
+    EXPECT_EQ(calls_to(kSeatManagement).size(), 1u);
+  }
+}
+
+TEST_F(RouletteBettingTest, SixHeldFramesOfTheStepPutEighteenChips) {
+  table().input_enabled = 1;
+  table().selected_spot = 77;
+  put_u8(kBettingStep, 1);
+  put_u32(kPad, cg::kPlaceButtonA);
+  for (int frame = 0; frame < 6; ++frame) step();
+  EXPECT_EQ(spot(77).triples[0].bettor, player_girl);
+  EXPECT_EQ(spot(77).triples[0].chips, 18);
+  EXPECT_EQ(money(), 5000 - 180);
+  EXPECT_EQ(stake(), 180);
+}
+
+TEST_F(RouletteBettingTest, EndingFrameWritesTheMoneyBackAndHandsOverToTheSpin) {
+  for (uint32_t override_word : {0u, 1u}) {
+    SCOPED_TRACE(override_word);
+    put_u32(cg::kMoneyOverrideWord, override_word);
+    put_u8(kBettingStep, 1);
+    put_u8(kPromptStep, 2);
+    table().betting_frames = 1349;
+    table().betting_timer = 1;
+    calls.clear();
+    EXPECT_EQ(step(), 3u);
+    EXPECT_EQ(u8(kBettingStep), 0);
+    EXPECT_EQ(u8(kRoulettePhase), 0);
+    EXPECT_EQ(u8(kPromptStep), 0);
+    EXPECT_EQ(calls_to(kDialogueReset).size(), 1u);
+    const auto money_calls = calls_to(kSetMoney);
+    const auto time_calls = calls_to(kPlayTime);
+    if (override_word != 0) {
+      EXPECT_TRUE(money_calls.empty());
+      EXPECT_TRUE(time_calls.empty());
+      continue;
+    }
+    ASSERT_EQ(money_calls.size(), 1u);
+    EXPECT_EQ(money_calls[0].r3, 5000u);
+    ASSERT_EQ(time_calls.size(), 1u);
+    EXPECT_EQ(time_calls[0].r3, 8u);
+    EXPECT_EQ(time_calls[0].r4, player_girl);
+  }
+}
+
+TEST_F(RouletteBettingTest, PromptTakesTheInputAwayWhileAPageIsHeld) {
+  constexpr uint32_t kOwner = 0x833BC720;
+  constexpr uint32_t kTemplate = 0x833BC6C0;
+  auto prompt = [&] {
+    ctx.r3 = kRecord;
+    sub_82449E78(ctx, base);
+  };
+  for (uint32_t e : {144u, 172u, 200u}) put_u32(kOwner + e, 4);
+  put_u32(kOwner + 228, 3);  // not ready yet
+  put_u32(kPad, 0x40);
+  table().set_up = 1;
+  table().input_enabled = 1;
+  prompt();
+  EXPECT_EQ(u8(kPromptStep), 0);
+  put_u32(kOwner + 228, 4);
+  put_u32(0x83DC88B0, 77);
+  prompt();
+  EXPECT_EQ(u8(kPromptStep), 1);
+  EXPECT_EQ(table().prompt_item, 1);
+  EXPECT_EQ(table().set_up, 0);
+  EXPECT_EQ(u32(0x83DC88B0), 0u);
+  prompt();
+  EXPECT_EQ(table().prompt_choice, 1);
+  EXPECT_EQ(u8(kPromptStep), 3);
+  prompt();
+  EXPECT_EQ(table().input_enabled, 0);
+  EXPECT_EQ(table().cursor_flag, 0);
+  EXPECT_EQ(table().prompt_item, 0);
+  EXPECT_EQ(u8(kPromptStep), 0);
+  // Letting go rebuilds the item and gives the input back.
+  put_u32(kPad, 0);
+  prompt();
+  EXPECT_EQ(table().prompt_choice, 0);
+  EXPECT_EQ(u8(kPromptStep), 3);
+  EXPECT_EQ(u8(kTemplate + 1), 9);
+  EXPECT_EQ(u16(kTemplate + 8), 10);
+  EXPECT_EQ(u8(kTemplate + 16), 3);
+  EXPECT_EQ(u8(kTemplate + 17), 0);
+  prompt();
+  EXPECT_EQ(table().input_enabled, 1);
+  EXPECT_EQ(table().cursor_flag, 1);
+}
+
+TEST_F(RouletteBettingTest, CameraResetRestartsTheTrackInUse) {
+  constexpr uint32_t kTracks = 0x50100000;
+  const uint32_t slot = kTracks + 4144 * 2;
+  put_u32(0x839BC490, kTracks);
+  for (uint32_t index : {2u, 8u}) {
+    SCOPED_TRACE(index);
+    put_u32(0x839BC4B8, index);
+    put_u32(slot + 3620, 1);
+    put_u32(slot + 3536, 5);
+    put_u32(slot + 3552, 5);
+    put_u64(slot + 2880, 5);
+    put_u64(slot + 2920, 5);
+    put_u32(slot + 2928, 0);
+    put_u32(slot + 2932, 0);
+    cg::roulette_camera_reset(base);
+    const bool reset = index == 2;
+    EXPECT_EQ(u32(slot + 3536), reset ? 0u : 5u);
+    EXPECT_EQ(u32(slot + 3552), reset ? 0u : 5u);
+    EXPECT_EQ(u64(slot + 2880), reset ? 0u : 5u);
+    EXPECT_EQ(u64(slot + 2920), reset ? 0u : 5u);
+    EXPECT_EQ(u32(slot + 2928), reset ? 15u : 0u);
+    EXPECT_EQ(u32(slot + 2932), reset ? 1u : 0u);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
