@@ -12,3 +12,7 @@ PPC_FUNC_IMPL(__imp__sub_826ED030) { velra::game::unbuilt_routine(ctx, base, 0x8
 // yet: the working tables are left as they are.
 PPC_FUNC_IMPL(__imp__sub_826ED760) { velra::game::unbuilt_routine(ctx, base, 0x826ED760); }
 PPC_FUNC_IMPL(__imp__sub_826ED880) { velra::game::unbuilt_routine(ctx, base, 0x826ED880); }
+
+// ---- Casino seating copy: r3 = nine words of games, r4 = nine words of
+// seats; their low bytes go to the block. Not built yet: nothing is copied.
+PPC_FUNC_IMPL(__imp__sub_826EDB58) { velra::game::unbuilt_routine(ctx, base, 0x826EDB58); }

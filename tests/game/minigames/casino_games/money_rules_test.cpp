@@ -14,7 +14,8 @@ using namespace game::casino_games;
 
 constexpr uint32_t kMoneyWordOf = 0x826ED880;
 constexpr uint32_t kStoreMoney = 0x826CAA50;
-constexpr uint32_t kResultRecord = 0x82442290;
+// The kept result (0x82442290) copies the seating into the game state here.
+constexpr uint32_t kResultRecord = 0x826EDB58;
 constexpr uint32_t kMoneyWord = 0x83986DA8;  // a character's money word
 constexpr uint32_t kFactor = 0x821CE4A4;
 
@@ -69,7 +70,8 @@ TEST_F(MoneyRulesTest, TakingAStakeStoresTheSumAndTheResultRecord) {
   EXPECT_EQ(order_of({kMoneyWordOf, kStoreMoney, kResultRecord}),
             (std::vector<uint32_t>{kMoneyWordOf, kStoreMoney, kResultRecord}));
   EXPECT_EQ(first_call_to(kStoreMoney).r3, 300u);
-  EXPECT_EQ(first_call_to(kResultRecord).r3, kCasinoBlock);
+  EXPECT_EQ(first_call_to(kResultRecord).r3, kCasinoBlock + 44);  // the casino block's seating
+  EXPECT_EQ(first_call_to(kResultRecord).r4, kCasinoBlock + 80);
 }
 
 TEST_F(MoneyRulesTest, APayoutStoresTheSumWithoutTheResultRecord) {

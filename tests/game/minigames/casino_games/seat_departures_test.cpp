@@ -1,8 +1,7 @@
 // A character leaving the blackjack table and its replacement: who leaves
 // after a deal, the newcomer's asset requests and loading display, and the
-// swap with its fade-in and greeting. The casino routines still to be
-// translated (choosing a character, moving one to another table) are
-// answered through the observer.
+// swap with its fade-in and greeting. The casino's choice of the newcomer
+// and its move of the leaver read the seating placed in the casino block.
 #include "sound/sound_manager/sound_records.h"
 #include "table_seats_fixture.h"
 
@@ -10,7 +9,8 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kBlock = 0x82E22540;
-constexpr uint32_t kChooseCharacter = 0x82442D08, kSeatAtTable = 0x82442198;
+constexpr uint32_t kPokerTable = 0x83A8DAD8;
+constexpr uint32_t kPokerPlayerSetUp = 0x8245EE18;  // not translated yet
 constexpr uint32_t kSprings = 0x83C0ED30;
 constexpr uint32_t kCommentLists = 0x51000000, kRecords = 0x51100000;
 
@@ -26,9 +26,15 @@ class SeatDeparturesTest : public TableSeatsTest {
     table().positions[1] = 2;
     table().positions[4] = 3;
     for (uint32_t k = 0; k < 4; ++k) seat(k).character = static_cast<int32_t>(5 + k);
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kChooseCharacter) c.r3 = chosen;
-    };
+  }
+  // The casino's seating for the newcomer's choice: the player played poker
+  // last and the roulette before, so blackjack is the only other table, and
+  // `girl` (none when negative) is the one girl there: chosen without a draw.
+  void only_at_blackjack(int32_t girl) {
+    for (uint32_t g = 0; g < 9; ++g) put_u32(kBlock + 44 + 4 * g, 4);
+    put_u32(kBlock + 116, 3);
+    put_u32(kBlock + 120, 0);
+    if (girl >= 0) put_u32(kBlock + 44 + 4 * static_cast<uint32_t>(girl), 1);
   }
   cg::AnimatedPicture& portrait(uint32_t p) {
     return guest::at<cg::TablePresentation>(base, cg::kPresentation).values[p];
@@ -58,8 +64,6 @@ class SeatDeparturesTest : public TableSeatsTest {
     sub_82435B40(ctx, base);
   }
   uint32_t money_mode() const { return u32(cg::kMoneyPanel); }
-
-  uint32_t chosen = 0;
 };
 
 TEST_F(SeatDeparturesTest, AMoodAboveSixLeavesWithTwiceItsSizeInPercent) {
@@ -78,7 +82,7 @@ TEST_F(SeatDeparturesTest, AMoodAboveSixLeavesWithTwiceItsSizeInPercent) {
     seat(2).mood = c.mood;  // at position 1
     table().replacement = 7;
     put_u32(cg::kMoneyPanel, 0);
-    chosen = 3;
+    only_at_blackjack(3);
     script_draws({c.draw});  // the farewell's chance draw comes next
     leave();
     EXPECT_EQ(table().departing_seat, c.leaves ? 2 : 4) << c.mood << " " << c.draw;
@@ -90,16 +94,19 @@ TEST_F(SeatDeparturesTest, AMoodAboveSixLeavesWithTwiceItsSizeInPercent) {
 
 TEST_F(SeatDeparturesTest, ThePlayersSeatNeverLeaves) {
   seat(0).mood = 100;
+  only_at_blackjack(3);
+  table().replacement = 7;
   script_draws({0.0});
   leave();
   EXPECT_EQ(table().departing_seat, 4);
   EXPECT_EQ(draws_taken(), 0u);
-  EXPECT_TRUE(calls_to(kChooseCharacter).empty());
+  EXPECT_EQ(table().replacement, 7);  // no newcomer was chosen
 }
 
 TEST_F(SeatDeparturesTest, PositionsAreTriedInOrderAndOneSeatLeavesAtMost) {
   seat(1).mood = 20;   // position 0
   seat(3).mood = -20;  // position 4
+  only_at_blackjack(3);
   script_draws({0.0});
   leave();
   EXPECT_EQ(table().departing_seat, 1);
@@ -114,12 +121,9 @@ TEST_F(SeatDeparturesTest, PositionsAreTriedInOrderAndOneSeatLeavesAtMost) {
 TEST_F(SeatDeparturesTest, NoCharacterAtAnotherTableBringsCharacter0) {
   seat(3).mood = 60;
   table().replacement = 7;
-  chosen = 0;
+  only_at_blackjack(-1);
   script_draws({0.0});
   leave();
-  const auto choices = calls_to(kChooseCharacter);
-  ASSERT_EQ(choices.size(), 1u);
-  EXPECT_EQ(choices[0].r3, kBlock);
   EXPECT_EQ(table().departing_seat, 3);
   EXPECT_EQ(table().replacement, 0);
 }
@@ -230,12 +234,14 @@ TEST_F(SeatDeparturesTest, TheSwapSeatsTheNewcomerAndMovesTheLeaverToItsTable) {
   }
   put_u32(kBlock + 80 + 4 * kNew, 3);
   put_u32(kBlock + 80 + 4 * kOld, 0);
-  put_u32(kBlock + 44 + 4 * kNew, 2);  // the newcomer came from kind 2
+  put_u32(kBlock + 44 + 4 * kNew, 3);  // the newcomer came from poker
   put_u32(kBlock + 44 + 4 * kOld, 1);
   put_u32(kBlock + 116, 1);
+  put_u32(kPokerTable + 12 + 4 * 3, 2);  // poker seat 3 is player record 2
   int32_t table_kind_at_move = -1;
   answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-    if (address == kSeatAtTable) table_kind_at_move = static_cast<int32_t>(u32(kBlock + 44 + 4));
+    if (address == kPokerPlayerSetUp)
+      table_kind_at_move = static_cast<int32_t>(u32(kBlock + 44 + 4));
   };
   spring(kNew, 3.0f, 3.0f, 3.0f, 3.0f);
   portrait(0).id = static_cast<int32_t>(kOld);
@@ -264,13 +270,15 @@ TEST_F(SeatDeparturesTest, TheSwapSeatsTheNewcomerAndMovesTheLeaverToItsTable) {
   EXPECT_EQ(seat(2).hands_in_play, 2);
   EXPECT_EQ(seat(2).hands[1].card_count, 2);
 
-  const auto moves = calls_to(kSeatAtTable);
+  // The leaver takes the newcomer's poker seat (her seat word is now 3):
+  // that seat's player record is set up again for her.
+  const auto moves = calls_to(kPokerPlayerSetUp);
   ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0].r3, kBlock);
+  EXPECT_EQ(moves[0].r3, kPokerTable);
   EXPECT_EQ(moves[0].r4, 2u);
   EXPECT_EQ(moves[0].r5, kOld);
   EXPECT_EQ(table_kind_at_move, 1);  // the newcomer's word already names this table
-  EXPECT_EQ(u32(kBlock + 44 + 4 * kOld), 2u);
+  EXPECT_EQ(u32(kBlock + 44 + 4 * kOld), 3u);
 
   EXPECT_EQ(spring(kNew), (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
   EXPECT_EQ(portrait(0).mode, 1);

@@ -129,7 +129,7 @@ TEST_F(TableBettingTest, DealStartTakesTheStakes) {
   EXPECT_EQ(seat(3).chips, kChips);
   EXPECT_EQ(money(), 1000 - 21);
   ASSERT_EQ(calls_to(kResultRecord).size(), 1u);
-  EXPECT_EQ(calls_to(kResultRecord)[0].r3, kCasinoBlock);
+  EXPECT_EQ(calls_to(kResultRecord)[0].r3, kCasinoBlock + 44);  // the casino block's seating
   EXPECT_EQ(table_roll(), (CounterRoll{0, 0}));
   EXPECT_EQ(money_roll(), (CounterRoll{0, 0}));
   EXPECT_EQ(table().dealer.card_count, 0);

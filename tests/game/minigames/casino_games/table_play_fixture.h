@@ -21,7 +21,8 @@ namespace velra::test {
 class TablePlayTest : public TableSeatsTest {
  protected:
   static constexpr uint32_t kMoneyService = 0x826ED880, kStoreMoney = 0x826CAA50;
-  static constexpr uint32_t kResultRecord = 0x82442290;
+  // The kept result (0x82442290) copies the seating into the game state here.
+  static constexpr uint32_t kResultRecord = 0x826EDB58;
   static constexpr uint32_t kRelation = 0x826B9F98;
   static constexpr uint32_t kMoneyWord = 0x83986DA8;  // the current character's money word
   static constexpr uint32_t kPadButtons = 0x839848D8 + 8;

@@ -22,7 +22,8 @@ using namespace velra::game::casino_games;
 
 // Routines the round calls that are not translated yet.
 constexpr uint32_t kMoneyWordOf = 0x826ED880;
-constexpr uint32_t kResultRecord = 0x82442290;
+// The kept result (0x82442290) copies the seating into the game state here.
+constexpr uint32_t kResultRecord = 0x826EDB58;
 constexpr uint32_t kWinBanner = 0x824457E8, kLoseBanner = 0x82445958, kPushBanner = 0x82445A28;
 constexpr uint32_t kSurrenderBanner = 0x82445AF8, kInsuranceBanner = 0x82445BC8;
 
