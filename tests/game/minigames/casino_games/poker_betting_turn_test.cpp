@@ -48,6 +48,7 @@ class PokerBettingTurnTest : public PokerRoundTest {
     table().opener = 4;
     table().dealer_seat = 3;
     put_u32(kMoneyWord, 1000);
+    table().next_chatter = 1000;  // no idle line during the user's turns
   }
   void turn() {
     calls.clear();
@@ -152,7 +153,10 @@ TEST_F(PokerBettingTurnTest, OverrideKeepsTheGirlsMoneyButTheTableStillPays) {
 
 TEST_F(PokerBettingTurnTest, UndecidedUserOnlyTestsTheRound) {
   user_action = 0;
+  table().voice_busy = 1;
   turn();
+  EXPECT_EQ(table().chatter_counter.get(), 1u) << "the idle chatter runs in her turn";
+  EXPECT_EQ(table().voice_busy.get(), 0u);
   EXPECT_EQ(table().current_seat.get(), 0u);
   EXPECT_EQ(table().pot.get(), 40u);
   EXPECT_TRUE(calls_to(kPickVoice).empty());
