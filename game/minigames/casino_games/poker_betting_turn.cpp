@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "minigames/casino_games/poker_table.h"
+#include "minigames/casino_games/poker_table_services.h"
 #include "velra_pch.h"
 
 namespace velra::game::casino_games {
@@ -34,12 +35,7 @@ PPC_FUNC_IMPL(__imp__sub_82459698) {
   const uint32_t bound_word = frame.local(0x50);
   auto t = [&]() -> PokerTable& { return guest::at<PokerTable>(base, table); };
   auto seat_record = [&](uint32_t p) { return table + offsetof(PokerTable, seats) + 3992 * p; };
-  auto draw = [&](uint32_t n) {
-    guest::store_u32(base, bound_word, n);
-    ctx.r3 = bound_word;
-    sub_8273FAB8(ctx, base);
-    return r32(ctx.r3);
-  };
+  auto draw = [&](uint32_t n) { return poker_draw_upto(ctx, base, bound_word, n); };
   auto call_player = [&](void (*routine)(PPCContext&, uint8_t*), uint32_t p) {
     ctx.r3 = table;
     ctx.r4 = p;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "minigames/casino_games/poker_table.h"
+#include "minigames/casino_games/poker_table_services.h"
 #include "velra_pch.h"
 
 namespace velra::game::casino_games {
@@ -129,10 +130,7 @@ PPC_FUNC_IMPL(__imp__sub_8245D368) {
   t().second_round_mode = 0;
   if ((t().style.get() == 1) != best) {
     t().second_round_mode = 5;
-    guest::store_u32(base, bound_word, 99);
-    ctx.r3 = bound_word;
-    sub_8273FAB8(ctx, base);
-    if (r32(ctx.r3) < 30) t().second_round_mode = 0;
+    if (poker_draw_upto(ctx, base, bound_word, 99) < 30) t().second_round_mode = 0;
   }
 }
 
@@ -179,10 +177,8 @@ PPC_FUNC_IMPL(__imp__sub_82460400) {
   const uint32_t players = player_count(t());
   if (players >= 3) {
     const uint32_t last = t().last_speaker.get();
-    guest::store_u32(base, bound_word, last == kNobody ? players - 1 : players - 2);
-    ctx.r3 = bound_word;
-    sub_8273FB98(ctx, base);
-    const uint32_t r = r32(ctx.r3);
+    const uint32_t r =
+        poker_draw_below(ctx, base, bound_word, last == kNobody ? players - 1 : players - 2);
     const uint32_t speaker = r + 1 == last ? r + 2 : r + 1;
     uint32_t seat = kPokerSeatCount;
     for (uint32_t k = 0; k < kPokerSeatCount; ++k)
@@ -198,8 +194,7 @@ PPC_FUNC_IMPL(__imp__sub_82460400) {
     t().last_speaker = speaker;
   }
 
-  guest::store_u32(base, bound_word, guest::load_u32(base, kChatterSpread));
-  ctx.r3 = bound_word;
-  sub_8273FAB8(ctx, base);
-  t().next_chatter = counter + kChatterPause + r32(ctx.r3);
+  const uint32_t delay =
+      poker_draw_upto(ctx, base, bound_word, guest::load_u32(base, kChatterSpread));
+  t().next_chatter = counter + kChatterPause + delay;
 }

@@ -42,14 +42,6 @@ constexpr uint32_t kDealSound = 368;  // offsets in the interface sound table
 constexpr uint32_t kCountingSound = 4;
 constexpr uint32_t kAntes = 10;  // bet units a hand needs
 
-// Draws an integer in [0, n) from the shared generator.
-uint32_t draw_below(PPCContext& ctx, uint8_t* base, uint32_t bound_word, uint32_t n) {
-  guest::store_u32(base, bound_word, n);
-  ctx.r3 = bound_word;
-  sub_8273FB98(ctx, base);
-  return r32(ctx.r3);
-}
-
 // Buttons pressed this frame on the table's pad slot.
 uint32_t pressed(PPCContext& ctx, uint8_t* base, uint32_t table) {
   ctx.r3 = guest::at<PokerTable>(base, table).input_slot.get();
@@ -87,7 +79,7 @@ PPC_FUNC_IMPL(__imp__sub_82458938) {
   const uint32_t stake = load_u32(base, load_u32(base, kStakeLists + 4 * game) + 4 * option);
   t().bet_unit = load_u32(base, kStakeAmounts + 4 * stake);
 
-  t().dealer_seat = draw_below(ctx, base, bound_word, 4);
+  t().dealer_seat = poker_draw_below(ctx, base, bound_word, 4);
   t().hand_counter = 0;
 
   // The opening speaker: a computer girl among the seats 0 .. n - 2, searched
@@ -96,7 +88,7 @@ PPC_FUNC_IMPL(__imp__sub_82458938) {
   uint32_t speaker = kNobody;
   if (players >= 2) {
     const uint32_t seats = players - 1;
-    uint32_t i = draw_below(ctx, base, bound_word, seats);
+    uint32_t i = poker_draw_below(ctx, base, bound_word, seats);
     for (uint32_t tries = 0; tries < seats; ++tries, i = (i + 1) % seats) {
       const uint32_t p = seat_player(t(), i);
       if (p != kEmptySeat && p != 0) {

@@ -20,4 +20,10 @@ uint32_t player_card_face(const uint8_t* base);
 // seat words).
 void set_up_poker_presentation(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t face);
 
+// Random integers of the shared generator, the bound passed through the
+// guest word `bound_word` (a stack word of the caller): in [0, n] and in
+// [0, n).
+uint32_t poker_draw_upto(PPCContext& ctx, uint8_t* base, uint32_t bound_word, uint32_t n);
+uint32_t poker_draw_below(PPCContext& ctx, uint8_t* base, uint32_t bound_word, uint32_t n);
+
 }  // namespace velra::game::casino_games
