@@ -276,5 +276,37 @@ TEST_F(PokerBettingTurnTest, OrdinaryTableNeverRaisesInTheFirstRound) {
   EXPECT_NE(table().state.get(), 4);
 }
 
+TEST_F(PokerBettingTurnTest, TableModeRaisesStopAtTheCap) {
+  // Four computer girls that raise at every turn they can, by 30 to 40
+  // chips: the bet climbs to the cap of 100 and no further, and the round
+  // ends there with everyone matched.
+  table().table_mode = 1;
+  table().style = 1;
+  seat(0).user_flag = 0;
+  hand_value = 3;
+  for (uint32_t girl = 0; girl < 4; ++girl) {
+    const uint32_t personality = 0x82D667C0 + 40 * girl;
+    put_u32(personality + 0, 100);
+    put_u32(personality + 16, 100);
+    put_u32(personality + 20, 200);
+    put_u32(personality + 24, 100);
+  }
+  put_u32(0x82D669CC + 8 * 3, 100);  // category weight: raise gate always open
+  put_u32(0x82D66A20, 30);           // raise base and spread
+  put_u32(0x82D66A20 + 4, 5);
+  int raises = 0;
+  for (int frame = 0; frame < 400 && table().state.get() == 4; ++frame) {
+    table().wait = 0;
+    turn();
+    ASSERT_LE(table().current_bet.get(), 100u);
+    for (uint32_t p = 0; p < 4; ++p) raises += seat(p).action_copy.get() == 3;
+  }
+  EXPECT_EQ(table().state.get(), 5);
+  EXPECT_EQ(table().current_bet.get(), 100u);
+  EXPECT_GT(raises, 0);
+  for (uint32_t p = 0; p < 4; ++p) EXPECT_EQ(seat(p).round_bet.get(), 100) << p;
+  EXPECT_EQ(table().pot.get(), 40u + 4 * 90);
+}
+
 }  // namespace
 }  // namespace velra::test
