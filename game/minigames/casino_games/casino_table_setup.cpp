@@ -5,5 +5,4 @@
 
 using velra::game::unbuilt_routine;
 
-PPC_FUNC_IMPL(__imp__sub_82440FC0) { unbuilt_routine(ctx, base, 0x82440FC0); }
 PPC_FUNC_IMPL(__imp__sub_82458410) { unbuilt_routine(ctx, base, 0x82458410); }

@@ -52,58 +52,182 @@ enum PokerAction : uint32_t { kNoAction = 0, kCall = 2, kRaise = 3, kFold = 4 };
 // 14 for an ace in a high-card hand.
 using HandKey = uint32_t;
 
+// One of a player's nine 416-byte entries (seat + 248 + 416 j).
+struct PokerSeatEntry {
+  be<uint32_t> words[102];  // +0 .. +404
+  be<float> scale_a;        // +408
+  be<float> scale_b;        // +412
+};
+static_assert(sizeof(PokerSeatEntry) == 416);
+
+constexpr uint32_t kPokerSeatEntries = 9;
+
 // A player's seat record; player p's lies at table + 32 + 3992 p.
 struct PokerSeat {
   PokerCard hand[kPokerHandCards];  // +0
   be<uint32_t> card_count;          // +120 cards in the hand (5)
-  uint8_t pad124[4];
-  be<uint32_t> category;  // +128 cached HandCategory, 0 = not computed or folded
-  be<HandKey> key;        // +132
-  uint8_t pad136[16];
-  be<int32_t> round_bet;  // +152 chips put in during the current betting round
-  uint8_t pad156[12];
-  be<uint32_t> girl_code;  // +168 index into the casino's per-girl tables
-  uint8_t pad172[3992 - 172];
+  be<uint32_t> word124;
+  be<uint32_t> category;     // +128 cached HandCategory, 0 = not computed or folded
+  be<HandKey> key;           // +132
+  be<uint32_t> fold_marker;  // +136 display handle of the fold marker
+  be<uint32_t> word140;
+  be<uint32_t> folded;         // +144
+  be<uint32_t> acted;          // +148 acted in the current betting round
+  be<int32_t> round_bet;       // +152 chips put in during the current betting round
+  be<uint32_t> raise_sum;      // +156 sum of this player's raises
+  be<uint32_t> largest_raise;  // +160 largest single raise
+  be<uint32_t> user_flag;      // +164 non-zero: turns come from the pad
+  be<uint32_t> girl_code;      // +168 index into the casino's per-girl tables
+  be<int32_t> word172;         // +172 -1 after a reset
+  be<uint32_t> word176;
+  be<uint32_t> word180;
+  be<uint32_t> moved_chips;    // +184 chips moved by the last action
+  be<uint32_t> amount_handle;  // +188 display handle of the amount display
+  be<uint32_t> shown;          // +192 1 once the hand is shown at the showdown
+  be<uint32_t> word196;        // +196 5 after a reset
+  be<int32_t> money;           // +200 money units
+  be<int32_t> chips;           // +204
+  be<uint32_t> word208[3];     // +208 .. +216
+  be<uint32_t> word220;
+  be<uint32_t> action;       // +224 PokerAction of the current turn
+  be<uint32_t> action_copy;  // +228 copy of the action for the display
+  be<uint32_t> word232;
+  be<uint32_t> raise_reaction;  // +236 1 armed by a big raise, 2 or 3 after the showdown
+  be<uint32_t> hand_reaction;   // +240 1 armed, 2 or 3 after the showdown
+  be<int32_t> comparison;       // +244 hand compared with the user's (second round)
+  PokerSeatEntry entries[kPokerSeatEntries];  // +248
 };
 static_assert(sizeof(PokerSeat) == 3992);
 static_assert(offsetof(PokerSeat, card_count) == 120);
 static_assert(offsetof(PokerSeat, category) == 128);
 static_assert(offsetof(PokerSeat, key) == 132);
+static_assert(offsetof(PokerSeat, fold_marker) == 136);
+static_assert(offsetof(PokerSeat, folded) == 144);
 static_assert(offsetof(PokerSeat, round_bet) == 152);
+static_assert(offsetof(PokerSeat, user_flag) == 164);
 static_assert(offsetof(PokerSeat, girl_code) == 168);
+static_assert(offsetof(PokerSeat, moved_chips) == 184);
+static_assert(offsetof(PokerSeat, money) == 200);
+static_assert(offsetof(PokerSeat, chips) == 204);
+static_assert(offsetof(PokerSeat, action) == 224);
+static_assert(offsetof(PokerSeat, raise_reaction) == 236);
+static_assert(offsetof(PokerSeat, comparison) == 244);
+static_assert(offsetof(PokerSeat, entries) == 248);
 
 // Value of a seat word for a seat nobody sits in.
 constexpr uint32_t kEmptySeat = 4;
 
+// Girl word of a player record nobody plays.
+constexpr uint32_t kPokerNoGirl = 9;
+// Opener, last speaker and end-of-hand pick value for nobody.
+constexpr uint32_t kNobody = 4;
+
+// Poker round machine states.
+enum PokerState : int32_t {
+  kPokerOpening = 0,
+  kPokerSeating = 1,
+  kPokerWaitDeal = 2,
+  kPokerDeal = 3,
+  kPokerFirstBetting = 4,
+  kPokerDraw = 5,
+  kPokerSecondBetting = 6,
+  kPokerEndOfBetting = 7,
+  kPokerShowdown = 8,
+  kPokerShowdownWait = 9,
+  kPokerSettlement = 10,
+  kPokerSettlementWait = 11,
+  kPokerCleanUp = 12,
+  kPokerCleanUpWait = 13,
+  kPokerStateCount = 14,
+};
+
+// Betting phases (+17732).
+constexpr uint32_t kPhaseDraw = 1;
+constexpr uint32_t kPhaseFirstRound = 2;
+constexpr uint32_t kPhaseSecondRound = 3;
+
+constexpr uint32_t kPokerDeckCards = 52;
+
 struct PokerTable {
-  be<int32_t> state;  // +0 PokerState
-  uint8_t pad4[8];
+  be<int32_t> state;                           // +0 PokerState
+  be<uint32_t> word4;                          // +4 cleared for each hand
+  be<uint32_t> input_slot;                     // +8 pad slot of the user
   be<uint32_t> seat_players[kPokerSeatCount];  // +12 player seated there, 4 = empty
   uint8_t pad28[4];
   PokerSeat seats[kPokerSeatCount];  // +32
   be<uint32_t> player_count;         // +16000
-  uint8_t pad16004[24];
-  be<uint32_t> style;  // +16028 1 or 2, drawn for each hand
-  uint8_t pad16032[8];
-  be<uint32_t> user_best;  // +16040 1 when no computer girl's hand beats the user's
-  uint8_t pad16044[17724 - 16044];
-  be<uint32_t> current_seat;  // +17724 0-3, 4 = past the last seat
-  uint8_t pad17728[12];
-  be<uint32_t> current_bet;   // +17740 chips each player must have put in
-  be<uint32_t> raise_amount;  // +17744 chosen by the current decision
-  be<uint32_t> bet_cap;       // +17748
-  uint8_t pad17752[8];
-  be<int32_t> user_action_word;  // +17760 written when the user acts, cleared each round
+  be<uint32_t> fold_count;           // +16004 folds of the current hand
+  uint8_t pad16008[4];
+  be<uint32_t> seat_of_interest;  // +16012 opening speaker, later the winner's seat
+  be<uint32_t> end_pick;          // +16016 player picked at the end of a hand, 4 = none
+  uint8_t pad16020[4];
+  be<uint32_t> table_mode;         // +16024 non-zero: second set of decisions
+  be<uint32_t> style;              // +16028 1 or 2, drawn for each hand
+  be<uint32_t> word16032;          // +16032
+  be<uint32_t> second_round_mode;  // +16036 5 or 0 (table mode)
+  be<uint32_t> user_best;          // +16040 1 when no computer girl's hand beats the user's
+  be<uint32_t> word16044;          // +16044 table mode, cleared for the second round
+  uint8_t pad16048[4];
+  PokerCard deck[kPokerDeckCards];           // +16052 suit-major
+  be<uint32_t> deal_order[kPokerDeckCards];  // +17300
+  uint8_t pad17508[17716 - 17508];
+  be<uint32_t> next_card;          // +17716 position in the deal order
+  be<uint32_t> bet_unit;           // +17720 money per chip
+  be<uint32_t> current_seat;       // +17724 0-3, 4 = past the last seat
+  be<uint32_t> dealer_seat;        // +17728
+  be<uint32_t> phase;              // +17732 betting phase
+  be<uint32_t> pot;                // +17736 chips
+  be<uint32_t> current_bet;        // +17740 chips each player must have put in
+  be<uint32_t> raise_amount;       // +17744 chosen by the current decision
+  be<uint32_t> bet_cap;            // +17748
+  be<uint32_t> word17752;          // +17752
+  be<uint32_t> round_start_bet;    // +17756 current bet when the round began
+  be<int32_t> user_action_word;    // +17760 written when the user acts, cleared each round
+  be<uint32_t> hand_words[8];      // +17764 cleared for each hand
+  be<uint32_t> wait;               // +17796 frames; most work waits for 0
+  be<uint32_t> voice_busy;         // +17800
+  be<uint32_t> follow_up_wait;     // +17804
+  be<uint32_t> deal_wait;          // +17808 1 while state 2 ran this frame
+  be<uint32_t> display_countdown;  // +17812
+  be<uint32_t> opener;             // +17816 first player with chips in this round
+  be<uint32_t> chatter_counter;    // +17820
+  be<uint32_t> next_chatter;       // +17824
+  be<uint32_t> last_speaker;       // +17828
+  be<uint32_t> hand_counter;       // +17832
+  be<uint16_t> opened_at[8];       // +17836 local date and time of the opening
+  uint8_t pad17852[17928 - 17852];
+  // +17928 the presentation block of the table (0x83A920E0).
 };
 static_assert(offsetof(PokerTable, seat_players) == 12);
 static_assert(offsetof(PokerTable, seats) == 32);
 static_assert(offsetof(PokerTable, player_count) == 16000);
+static_assert(offsetof(PokerTable, seat_of_interest) == 16012);
+static_assert(offsetof(PokerTable, table_mode) == 16024);
+static_assert(offsetof(PokerTable, style) == 16028);
+static_assert(offsetof(PokerTable, user_best) == 16040);
+static_assert(offsetof(PokerTable, deck) == 16052);
+static_assert(offsetof(PokerTable, deal_order) == 17300);
+static_assert(offsetof(PokerTable, next_card) == 17716);
 static_assert(offsetof(PokerTable, current_seat) == 17724);
 static_assert(offsetof(PokerTable, current_bet) == 17740);
 static_assert(offsetof(PokerTable, raise_amount) == 17744);
 static_assert(offsetof(PokerTable, bet_cap) == 17748);
-static_assert(offsetof(PokerTable, style) == 16028);
-static_assert(offsetof(PokerTable, user_best) == 16040);
 static_assert(offsetof(PokerTable, user_action_word) == 17760);
+static_assert(offsetof(PokerTable, wait) == 17796);
+static_assert(offsetof(PokerTable, opener) == 17816);
+static_assert(offsetof(PokerTable, hand_counter) == 17832);
+static_assert(offsetof(PokerTable, opened_at) == 17836);
+static_assert(sizeof(PokerTable) == 17928);
+
+constexpr uint32_t kPokerPresentation = kPokerTable + sizeof(PokerTable);  // 0x83A920E0
+static_assert(kPokerPresentation == 0x83A920E0);
+
+// Player index at a seat; anything outside the four player records (the
+// empty-seat value 4 included) reads as an empty seat.
+inline uint32_t seat_player(const PokerTable& table, uint32_t seat) {
+  if (seat >= kPokerSeatCount) return kEmptySeat;
+  const uint32_t p = table.seat_players[seat].get();
+  return p < kPokerSeatCount ? p : kEmptySeat;
+}
 
 }  // namespace velra::game::casino_games

@@ -236,7 +236,7 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   // The save-data reset asks the console's language, not built yet, once per
   // buffer.
   std::vector<uint32_t> expected_least(4, 0x8255A3C0);
-  for (uint32_t a : {0x82440FC0u, 0x82458410u}) expected_least.push_back(a);
+  expected_least.push_back(0x82458410);
   for (uint32_t a :
        {0x82519B60u, 0x82525998u, 0x8251F280u, 0x825272E0u, 0x825262A0u, 0x8255B3A0u, 0x8255FC28u,
         0x8255FC28u, 0x82563730u, 0x82563730u, 0x82579F40u, 0x82576998u}) {
@@ -255,6 +255,7 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   EXPECT_EQ(u32(0x839F19DC), 0u);
   EXPECT_EQ(f32(0x83C4FC80 + 60), 1.0f);
   EXPECT_EQ(f32(0x83A96000), f32(0x823ECBC0) + f32(0x8219441C));
+  EXPECT_EQ(u32(0x83A8DAD8 + 3992 * 3 + 200), 9u) << "the poker table reset";
 }
 
 }  // namespace

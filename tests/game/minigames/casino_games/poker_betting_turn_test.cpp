@@ -1,0 +1,313 @@
+// The poker table's betting turn: actions of the user's girl and of the
+// computer girls, what a call, raise or fold moves, and the end of the round.
+#include "poker_round_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kUserInput = 0x82459D38;
+constexpr uint32_t kSecondRoundDecision = 0x8245AA40;
+constexpr uint32_t kShow = 0x82461620;
+constexpr uint32_t kPickVoice = 0x82460180;
+constexpr uint32_t kPlayVoice = 0x824602B8;
+constexpr uint32_t kChatterTimer = 0x82460370;
+constexpr uint32_t kSetMoney = 0x826CAA50;
+// The kept seating is built: it shows as its copy into the game state.
+constexpr uint32_t kKeepResult = 0x826EDB58;
+constexpr uint32_t kWinnerSearch = 0x8245E540;
+constexpr uint32_t kSuggestHolds = 0x8245BE08;
+
+class PokerBettingTurnTest : public PokerRoundTest {
+ protected:
+  void SetUp() override {
+    PokerRoundTest::SetUp();
+    more = [this](uint32_t address, PPCContext& c) {
+      if (address == kUserInput) {
+        c.r3 = user_action;
+        if (user_action == 3) table().raise_amount = user_raise;
+      }
+      if (address == kSecondRoundDecision) c.r3 = computer_action;
+      if (address == kShow) c.r3 = 0x4400 + guest::r32(c.r4);
+      if (address == kPickVoice) c.r3 = 0x700 + guest::r32(c.r5);
+    };
+    // The user's girl at seat 0, computer girls 1-3 at seats 1-3, after the
+    // antes: everyone has 10 chips in, the round stands at 11.
+    seat_players({0, 1, 2, 3});
+    seat(0).user_flag = 1;
+    for (uint32_t p = 0; p < 4; ++p) {
+      seat(p).round_bet = 10;
+      seat(p).money = 5000;
+      seat(p).chips = 100;
+      seat(p).girl_code = p;
+    }
+    table().state = 4;
+    table().phase = 2;
+    table().current_bet = 11;
+    table().bet_cap = 100;
+    table().bet_unit = 50;
+    table().pot = 40;
+    table().opener = 4;
+    table().dealer_seat = 3;
+    put_u32(kMoneyWord, 1000);
+    table().next_chatter = 1000;  // no idle line during the user's turns
+  }
+  void turn() {
+    calls.clear();
+    ctx.r3 = kTable;
+    sub_82459698(ctx, base);
+  }
+  // Voice situations asked for, in order.
+  std::vector<uint32_t> situations() const {
+    std::vector<uint32_t> out;
+    for (const PokerCall& c : calls_to(kPickVoice)) out.push_back(c.r5);
+    return out;
+  }
+
+  uint32_t user_action = 0, user_raise = 0, computer_action = 0;
+};
+
+TEST_F(PokerBettingTurnTest, UserCallPaysAtOnceAndPassesTheTurn) {
+  user_action = 2;
+  seat(1).action = 3;
+  seat(1).action_copy = 3;
+  turn();
+  EXPECT_EQ(seat(0).moved_chips.get(), 1u);
+  EXPECT_EQ(seat(0).amount_handle.get(), 0x4407u);
+  EXPECT_EQ(table().pot.get(), 41u);
+  EXPECT_EQ(seat(0).money.get(), 4950);
+  EXPECT_EQ(seat(0).chips.get(), 99);
+  EXPECT_EQ(seat(0).round_bet.get(), 11);
+  EXPECT_EQ(seat(0).acted.get(), 1u);
+  EXPECT_EQ(table().opener.get(), 0u);
+  EXPECT_EQ(situations(), std::vector<uint32_t>{2}) << "the first chips of the round";
+  ASSERT_EQ(calls_to(kPlayVoice).size(), 1u);
+  EXPECT_EQ(calls_to(kPlayVoice)[0].r4, 0x702u);
+  EXPECT_EQ(calls_to(kPlayVoice)[0].r5, 0u);
+  ASSERT_EQ(calls_to(kSetMoney).size(), 1u);
+  EXPECT_EQ(calls_to(kSetMoney)[0].r3, 950u);
+  ASSERT_EQ(calls_to(kKeepResult).size(), 1u);
+  EXPECT_EQ(calls_to(kKeepResult)[0].r3, 0x82E22540u + 44);
+  ASSERT_EQ(calls_to(kChatterTimer).size(), 1u);
+  EXPECT_EQ(calls_to(kChatterTimer)[0].r4, 0u);
+  EXPECT_EQ(table().wait.get(), 10u);
+  EXPECT_EQ(table().current_seat.get(), 1u);
+  EXPECT_EQ(seat(1).action.get(), 0u) << "the next player's turn starts clean";
+  EXPECT_EQ(seat(1).action_copy.get(), 0u);
+  EXPECT_EQ(table().state.get(), 4);
+}
+
+TEST_F(PokerBettingTurnTest, LaterCallerSpeaksAsACallAndACheckMovesNothing) {
+  user_action = 2;
+  table().opener = 2;
+  seat(0).round_bet = 11;  // already matched: a check
+  turn();
+  EXPECT_EQ(seat(0).moved_chips.get(), 0u);
+  EXPECT_EQ(calls_to(kShow).size(), 1u) << "the display still shows 0";
+  EXPECT_EQ(table().pot.get(), 40u);
+  EXPECT_EQ(calls_to(kSetMoney)[0].r3, 1000u);
+  EXPECT_EQ(situations(), std::vector<uint32_t>{1});
+  EXPECT_EQ(table().opener.get(), 2u);
+}
+
+TEST_F(PokerBettingTurnTest, RaiseRaisesTheBetAndBigOnesArmTheReaction) {
+  struct Case {
+    uint32_t raise, reaction_before, reaction_after;
+  };
+  const Case cases[] = {{21, 0, 1}, {20, 0, 0}, {89, 0, 1}, {30, 2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raise);
+    table().current_bet = 11;
+    table().pot = 40;
+    table().opener = 4;
+    table().current_seat = 0;
+    table().wait = 0;
+    seat(0).round_bet = 10;
+    seat(0).raise_sum = 5;
+    seat(0).largest_raise = 25;
+    seat(0).raise_reaction = c.reaction_before;
+    seat(0).money = 5000;
+    user_action = 3;
+    user_raise = c.raise;
+    turn();
+    const uint32_t chips = 1 + c.raise;
+    EXPECT_EQ(table().current_bet.get(), 11 + c.raise);
+    EXPECT_EQ(seat(0).round_bet.get(), static_cast<int32_t>(11 + c.raise));
+    EXPECT_EQ(table().pot.get(), 40 + chips);
+    EXPECT_EQ(seat(0).money.get(), static_cast<int32_t>(5000 - 50 * chips));
+    EXPECT_EQ(seat(0).raise_sum.get(), 5 + c.raise);
+    EXPECT_EQ(seat(0).largest_raise.get(), std::max(25u, c.raise));
+    EXPECT_EQ(seat(0).raise_reaction.get(), c.reaction_after);
+    EXPECT_EQ(table().raise_amount.get(), 0u);
+    EXPECT_EQ(situations(), std::vector<uint32_t>{2});
+  }
+}
+
+TEST_F(PokerBettingTurnTest, OverrideKeepsTheGirlsMoneyButTheTableStillPays) {
+  put_u32(kOverride, 1);
+  user_action = 2;
+  turn();
+  EXPECT_TRUE(calls_to(kSetMoney).empty());
+  EXPECT_TRUE(calls_to(kKeepResult).empty());
+  EXPECT_EQ(seat(0).money.get(), 4950);
+  EXPECT_EQ(seat(0).chips.get(), 99);
+}
+
+TEST_F(PokerBettingTurnTest, UndecidedUserOnlyTestsTheRound) {
+  user_action = 0;
+  table().voice_busy = 1;
+  turn();
+  EXPECT_EQ(table().chatter_counter.get(), 1u) << "the idle chatter runs in her turn";
+  EXPECT_EQ(table().voice_busy.get(), 0u);
+  EXPECT_EQ(table().current_seat.get(), 0u);
+  EXPECT_EQ(table().pot.get(), 40u);
+  EXPECT_TRUE(calls_to(kPickVoice).empty());
+  EXPECT_EQ(table().wait.get(), 0u);
+}
+
+TEST_F(PokerBettingTurnTest, ComputerDecisionIsAppliedOnALaterFrame) {
+  table().phase = 3;  // the decision of the phase is answered by the test
+  table().current_seat = 1;
+  computer_action = 4;
+  int folds = 0, hesitations = 0;
+  for (int round = 0; round < 60; ++round) {
+    seat(1).action = 0;
+    seat(1).folded = 0;
+    table().fold_count = 0;
+    table().wait = 0;
+    table().follow_up_wait = 0;
+    table().current_seat = 1;
+    const uint32_t r = expected_below(100);
+    turn();
+    if (r < 3) {
+      ++hesitations;
+      EXPECT_EQ(situations(), std::vector<uint32_t>{14});
+      EXPECT_EQ(table().follow_up_wait.get(), 60u);
+      EXPECT_EQ(seat(1).action.get(), 0u);
+      EXPECT_TRUE(calls_to(kSecondRoundDecision).empty());
+      continue;
+    }
+    ++folds;
+    const uint32_t wait = 10 + expected_below(31);
+    EXPECT_EQ(seat(1).action.get(), 4u);
+    EXPECT_EQ(seat(1).action_copy.get(), 4u);
+    EXPECT_EQ(table().wait.get(), wait);
+    EXPECT_EQ(seat(1).folded.get(), 0u) << "not applied in the deciding frame";
+    EXPECT_EQ(table().current_seat.get(), 1u);
+    table().wait = 0;
+    turn();
+    EXPECT_EQ(seat(1).folded.get(), 1u);
+    EXPECT_EQ(seat(1).fold_marker.get(), 0x4403u);
+    EXPECT_EQ(table().fold_count.get(), 1u);
+    EXPECT_EQ(situations(), std::vector<uint32_t>{4});
+    EXPECT_EQ(table().current_seat.get(), 2u);
+    EXPECT_TRUE(calls_to(kSecondRoundDecision).empty()) << "no second decision";
+  }
+  EXPECT_GT(hesitations + folds, 0);
+  EXPECT_GT(folds, 0);
+}
+
+TEST_F(PokerBettingTurnTest, ThreeFoldsEndTheHandWithoutADraw) {
+  // The user's girl sits last; the three computer girls hold no pair on an
+  // ordinary table and fold in turn.
+  seat_players({1, 2, 3, 0});
+  seat(0).user_flag = 1;
+  hand_value = 1;
+  table().current_seat = 0;
+  int frames = 0;
+  while (table().state.get() == 4 && frames < 200) {
+    table().wait = 0;
+    turn();
+    ++frames;
+  }
+  EXPECT_EQ(table().state.get(), 7);
+  EXPECT_EQ(table().fold_count.get(), 3u);
+  EXPECT_EQ(table().phase.get(), 2u) << "no draw";
+  for (uint32_t p = 1; p < 4; ++p) EXPECT_EQ(seat(p).folded.get(), 1u) << p;
+  EXPECT_EQ(seat(0).folded.get(), 0u);
+  EXPECT_EQ(calls_to(kWinnerSearch).size(), 1u);
+  EXPECT_EQ(table().display_countdown.get(), 30u);
+  EXPECT_EQ(u32(kMoneyWord), 1000u);
+  EXPECT_EQ(table().pot.get(), 40u);
+}
+
+TEST_F(PokerBettingTurnTest, MatchedRoundGoesToTheDrawAndOpenRoundsWrap) {
+  for (uint32_t p = 0; p < 4; ++p) {
+    seat(p).round_bet = 11;
+    seat(p).acted = 1;
+    seat(p).action = 2;
+  }
+  seat(2).folded = 1;
+  seat(2).round_bet = 10;  // folded players do not hold the round
+  table().current_seat = 4;
+  turn();
+  EXPECT_EQ(table().state.get(), 5);
+  EXPECT_EQ(table().phase.get(), 1u);
+  EXPECT_EQ(table().current_seat.get(), 0u) << "after dealer seat 3";
+  EXPECT_EQ(calls_to(kSuggestHolds).size(), 1u);
+  for (uint32_t p = 0; p < 4; ++p) EXPECT_EQ(seat(p).action.get(), 0u);
+  EXPECT_EQ(table().display_countdown.get(), 30u);
+
+  // One player below the bet keeps it open: past the last seat the turn
+  // wraps to seat 0.
+  table().state = 4;
+  seat(3).round_bet = 10;
+  seat(0).action = 2;
+  table().current_seat = 4;
+  table().raise_amount = 9;
+  turn();
+  EXPECT_EQ(table().state.get(), 4);
+  EXPECT_EQ(table().current_seat.get(), 0u);
+  EXPECT_EQ(table().raise_amount.get(), 0u);
+  EXPECT_EQ(seat(0).action.get(), 0u);
+}
+
+TEST_F(PokerBettingTurnTest, OrdinaryTableNeverRaisesInTheFirstRound) {
+  // Computer girls with two pairs call or fold; the bet never moves.
+  hand_value = 3;
+  put_u32(0x82D66520 + 36 * 3 + 24 + 8, 30);  // rule rate for four players
+  put_u32(0x82D666C0, 1000);
+  put_u32(0x82D666C0 + 4, 50);
+  seat(0).user_flag = 0;
+  for (int frame = 0; frame < 200 && table().state.get() == 4; ++frame) {
+    table().wait = 0;
+    turn();
+    EXPECT_EQ(table().current_bet.get(), 11u);
+    for (uint32_t p = 0; p < 4; ++p) EXPECT_NE(seat(p).action.get(), 3u);
+  }
+  EXPECT_NE(table().state.get(), 4);
+}
+
+TEST_F(PokerBettingTurnTest, TableModeRaisesStopAtTheCap) {
+  // Four computer girls that raise at every turn they can, by 30 to 40
+  // chips: the bet climbs to the cap of 100 and no further, and the round
+  // ends there with everyone matched.
+  table().table_mode = 1;
+  table().style = 1;
+  seat(0).user_flag = 0;
+  hand_value = 3;
+  for (uint32_t girl = 0; girl < 4; ++girl) {
+    const uint32_t personality = 0x82D667C0 + 40 * girl;
+    put_u32(personality + 0, 100);
+    put_u32(personality + 16, 100);
+    put_u32(personality + 20, 200);
+    put_u32(personality + 24, 100);
+  }
+  put_u32(0x82D669CC + 8 * 3, 100);  // category weight: raise gate always open
+  put_u32(0x82D66A20, 30);           // raise base and spread
+  put_u32(0x82D66A20 + 4, 5);
+  int raises = 0;
+  for (int frame = 0; frame < 400 && table().state.get() == 4; ++frame) {
+    table().wait = 0;
+    turn();
+    ASSERT_LE(table().current_bet.get(), 100u);
+    for (uint32_t p = 0; p < 4; ++p) raises += seat(p).action_copy.get() == 3;
+  }
+  EXPECT_EQ(table().state.get(), 5);
+  EXPECT_EQ(table().current_bet.get(), 100u);
+  EXPECT_GT(raises, 0);
+  for (uint32_t p = 0; p < 4; ++p) EXPECT_EQ(seat(p).round_bet.get(), 100) << p;
+  EXPECT_EQ(table().pot.get(), 40u + 4 * 90);
+}
+
+}  // namespace
+}  // namespace velra::test

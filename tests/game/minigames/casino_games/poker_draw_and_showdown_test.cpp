@@ -1,0 +1,265 @@
+// The computer girls' draw holds, the second round's start, the showdown's
+// reactions and the idle chatter.
+#include "poker_round_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kPairHolds = 0x8245CCD0;
+constexpr uint32_t kWeakHolds = 0x8245BF60;
+constexpr uint32_t kCompare = 0x8245F458;
+constexpr uint32_t kPickVoice = 0x82460180;
+constexpr uint32_t kPlayVoice = 0x824602B8;
+constexpr uint32_t kRules = 0x82D66520;
+constexpr uint32_t kChatterSpread = 0x8228988C;
+
+class PokerDrawShowdownTest : public PokerRoundTest {
+ protected:
+  void SetUp() override {
+    PokerRoundTest::SetUp();
+    more = [this](uint32_t address, PPCContext& c) {
+      if (address == kPairHolds) c.r3 = pair_holds;
+      if (address == kCompare) c.r3 = guest::sign_extend(compare[guest::r32(c.r4)]);
+      if (address == kPickVoice) c.r3 = 0x700 + guest::r32(c.r4);
+    };
+    seat_players({0, 1, 2, 3});
+    seat(0).user_flag = 1;
+  }
+  std::vector<uint32_t> holds(uint32_t p) {
+    std::vector<uint32_t> out;
+    for (const auto& card : seat(p).hand) out.push_back(card.hold.get());
+    return out;
+  }
+  void decide_holds() {
+    calls.clear();
+    ctx.r3 = kTable;
+    sub_8245BBE0(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), 1u);
+  }
+  void chatter() {
+    calls.clear();
+    ctx.r3 = kTable;
+    sub_82460400(ctx, base);
+  }
+
+  uint32_t pair_holds = 0;
+  int32_t compare[4] = {};
+};
+
+TEST_F(PokerDrawShowdownTest, HoldsFollowTheCategory) {
+  using H = std::vector<uint32_t>;
+  struct Case {
+    uint32_t category;
+    std::vector<Card> hand;
+    uint32_t folds, pair_answer;
+    H held;
+  };
+  const Case cases[] = {
+      {8, {{9, 0}, {9, 1}, {9, 2}, {9, 3}, {4, 0}}, 0, 0, {1, 1, 1, 1, 0}},
+      {7, {{9, 0}, {9, 1}, {9, 2}, {4, 3}, {4, 0}}, 0, 0, {1, 1, 1, 1, 1}},
+      {5, {{9, 0}, {8, 1}, {7, 2}, {6, 3}, {5, 0}}, 0, 0, {1, 1, 1, 1, 1}},
+      {4, {{9, 0}, {9, 1}, {9, 2}, {2, 3}, {4, 0}}, 0, 0, {1, 1, 1, 0, 0}},
+      // Two pairs, four players in: a deciding pair of 5 or less (ace 1).
+      {3, {{1, 0}, {1, 1}, {13, 2}, {13, 3}, {7, 0}}, 0, 0, {1, 1, 0, 0, 0}},
+      {3, {{5, 0}, {5, 1}, {3, 2}, {3, 3}, {13, 0}}, 0, 0, {1, 1, 0, 0, 0}},
+      {3, {{6, 0}, {6, 1}, {3, 2}, {3, 3}, {13, 0}}, 0, 0, {1, 1, 1, 1, 0}},
+      {3, {{1, 0}, {1, 1}, {13, 2}, {13, 3}, {7, 0}}, 1, 0, {1, 1, 1, 1, 0}},
+      {2, {{8, 0}, {8, 1}, {3, 2}, {12, 3}, {7, 0}}, 0, 0, {1, 1, 0, 0, 0}},
+      {2, {{8, 0}, {8, 1}, {3, 2}, {12, 3}, {7, 0}}, 0, 1, {0, 0, 0, 0, 0}},
+      {1, {{8, 0}, {2, 1}, {3, 2}, {12, 3}, {7, 0}}, 0, 0, {0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "category " << c.category << " card " << c.hand[0]);
+    for (auto& card : seat(2).hand) card.hold = 0;
+    table().current_seat = 2;
+    table().fold_count = c.folds;
+    if (c.folds) seat(1).folded = 1;
+    deal(2, {c.hand[0], c.hand[1], c.hand[2], c.hand[3], c.hand[4]}, 0);
+    hand_value = c.category;
+    pair_holds = c.pair_answer;
+    decide_holds();
+    EXPECT_EQ(holds(2), c.held);
+    const auto weak = calls_to(kWeakHolds);
+    EXPECT_EQ(weak.size(), c.category == 1 ? 1u : 0u);
+    if (!weak.empty()) {
+      EXPECT_EQ(weak[0].r4, 2u);
+      EXPECT_EQ(weak[0].r5, 1u);
+      EXPECT_EQ(weak[0].r6, 0u);
+    }
+    seat(1).folded = 0;
+  }
+}
+
+TEST_F(PokerDrawShowdownTest, FoldedGirlKeepsEveryCard) {
+  table().current_seat = 1;
+  seat(1).folded = 1;
+  hand_value = 1;
+  decide_holds();
+  EXPECT_EQ(holds(1), (std::vector<uint32_t>{1, 1, 1, 1, 1}));
+  EXPECT_TRUE(calls.empty()) << "no classification";
+}
+
+TEST_F(PokerDrawShowdownTest, SecondRoundStartsOneChipHigher) {
+  for (const auto& [bet, expected] : {std::pair{40u, 41u}, {99u, 100u}, {100u, 100u}}) {
+    table().current_bet = bet;
+    table().bet_cap = 100;
+    table().dealer_seat = 2;
+    table().opener = 1;
+    table().user_action_word = 7;
+    table().second_round_mode = 0x55;
+    table().user_best = 0x55;
+    table().word16044 = 0x55;
+    for (uint32_t p = 0; p < 4; ++p) {
+      seat(p).acted = 1;
+      seat(p).action = 2;
+      seat(p).action_copy = 2;
+    }
+    // High cards of one suit: the user's sorts ascending, the others' descending.
+    deal(0, {{9, 0}, {2, 0}, {12, 0}, {5, 0}, {7, 0}}, 0);
+    deal(3, {{9, 0}, {2, 0}, {12, 0}, {5, 0}, {7, 0}}, 0);
+    hand_value = 1;
+    ctx.r3 = kTable;
+    sub_8245D368(ctx, base);
+    EXPECT_EQ(table().current_bet.get(), expected);
+    EXPECT_EQ(table().round_start_bet.get(), expected);
+    EXPECT_EQ(table().phase.get(), 3u);
+    EXPECT_EQ(table().opener.get(), 4u);
+    EXPECT_EQ(table().user_action_word.get(), 0);
+    EXPECT_EQ(table().current_seat.get(), 3u);
+    for (uint32_t p = 0; p < 4; ++p) {
+      EXPECT_EQ(seat(p).acted.get(), 0u);
+      EXPECT_EQ(seat(p).action.get(), 0u);
+      EXPECT_EQ(seat(p).action_copy.get(), 0u);
+      EXPECT_EQ(seat(p).category.get(), 1u);
+    }
+    EXPECT_EQ(hand_of(0), (std::vector<Card>{{2, 0}, {5, 0}, {7, 0}, {9, 0}, {12, 0}}));
+    EXPECT_EQ(hand_of(3), (std::vector<Card>{{12, 0}, {9, 0}, {7, 0}, {5, 0}, {2, 0}}));
+    // Ordinary table: the table-mode words are not touched.
+    EXPECT_EQ(table().second_round_mode.get(), 0x55u);
+    EXPECT_EQ(table().user_best.get(), 0x55u);
+    EXPECT_EQ(table().word16044.get(), 0x55u);
+  }
+}
+
+TEST_F(PokerDrawShowdownTest, TableModeComparesTheHandsAndSetsTheRoundMode) {
+  table().table_mode = 1;
+  table().current_bet = 40;
+  table().bet_cap = 100;
+  hand_value = 2;
+  struct Case {
+    int32_t c1, c2, c3;
+    uint32_t style, best;
+    bool drawn;  // 5 unless the draw is below 30
+  };
+  const Case cases[] = {
+      {-1, 0, -7, 1, 1, false},
+      {-1, 3, -7, 1, 0, true},
+      {-1, 0, -7, 2, 1, true},
+      {2, 0, 0, 2, 0, false},
+  };
+  for (const Case& c : cases) {
+    compare[1] = c.c1, compare[2] = c.c2, compare[3] = c.c3;
+    table().style = c.style;
+    table().word16044 = 9;
+    const uint32_t draw = c.drawn ? expected_below(100) : 0;
+    ctx.r3 = kTable;
+    sub_8245D368(ctx, base);
+    EXPECT_EQ(table().user_best.get(), c.best);
+    EXPECT_EQ(seat(1).comparison.get(), c.c1);
+    EXPECT_EQ(seat(3).comparison.get(), c.c3);
+    EXPECT_EQ(calls_to(kCompare).size(), 3u);
+    EXPECT_EQ(table().word16044.get(), 0u);
+    EXPECT_EQ(table().second_round_mode.get(), c.drawn && draw >= 30 ? 5u : 0u)
+        << "style " << c.style << " best " << c.best << " draw " << draw;
+    calls.clear();
+  }
+}
+
+TEST_F(PokerDrawShowdownTest, ShowdownSettlesTheReactions) {
+  // Three players; the rule of category c with three players has kind 0, so
+  // its percentage is its base.
+  seat_players({0, 1, 2, 4});
+  struct Case {
+    uint32_t category, largest, base_rate;
+    uint32_t raise_after, hand_after;
+  };
+  const Case cases[] = {
+      {4, 24, 25, 3, 2},  // a raise below the rule's percentage for the hand
+      {4, 25, 25, 2, 2},
+      {5, 40, 25, 2, 3},  // a straight or better
+      {9, 3, 4, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category);
+    put_u32(kRules + 36 * c.category + 12 + 8, c.base_rate);
+    hand_value = c.category;
+    for (uint32_t p = 0; p < 3; ++p) {
+      seat(p).raise_reaction = 1;
+      seat(p).hand_reaction = 1;
+      seat(p).largest_raise = c.largest;
+      seat(p).shown = 0;
+      seat(p).folded = p == 2;
+    }
+    seat(0).raise_reaction = 0;  // only an armed reaction is settled
+    table().wait = 0;
+    ctx.r3 = kTable;
+    sub_8245DD38(ctx, base);
+    EXPECT_EQ(seat(1).category.get(), c.category);
+    EXPECT_EQ(seat(1).shown.get(), 1u);
+    EXPECT_EQ(seat(1).raise_reaction.get(), c.raise_after);
+    EXPECT_EQ(seat(1).hand_reaction.get(), c.hand_after);
+    EXPECT_EQ(seat(0).raise_reaction.get(), 0u);
+    EXPECT_EQ(seat(0).hand_reaction.get(), c.hand_after);
+    EXPECT_EQ(seat(2).shown.get(), 0u) << "a folded girl keeps her flags";
+    EXPECT_EQ(seat(2).raise_reaction.get(), 1u);
+    EXPECT_EQ(seat(2).hand_reaction.get(), 1u);
+    EXPECT_EQ(table().wait.get(), 60u);
+  }
+}
+
+TEST_F(PokerDrawShowdownTest, ChatterNeverRepeatsTheLastSpeaker) {
+  // Computer girls 1 and 2 at seats 2 and 0; the user at seat 1.
+  seat_players({2, 0, 1, 4});
+  put_u32(kChatterSpread, 40);
+  table().last_speaker = 4;
+  table().chatter_counter = 10;
+  table().next_chatter = 11;
+  chatter();
+  EXPECT_EQ(table().chatter_counter.get(), 11u);
+  EXPECT_TRUE(calls.empty()) << "the frame of the next line is not passed yet";
+
+  uint32_t last = 4;
+  for (int line = 0; line < 12; ++line) {
+    table().next_chatter = 0;
+    const uint32_t counter = table().chatter_counter.get() + 1;
+    const uint32_t r = expected_below(last == 4 ? 2 : 1);
+    const uint32_t expected = (r + 1 == last) ? r + 2 : r + 1;
+    const uint32_t delay = expected_below(41);
+    chatter();
+    EXPECT_EQ(table().last_speaker.get(), expected);
+    EXPECT_NE(expected, last);
+    const auto plays = calls_to(kPlayVoice);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].r4, 0x700 + expected);
+    EXPECT_EQ(plays[0].r5, expected == 2 ? 0u : 2u) << "the speaker's seat";
+    EXPECT_EQ(calls_to(kPickVoice)[0].r5, 12u);
+    EXPECT_EQ(table().next_chatter.get(), counter + 150 + delay);
+    last = expected;
+  }
+}
+
+TEST_F(PokerDrawShowdownTest, TwoPlayersNeverChatButReschedule) {
+  seat_players({0, 4, 1, 4});
+  put_u32(kChatterSpread, 40);
+  table().last_speaker = 4;
+  table().chatter_counter = 99;
+  table().next_chatter = 50;
+  const uint32_t delay = expected_below(41);
+  chatter();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(table().last_speaker.get(), 4u);
+  EXPECT_EQ(table().next_chatter.get(), 100 + 150 + delay);
+}
+
+}  // namespace
+}  // namespace velra::test

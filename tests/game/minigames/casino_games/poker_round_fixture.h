@@ -1,0 +1,73 @@
+// For the tests of the poker table's round machine and its state handlers:
+// the table record, the shared generator seeded with the expected draws
+// taken from std::mt19937, the pad record the table's slot reads, and the
+// address of the current girl's money word answered for its least form.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "minigames/casino_games/money_panel.h"
+#include "platform/kernel/kernel_exports.h"
+#include "poker_table_fixture.h"
+
+namespace velra::test {
+
+class PokerRoundTest : public PokerTableTest {
+ protected:
+  using PokerTable = game::casino_games::PokerTable;
+  using MoneyPanel = game::casino_games::MoneyPanel;
+  static constexpr uint32_t kEngine = 0x83DC6870;
+  static constexpr uint32_t kScale = 0x823EC090;
+  static constexpr uint32_t kPadRecord = 0x839848D8;  // slot 0 without a cast record
+  static constexpr uint32_t kMoneyOf = 0x826ED880;
+  static constexpr uint32_t kMoneyWord = 0x83986D9C + 4 * 2;
+  static constexpr uint32_t kOverride = 0x833B7458;
+  static constexpr uint32_t kPanel = game::casino_games::kMoneyPanel;
+  static constexpr uint32_t kSeed = 7312026;
+
+  void SetUp() override {
+    PokerTableTest::SetUp();
+    for (uint32_t lock : {0x83DC7238u, 0x83AB3938u + 2504, 0x83DC74E0u}) {
+      ctx.r3 = lock;
+      RtlInitializeCriticalSection(ctx, base);
+    }
+    put_f32(kScale, 0x1p-32f);
+    ctx.r3 = kEngine;
+    ctx.r4 = kSeed;
+    sub_824707C0(ctx, base);
+    answer = [this](uint32_t address, PPCContext& c) {
+      if (address == kMoneyOf) c.r3 = kMoneyWord;
+      if (more) more(address, c);
+    };
+  }
+  PokerTable& table() { return guest::at<PokerTable>(base, kTable); }
+  MoneyPanel& panel() { return guest::at<MoneyPanel>(base, kPanel); }
+  // Seats 0-3 hold the given players (4 = empty); the count follows them.
+  void seat_players(std::initializer_list<uint32_t> players) {
+    uint32_t k = 0, count = 0;
+    for (uint32_t p : players) {
+      table().seat_players[k++] = p;
+      if (p != 4) ++count;
+    }
+    table().player_count = count;
+  }
+  void press(uint32_t buttons) { put_u32(kPadRecord + 8, buttons); }
+  std::vector<uint32_t> unbuilt_calls() const {
+    std::vector<uint32_t> out;
+    for (const PokerCall& c : calls) out.push_back(c.address);
+    return out;
+  }
+  // The integer in [0, n) that the shared generator hands out next
+  // (n + 1 for the inclusive draw).
+  uint32_t expected_below(uint32_t n) {
+    const float t = static_cast<float>(double(reference())) * static_cast<float>(double(n));
+    return static_cast<uint32_t>(static_cast<int64_t>(0x1p-32f * t));
+  }
+
+  std::mt19937 reference{kSeed};
+  std::function<void(uint32_t, PPCContext&)> more;  // further answers of a test
+};
+
+}  // namespace velra::test

@@ -1,0 +1,108 @@
+// The poker table's round machine: dispatch, the wait states, the clean-up
+// and the leaving frame.
+#include "poker_round_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kStep = 0x8245EBA8;
+constexpr uint32_t kPresentation = 0x82460590;
+constexpr uint32_t kSetUp = 0x824613D0;
+constexpr uint32_t kLoadsPending = 0x839472D8;
+
+class PokerRoundMachineTest : public PokerRoundTest {
+ protected:
+  uint32_t frame() {
+    calls.clear();
+    ctx.r3 = kTable;
+    sub_824585F8(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+};
+
+TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
+  struct Case {
+    int32_t state;
+    uint32_t wait;
+    int32_t next;                   // state word after the frame
+    std::vector<uint32_t> unbuilt;  // routines reached, in order
+  };
+  const Case cases[] = {
+      {3, 5, 3, {kStep, 0x824593E0, kPresentation}},
+      {5, 0, 5, {kStep, 0x8245CEC0, kPresentation}},
+      {6, 0, 6, {kStep, 0x8245D4E0, kPresentation}},
+      {7, 0, 7, {kStep, 0x8245DB48, kPresentation}},
+      {8, 0, 8, {kStep, 0x8245DC58, kPresentation}},
+      {9, 0, 10, {kStep, 0x8245DE40, kPresentation}},
+      {9, 1, 9, {kStep, kPresentation}},
+      {11, 0, 12, {kStep, 0x8245E8D0, kPresentation}},
+      {11, 2, 11, {kStep, kPresentation}},
+      {13, 0, 2, {kStep, 0x82458CE8, kPresentation}},
+      {13, 7, 13, {kStep, kPresentation}},
+      {14, 0, 14, {kStep, kPresentation}},
+      {20, 0, 20, {kStep, kPresentation}},
+      {-1, 0, -1, {kStep, kPresentation}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    table().state = c.state;
+    table().wait = c.wait;
+    table().deal_wait = 1;
+    EXPECT_EQ(frame(), 0u);
+    EXPECT_EQ(table().state.get(), c.next);
+    EXPECT_EQ(table().wait.get(), c.wait);
+    EXPECT_EQ(table().deal_wait.get(), 0u);
+    EXPECT_EQ(unbuilt_calls(), c.unbuilt);
+  }
+}
+
+TEST_F(PokerRoundMachineTest, CleanUpWaitsForLoadsOnlyWhileAPlayerIsPicked) {
+  struct Case {
+    uint8_t pending;
+    uint32_t pick, wait;
+    int32_t next;
+  };
+  const Case cases[] = {
+      {1, 2, 0, 12},  // loads pending for the picked girl: nothing
+      {1, 4, 0, 13},  // nobody picked: the clean-up goes on
+      {0, 2, 0, 13},
+      {0, 2, 3, 12},  // the wait counter holds it
+  };
+  for (const Case& c : cases) {
+    table().state = 12;
+    put_u8(kLoadsPending, c.pending);
+    table().end_pick = c.pick;
+    table().wait = c.wait;
+    frame();
+    EXPECT_EQ(table().state.get(), c.next) << int(c.pending) << " " << c.pick << " " << c.wait;
+    EXPECT_EQ(calls_to(0x8245EA20).size(), c.next == 13 ? 1u : 0u);
+  }
+}
+
+TEST_F(PokerRoundMachineTest, LeavingFrameSetsUpThePresentationAndAnswersOne) {
+  seat_players({0, 1, 4, 4});
+  table().state = 2;
+  put_u8(0x833B8521, 6);      // the player's character code
+  put_u8(0x82BE4B58 + 6, 3);  // is girl 3
+  put_u32(0x82D67B8C + 12, 0xFACE0003);
+  put_u32(0x82D67B8C + 24, 0xFACE0006);  // the code's own slot would give this
+  panel().visible = 1;
+  press(0x200);
+  EXPECT_EQ(frame(), 1u);
+  EXPECT_EQ(table().state.get(), 2);
+  EXPECT_EQ(table().deal_wait.get(), 1u) << "state 2 ran this frame";
+  const auto setups = calls_to(kSetUp);
+  ASSERT_EQ(setups.size(), 1u);
+  EXPECT_EQ(setups[0].r3, kTable + 17928);
+  EXPECT_EQ(setups[0].r4, kTable + 32);
+  EXPECT_EQ(setups[0].r5, kTable + 12);
+  EXPECT_EQ(setups[0].r6, 0xFACE0003u);
+  EXPECT_EQ(unbuilt_calls().back(), kSetUp) << "after the presentation of the frame";
+
+  press(0);
+  EXPECT_EQ(frame(), 0u);
+  EXPECT_TRUE(calls_to(kSetUp).empty());
+}
+
+}  // namespace
+}  // namespace velra::test
