@@ -13,6 +13,3 @@ PPC_FUNC_IMPL(__imp__sub_824545A8) { velra::game::unbuilt_routine(ctx, base, 0x8
 // ---- Copies the table game's byte state into its display records; no
 // arguments.
 PPC_FUNC_IMPL(__imp__sub_824544E0) { velra::game::unbuilt_routine(ctx, base, 0x824544E0); }
-
-// ---- Queues the draw of the shared quad-node pools: r3 = 0x83A20490.
-PPC_FUNC_IMPL(__imp__sub_82444410) { velra::game::unbuilt_routine(ctx, base, 0x82444410); }
