@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include "core/engine/vector_lanes.h"
+#include "minigames/casino_games/node_access.h"
 #include "core/engine/shader_state.h"
 #include "minigames/casino_games/particle_pools.h"
 #include "minigames/casino_games/sparkle_particles.h"
@@ -55,16 +56,21 @@ uint32_t alpha_of(const uint8_t* base, int32_t age, int32_t lifetime, int32_t fa
   return static_cast<uint32_t>(guest::to_s32(guest::fma(-scale, fraction, scale)));
 }
 
-void store_vertex(uint8_t* base, uint32_t at, __m128 p, float z, uint32_t colour, float u,
-                  float v) {
-  alignas(16) float xyz[4];
-  _mm_store_ps(xyz, p);
-  guest::store_f32(base, at + 0, xyz[0]);
-  guest::store_f32(base, at + 4, xyz[1]);
-  guest::store_f32(base, at + 8, z);
-  guest::store_u32(base, at + 12, colour);
-  guest::store_f32(base, at + 16, u);
-  guest::store_f32(base, at + 20, v);
+// R x diag(sx, one, one, 1) as the matrix product forms it: element (i, j)
+// is ((r_i0 s_0j + r_i1 s_1j) + r_i2 s_2j) + r_i3 s_3j, rounded at every step
+// and flushed at the end.
+engine::Mat4 times_spread(const engine::Mat4& r, float sx, float one) {
+  const __m128 s0 = _mm_setr_ps(sx, 0.0f, 0.0f, 0.0f), s1 = _mm_setr_ps(0.0f, one, 0.0f, 0.0f);
+  const __m128 s2 = _mm_setr_ps(0.0f, 0.0f, one, 0.0f), s3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+  engine::Mat4 out;
+  for (int i = 0; i < 4; ++i) {
+    __m128 e = _mm_mul_ps(_mm_set1_ps(r.m[i][0]), s0);
+    e = _mm_add_ps(e, _mm_mul_ps(_mm_set1_ps(r.m[i][1]), s1));
+    e = _mm_add_ps(e, _mm_mul_ps(_mm_set1_ps(r.m[i][2]), s2));
+    e = _mm_add_ps(e, _mm_mul_ps(_mm_set1_ps(r.m[i][3]), s3));
+    lanes::set_lanes(out, i, lanes::flush(e));
+  }
+  return out;
 }
 
 }  // namespace
@@ -91,13 +97,9 @@ PPC_FUNC_IMPL(__imp__sub_824435D8) {
     rotation = lanes::load_mat4(base, frame.local(kRotation));
   }
   const float one = load_f32(base, kOne);
-  engine::Mat4 spread{};
-  spread.m[0][0] =
+  const float sx =
       load_f32(base, (load_u32(base, kDisplayFlags) & 1) ? kWideSpread : kNarrowSpread);
-  spread.m[1][1] = one;
-  spread.m[2][2] = one;
-  spread.m[3][3] = 1.0f;
-  const engine::Mat4 m = lanes::multiply(rotation, spread);
+  const engine::Mat4 m = times_spread(rotation, sx, one);
 
   // The corners share one colour: the blend by age, under the fade's alpha.
   ctx.r3 = colour_a;
@@ -118,7 +120,8 @@ PPC_FUNC_IMPL(__imp__sub_824435D8) {
     p = lanes::add(p, z_term);
     p = lanes::add(p, lanes::lanes_of(m, 3));
     p = lanes::add(p, position);
-    store_vertex(base, out + kVertexSize * i, p, depth, colour, cx + centre, centre - cy);
+    velra::game::casino_games::node_access::put_vertex(base, out + kVertexSize * i, p, depth,
+                                                       colour, cx + centre, centre - cy);
   }
 }
 

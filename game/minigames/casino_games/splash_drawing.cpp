@@ -6,6 +6,7 @@
 
 #include "core/engine/shader_state.h"
 #include "core/engine/vector_lanes.h"
+#include "minigames/casino_games/node_access.h"
 #include "minigames/casino_games/particle_pools.h"
 #include "minigames/casino_games/splash_particles.h"
 #include "render/render_helpers/render_helpers.h"
@@ -18,6 +19,7 @@ namespace cg = velra::game::casino_games;
 namespace engine = velra::game::engine;
 namespace lanes = velra::game::engine::lanes;
 namespace rh = velra::game::render_helpers;
+namespace na = velra::game::casino_games::node_access;
 using guest::load_f32;
 using guest::load_u32;
 using guest::r32;
@@ -146,15 +148,8 @@ PPC_FUNC_IMPL(__imp__sub_824444F0) {
     p = lanes::add(p, lanes::mul(lanes::splat(cz * size), lanes::lanes_of(basis, 2)));
     p = lanes::add(p, row3);
     p = lanes::add(p, position);
-    alignas(16) float xyz[4];
-    _mm_store_ps(xyz, p);
-    const uint32_t at = out + kVertexSize * i;
-    guest::store_f32(base, at + 0, xyz[0]);
-    guest::store_f32(base, at + 4, xyz[1]);
-    guest::store_f32(base, at + 8, xyz[2]);
-    guest::store_u32(base, at + 12, colour);
-    guest::store_f32(base, at + 16, cx + centre);
-    guest::store_f32(base, at + 20, centre - cy);
+    na::put_vertex(base, out + kVertexSize * i, p, lanes::vec(p)[2], colour, cx + centre,
+                   centre - cy);
   }
   guest::store_u32(base, cursor, out + kQuadSize);
 }
