@@ -9,6 +9,7 @@
 
 #include "core/engine/vector_lanes.h"
 #include "minigames/casino_games/particle_draws.h"
+#include "minigames/casino_games/node_access.h"
 #include "minigames/casino_games/particle_pools.h"
 #include "velra_pch.h"
 
@@ -176,6 +177,7 @@ PPC_FUNC_IMPL(__imp__sub_82443D18) {
 // turns and ages by one frame, then its speed and size decay; a sparkle older
 // than its lifetime goes back to the pool.
 PPC_FUNC_IMPL(__imp__sub_82446DE0) {
+  namespace na = velra::game::casino_games::node_access;
   const uint32_t pool = r32(ctx.r3);
   const __m128 decay = lanes::splat(load_f32(base, kOne));
   const float shrink = load_f32(base, kSizeDecay);
@@ -183,17 +185,30 @@ PPC_FUNC_IMPL(__imp__sub_82446DE0) {
   while (node != 0) {
     const uint32_t next = load_u32(base, node + kNodeNext);
     const uint32_t p = node + velra::game::casino_games::kNodePayload;
-    const __m128 velocity = lanes::add(lanes::load_vec(base, p + P::kVelocity),
-                                       lanes::load_vec(base, p + P::kAcceleration));
-    lanes::store_vec(base, p + P::kPosition,
-                     lanes::add(lanes::load_vec(base, p + P::kPosition), velocity));
-    store_f32(base, p + P::kAngle, load_f32(base, p + P::kAngle) + load_f32(base, p + P::kSpin));
-    const auto age = static_cast<int32_t>(load_u32(base, p + P::kAge)) + 1;
-    store_u32(base, p + P::kAge, static_cast<uint32_t>(age));
-    lanes::store_vec(base, p + P::kVelocity, lanes::mul(velocity, decay));
-    store_f32(base, p + P::kSize, load_f32(base, p + P::kSize) * shrink);
-    if (age > static_cast<int32_t>(load_u32(base, p + P::kLifetime)))
-      ParticlePool::release(base, pool, node);
+    int32_t age, lifetime;
+    if (na::low(node, ParticlePool::kNodeSize)) {
+      uint8_t* h = base + p;
+      const __m128 velocity = lanes::add(na::vec(h + P::kVelocity), na::vec(h + P::kAcceleration));
+      na::put_vec(h + P::kPosition, lanes::add(na::vec(h + P::kPosition), velocity));
+      na::put_f32(h + P::kAngle, na::f32(h + P::kAngle) + na::f32(h + P::kSpin));
+      age = static_cast<int32_t>(na::u32(h + P::kAge)) + 1;
+      na::put_u32(h + P::kAge, static_cast<uint32_t>(age));
+      na::put_vec(h + P::kVelocity, lanes::mul(velocity, decay));
+      na::put_f32(h + P::kSize, na::f32(h + P::kSize) * shrink);
+      lifetime = static_cast<int32_t>(na::u32(h + P::kLifetime));
+    } else {
+      const __m128 velocity = lanes::add(lanes::load_vec(base, p + P::kVelocity),
+                                         lanes::load_vec(base, p + P::kAcceleration));
+      lanes::store_vec(base, p + P::kPosition,
+                       lanes::add(lanes::load_vec(base, p + P::kPosition), velocity));
+      store_f32(base, p + P::kAngle, load_f32(base, p + P::kAngle) + load_f32(base, p + P::kSpin));
+      age = static_cast<int32_t>(load_u32(base, p + P::kAge)) + 1;
+      store_u32(base, p + P::kAge, static_cast<uint32_t>(age));
+      lanes::store_vec(base, p + P::kVelocity, lanes::mul(velocity, decay));
+      store_f32(base, p + P::kSize, load_f32(base, p + P::kSize) * shrink);
+      lifetime = static_cast<int32_t>(load_u32(base, p + P::kLifetime));
+    }
+    if (age > lifetime) ParticlePool::release(base, pool, node);
     node = next;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "core/engine/vector_lanes.h"
 #include "minigames/casino_games/particle_draws.h"
+#include "minigames/casino_games/node_access.h"
 #include "minigames/casino_games/particle_pools.h"
 #include "velra_pch.h"
 
@@ -84,12 +85,27 @@ PPC_FUNC_IMPL(__imp__sub_824441D0) {
 // its age does not exceed its lifetime it moves by its velocity, which then
 // decays; an older particle goes back to the pool without moving.
 PPC_FUNC_IMPL(__imp__sub_824470D8) {
+  namespace na = velra::game::casino_games::node_access;
   const uint32_t pool = r32(ctx.r3);
   const __m128 decay = lanes::splat(load_f32(base, kVelocityDecay));
   uint32_t node = load_u32(base, pool + SplashParticlePool::kUsedHead);
   while (node != 0) {
     const uint32_t next = load_u32(base, node + kNodeNext);
     const uint32_t p = node + kNodePayload;
+    if (na::low(node, SplashParticlePool::kNodeSize)) {
+      uint8_t* h = base + p;
+      const auto age = static_cast<int32_t>(na::u32(h + P::kAge)) + 1;
+      na::put_u32(h + P::kAge, static_cast<uint32_t>(age));
+      if (age > static_cast<int32_t>(na::u32(h + P::kLifetime))) {
+        SplashParticlePool::release(base, pool, node);
+      } else {
+        const __m128 velocity = na::vec(h + P::kVelocity);
+        na::put_vec(h + P::kPosition, lanes::add(na::vec(h + P::kPosition), velocity));
+        na::put_vec(h + P::kVelocity, lanes::mul(velocity, decay));
+      }
+      node = next;
+      continue;
+    }
     const auto age = static_cast<int32_t>(load_u32(base, p + P::kAge)) + 1;
     store_u32(base, p + P::kAge, static_cast<uint32_t>(age));
     if (age > static_cast<int32_t>(load_u32(base, p + P::kLifetime))) {

@@ -8,3 +8,5 @@ PPC_FUNC_IMPL(__imp__sub_8246F880) {
 }
 // r3 = StepList, r4 = step; removes it.
 PPC_FUNC_IMPL(__imp__sub_8246F8E0) { velra::game::unbuilt_routine(ctx, base, 0x8246F8E0); }
+// Runs each listed step of the step list r3 once through its callback.
+PPC_FUNC_IMPL(__imp__sub_8246F990) { velra::game::unbuilt_routine(ctx, base, 0x8246F990); }

@@ -1,0 +1,155 @@
+// The splash particles' drawing: queued as a callback of the CPU render
+// queue while the scene is submitted, then drawn when the queue runs as one
+// quad list of camera-facing quads in world space, four 24-byte vertices
+// {x, y, z, ARGB, u, v} per live particle, fading out over its lifetime.
+#include <immintrin.h>
+
+#include "core/engine/shader_state.h"
+#include "core/engine/vector_lanes.h"
+#include "minigames/casino_games/node_access.h"
+#include "minigames/casino_games/particle_pools.h"
+#include "minigames/casino_games/splash_particles.h"
+#include "render/render_helpers/render_helpers.h"
+#include "render/render_helpers/render_queue.h"
+#include "velra_pch.h"
+
+namespace {
+
+namespace cg = velra::game::casino_games;
+namespace engine = velra::game::engine;
+namespace lanes = velra::game::engine::lanes;
+namespace rh = velra::game::render_helpers;
+namespace na = velra::game::casino_games::node_access;
+using guest::load_f32;
+using guest::load_u32;
+using guest::r32;
+using P = cg::SplashParticle;
+using Pool = cg::SplashParticlePool;
+
+constexpr uint32_t kDrawEntry = 0x824444E8;
+constexpr uint32_t kQueueList = 5;  // the list of 16-byte entries at 0x83DC87D0
+constexpr uint16_t kEveryPass = 0xFFFF;
+
+constexpr uint32_t kCorners = 0x82E71910;  // 4 x {f32 x, y, z, unread word}
+constexpr uint32_t kCornerCount = 4;
+constexpr uint32_t kVertexSize = 24;
+constexpr uint32_t kQuadSize = kCornerCount * kVertexSize;
+constexpr uint32_t kQuadList = 13;
+
+constexpr uint32_t kEyePoint = 0x839BC290;  // of the camera block 0x839BC0F0
+constexpr uint32_t kTexture = 0x832D4790;
+constexpr uint32_t kShaderMode = 1;
+constexpr uint32_t kStateCullMode = 40;
+constexpr uint32_t kOne = 0x82063DE0;
+constexpr uint32_t kAlphaScale = 0x823EC098;
+constexpr uint32_t kTexelCentre = 0x820BD90C;
+constexpr uint32_t kRgb = 0x00F0F0F0;
+
+constexpr uint32_t kDrawFrame = 112;
+constexpr uint32_t kCursorWord = 80;
+constexpr uint32_t kParticleFrame = 176;
+constexpr uint32_t kBasis = 96;  // 64-byte matrix in the frame
+
+float single_of(int32_t v) { return static_cast<float>(static_cast<double>(v)); }
+
+}  // namespace
+
+// r3 = splash pool: queues the draw entry with the pool as its argument in
+// the render queue's list at 0x83DC87D0. A full command buffer or list
+// queues nothing; the bytes requested grow by 16 in every case.
+PPC_FUNC_IMPL(__imp__sub_82444410) {
+  rh::QueuedEntry entry;
+  entry.callback = kDrawEntry;
+  entry.argument = r32(ctx.r3);
+  entry.flags = kEveryPass;
+  entry.word14 = 0;
+  entry.key = 0;
+  rh::add_render_queue_entry(ctx, base, rh::kRenderQueue, kQueueList, entry);
+}
+
+// Render-queue entry: r3 = pass number, r4 = the pool; draws the pool.
+PPC_FUNC_IMPL(__imp__sub_824444E8) {
+  ctx.r3 = ctx.r4;
+  sub_824447E8(ctx, base);
+}
+
+// r3 = splash pool: one quad list of the live particles under the identity
+// transform with the splash texture; nothing without a live particle or
+// vertex memory. No more quads are written than the used count reserved.
+PPC_FUNC_IMPL(__imp__sub_824447E8) {
+  const uint32_t pool = r32(ctx.r3);
+  const uint32_t used = load_u32(base, pool + Pool::kUsedCount);
+  if (used == 0) return;
+  guest::Frame frame(ctx, base, kDrawFrame);
+  engine::Mat4 identity{};
+  for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
+  ctx.r3 = engine::kTransformSlots;
+  ctx.r4 = 2;
+  engine::pass_matrix(ctx, base, identity, 2);
+  sub_82740E08(ctx, base);
+  rh::set_render_state(ctx, base, kStateCullMode, 0);
+  sub_825550F8(ctx, base);
+  const uint32_t device = rh::gpu_device(base);
+  rh::write_vertex_declaration(base, device, r32(ctx.r3));
+  ctx.r3 = kShaderMode;
+  sub_82554C58(ctx, base);
+  rh::set_sampler_texture(ctx, base, device, 0, load_u32(base, kTexture));
+  const uint32_t out =
+      rh::begin_inline_vertices(ctx, base, device, kQuadList, used * kCornerCount, kVertexSize);
+  if (out == 0) return;
+  const uint32_t cursor = frame.local(kCursorWord);
+  guest::store_u32(base, cursor, out);
+  uint32_t node = load_u32(base, pool + Pool::kUsedHead);
+  for (uint32_t n = 0; node != 0 && n < used && n < Pool::kNodes; ++n) {
+    const uint32_t next = load_u32(base, node + cg::kNodeNext);
+    ctx.r3 = cursor;
+    ctx.r4 = node + cg::kNodePayload;
+    sub_824444F0(ctx, base);
+    node = next;
+  }
+  rh::end_inline_vertices(base, device);
+}
+
+// r3 = address of the vertex cursor, r4 = particle: its four vertices at the
+// cursor, facing the eye point; the cursor moves on by 96 bytes.
+PPC_FUNC_IMPL(__imp__sub_824444F0) {
+  const uint32_t cursor = r32(ctx.r3), particle = r32(ctx.r4);
+  const uint32_t out = load_u32(base, cursor);
+  const __m128 position = lanes::load_vec(base, particle + P::kPosition);
+  const float size = load_f32(base, particle + P::kSize);
+  const auto lifetime = static_cast<int32_t>(load_u32(base, particle + P::kLifetime));
+  const auto age = static_cast<int32_t>(load_u32(base, particle + P::kAge));
+
+  // The basis facing the eye point (the same for every corner), without its
+  // translation.
+  engine::Mat4 basis;
+  {
+    guest::Frame frame(ctx, base, kParticleFrame);
+    ctx.r3 = frame.local(kBasis);
+    ctx.v[1] = guest::load_v128(base, kEyePoint);
+    ctx.v[2] = guest::load_v128(base, particle + P::kPosition);
+    sub_82742AF8(ctx, base);
+    basis = lanes::load_mat4(base, frame.local(kBasis));
+  }
+  const __m128 row3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, load_f32(base, kOne));
+
+  const float scale = load_f32(base, kAlphaScale);
+  const float fraction = single_of(age) / single_of(lifetime);
+  const auto alpha = static_cast<uint32_t>(guest::to_s32(guest::fma(-scale, fraction, scale)));
+  const uint32_t colour = kRgb | (alpha << 24);
+  const float centre = load_f32(base, kTexelCentre);
+
+  for (uint32_t i = 0; i < kCornerCount; ++i) {
+    const float cx = load_f32(base, kCorners + 16 * i);
+    const float cy = load_f32(base, kCorners + 16 * i + 4);
+    const float cz = load_f32(base, kCorners + 16 * i + 8);
+    __m128 p = lanes::mul(lanes::splat(cx * size), lanes::lanes_of(basis, 0));
+    p = lanes::add(p, lanes::mul(lanes::splat(cy * size), lanes::lanes_of(basis, 1)));
+    p = lanes::add(p, lanes::mul(lanes::splat(cz * size), lanes::lanes_of(basis, 2)));
+    p = lanes::add(p, row3);
+    p = lanes::add(p, position);
+    na::put_vertex(base, out + kVertexSize * i, p, lanes::vec(p)[2], colour, cx + centre,
+                   centre - cy);
+  }
+  guest::store_u32(base, cursor, out + kQuadSize);
+}

@@ -1,0 +1,586 @@
+// The slot machine's play frame (dialogue phases, lines, coins, the spin and
+// its payout into the girl's money, the leave request, the credit display's
+// count), the continue step and the payout count.
+#include <string>
+
+#include "slot_hall_fixture.h"
+#include "sound_probe.h"
+
+namespace velra::test {
+namespace {
+
+namespace cg = game::casino_games;
+
+constexpr uint32_t kOutcome = 0x82457468, kCoinInsert = 0x82456170, kLeaveDialogue = 0x82456670;
+constexpr uint32_t kSetMoney = 0x826CAA50, kPlayTime = 0x826E4650;
+constexpr uint32_t kOpenWindow = 0x8246FA50, kCloseWindow = 0x8246FB08, kShowLine = 0x8246FB60,
+                   kResetWindow = 0x8246FCC8;
+constexpr uint32_t kShowCounter = 0x82470418, kCounterChange = 0x824704F8,
+                   kCounterSound = 0x82470498, kFrameWait = 0x8246F7F0;
+constexpr uint32_t kHudCount = 0x826CDC38, kHudRestart = 0x826CDE68;
+constexpr uint32_t kCounter = 0x83AB38C0, kHud = 0x83975640, kStepList = 0x83AB3850;
+constexpr uint32_t kGirlCode = 0x83989EA9, kGirlCodeMap = 0x82BE4B58;
+constexpr uint32_t kSave = 0x83E00000, kTexts = 0x83E10000;
+constexpr uint32_t kMachine = 4;
+constexpr int32_t kCap = 99999999;
+
+std::u16string wide(const uint8_t* base, uint32_t a) { return guest::read_wstring(base, a); }
+
+class SlotMachinePlayTest : public SlotHallTest {
+ protected:
+  void SetUp() override {
+    SlotHallTest::SetUp();
+    // Language 1 of save data: every text is read from its table's second word.
+    put_u32(0x82E95C64, kSave);
+    put_u8(kSave + 4, 1);
+    text(0x82E5F5DC, 0, u"ins");     // insert a coin
+    text(0x82E5F594, 1, u"cr");      // credits
+    text(0x82E5F8AC, 2, u"spin");    // spin
+    text(0x82E5FF00, 3, u"choose");  // choose a machine
+    text(0x82E5FEDC, 4, u"wait");
+    text(0x82E5FEB8, 5, u"none");  // no credit left
+    put_wide(0x822A7740, u"1:%s");
+    put_wide(0x822A76E0, u"2:%s,%s");
+    put_wide(0x822A77D0, u"3:%s,%s");
+    put_wide(0x822A76F8, u"4:%s,%s,%s");
+    put_u8(kGirlCodeMap + 5, 3);
+    put_u8(kGirlCode, 5);  // girl 3
+    hall().machine = kMachine;
+    set_phase(cg::kSlotPhaseReady);
+    set_credits(1000);
+    set_coin_value(100);
+  }
+  void put_wide(uint32_t a, std::u16string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) put_u16(a + 2 * static_cast<uint32_t>(i), s[i]);
+    put_u16(a + 2 * static_cast<uint32_t>(s.size()), 0);
+  }
+  // Text `slot` in column 1 of the table at `table`.
+  void text(uint32_t table, uint32_t slot, std::u16string_view s) {
+    put_u32(table + 4, text_address(slot));
+    put_u32(table, 0x83E20000);  // column 0 is never wanted
+    put_wide(text_address(slot), s);
+  }
+  static uint32_t text_address(uint32_t slot) { return kTexts + 0x40 * slot; }
+
+  void play_machine(uint8_t mode, uint8_t coins) {
+    hall().text_mode[kMachine] = mode;
+    hall().coins[kMachine] = coins;
+  }
+  uint32_t play() {
+    calls.clear();
+    ctx.r3 = kHall;
+    sub_82455330(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  uint32_t continue_step() {
+    calls.clear();
+    ctx.r3 = kHall;
+    sub_82455F18(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  void count() {
+    calls.clear();
+    ctx.r3 = kHall;
+    sub_82456298(ctx, base);
+  }
+  bool step_list_empty() const {
+    for (uint32_t j = 0; j < 8; ++j) {
+      if (u8(kStepList + 32 + j) != 0xFF || u32(kStepList + 44 + 4 * j) != 0 ||
+          u8(kStepList + 80 + j) != 0)
+        return false;
+    }
+    return true;
+  }
+  void fill_step_list() {
+    for (uint32_t j = 0; j < 8; ++j) {
+      put_u8(kStepList + 32 + j, static_cast<uint8_t>(j));
+      put_u32(kStepList + 44 + 4 * j, 9);
+      put_u8(kStepList + 80 + j, 1);
+    }
+  }
+};
+
+TEST_F(SlotMachinePlayTest, ThreeCoinsOrTheSpinButtonSpin) {
+  const struct {
+    uint8_t coins;
+    uint32_t buttons;
+    bool insert_makes_three;
+    bool spins;
+  } cases[] = {
+      {3, 0, false, true},      // three coins spin without the button
+      {2, 0, false, false},     // fewer wait for it
+      {2, 0x40, false, true},   // the spin button with a coin in
+      {0, 0x40, false, false},  // the spin button without a coin
+      {2, 0, true, true},       // the third coin of this frame spins at once
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << int{c.coins} << " " << c.buttons << " " << c.insert_makes_three);
+    set_phase(cg::kSlotPhaseReady);
+    play_machine(1, c.coins);
+    hall().spins[kMachine] = 7;
+    put_u8(cg::kSlotSpunByte, 0);
+    press(c.buttons);
+    answer = [&](uint32_t address, PPCContext& x, uint8_t*) {
+      if (address != kCoinInsert || !c.insert_makes_three) return;
+      hall().coins[kMachine] = 3;
+      x.r3 = 1;
+    };
+    EXPECT_EQ(play(), c.spins ? 1u : 0u);
+    EXPECT_EQ(hall().spins[kMachine].get(), c.spins ? 8u : 7u);
+    EXPECT_EQ(called(kOutcome), c.spins);
+    EXPECT_EQ(phase(), c.spins ? cg::kSlotPhaseOpen : cg::kSlotPhaseReady);
+    EXPECT_EQ(u8(cg::kSlotSpunByte), c.spins ? 1 : 0);
+    if (c.spins) {
+      EXPECT_EQ(calls_to(kOutcome)[0].r3, kHall);
+    }
+  }
+}
+
+TEST_F(SlotMachinePlayTest, SpinPaysIntoTheGirlsMoneyInItsOwnFrame) {
+  const struct {
+    uint8_t outcome;
+    int32_t multiplier;
+    uint8_t coins;
+    int32_t credits;
+    uint32_t override_word;
+    int64_t money;  // -1: the girl's money is not set
+  } cases[] = {
+      {4, 5, 3, 1000, 0, 2500},      // 5 x 3 coins x 100
+      {0, 6, 2, 1000, 0, 2200},      // outcome entry 0 pays as well
+      {255, 5, 3, 1000, 0, 1000},    // no outcome: nothing paid
+      {4, 5, 3, 99999000, 0, kCap},  // clamped at the top
+      {4, -1, 3, 100, 0, 0},         // and at 0
+      {4, 5, 3, 1000, 1, -1},        // played without money: untouched
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.outcome} << " " << c.multiplier << " " << c.credits);
+    set_phase(cg::kSlotPhaseReady);
+    play_machine(1, c.coins);
+    set_credits(c.credits);
+    put_u32(cg::kMoneyOverrideWord, c.override_word);
+    press(0x40);
+    answer = [&](uint32_t address, PPCContext&, uint8_t*) {
+      if (address == kOutcome) {
+        hall().outcome = c.outcome;
+        hall().win_multiplier = c.multiplier;
+      }
+      if (address == kSetMoney) {
+        EXPECT_EQ(credits(), c.money);  // the credit word meanwhile
+      }
+    };
+    EXPECT_EQ(play(), 1u);
+    const auto money = calls_to(kSetMoney);
+    if (c.money < 0) {
+      EXPECT_TRUE(money.empty());
+      EXPECT_FALSE(called(kPlayTime));
+    } else {
+      ASSERT_EQ(money.size(), 1u);
+      EXPECT_EQ(static_cast<int32_t>(money[0].r3), c.money);
+      const auto marks = calls_to(kPlayTime);
+      ASSERT_EQ(marks.size(), 1u);
+      EXPECT_EQ(marks[0].r3, 8u);
+      EXPECT_EQ(marks[0].r4, 3u);
+    }
+    EXPECT_EQ(credits(), c.credits);  // the display counts up later
+  }
+}
+
+TEST_F(SlotMachinePlayTest, ReadyPhaseShowsTheLineOfTheTextMode) {
+  const struct {
+    uint8_t mode, coins, request;
+    int32_t credits;
+    uint32_t shown;  // buffer or text address, 0 for nothing
+    std::u16string line;
+  } cases[] = {
+      {1, 0, 0, 99, 0x83DC9890, u"1:ins"},
+      {1, 0, 0, 100, 0x83DC9890, u"2:cr,ins"},
+      {1, 2, 0, 99, 0x83DC9790, u"3:ins,spin"},
+      {1, 2, 0, 100, 0x83DC9790, u"4:cr,ins,spin"},
+      {0, 0, 1, 100, 0x83DC9690, u"1:ins"},
+      {2, 0, 1, 100, 0x83DC9690, u"1:ins"},
+      {0, 0, 0, 100, text_address(3), u"choose"},
+      {2, 0, 0, 100, text_address(4), u"wait"},
+      {3, 0, 0, 100, 0, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.mode} << " " << int{c.coins} << " " << int{c.request}
+                                    << " " << c.credits);
+    play_machine(c.mode, c.coins);
+    hall().coin_request = c.request;
+    set_credits(c.credits);
+    press(0);
+    EXPECT_EQ(play(), 0u);
+    const auto shown = calls_to(kShowLine);
+    if (c.shown == 0) {
+      EXPECT_TRUE(shown.empty());
+      continue;
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].r3, c.shown);
+    EXPECT_EQ(wide(base, c.shown), c.line);
+    EXPECT_EQ(called(kCoinInsert), c.mode == 1);
+  }
+}
+
+TEST_F(SlotMachinePlayTest, CoinButtonsRaiseTheCoinRequestWithoutOne) {
+  for (const uint32_t buttons : {0x10u, 0x100u, 0x40u, 0x80u}) {
+    SCOPED_TRACE(buttons);
+    for (const uint8_t mode : {0, 2}) {
+      play_machine(mode, 0);
+      hall().coin_request = 0;
+      press(buttons);
+      play();
+      EXPECT_EQ(hall().coin_request, buttons == 0x80u ? 0 : 1);
+    }
+  }
+  // With the request up the buttons do nothing further.
+  hall().coin_request = 1;
+  press(0x10);
+  play();
+  EXPECT_FALSE(called(kCoinInsert));
+}
+
+TEST_F(SlotMachinePlayTest, LeaveRequestIsTakenOnlyAtTheReadyPhase) {
+  const struct {
+    int8_t phase, after;
+  } cases[] = {{127, 20}, {10, 12}, {11, 12}, {12, 12}, {20, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int{c.phase});
+    for (const uint32_t buttons : {0x20u, 0x200u}) {
+      set_phase(c.phase);
+      play_machine(0, 0);
+      press(buttons);
+      play();
+      EXPECT_EQ(phase(), c.after);
+      EXPECT_EQ(called(kShowCounter), c.phase == 127);
+      if (c.phase == 127) {
+        EXPECT_EQ(calls_to(kShowCounter)[0].r3, kCounter);
+        const auto change = calls_to(kCounterChange);
+        ASSERT_EQ(change.size(), 1u);
+        EXPECT_EQ(change[0].r3, kCounter);
+        EXPECT_EQ(change[0].r4 | change[0].r5 | change[0].r6, 0u);
+        EXPECT_EQ(change[0].r7, 20u);
+      }
+    }
+  }
+  // A spin frame takes no leave request.
+  set_phase(cg::kSlotPhaseReady);
+  play_machine(1, 3);
+  press(0x20);
+  EXPECT_EQ(play(), 1u);
+  EXPECT_EQ(phase(), cg::kSlotPhaseOpen);
+}
+
+TEST_F(SlotMachinePlayTest, DialoguePhasesOpenCloseAndEndTheRound) {
+  play_machine(3, 0);  // a mode without text
+  // 0 opens and resets the window and is ready at once.
+  set_phase(0);
+  play();
+  ASSERT_EQ(calls_to(kOpenWindow).size(), 1u);
+  EXPECT_EQ(calls_to(kOpenWindow)[0].r3, 0xFFFFFFFFu);
+  EXPECT_TRUE(called(kResetWindow));
+  EXPECT_EQ(phase(), cg::kSlotPhaseReady);
+
+  // 10 resets and closes in the same frame.
+  set_phase(10);
+  play();
+  EXPECT_TRUE(called(kResetWindow));
+  ASSERT_EQ(calls_to(kCloseWindow).size(), 1u);
+  EXPECT_EQ(calls_to(kCloseWindow)[0].r3, 0xFFFFFFFFu);
+  EXPECT_EQ(phase(), 12);
+
+  // 12 waits for the window's close (mode 5 or 6).
+  fill_step_list();
+  hall().result = 0;
+  for (const uint32_t mode : {4u, 5u}) {
+    put_u32(0x833BC450, mode);
+    play();
+  }
+  EXPECT_EQ(phase(), 0);
+  EXPECT_TRUE(step_list_empty());
+  EXPECT_EQ(u8(cg::kSlotRoundEndByte), 3);
+  EXPECT_EQ(hall().result.get(), 3);
+
+  // 20 runs the leave dialogue; its end returns to the ready phase at once.
+  set_phase(20);
+  play_machine(1, 0);
+  hall().coin_request = 1;
+  put_u8(kCounter + 16, 1);
+  put_u32(kCounter + 12, 1);
+  play();
+  EXPECT_EQ(phase(), 20);
+  EXPECT_FALSE(called(kShowLine));
+  answer = [](uint32_t address, PPCContext& x, uint8_t*) {
+    if (address == kLeaveDialogue) x.r3 = 1;
+  };
+  EXPECT_EQ(play(), 0u);
+  EXPECT_EQ(phase(), cg::kSlotPhaseReady);
+  EXPECT_EQ(u8(kCounter + 16), 0);
+  EXPECT_EQ(u32(kCounter + 12), 0u);
+  EXPECT_EQ(hall().coin_request, 0);
+  ASSERT_EQ(calls_to(kCounterChange).size(), 1u);
+  EXPECT_EQ(calls_to(kCounterChange)[0].r7, 20u);
+  EXPECT_FALSE(called(kShowLine));
+  EXPECT_FALSE(called(kCoinInsert));
+}
+
+TEST_F(SlotMachinePlayTest, CoinPutInCountsTheCreditDisplayByOneCoin) {
+  play_machine(1, 0);
+  put_u32(kHud + 12, 0);  // the HUD entry is idle
+  put_u64(kCounter + 56, 5);
+  answer = [](uint32_t address, PPCContext& x, uint8_t*) {
+    if (address == kCoinInsert) x.r3 = 1;
+  };
+  play();
+  EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 24)), -100);
+  EXPECT_EQ(u64(kCounter + 32), 1000u);
+  EXPECT_EQ(u64(kCounter + 56), 1000u);
+  const auto sound = calls_to(kCounterSound);
+  ASSERT_EQ(sound.size(), 1u);
+  EXPECT_EQ(static_cast<int32_t>(sound[0].r4), -100);
+  EXPECT_EQ(sound[0].r5, 10u);
+  ASSERT_EQ(calls_to(kCounterChange).size(), 1u);
+  EXPECT_EQ(count_step(), 2);
+
+  // It waits for the counter, then ends the count one frame later.
+  answer = nullptr;
+  put_u8(cg::kSlotSpunByte, 0);
+  put_u32(kCounter + 12, 0);
+  play();
+  EXPECT_EQ(count_step(), 2);
+  put_u32(kCounter + 12, 1);
+  play();
+  EXPECT_EQ(count_step(), 3);
+  EXPECT_EQ(u8(cg::kSlotSpunByte), 0);
+  play();
+  EXPECT_EQ(count_step(), 0);
+  EXPECT_EQ(u8(cg::kSlotSpunByte), 1);
+
+  // While the HUD entry counts, the shown money is left alone.
+  put_u32(kHud + 12, 1);
+  put_u64(kCounter + 56, 5);
+  answer = [](uint32_t address, PPCContext& x, uint8_t*) {
+    if (address == kCoinInsert) x.r3 = 1;
+  };
+  play();
+  EXPECT_EQ(u64(kCounter + 56), 5u);
+}
+
+TEST_F(SlotMachinePlayTest, MachineNumberPastTheNineIsNotPlayed) {
+  hall().machine = 9;
+  hall().text_mode[8] = 1;
+  hall().coins[8] = 3;
+  put_u8(kHall + 152 + 9, 1);  // what +152 + 9 and +161 + 9 would read
+  put_u8(kHall + 161 + 9, 3);
+  EXPECT_EQ(play(), 0u);
+  EXPECT_FALSE(called(kOutcome));
+  EXPECT_FALSE(called(kCoinInsert));
+  press(0x20);
+  play();
+  EXPECT_EQ(phase(), 20);  // the leave request still works
+}
+
+TEST_F(SlotMachinePlayTest, ContinueStepEndsPlayWithoutCreditsOrOffersAnotherRound) {
+  const struct {
+    int32_t credits, coin_value;
+    int32_t answer;
+    int8_t phase;
+    int32_t result;
+    bool emptied;
+  } cases[] = {
+      {2, 1, -1, 0, 0, true},                           // credits 2 end the play
+      {0, 0, -1, 0, 0, true},  {3, 3, 0, 0, 1, false},  // another round
+      {3, 4, 3, 10, 0, false},                          // not a coin's worth: the message
+      {-5, 1, -1, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.credits << " " << c.coin_value);
+    set_phase(0);
+    set_credits(c.credits);
+    set_coin_value(c.coin_value);
+    hall().result = 0;
+    fill_step_list();
+    EXPECT_EQ(static_cast<int32_t>(continue_step()), c.answer);
+    EXPECT_EQ(phase(), c.phase);
+    EXPECT_EQ(hall().result.get(), c.result);
+    EXPECT_EQ(step_list_empty(), c.emptied);
+  }
+}
+
+TEST_F(SlotMachinePlayTest, ContinueStepShowsTheMessageForThirtyFrames) {
+  set_credits(50);
+  set_phase(10);
+  EXPECT_EQ(continue_step(), 3u);
+  EXPECT_EQ(phase(), 11);
+  EXPECT_TRUE(called(kOpenWindow));
+  ASSERT_EQ(calls_to(kShowLine).size(), 1u);
+  EXPECT_EQ(calls_to(kShowLine)[0].r3, text_address(5));
+  const auto wait = calls_to(kFrameWait);
+  ASSERT_EQ(wait.size(), 1u);
+  EXPECT_EQ(wait[0].r3, 0x82E22710u);
+  EXPECT_EQ(wait[0].r4, 30u);
+  EXPECT_EQ(wait[0].r5, 1u);
+
+  // The wait ends: the round is over, and the credits still short of a coin
+  // put the message up again.
+  put_u8(cg::kSlotRoundByte, 1);
+  fill_step_list();
+  answer = [](uint32_t address, PPCContext& x, uint8_t*) {
+    if (address == kFrameWait) x.r3 = 1;
+  };
+  EXPECT_EQ(continue_step(), 3u);
+  EXPECT_TRUE(called(kCloseWindow));
+  EXPECT_TRUE(step_list_empty());
+  EXPECT_EQ(u8(cg::kSlotRoundByte), 0);
+  EXPECT_EQ(u8(cg::kSlotRoundEndByte), 3);
+  EXPECT_EQ(hall().result.get(), 3);
+  EXPECT_EQ(phase(), 10);
+}
+
+TEST_F(SlotMachinePlayTest, CountStartCreditsTheWinInStepsOfAHundredAndEleventh) {
+  const struct {
+    int64_t multiplier;
+    int32_t coin_value, credits;
+    int32_t win, step, credited, after;
+  } cases[] = {
+      {0x10000000F, 100, 1000, 1500, 100, 1500, 2500},  // the low word; 13 raised to 100
+      {200, 111, 0, 22200, 200, 22200, 22200},
+      {1, 11211, 0, 11211, 101, 11211, 11211},
+      {0, 100, 1000, 0, 100, 0, 1000},
+      {-5, 111, 1000, -555, -100, -555, 445},
+      {-200, 111, 1000, -22200, -200, -1000, 0},
+      {15, 100, 99999000, 1500, 100, 999, kCap},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.multiplier << " " << c.coin_value << " " << c.credits);
+    set_count_step(0);
+    hall().payout_multiplier = c.multiplier;
+    set_coin_value(c.coin_value);
+    set_credits(c.credits);
+    count();
+    EXPECT_EQ(hall().count_left.get(), c.win);
+    EXPECT_EQ(hall().count_step.get(), c.step);
+    EXPECT_EQ(hall().credited.get(), c.credited);
+    EXPECT_EQ(credits(), c.after);
+    EXPECT_EQ(hall().count_frames.get(), 19);  // step 1 ran in the same frame
+    EXPECT_EQ(count_step(), 1);
+  }
+}
+
+TEST_F(SlotMachinePlayTest, CountHandsTheCreditToTheHudCounterOnTheTwentiethFrame) {
+  SoundProbe sound(ctx, base);
+  sound.ready({493});
+  hall().payout_multiplier = 15;
+  put_u32(kHud, 777);
+  for (int frame = 1; frame < 20; ++frame) {
+    count();
+    EXPECT_FALSE(called(kHudCount)) << frame;
+  }
+  EXPECT_TRUE(sound.voices().empty());
+  put_u32(kCounter + 12, 7);
+  count();
+  const auto hud = calls_to(kHudCount);
+  ASSERT_EQ(hud.size(), 1u);
+  EXPECT_EQ(hud[0].r3, 777u);
+  EXPECT_EQ(hud[0].r4, 1500u);
+  EXPECT_EQ(hud[0].r5, 1u);
+  EXPECT_EQ(hud[0].r6, 1u);
+  EXPECT_EQ(hud[0].r7, 0u);
+  EXPECT_EQ(u32(kCounter + 12), 1u);  // the HUD entry is idle
+  EXPECT_EQ(sound.voices().size(), 1u);
+  EXPECT_EQ(count_step(), 2);
+
+  // A loss with the HUD value below 0 restarts the entry at 0 instead, with
+  // no sound; a counting HUD entry leaves the counter's word at 0.
+  sound.make_heap(game::sound_manager::kSoundHeapSize);
+  set_count_step(0);
+  hall().payout_multiplier = -1;
+  put_u32(kHud, static_cast<uint32_t>(-4));
+  put_u32(kHud + 12, 1);
+  for (int frame = 0; frame < 20; ++frame) count();
+  EXPECT_FALSE(called(kHudCount));
+  const auto restart = calls_to(kHudRestart);
+  ASSERT_EQ(restart.size(), 1u);
+  EXPECT_EQ(restart[0].r3 | restart[0].r4, 0u);
+  EXPECT_EQ(u32(kCounter + 12), 0u);
+  EXPECT_TRUE(sound.voices().empty());
+}
+
+TEST_F(SlotMachinePlayTest, CountFollowsTheHudAndStepsDownWholeStepsAtTheCap) {
+  hall().count_step = 100;
+  // The HUD counts 40 a frame: the rest follows it down to 0.
+  set_count_step(2);
+  hall().count_left = 90;
+  put_u32(kHud + 16, 40);
+  put_u32(kHud + 12, 1);
+  count();
+  EXPECT_EQ(hall().count_left.get(), 50);
+  count();
+  count();
+  EXPECT_EQ(hall().count_left.get(), 0);
+  EXPECT_EQ(count_step(), 3);
+
+  // The HUD at rest below the cap: the rest is dropped.
+  set_count_step(2);
+  hall().count_left = 1550;
+  put_u32(kHud + 12, 0);
+  set_credits(kCap - 1);
+  count();
+  EXPECT_EQ(hall().count_left.get(), 0);
+  EXPECT_EQ(count_step(), 3);
+
+  // At the cap the HUD counts nothing: 1550 - 100 is cut to whole steps.
+  set_count_step(2);
+  hall().count_left = 1550;
+  set_credits(kCap);
+  count();
+  EXPECT_EQ(hall().count_left.get(), 1400);
+  int frames = 1;
+  while (count_step() == 2 && frames < 100) {
+    count();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 15);
+  EXPECT_EQ(hall().count_left.get(), 0);
+}
+
+TEST_F(SlotMachinePlayTest, CountEndsOnceTheReelsStopAndQuietsThePayoutSound) {
+  namespace sm = game::sound_manager;
+  SoundProbe sound(ctx, base);
+  sound.ready({493, 12});
+  sound.play(12);
+  sound.play(493);
+  ASSERT_EQ(sound.voices().size(), 2u);
+  const uint32_t other = sound.voices()[0].address, payout = sound.voices()[1].address;
+  sm::voice_at(base, payout).removal_countdown = -1;
+  sm::voice_at(base, other).removal_countdown = -1;
+
+  set_count_step(3);
+  hall().payout_multiplier = 15;
+  hall().count_left = 3;
+  hall().machines[kMachine].reel[2].busy = 1;
+  hall().machines[kMachine + 1].reel[0].busy = 0;
+  count();
+  EXPECT_EQ(count_step(), 3);
+  EXPECT_EQ(hall().payout_multiplier.get(), 15);
+  EXPECT_EQ(sm::voice_at(base, payout).removal_countdown.get(), -1);
+
+  hall().machines[kMachine].reel[2].busy = 0;
+  hall().machines[kMachine + 1].reel[0].busy = 1;  // another machine's reel
+  count();
+  EXPECT_EQ(count_step(), 0);
+  EXPECT_EQ(hall().payout_multiplier.get(), 0);
+  EXPECT_EQ(hall().count_left.get(), 0);
+  EXPECT_EQ(sm::voice_at(base, payout).removal_countdown.get(), 5);
+  EXPECT_EQ(sm::voice_at(base, other).removal_countdown.get(), -1);
+
+  // A voice already at or below the level keeps it.
+  sm::voice_at(base, payout).removal_countdown = 3;
+  set_count_step(3);
+  count();
+  EXPECT_EQ(sm::voice_at(base, payout).removal_countdown.get(), 3);
+}
+
+}  // namespace
+}  // namespace velra::test
