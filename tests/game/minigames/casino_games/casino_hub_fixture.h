@@ -19,8 +19,8 @@ class CasinoHubFixture : public MainLoopTest {
  protected:
   static constexpr uint32_t kHandlers = 0x82A79200;  // handler (s, w) at + 12 s + 4 w
 
-  void SetUp() override {
-    MainLoopTest::SetUp();
+  // The hub's state table filled with the test handlers.
+  void install_hub_handlers() {
     static constexpr char kNames[] = {'e', 'u', 'l'};
     for (uint32_t s = 0; s < casino::kCasinoStateCount; ++s) {
       for (uint32_t w = 0; w < 3; ++w) {

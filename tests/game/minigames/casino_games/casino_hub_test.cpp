@@ -19,6 +19,7 @@ class CasinoHubTest : public CasinoHubFixture {
  protected:
   void SetUp() override {
     CasinoHubFixture::SetUp();
+    install_hub_handlers();
     put_u32(0x839BC490, kTracks);
     put_u32(0x839BC4B8, 3);
     put_u32(kTrack + 3620, 1);
