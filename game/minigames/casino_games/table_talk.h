@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "ppc/ppc_context.h"
 #include "minigames/casino_games/roulette_record.h"
 
 namespace velra::game::casino_games {
@@ -30,6 +31,35 @@ constexpr uint32_t kEmptyParticipant = 9;
 inline SeatReaction& seat_reaction(uint8_t* base, uint32_t j) {
   return guest::at<SeatReaction>(base, kSeatReactions + sizeof(SeatReaction) * j);
 }
+
+// A list of voice lines for one girl and one event: the chance in percent that
+// she says anything, the lines said since the list was last refilled and
+// the lines' voice ids, ended by -1.
+struct VoiceChoiceList {
+  be<int32_t> chance;
+  be<uint32_t> used;  // bit k: line k was said
+  be<int32_t> lines[32];
+};
+static_assert(offsetof(VoiceChoiceList, lines) == 8);
+constexpr uint32_t kVoiceLineLimit = 32;  // the width of the used mask
+constexpr int32_t kNoVoice = -1;
+
+// Per girl code the address of her row of VoiceChoiceList addresses, one per
+// reaction event.
+constexpr uint32_t kVoiceTable = 0x82D6E61C;
+
+// The pick without repetition over the list at `list`: with the list's chance
+// (a draw in [0, 99]) one line not said since the last refill, drawn among
+// them; the last one left refills the list. The voice id, or -1.
+int32_t pick_voice_line(PPCContext& ctx, uint8_t* base, uint32_t list);
+
+// The participant index of a girl code (the first match among the listed
+// places), or kParticipantCount when she is not at the table.
+uint32_t participant_of(const uint8_t* base, uint32_t girl);
+
+// Queues reaction `event` for a girl at the table: {event, delay 0, pending
+// 1}. A girl not at the table has no record and queues nothing.
+void queue_seat_reaction(uint8_t* base, uint32_t girl, int32_t event);
 
 // Every participant's reaction becomes {-1, 0, 0}.
 inline void reset_seat_reactions(uint8_t* base) {

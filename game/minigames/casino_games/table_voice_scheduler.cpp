@@ -1,4 +1,4 @@
-// The roulette table's voices of the participants. Not translated yet: each
+// The roulette table's voice assets and talk scheduler. Not translated yet: each
 // routine reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
