@@ -39,9 +39,7 @@ void roulette_start(PPCContext& ctx, uint8_t* base) {
   sub_82447680(ctx, base);
   reset_seat_reactions(base);
   guest::store_u32(base, kTalkingParticipant, sign_extend(-1));
-  // The list holds four places; a larger count reads nothing past them.
-  const uint32_t count = std::min(guest::load_u32(base, kParticipantListCount), kParticipantCount);
-  for (uint32_t i = 1; i < count; ++i) {
+  for (uint32_t i = 1, count = participant_count(base); i < count; ++i) {
     const uint32_t girl = guest::load_u32(base, kParticipantGirls + 4 * i);
     if (girl == kEmptyParticipant) continue;
     ctx.r3 = girl;

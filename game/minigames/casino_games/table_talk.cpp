@@ -56,8 +56,7 @@ int32_t pick_voice_line(PPCContext& ctx, uint8_t* base, uint32_t list) {
 }
 
 uint32_t participant_of(const uint8_t* base, uint32_t girl) {
-  const uint32_t count = std::min(guest::load_u32(base, kParticipantListCount), kParticipantCount);
-  for (uint32_t j = 0; j < count; ++j)
+  for (uint32_t j = 0, count = participant_count(base); j < count; ++j)
     if (guest::load_u32(base, kParticipantGirls + 4 * j) == girl) return j;
   return kParticipantCount;
 }

@@ -53,6 +53,13 @@ constexpr uint32_t kVoiceTable = 0x82D6E61C;
 // them; the last one left refills the list. The voice id, or -1.
 int32_t pick_voice_line(PPCContext& ctx, uint8_t* base, uint32_t list);
 
+// The number of listed participants; a count past the four places reads
+// nothing beyond them.
+inline uint32_t participant_count(const uint8_t* base) {
+  const uint32_t count = guest::load_u32(base, kParticipantListCount);
+  return count < kParticipantCount ? count : kParticipantCount;
+}
+
 // The participant index of a girl code (the first match among the listed
 // places), or kParticipantCount when she is not at the table.
 uint32_t participant_of(const uint8_t* base, uint32_t girl);

@@ -1,6 +1,7 @@
 // The casino hub's step, task and end: the ten counting steps before a game
 // starts, the count down with the portraits rebuilt after a game, the hold
 // bytes of the game flow and an end that runs only once.
+#include <iterator>
 #include <string>
 #include <vector>
 

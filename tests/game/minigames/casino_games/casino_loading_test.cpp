@@ -2,6 +2,7 @@
 // the update's four gates before the hub, and the leave's round trip of the
 // suspended scripts, the memory of 2D slot 52 and its load waited for inside
 // the fiber.
+#include <algorithm>
 #include <string>
 #include <vector>
 
