@@ -6,7 +6,5 @@
 PPC_FUNC_IMPL(__imp__sub_824704F8) { velra::game::unbuilt_routine(ctx, base, 0x824704F8); }
 // r3 = counter record, r4 = amount of the change; the counter sound.
 PPC_FUNC_IMPL(__imp__sub_82470498) { velra::game::unbuilt_routine(ctx, base, 0x82470498); }
-// Draws the counter r3 with table money r4, total stake r5, winnings r6.
-PPC_FUNC_IMPL(__imp__sub_8246FD88) { velra::game::unbuilt_routine(ctx, base, 0x8246FD88); }
 // Shows the counter r3 once per reset.
 PPC_FUNC_IMPL(__imp__sub_82470418) { velra::game::unbuilt_routine(ctx, base, 0x82470418); }

@@ -10,3 +10,6 @@ PPC_FUNC_IMPL(__imp__sub_8246F880) {
 PPC_FUNC_IMPL(__imp__sub_8246F8E0) { velra::game::unbuilt_routine(ctx, base, 0x8246F8E0); }
 // Runs each listed step of the step list r3 once through its callback.
 PPC_FUNC_IMPL(__imp__sub_8246F990) { velra::game::unbuilt_routine(ctx, base, 0x8246F990); }
+// r3 = money counter record, r4 = table money, r5 = total stake, r6 =
+// winnings: draws the money counter.
+PPC_FUNC_IMPL(__imp__sub_8246FD88) { velra::game::unbuilt_routine(ctx, base, 0x8246FD88); }

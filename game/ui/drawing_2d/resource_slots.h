@@ -75,4 +75,22 @@ inline uint32_t slot_resource_id(uint8_t* base, uint32_t slot) {
   return guest::load_u32(base, info.ids + 4 * uint32_t(info.variant)) & 0xFFFF;
 }
 
+// A 2D load counted outstanding: the counter rises and the loading flag is set.
+inline void count_2d_load(uint8_t* base) {
+  guest::store_u32(base, kPending2DLoads, guest::load_u32(base, kPending2DLoads) + 1);
+  if (guest::load_u32(base, k2DLoading) == 0) guest::store_u32(base, k2DLoading, 1);
+}
+// A 2D load counted finished: below 0 the counter and the flag are both
+// reset; at 0 the flag falls.
+inline void uncount_2d_load(uint8_t* base) {
+  const auto count = static_cast<int32_t>(guest::load_u32(base, kPending2DLoads)) - 1;
+  if (count < 0) {
+    guest::store_u32(base, kPending2DLoads, 0);
+    guest::store_u32(base, k2DLoading, 0);
+    return;
+  }
+  guest::store_u32(base, kPending2DLoads, static_cast<uint32_t>(count));
+  if (count == 0) guest::store_u32(base, k2DLoading, 0);
+}
+
 }  // namespace velra::game::drawing_2d

@@ -93,23 +93,6 @@ int32_t save_region_variant(PPCContext& ctx, uint8_t* base) {
   return v;
 }
 
-void count_load(uint8_t* base) {
-  guest::store_u32(base, d2::kPending2DLoads, guest::load_u32(base, d2::kPending2DLoads) + 1);
-  if (guest::load_u32(base, d2::k2DLoading) == 0) guest::store_u32(base, d2::k2DLoading, 1);
-}
-// A load counted finished: below 0 the counter and the flag are both reset;
-// at 0 the flag falls.
-void uncount_load(uint8_t* base) {
-  const auto count = static_cast<int32_t>(guest::load_u32(base, d2::kPending2DLoads)) - 1;
-  if (count < 0) {
-    guest::store_u32(base, d2::kPending2DLoads, 0);
-    guest::store_u32(base, d2::k2DLoading, 0);
-    return;
-  }
-  guest::store_u32(base, d2::kPending2DLoads, static_cast<uint32_t>(count));
-  if (count == 0) guest::store_u32(base, d2::k2DLoading, 0);
-}
-
 bool loaded_into(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer) {
   ctx.r3 = id;
   ctx.r4 = buffer;
@@ -136,7 +119,7 @@ void request(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
   ctx.r3 = where;
   ctx.r4 = slot;
   sub_824DC0C0(ctx, base);
-  count_load(base);
+  d2::count_2d_load(base);
   ctx.r3 = id;
   ctx.r4 = where;
   ctx.r5 = 5;
@@ -152,7 +135,7 @@ void load_at(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
     if (loaded_into(ctx, base, d2::slot_resource_id(base, slot), content)) {
       if (!registered(base, slot)) {
         register_slot(ctx, base, slot);
-        uncount_load(base);
+        d2::uncount_2d_load(base);
       }
       return;
     }
@@ -168,7 +151,7 @@ uint32_t poll_at(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) 
   if (!loaded_into(ctx, base, d2::slot_resource_id(base, slot), content)) return 0;
   if (!registered(base, slot)) {
     register_slot(ctx, base, slot);
-    uncount_load(base);
+    d2::uncount_2d_load(base);
   }
   return 1;
 }

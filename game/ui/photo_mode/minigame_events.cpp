@@ -8,6 +8,8 @@ namespace velra::game::minigame {
 
 namespace {
 
+// The camera track reset's hold value of the minigame events.
+constexpr uint32_t kMinigameCameraHold = 11;
 constexpr Global<uint8_t> kPairFlag{0x8349E1F7};
 constexpr Global<uint8_t> kPairSource{0x839528FC};
 constexpr uint32_t kPairWords[] = {0x839528EC, 0x839528F0, 0x839528F4, 0x839528F8, 0x839528E0};
@@ -21,16 +23,6 @@ void create_task(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t entry) 
 void delete_task(PPCContext& ctx, uint8_t* base, uint32_t slot) {
   ctx.r3 = slot;
   sub_8258CE60(ctx, base);
-}
-
-void reset_camera_record(uint8_t* base) {
-  const uint32_t d = guest::load_u32(base, kCameraIndex);
-  if (d >= kCameraCount) return;
-  const uint32_t record = guest::load_u32(base, kCameraRecords) + kCameraRecordSize * d;
-  if (guest::load_u32(base, record + 3620) == 0) return;
-  guest::store_u32(base, record + 2932, 1);
-  guest::store_u32(base, record + 2928, 11);
-  guest::fill_guest(base, record + 2880, 0, 48);
 }
 
 }  // namespace
@@ -62,7 +54,7 @@ void minigame_event(PPCContext& ctx, uint8_t* base, const MinigameEventRow& row)
     guest::store_u8(base, record + 4, static_cast<uint8_t>(i));
   }
   if (row.after != 0) guest::store_u32(base, row.after, row.after_value);
-  if (row.camera != 0) reset_camera_record(base);
+  if (row.camera != 0) reset_camera_track(base, kMinigameCameraHold);
   if (row.pad_mode != 0) kPadMode(base) = kPauseMenuState(base) == 1 ? 1 : 0;
   if (row.pair != 0) {
     kPairFlag(base) = kPairSource(base) == 1 ? 1 : 0;

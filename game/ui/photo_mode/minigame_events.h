@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "ppc/ppc_context.h"
+#include "ui/photo_mode/camera_track_reset.h"
 
 namespace velra::game::minigame {
 
@@ -36,13 +37,5 @@ struct MinigameEventRow {
 };
 
 void minigame_event(PPCContext& ctx, uint8_t* base, const MinigameEventRow& row);
-
-// The camera record reset of the pushing contest's start: camera d (the word
-// at 0x839BC4B8, 0 to 7; a larger d is skipped) of the record array at the
-// word 0x839BC490, 4144 bytes each.
-constexpr uint32_t kCameraIndex = 0x839BC4B8;
-constexpr uint32_t kCameraRecords = 0x839BC490;
-constexpr uint32_t kCameraRecordSize = 4144;
-constexpr uint32_t kCameraCount = 8;
 
 }  // namespace velra::game::minigame

@@ -2,26 +2,17 @@
 // pointer of the game flow's data. It sets the settings block's mode value,
 // marks the casino task as running, (re)creates its script fiber in slot 4
 // and resets the parameters of the current camera track slot.
+#include "ui/photo_mode/camera_track_reset.h"
 #include "velra_pch.h"
 
 namespace {
 
-using guest::load_u32;
 using guest::store_u32;
 
 constexpr uint32_t kModeValue = 7;
 constexpr uint32_t kCasinoRunWord = 0x82E22540;
 constexpr uint32_t kCasinoTaskSlot = 4;
 constexpr uint32_t kCasinoTask = 0x824410A0;
-constexpr uint32_t kTracks = 0x839BC490;     // guest address of the eight SceneTrackSlots
-constexpr uint32_t kTrackSlot = 0x839BC4B8;  // index of the current slot, 8 or more = none
-constexpr uint32_t kTrackSize = 4144;
-constexpr uint32_t kTrackSlots = 8;
-constexpr uint32_t kTrackActive = 3620;
-constexpr uint32_t kTrackParameters = 2880;  // 48 bytes, cleared
-constexpr uint32_t kTrackParameterBytes = 48;
-constexpr uint32_t kTrackWord2928 = 2928;  // set to 15
-constexpr uint32_t kTrackWord2932 = 2932;  // set to 1
 
 }  // namespace
 
@@ -36,13 +27,5 @@ PPC_FUNC_IMPL(__imp__sub_824FE8E0) {
   ctx.r3 = kCasinoTaskSlot;
   ctx.r4 = kCasinoTask;
   sub_8258CD58(ctx, base);
-  const uint32_t index = load_u32(base, kTrackSlot);
-  if (index >= kTrackSlots) return;
-  const uint32_t slot = load_u32(base, kTracks) + kTrackSize * index;
-  if (load_u32(base, slot + kTrackActive) == 0) return;
-  store_u32(base, slot + kTrackWord2932, 1);
-  store_u32(base, slot + kTrackWord2928, 15);
-  for (uint32_t i = 0; i < kTrackParameterBytes; i += 4) {
-    store_u32(base, slot + kTrackParameters + i, 0);
-  }
+  velra::game::minigame::reset_camera_track(base, velra::game::minigame::kCasinoCameraHold);
 }

@@ -103,21 +103,26 @@ TEST_F(MinigameEventsTest, ForwardsKeepTheContextAndTeardownsGetTheirStateBlock)
     put_u32(0x82E253F4, 5);
     put_u32(0x8395794C, 7);
     put_u8(0x833B74B3, 0);
+    put_u32(0x82E22540, 1);  // the casino runs
+    put_u8(0x833B8514, 1);
     ctx.r3 = 0x1234;
     c.routine(ctx, base);
-    if (c.target == 0x826A4040) {
+    if (c.target == 0x82441148) {
+      // The casino's end is translated: it ended the running casino and
+      // cleared the hub flag.
+      EXPECT_EQ(u32(0x82E22540), 0u);
+      EXPECT_EQ(u8(0x833B8514), 0);
+    } else if (c.target == 0x826A4040) {
       // The slide's end of a round is translated: it got the slide's phase
       // record (back to phase 0) and marked the event finished.
       EXPECT_EQ(u32(0x8395794C), 0u);
       EXPECT_EQ(u32(0x82E253F4), 0xFFFFFFFFu);
       EXPECT_EQ(u8(0x833B74B3), 1);
-    } else if (c.target == 0x82697668) {
+    } else {
       // The pool teardown is translated: it acts only while the scene-active
       // word is set, so its cue reset shows it ran before the word was cleared.
       EXPECT_EQ(u32(0x82E253F4), 0xFFFFFFFFu) << "teardown ran with the scene still active";
       EXPECT_EQ(u32(0x8395759C), 0u);
-    } else {
-      EXPECT_EQ(called(c.target), std::vector<uint32_t>{c.r3});
     }
   }
   // The race exit behind the race forward is translated: seen by what it clears.

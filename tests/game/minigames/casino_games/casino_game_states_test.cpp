@@ -1,0 +1,219 @@
+// The hub's game states and the leaving state: what each game's row starts,
+// runs and closes, when the hub is requested and the fade counter set, the
+// roulette's extra frame work and voice requests, the slots' sub-state
+// machine and the leaving state's first frame.
+#include <string>
+#include <vector>
+
+#include "minigames/casino_games/casino_hub_fixture.h"
+
+namespace velra::test {
+namespace {
+
+using Trace = std::vector<std::string>;
+
+constexpr uint32_t kSlotHandlers = 0x82A79300;  // sub-state handler (s, w) at + 12 s + 4 w
+
+class CasinoGameStatesTest : public CasinoHubFixture {
+ protected:
+  void SetUp() override {
+    CasinoHubFixture::SetUp();
+    static constexpr char kNames[] = {'e', 'u', 'l'};
+    for (uint32_t s = 0; s < 4; ++s) {
+      for (uint32_t w = 0; w < 3; ++w) {
+        const uint32_t at = kSlotHandlers + 12 * s + 4 * w;
+        put_u32(casino::kSlotsStateTable + 12 * s + 4 * w, at);
+        fake(at, [this, s, w](PPCContext& c, uint8_t* b) {
+          mark(fmt::format("s{}{}", kNames[w], s));
+          if (w == 1) c.r3 = slot_answer;
+          if (on_slot) on_slot(kNames[w], s, b);
+        });
+      }
+    }
+    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+      args.push_back({address, guest::r32(c.r3), c.r4, c.r5, c.r6});
+      if (address == 0x82447830 || address == 0x824585F8) c.r3 = frame_answer;
+    };
+  }
+  casino::ChoiceMenuBlock& slots() {
+    return guest::at<casino::ChoiceMenuBlock>(base, casino::kChoiceMenuBlock);
+  }
+  struct Args {
+    uint32_t address, r3;
+    uint64_t r4, r5, r6;
+  };
+  const Args* args_of(uint32_t address) const {
+    for (const Args& a : args)
+      if (a.address == address) return &a;
+    return nullptr;
+  }
+  uint64_t frame_answer = 0, slot_answer = 0;
+  std::vector<Args> args;
+  std::function<void(char, uint32_t, uint8_t*)> on_slot;
+};
+
+// The rows of the roulette, the slots and the poker: the update requests the
+// hub only on a non-zero answer of the game's frame, the slots and the poker
+// also set the fade counter there; every leave sets it and starts the
+// 5-frame fade back.
+TEST_F(CasinoGameStatesTest, AGameRequestsTheHubOnlyWhenItsFrameSaysSo) {
+  struct Case {
+    const char* game;
+    PPCFunc *update, *leave;
+    int32_t fade_after_end;
+  } cases[] = {
+      {"roulette", sub_82442818, sub_824428A8, 0},
+      {"slots", sub_82442A38, sub_82442B00, 10},
+      {"poker", sub_82442BC0, sub_82442C08, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.game);
+    slots().state = slots().next_state = 2;
+    for (uint64_t leaves : {0ull, 0x100000000ull, 1ull}) {
+      block().next_state = 5;
+      block().fade_counter = 0;
+      frame_answer = slot_answer = leaves;
+      c.update(ctx, base);
+      const bool ends = guest::r32(leaves) != 0;
+      EXPECT_EQ(block().next_state, ends ? casino::kCasinoHub : 5) << leaves;
+      EXPECT_EQ(block().fade_counter, ends ? c.fade_after_end : 0) << leaves;
+    }
+    clear_fade_item();
+    c.leave(ctx, base);
+    EXPECT_EQ(block().fade_counter, 10);
+    EXPECT_EQ(fade_item_length(), 4);
+  }
+}
+
+// The roulette's enter: the table kind byte cleared, the table started on its
+// record, the four reactions and the talking participant reset, and the
+// voices asked for every listed girl but the player's and the empty places;
+// a count past the four places reads nothing beyond them.
+TEST_F(CasinoGameStatesTest, TheRouletteStartsAndAsksForTheOtherGirlsVoices) {
+  struct Case {
+    uint32_t count;
+    std::vector<uint32_t> requested;
+  } cases[] = {{0, {}}, {1, {}}, {3, {5}}, {4, {5, 7}}, {6, {5, 7}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    args.clear();
+    for (uint32_t a = 0x832D479C; a < 0x832D479C + 48; a += 4) put_u32(a, 0x11);
+    put_u32(0x832D479C + 48, 0x22);  // the input flags after the reactions
+    put_u32(0x82D6E654, 2);
+    put_u8(0x82E22721, 0x55);
+    const uint32_t list[] = {3, 9, 5, 7};
+    for (uint32_t i = 0; i < 4; ++i) put_u32(0x83A76568 + 4 * i, list[i]);
+    put_u32(0x83A76578, c.count);
+    put_u32(0x83A7657C, 2);
+    sub_82442758(ctx, base);
+    EXPECT_EQ(u8(0x82E22721), 0);
+    ASSERT_NE(args_of(0x82447680), nullptr);
+    EXPECT_EQ(args_of(0x82447680)->r3, 0x83A71860u);
+    for (uint32_t j = 0; j < 4; ++j) {
+      EXPECT_EQ(u32(0x832D479C + 12 * j), 0xFFFFFFFFu) << j;
+      EXPECT_EQ(u32(0x832D479C + 12 * j + 4), 0u) << j;
+      EXPECT_EQ(u32(0x832D479C + 12 * j + 8), 0u) << j;
+    }
+    EXPECT_EQ(u32(0x832D479C + 48), 0x22u);
+    EXPECT_EQ(u32(0x82D6E654), 0xFFFFFFFFu);
+    std::vector<uint32_t> requested;
+    for (const Args& a : args)
+      if (a.address == 0x8244FA50) requested.push_back(a.r3);
+    EXPECT_EQ(requested, c.requested);
+  }
+}
+
+// While the player stays, the roulette's update also runs the step list, the
+// money counter (table money, total stake, winnings, each sign-extended) and
+// the talk scheduler; on the frame the player leaves, none of them.
+TEST_F(CasinoGameStatesTest, TheRouletteFrameRunsItsServicesOnlyWhileThePlayerStays) {
+  block().table_money = 250;
+  block().total_stake = 40;
+  block().winnings = -7;
+  sub_82442818(ctx, base);
+  EXPECT_EQ(marks(), (Trace{"82447830", "8246F990", "8246FD88", "8244F810"}));
+  EXPECT_EQ(args_of(0x82447830)->r3, 0x83A71860u);
+  EXPECT_EQ(args_of(0x8246F990)->r3, 0x83AB3850u);
+  const Args* counter = args_of(0x8246FD88);
+  EXPECT_EQ(counter->r3, 0x83AB38C0u);
+  EXPECT_EQ(counter->r4, 250u);
+  EXPECT_EQ(counter->r5, 40u);
+  EXPECT_EQ(counter->r6, 0xFFFFFFFFFFFFFFF9ull);
+  clear_trace();
+  frame_answer = 1;
+  sub_82442818(ctx, base);
+  EXPECT_EQ(marks(), Trace{"82447830"});
+}
+
+// The poker's enter and leave work on the table record.
+TEST_F(CasinoGameStatesTest, ThePokerStartsAndClosesItsTable) {
+  sub_82442BB0(ctx, base);
+  sub_82442C08(ctx, base);
+  EXPECT_EQ(marks(), (Trace{"82458410", "82458828"}));
+  EXPECT_EQ(args_of(0x82458410)->r3, 0x83A8DAD8u);
+  EXPECT_EQ(args_of(0x82458828)->r3, 0x83A8DAD8u);
+}
+
+// The blackjack's leave closes its table (its overlay goes off) and then
+// fades back like the others.
+TEST_F(CasinoGameStatesTest, TheBlackjackLeaveClosesTheTableAndFadesBack) {
+  put_u8(0x832BDF04, 1);
+  sub_82442980(ctx, base);
+  EXPECT_EQ(u8(0x832BDF04), 0);
+  EXPECT_EQ(block().fade_counter, 10);
+  EXPECT_EQ(fade_item_length(), 4);
+}
+
+// The slots start in sub-state 1; a sub-state change asked for in one frame's
+// update happens at the start of the next frame, before that frame's update;
+// the leave closes the current sub-state.
+TEST_F(CasinoGameStatesTest, TheSlotsSubStatesChangeAtTheNextFrame) {
+  slots().state = 3;
+  slots().next_state = 0;
+  slots().started = 0;
+  sub_82442A08(ctx, base);
+  EXPECT_EQ(marks(), Trace{"se1"});
+  EXPECT_EQ(slots().state, 1u);
+  EXPECT_EQ(slots().next_state, 1u);
+  EXPECT_EQ(slots().started, 1u);
+  on_slot = [](char w, uint32_t s, uint8_t* b) {
+    if (w == 'u' && s == 1)
+      guest::at<casino::ChoiceMenuBlock>(b, casino::kChoiceMenuBlock).next_state = 2;
+  };
+  clear_trace();
+  sub_82442A38(ctx, base);
+  EXPECT_EQ(marks(), Trace{"su1"});
+  EXPECT_EQ(slots().state, 1u);
+  clear_trace();
+  sub_82442A38(ctx, base);
+  EXPECT_EQ(marks(), (Trace{"sl1", "se2", "su2"}));
+  EXPECT_EQ(slots().state, 2u);
+  clear_trace();
+  sub_82442B00(ctx, base);
+  EXPECT_EQ(marks(), Trace{"sl2"});
+}
+
+// The leaving state keeps the seating on its enter; its first frame only
+// clears the hub flag the hub's enter left, every later frame marks the event
+// done and clears the dialogue byte.
+TEST_F(CasinoGameStatesTest, LeavingMarksTheEventDoneFromTheFrameAfterTheHubFlag) {
+  sub_82442C90(ctx, base);
+  EXPECT_EQ(marks(), Trace{"82442290"});
+  EXPECT_EQ(args_of(0x82442290)->r3, casino::kCasinoBlockAddress);
+  put_u8(0x833B8514, 1);
+  put_u8(0x833B851E, 1);
+  sub_82442CA0(ctx, base);
+  EXPECT_EQ(u8(0x833B8514), 0);
+  EXPECT_EQ(u8(0x833B74B3), 0);
+  EXPECT_EQ(u8(0x833B851E), 1);
+  for (int frame = 0; frame < 2; ++frame) {
+    put_u8(0x833B74B3, 0);
+    put_u8(0x833B851E, 1);
+    sub_82442CA0(ctx, base);
+    EXPECT_EQ(u8(0x833B74B3), 1) << frame;
+    EXPECT_EQ(u8(0x833B851E), 0) << frame;
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
