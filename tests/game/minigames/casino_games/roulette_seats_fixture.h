@@ -18,7 +18,7 @@
 
 namespace velra::test {
 
-struct SeatCall {
+struct RouletteSeatCall {
   uint32_t address;
   uint32_t r3, r4, r5, r6, r7;
 };
@@ -107,8 +107,8 @@ class RouletteSeatsTest : public GameTest {
     ++p.triple_count;
     p.total_chips = static_cast<uint8_t>(p.total_chips + chips);
   }
-  std::vector<SeatCall> calls_of(uint32_t address) const {
-    std::vector<SeatCall> out;
+  std::vector<RouletteSeatCall> calls_of(uint32_t address) const {
+    std::vector<RouletteSeatCall> out;
     for (const auto& c : calls)
       if (c.address == address) out.push_back(c);
     return out;
@@ -122,7 +122,7 @@ class RouletteSeatsTest : public GameTest {
   }
 
   std::mt19937 reference{kSeed};
-  std::vector<SeatCall> calls;
+  std::vector<RouletteSeatCall> calls;
   uint32_t player_girl = 8;
   uint32_t newcomer = 6;
   uint32_t next_row = 0;
