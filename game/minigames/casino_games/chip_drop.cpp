@@ -31,11 +31,6 @@ constexpr uint32_t kNeutral = 0x823E9434;  // vertical lane of a direction, turn
 
 ChipDrop& drop_at(uint8_t* base, uint32_t record) { return guest::at<ChipDrop>(base, record); }
 
-Vec4 vec_of(const be<float> (&v)[4]) { return {v[0].get(), v[1].get(), v[2].get(), v[3].get()}; }
-void set_vec(be<float> (&v)[4], const Vec4& f) {
-  for (int i = 0; i < 4; ++i) v[i] = f[i];
-}
-
 // 1 / sqrt(d) refined by one Newton step.
 float refined_rsqrt(float d) {
   const float y = 1.0f / std::sqrt(d);

@@ -4,6 +4,7 @@
 // keeps its own. Main thread only, no lock.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -56,5 +57,13 @@ static_assert(offsetof(ChipDrop, column_floor) == 1636);
 static_assert(offsetof(ChipDrop, id) == 1648);
 static_assert(offsetof(ChipDrop, origin) == 1664);
 static_assert(sizeof(ChipDrop) == 1680);
+
+// A record's four float lanes as host values, and back.
+inline std::array<float, 4> vec_of(const be<float> (&v)[4]) {
+  return {v[0].get(), v[1].get(), v[2].get(), v[3].get()};
+}
+inline void set_vec(be<float> (&v)[4], const std::array<float, 4>& f) {
+  for (int i = 0; i < 4; ++i) v[i] = f[i];
+}
 
 }  // namespace velra::game::casino_games

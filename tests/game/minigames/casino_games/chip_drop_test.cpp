@@ -1,5 +1,7 @@
 // Chip drops: the reset, the set-up of single chips and of a column, the
 // column's fall, the all-landed test and the chips' turn values.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -8,19 +10,19 @@
 #include "game_test.h"
 #include "minigames/casino_games/chip_drop.h"
 #include "platform/kernel/kernel_exports.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
 
 using game::casino_games::ChipDrop;
 using game::casino_games::ChipDropPiece;
+using game::casino_games::set_vec;
+using game::casino_games::vec_of;
 
 constexpr uint32_t kDrop = 0x83A765C0;
 constexpr uint32_t kEngine = 0x83DC6870;
 constexpr uint32_t kSeed = 777;
 constexpr uint32_t kVectorState = 0x83DC74D0;
-constexpr uint32_t kPieceFall = 0x82446600;
 // Image constants of the fixture.
 constexpr float kThickness = 0.25f, kSpacing = 1.5f, kHeight = 1.0f, kRadius = 2.0f, kTurn = 6.0f,
                 kTilt = 0.5f, kNeutral = 0.0f, kFall = -0.75f;
@@ -54,13 +56,6 @@ class ChipDropTest : public GameTest {
       put_u32(0x83DC74B0 + 4 * i, 31);
       put_u32(kVectorState + 4 * i, kState[i]);
     }
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kPieceFall) pieces_fallen.push_back(guest::r32(c.r3));
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   ChipDrop& drop() { return guest::at<ChipDrop>(base, kDrop); }
   void set_up(uint32_t count, float x = 10, float y = 2, float z = -4) {
@@ -91,7 +86,6 @@ class ChipDropTest : public GameTest {
   }
 
   std::mt19937 reference{kSeed};
-  std::vector<uint32_t> pieces_fallen;
 };
 
 TEST_F(ChipDropTest, SetUpStacksTheChipsAboveTheOrigin) {
@@ -162,8 +156,11 @@ TEST_F(ChipDropTest, ColumnFallsToItsFloorAndEveryPieceSteps) {
   EXPECT_EQ(drop().column_position[1].get(), 2.0f);
   EXPECT_EQ(drop().column_landed, 1);
   EXPECT_EQ(drop().column_velocity[1].get(), 2 * kFall);
-  ASSERT_EQ(pieces_fallen.size(), 15u);
-  for (uint32_t i = 0; i < 15; ++i) EXPECT_EQ(pieces_fallen[i], kDrop + 80 * (i % 5));
+  // Each single chip took its three fall steps (landed or not, a chip keeps
+  // its velocity).
+  for (uint32_t j = 0; j < 5; ++j) EXPECT_EQ(drop().pieces[j].velocity[1].get(), 3 * kFall) << j;
+  EXPECT_EQ(drop().pieces[0].finished, 1);
+  EXPECT_EQ(drop().pieces[4].finished, 0);
 }
 
 TEST_F(ChipDropTest, AllLandedLooksOnlyAtActiveParts) {
@@ -239,6 +236,110 @@ TEST_F(ChipDropTest, ResetClearsMotionAndCountsAndKeepsThePlaces) {
   EXPECT_EQ(drop().count.get(), 0u);
   EXPECT_EQ(drop().id.get(), 254u);
   EXPECT_NE(drop().column_turns[7].get(), 0.0f);
+}
+
+using V = std::array<float, 4>;
+
+TEST_F(ChipDropTest, SingleChipFallsTiltingAndRestsAtItsHeight) {
+  put_f32(0x8228A500, 0.5f);  // the tilt grows by half each frame
+  ChipDropPiece& p = drop().pieces[2];
+  set_vec(p.position, {0, 5, 0, 1});
+  set_vec(p.velocity, {0.5f, 0, 0, 0});
+  set_vec(p.orientation, {0.25f, 3, 0.5f, 0.125f});
+  p.landing_height = 1.0f;
+  p.active = 1;
+  p.finished = 0;
+  auto fall = [&] {
+    ctx.r3 = kDrop + 160;
+    sub_82446600(ctx, base);
+  };
+  fall();
+  EXPECT_EQ(vec_of(p.velocity), (V{0.5f, kFall, 0, 0}));
+  EXPECT_EQ(vec_of(p.position), (V{0.5f, 4.25f, 0, 1}));
+  EXPECT_EQ(vec_of(p.orientation), (V{0.375f, 3, 0.75f, 0.1875f}));  // the turn stays
+  fall();                                                            // 4.25 - 1.5 = 2.75
+  EXPECT_EQ(p.finished, 0);
+  fall();  // 2.75 - 2.25 passes the height of 1
+  EXPECT_EQ(vec_of(p.position), (V{1.5f, 1, 0, 1}));
+  EXPECT_EQ(p.finished, 1);
+  EXPECT_EQ(vec_of(p.orientation), (V{kNeutral, 3, kNeutral, kNeutral}));
+  EXPECT_EQ(vec_of(p.velocity), (V{0.5f, 3 * kFall, 0, 0}));
+  fall();  // landed: no more motion
+  EXPECT_EQ(vec_of(p.position), (V{1.5f, 1, 0, 1}));
+  p.finished = 0;
+  p.active = 0;
+  fall();  // inactive: no motion either
+  EXPECT_EQ(vec_of(p.position), (V{1.5f, 1, 0, 1}));
+}
+
+TEST_F(ChipDropTest, ChipPositionOfAColumnChipOrASingle) {
+  for (uint32_t j = 0; j < 5; ++j) set_vec(drop().pieces[j].position, {10.0f + j, 1, 2, 3});
+  set_vec(drop().column_position, {-8, 4, 6, 1});
+  drop().column_x[2] = 0.5f;
+  drop().column_z[2] = -0.25f;
+  put_f32(0x823E9434, 0.125f);
+  struct Case {
+    uint32_t count, column;
+    uint8_t column_active;
+    uint32_t n;
+    V want;
+  } cases[] = {
+      {0, 0, 0, 0, {0, 0, 0, 0}},
+      {3, 0, 0, 0, {10, 1, 2, 3}},
+      {3, 0, 0, 3, {0, 0, 0, 0}},
+      {8, 3, 0, 4, {14, 1, 2, 3}},  // no column
+      {8, 3, 1, 2, {-7.5f, 4.5f, 5.75f, 1.125f}},
+      {8, 3, 1, 3, {10, 1, 2, 3}},
+      {8, 3, 1, 4, {11, 1, 2, 3}},
+      {8, 3, 1, 8, {0, 0, 0, 0}},
+  };
+  const uint32_t out = 0x83400100;
+  for (const Case& c : cases) {
+    drop().count = c.count;
+    drop().column_count = c.column;
+    drop().column_active = c.column_active;
+    put_f32(out, 99);
+    ctx.r3 = out;
+    ctx.r4 = kDrop;
+    ctx.r5 = c.n;
+    sub_82446508(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), out);
+    EXPECT_EQ((V{f32(out), f32(out + 4), f32(out + 8), f32(out + 12)}), c.want)
+        << c.count << " " << c.n;
+  }
+}
+
+TEST_F(ChipDropTest, CameraBlockGoesIntoALiveCurrentSlot) {
+  const float values[] = {1.5f, 2.5f, 3.5f, 4.5f, 5.5f};
+  const uint32_t at[] = {0x8228BD68, 0x82194838, 0x821CE4D0, 0x821CD6D4, 0x8228A9F0};
+  for (int i = 0; i < 5; ++i) put_f32(at[i], values[i]);
+  put_f32(0x823E9434, 0.25f);
+  constexpr uint32_t kSlots = 0x83500000;
+  put_u32(0x839BC490, kSlots);
+  struct Case {
+    uint32_t index, live;
+    bool written;
+  } cases[] = {{2, 1, true}, {7, 5, true}, {2, 0, false}, {8, 1, false}};
+  for (const Case& c : cases) {
+    const uint32_t slot = kSlots + 4144 * std::min(c.index, 7u);
+    std::memset(base + slot + 2944, 0xCD, 128);
+    put_u32(slot + 3620, c.live);
+    put_u32(0x839BC4B8, c.index);
+    sub_82446C58(ctx, base);
+    if (!c.written) {
+      EXPECT_EQ(u32(slot + 2944), 0xCDCDCDCDu) << c.index;
+      continue;
+    }
+    const uint32_t b = slot + 2944;
+    EXPECT_EQ((V{f32(b), f32(b + 4), f32(b + 8), f32(b + 12)}), (V{1.5f, 2.5f, 0.25f, 0.25f}));
+    EXPECT_EQ((V{f32(b + 16), f32(b + 20), f32(b + 24), f32(b + 28)}),
+              (V{3.5f, 4.5f, 0.25f, 0.25f}));
+    EXPECT_EQ(f32(b + 32), 5.5f);
+    EXPECT_EQ(f32(b + 36), 5.5f);
+    EXPECT_EQ(u32(b + 40), 2u);
+    EXPECT_EQ(u32(b + 44), 4u);
+    for (uint32_t o = 48; o < 120; o += 4) EXPECT_EQ(u32(b + o), 0u) << o;
+  }
 }
 
 }  // namespace
