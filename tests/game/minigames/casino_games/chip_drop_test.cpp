@@ -7,9 +7,12 @@
 #include <random>
 #include <vector>
 
+#include "core/engine/matrix_lanes.h"
 #include "game_test.h"
 #include "minigames/casino_games/chip_drop.h"
 #include "platform/kernel/kernel_exports.h"
+#include "ppc/unbuilt_routine.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -340,6 +343,108 @@ TEST_F(ChipDropTest, CameraBlockGoesIntoALiveCurrentSlot) {
     EXPECT_EQ(u32(b + 44), 4u);
     for (uint32_t o = 48; o < 120; o += 4) EXPECT_EQ(u32(b + o), 0u) << o;
   }
+}
+
+// Model draw list entries {list, item, matrix, weight} of the appends.
+struct ModelEntry {
+  uint32_t list, item;
+  game::engine::Mat4 world;
+  float weight;
+};
+
+class ChipDropDrawTest : public ChipDropTest {
+ protected:
+  void SetUp() override {
+    ChipDropTest::SetUp();
+    place_scalar_sine_cosine(base);
+    put_f32(0x82063DE0, 0.75f);  // the draw weight
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      if (address != 0x8246F770) return;
+      appended.push_back({guest::r32(c.r3), guest::r32(c.r4),
+                          game::engine::lanes::matrix_argument(c, b, 2), static_cast<float>(c.f1)});
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    ChipDropTest::TearDown();
+  }
+  // The rotation a routine builds into a scratch matrix, row by row.
+  std::vector<float> rows_of(uint32_t m, int rows) {
+    std::vector<float> out;
+    for (int i = 0; i < 4 * rows; ++i) out.push_back(f32(m + 4 * i));
+    return out;
+  }
+  static std::vector<float> rows_of(const game::engine::Mat4& m, int rows) {
+    std::vector<float> out;
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < 4; ++j) out.push_back(m.m[i][j]);
+    return out;
+  }
+  std::vector<ModelEntry> appended;
+};
+
+TEST_F(ChipDropDrawTest, SingleChipIsDrawnTiltedAtItsPositionWhileActive) {
+  ChipDropPiece& p = drop().pieces[1];
+  set_vec(p.orientation, {0.5f, 1.25f, -0.75f, 0});
+  set_vec(p.position, {3, 4, 5, 9});
+  p.finished = 1;  // landed chips are drawn too
+  p.active = 1;
+  const uint32_t scratch = 0x83400400;
+  ctx.r3 = scratch;
+  ctx.v[1] = guest::load_v128(base, kDrop + 80 + 32);
+  sub_82440050(ctx, base);
+  const std::vector<float> rotation = rows_of(scratch, 3);
+  ctx.r3 = kDrop + 80;
+  ctx.r4 = 0x1234;
+  sub_824466E8(ctx, base);
+  ASSERT_EQ(appended.size(), 1u);
+  EXPECT_EQ(appended[0].list, 0x83A9C130u);
+  EXPECT_EQ(appended[0].item, 0x1234u);
+  EXPECT_EQ(appended[0].weight, 0.75f);
+  EXPECT_EQ(rows_of(appended[0].world, 3), rotation);
+  EXPECT_EQ((V{appended[0].world.m[3][0], appended[0].world.m[3][1], appended[0].world.m[3][2],
+               appended[0].world.m[3][3]}),
+            (V{3, 4, 5, 1}));
+  p.active = 0;
+  ctx.r3 = kDrop + 80;
+  sub_824466E8(ctx, base);
+  EXPECT_EQ(appended.size(), 1u);
+}
+
+TEST_F(ChipDropDrawTest, ColumnDrawsEachChipTurnedInItsPlace) {
+  set_vec(drop().column_position, {-8, 4, 6, 1});
+  for (uint32_t i = 0; i < 3; ++i) {
+    drop().column_turns[i] = 0.5f * static_cast<float>(i + 1);
+    drop().column_x[i] = 0.125f * static_cast<float>(i);
+    drop().column_z[i] = -0.5f * static_cast<float>(i);
+  }
+  drop().column_count = 3;
+  drop().column_active = 1;
+  ctx.r3 = kDrop + 400;
+  ctx.r4 = 77;
+  sub_82446950(ctx, base);
+  ASSERT_EQ(appended.size(), 3u);
+  const uint32_t scratch = 0x83400400;
+  for (uint32_t i = 0; i < 3; ++i) {
+    ctx.r3 = scratch;
+    ctx.f1 = 0.5f * static_cast<float>(i + 1);
+    sub_82417A58(ctx, base);
+    EXPECT_EQ(rows_of(appended[i].world, 3), rows_of(scratch, 3)) << i;
+    const float x = -8 + 0.125f * i, y = 4 + kThickness * i, z = 6 - 0.5f * i;
+    EXPECT_EQ((V{appended[i].world.m[3][0], appended[i].world.m[3][1], appended[i].world.m[3][2],
+                 appended[i].world.m[3][3]}),
+              (V{x, y, z, 1}))
+        << i;
+    EXPECT_EQ(appended[i].item, 77u);
+  }
+  // No column, or a column of no chips: nothing is drawn.
+  for (auto [active, count] : {std::pair<uint8_t, uint32_t>{0, 3}, {1, 0}}) {
+    drop().column_active = active;
+    drop().column_count = count;
+    ctx.r3 = kDrop + 400;
+    sub_82446950(ctx, base);
+  }
+  EXPECT_EQ(appended.size(), 3u);
 }
 
 }  // namespace
