@@ -7,6 +7,7 @@
 #include <array>
 
 #include "minigames/casino_games/casino_block.h"
+#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 namespace velra::game::casino_games {
@@ -105,3 +106,6 @@ PPC_FUNC_IMPL(__imp__sub_8244FC60) {
 
 // Queues reaction 4 (a win) for the girl r3.
 PPC_FUNC_IMPL(__imp__sub_8244F6C0) { queue_seat_reaction(base, guest::r32(ctx.r3), kWonReaction); }
+
+// ---- r3 = girl; no result.
+PPC_FUNC_IMPL(__imp__sub_8244FA50) { velra::game::unbuilt_routine(ctx, base, 0x8244FA50); }

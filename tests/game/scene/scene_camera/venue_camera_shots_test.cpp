@@ -110,20 +110,19 @@ TEST_F(VenueShotsTest, TimedSequenceResetStartsOverAndPansAreCleared) {
 }
 
 TEST_F(VenueShotsTest, TimedSequenceWaitsForTheVenueObjectThenBlendsOnce) {
+  // The venue object is the first chip drop: a single chip whose height the
+  // shot reads as chip 0.
+  constexpr uint32_t kDrop = 0x83A765C0;
+  put_u32(kDrop + 1652, 1);  // one chip, no column
   float object_y = 0;
-  game::set_unbuilt_observer([&object_y](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address == 0x82446508) {
-      EXPECT_EQ(guest::r32(c.r4), 0x83A765C0u);
-      EXPECT_EQ(guest::r32(c.r5), 0u);
-      guest::store_f32(b, guest::r32(c.r3) + 4, object_y);
-    }
-  });
+  auto place_object = [&] { put_f32(kDrop + 4, object_y); };
   put_vec(kSlot, 7, 7, 7, 7);
   put_vec(kSlot + 16, 8, 8, 8, 8);
   record().guideCamera.fieldOfView = 1.0f;
   put_u32(kPhase, 1);
   put_u32(kCounter, 3);
   object_y = 0.5f;  // not below the end value
+  place_object();
   shot(6);
   EXPECT_EQ(u32(kPhase), 1u);
   EXPECT_EQ(u32(kCounter), 4u);
@@ -131,6 +130,7 @@ TEST_F(VenueShotsTest, TimedSequenceWaitsForTheVenueObjectThenBlendsOnce) {
   EXPECT_EQ(guide_target(), (V{8, 8, 8, 8}));
   EXPECT_EQ(record().guideCamera.fieldOfView, 0.5f);
   object_y = 0.25f;
+  place_object();
   shot(6);
   EXPECT_EQ(u32(kPhase), 2u);
   EXPECT_EQ(u32(kCounter), 0u);
