@@ -120,20 +120,9 @@ constexpr uint32_t kItemTemplate = 0x833BC6C0;
 constexpr uint32_t kItemOwner = 0x833BC720;
 constexpr uint32_t kItem = 0x833BC7C8;
 
-// Writes the template; `byte17` is 2 at the table's set-up, 0 at a round end.
-inline void write_item_template(uint8_t* base, uint8_t byte17) {
-  const uint32_t t = kItemTemplate;
-  guest::store_u8(base, t + 0, 1);
-  guest::store_u8(base, t + 1, 9);
-  guest::store_u8(base, t + 2, 0);
-  guest::store_u8(base, t + 3, 0);
-  guest::store_u32(base, t + 4, 0);
-  guest::store_u16(base, t + 8, 10);
-  guest::store_u16(base, t + 10, 0);
-  guest::store_u8(base, t + 16, 3);
-  guest::store_u8(base, t + 17, byte17);
-  guest::store_u32(base, t + 20, 0);
-}
+// Writes the template (`byte17` is 2 at the table's set-up, 0 at a round
+// end) and builds the item from it. (roulette_session.cpp)
+void build_table_item(PPCContext& ctx, uint8_t* base, uint8_t byte17);
 
 // ---- Leaving the table ----
 constexpr uint32_t kPlayActivity = 8;

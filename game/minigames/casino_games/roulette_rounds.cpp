@@ -263,12 +263,7 @@ PPC_FUNC_IMPL(__imp__sub_82449DD0) { ctx.r3 = kRoundOverPhase; }
 PPC_FUNC_IMPL(__imp__sub_82449DD8) {
   const uint32_t record = r32(ctx.r3);
   guest::store_u32(base, rl::kItemOwner, 1);
-  rl::write_item_template(base, 0);
-  ctx.r3 = rl::kItemOwner;
-  ctx.r4 = rl::kItem;
-  ctx.r5 = rl::kItemTemplate;
-  ctx.r6 = 0;
-  sub_824DABF0(ctx, base);
+  rl::build_table_item(ctx, base, 0);
   cg::roulette_at(base, record).set_up = 1;
   ctx.r3 = kOpeningPhase;
 }

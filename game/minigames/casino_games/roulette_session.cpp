@@ -53,6 +53,25 @@ void reset_result_record(uint8_t* base) {
 
 namespace velra::game::casino_games::roulette {
 
+void build_table_item(PPCContext& ctx, uint8_t* base, uint8_t byte17) {
+  const uint32_t t = kItemTemplate;
+  guest::store_u8(base, t + 0, 1);
+  guest::store_u8(base, t + 1, 9);
+  guest::store_u8(base, t + 2, 0);
+  guest::store_u8(base, t + 3, 0);
+  guest::store_u32(base, t + 4, 0);
+  guest::store_u16(base, t + 8, 10);
+  guest::store_u16(base, t + 10, 0);
+  guest::store_u8(base, t + 16, 3);
+  guest::store_u8(base, t + 17, byte17);
+  guest::store_u32(base, t + 20, 0);
+  ctx.r3 = kItemOwner;
+  ctx.r4 = kItem;
+  ctx.r5 = kItemTemplate;
+  ctx.r6 = 0;
+  sub_824DABF0(ctx, base);
+}
+
 void return_table_money(PPCContext& ctx, uint8_t* base) {
   if (load_u32(base, kMoneyOverrideWord) != 0) return;
   ctx.r3 = guest::sign_extend(static_cast<int32_t>(load_u32(base, kTableMoney)));
@@ -127,12 +146,7 @@ PPC_FUNC_IMPL(__imp__sub_82447830) {
     }
   }
   if (cg::roulette_at(base, record).set_up == 0) {
-    rl::write_item_template(base, 2);
-    ctx.r3 = rl::kItemOwner;
-    ctx.r4 = rl::kItem;
-    ctx.r5 = rl::kItemTemplate;
-    ctx.r6 = 0;
-    sub_824DABF0(ctx, base);
+    rl::build_table_item(ctx, base, 2);
     cg::roulette_at(base, record).set_up = 1;
   }
   const uint32_t state = cg::roulette_at(base, record).state;

@@ -3,6 +3,8 @@
 // formatted one that plays its sound with it. Every one fills the same text
 // request; only the key, the text and, for the indexed message, its display
 // frames and width differ.
+#include "minigames/casino_games/table_messages.h"
+
 #include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
@@ -14,8 +16,9 @@ using guest::r32;
 
 constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kScale = 0x821CB16C;
-constexpr uint32_t kWideScale = 0x82200B40;
-constexpr uint32_t kNarrowScale = 0x821CE85C;
+using velra::game::casino_games::kTextLineNarrowScale;
+using velra::game::casino_games::kTextLineWideScale;
+using velra::game::casino_games::TextLine;
 constexpr uint32_t kUnitVolume = 0x82063DE0;
 
 constexpr uint32_t kTextSlot = 1;
@@ -55,15 +58,26 @@ uint32_t message_text(const uint8_t* base, int32_t message) {
   return ut::localized_text(base, message, ut::language_column(base, ut::kCurrentLanguage));
 }
 
-// Fills the request and hands it to text slot 1.
 void show(PPCContext& ctx, uint8_t* base, uint32_t key, uint32_t text, uint16_t frames,
           uint32_t width) {
+  velra::game::casino_games::show_text_line(ctx, base,
+                                            TextLine{key, text, frames, width, kTextSlot, 0});
+}
+
+void show_fixed(PPCContext& ctx, uint8_t* base, const FixedMessage& m) {
+  show(ctx, base, m.key, message_text(base, m.message), kMessageFrames, kTextLineWideScale);
+}
+
+}  // namespace
+
+void velra::game::casino_games::show_text_line(PPCContext& ctx, uint8_t* base,
+                                               const TextLine& line) {
   guest::Frame frame(ctx, base, kFrameSize);
   const uint32_t q = frame.local(kRequest);
   const uint32_t zero = load_u32(base, kZero);
   guest::store_u32(base, q + 0, zero);
   guest::store_u32(base, q + 4, zero);
-  guest::store_u8(base, q + 8, 0);
+  guest::store_u8(base, q + 8, line.byte8);
   guest::store_u8(base, q + 9, 85);
   guest::store_u8(base, q + 10, 2);
   guest::store_u8(base, q + 11, 0);
@@ -71,24 +85,18 @@ void show(PPCContext& ctx, uint8_t* base, uint32_t key, uint32_t text, uint16_t 
   guest::store_u8(base, q + 13, 0);
   guest::store_u8(base, q + 14, 1);
   guest::store_u8(base, q + 15, 1);
-  guest::store_u32(base, q + 16, key);
-  guest::store_u16(base, q + 20, frames);
+  guest::store_u32(base, q + 16, line.key);
+  guest::store_u16(base, q + 20, line.frames);
   guest::store_u32(base, q + 24, load_u32(base, kScale));
-  guest::store_u32(base, q + 28, load_u32(base, width));
+  guest::store_u32(base, q + 28, load_u32(base, line.width));
   guest::store_u32(base, q + 32, zero);
-  guest::store_u32(base, q + 36, text);
+  guest::store_u32(base, q + 36, line.text);
   ctx.r3 = q;
-  ctx.r4 = kTextSlot;
+  ctx.r4 = line.slot;
   ctx.r5 = 0;
   ctx.r6 = 0;
   sub_824EFF48(ctx, base);
 }
-
-void show_fixed(PPCContext& ctx, uint8_t* base, const FixedMessage& m) {
-  show(ctx, base, m.key, message_text(base, m.message), kMessageFrames, kWideScale);
-}
-
-}  // namespace
 
 // ---- Fixed messages (no arguments).
 PPC_FUNC_IMPL(__imp__sub_82445958) { show_fixed(ctx, base, kLoseMessage); }
@@ -101,7 +109,7 @@ PPC_FUNC_IMPL(__imp__sub_82445C98) { show_fixed(ctx, base, kPokerMessage); }
 PPC_FUNC_IMPL(__imp__sub_82445D68) {
   const uint32_t i = r32(ctx.r3);
   const auto message = static_cast<int32_t>(load_u32(base, kIndexedMessages + 4 * i));
-  show(ctx, base, kIndexedKey, message_text(base, message), kIndexedFrames, kNarrowScale);
+  show(ctx, base, kIndexedKey, message_text(base, message), kIndexedFrames, kTextLineNarrowScale);
 }
 
 // ---- Formatted message with its sound: r3 = index; 9 shows the plain text,
@@ -124,5 +132,5 @@ PPC_FUNC_IMPL(__imp__sub_824457E8) {
   ctx.r4 = sound;
   ctx.f1 = guest::load_f32(base, kUnitVolume);
   sub_82666DA0(ctx, base);
-  show(ctx, base, kFormattedKey, kFormatBuffer, kMessageFrames, kWideScale);
+  show(ctx, base, kFormattedKey, kFormatBuffer, kMessageFrames, kTextLineWideScale);
 }
