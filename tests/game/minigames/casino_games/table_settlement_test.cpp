@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "table_message_probe.h"
 #include "table_round_fixture.h"
 
 namespace velra::test {
@@ -20,6 +21,7 @@ class TableSettlementTest : public TableRoundTest {
  protected:
   void SetUp() override {
     TableRoundTest::SetUp();
+    put_message(base, 1137, u"nobody");  // the win banner's text without a character
     put_f32(0x821CE4A4, 2.5f);
     put_f32(0x821CE5A0, 4.5f);
     table().state = kTableCollect;
@@ -38,11 +40,17 @@ class TableSettlementTest : public TableRoundTest {
     ctx.r3 = kCasinoTable;
     sub_82435360(ctx, base);
   }
-  std::vector<uint32_t> banners() const {
-    std::vector<uint32_t> out;
-    for (const auto& c : calls)
-      if (c.address >= kWinBanner && c.address <= kInsuranceBanner) out.push_back(c.address);
-    return out;
+  // The banner shown in text slot 1, told by its key: none, or one of the
+  // five banner routines.
+  std::vector<uint32_t> banners() {
+    switch (shown_message_key(base)) {
+      case 269: return {kWinBanner};
+      case 270: return {kLoseBanner};
+      case 271: return {kPushBanner};
+      case 266: return {kSurrenderBanner};
+      case 268: return {kInsuranceBanner};
+      default: return {};
+    }
   }
 };
 
@@ -274,8 +282,8 @@ TEST_F(TableSettlementTest, PlayersBanner) {
     dealer({10, 8});
     settle();
     EXPECT_EQ(banners(), std::vector<uint32_t>{row.banner}) << row.results[0];
-    if (row.r3 >= 0) {
-      EXPECT_EQ(calls_to(kWinBanner)[0].r3, row.r3);
+    if (row.r3 == 9) {
+      EXPECT_EQ(shown_message_text(base), u"nobody");
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "minigames/volleyball/random_draws.h"
 #include "sound/sound_manager/sound_records.h"
+#include "table_message_probe.h"
 #include "table_run_fixture.h"
 #include "minigames/casino_games/table_prompt.h"
 #include "ui/menu_screens/caption_slots.h"
@@ -17,7 +18,7 @@ using namespace game::casino_games;
 
 constexpr uint32_t kBetting = 0x82433138, kDeal = 0x82433598, kInsurance = 0x82433740;
 constexpr uint32_t kTurns = 0x82433CD0, kDealerTurn = 0x82435280;
-constexpr uint32_t kBanner = 0x82445D68, kMoneyWordOf = 0x826ED880;
+constexpr uint32_t kMoneyWordOf = 0x826ED880;
 constexpr uint32_t kStreaming = 0x839472D8;
 constexpr uint32_t kDialogue = 0x833BBB78, kWindowState = 0x833BC450;
 constexpr uint32_t kMoneyWord = 0x83986DA0;
@@ -414,14 +415,16 @@ TEST_F(TableLoadingTest, LoadingTakesTheStakeAndRequestsComputerCharacters) {
   put_u32(0x82D711F0 + 4, 0x82D71300);  // kind 1's stake numbers
   put_u32(0x82D71300 + 8, 5);           // row 2: stake number 5
   put_u32(0x82D711A0 + 20, 250);
+  put_u32(0x8228A5C8 + 4, 1300);  // table message 1: the title banner
+  put_message(base, 1300, u"title");
   table().wait = 2;  // the draw entry leaves 1
   frame();
-  EXPECT_TRUE(calls_to(kBanner).empty());
+  EXPECT_EQ(shown_message_key(base), 0u);
   EXPECT_EQ(table().state.get(), kTableLoading);
   frame();
   EXPECT_EQ(table().unit_stake.get(), 250);
-  ASSERT_EQ(calls_to(kBanner).size(), 1u);
-  EXPECT_EQ(first_call_to(kBanner).r3, 1u);
+  EXPECT_EQ(shown_message_key(base), 264u);  // the message by index
+  EXPECT_EQ(shown_message_text(base), u"title");
   EXPECT_EQ(table().wait.get(), 80);
   EXPECT_EQ(table().state.get(), kTablePlacing);
   const auto& banks = guest::at<game::sound_manager::AssetStreamManager>(

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "roulette_fixture.h"
+#include "table_message_probe.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kPrepareStep = 0x82E22735, kDialogueStep = 0x82E2272C;
+constexpr uint32_t kBuildCoverage = 0x8244BF60, kResetSeats = 0x8244CA20;
+constexpr uint32_t kResetPanels = 0x8244EFE0, kPlaces = 0x8244ED18;
+constexpr uint32_t kOpenDialogue = 0x8246FA50, kDialogueLine = 0x8246FB60;
+constexpr uint32_t kDescriptors = 0x8228A188;
+
+uint32_t girl_row(uint32_t code) { return kRouletteGirlParams + 26 * code; }
+
+class RoulettePrepareTest : public RouletteTest {
+ protected:
+  void step() {
+    ctx.r3 = kRecord;
+    sub_82447968(ctx, base);
+    EXPECT_EQ(ctx.r3, 0u);
+  }
+};
+
+TEST_F(RoulettePrepareTest, ThreeFramesOpenTheTableAndStartTheRounds) {
+  put_u32(0x8228A5C8, 1201);
+  put_message(base, 1201, u"Welcome");
+  put_u8(kDialogueStep, 0);
+  record().state = kRoulettePrepare;
+  record().presentation = 5;
+  record().prompt_choice = 2;
+  record().arriving_girl = 3;
+  record().leaving_girl = 4;
+
+  step();
+  EXPECT_EQ(u8(kPrepareStep), 1);
+  EXPECT_EQ(record().arriving_girl.get(), 254u);
+  EXPECT_EQ(record().leaving_girl.get(), 254u);
+  EXPECT_EQ(record().presentation.get(), 0u);
+  EXPECT_EQ(record().mode_changed, 1);
+  EXPECT_EQ(record().prompt_choice, 0);
+  EXPECT_EQ(record().phase_countdown.get(), 80);
+  EXPECT_EQ(shown_message_key(base), 264u);  // table message 0
+  EXPECT_EQ(shown_message_text(base), u"Welcome");
+  EXPECT_TRUE(calls_to(kBuildCoverage).empty());
+
+  step();
+  EXPECT_EQ(u8(kPrepareStep), 2);
+  EXPECT_EQ(record().state.get(), kRoulettePrepare);
+  EXPECT_EQ(calls_to(kBuildCoverage).size(), 1u);
+  EXPECT_TRUE(calls_to(kOpenDialogue).empty());
+
+  step();
+  EXPECT_EQ(u8(kPrepareStep), 0);
+  EXPECT_EQ(u8(kDialogueStep), 127);
+  EXPECT_EQ(record().state.get(), kRouletteRounds);
+  ASSERT_EQ(calls_to(kOpenDialogue).size(), 1u);
+  EXPECT_EQ(first_call_to(kOpenDialogue).r3, 0xFFFFFFFFu);
+  EXPECT_EQ(first_call_to(kDialogueLine).r3, 0x822A761Cu);
+}
+
+TEST_F(RoulettePrepareTest, SetUpStepBuildsCategoryListsAndReadiesTheSeats) {
+  put_u8(kPrepareStep, 1);
+  // Spot h has category h % 7, but spots 20..29 are in category 9 (none)
+  // and spots 60..142 all in category 2, which then overflows its 58 places.
+  for (uint32_t h = 0; h < 160; ++h) {
+    uint8_t t = static_cast<uint8_t>(h % 7);
+    if (h >= 20 && h < 30) t = 9;
+    if (h >= 60) t = 2;
+    put_u8(kDescriptors + 3 * h + 1, t);
+  }
+  for (uint32_t code = 0; code < 9; ++code) {
+    put_u8(girl_row(code) + 7, 0x41);
+    put_u16(girl_row(code) + 8, 999);
+  }
+  record().seats[0].girl_code = 4;
+  record().seats[1].girl_code = 254;
+  record().seats[2].girl_code = 7;
+  record().chip_result = -40;
+  record().input_enabled = 0;
+  record().pause = 1;
+  put_u8(0x83989EA9, 1);
+  put_u8(0x82BE4B58 + 1, 6);  // the playing girl is 6
+  put_f32(0x823EB9F8, 1.0f);
+  put_f32(0x821CB0B4, 2.0f);
+  put_f32(0x82063DE0, 3.0f);
+  put_f32(0x82064494, 4.0f);
+  put_f32(0x820BD90C, 5.0f);
+  put_f32(0x823EB9F4, 6.0f);
+  put_f32(kRecord + 19344 + 12, 9.0f);
+  bool seats_ready_first = false;
+  answer = [&](uint32_t address, PPCContext&, uint8_t*) {
+    if (address == kResetSeats)
+      seats_ready_first = u8(girl_row(7) + 7) == 3 && u16(girl_row(7) + 8) == 999;
+  };
+
+  step();
+  EXPECT_EQ(u8(kPrepareStep), 2);
+  EXPECT_EQ(order_of({kBuildCoverage, kResetSeats, kResetPanels, kPlaces}),
+            (std::vector<uint32_t>{kBuildCoverage, kResetSeats, kResetPanels, kPlaces}));
+  EXPECT_EQ(first_call_to(kBuildCoverage).r3, kRecord);
+  EXPECT_EQ(first_call_to(kResetPanels).r3, 0x83A76488u);
+  const TableCall places = first_call_to(kPlaces);
+  EXPECT_EQ(places.r3, 0x83A7645Cu);
+  EXPECT_EQ(places.r4, 6u);
+  EXPECT_EQ(places.r5, 4u);
+  EXPECT_EQ(places.r6, 254u);
+  EXPECT_EQ(places.r7, 7u);
+  EXPECT_TRUE(seats_ready_first);
+  for (uint32_t code = 0; code < 8; ++code) {
+    EXPECT_EQ(u8(girl_row(code) + 7), 3) << code;
+    EXPECT_EQ(u16(girl_row(code) + 8), 120) << code;
+  }
+  EXPECT_EQ(u8(girl_row(8) + 7), 0x41);
+  EXPECT_EQ(u16(girl_row(8) + 8), 999);
+
+  const RouletteRecord& r = record();
+  // Category 0: spots 0, 7, 14, 35, 42, 49, 56 (21 and 28 have none).
+  EXPECT_EQ(r.categories[0].count, 7);
+  EXPECT_EQ(bytes(kRecord + 18697, 7), (std::vector<uint8_t>{0, 7, 14, 35, 42, 49, 56}));
+  // Category 2: 2, 9, 16, 30, 37, 44, 51, 58, then 60.. until its 58 places
+  // are full.
+  EXPECT_EQ(r.categories[2].count, 58);
+  EXPECT_EQ(r.categories[2].spots[7], 58);
+  EXPECT_EQ(r.categories[2].spots[8], 60);
+  EXPECT_EQ(r.categories[2].spots[57], 109);
+  EXPECT_EQ(r.categories[6].count, 6);  // 6, 13, 34, 41, 48, 55
+  EXPECT_EQ(r.categories[6].spots[5], 55);
+  EXPECT_EQ(u8(kRecord + 18697 + 59 * 7), 0);  // nothing past the seventh list
+
+  EXPECT_EQ(r.chip_result.get(), 0);
+  EXPECT_EQ(r.input_enabled, 1);
+  EXPECT_EQ(r.pause, 0);
+  EXPECT_EQ(r.word19336.get(), 8u);
+  EXPECT_EQ(r.placement_rate.get(), 6u);
+  const float vectors[3][3] = {{1, 2, 3}, {2, 4, 5}, {6, 2, 3}};
+  for (uint32_t v = 0; v < 3; ++v)
+    for (uint32_t lane = 0; lane < 3; ++lane)
+      EXPECT_EQ(r.table_vectors[v][lane].get(), vectors[v][lane]);
+  EXPECT_EQ(r.table_vectors[0][3].get(), 9.0f);
+  EXPECT_EQ(u8(kStepList + 32), 255);
+  EXPECT_EQ(u32(kStepList), 1u);
+}
+
+TEST_F(RoulettePrepareTest, DialogueSubStepDecidesWhatTheLastStepDoes) {
+  struct Case {
+    uint8_t d;
+    size_t opened, lines;
+    uint32_t state;
+    uint8_t d_after;
+  };
+  // 3 or more (127 included), and negative values, leave the table in state 2
+  // with the step byte reset, so the next frame starts over.
+  for (const Case c :
+       {Case{0, 1, 1, kRouletteRounds, 127}, Case{1, 0, 1, kRouletteRounds, 127},
+        Case{2, 0, 0, kRouletteRounds, 127}, Case{3, 0, 0, kRoulettePrepare, 3},
+        Case{127, 0, 0, kRoulettePrepare, 127}, Case{0xFF, 0, 0, kRoulettePrepare, 0xFF}}) {
+    calls.clear();
+    put_u8(kPrepareStep, 2);
+    put_u8(kDialogueStep, c.d);
+    record().state = kRoulettePrepare;
+    step();
+    EXPECT_EQ(calls_to(kOpenDialogue).size(), c.opened) << int{c.d};
+    EXPECT_EQ(calls_to(kDialogueLine).size(), c.lines) << int{c.d};
+    EXPECT_EQ(record().state.get(), c.state) << int{c.d};
+    EXPECT_EQ(u8(kDialogueStep), c.d_after) << int{c.d};
+    EXPECT_EQ(u8(kPrepareStep), 0);
+  }
+}
+
+TEST_F(RoulettePrepareTest, OtherStepValuesDoNothing) {
+  for (const uint8_t s : {3, 0x80}) {
+    put_u8(kPrepareStep, s);
+    record().state = kRoulettePrepare;
+    record().arriving_girl = 1;
+    step();
+    EXPECT_EQ(u8(kPrepareStep), s);
+    EXPECT_EQ(record().state.get(), kRoulettePrepare);
+    EXPECT_EQ(record().arriving_girl.get(), 254u);
+    EXPECT_TRUE(calls.empty());
+  }
+}
+
+}  // namespace
+}  // namespace velra::test

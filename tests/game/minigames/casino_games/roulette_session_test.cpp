@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "roulette_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kPurse = 0x83986DA0;
+constexpr uint32_t kResultRecord = 0x83A7645C;
+constexpr uint32_t kItemTemplate = 0x833BC6C0;
+constexpr uint32_t kOverride = 0x833B7458;
+constexpr uint32_t kGirlCode = 0x83989EA9, kGirlTable = 0x82BE4B58;
+constexpr uint32_t kHandlers = 0x82500000;
+
+class RouletteSessionTest : public RouletteTest {
+ protected:
+  void SetUp() override {
+    RouletteTest::SetUp();
+    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == kMoneyWordOf) c.r3 = kPurse;
+    };
+  }
+  // The state handlers are test routines that record the frame's state and
+  // the mode-changed byte they saw and answer `result`.
+  void handlers(uint32_t result) {
+    for (uint32_t s = 0; s < 4; ++s)
+      handler(kRouletteStateTable, s, kHandlers + 0x10 * s,
+              [this, s, result](PPCContext& c, uint8_t*) {
+                ran.push_back(s);
+                seen_mode_changed = record().mode_changed;
+                EXPECT_EQ(c.r3, kRecord);
+                c.r3 = result;
+              });
+  }
+  uint32_t frame() {
+    ctx.r3 = kRecord;
+    sub_82447830(ctx, base);
+    return static_cast<uint32_t>(ctx.r3);
+  }
+  std::vector<uint32_t> ran;
+  uint8_t seen_mode_changed = 0xFF;
+};
+
+TEST_F(RouletteSessionTest, StartTakesMoneyAndChipValueOfTheChosenTable) {
+  put_u32(kPurse, 123456);
+  put_u32(0x82E2254C, 1);               // hub cursor: game 1
+  put_u32(0x82E22558, 0);               // game 0's stake option
+  put_u32(0x82E22558 + 4, 2);           // game 1's
+  put_u32(0x82D711F0, 0x82D71400);      // game 0's stake entries
+  put_u32(0x82D711F0 + 4, 0x82D71300);  // game 1's
+  put_u32(0x82D71300 + 8, 5);           // its entry 2: chip value 5
+  put_u32(0x82D71400, 1);
+  put_u32(0x82D711A0 + 4 * 5, 250);
+  put_u32(0x82D711A0 + 4 * 1, 10);
+  guest::fill_guest(base, kResultRecord, 0x12, 29);
+  guest::fill_guest(base, kRoundBytes, 0x77, 14);
+  record().state = 1;
+  record().set_up = 0;
+  record().spin_counter = 3;
+  ctx.r3 = kRecord;
+  sub_82447680(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(u32(kCasinoTableMoney), 123456u);
+  EXPECT_EQ(u32(kCasinoChipValue), 250u);
+  EXPECT_EQ(record().state.get(), kRouletteInit);
+  EXPECT_EQ(record().set_up, 1);
+  EXPECT_EQ(record().spin_counter.get(), 20);
+  EXPECT_EQ(bytes(kRoundBytes, 14),
+            (std::vector<uint8_t>{0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
+  std::vector<uint8_t> result(19, 0);
+  result.insert(result.end(), {254, 254, 254, 254, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(bytes(kResultRecord, 29), result);
+  EXPECT_EQ(bytes(kChipShowRecord, 5), (std::vector<uint8_t>{0, 9, 0, 0, 0}));
+  EXPECT_EQ(u32(kStepList + 88), 0x8244EEF8u);
+  const TableCall reset = first_call_to(kCounterReset);
+  EXPECT_EQ(reset.r3, 0x83AB38C0u);
+  EXPECT_EQ(reset.r4, 123456u);
+}
+
+TEST_F(RouletteSessionTest, FirstFrameAfterTheStartRunsTheInitialiserState) {
+  handlers(0);
+  record().state = 0;
+  record().set_up = 1;
+  record().mode_changed = 1;
+  EXPECT_EQ(frame(), 0u);
+  EXPECT_EQ(ran, std::vector<uint32_t>{0});
+  EXPECT_EQ(seen_mode_changed, 0);  // cleared before the handler runs
+  EXPECT_EQ(calls_to(kDialogueFrame).size(), 1u);
+}
+
+TEST_F(RouletteSessionTest, FrameWithoutSetUpBuildsTheItemAndRunsNoHandler) {
+  handlers(1);
+  record().state = 1;
+  record().set_up = 0;
+  EXPECT_EQ(frame(), 0u);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(record().set_up, 1);
+  EXPECT_EQ(bytes(kItemTemplate, 24), (std::vector<uint8_t>{1, 9, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0,
+                                                            0, 0, 0, 0, 3, 2, 0, 0, 0, 0,  0, 0}));
+  EXPECT_EQ(calls_to(kSetGirlMoney).size(), 0u);
+}
+
+TEST_F(RouletteSessionTest, SeatPanelsRunOnlyWhileTablePreparesOrPlays) {
+  handlers(0);
+  record().set_up = 1;
+  struct Case {
+    uint32_t state;
+    size_t panels;
+    size_t handlers;
+  };
+  // A state word past the four-entry table runs no handler.
+  for (const Case c : {Case{0, 0, 1}, Case{1, 1, 1}, Case{2, 1, 1}, Case{3, 0, 1}, Case{4, 0, 0}}) {
+    calls.clear();
+    ran.clear();
+    record().state = c.state;
+    EXPECT_EQ(frame(), 0u);
+    EXPECT_EQ(ran.size(), c.handlers) << c.state;
+    ASSERT_EQ(calls_to(kSeatPanelsStep).size(), c.panels) << c.state;
+    if (c.panels != 0) {
+      EXPECT_EQ(first_call_to(kSeatPanelsStep).r3, 0x83A76488u);
+    }
+  }
+}
+
+TEST_F(RouletteSessionTest, GameOverReturnsTheTableMoneyUnlessPlayedWithoutMoney) {
+  put_u8(kGirlCode, 3);
+  put_u8(kGirlTable + 3, 6);
+  for (const uint32_t override_word : {0u, 1u}) {
+    calls.clear();
+    handlers(1);
+    put_u32(kOverride, override_word);
+    put_u32(kCasinoTableMoney, 4500);
+    record().state = 1;
+    record().set_up = 1;
+    EXPECT_EQ(frame(), 1u);
+    EXPECT_EQ(record().state.get(), kRouletteInit);
+    const auto money = calls_to(kSetGirlMoney);
+    const auto time = calls_to(kPlayTime);
+    if (override_word != 0) {
+      EXPECT_TRUE(money.empty());
+      EXPECT_TRUE(time.empty());
+    } else {
+      ASSERT_FALSE(money.empty());
+      EXPECT_EQ(money[0].r3, 4500u);
+      ASSERT_FALSE(time.empty());
+      EXPECT_EQ(time[0].r3, 8u);
+      EXPECT_EQ(time[0].r4, 6u);
+    }
+  }
+}
+
+TEST_F(RouletteSessionTest, PlayingGirlFollowsTheFlowCharacterWhilePlayedWithoutMoney) {
+  struct Case {
+    uint32_t override_word;
+    uint8_t code;
+    uint32_t girl;
+  };
+  put_u8(kGirlTable + 4, 7);
+  put_u8(kGirlTable + 2, 1);
+  put_u8(0x833B8521, 2);
+  for (const Case c : {Case{0, 4, 7}, Case{0, 254, 254}, Case{0, 255, 255}, Case{1, 4, 1}}) {
+    put_u32(kOverride, c.override_word);
+    put_u8(kGirlCode, c.code);
+    ctx.r3 = 0xFFFFFFFF00000000ull;
+    sub_82447620(ctx, base);
+    EXPECT_EQ(ctx.r3, c.girl) << c.override_word << " " << int{c.code};
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
