@@ -109,3 +109,7 @@ PPC_FUNC_IMPL(__imp__sub_8244F6C0) { queue_seat_reaction(base, guest::r32(ctx.r3
 
 // ---- r3 = girl; no result.
 PPC_FUNC_IMPL(__imp__sub_8244FA50) { velra::game::unbuilt_routine(ctx, base, 0x8244FA50); }
+
+// ---- Queues reaction 5 (a seat won at least five times its stake) for the
+// girl code in r3.
+PPC_FUNC_IMPL(__imp__sub_8244F730) { velra::game::unbuilt_routine(ctx, base, 0x8244F730); }
