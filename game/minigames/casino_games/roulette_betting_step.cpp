@@ -12,6 +12,7 @@
 // a prompt is up.
 #include "minigames/casino_games/casino_block.h"
 #include "minigames/casino_games/roulette_betting.h"
+#include "minigames/casino_games/roulette_resets.h"
 #include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
@@ -70,10 +71,6 @@ constexpr uint32_t kPromptButtonA = 0x40;
 constexpr uint32_t kPromptButtonB = 0x80;
 
 // The camera tracks.
-constexpr uint32_t kCameraIndex = 0x839BC4B8;
-constexpr uint32_t kCameraTracks = 0x839BC490;
-constexpr uint32_t kCameraTrackSize = 4144;
-constexpr uint32_t kCameraTrackCount = 8;
 
 int32_t s32_at(const uint8_t* base, uint32_t a) {
   return static_cast<int32_t>(guest::load_u32(base, a));
@@ -173,24 +170,7 @@ bool prompt_ready(const uint8_t* base) {
 
 }  // namespace
 
-void roulette_camera_reset(uint8_t* base) {
-  auto track = [base]() -> uint32_t {
-    const uint32_t index = guest::load_u32(base, kCameraIndex);
-    if (index >= kCameraTrackCount) return 0;
-    const uint32_t slot = guest::load_u32(base, kCameraTracks) + kCameraTrackSize * index;
-    return guest::load_u32(base, slot + 3620) != 0 ? slot : 0;
-  };
-  if (const uint32_t slot = track(); slot != 0) {
-    guest::store_u32(base, slot + 3536, 0);
-    guest::store_u32(base, slot + 3548, 0);
-    guest::store_u32(base, slot + 3552, 0);
-  }
-  if (const uint32_t slot = track(); slot != 0) {
-    guest::fill_guest(base, slot + 2880, 0, 48);
-    guest::store_u32(base, slot + 2928, 15);
-    guest::store_u32(base, slot + 2932, 1);
-  }
-}
+void roulette_camera_reset(uint8_t* base) { roulette::reset_table_camera(base); }
 
 }  // namespace velra::game::casino_games
 

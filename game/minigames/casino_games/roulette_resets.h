@@ -65,10 +65,8 @@ inline void reset_step_list(uint8_t* base) {
 // ---- Table camera ----
 constexpr int32_t kTableCameraKind = 15;
 
-// The current camera slot, when it runs, drops its event list and is asked
-// for the table camera with an empty parameter block. The slot is looked up
-// again for the second half, as the event clear may not leave it current.
-inline void reset_table_camera(uint8_t* base) {
+// The current camera slot, when it runs, drops its event list.
+inline void detach_table_camera_events(uint8_t* base) {
   using scene_timeline::SceneTrackSlot;
   if (const uint32_t slot = scene_camera::minigame::current_camera_slot(base); slot != 0) {
     auto& s = guest::at<SceneTrackSlot>(base, slot);
@@ -76,6 +74,13 @@ inline void reset_table_camera(uint8_t* base) {
     s.event_list = 0;
     s.events_consumed = 0;
   }
+}
+
+// The current camera slot drops its event list and is asked for the table
+// camera with an empty parameter block. The slot is looked up again for the
+// second half, as the event clear may not leave it current.
+inline void reset_table_camera(uint8_t* base) {
+  detach_table_camera_events(base);
   if (const uint32_t slot = scene_camera::minigame::current_camera_slot(base); slot != 0)
     scene_camera::minigame::request_kind(base, slot, kTableCameraKind, {});
 }

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "minigames/casino_games/casino_block.h"
-#include "minigames/casino_games/roulette_camera.h"
+#include "minigames/casino_games/roulette_resets.h"
 #include "minigames/casino_games/roulette_payout.h"
 #include "minigames/casino_games/roulette_record.h"
 #include "scene/scene_camera/minigame_cameras.h"
@@ -154,7 +154,7 @@ void spin_camera(PPCContext& ctx, uint8_t* base, RouletteRecord& r) {
   using scene_camera::minigame::current_camera_slot;
   using scene_timeline::SceneTrackSlot;
   r.prompt_choice = 0;
-  detach_roulette_camera_events(base);
+  roulette::detach_table_camera_events(base);
   if (const uint32_t slot = current_camera_slot(base)) {
     SceneTrackSlot& s = guest::at<SceneTrackSlot>(base, slot);
     store_u32(base, slot + offsetof(SceneTrackSlot, timeline), load_u32(base, kZeroFloat));
@@ -368,7 +368,7 @@ PPC_FUNC_IMPL(__imp__sub_82449378) {
       if (r32(ctx.r3) == 1) {
         build_table_item(ctx, base);
         set_phase(base, 3);
-        reset_roulette_camera(base);
+        roulette::reset_table_camera(base);
       }
       break;
     case 3:
