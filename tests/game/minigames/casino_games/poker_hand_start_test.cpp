@@ -278,5 +278,102 @@ TEST_F(PokerHandStartTest, ADealPastTheDeckStoresNoHandle) {
   EXPECT_EQ(table().wait.get(), 3u);
 }
 
+// Opening the table: seat 0's balance clamped to +-5,000,000 (0 in free
+// play), the advanced opponents on, the dialogue window placed (unless a
+// dialogue runs) and the panel counting ten units of the chosen stake over
+// the girl's money.
+TEST_F(PokerHandStartTest, TheTableOpensWithItsBalanceClampedAndTheStakeShown) {
+  struct Case {
+    int32_t balance;
+    uint32_t free_play;
+    int32_t after;
+  } cases[] = {
+      {6000000, 0, 5000000}, {5000000, 0, 5000000},   {-5000001, 0, -5000000},
+      {-123, 0, -123},       {-5000000, 0, -5000000}, {777, 1, 0},
+  };
+  put_u32(0x82E2254C, 2);               // the game
+  put_u32(0x82E22558 + 8, 1);           // its stake option
+  put_u32(0x82D711F0 + 8, 0x83E00000);  // its list of stake ids
+  put_u32(0x83E00004, 5);               // option 1 is stake id 5
+  put_u32(0x82D711A0 + 20, 70);         // stake id 5: 70 a unit
+  put_u32(kMoneyWord, 4321);
+  put_u32(0x833BE2D8, 7);
+  put_f32(0x82BF6D94, 2.5f);
+  constexpr uint32_t kDialogue = 0x833BBB78;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.balance);
+    table().balance = c.balance;
+    table().state = 9;
+    table().seat_of_interest = 3;
+    table().style = 2;
+    table().table_mode = 0;
+    put_u32(kOverride, c.free_play);
+    run(sub_82458410);
+    EXPECT_EQ(table().balance.get(), c.after);
+    EXPECT_EQ(table().state.get(), 0);
+    EXPECT_EQ(table().seat_of_interest.get(), 0u);
+    EXPECT_EQ(table().table_mode.get(), 1u);
+    EXPECT_EQ(table().style.get(), 0u);
+  }
+  EXPECT_EQ(panel().first.target, 700);
+  EXPECT_EQ(panel().first.current, 700);
+  EXPECT_EQ(panel().second.target, 4321);
+  EXPECT_EQ(panel().second.current, 4321);
+  EXPECT_EQ(panel().second.step, 0);
+  EXPECT_EQ(panel().label, 2);
+  EXPECT_EQ(panel().visible, 1);
+
+  put_u16(kDialogue + 2068, 480);
+  put_u32(0x833BC450, 0);
+  run(sub_82458410);
+  EXPECT_EQ(u8(kDialogue + 2053), 1);
+  EXPECT_EQ(u16(kDialogue + 2064), 99);
+  EXPECT_EQ(u16(kDialogue + 2066), 640);
+  EXPECT_EQ(u16(kDialogue + 2084), 480);
+  EXPECT_EQ(u16(kDialogue + 2078), 579);
+  EXPECT_EQ(u16(kDialogue + 2082), 640);
+  EXPECT_EQ(u16(kDialogue + 2072), 3 + 17) << "7 x 2.5 truncated";
+  for (uint32_t mode : {1u, 2u}) {
+    put_u16(kDialogue + 2064, 5);
+    put_u32(0x833BC450, mode);
+    run(sub_82458410);
+    EXPECT_EQ(u16(kDialogue + 2064), 5) << "a running dialogue keeps its window";
+  }
+}
+
+// The betting opens one level higher, never past the cap; with the advanced
+// opponents each opponent's hand is compared with seat 0's and seat 0 is
+// best only while no comparison is above 0.
+TEST_F(PokerHandStartTest, TheFirstRoundComparesTheOpponentsWithSeatZero) {
+  seat_players({0, 1, 2, 4});
+  auto hold = [&](uint32_t s, std::array<int32_t, 5> ranks) {
+    for (uint32_t k = 0; k < 5; ++k) {
+      seat(s).hand[k].rank = ranks[k];
+      seat(s).hand[k].suit = static_cast<int32_t>(k % 4);
+    }
+    seat(s).card_count = 5;
+  };
+  struct Case {
+    std::array<int32_t, 5> opponent;
+    uint32_t user_best;
+  } cases[] = {{{2, 4, 6, 8, 10}, 1}, {{9, 9, 9, 3, 2}, 0}};
+  for (const Case& c : cases) {
+    hold(0, {5, 5, 13, 12, 11});  // a pair of fives
+    hold(1, {3, 7, 8, 11, 13});   // king high
+    hold(2, c.opponent);
+    table().table_mode = 1;
+    table().current_bet = 10;
+    table().user_best = 7;
+    run(sub_82459568);
+    EXPECT_EQ(table().current_bet.get(), 11u);
+    EXPECT_EQ(seat(1).comparison.get(), 1 - 2 - 1);
+    EXPECT_EQ(seat(2).comparison.get() > 0, c.user_best == 0);
+    EXPECT_EQ(table().user_best.get(), c.user_best);
+  }
+  table().current_bet = 100;
+  run(sub_82459568);
+  EXPECT_EQ(table().current_bet.get(), 100u) << "the cap holds";
+}
+
 }  // namespace
 }  // namespace velra::test
