@@ -375,5 +375,32 @@ TEST_F(PokerHandStartTest, TheFirstRoundComparesTheOpponentsWithSeatZero) {
   EXPECT_EQ(table().current_bet.get(), 100u) << "the cap holds";
 }
 
+// The generator's top word scales to the bound itself: the first shuffle
+// draw then names place 52 of 52, and the last card left stands in for it
+// rather than a word past the cards.
+TEST_F(PokerHandStartTest, AShuffleDrawAtTheTopStaysInsideTheDeck) {
+  // The state word whose tempered output is 0xFFFFFFFF, next in line.
+  auto untemper = [](uint32_t y) {
+    y ^= y >> 18;
+    y ^= (y << 15) & 0xEFC60000u;
+    uint32_t x = y;
+    for (int i = 0; i < 5; ++i) x = y ^ ((x << 7) & 0x9D2C5680u);
+    y = x;
+    x = y;
+    for (int i = 0; i < 3; ++i) x = y ^ (x >> 11);
+    return x;
+  };
+  put_u32(kEngine + 2500, 100);
+  put_u32(kEngine + 2496, kEngine + 40);
+  put_u32(kEngine + 40, untemper(0xFFFFFFFFu));
+  seat_players({0, 4, 4, 4});
+  run(sub_82459010);
+  EXPECT_EQ(table().deal_order[0].get(), 51u);
+  std::set<uint32_t> seen;
+  for (uint32_t i = 0; i < 52; ++i) seen.insert(table().deal_order[i]);
+  EXPECT_EQ(seen.size(), 52u);
+  EXPECT_EQ(*seen.rbegin(), 51u);
+}
+
 }  // namespace
 }  // namespace velra::test
