@@ -9,6 +9,7 @@
 #include "minigames/casino_games/casino_block.h"
 #include "minigames/casino_games/money_panel.h"
 #include "minigames/casino_games/poker_table.h"
+#include "minigames/casino_games/poker_table_services.h"
 #include "minigames/casino_games/table_hands.h"
 #include "ui/text_messages/dialogue.h"
 #include "velra_pch.h"
@@ -80,17 +81,6 @@ uint32_t present(PPCContext& ctx, uint8_t* base, uint32_t kind, uint32_t slot, u
   return r32(ctx.r3);
 }
 
-uint32_t draw(PPCContext& ctx, uint8_t* base, guest::Frame& frame, uint32_t n, bool inclusive) {
-  const uint32_t bound = frame.local(0x50);
-  store_u32(base, bound, n);
-  ctx.r3 = bound;
-  if (inclusive)
-    sub_8273FAB8(ctx, base);
-  else
-    sub_8273FB98(ctx, base);
-  return r32(ctx.r3);
-}
-
 // The money panel counting from the table's ten units and the girl's money.
 void set_up_panel(uint8_t* base, int32_t table_amount, int32_t money) {
   auto& panel = guest::at<MoneyPanel>(base, kMoneyPanel);
@@ -119,7 +109,7 @@ uint32_t roll_opponent_mode(PPCContext& ctx, uint8_t* base, guest::Frame& frame,
       break;
     }
   }
-  const uint32_t roll = draw(ctx, base, frame, kModeRoll, true);
+  const uint32_t roll = poker_draw_upto(ctx, base, frame.local(0x50), kModeRoll);
   return percent > roll ? kSafeStyle : kBoldStyle;
 }
 
@@ -212,7 +202,7 @@ PPC_FUNC_IMPL(__imp__sub_82459010) {
     const uint32_t left = kPokerDeckCards - i;
     // A draw of the generator's very top word can reach `left` itself: the
     // last card left stands in for it rather than a word past the cards.
-    const uint32_t r = std::min(draw(ctx, base, frame, left, false), left - 1);
+    const uint32_t r = std::min(poker_draw_below(ctx, base, frame.local(0x50), left), left - 1);
     t().deal_order[i] = load_u32(base, deck + 4 * r);
     if (r != left - 1) store_u32(base, deck + 4 * r, load_u32(base, deck + 4 * (left - 1)));
   }
