@@ -8,12 +8,6 @@ using velra::game::unbuilt_routine;
 
 // Per-frame step: counts the wait down, services the displays and voices.
 PPC_FUNC_IMPL(__imp__sub_8245EBA8) { unbuilt_routine(ctx, base, 0x8245EBA8); }
-// New-hand action, entered with state 2.
-PPC_FUNC_IMPL(__imp__sub_82458CE8) { unbuilt_routine(ctx, base, 0x82458CE8); }
-// Hand start: shuffle and antes.
-PPC_FUNC_IMPL(__imp__sub_82459010) { unbuilt_routine(ctx, base, 0x82459010); }
-// State 3: the deal.
-PPC_FUNC_IMPL(__imp__sub_824593E0) { unbuilt_routine(ctx, base, 0x824593E0); }
 // State 5: the draw.
 PPC_FUNC_IMPL(__imp__sub_8245CEC0) { unbuilt_routine(ctx, base, 0x8245CEC0); }
 // State 6: the second betting round.

@@ -24,7 +24,7 @@ struct PokerCard {
   be<int32_t> rank;      // +0  1 (ace) to 13 (king)
   be<int32_t> suit;      // +4  0 to 3
   be<uint32_t> face;     // +8  card face word
-  be<uint32_t> word12;   // +12
+  be<uint32_t> handle;   // +12 presentation handle of the card
   be<uint32_t> hold;     // +16 1 = kept in the draw
   be<uint32_t> replace;  // +20 replace mark of the draw
 };
@@ -66,10 +66,10 @@ constexpr uint32_t kPokerSeatEntries = 9;
 struct PokerSeat {
   PokerCard hand[kPokerHandCards];  // +0
   be<uint32_t> card_count;          // +120 cards in the hand (5)
-  be<uint32_t> word124;
-  be<uint32_t> category;     // +128 cached HandCategory, 0 = not computed or folded
-  be<HandKey> key;           // +132
-  be<uint32_t> fold_marker;  // +136 display handle of the fold marker
+  be<uint32_t> replace_left;        // +124 cards marked for replacement, not yet replaced
+  be<uint32_t> category;            // +128 cached HandCategory, 0 = not computed or folded
+  be<HandKey> key;                  // +132
+  be<uint32_t> fold_marker;         // +136 display handle of the fold marker
   be<uint32_t> word140;
   be<uint32_t> folded;         // +144
   be<uint32_t> acted;          // +148 acted in the current betting round
@@ -78,13 +78,13 @@ struct PokerSeat {
   be<uint32_t> largest_raise;  // +160 largest single raise
   be<uint32_t> user_flag;      // +164 non-zero: turns come from the pad
   be<uint32_t> girl_code;      // +168 index into the casino's per-girl tables
-  be<int32_t> word172;         // +172 -1 after a reset
+  be<int32_t> turn_order;      // +172 place in the hand's turn order, -1 = not numbered
   be<uint32_t> word176;
   be<uint32_t> word180;
   be<uint32_t> moved_chips;    // +184 chips moved by the last action
   be<uint32_t> amount_handle;  // +188 display handle of the amount display
   be<uint32_t> shown;          // +192 1 once the hand is shown at the showdown
-  be<uint32_t> word196;        // +196 5 after a reset
+  be<uint32_t> card_cursor;    // +196 5 after a reset
   be<int32_t> money;           // +200 money units
   be<int32_t> chips;           // +204
   be<uint32_t> word208[3];     // +208 .. +216
@@ -107,6 +107,7 @@ static_assert(offsetof(PokerSeat, round_bet) == 152);
 static_assert(offsetof(PokerSeat, user_flag) == 164);
 static_assert(offsetof(PokerSeat, girl_code) == 168);
 static_assert(offsetof(PokerSeat, moved_chips) == 184);
+static_assert(offsetof(PokerSeat, turn_order) == 172);
 static_assert(offsetof(PokerSeat, money) == 200);
 static_assert(offsetof(PokerSeat, chips) == 204);
 static_assert(offsetof(PokerSeat, action) == 224);
@@ -163,7 +164,7 @@ struct PokerTable {
   uint8_t pad16020[4];
   be<uint32_t> table_mode;         // +16024 non-zero: second set of decisions
   be<uint32_t> style;              // +16028 1 or 2, drawn for each hand
-  be<uint32_t> word16032;          // +16032
+  be<int32_t> balance;             // +16032 running result of seat 0 at this table
   be<uint32_t> second_round_mode;  // +16036 5 or 0 (table mode)
   be<uint32_t> user_best;          // +16040 1 when no computer girl's hand beats the user's
   be<uint32_t> word16044;          // +16044 table mode, cleared for the second round
@@ -180,7 +181,7 @@ struct PokerTable {
   be<uint32_t> current_bet;        // +17740 chips each player must have put in
   be<uint32_t> raise_amount;       // +17744 chosen by the current decision
   be<uint32_t> bet_cap;            // +17748
-  be<uint32_t> word17752;          // +17752
+  be<uint32_t> raise_count;        // +17752 raises in the current betting round
   be<uint32_t> round_start_bet;    // +17756 current bet when the round began
   be<int32_t> user_action_word;    // +17760 written when the user acts, cleared each round
   be<uint32_t> hand_words[8];      // +17764 cleared for each hand
@@ -204,6 +205,7 @@ static_assert(offsetof(PokerTable, player_count) == 16000);
 static_assert(offsetof(PokerTable, seat_of_interest) == 16012);
 static_assert(offsetof(PokerTable, table_mode) == 16024);
 static_assert(offsetof(PokerTable, style) == 16028);
+static_assert(offsetof(PokerTable, balance) == 16032);
 static_assert(offsetof(PokerTable, user_best) == 16040);
 static_assert(offsetof(PokerTable, deck) == 16052);
 static_assert(offsetof(PokerTable, deal_order) == 17300);
@@ -212,6 +214,7 @@ static_assert(offsetof(PokerTable, current_seat) == 17724);
 static_assert(offsetof(PokerTable, current_bet) == 17740);
 static_assert(offsetof(PokerTable, raise_amount) == 17744);
 static_assert(offsetof(PokerTable, bet_cap) == 17748);
+static_assert(offsetof(PokerTable, raise_count) == 17752);
 static_assert(offsetof(PokerTable, user_action_word) == 17760);
 static_assert(offsetof(PokerTable, wait) == 17796);
 static_assert(offsetof(PokerTable, opener) == 17816);

@@ -68,7 +68,7 @@ PPC_FUNC_IMPL(__imp__sub_82458938) {
       card.rank = static_cast<int32_t>(r);
       card.suit = static_cast<int32_t>(s);
       card.face = face;
-      card.word12 = 0;
+      card.handle = 0;
       card.hold = 0;
       card.replace = 0;
     }

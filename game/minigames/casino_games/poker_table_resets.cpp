@@ -62,12 +62,12 @@ PPC_FUNC_IMPL(__imp__sub_82440F40) {
   seat.round_bet = 0;
   seat.raise_sum = 0;
   seat.largest_raise = 0;
-  seat.word172 = -1;
+  seat.turn_order = -1;
   seat.word180 = 0;
   seat.moved_chips = 0;
   seat.amount_handle = 0;
   seat.shown = 0;
-  seat.word196 = 5;
+  seat.card_cursor = 5;
   seat.word220 = 0;
   seat.action = 0;
   seat.action_copy = 0;
@@ -101,5 +101,5 @@ PPC_FUNC_IMPL(__imp__sub_82440FC0) {
     clear_seating(guest::at<PokerSeat>(base, seat));
     reset_player(ctx, base, seat);
   }
-  guest::at<PokerTable>(base, table).word16032 = 0;
+  guest::at<PokerTable>(base, table).balance = 0;
 }
