@@ -137,6 +137,24 @@ TEST_F(BallSimFlightTest, TheRollingSoundFollowsTheContactAndAirborneFrames) {
   EXPECT_EQ(probe.cues().size(), 2u);
 }
 
+TEST_F(BallSimFlightTest, ADeflectorImpactClacksEvenWithoutTheRollingLoop) {
+  // Sector 0 of the second ring: face 0 is the plane y = 5 over the wedge
+  // x >= 0, z >= 0 (apex (0, 5, 0), corners (0, 5, 100) and (100, 5, 0)).
+  constexpr uint32_t kSector = bs::kDeflectorSectors;
+  point(kSector, 0, 5, 100);
+  point(kSector + 16, 100, 5, 0);
+  point(kSector + bs::kFaceApex, 0, 5, 0);
+  point(kSector + bs::kWedgeApex, 0, 5, 0);
+  // Touching it from above while falling at 1: the restitution -3 of the
+  // deflectors (not the track's -2) sends the ball up at 2.
+  place(45, 6, -1);
+  EXPECT_EQ(fly(), 1u);
+  EXPECT_EQ(ball().dh, 2.0f + kFall);
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{bs::kDeflectorSound}));
+  EXPECT_EQ(ball().rolling_sound, 0);
+  EXPECT_EQ(u8(kAirborne), 0);
+}
+
 TEST_F(BallSimFlightTest, ACaughtBallIsReflectedIntoItsWindowAndPulledToTheWheel) {
   // Slot 0, window [0.5, 1]: an offset of 1.25 is reflected about 1 to 0.75
   // (theta moves by 2 x (1 - 1.25)), and the rate is pulled halfway to the
