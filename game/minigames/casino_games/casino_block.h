@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "minigames/casino_games/roulette_ball.h"
 
 namespace velra::game::casino_games {
 
@@ -65,14 +66,14 @@ struct CasinoBlock {
   uint8_t slot_vectors[32];  // +176 two 16-byte vectors of the slots
   be<uint32_t> hub_bundle;   // +208 buffer of the hub resource bundle
   uint8_t pad212[0x168 - 212];
-  uint8_t ball_state[0x1D0 - 0x168];  // +0x168 roulette ball polar state
-  be<int32_t> table_money;            // +0x1D0 money the player has at the table
-  be<int32_t> winnings;               // +0x1D4 winnings of the spin or hand
-  be<int32_t> total_stake;            // +0x1D8 money staked in it
-  be<int32_t> chip_value;             // +0x1DC money units per chip
-  uint8_t pad480;                     // +0x1E0
-  uint8_t table_kind;                 // +0x1E1 0 roulette, 2 slot machine
-  uint8_t slot_bytes[2];              // +0x1E2 slot machine continue step
+  RouletteBall ball;        // +0x168 the roulette ball (0x82E226A8)
+  be<int32_t> table_money;  // +0x1D0 money the player has at the table
+  be<int32_t> winnings;     // +0x1D4 winnings of the spin or hand
+  be<int32_t> total_stake;  // +0x1D8 money staked in it
+  be<int32_t> chip_value;   // +0x1DC money units per chip
+  uint8_t pad480;           // +0x1E0
+  uint8_t table_kind;       // +0x1E1 0 roulette, 2 slot machine
+  uint8_t slot_bytes[2];    // +0x1E2 slot machine continue step
   uint8_t pad484[5];
   uint8_t full_spot_sound;  // +0x1E9 roulette full-spot sound flag
   uint8_t pad490[2];
@@ -87,7 +88,7 @@ static_assert(offsetof(CasinoBlock, last_game) == 116);
 static_assert(offsetof(CasinoBlock, task_byte) == 140);
 static_assert(offsetof(CasinoBlock, slot_vectors) == 176);
 static_assert(offsetof(CasinoBlock, hub_bundle) == 208);
-static_assert(offsetof(CasinoBlock, ball_state) == 0x168);
+static_assert(offsetof(CasinoBlock, ball) == 0x168);
 static_assert(offsetof(CasinoBlock, table_money) == 0x1D0);
 static_assert(offsetof(CasinoBlock, chip_value) == 0x1DC);
 static_assert(offsetof(CasinoBlock, table_kind) == 0x1E1);

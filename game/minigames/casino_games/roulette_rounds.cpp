@@ -4,6 +4,7 @@
 // her chips lie on it. Here too are the small phases around the betting and
 // the spin (the round opening, the release wait and the round end) and the
 // clean-up that runs when the player has left.
+#include "minigames/casino_games/event_voice_stops.h"
 #include "minigames/casino_games/roulette_resets.h"
 #include "sound/sound_manager/sound_records.h"
 #include "velra_pch.h"
@@ -54,8 +55,7 @@ constexpr uint8_t kLeaveReset = 10, kLeaveClose = 11, kLeaveEnd = 12;
 constexpr uint32_t kSoundIds = 0x839866A0;
 constexpr uint32_t kLeaveSound = 8;
 constexpr uint32_t kBallSound = 489;
-constexpr uint32_t kSoundTableEntries = 6000;
-constexpr uint32_t kBallSoundLevel = 10;
+constexpr int32_t kBallSoundLevel = 10;
 
 constexpr uint32_t kAllTextEffects = 255;
 constexpr uint32_t kWinMarkerActive = cg::kWinMarker + 0x31;
@@ -84,37 +84,6 @@ bool has_chips_on_table(const cg::RouletteRecord& r, uint8_t t) {
     for (const cg::BetTriple& triple : spot.triples)
       if (triple.bettor == t) return true;
   return false;
-}
-
-// Stops every voice of the ball's sound still above level 10 and brings it
-// to that level.
-void stop_ball_sound(PPCContext& ctx, uint8_t* base) {
-  namespace sm = velra::game::sound_manager;
-  const uint32_t table = load_u32(base, sm::kEventTableWord);
-  uint32_t record = 0;
-  for (uint32_t i = 0; i < kSoundTableEntries; ++i) {
-    if (load_u32(base, table + 16 * i) == kBallSound) {
-      record = table + load_u32(base, table + 16 * i + 4);
-      break;
-    }
-  }
-  const uint32_t sentinel = sm::voice_list_sentinel(load_u32(base, sm::kSoundManagerWord));
-  for (uint32_t voice = load_u32(base, sentinel); sm::in_list(voice, sentinel);
-       voice = load_u32(base, voice)) {
-    sm::SoundVoice& v = sm::voice_at(base, voice);
-    if (v.definition != record ||
-        static_cast<uint32_t>(v.removal_countdown.get()) <= kBallSoundLevel)
-      continue;
-    const uint32_t instances =
-        voice + offsetof(sm::SoundVoice, instances) + offsetof(sm::SoundList, sentinel_next);
-    for (uint32_t node = load_u32(base, instances); sm::in_list(node, instances);
-         node = load_u32(base, node)) {
-      ctx.r3 = node;
-      ctx.r4 = kBallSoundLevel;
-      sub_82668EB0(ctx, base);
-    }
-    sm::voice_at(base, voice).removal_countdown = static_cast<int32_t>(kBallSoundLevel);
-  }
 }
 
 // The leave sequence: its steps fall through within one frame; r3 = 1 once
@@ -146,7 +115,7 @@ uint32_t leave_sequence(PPCContext& ctx, uint8_t* base) {
   rl::reset_round_bytes(base);
   guest::store_u8(base, rl::kFullSpotSound, 0);
   rl::free_step_slots(base);
-  stop_ball_sound(ctx, base);
+  cg::stop_event_voices(ctx, base, kBallSound, kBallSoundLevel);
   return 1;
 }
 

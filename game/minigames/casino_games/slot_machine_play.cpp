@@ -12,6 +12,7 @@
 
 #include "core/main_loop/main_loop.h"
 #include "minigames/casino_games/casino_block.h"
+#include "minigames/casino_games/event_voice_stops.h"
 #include "minigames/casino_games/slot_machine.h"
 #include "sound/sound_manager/sound_records.h"
 #include "ui/photo_mode/minigame_session.h"
@@ -317,40 +318,6 @@ void run_count_step(PPCContext& ctx, uint8_t* base, uint32_t coin_answer) {
   }
 }
 
-// Stops the voices of the payout sound that play above its rest level and
-// gives them that level. A voice without a level yet (-1) counts as above.
-void quiet_payout_sound(PPCContext& ctx, uint8_t* base) {
-  const uint32_t table = load_u32(base, sm::kEventTableWord);
-  if (table == 0) return;
-  uint32_t definition = 0;
-  for (uint32_t i = 0; i < sm::kEventSearchLimit; ++i) {
-    const auto& record = guest::at<sm::SoundEventRecord>(base, table + 16 * i);
-    if (record.event_id == kPayoutEvent) {
-      definition = table + record.offset;
-      break;
-    }
-    if (record.event_id == sm::kEventTableEnd) return;
-  }
-  if (definition == 0) return;
-  const uint32_t groups = sm::voice_list_sentinel(load_u32(base, sm::kSoundManagerWord));
-  for (uint32_t group = load_u32(base, groups); sm::in_list(group, groups);
-       group = load_u32(base, group)) {
-    auto& g = sm::voice_at(base, group);
-    if (g.definition != definition || static_cast<uint32_t>(g.removal_countdown.get()) <=
-                                          static_cast<uint32_t>(kPayoutSoundLevel))
-      continue;
-    const uint32_t voices =
-        group + offsetof(sm::SoundVoice, instances) + offsetof(sm::SoundList, sentinel_next);
-    for (uint32_t voice = load_u32(base, voices); sm::in_list(voice, voices);
-         voice = load_u32(base, voice)) {
-      ctx.r3 = voice;
-      ctx.r4 = kPayoutSoundLevel;
-      sub_82668EB0(ctx, base);
-    }
-    sm::voice_at(base, group).removal_countdown = kPayoutSoundLevel;
-  }
-}
-
 bool reels_stopped(const cg::SlotHall& hall) {
   const uint32_t machine = hall.machine;
   if (machine >= cg::kSlotMachineCount) return true;  // no such machine turns
@@ -531,7 +498,7 @@ PPC_FUNC_IMPL(__imp__sub_82456298) {
     }
     case 3:
       if (!reels_stopped(hall)) break;
-      quiet_payout_sound(ctx, base);
+      cg::stop_event_voices(ctx, base, kPayoutEvent, kPayoutSoundLevel);
       hall.count_left = 0;
       hall.payout_multiplier = 0;
       set_count_step(base, 0);

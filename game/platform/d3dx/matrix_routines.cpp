@@ -4,6 +4,10 @@
 // row 3).
 #include <cmath>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "guest.h"
 #include "velra_pch.h"
 
@@ -28,6 +32,47 @@ void rotation(PPCContext& ctx, uint8_t* base, int axis) {
   store_matrix(base, r32(ctx.r3), m);
 }
 
+// The product's chains: one multiply and three fused multiply-adds per
+// element, each flushed as the vector unit flushes denormals.
+#if defined(__x86_64__) || defined(__i386__)
+// With the processor's fused instruction compiled in place: the same single
+// rounding as guest::fma's, without a call per element.
+__attribute__((target("fma"))) void product_by_processor(const float (&l)[4][4],
+                                                         const float (&m)[4][4], float (&p)[16]) {
+  // A row of the product at once: lane c holds element (r, c). The flush
+  // keeps the sign of a denormal lane and clears the rest of it.
+  const __m128 exponent = _mm_castsi128_ps(_mm_set1_epi32(0x7F800000));
+  const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(0x80000000u)));
+  const auto flush = [&](__m128 v) __attribute__((target("fma"))) {
+    const __m128 tiny = _mm_cmpeq_ps(_mm_and_ps(v, exponent), _mm_setzero_ps());
+    return _mm_or_ps(_mm_andnot_ps(tiny, v), _mm_and_ps(tiny, _mm_and_ps(v, sign)));
+  };
+  __m128 rows[4];
+  for (int k = 0; k < 4; ++k) rows[k] = _mm_loadu_ps(m[k]);
+  for (int r = 0; r < 4; ++r) {
+    __m128 v = flush(_mm_mul_ps(_mm_set1_ps(l[r][0]), rows[0]));
+    for (int k = 1; k < 4; ++k) v = flush(_mm_fmadd_ps(_mm_set1_ps(l[r][k]), rows[k], v));
+    _mm_storeu_ps(&p[4 * r], v);
+  }
+}
+#endif
+
+void product(const float (&l)[4][4], const float (&m)[4][4], float (&p)[16]) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (guest::detail::processor_has_fma) {
+    product_by_processor(l, m, p);
+    return;
+  }
+#endif
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      float v = guest::flush_denormal(l[r][0] * m[0][c]);
+      for (int k = 1; k < 4; ++k) v = guest::flush_denormal(guest::fma(l[r][k], m[k][c], v));
+      p[4 * r + c] = v;
+    }
+  }
+}
+
 }  // namespace
 
 // Product: r3 = destination, r4 = left L, r5 = right M; writes L x M. Both
@@ -43,13 +88,9 @@ PPC_FUNC_IMPL(__imp__sub_8278DBE0) {
       m[r][c] = guest::load_f32(base, right + 16 * r + 4 * c);
     }
   }
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      float v = guest::flush_denormal(l[r][0] * m[0][c]);
-      for (int k = 1; k < 4; ++k) v = guest::flush_denormal(guest::fma(l[r][k], m[k][c], v));
-      guest::store_f32(base, out + 16 * r + 4 * c, v);
-    }
-  }
+  float p[16];
+  product(l, m, p);
+  store_matrix(base, out, p);
 }
 
 // Inverse: r3 = destination, r4 = float that receives the determinant (0 =
