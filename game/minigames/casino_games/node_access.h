@@ -46,28 +46,28 @@ inline void put_vec(uint8_t* at, __m128 v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(at), engine::lanes::swap_words(_mm_castps_si128(v)));
 }
 
-// One quad vertex {x, y, z, ARGB, u, v} (x and y from lanes 0 and 1 of p)
-// at guest address `at`, big-endian.
-inline void put_vertex(uint8_t* base, uint32_t at, __m128 p, float z, uint32_t colour, float u,
-                       float v) {
-  alignas(16) float xyz[4];
-  _mm_store_ps(xyz, p);
-  if (low(at, 24)) {
-    uint8_t* h = base + at;
-    put_f32(h + 0, xyz[0]);
-    put_f32(h + 4, xyz[1]);
-    put_f32(h + 8, z);
-    put_u32(h + 12, colour);
-    put_f32(h + 16, u);
-    put_f32(h + 20, v);
-    return;
+// The four vertices {x_i, y_i, z_i, ARGB, u_i, v_i} of one quad (96 bytes) at
+// guest address `at`, big-endian, vertex i from lane i of x, y and z.
+inline void put_quad(uint8_t* base, uint32_t at, __m128 x, __m128 y, __m128 z, uint32_t colour,
+                     const float (&u)[4], const float (&v)[4]) {
+  __m128 c = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(colour)));
+  _MM_TRANSPOSE4_PS(x, y, z, c);
+  const __m128 rows[4] = {x, y, z, c};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t vertex = at + 24 * i;
+    if (low(vertex, 24)) {
+      uint8_t* h = base + vertex;
+      put_vec(h, rows[i]);
+      put_f32(h + 16, u[i]);
+      put_f32(h + 20, v[i]);
+      continue;
+    }
+    alignas(16) float xyzc[4];
+    _mm_store_ps(xyzc, rows[i]);
+    for (uint32_t k = 0; k < 4; ++k) guest::store_f32(base, vertex + 4 * k, xyzc[k]);
+    guest::store_f32(base, vertex + 16, u[i]);
+    guest::store_f32(base, vertex + 20, v[i]);
   }
-  guest::store_f32(base, at + 0, xyz[0]);
-  guest::store_f32(base, at + 4, xyz[1]);
-  guest::store_f32(base, at + 8, z);
-  guest::store_u32(base, at + 12, colour);
-  guest::store_f32(base, at + 16, u);
-  guest::store_f32(base, at + 20, v);
 }
 
 }  // namespace velra::game::casino_games::node_access

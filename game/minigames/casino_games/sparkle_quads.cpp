@@ -78,7 +78,8 @@ engine::Mat4 times_spread(const engine::Mat4& r, float sx, float one) {
 // reaches them), read once per draw.
 struct QuadConstants {
   float angle_scale, spread, one, depth, centre, alpha_scale;
-  float cx[kCornerCount], cy[kCornerCount];
+  float cx[kCornerCount], cy[kCornerCount];  // corner i in lane i
+  float u[kCornerCount], v[kCornerCount];
 };
 
 QuadConstants quad_constants(const uint8_t* base) {
@@ -92,6 +93,8 @@ QuadConstants quad_constants(const uint8_t* base) {
   for (uint32_t i = 0; i < kCornerCount; ++i) {
     k.cx[i] = load_f32(base, kCorners + 16 * i);
     k.cy[i] = load_f32(base, kCorners + 16 * i + 4);
+    k.u[i] = k.cx[i] + k.centre;
+    k.v[i] = k.centre - k.cy[i];
   }
   return k;
 }
@@ -130,16 +133,22 @@ void write_quad(PPCContext& ctx, uint8_t* base, const QuadConstants& k, uint32_t
   const uint32_t colour =
       (blended & 0x00FFFFFF) | (alpha_of(k.alpha_scale, age, lifetime, fade_start) << 24);
 
-  const __m128 z_term = lanes::mul(lanes::splat(k.depth), lanes::lanes_of(m, 2));
-  for (uint32_t i = 0; i < kCornerCount; ++i) {
-    __m128 p = lanes::mul(lanes::splat(k.cx[i] * size), lanes::lanes_of(m, 0));
-    p = lanes::add(p, lanes::mul(lanes::splat(k.cy[i] * size), lanes::lanes_of(m, 1)));
-    p = lanes::add(p, z_term);
-    p = lanes::add(p, lanes::lanes_of(m, 3));
-    p = lanes::add(p, position);
-    na::put_vertex(base, out + kVertexSize * i, p, k.depth, colour, k.cx[i] + k.centre,
-                   k.centre - k.cy[i]);
-  }
+  // Corner i's point (c_x size, c_y size, depth, 1) x M + position in lane
+  // i of each coordinate, every step rounded and flushed in the order of the
+  // row form: x term, y term, z term, row 3, position.
+  const engine::Vec4 z_term = lanes::vec(lanes::mul(lanes::splat(k.depth), lanes::lanes_of(m, 2)));
+  const engine::Vec4 at = lanes::vec(position);
+  const __m128 size4 = lanes::splat(size);
+  const __m128 cxs = _mm_mul_ps(_mm_loadu_ps(k.cx), size4);
+  const __m128 cys = _mm_mul_ps(_mm_loadu_ps(k.cy), size4);
+  const auto coordinate = [&](int j) {
+    __m128 e = lanes::mul(cxs, lanes::splat(m.m[0][j]));
+    e = lanes::add(e, lanes::mul(cys, lanes::splat(m.m[1][j])));
+    e = lanes::add(e, lanes::splat(z_term[j]));
+    e = lanes::add(e, lanes::splat(m.m[3][j]));
+    return lanes::add(e, lanes::splat(at[j]));
+  };
+  na::put_quad(base, out, coordinate(0), coordinate(1), lanes::splat(k.depth), colour, k.u, k.v);
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ float single_of(int32_t v) { return static_cast<float>(static_cast<double>(v)); 
 struct QuadConstants {
   engine::Vec4 eye;
   float one, alpha_scale, centre;
-  float cx[kCornerCount], cy[kCornerCount], cz[kCornerCount];
+  float cx[kCornerCount], cy[kCornerCount], cz[kCornerCount];  // corner i in lane i
+  float u[kCornerCount], v[kCornerCount];
 };
 
 QuadConstants quad_constants(const uint8_t* base) {
@@ -68,6 +69,8 @@ QuadConstants quad_constants(const uint8_t* base) {
     k.cx[i] = load_f32(base, kCorners + 16 * i);
     k.cy[i] = load_f32(base, kCorners + 16 * i + 4);
     k.cz[i] = load_f32(base, kCorners + 16 * i + 8);
+    k.u[i] = k.cx[i] + k.centre;
+    k.v[i] = k.centre - k.cy[i];
   }
   return k;
 }
@@ -76,7 +79,6 @@ QuadConstants quad_constants(const uint8_t* base) {
 // eye point.
 void write_quad(uint8_t* base, const QuadConstants& k, uint32_t particle, uint32_t out) {
   const engine::Vec4 at = engine::load_vec4(base, particle + P::kPosition);
-  const __m128 position = lanes::of(at);
   const float size = load_f32(base, particle + P::kSize);
   const auto lifetime = static_cast<int32_t>(load_u32(base, particle + P::kLifetime));
   const auto age = static_cast<int32_t>(load_u32(base, particle + P::kAge));
@@ -84,22 +86,28 @@ void write_quad(uint8_t* base, const QuadConstants& k, uint32_t particle, uint32
   // The basis facing the eye point (the same for every corner), without its
   // translation.
   const engine::Mat4 basis = engine::facing_matrix(base, k.eye, at);
-  const __m128 row3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, k.one);
+  const engine::Vec4 row3 = {0.0f, 0.0f, 0.0f, k.one};
 
   const float fraction = single_of(age) / single_of(lifetime);
   const auto alpha = static_cast<uint32_t>(
       guest::to_s32(guest::fma_inline(-k.alpha_scale, fraction, k.alpha_scale)));
   const uint32_t colour = kRgb | (alpha << 24);
 
-  for (uint32_t i = 0; i < kCornerCount; ++i) {
-    __m128 p = lanes::mul(lanes::splat(k.cx[i] * size), lanes::lanes_of(basis, 0));
-    p = lanes::add(p, lanes::mul(lanes::splat(k.cy[i] * size), lanes::lanes_of(basis, 1)));
-    p = lanes::add(p, lanes::mul(lanes::splat(k.cz[i] * size), lanes::lanes_of(basis, 2)));
-    p = lanes::add(p, row3);
-    p = lanes::add(p, position);
-    na::put_vertex(base, out + kVertexSize * i, p, lanes::vec(p)[2], colour, k.cx[i] + k.centre,
-                   k.centre - k.cy[i]);
-  }
+  // Corner i's point (c size, 1) x the basis + position in lane i of each
+  // coordinate, every step rounded and flushed in the order of the row form:
+  // x, y and z terms, row 3, position.
+  const __m128 size4 = lanes::splat(size);
+  const __m128 cxs = _mm_mul_ps(_mm_loadu_ps(k.cx), size4);
+  const __m128 cys = _mm_mul_ps(_mm_loadu_ps(k.cy), size4);
+  const __m128 czs = _mm_mul_ps(_mm_loadu_ps(k.cz), size4);
+  const auto coordinate = [&](int j) {
+    __m128 e = lanes::mul(cxs, lanes::splat(basis.m[0][j]));
+    e = lanes::add(e, lanes::mul(cys, lanes::splat(basis.m[1][j])));
+    e = lanes::add(e, lanes::mul(czs, lanes::splat(basis.m[2][j])));
+    e = lanes::add(e, lanes::splat(row3[j]));
+    return lanes::add(e, lanes::splat(at[j]));
+  };
+  na::put_quad(base, out, coordinate(0), coordinate(1), coordinate(2), colour, k.u, k.v);
 }
 
 }  // namespace
