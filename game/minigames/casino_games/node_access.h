@@ -38,12 +38,33 @@ inline void put_f32(uint8_t* at, float value) {
   std::memcpy(&bits, &value, 4);
   put_u32(at, bits);
 }
-inline __m128 vec(const uint8_t* at) {
-  return _mm_castsi128_ps(
-      engine::lanes::swap_words(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+// The byte order of every 32-bit lane reversed in one shuffle, on processors
+// that have it (the per-frame loops choose once per call, see kShuffles).
+__attribute__((target("ssse3"))) inline __m128i swap_words_shuffled(__m128i v) {
+  return _mm_shuffle_epi8(v, _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12));
 }
+inline bool detect_shuffles() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
+}
+inline const bool kShuffles = detect_shuffles();
+
+// Four big-endian floats as lanes and back; with kShuffle the one-shuffle
+// byte swap, to be taken only inside a function built for it.
+template <bool kShuffle = false>
+inline __m128 vec(const uint8_t* at) {
+  const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  if constexpr (kShuffle) return _mm_castsi128_ps(swap_words_shuffled(raw));
+  return _mm_castsi128_ps(engine::lanes::swap_words(raw));
+}
+template <bool kShuffle = false>
 inline void put_vec(uint8_t* at, __m128 v) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), engine::lanes::swap_words(_mm_castps_si128(v)));
+  __m128i raw = _mm_castps_si128(v);
+  if constexpr (kShuffle)
+    raw = swap_words_shuffled(raw);
+  else
+    raw = engine::lanes::swap_words(raw);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), raw);
 }
 
 // The four vertices {x_i, y_i, z_i, ARGB, u_i, v_i} of one quad (96 bytes) at
