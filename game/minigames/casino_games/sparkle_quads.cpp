@@ -57,21 +57,25 @@ uint32_t alpha_of(float scale, int32_t age, int32_t lifetime, int32_t fade_start
   return static_cast<uint32_t>(guest::to_s32(guest::fma_inline(-scale, fraction, scale)));
 }
 
-// R x diag(sx, one, one, 1) as the matrix product forms it: element (i, j)
-// is ((r_i0 s_0j + r_i1 s_1j) + r_i2 s_2j) + r_i3 s_3j, rounded at every step
-// and flushed at the end.
-engine::Mat4 times_spread(const engine::Mat4& r, float sx, float one) {
-  const __m128 s0 = _mm_setr_ps(sx, 0.0f, 0.0f, 0.0f), s1 = _mm_setr_ps(0.0f, one, 0.0f, 0.0f);
-  const __m128 s2 = _mm_setr_ps(0.0f, 0.0f, one, 0.0f), s3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
-  engine::Mat4 out;
-  for (int i = 0; i < 4; ++i) {
-    __m128 e = _mm_mul_ps(_mm_set1_ps(r.m[i][0]), s0);
-    e = _mm_add_ps(e, _mm_mul_ps(_mm_set1_ps(r.m[i][1]), s1));
-    e = _mm_add_ps(e, _mm_mul_ps(_mm_set1_ps(r.m[i][2]), s2));
-    e = _mm_add_ps(e, _mm_mul_ps(_mm_set1_ps(r.m[i][3]), s3));
-    lanes::set_lanes(out, i, lanes::flush(e));
-  }
-  return out;
+// Columns 0 and 1 of R x diag(sx, one, one, 1) as the matrix product forms
+// them (the quads read no other): lane i of column j is ((r_i0 s_0j + r_i1
+// s_1j) + r_i2 s_2j) + r_i3 s_3j, rounded at every step and flushed at the end.
+struct SpreadColumns {
+  engine::Vec4 x, y;
+};
+SpreadColumns times_spread(const engine::Mat4& r, float sx, float one) {
+  const auto column_of = [&](int k) {
+    return _mm_setr_ps(r.m[0][k], r.m[1][k], r.m[2][k], r.m[3][k]);
+  };
+  const __m128 r0 = column_of(0), r1 = column_of(1), r2 = column_of(2), r3 = column_of(3);
+  const auto column = [&](float s0, float s1, float s2, float s3) {
+    __m128 e = _mm_mul_ps(r0, _mm_set1_ps(s0));
+    e = _mm_add_ps(e, _mm_mul_ps(r1, _mm_set1_ps(s1)));
+    e = _mm_add_ps(e, _mm_mul_ps(r2, _mm_set1_ps(s2)));
+    e = _mm_add_ps(e, _mm_mul_ps(r3, _mm_set1_ps(s3)));
+    return lanes::vec(lanes::flush(e));
+  };
+  return {column(sx, 0.0f, 0.0f, 0.0f), column(0.0f, one, 0.0f, 0.0f)};
 }
 
 // The image's values every quad of a draw reads (nothing a quad writes
@@ -125,7 +129,7 @@ void write_quad(PPCContext& ctx, uint8_t* base, const QuadConstants& k, uint32_t
                                   {-s, c, k.depth, k.depth},
                                   {0.0f, 0.0f, 1.0f, 0.0f},
                                   {0.0f, 0.0f, 0.0f, 1.0f}}};
-  const engine::Mat4 m = times_spread(rotation, k.spread, k.one);
+  const SpreadColumns m = times_spread(rotation, k.spread, k.one);
 
   // The corners share one colour: the blend by age, under the fade's alpha.
   const uint32_t blended =
@@ -136,19 +140,20 @@ void write_quad(PPCContext& ctx, uint8_t* base, const QuadConstants& k, uint32_t
   // Corner i's point (c_x size, c_y size, depth, 1) x M + position in lane
   // i of each coordinate, every step rounded and flushed in the order of the
   // row form: x term, y term, z term, row 3, position.
-  const engine::Vec4 z_term = lanes::vec(lanes::mul(lanes::splat(k.depth), lanes::lanes_of(m, 2)));
   const engine::Vec4 at = lanes::vec(position);
   const __m128 size4 = lanes::splat(size);
   const __m128 cxs = _mm_mul_ps(_mm_loadu_ps(k.cx), size4);
   const __m128 cys = _mm_mul_ps(_mm_loadu_ps(k.cy), size4);
-  const auto coordinate = [&](int j) {
-    __m128 e = lanes::mul(cxs, lanes::splat(m.m[0][j]));
-    e = lanes::add(e, lanes::mul(cys, lanes::splat(m.m[1][j])));
-    e = lanes::add(e, lanes::splat(z_term[j]));
-    e = lanes::add(e, lanes::splat(m.m[3][j]));
+  const auto coordinate = [&](const engine::Vec4& column, int j) {
+    const float z_term = guest::flush_denormal(k.depth * column[2]);
+    __m128 e = lanes::mul(cxs, lanes::splat(column[0]));
+    e = lanes::add(e, lanes::mul(cys, lanes::splat(column[1])));
+    e = lanes::add(e, lanes::splat(z_term));
+    e = lanes::add(e, lanes::splat(column[3]));
     return lanes::add(e, lanes::splat(at[j]));
   };
-  na::put_quad(base, out, coordinate(0), coordinate(1), lanes::splat(k.depth), colour, k.u, k.v);
+  na::put_quad(base, out, coordinate(m.x, 0), coordinate(m.y, 1), lanes::splat(k.depth), colour,
+               k.u, k.v);
 }
 
 }  // namespace
