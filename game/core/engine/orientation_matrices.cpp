@@ -5,12 +5,19 @@
 // big-endian floats for row vectors. Fused multiply-adds of the vector unit
 // are guest::fma; the estimate instructions give the exact reciprocal (square
 // root) and the routines apply their own refinement steps to it.
+#include "core/engine/orientation_matrices.h"
+
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstring>
 
+#include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
+#include "fused_inline.h"
 
 using namespace velra::game::engine;
+namespace lanes = velra::game::engine::lanes;
 
 namespace {
 
@@ -24,41 +31,45 @@ constexpr uint32_t kTurnRow3 = 0x823E9610;
 constexpr uint32_t kAxisRotation = 0x8242CAB0;
 constexpr uint32_t kMatrixBytes = 64;
 
-float fl(float v) { return guest::flush_denormal(v); }
+inline float fl(float v) { return guest::flush_denormal(v); }
 
-Vec4 yzx(const Vec4& v) { return {v[1], v[2], v[0], v[3]}; }
 Vec4 zxy(const Vec4& v) { return {v[2], v[0], v[1], v[3]}; }
 
-// -(a ∘ b - c), fused, lane by lane.
-Vec4 neg_msub(const Vec4& a, const Vec4& b, const Vec4& c) {
-  Vec4 r;
-  for (int i = 0; i < 4; ++i) r[i] = fl(-guest::fma(a[i], b[i], -c[i]));
-  return r;
+// -(a × b) lanes in the vector unit's order: -(a.yzx ∘ b.zxy - a.zxy ∘ b.yzx),
+// the product a.zxy ∘ b.yzx flushed, then the negated multiply-subtract
+// fused and flushed, lane by lane.
+inline Vec4 cross_neg(const Vec4& a, const Vec4& b) {
+  const __m128 va = _mm_loadu_ps(a.data()), vb = _mm_loadu_ps(b.data());
+  const __m128 a_yzx = _mm_shuffle_ps(va, va, _MM_SHUFFLE(3, 0, 2, 1));
+  const __m128 a_zxy = _mm_shuffle_ps(va, va, _MM_SHUFFLE(3, 1, 0, 2));
+  const __m128 b_yzx = _mm_shuffle_ps(vb, vb, _MM_SHUFFLE(3, 0, 2, 1));
+  const __m128 b_zxy = _mm_shuffle_ps(vb, vb, _MM_SHUFFLE(3, 1, 0, 2));
+  const __m128 c = lanes::flush(_mm_mul_ps(a_zxy, b_yzx));
+  const __m128 r = lanes::flush(lanes::negated(guest::fma_inline(a_yzx, b_zxy, lanes::negated(c))));
+  Vec4 out;
+  _mm_storeu_ps(out.data(), r);
+  return out;
 }
 Vec4 mul(const Vec4& a, const Vec4& b) {
   Vec4 r;
   for (int i = 0; i < 4; ++i) r[i] = fl(a[i] * b[i]);
   return r;
 }
-// -(a × b) lanes in the vector unit's order: -(a.yzx ∘ b.zxy - a.zxy ∘ b.yzx).
-Vec4 cross_neg(const Vec4& a, const Vec4& b) {
-  return neg_msub(yzx(a), zxy(b), mul(zxy(a), yzx(b)));
-}
-float dot3(const Vec4& a, const Vec4& b) {
+inline float dot3(const Vec4& a, const Vec4& b) {
   return fl(fl(fl(a[0] * b[0]) + fl(a[1] * b[1])) + fl(a[2] * b[2]));
 }
 
 // Refined reciprocal square root: a = n/2, d = a·e² − 1/2, rs = e − e·d.
-float refined_rsqrt(float n) {
+inline float refined_rsqrt(float n) {
   const float e = fl(1.0f / std::sqrt(n));
   const float a = fl(0.5f * n);
   const float b = fl(e * e);
-  const float d = fl(guest::fma(a, b, -0.5f));
-  return fl(guest::fma(-e, d, e));
+  const float d = fl(guest::fma_inline(a, b, -0.5f));
+  return fl(guest::fma_inline(-e, d, e));
 }
 
 // Row scaled by the refined reciprocal square root of n, or all n when n is 0.
-Vec4 normalised(const Vec4& v, float n) {
+inline Vec4 normalised(const Vec4& v, float n) {
   if (n == 0.0f) return {n, n, n, n};
   const float rs = refined_rsqrt(n);
   return {fl(v[0] * rs), fl(v[1] * rs), fl(v[2] * rs), fl(v[3] * rs)};
@@ -78,31 +89,36 @@ Vec4 product_row(const Mat4& a, const Mat4& b, int i) {
 
 }  // namespace
 
-// Facing matrix: r3 = D, v1 = target, v2 = position. Row 2 points from the
-// position at the target, row 0 is up × row 2, row 1 = row 2 × row 0, row 3
-// the position; zero vectors replace rows whose length is 0.
-PPC_FUNC_IMPL(__imp__sub_82742AF8) {
-  const uint32_t d = r32(ctx.r3);
+// Row 2 points from the position at the target, row 0 is up × row 2, row 1 =
+// row 2 × row 0, row 3 the position with w = K; the w of rows 0 to 2 is Z and
+// zero vectors replace rows whose length is 0.
+Mat4 velra::game::engine::facing_matrix(const uint8_t* base, const Vec4& target,
+                                        const Vec4& position) {
   const float k = guest::load_f32(base, kUnit), z = guest::load_f32(base, kZero);
-  const Vec4 target = vreg(ctx, 1), position = vreg(ctx, 2);
   Vec4 f;
-  for (int i = 0; i < 4; ++i) f[i] = fl(target[i] - position[i]);
-  store_vec4(base, d + 32, f);
-  guest::store_f32(base, d + 44, z);
-  f = load_vec4(base, d + 32);
+  for (int i = 0; i < 3; ++i) f[i] = fl(target[i] - position[i]);
+  f[3] = z;
   f = normalised(f, dot3(f, f));
-  store_vec4(base, d + 32, f);
-  store_vec4(base, d + 48, position);
-  guest::store_f32(base, d + 60, k);
   const Vec4 up{z, k, z, z};
-  const Vec4 r = cross_neg(f, up);
-  store_vec4(base, d + 0, r);
-  guest::store_f32(base, d + 12, z);
-  Vec4 row0 = load_vec4(base, d + 0);
+  Vec4 row0 = cross_neg(f, up);
+  row0[3] = z;
   row0 = normalised(row0, dot3(row0, row0));
-  store_vec4(base, d + 0, row0);
-  store_vec4(base, d + 16, cross_neg(row0, f));
-  guest::store_f32(base, d + 28, z);
+  Vec4 row1 = cross_neg(row0, f);
+  row1[3] = z;
+  Mat4 m;
+  for (int j = 0; j < 4; ++j) {
+    m.m[0][j] = row0[j];
+    m.m[1][j] = row1[j];
+    m.m[2][j] = f[j];
+    m.m[3][j] = position[j];
+  }
+  m.m[3][3] = k;
+  return m;
+}
+
+// Facing matrix: r3 = D, v1 = target, v2 = position; D = the facing matrix.
+PPC_FUNC_IMPL(__imp__sub_82742AF8) {
+  store_mat4(base, r32(ctx.r3), facing_matrix(base, vreg(ctx, 1), vreg(ctx, 2)));
 }
 
 // Turn rotation: r3 = D, v1 = direction a, v2 = direction b (unit length).

@@ -38,36 +38,57 @@ inline void put_f32(uint8_t* at, float value) {
   std::memcpy(&bits, &value, 4);
   put_u32(at, bits);
 }
-inline __m128 vec(const uint8_t* at) {
-  return _mm_castsi128_ps(
-      engine::lanes::swap_words(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+// The byte order of every 32-bit lane reversed in one shuffle, on processors
+// that have it (the per-frame loops choose once per call, see kShuffles).
+__attribute__((target("ssse3"))) inline __m128i swap_words_shuffled(__m128i v) {
+  return _mm_shuffle_epi8(v, _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12));
 }
+inline bool detect_shuffles() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
+}
+inline const bool kShuffles = detect_shuffles();
+
+// Four big-endian floats as lanes and back; with kShuffle the one-shuffle
+// byte swap, to be taken only inside a function built for it.
+template <bool kShuffle = false>
+inline __m128 vec(const uint8_t* at) {
+  const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  if constexpr (kShuffle) return _mm_castsi128_ps(swap_words_shuffled(raw));
+  return _mm_castsi128_ps(engine::lanes::swap_words(raw));
+}
+template <bool kShuffle = false>
 inline void put_vec(uint8_t* at, __m128 v) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), engine::lanes::swap_words(_mm_castps_si128(v)));
+  __m128i raw = _mm_castps_si128(v);
+  if constexpr (kShuffle)
+    raw = swap_words_shuffled(raw);
+  else
+    raw = engine::lanes::swap_words(raw);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), raw);
 }
 
-// One quad vertex {x, y, z, ARGB, u, v} (x and y from lanes 0 and 1 of p)
-// at guest address `at`, big-endian.
-inline void put_vertex(uint8_t* base, uint32_t at, __m128 p, float z, uint32_t colour, float u,
-                       float v) {
-  alignas(16) float xyz[4];
-  _mm_store_ps(xyz, p);
-  if (low(at, 24)) {
-    uint8_t* h = base + at;
-    put_f32(h + 0, xyz[0]);
-    put_f32(h + 4, xyz[1]);
-    put_f32(h + 8, z);
-    put_u32(h + 12, colour);
-    put_f32(h + 16, u);
-    put_f32(h + 20, v);
-    return;
+// The four vertices {x_i, y_i, z_i, ARGB, u_i, v_i} of one quad (96 bytes) at
+// guest address `at`, big-endian, vertex i from lane i of x, y and z.
+inline void put_quad(uint8_t* base, uint32_t at, __m128 x, __m128 y, __m128 z, uint32_t colour,
+                     const float (&u)[4], const float (&v)[4]) {
+  __m128 c = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(colour)));
+  _MM_TRANSPOSE4_PS(x, y, z, c);
+  const __m128 rows[4] = {x, y, z, c};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t vertex = at + 24 * i;
+    if (low(vertex, 24)) {
+      uint8_t* h = base + vertex;
+      put_vec(h, rows[i]);
+      put_f32(h + 16, u[i]);
+      put_f32(h + 20, v[i]);
+      continue;
+    }
+    alignas(16) float xyzc[4];
+    _mm_store_ps(xyzc, rows[i]);
+    for (uint32_t k = 0; k < 4; ++k) guest::store_f32(base, vertex + 4 * k, xyzc[k]);
+    guest::store_f32(base, vertex + 16, u[i]);
+    guest::store_f32(base, vertex + 20, v[i]);
   }
-  guest::store_f32(base, at + 0, xyz[0]);
-  guest::store_f32(base, at + 4, xyz[1]);
-  guest::store_f32(base, at + 8, z);
-  guest::store_u32(base, at + 12, colour);
-  guest::store_f32(base, at + 16, u);
-  guest::store_f32(base, at + 20, v);
 }
 
 }  // namespace velra::game::casino_games::node_access

@@ -6,6 +6,7 @@
 
 #include "core/engine/shader_state.h"
 #include "core/engine/vector_lanes.h"
+#include "minigames/casino_games/colour_blend.h"
 #include "velra_pch.h"
 
 namespace {
@@ -43,16 +44,7 @@ DevicePoint device_point(const uint8_t* base, float x, float y) {
 // a + (b - a) * t, truncated, its low 8 bits kept (t is not clamped, so a t
 // outside 0..1 wraps the channel).
 PPC_FUNC_IMPL(__imp__sub_82445430) {
-  const uint32_t from = r32(ctx.r3), to = r32(ctx.r4);
-  const auto t = static_cast<float>(ctx.f1);
-  uint32_t out = 0;
-  for (const uint32_t shift : {24u, 16u, 8u, 0u}) {
-    const auto a = static_cast<float>((from >> shift) & 0xFF);
-    const auto b = static_cast<float>((to >> shift) & 0xFF);
-    const float c = guest::fma(b - a, t, a);
-    out |= (static_cast<uint32_t>(guest::to_s32(c)) & 0xFF) << shift;
-  }
-  ctx.r3 = out;
+  ctx.r3 = casino_games::blend_colours(r32(ctx.r3), r32(ctx.r4), static_cast<float>(ctx.f1));
 }
 
 // ---- v1 = pixel point (x, y); v1 = its device point (X, Y, K(z), one).

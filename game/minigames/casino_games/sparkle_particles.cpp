@@ -173,30 +173,34 @@ PPC_FUNC_IMPL(__imp__sub_82443D18) {
   }
 }
 
-// r3 = sparkle pool: every live sparkle, newest first, accelerates, moves,
-// turns and ages by one frame, then its speed and size decay; a sparkle older
-// than its lifetime goes back to the pool.
-PPC_FUNC_IMPL(__imp__sub_82446DE0) {
-  namespace na = velra::game::casino_games::node_access;
-  const uint32_t pool = r32(ctx.r3);
-  const __m128 decay = lanes::splat(load_f32(base, kOne));
-  const float shrink = load_f32(base, kSizeDecay);
+namespace {
+
+namespace na = velra::game::casino_games::node_access;
+
+// One frame of every live sparkle of the pool, newest first (see
+// sub_82446DE0); kShuffle picks the byte swap of the nodes' vectors.
+template <bool kShuffle>
+inline void move_sparkles(uint8_t* base, uint32_t pool, __m128 decay, float shrink) {
   uint32_t node = load_u32(base, pool + ParticlePool::kUsedHead);
   while (node != 0) {
-    const uint32_t next = load_u32(base, node + kNodeNext);
     const uint32_t p = node + velra::game::casino_games::kNodePayload;
+    uint32_t next;
     int32_t age, lifetime;
     if (na::low(node, ParticlePool::kNodeSize)) {
       uint8_t* h = base + p;
-      const __m128 velocity = lanes::add(na::vec(h + P::kVelocity), na::vec(h + P::kAcceleration));
-      na::put_vec(h + P::kPosition, lanes::add(na::vec(h + P::kPosition), velocity));
+      next = na::u32(base + node + kNodeNext);
+      const __m128 velocity =
+          lanes::add(na::vec<kShuffle>(h + P::kVelocity), na::vec<kShuffle>(h + P::kAcceleration));
+      na::put_vec<kShuffle>(h + P::kPosition,
+                            lanes::add(na::vec<kShuffle>(h + P::kPosition), velocity));
       na::put_f32(h + P::kAngle, na::f32(h + P::kAngle) + na::f32(h + P::kSpin));
       age = static_cast<int32_t>(na::u32(h + P::kAge)) + 1;
       na::put_u32(h + P::kAge, static_cast<uint32_t>(age));
-      na::put_vec(h + P::kVelocity, lanes::mul(velocity, decay));
+      na::put_vec<kShuffle>(h + P::kVelocity, lanes::mul(velocity, decay));
       na::put_f32(h + P::kSize, na::f32(h + P::kSize) * shrink);
       lifetime = static_cast<int32_t>(na::u32(h + P::kLifetime));
     } else {
+      next = load_u32(base, node + kNodeNext);
       const __m128 velocity = lanes::add(lanes::load_vec(base, p + P::kVelocity),
                                          lanes::load_vec(base, p + P::kAcceleration));
       lanes::store_vec(base, p + P::kPosition,
@@ -211,6 +215,25 @@ PPC_FUNC_IMPL(__imp__sub_82446DE0) {
     if (age > lifetime) ParticlePool::release(base, pool, node);
     node = next;
   }
+}
+__attribute__((target("ssse3"), flatten)) void move_sparkles_shuffled(uint8_t* base, uint32_t pool,
+                                                                      __m128 decay, float shrink) {
+  move_sparkles<true>(base, pool, decay, shrink);
+}
+
+}  // namespace
+
+// r3 = sparkle pool: every live sparkle, newest first, accelerates, moves,
+// turns and ages by one frame, then its speed and size decay; a sparkle older
+// than its lifetime goes back to the pool.
+PPC_FUNC_IMPL(__imp__sub_82446DE0) {
+  const uint32_t pool = r32(ctx.r3);
+  const __m128 decay = lanes::splat(load_f32(base, kOne));
+  const float shrink = load_f32(base, kSizeDecay);
+  if (na::kShuffles)
+    move_sparkles_shuffled(base, pool, decay, shrink);
+  else
+    move_sparkles<false>(base, pool, decay, shrink);
 }
 
 // r3 = sparkle effect: both pools emptied, the points at the image's rest

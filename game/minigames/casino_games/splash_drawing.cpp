@@ -4,7 +4,9 @@
 // {x, y, z, ARGB, u, v} per live particle, fading out over its lifetime.
 #include <immintrin.h>
 
+#include "core/engine/orientation_matrices.h"
 #include "core/engine/shader_state.h"
+#include "fused_inline.h"
 #include "core/engine/vector_lanes.h"
 #include "minigames/casino_games/node_access.h"
 #include "minigames/casino_games/particle_pools.h"
@@ -46,11 +48,67 @@ constexpr uint32_t kTexelCentre = 0x820BD90C;
 constexpr uint32_t kRgb = 0x00F0F0F0;
 
 constexpr uint32_t kDrawFrame = 112;
-constexpr uint32_t kCursorWord = 80;
-constexpr uint32_t kParticleFrame = 176;
-constexpr uint32_t kBasis = 96;  // 64-byte matrix in the frame
-
 float single_of(int32_t v) { return static_cast<float>(static_cast<double>(v)); }
+
+// The image's values every quad of a draw reads (nothing a quad writes
+// reaches them), read once per draw.
+struct QuadConstants {
+  engine::Vec4 eye;
+  float one, alpha_scale, centre;
+  float cx[kCornerCount], cy[kCornerCount], cz[kCornerCount];  // corner i in lane i
+  float u[kCornerCount], v[kCornerCount];
+};
+
+QuadConstants quad_constants(const uint8_t* base) {
+  QuadConstants k;
+  k.eye = engine::load_vec4(base, kEyePoint);
+  k.one = load_f32(base, kOne);
+  k.alpha_scale = load_f32(base, kAlphaScale);
+  k.centre = load_f32(base, kTexelCentre);
+  for (uint32_t i = 0; i < kCornerCount; ++i) {
+    k.cx[i] = load_f32(base, kCorners + 16 * i);
+    k.cy[i] = load_f32(base, kCorners + 16 * i + 4);
+    k.cz[i] = load_f32(base, kCorners + 16 * i + 8);
+    k.u[i] = k.cx[i] + k.centre;
+    k.v[i] = k.centre - k.cy[i];
+  }
+  return k;
+}
+
+// The four vertices of the particle at `particle` from `out` on, facing the
+// eye point.
+void write_quad(uint8_t* base, const QuadConstants& k, uint32_t particle, uint32_t out) {
+  const engine::Vec4 at = engine::load_vec4(base, particle + P::kPosition);
+  const float size = load_f32(base, particle + P::kSize);
+  const auto lifetime = static_cast<int32_t>(load_u32(base, particle + P::kLifetime));
+  const auto age = static_cast<int32_t>(load_u32(base, particle + P::kAge));
+
+  // The basis facing the eye point (the same for every corner), without its
+  // translation.
+  const engine::Mat4 basis = engine::facing_matrix(base, k.eye, at);
+  const engine::Vec4 row3 = {0.0f, 0.0f, 0.0f, k.one};
+
+  const float fraction = single_of(age) / single_of(lifetime);
+  const auto alpha = static_cast<uint32_t>(
+      guest::to_s32(guest::fma_inline(-k.alpha_scale, fraction, k.alpha_scale)));
+  const uint32_t colour = kRgb | (alpha << 24);
+
+  // Corner i's point (c size, 1) x the basis + position in lane i of each
+  // coordinate, every step rounded and flushed in the order of the row form:
+  // x, y and z terms, row 3, position.
+  const __m128 size4 = lanes::splat(size);
+  const __m128 cxs = _mm_mul_ps(_mm_loadu_ps(k.cx), size4);
+  const __m128 cys = _mm_mul_ps(_mm_loadu_ps(k.cy), size4);
+  const __m128 czs = _mm_mul_ps(_mm_loadu_ps(k.cz), size4);
+  const auto coordinate = [&](int j) {
+    __m128 e = lanes::mul(cxs, lanes::splat(basis.m[0][j]));
+    e = lanes::add(e, lanes::mul(cys, lanes::splat(basis.m[1][j])));
+    e = lanes::add(e, lanes::mul(czs, lanes::splat(basis.m[2][j])));
+    e = lanes::add(e, lanes::splat(row3[j]));
+    return lanes::add(e, lanes::splat(at[j]));
+  };
+  na::put_quad(base, out, coordinate(0), coordinate(1), coordinate(2), colour, k.u, k.v);
+}
 
 }  // namespace
 
@@ -97,14 +155,11 @@ PPC_FUNC_IMPL(__imp__sub_824447E8) {
   const uint32_t out =
       rh::begin_inline_vertices(ctx, base, device, kQuadList, used * kCornerCount, kVertexSize);
   if (out == 0) return;
-  const uint32_t cursor = frame.local(kCursorWord);
-  guest::store_u32(base, cursor, out);
+  const QuadConstants k = quad_constants(base);
   uint32_t node = load_u32(base, pool + Pool::kUsedHead);
   for (uint32_t n = 0; node != 0 && n < used && n < Pool::kNodes; ++n) {
     const uint32_t next = load_u32(base, node + cg::kNodeNext);
-    ctx.r3 = cursor;
-    ctx.r4 = node + cg::kNodePayload;
-    sub_824444F0(ctx, base);
+    write_quad(base, k, node + cg::kNodePayload, out + kQuadSize * n);
     node = next;
   }
   rh::end_inline_vertices(base, device);
@@ -115,41 +170,6 @@ PPC_FUNC_IMPL(__imp__sub_824447E8) {
 PPC_FUNC_IMPL(__imp__sub_824444F0) {
   const uint32_t cursor = r32(ctx.r3), particle = r32(ctx.r4);
   const uint32_t out = load_u32(base, cursor);
-  const __m128 position = lanes::load_vec(base, particle + P::kPosition);
-  const float size = load_f32(base, particle + P::kSize);
-  const auto lifetime = static_cast<int32_t>(load_u32(base, particle + P::kLifetime));
-  const auto age = static_cast<int32_t>(load_u32(base, particle + P::kAge));
-
-  // The basis facing the eye point (the same for every corner), without its
-  // translation.
-  engine::Mat4 basis;
-  {
-    guest::Frame frame(ctx, base, kParticleFrame);
-    ctx.r3 = frame.local(kBasis);
-    ctx.v[1] = guest::load_v128(base, kEyePoint);
-    ctx.v[2] = guest::load_v128(base, particle + P::kPosition);
-    sub_82742AF8(ctx, base);
-    basis = lanes::load_mat4(base, frame.local(kBasis));
-  }
-  const __m128 row3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, load_f32(base, kOne));
-
-  const float scale = load_f32(base, kAlphaScale);
-  const float fraction = single_of(age) / single_of(lifetime);
-  const auto alpha = static_cast<uint32_t>(guest::to_s32(guest::fma(-scale, fraction, scale)));
-  const uint32_t colour = kRgb | (alpha << 24);
-  const float centre = load_f32(base, kTexelCentre);
-
-  for (uint32_t i = 0; i < kCornerCount; ++i) {
-    const float cx = load_f32(base, kCorners + 16 * i);
-    const float cy = load_f32(base, kCorners + 16 * i + 4);
-    const float cz = load_f32(base, kCorners + 16 * i + 8);
-    __m128 p = lanes::mul(lanes::splat(cx * size), lanes::lanes_of(basis, 0));
-    p = lanes::add(p, lanes::mul(lanes::splat(cy * size), lanes::lanes_of(basis, 1)));
-    p = lanes::add(p, lanes::mul(lanes::splat(cz * size), lanes::lanes_of(basis, 2)));
-    p = lanes::add(p, row3);
-    p = lanes::add(p, position);
-    na::put_vertex(base, out + kVertexSize * i, p, lanes::vec(p)[2], colour, cx + centre,
-                   centre - cy);
-  }
+  write_quad(base, quad_constants(base), particle, out);
   guest::store_u32(base, cursor, out + kQuadSize);
 }

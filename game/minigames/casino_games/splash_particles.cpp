@@ -81,31 +81,34 @@ PPC_FUNC_IMPL(__imp__sub_824441D0) {
   }
 }
 
-// r3 = splash pool: every live particle, newest first, ages by one; while
-// its age does not exceed its lifetime it moves by its velocity, which then
-// decays; an older particle goes back to the pool without moving.
-PPC_FUNC_IMPL(__imp__sub_824470D8) {
-  namespace na = velra::game::casino_games::node_access;
-  const uint32_t pool = r32(ctx.r3);
-  const __m128 decay = lanes::splat(load_f32(base, kVelocityDecay));
+namespace {
+
+namespace na = velra::game::casino_games::node_access;
+
+// One frame of every live particle of the pool, newest first (see
+// sub_824470D8); kShuffle picks the byte swap of the nodes' vectors.
+template <bool kShuffle>
+inline void move_splashes(uint8_t* base, uint32_t pool, __m128 decay) {
   uint32_t node = load_u32(base, pool + SplashParticlePool::kUsedHead);
   while (node != 0) {
-    const uint32_t next = load_u32(base, node + kNodeNext);
     const uint32_t p = node + kNodePayload;
     if (na::low(node, SplashParticlePool::kNodeSize)) {
       uint8_t* h = base + p;
+      const uint32_t next = na::u32(base + node + kNodeNext);
       const auto age = static_cast<int32_t>(na::u32(h + P::kAge)) + 1;
       na::put_u32(h + P::kAge, static_cast<uint32_t>(age));
       if (age > static_cast<int32_t>(na::u32(h + P::kLifetime))) {
         SplashParticlePool::release(base, pool, node);
       } else {
-        const __m128 velocity = na::vec(h + P::kVelocity);
-        na::put_vec(h + P::kPosition, lanes::add(na::vec(h + P::kPosition), velocity));
-        na::put_vec(h + P::kVelocity, lanes::mul(velocity, decay));
+        const __m128 velocity = na::vec<kShuffle>(h + P::kVelocity);
+        na::put_vec<kShuffle>(h + P::kPosition,
+                              lanes::add(na::vec<kShuffle>(h + P::kPosition), velocity));
+        na::put_vec<kShuffle>(h + P::kVelocity, lanes::mul(velocity, decay));
       }
       node = next;
       continue;
     }
+    const uint32_t next = load_u32(base, node + kNodeNext);
     const auto age = static_cast<int32_t>(load_u32(base, p + P::kAge)) + 1;
     store_u32(base, p + P::kAge, static_cast<uint32_t>(age));
     if (age > static_cast<int32_t>(load_u32(base, p + P::kLifetime))) {
@@ -118,4 +121,22 @@ PPC_FUNC_IMPL(__imp__sub_824470D8) {
     }
     node = next;
   }
+}
+__attribute__((target("ssse3"), flatten)) void move_splashes_shuffled(uint8_t* base, uint32_t pool,
+                                                                      __m128 decay) {
+  move_splashes<true>(base, pool, decay);
+}
+
+}  // namespace
+
+// r3 = splash pool: every live particle, newest first, ages by one; while
+// its age does not exceed its lifetime it moves by its velocity, which then
+// decays; an older particle goes back to the pool without moving.
+PPC_FUNC_IMPL(__imp__sub_824470D8) {
+  const uint32_t pool = r32(ctx.r3);
+  const __m128 decay = lanes::splat(load_f32(base, kVelocityDecay));
+  if (na::kShuffles)
+    move_splashes_shuffled(base, pool, decay);
+  else
+    move_splashes<false>(base, pool, decay);
 }
