@@ -58,6 +58,26 @@ class PokerDecisionsTest : public PokerTableTest {
     sub_8245A170(ctx, base);
     return guest::r32(ctx.r3);
   }
+  // Deals player 2 a hand the classification gives category c (0: folded),
+  // with the category cached as the deal stores it.
+  void hold(uint32_t c) {
+    static const std::vector<Card> hands[] = {
+        {{13, 0}, {9, 1}, {6, 2}, {4, 3}, {2, 0}},     // 0, folded
+        {{13, 0}, {9, 1}, {6, 2}, {4, 3}, {2, 0}},     // 1, high card
+        {{13, 0}, {13, 1}, {6, 2}, {4, 3}, {2, 0}},    // 2, one pair
+        {{13, 0}, {13, 1}, {6, 2}, {6, 3}, {2, 0}},    // 3, two pairs
+        {{13, 0}, {13, 1}, {13, 2}, {4, 3}, {2, 0}},   // 4, three of a kind
+        {{9, 0}, {8, 1}, {7, 2}, {6, 3}, {5, 0}},      // 5, straight
+        {{13, 1}, {9, 1}, {6, 1}, {4, 1}, {2, 1}},     // 6, flush
+        {{13, 0}, {13, 1}, {6, 2}, {6, 3}, {6, 0}},    // 7, full house
+        {{13, 0}, {13, 1}, {13, 2}, {13, 3}, {2, 0}},  // 8, four of a kind
+        {{9, 2}, {8, 2}, {7, 2}, {6, 2}, {5, 2}},      // 9, straight flush
+        {{10, 1}, {11, 1}, {12, 1}, {13, 1}, {1, 1}},  // 10, royal flush
+    };
+    const std::vector<Card>& h = hands[c];
+    deal(2, {h[0], h[1], h[2], h[3], h[4]}, c);
+    seat(2).folded = c == 0 ? 1 : 0;
+  }
   // The rule record of category c with three players.
   static uint32_t rule(uint32_t c) { return kRules + 36 * c + 12; }
   void fold_chances(std::initializer_list<std::pair<uint32_t, uint32_t>> pairs) {
@@ -106,7 +126,10 @@ TEST_F(PokerDecisionsTest, RulePercentageByKind) {
 TEST_F(PokerDecisionsTest, OrdinaryTableFoldsByTheScaledChanceAndNeverRaises) {
   // Rate 30 + 2 * (13 - 10) = 36; q = 1100 / 36 = 30; the first limit above
   // 30 is 31, chance 70, scaled by (10 - 3) / 10 for a position of -5: 49.
-  hand_value = 3;
+  hold(3);
+  // Player 1 (the number of the current seat) holds a high card, which would
+  // fold without drawing.
+  deal(1, {{13, 0}, {9, 1}, {6, 2}, {4, 3}, {2, 0}}, 1);
   put_u32(rule(3) + 4, 4);
   put_u32(rule(3) + 8, 30);
   position = -5;
@@ -125,12 +148,11 @@ TEST_F(PokerDecisionsTest, OrdinaryTableFoldsByTheScaledChanceAndNeverRaises) {
   const auto scores = calls_to(kPositionScore);
   ASSERT_EQ(scores.size(), 40u);
   EXPECT_EQ(scores[0].r4, 2u);
-  EXPECT_EQ(calls_to(kHandValue)[0].r4, 2u);
 }
 
 TEST_F(PokerDecisionsTest, FoldChanceWalkStopsAtAClosingChance) {
   put_u32(rule(2) + 8, 110);  // kind 0: rate 110, q = 10
-  hand_value = 2;
+  hold(2);
   struct Case {
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
     uint32_t chance;  // the chance the decision folds with
@@ -155,7 +177,7 @@ TEST_F(PokerDecisionsTest, FoldChanceWalkWithoutAClosingPairEndsAtTheTable) {
   // Every pair below q and no chance of 100: the walk stops at the raise
   // sizes (the last pair's successor is never read) and folds at 100.
   put_u32(rule(2) + 8, 1);  // q = 1100
-  hand_value = 2;
+  hold(2);
   for (uint32_t a = kFoldChances; a < kRaiseSizes; a += 8) {
     put_u32(a, 5);
     put_u32(a + 4, 50);
@@ -168,7 +190,7 @@ TEST_F(PokerDecisionsTest, FoldChanceWalkWithoutAClosingPairEndsAtTheTable) {
 TEST_F(PokerDecisionsTest, NoPairFoldsWithoutDrawing) {
   const std::vector<uint8_t> generator(base + kEngine, base + kEngine + 2504);
   for (const uint32_t c : {0u, 1u}) {
-    hand_value = c;
+    hold(c);
     EXPECT_EQ(decide(), 4u) << c;
   }
   EXPECT_EQ(std::vector<uint8_t>(base + kEngine, base + kEngine + 2504), generator);
@@ -184,7 +206,7 @@ TEST_F(PokerDecisionsTest, SeatOutsideTheTableFolds) {
 
 TEST_F(PokerDecisionsTest, LowBetPathRaisesWithinTheCap) {
   table().current_bet = 2;
-  hand_value = 3;
+  hold(3);
   put_u32(kPersonalities + 40 * 3 + 16, 100);  // always passes draw100
   put_u32(kPersonalities + 40 * 3 + 32, 5);    // x starts at 2
   clamped_rule = 100;
@@ -207,18 +229,18 @@ TEST_F(PokerDecisionsTest, LowBetPathRaisesWithinTheCap) {
 
 TEST_F(PokerDecisionsTest, LowBetPathCallsOrFoldsOtherHands) {
   table().current_bet = 1;
-  hand_value = 1;
+  hold(1);
   give_up = 1;
   EXPECT_EQ(decide(), 4u);
   give_up = 0;
   EXPECT_EQ(decide(), 2u);
   for (const uint32_t c : {0u, 5u, 10u}) {
-    hand_value = c;
+    hold(c);
     EXPECT_EQ(decide(), 2u) << c;
   }
   // A pair-based hand passing the personality's chance calls when the
   // rule's chance is 0.
-  hand_value = 4;
+  hold(4);
   put_u32(kPersonalities + 40 * 3 + 16, 100);
   EXPECT_EQ(decide(), 2u);
   EXPECT_EQ(calls_to(kClampedRule).size(), 1u);
@@ -227,18 +249,16 @@ TEST_F(PokerDecisionsTest, LowBetPathCallsOrFoldsOtherHands) {
 
 class PokerTableModeDecisionsTest : public PokerDecisionsTest {
  protected:
-  static constexpr uint32_t kCompare = 0x8245F458;
   static constexpr uint32_t kCategoryWeights = 0x82D669CC;
   static constexpr uint32_t kRaiseSpreads = 0x82D66A20;
   static constexpr uint32_t kPersonality = kPersonalities + 40 * 3;
 
   void SetUp() override {
     PokerDecisionsTest::SetUp();
-    answer = [this](uint32_t address, PPCContext& c) {
-      if (address == kCompare) c.r3 = guest::sign_extend(comparison);
-    };
+    // Players 0 and 1 hold no cached category: player 2's two pairs are the
+    // best hand unless a test gives them one.
     table().current_bet = 12;
-    hand_value = 3;
+    hold(3);
     put_u32(kPersonality + 24, 100);  // P+24 always beats draw100
     put_u32(kPersonality + 0, 100);   // so does P+0
     put_u32(kPersonality + 32, 2);    // spread row 2
@@ -253,7 +273,6 @@ class PokerTableModeDecisionsTest : public PokerDecisionsTest {
     put_u32(kRaiseSpreads + 16, static_cast<uint32_t>(base_size));
     put_u32(kRaiseSpreads + 20, static_cast<uint32_t>(width));
   }
-  int32_t comparison = 0;
 };
 
 TEST_F(PokerTableModeDecisionsTest, RaiseDrawsItsSizeAndStopsAtTheCap) {
@@ -315,26 +334,26 @@ TEST_F(PokerTableModeDecisionsTest, EarlyFoldWhenTheUserPressesAndAnotherHandIsB
   table().style = 1;
   table().user_action_word = 110;  // k = 100: the first draw always passes
   put_u32(kPersonality + 8, 100);
+  // Player 2 holds two pairs (category 3); the others' cached categories
+  // decide who beats her. Player 3 is not among the three players.
   struct Case {
-    int32_t comparison, rule_base;
+    const char* name;
+    uint32_t categories[3];  // players 0, 1 and 3
+    int32_t rule_base;
     uint32_t want;
   };
   const Case cases[] = {
-      {-1, 0, 4},   // beaten, no rule base: nothing keeps her in
-      {-1, 70, 2},  // beaten, but 70 + 30 keeps her in
-      {0, 0, 2},    // nobody beats her
+      {"beaten by player 0, no rule base", {4, 1, 0}, 0, 4},
+      {"beaten, but 70 + 30 keeps her in", {4, 1, 0}, 70, 2},
+      {"beaten by player 1 alone", {1, 4, 0}, 0, 4},
+      {"nobody of the three beats her", {1, 1, 10}, 0, 2},
   };
   for (const Case& c : cases) {
-    comparison = c.comparison;
+    seat(0).category = c.categories[0];
+    seat(1).category = c.categories[1];
+    seat(3).category = c.categories[2];
     put_u32(rule(3) + 8, static_cast<uint32_t>(c.rule_base));
-    calls.clear();
-    EXPECT_EQ(decide(), c.want) << c.comparison << " " << c.rule_base;
-    // Every other player of the three is compared against player 2.
-    const auto compares = calls_to(kCompare);
-    ASSERT_FALSE(compares.empty());
-    EXPECT_EQ(compares[0].r4, 2u);
-    EXPECT_EQ(compares[0].r5, 0u);
-    EXPECT_EQ(compares.size(), c.comparison < 0 ? 1u : 2u);
+    EXPECT_EQ(decide(), c.want) << c.name;
   }
 }
 
@@ -345,7 +364,7 @@ TEST_F(PokerTableModeDecisionsTest, HighCardBelowTwelveRaisesOnTheGiveUpTestsFlo
   put_f32(0x821CE4A4, 100.0f);
   put_u32(kPersonality + 20, 100);
   spread(7, 0);
-  hand_value = 1;
+  hold(1);
   table().current_bet = 11;
   float seen = 0;
   answer = [&](uint32_t address, PPCContext& c) {

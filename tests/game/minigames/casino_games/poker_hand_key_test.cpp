@@ -24,32 +24,20 @@ class PokerHandKeyTest : public PokerTableTest {
 };
 
 TEST_F(PokerHandKeyTest, GroupsBySuitThenRanksEachSuitWithTheAceHigh) {
+  // Each suit's run is ranked on its own (the nine of suit 2 stays behind the
+  // three of suit 1), the ace counting 14 in both orders.
   struct Case {
     uint32_t flag;
     std::vector<Card> expected;
-    uint32_t rank_sort;
   };
   const Case cases[] = {
-      {0, {{1, 0}, {12, 0}, {3, 1}, {9, 2}, {5, 2}}, kSortHighFirst},
-      {1, {{12, 0}, {1, 0}, {3, 1}, {5, 2}, {9, 2}}, kSortLowFirst},
+      {0, {{1, 0}, {12, 0}, {3, 1}, {9, 2}, {5, 2}}},
+      {1, {{12, 0}, {1, 0}, {3, 1}, {5, 2}, {9, 2}}},
   };
   for (const Case& c : cases) {
-    calls.clear();
     deal(1, {{5, 2}, {1, 0}, {9, 2}, {12, 0}, {3, 1}}, 0);
     group_by_suit(1, c.flag);
     EXPECT_EQ(hand_of(1), c.expected) << "flag " << c.flag;
-    // One rank sort per suit present (suit 3 has no card), ace counting 14.
-    const auto sorts = calls_to(c.rank_sort);
-    ASSERT_EQ(sorts.size(), 3u);
-    const uint32_t hand = hand_address(1);
-    const uint32_t starts[] = {hand, hand + 48, hand + 72};
-    const uint32_t counts[] = {2, 1, 2};
-    for (size_t k = 0; k < 3; ++k) {
-      EXPECT_EQ(sorts[k].r3, kTable);
-      EXPECT_EQ(sorts[k].r4, starts[k]);
-      EXPECT_EQ(sorts[k].r5, counts[k]);
-      EXPECT_EQ(sorts[k].r6, 0u);
-    }
   }
 }
 
@@ -57,12 +45,12 @@ TEST_F(PokerHandKeyTest, SuitOutsideTheFourIsNeitherCountedNorRanked) {
   deal(0, {{7, 4}, {2, 1}, {13, 1}, {6, -1}, {8, 3}}, 0);
   group_by_suit(0, 0);
   EXPECT_EQ(hand_of(0), (std::vector<Card>{{6, -1}, {13, 1}, {2, 1}, {8, 3}, {7, 4}}));
-  const auto sorts = calls_to(kSortHighFirst);
-  ASSERT_EQ(sorts.size(), 2u);
-  EXPECT_EQ(sorts[0].r4, hand_address(0) + 24);
-  EXPECT_EQ(sorts[0].r5, 2u);
-  EXPECT_EQ(sorts[1].r4, hand_address(0) + 72);
-  EXPECT_EQ(sorts[1].r5, 1u);
+
+  // Two cards each of suits -1 and 4 keep the order the suit sort leaves
+  // them in (low first), where a ranking would put the higher card first.
+  deal(0, {{3, 4}, {2, 1}, {9, 4}, {6, -1}, {11, -1}}, 0);
+  group_by_suit(0, 0);
+  EXPECT_EQ(hand_of(0), (std::vector<Card>{{6, -1}, {11, -1}, {2, 1}, {3, 4}, {9, 4}}));
 }
 
 TEST_F(PokerHandKeyTest, KeyAndDisplayOrderByCategory) {
@@ -131,57 +119,69 @@ TEST_F(PokerHandKeyTest, KeyAndDisplayOrderByCategory) {
 }
 
 TEST_F(PokerHandKeyTest, StraightSortsTakeTheAceLowFlagOnlyForTheWheel) {
-  deal(0, {{3, 0}, {5, 1}, {1, 2}, {4, 3}, {2, 0}}, 5);
-  hand_key(0, 1);
-  deal(0, {{12, 0}, {1, 3}, {10, 1}, {13, 2}, {11, 0}}, 5);
-  hand_key(0, 1);
-  const auto sorts = calls_to(kSortLowFirst);
-  ASSERT_EQ(sorts.size(), 2u);
-  EXPECT_EQ(sorts[0].r6, 1u);
-  EXPECT_EQ(sorts[1].r6, 0u);
-  EXPECT_EQ(sorts[0].r4, hand_address(0));
-  EXPECT_EQ(sorts[0].r5, 5u);
+  // Ascending display: the wheel ranks its ace as 1 (first, key 5), the
+  // ten-to-ace straight as 14 (last, key 1).
+  struct Case {
+    const char* name;
+    std::vector<Card> cards;
+    uint32_t category;
+    std::vector<int32_t> ranks;
+    uint32_t key;
+  };
+  const Case cases[] = {
+      {"wheel", {{3, 0}, {5, 1}, {1, 2}, {4, 3}, {2, 0}}, 5, {1, 2, 3, 4, 5}, 5},
+      {"wheel flush", {{3, 2}, {5, 2}, {1, 2}, {4, 2}, {2, 2}}, 9, {1, 2, 3, 4, 5}, 5},
+      {"ten to ace", {{12, 0}, {1, 3}, {10, 1}, {13, 2}, {11, 0}}, 5, {10, 11, 12, 13, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    deal(0, {c.cards[0], c.cards[1], c.cards[2], c.cards[3], c.cards[4]}, c.category);
+    hand_key(0, 1);
+    std::vector<int32_t> ranks;
+    for (const Card& card : hand_of(0)) ranks.push_back(card.rank);
+    EXPECT_EQ(ranks, c.ranks) << c.name;
+    EXPECT_EQ(seat(0).key, c.key) << c.name;
+  }
 }
 
 TEST_F(PokerHandKeyTest, UncachedCategoryIsClassifiedAgainButNotStored) {
   // A folded player: the classification answers 0 and the last branch runs.
   deal(1, {{4, 2}, {1, 3}, {9, 0}, {11, 1}, {7, 0}}, 0);
-  hand_value = 0;
+  seat(1).folded = 1;
   hand_key(1, 0);
-  ASSERT_EQ(calls_to(kHandValue).size(), 1u);
-  EXPECT_EQ(calls_to(kHandValue)[0].r3, kTable);
-  EXPECT_EQ(calls_to(kHandValue)[0].r4, 1u);
   EXPECT_EQ(seat(1).key, 14u);
   EXPECT_EQ(seat(1).category, 0u);
 
-  // A fresh answer of 4 (three of a kind) picks the grouping branch.
-  calls.clear();
+  // Three eights classify as three of a kind: the grouping branch puts the
+  // eights first and keys on them, where the last branch would key on the king.
   deal(1, {{8, 0}, {2, 1}, {8, 2}, {13, 3}, {8, 1}}, 0);
-  hand_value = 4;
+  seat(1).folded = 0;
   hand_key(1, 0);
-  EXPECT_EQ(calls_to(kSortGroups).size(), 1u);
+  std::vector<int32_t> ranks;
+  for (const Card& card : hand_of(1)) ranks.push_back(card.rank);
+  EXPECT_EQ(ranks, (std::vector<int32_t>{8, 8, 8, 13, 2}));
   EXPECT_EQ(seat(1).key, 8u);
   EXPECT_EQ(seat(1).category, 0u);
 }
 
 TEST_F(PokerHandKeyTest, OnlyTheFourSeatsAndTheFiveHandCardsAreTouched) {
-  // Player 4 has no seat: the words where its record would lie stay as they are.
-  const uint32_t past = hand_address(4);
-  put_u32(past + 128, 1);
-  put_u32(past + 132, 77);
+  // Player 4 has no seat: the cards and words where its record would lie stay
+  // as they are.
+  deal(4, {{4, 2}, {1, 3}, {9, 0}, {11, 1}, {7, 0}}, 1);
+  seat(4).key = 77;
   hand_key(4, 0);
-  EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(guest::load_u32(base, past + 132), 77u);
+  EXPECT_EQ(hand_of(4), (std::vector<Card>{{4, 2}, {1, 3}, {9, 0}, {11, 1}, {7, 0}}));
+  EXPECT_EQ(seat(4).category, 1u);
+  EXPECT_EQ(seat(4).key, 77u);
 
-  // A card count word above five still sorts only the hand.
+  // A card count word above five still sorts only the hand: the seat words
+  // behind it, read as cards, would sort into the hand (suit 0).
   deal(3, {{4, 2}, {1, 3}, {9, 0}, {11, 1}, {7, 0}}, 1);
   seat(3).card_count = 9;
+  seat(3).fold_marker = 0xABC;
   hand_key(3, 1);
-  const auto sorts = calls_to(kSortLowFirst);  // per suit, then the whole hand
-  ASSERT_FALSE(sorts.empty());
-  EXPECT_EQ(sorts.back().r5, 5u);
   EXPECT_EQ(hand_of(3), (std::vector<Card>{{4, 2}, {7, 0}, {9, 0}, {11, 1}, {1, 3}}));
   EXPECT_EQ(seat(3).card_count, 9u);
+  EXPECT_EQ(seat(3).fold_marker, 0xABCu);
   EXPECT_EQ(seat(3).category, 1u);
   EXPECT_EQ(seat(3).key, 14u);
 }
