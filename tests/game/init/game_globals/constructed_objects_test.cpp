@@ -235,8 +235,9 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
 
   // The save-data reset asks the console's language, not built yet, once per
   // buffer.
+  // The poker table's set-up asks for the girl's money word.
   std::vector<uint32_t> expected_least(4, 0x8255A3C0);
-  expected_least.push_back(0x82458410);
+  expected_least.push_back(0x826ED880);
   for (uint32_t a :
        {0x82519B60u, 0x82525998u, 0x8251F280u, 0x825272E0u, 0x825262A0u, 0x8255B3A0u, 0x8255FC28u,
         0x8255FC28u, 0x82563730u, 0x82563730u, 0x82579F40u, 0x82576998u}) {
@@ -256,6 +257,10 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   EXPECT_EQ(f32(0x83C4FC80 + 60), 1.0f);
   EXPECT_EQ(f32(0x83A96000), f32(0x823ECBC0) + f32(0x8219441C));
   EXPECT_EQ(u32(0x83A8DAD8 + 3992 * 3 + 200), 9u) << "the poker table reset";
+  EXPECT_EQ(u32(0x83A8DAD8 + 16024), 1u) << "the poker set-up: advanced opponents on";
+  EXPECT_EQ(u8(0x83323BAC), 1u);
+  EXPECT_EQ(u32(0x83A704F8), 2u) << "the money panel counting";
+  EXPECT_EQ(u8(0x83A704F8 + 28), 1u);
 }
 
 }  // namespace

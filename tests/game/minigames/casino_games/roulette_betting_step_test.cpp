@@ -2,9 +2,11 @@
 // 1,050, the end at 1,350 or below one chip after 450), the step's frame
 // with its opening line, input and seats, its hand-over to the spin, and
 // the prompt step.
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "minigames/casino_games/roulette_ball.h"
 #include "minigames/casino_games/roulette_betting.h"
 #include "minigames/casino_games/roulette_computer_seats.h"
 #include "roulette_betting_fixture.h"
@@ -13,11 +15,8 @@ namespace velra::test {
 namespace {
 
 namespace cg = game::casino_games;
+namespace bs = game::casino_games::ball_sim;
 
-// The wheel step is built: its angle wrap is the call that shows it ran.
-constexpr uint32_t kWheelStep = 0x824502F8;
-constexpr uint32_t kBallLaunch = 0x82451E28;
-constexpr uint32_t kBallStep = 0x82451F08;
 constexpr uint32_t kWindowOpen = 0x8246FA50;
 constexpr uint32_t kShowLine = 0x8246FB60;
 constexpr uint32_t kDialogueReset = 0x8246FCC8;
@@ -60,6 +59,15 @@ class RouletteBettingTest : public RouletteBettingFixture {
     put_u16(a + 2 * text.size(), 0);
   }
   std::u16string wide(uint32_t a) { return guest::read_wstring(base, a, 64); }
+  // The wheel turning at angle 1 by 0.5 a frame: its step leaves 1.5.
+  void turn_wheel() {
+    put_f32(bs::kFullTurn, static_cast<float>(2 * std::numbers::pi));
+    put_f64(bs::kFullTurnF64, 2 * std::numbers::pi);
+    put_f32(bs::kWheelAngle, 1.0f);
+    put_f32(bs::kWheelRate, 0.5f);
+    put_f32(bs::kWheelRate + 4, 0.0f);
+  }
+  bool wheel_stepped() const { return f32(bs::kWheelAngle) == 1.5f; }
 };
 
 TEST_F(RouletteBettingTest, TimerRunsTheSeatsTheBallAndTheEndOnTheirFrames) {
@@ -76,27 +84,44 @@ TEST_F(RouletteBettingTest, TimerRunsTheSeatsTheBallAndTheEndOnTheirFrames) {
     seat(k).seat_empty = 0;
     seat(k).balance = balances[k];
   }
-  const std::vector<uint32_t> plain = {kWheelStep};
+  // The ball rides at height 4 before the frame; a launch puts it at the
+  // launch height 6. Its step publishes the height it has then, so the
+  // drawn height (99 while no step ran) tells a step before a launch from
+  // one after it.
+  constexpr float kOld = 4.0f, kLaunched = 6.0f, kNoStep = 99.0f;
+  constexpr uint32_t kDrawnHeight = bs::kRouletteRenderState + 4;
+  put_f32(bs::kRingRadii, 3.0f);
+  put_f32(bs::kLaunchHeight, kLaunched);
   const struct {
     uint32_t t;
     int32_t money;
-    std::vector<uint32_t> order;
+    bool launched;
+    float drawn;
     uint32_t result;
   } cases[] = {
-      {89, 5000, plain, 0},
-      {90, 5000, plain, 0},
-      {451, 5000, plain, 0},
-      {450, 9, plain, 0},                      // too early to end short of a chip
-      {451, 9, {kWheelStep, kBallLaunch}, 1},  // ends, the ball launched
-      {1050, 5000, {kWheelStep, kBallLaunch, kBallStep}, 0},
-      {1051, 5000, {kWheelStep, kBallStep}, 0},
-      {1100, 9, {kWheelStep, kBallStep, kBallLaunch}, 1},  // relaunched
-      {1349, 5000, {kWheelStep, kBallStep}, 0},
-      {1350, 5000, {kWheelStep, kBallStep}, 1},
+      {89, 5000, false, kNoStep, 0},
+      {90, 5000, false, kNoStep, 0},
+      {451, 5000, false, kNoStep, 0},
+      {450, 9, false, kNoStep, 0},  // too early to end short of a chip
+      {451, 9, true, kNoStep, 1},   // ends, the ball launched
+      {1050, 5000, true, kLaunched, 0},
+      {1051, 5000, false, kOld, 0},
+      {1100, 9, true, kOld, 1},  // stepped, then relaunched
+      {1349, 5000, false, kOld, 0},
+      {1350, 5000, false, kOld, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.t << " money " << c.money);
     put_u32(cg::kCasinoTableMoney, static_cast<uint32_t>(c.money));
+    turn_wheel();
+    auto& ball = bs::roulette_ball(base);
+    ball.theta = 1.0f;
+    ball.r = 2.0f;
+    ball.h = kOld;
+    ball.pocket_slot = 5;
+    ball.in_flight = 0;
+    ball.rolling_sound = 0;
+    put_f32(kDrawnHeight, kNoStep);
     put_u8(kBallInPlay, 0);
     put_u8(kRoulettePhase, 0);
     table().computer_started = 0;
@@ -104,11 +129,15 @@ TEST_F(RouletteBettingTest, TimerRunsTheSeatsTheBallAndTheEndOnTheirFrames) {
     table().seat_change_countdown = 9;
     for (uint32_t k = 0; k < 3; ++k) seat(k).strategy = seat(k).strategy_param = 9;
     EXPECT_EQ(timer_at(c.t), c.result);
-    EXPECT_EQ(call_order(), c.order);
+    EXPECT_TRUE(wheel_stepped());
+    EXPECT_EQ(ball.pocket_slot, c.launched ? -1 : 5);
+    EXPECT_FLOAT_EQ(ball.r, c.launched ? 3.0f : 2.0f);
+    EXPECT_FLOAT_EQ(ball.h, c.launched ? kLaunched : kOld);
+    EXPECT_EQ(ball.rolling_sound, c.launched ? 1 : 0);
+    EXPECT_FLOAT_EQ(f32(kDrawnHeight), c.drawn);
     EXPECT_EQ(table().seat_change_countdown.get(), 8u);  // the seat management ran once
     EXPECT_EQ(table().computer_started, c.t == 90 ? 1 : 0);
-    const bool launched = !calls_to(kBallLaunch).empty();
-    EXPECT_EQ(u8(kBallInPlay), launched ? 1 : 0);
+    EXPECT_EQ(u8(kBallInPlay), c.launched ? 1 : 0);
     for (uint32_t k = 0; k < 3; ++k) {
       EXPECT_EQ(seat(k).strategy, c.t == 90 ? 3 : 9) << k;
       EXPECT_EQ(seat(k).strategy_param, c.t == 90 ? followed[k] : 9) << k;
@@ -154,13 +183,12 @@ TEST_F(RouletteBettingTest, TimerStartsANewCycleAndHoldsWhileTheGameIsPaused) {
 }
 
 TEST_F(RouletteBettingTest, TimerGivesBackTheComputerBettingByte) {
-  // The wheel step's angle wrap runs inside the timer after the seats.
-  answer = [](uint32_t address, PPCContext&, uint8_t* b) {
-    if (address == kWheelStep) guest::store_u8(b, cg::kRouletteRecord + 19318, 0);
-  };
+  // Through the seats' start, the wheel and the ball launch.
   table().computer_allowed = 9;
-  timer_at(90);
-  EXPECT_EQ(table().computer_allowed, 9);
+  for (uint32_t t : {90u, 1050u}) {
+    timer_at(t);
+    EXPECT_EQ(table().computer_allowed, 9) << t;
+  }
 }
 
 TEST_F(RouletteBettingTest, FirstFrameOpensTheWindowAndShowsTheLineAtOnce) {
@@ -272,6 +300,7 @@ TEST_F(RouletteBettingTest, FrameReadsThePadRunsTheSeatsAndBooksTheMoney) {
   put_u32(kPad + 0, 0x10);
   put_u32(kPad + 16, 0x4);
   table().selected_spot = 10;
+  turn_wheel();
   EXPECT_EQ(step(), 2u);
   EXPECT_EQ(u8(cg::kRouletteInputFlags + 11), 0);
   EXPECT_EQ(u8(cg::kRouletteInputFlags + 0), 1);
@@ -290,10 +319,11 @@ TEST_F(RouletteBettingTest, FrameReadsThePadRunsTheSeatsAndBooksTheMoney) {
   EXPECT_EQ(seat(1).cycle_counter.get(), 5);
   EXPECT_EQ(seat(2).cycle_counter.get(), 6);
   EXPECT_EQ(table().seat_change_countdown.get(), 8u);  // the timer ran
-  // The line, the money counter, then the timer's wheel step; the pad
-  // copies, the cursor move, the biggest bets, the seats and the seat
-  // management are built and show in the state above.
-  const std::vector<uint32_t> order = {kShowLine, kCounterStart, kCounterSound, kWheelStep};
+  EXPECT_TRUE(wheel_stepped());                        // and turned the wheel
+  // The line, then the money counter; the pad copies, the cursor move, the
+  // biggest bets, the seats, the seat management and the wheel are built and
+  // show in the state above.
+  const std::vector<uint32_t> order = {kShowLine, kCounterStart, kCounterSound};
   EXPECT_EQ(call_order(), order);
   // The seats wait for their start, and a pause stops all of it but the timer.
   for (const auto& [started, pause] : {std::pair{0, 0}, std::pair{1, 1}}) {
@@ -305,7 +335,9 @@ TEST_F(RouletteBettingTest, FrameReadsThePadRunsTheSeatsAndBooksTheMoney) {
     table().biggest_bets[1][1] = 77;
     table().seat_change_countdown = 9;
     table().selected_spot = 10;
+    turn_wheel();
     step();
+    EXPECT_TRUE(wheel_stepped());
     for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(seat(k).cycle_counter.get(), 5) << k;
     EXPECT_EQ(table().selected_spot, pause ? 10 : 4);
     EXPECT_EQ(table().biggest_bets[1][1], pause ? 77 : 30);

@@ -3,8 +3,10 @@
 // the waits that move the phases on.
 #include "minigames/casino_games/roulette_result.h"
 
+#include <numbers>
 #include <vector>
 
+#include "minigames/casino_games/roulette_ball.h"
 #include "roulette_round_fixture.h"
 
 namespace velra::test {
@@ -12,14 +14,14 @@ namespace {
 
 using namespace game::casino_games;
 
+namespace bs = ball_sim;
+
 constexpr uint32_t kFrameWait = 0x8246F7F0;
-constexpr uint32_t kBallPocket = 0x82452048;
 constexpr uint32_t kOpenWindow = 0x8246FA50;
 constexpr uint32_t kListStep = 0x8246F880;
 constexpr uint32_t kRemoveStep = 0x8246F8E0;
 constexpr uint32_t kCounterChange = 0x824704F8;
 constexpr uint32_t kCounterSound = 0x82470498;
-constexpr uint32_t kBallStep = 0x82451F08;
 constexpr uint32_t kCounter = 0x83AB38C0;
 
 class RouletteResultTest : public RouletteRoundTest {
@@ -28,7 +30,6 @@ class RouletteResultTest : public RouletteRoundTest {
     RouletteRoundTest::SetUp();
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == kFrameWait) c.r3 = wait_over ? 1 : 0;
-      if (address == kBallPocket) c.r3 = ball_pocket;
     };
     for (uint8_t k = 0; k < 3; ++k) record().seats[k].girl_code = static_cast<uint8_t>(5 + k);
   }
@@ -52,8 +53,22 @@ class RouletteResultTest : public RouletteRoundTest {
     s.multiplier = multiplier;
   }
 
+  // The wheel at angle 0.5 and the ball at angle 1 in the kinematic ride,
+  // each turning by `rate` a frame, the ball at radius 2 and height 0.5.
+  void place_wheel_and_ball(float rate) {
+    put_f32(bs::kFullTurn, static_cast<float>(2 * std::numbers::pi));
+    put_f64(bs::kFullTurnF64, 2 * std::numbers::pi);
+    put_f32(bs::kWheelAngle, 0.5f);
+    put_f32(bs::kWheelRate, rate);
+    RouletteBall& ball = bs::roulette_ball(base);
+    ball.theta = 1.0f;
+    ball.omega = rate;
+    ball.r = 2.0f;
+    ball.h = 0.5f;
+    ball.in_flight = 0;
+  }
+
   bool wait_over = false;
-  uint64_t ball_pocket = 38;
 };
 
 TEST_F(RouletteResultTest, ThePayoutPaysTheCoveringSpotsWithChipsAndFillsTheResult) {
@@ -214,12 +229,27 @@ TEST_F(RouletteResultTest, TheReactionFollowsTheBiggestWinInChips) {
 }
 
 TEST_F(RouletteResultTest, TheBallWaitTakesARestingPocketThenThirtyFrames) {
+  // A ball standing still inside ring 5 and below the settle height: at 1
+  // against the wheel's 0.5 it lies in wheel slot 27 (slot scale 4), which
+  // holds pocket 23. The ball starts out above the settle height.
+  place_wheel_and_ball(0.0f);
+  put_f32(bs::kRingRadii + 4 * bs::kSettleRing, 3.0f);
+  put_f32(bs::kSettleHeight, 0.25f);
+  put_f32(bs::kPocketSlotScale, 4.0f);
+  for (uint32_t slot = 0; slot < bs::kWheelSlots; ++slot) put_u8(bs::kPocketNumbers + slot, 1);
+  put_u8(bs::kPocketNumbers + 27, 23);
+  record().winning_pocket = 9;
   set_phase(4);
   step();  // the wait starts
   step();  // the ball still rolls
   EXPECT_EQ(phase(), 4);
   EXPECT_EQ(u8(kRouletteSubStep), 1);
-  ball_pocket = 0xFFFFFF00 | 23;  // only the low byte counts
+  // Down in the pocket, it is taken once the ball has rested there on 21
+  // frames in a row.
+  put_f32(bs::kSettleHeight, 1.0f);
+  for (int frame = 1; frame < 21; ++frame) step();
+  EXPECT_EQ(record().winning_pocket, 9);
+  EXPECT_EQ(u8(kRouletteSubStep), 1);
   step();
   EXPECT_EQ(record().winning_pocket, 23);
   EXPECT_EQ(u8(kRouletteSubStep), 2);
@@ -239,16 +269,21 @@ TEST_F(RouletteResultTest, TheBallWaitTakesARestingPocketThenThirtyFrames) {
 }
 
 TEST_F(RouletteResultTest, TheRoundEndsWhenTheMoneyCounterHasFinished) {
+  place_wheel_and_ball(0.25f);
   set_phase(9);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(phase(), 9);
+  // In phase 9 the wheel and the ball stand still.
+  EXPECT_FLOAT_EQ(f32(bs::kWheelAngle), 0.5f);
+  EXPECT_FLOAT_EQ(bs::roulette_ball(base).theta, 1.0f);
   put_u32(kCounter + 12, 1);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(phase(), 1);
   ASSERT_EQ(calls_to(kRemoveStep).size(), 1u);
   EXPECT_EQ(calls_to(kRemoveStep)[0].r4, 3u);
-  // Back at phase 1 the wheel and ball step again; in phase 9 they did not.
-  EXPECT_EQ(calls_to(kBallStep).size(), 1u);
+  // Back at phase 1 the wheel and the ball step again, once.
+  EXPECT_FLOAT_EQ(f32(bs::kWheelAngle), 0.75f);
+  EXPECT_FLOAT_EQ(bs::roulette_ball(base).theta, 1.25f);
 }
 
 TEST_F(RouletteResultTest, TheSpinStartResetsTheRoundBytes) {

@@ -1,10 +1,9 @@
 // The roulette wheel's spin and the ball geometry.
 #include <cmath>
 #include <limits>
-#include <vector>
+#include <numbers>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -14,7 +13,9 @@ constexpr uint32_t kUnits = 0x83983FA8;
 constexpr uint32_t kPaused = 0x833B74B1;
 constexpr uint32_t kRest = 0x823E9434, kScale = 0x821E277C, kSlowingSpeed = 0x8228A06C;
 constexpr uint32_t kSlowing = 0x823EC094, kAngleUnits = 0x823EB94C;
-constexpr uint32_t kWrap = 0x824502F8;
+// One turn for the angle wrap, f32 and f64.
+constexpr uint32_t kTurn = 0x821E0854, kTurnF64 = 0x823EB7E8;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 
 class RouletteWheelTest : public GameTest {
  protected:
@@ -25,13 +26,8 @@ class RouletteWheelTest : public GameTest {
     put_f32(kSlowingSpeed, 4.0f);
     put_f32(kSlowing, -0.0625f);
     put_f32(kAngleUnits, 1000.0f);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kWrap) wraps.push_back(guest::r32(c.r3));
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer(nullptr);
-    GameTest::TearDown();
+    put_f32(kTurn, static_cast<float>(kTwoPi));
+    put_f64(kTurnF64, kTwoPi);
   }
   void wheel(float angle, float speed, float acceleration) {
     put_f32(kWheel, angle);
@@ -39,7 +35,6 @@ class RouletteWheelTest : public GameTest {
     put_f32(kWheel + 8, acceleration);
   }
   void step() { sub_82451D60(ctx, base); }
-  std::vector<uint32_t> wraps;
 };
 
 TEST_F(RouletteWheelTest, TheAngleMovesByTheOldSpeedAndIsPublishedInUnits) {
@@ -48,11 +43,18 @@ TEST_F(RouletteWheelTest, TheAngleMovesByTheOldSpeedAndIsPublishedInUnits) {
   EXPECT_FLOAT_EQ(f32(kWheel), 1.5f);
   EXPECT_FLOAT_EQ(f32(kWheel + 4), 0.25f);
   EXPECT_FLOAT_EQ(f32(kWheel + 8), -0.25f);
-  EXPECT_EQ(wraps, (std::vector<uint32_t>{kWheel}));
   EXPECT_EQ(static_cast<int32_t>(u32(kUnits)), 1500);
-  wheel(-0.0015f, 0.0f, 0.5f);  // the integer angle truncates towards zero
+  // Past a full turn the angle is wrapped before it is published.
+  wheel(6.0f, 0.5f, 0.0f);
   step();
-  EXPECT_EQ(static_cast<int32_t>(u32(kUnits)), -1);
+  const float wrapped = static_cast<float>(std::fmod(6.5, kTwoPi));
+  EXPECT_FLOAT_EQ(f32(kWheel), wrapped);
+  EXPECT_EQ(static_cast<int32_t>(u32(kUnits)), static_cast<int32_t>(wrapped * 1000.0f));
+  // The integer angle truncates towards zero: -1500.9 units give -1500.
+  put_f32(kAngleUnits, -1000.0f);
+  wheel(1.0009f, 0.5f, 0.0f);
+  step();
+  EXPECT_EQ(static_cast<int32_t>(u32(kUnits)), -1500);
 }
 
 TEST_F(RouletteWheelTest, AFastWheelTakesTheSlowingAccelerationAndAnEmptyOneStops) {
@@ -77,9 +79,10 @@ TEST_F(RouletteWheelTest, APausedGameLeavesTheWheelAndAHugeAngleSaturates) {
   step();
   EXPECT_FLOAT_EQ(f32(kWheel), 1.0f);
   EXPECT_EQ(u32(kUnits), 77u);
-  EXPECT_TRUE(wraps.empty());
+  EXPECT_FLOAT_EQ(f32(kWheel + 4), 0.5f);
   put_u8(kPaused, 0);
-  wheel(3.0e6f, 0.5f, 0.0f);
+  put_f32(kAngleUnits, 1.0e9f);  // 3.5 radians: 3.5e9 units
+  wheel(3.0f, 0.5f, 0.0f);
   step();
   EXPECT_EQ(static_cast<int32_t>(u32(kUnits)), std::numeric_limits<int32_t>::max());
 }
