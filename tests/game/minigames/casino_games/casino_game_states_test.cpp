@@ -195,15 +195,22 @@ TEST_F(CasinoGameStatesTest, TheRouletteFrameRunsItsServicesOnlyWhileThePlayerSt
   EXPECT_EQ(roulette_services(), Trace{"roulette state"});
 }
 
-// The poker's enter starts the table record; the leave closes the table:
+// The poker's enter starts the table record (its state cleared, the advanced
+// opponents on, the money panel shown counting); the leave closes the table:
 // its open dialogue window and the money panel's table amount.
 TEST_F(CasinoGameStatesTest, ThePokerStartsAndClosesItsTable) {
-  sub_82442BB0(ctx, base);
-  EXPECT_EQ(marks(), Trace{"82458410"});
-  ASSERT_NE(args_of(0x82458410), nullptr);
-  EXPECT_EQ(args_of(0x82458410)->r3, 0x83A8DAD8u);
-
+  auto& table = guest::at<casino::PokerTable>(base, 0x83A8DAD8);
   auto& panel = guest::at<casino::MoneyPanel>(base, casino::kMoneyPanel);
+  table.state = 9;
+  table.table_mode = 0;
+  panel.visible = 0;
+  sub_82442BB0(ctx, base);
+  EXPECT_EQ(marks(), Trace{"826ED880"}) << "only the girl's money is asked for";
+  EXPECT_EQ(table.state.get(), 0);
+  EXPECT_EQ(table.table_mode.get(), 1u);
+  EXPECT_EQ(panel.label, 2);
+  EXPECT_EQ(panel.visible, 1);
+
   panel.label = 2;
   panel.first.target = 500;
   panel.first.current = 300;

@@ -8,9 +8,7 @@ namespace {
 constexpr uint32_t kUserInput = 0x82459D38;
 constexpr uint32_t kSecondRoundDecision = 0x8245AA40;
 constexpr uint32_t kShow = 0x82461620;
-constexpr uint32_t kPickVoice = 0x82460180;
-constexpr uint32_t kPlayVoice = 0x824602B8;
-constexpr uint32_t kChatterTimer = 0x82460370;
+constexpr uint32_t kIdleSpread = 0x82289888;  // bound of the idle wait's draw
 constexpr uint32_t kSetMoney = 0x826CAA50;
 // The kept seating is built: it shows as its copy into the game state.
 constexpr uint32_t kKeepResult = 0x826EDB58;
@@ -28,17 +26,17 @@ class PokerBettingTurnTest : public PokerRoundTest {
       }
       if (address == kSecondRoundDecision) c.r3 = computer_action;
       if (address == kShow) c.r3 = 0x4400 + guest::r32(c.r4);
-      if (address == kPickVoice) c.r3 = 0x700 + guest::r32(c.r5);
     };
     // The user's girl at seat 0, computer girls 1-3 at seats 1-3, after the
-    // antes: everyone has 10 chips in, the round stands at 11.
+    // antes: everyone has 10 chips in, the round stands at 11. Player p is
+    // girl kGirls[p].
     seat_players({0, 1, 2, 3});
     seat(0).user_flag = 1;
     for (uint32_t p = 0; p < 4; ++p) {
       seat(p).round_bet = 10;
       seat(p).money = 5000;
       seat(p).chips = 100;
-      seat(p).girl_code = p;
+      seat(p).girl_code = kGirls[p];
     }
     table().state = 4;
     table().phase = 2;
@@ -50,18 +48,16 @@ class PokerBettingTurnTest : public PokerRoundTest {
     table().dealer_seat = 3;
     put_u32(kMoneyWord, 1000);
     table().next_chatter = 1000;  // no idle line during the user's turns
+    give_lines();
   }
   void turn() {
     calls.clear();
+    forget_lines();
     ctx.r3 = kTable;
     sub_82459698(ctx, base);
   }
-  // Voice situations asked for, in order.
-  std::vector<uint32_t> situations() const {
-    std::vector<uint32_t> out;
-    for (const PokerCall& c : calls_to(kPickVoice)) out.push_back(c.r5);
-    return out;
-  }
+
+  static constexpr uint32_t kGirls[4] = {6, 3, 7, 5};
 
   uint32_t user_action = 0, user_raise = 0, computer_action = 0;
 };
@@ -70,6 +66,9 @@ TEST_F(PokerBettingTurnTest, UserCallPaysAtOnceAndPassesTheTurn) {
   user_action = 2;
   seat(1).action = 3;
   seat(1).action_copy = 3;
+  put_u32(kIdleSpread, 40);
+  table().last_speaker = 2;
+  const uint32_t idle = expected_below(41);
   turn();
   EXPECT_EQ(seat(0).moved_chips.get(), 1u);
   EXPECT_EQ(seat(0).amount_handle.get(), 0x4407u);
@@ -79,16 +78,15 @@ TEST_F(PokerBettingTurnTest, UserCallPaysAtOnceAndPassesTheTurn) {
   EXPECT_EQ(seat(0).round_bet.get(), 11);
   EXPECT_EQ(seat(0).acted.get(), 1u);
   EXPECT_EQ(table().opener.get(), 0u);
-  EXPECT_EQ(situations(), std::vector<uint32_t>{2}) << "the first chips of the round";
-  ASSERT_EQ(calls_to(kPlayVoice).size(), 1u);
-  EXPECT_EQ(calls_to(kPlayVoice)[0].r4, 0x702u);
-  EXPECT_EQ(calls_to(kPlayVoice)[0].r5, 0u);
+  EXPECT_TRUE(spoken().empty()) << "the user's girl says no line";
   ASSERT_EQ(calls_to(kSetMoney).size(), 1u);
   EXPECT_EQ(calls_to(kSetMoney)[0].r3, 950u);
   ASSERT_EQ(calls_to(kKeepResult).size(), 1u);
   EXPECT_EQ(calls_to(kKeepResult)[0].r3, 0x82E22540u + 44);
-  ASSERT_EQ(calls_to(kChatterTimer).size(), 1u);
-  EXPECT_EQ(calls_to(kChatterTimer)[0].r4, 0u);
+  // The idle talk restarts after the action; the last speaker is kept.
+  EXPECT_EQ(table().chatter_counter.get(), 0u);
+  EXPECT_EQ(table().next_chatter.get(), 150 + idle);
+  EXPECT_EQ(table().last_speaker.get(), 2u);
   EXPECT_EQ(table().wait.get(), 10u);
   EXPECT_EQ(table().current_seat.get(), 1u);
   EXPECT_EQ(seat(1).action.get(), 0u) << "the next player's turn starts clean";
@@ -97,16 +95,34 @@ TEST_F(PokerBettingTurnTest, UserCallPaysAtOnceAndPassesTheTurn) {
 }
 
 TEST_F(PokerBettingTurnTest, LaterCallerSpeaksAsACallAndACheckMovesNothing) {
+  // Players 3 and 1 at seats 1 and 2 call what they decided on an earlier
+  // frame: the first chips of the round open it, the next one is a call.
+  seat_players({0, 3, 1, 2});
+  table().current_seat = 1;
+  seat(3).action = 2;
+  turn();
+  EXPECT_EQ(table().opener.get(), 3u) << "the player, not her seat";
+  EXPECT_EQ(spoken(), (std::vector<Line>{{5, 2, 1}}));
+  EXPECT_EQ(table().current_seat.get(), 2u);
+  table().wait = 0;
+  seat(1).action = 2;
+  turn();
+  EXPECT_EQ(table().opener.get(), 3u);
+  EXPECT_EQ(spoken(), (std::vector<Line>{{3, 1, 2}}));
+  EXPECT_EQ(table().pot.get(), 42u);
+
+  // The user's girl checks: already matched, she moves nothing.
+  table().wait = 0;
+  table().current_seat = 0;
+  table().pot = 40;
   user_action = 2;
-  table().opener = 2;
-  seat(0).round_bet = 11;  // already matched: a check
+  seat(0).round_bet = 11;
   turn();
   EXPECT_EQ(seat(0).moved_chips.get(), 0u);
   EXPECT_EQ(calls_to(kShow).size(), 1u) << "the display still shows 0";
   EXPECT_EQ(table().pot.get(), 40u);
   EXPECT_EQ(calls_to(kSetMoney)[0].r3, 1000u);
-  EXPECT_EQ(situations(), std::vector<uint32_t>{1});
-  EXPECT_EQ(table().opener.get(), 2u);
+  EXPECT_EQ(table().opener.get(), 3u);
 }
 
 TEST_F(PokerBettingTurnTest, RaiseRaisesTheBetAndBigOnesArmTheReaction) {
@@ -138,7 +154,7 @@ TEST_F(PokerBettingTurnTest, RaiseRaisesTheBetAndBigOnesArmTheReaction) {
     EXPECT_EQ(seat(0).largest_raise.get(), std::max(25u, c.raise));
     EXPECT_EQ(seat(0).raise_reaction.get(), c.reaction_after);
     EXPECT_EQ(table().raise_amount.get(), 0u);
-    EXPECT_EQ(situations(), std::vector<uint32_t>{2});
+    EXPECT_EQ(table().opener.get(), 0u);
   }
 }
 
@@ -160,7 +176,7 @@ TEST_F(PokerBettingTurnTest, UndecidedUserOnlyTestsTheRound) {
   EXPECT_EQ(table().voice_busy.get(), 0u);
   EXPECT_EQ(table().current_seat.get(), 0u);
   EXPECT_EQ(table().pot.get(), 40u);
-  EXPECT_TRUE(calls_to(kPickVoice).empty());
+  EXPECT_TRUE(spoken().empty());
   EXPECT_EQ(table().wait.get(), 0u);
 }
 
@@ -177,28 +193,32 @@ TEST_F(PokerBettingTurnTest, ComputerDecisionIsAppliedOnALaterFrame) {
     table().follow_up_wait = 0;
     table().current_seat = 1;
     const uint32_t r = expected_below(100);
+    if (r < 3) reference();  // the hesitation line's chance draw
+    const uint32_t wait = r < 3 ? 0 : 10 + expected_below(31);
     turn();
     if (r < 3) {
       ++hesitations;
-      EXPECT_EQ(situations(), std::vector<uint32_t>{14});
+      EXPECT_EQ(spoken(), (std::vector<Line>{{3, 14, 1}}));
       EXPECT_EQ(table().follow_up_wait.get(), 60u);
       EXPECT_EQ(seat(1).action.get(), 0u);
       EXPECT_TRUE(calls_to(kSecondRoundDecision).empty());
       continue;
     }
     ++folds;
-    const uint32_t wait = 10 + expected_below(31);
     EXPECT_EQ(seat(1).action.get(), 4u);
     EXPECT_EQ(seat(1).action_copy.get(), 4u);
     EXPECT_EQ(table().wait.get(), wait);
     EXPECT_EQ(seat(1).folded.get(), 0u) << "not applied in the deciding frame";
+    EXPECT_TRUE(spoken().empty());
     EXPECT_EQ(table().current_seat.get(), 1u);
     table().wait = 0;
+    reference();        // the fold line's chance draw
+    expected_below(1);  // the idle wait's draw
     turn();
     EXPECT_EQ(seat(1).folded.get(), 1u);
     EXPECT_EQ(seat(1).fold_marker.get(), 0x4403u);
     EXPECT_EQ(table().fold_count.get(), 1u);
-    EXPECT_EQ(situations(), std::vector<uint32_t>{4});
+    EXPECT_EQ(spoken(), (std::vector<Line>{{3, 4, 1}}));
     EXPECT_EQ(table().current_seat.get(), 2u);
     EXPECT_TRUE(calls_to(kSecondRoundDecision).empty()) << "no second decision";
   }
@@ -211,7 +231,7 @@ TEST_F(PokerBettingTurnTest, ThreeFoldsEndTheHandWithoutADraw) {
   // ordinary table and fold in turn.
   seat_players({1, 2, 3, 0});
   seat(0).user_flag = 1;
-  hand_value = 1;
+  for (uint32_t p = 1; p < 4; ++p) deal(p, {{2, 0}, {5, 1}, {9, 2}, {11, 3}, {13, 0}}, 1);
   table().current_seat = 0;
   int frames = 0;
   while (table().state.get() == 4 && frames < 200) {
@@ -263,7 +283,7 @@ TEST_F(PokerBettingTurnTest, MatchedRoundGoesToTheDrawAndOpenRoundsWrap) {
 
 TEST_F(PokerBettingTurnTest, OrdinaryTableNeverRaisesInTheFirstRound) {
   // Computer girls with two pairs call or fold; the bet never moves.
-  hand_value = 3;
+  for (uint32_t p = 0; p < 4; ++p) deal(p, {{9, 0}, {9, 1}, {4, 2}, {4, 3}, {12, 0}}, 3);
   put_u32(0x82D66520 + 36 * 3 + 24 + 8, 30);  // rule rate for four players
   put_u32(0x82D666C0, 1000);
   put_u32(0x82D666C0 + 4, 50);
@@ -284,9 +304,9 @@ TEST_F(PokerBettingTurnTest, TableModeRaisesStopAtTheCap) {
   table().table_mode = 1;
   table().style = 1;
   seat(0).user_flag = 0;
-  hand_value = 3;
-  for (uint32_t girl = 0; girl < 4; ++girl) {
-    const uint32_t personality = 0x82D667C0 + 40 * girl;
+  for (uint32_t p = 0; p < 4; ++p) {
+    deal(p, {{9, 0}, {9, 1}, {4, 2}, {4, 3}, {12, 0}}, 3);  // two pairs
+    const uint32_t personality = 0x82D667C0 + 40 * kGirls[p];
     put_u32(personality + 0, 100);
     put_u32(personality + 16, 100);
     put_u32(personality + 20, 200);

@@ -7,9 +7,6 @@ namespace {
 
 constexpr uint32_t kPairHolds = 0x8245CCD0;
 constexpr uint32_t kWeakHolds = 0x8245BF60;
-constexpr uint32_t kCompare = 0x8245F458;
-constexpr uint32_t kPickVoice = 0x82460180;
-constexpr uint32_t kPlayVoice = 0x824602B8;
 constexpr uint32_t kRules = 0x82D66520;
 constexpr uint32_t kChatterSpread = 0x8228988C;
 
@@ -19,8 +16,6 @@ class PokerDrawShowdownTest : public PokerRoundTest {
     PokerRoundTest::SetUp();
     more = [this](uint32_t address, PPCContext& c) {
       if (address == kPairHolds) c.r3 = pair_holds;
-      if (address == kCompare) c.r3 = guest::sign_extend(compare[guest::r32(c.r4)]);
-      if (address == kPickVoice) c.r3 = 0x700 + guest::r32(c.r4);
     };
     seat_players({0, 1, 2, 3});
     seat(0).user_flag = 1;
@@ -38,12 +33,12 @@ class PokerDrawShowdownTest : public PokerRoundTest {
   }
   void chatter() {
     calls.clear();
+    forget_lines();
     ctx.r3 = kTable;
     sub_82460400(ctx, base);
   }
 
   uint32_t pair_holds = 0;
-  int32_t compare[4] = {};
 };
 
 TEST_F(PokerDrawShowdownTest, HoldsFollowTheCategory) {
@@ -114,10 +109,8 @@ TEST_F(PokerDrawShowdownTest, SecondRoundStartsOneChipHigher) {
       seat(p).action = 2;
       seat(p).action_copy = 2;
     }
-    // High cards of one suit: the user's sorts ascending, the others' descending.
-    deal(0, {{9, 0}, {2, 0}, {12, 0}, {5, 0}, {7, 0}}, 0);
-    deal(3, {{9, 0}, {2, 0}, {12, 0}, {5, 0}, {7, 0}}, 0);
-    hand_value = 1;
+    // High cards: the user's sorts ascending, the others' descending.
+    for (uint32_t p = 0; p < 4; ++p) deal(p, {{9, 0}, {2, 3}, {12, 0}, {5, 2}, {7, 1}}, 0);
     ctx.r3 = kTable;
     sub_8245D368(ctx, base);
     EXPECT_EQ(table().current_bet.get(), expected);
@@ -132,8 +125,8 @@ TEST_F(PokerDrawShowdownTest, SecondRoundStartsOneChipHigher) {
       EXPECT_EQ(seat(p).action_copy.get(), 0u);
       EXPECT_EQ(seat(p).category.get(), 1u);
     }
-    EXPECT_EQ(hand_of(0), (std::vector<Card>{{2, 0}, {5, 0}, {7, 0}, {9, 0}, {12, 0}}));
-    EXPECT_EQ(hand_of(3), (std::vector<Card>{{12, 0}, {9, 0}, {7, 0}, {5, 0}, {2, 0}}));
+    EXPECT_EQ(hand_of(0), (std::vector<Card>{{2, 3}, {5, 2}, {7, 1}, {9, 0}, {12, 0}}));
+    EXPECT_EQ(hand_of(3), (std::vector<Card>{{12, 0}, {9, 0}, {7, 1}, {5, 2}, {2, 3}}));
     // Ordinary table: the table-mode words are not touched.
     EXPECT_EQ(table().second_round_mode.get(), 0x55u);
     EXPECT_EQ(table().user_best.get(), 0x55u);
@@ -145,20 +138,32 @@ TEST_F(PokerDrawShowdownTest, TableModeComparesTheHandsAndSetsTheRoundMode) {
   table().table_mode = 1;
   table().current_bet = 40;
   table().bet_cap = 100;
-  hand_value = 2;
+  using Hand = std::vector<Card>;
+  const Hand full_house{{9, 0}, {9, 1}, {9, 2}, {4, 3}, {4, 0}};
+  const Hand lower_full_house{{8, 0}, {8, 1}, {8, 2}, {13, 3}, {13, 0}};
+  const Hand four_eights{{8, 0}, {8, 1}, {8, 2}, {8, 3}, {3, 0}};
+  const Hand flush{{2, 0}, {5, 0}, {7, 0}, {9, 0}, {12, 0}};
+  const Hand straight_flush{{3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}};
+  const Hand pair{{6, 2}, {6, 3}, {10, 0}, {11, 1}, {2, 2}};
+  // The user's full house against seats 1-3; seat 3 always holds a pair.
   struct Case {
-    int32_t c1, c2, c3;
+    Hand h1, h2;
+    int32_t c1, c2;
     uint32_t style, best;
     bool drawn;  // 5 unless the draw is below 30
   };
   const Case cases[] = {
-      {-1, 0, -7, 1, 1, false},
-      {-1, 3, -7, 1, 0, true},
-      {-1, 0, -7, 2, 1, true},
-      {2, 0, 0, 2, 0, false},
+      {lower_full_house, flush, -1, -2, 1, 1, false},
+      {lower_full_house, straight_flush, -1, 3, 1, 0, true},
+      {lower_full_house, flush, -1, -2, 2, 1, true},
+      {four_eights, flush, 2, -2, 2, 0, false},
   };
+  auto put = [&](uint32_t p, const Hand& h) { deal(p, {h[0], h[1], h[2], h[3], h[4]}, 0); };
   for (const Case& c : cases) {
-    compare[1] = c.c1, compare[2] = c.c2, compare[3] = c.c3;
+    put(0, full_house);
+    put(1, c.h1);
+    put(2, c.h2);
+    put(3, pair);
     table().style = c.style;
     table().word16044 = 9;
     const uint32_t draw = c.drawn ? expected_below(100) : 0;
@@ -166,12 +171,11 @@ TEST_F(PokerDrawShowdownTest, TableModeComparesTheHandsAndSetsTheRoundMode) {
     sub_8245D368(ctx, base);
     EXPECT_EQ(table().user_best.get(), c.best);
     EXPECT_EQ(seat(1).comparison.get(), c.c1);
-    EXPECT_EQ(seat(3).comparison.get(), c.c3);
-    EXPECT_EQ(calls_to(kCompare).size(), 3u);
+    EXPECT_EQ(seat(2).comparison.get(), c.c2);
+    EXPECT_EQ(seat(3).comparison.get(), -6);
     EXPECT_EQ(table().word16044.get(), 0u);
     EXPECT_EQ(table().second_round_mode.get(), c.drawn && draw >= 30 ? 5u : 0u)
         << "style " << c.style << " best " << c.best << " draw " << draw;
-    calls.clear();
   }
 }
 
@@ -180,20 +184,24 @@ TEST_F(PokerDrawShowdownTest, ShowdownSettlesTheReactions) {
   // its percentage is its base.
   seat_players({0, 1, 2, 4});
   struct Case {
-    uint32_t category, largest, base_rate;
+    uint32_t category;
+    std::vector<Card> hand;
+    uint32_t largest, base_rate;
     uint32_t raise_after, hand_after;
   };
   const Case cases[] = {
-      {4, 24, 25, 3, 2},  // a raise below the rule's percentage for the hand
-      {4, 25, 25, 2, 2},
-      {5, 40, 25, 2, 3},  // a straight or better
-      {9, 3, 4, 3, 3},
+      // A raise below the rule's percentage for the hand.
+      {4, {{9, 0}, {9, 1}, {9, 2}, {2, 3}, {4, 0}}, 24, 25, 3, 2},
+      {4, {{9, 0}, {9, 1}, {9, 2}, {2, 3}, {4, 0}}, 25, 25, 2, 2},
+      // A straight or better.
+      {5, {{9, 0}, {8, 1}, {7, 2}, {6, 3}, {5, 0}}, 40, 25, 2, 3},
+      {9, {{9, 1}, {8, 1}, {7, 1}, {6, 1}, {5, 1}}, 3, 4, 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.category);
     put_u32(kRules + 36 * c.category + 12 + 8, c.base_rate);
-    hand_value = c.category;
     for (uint32_t p = 0; p < 3; ++p) {
+      deal(p, {c.hand[0], c.hand[1], c.hand[2], c.hand[3], c.hand[4]}, 0);
       seat(p).raise_reaction = 1;
       seat(p).hand_reaction = 1;
       seat(p).largest_raise = c.largest;
@@ -218,15 +226,20 @@ TEST_F(PokerDrawShowdownTest, ShowdownSettlesTheReactions) {
 }
 
 TEST_F(PokerDrawShowdownTest, ChatterNeverRepeatsTheLastSpeaker) {
-  // Computer girls 1 and 2 at seats 2 and 0; the user at seat 1.
+  // Computer girls 1 and 2 (girls 5 and 7) at seats 2 and 0; the user at
+  // seat 1.
   seat_players({2, 0, 1, 4});
+  seat(1).girl_code = 5;
+  seat(2).girl_code = 7;
+  give_lines();
   put_u32(kChatterSpread, 40);
   table().last_speaker = 4;
   table().chatter_counter = 10;
   table().next_chatter = 11;
   chatter();
   EXPECT_EQ(table().chatter_counter.get(), 11u);
-  EXPECT_TRUE(calls.empty()) << "the frame of the next line is not passed yet";
+  EXPECT_EQ(table().next_chatter.get(), 11u);
+  EXPECT_TRUE(spoken().empty()) << "the frame of the next line is not passed yet";
 
   uint32_t last = 4;
   for (int line = 0; line < 12; ++line) {
@@ -234,15 +247,13 @@ TEST_F(PokerDrawShowdownTest, ChatterNeverRepeatsTheLastSpeaker) {
     const uint32_t counter = table().chatter_counter.get() + 1;
     const uint32_t r = expected_below(last == 4 ? 2 : 1);
     const uint32_t expected = (r + 1 == last) ? r + 2 : r + 1;
+    reference();  // the line's chance draw
     const uint32_t delay = expected_below(41);
     chatter();
     EXPECT_EQ(table().last_speaker.get(), expected);
     EXPECT_NE(expected, last);
-    const auto plays = calls_to(kPlayVoice);
-    ASSERT_EQ(plays.size(), 1u);
-    EXPECT_EQ(plays[0].r4, 0x700 + expected);
-    EXPECT_EQ(plays[0].r5, expected == 2 ? 0u : 2u) << "the speaker's seat";
-    EXPECT_EQ(calls_to(kPickVoice)[0].r5, 12u);
+    const uint32_t girl = expected == 1 ? 5 : 7, speaker_seat = expected == 2 ? 0 : 2;
+    EXPECT_EQ(spoken(), (std::vector<Line>{{girl, 12, speaker_seat}}));
     EXPECT_EQ(table().next_chatter.get(), counter + 150 + delay);
     last = expected;
   }

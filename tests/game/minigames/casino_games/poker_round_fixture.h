@@ -1,7 +1,8 @@
 // For the tests of the poker table's round machine and its state handlers:
 // the table record, the shared generator seeded with the expected draws
 // taken from std::mt19937, the pad record the table's slot reads, and the
-// address of the current girl's money word answered for its least form.
+// address of the current girl's money word answered for its least form;
+// on request the girls' voice lines and a sound manager that plays them.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "minigames/casino_games/money_panel.h"
 #include "platform/kernel/kernel_exports.h"
 #include "poker_table_fixture.h"
+#include "sound_probe.h"
 
 namespace velra::test {
 
@@ -66,8 +68,51 @@ class PokerRoundTest : public PokerTableTest {
     return static_cast<uint32_t>(static_cast<int64_t>(0x1p-32f * t));
   }
 
+  // Every girl gets one line per kind, said at chance 100 (so each line
+  // takes one chance draw): line_of(girl, kind). Slot s plays with the sound
+  // parameters 1 + s, which tell the slots apart. spoken() reads them back.
+  static uint32_t line_of(uint32_t girl, uint32_t kind) { return 0x7000 + 0x100 * girl + kind; }
+  void give_lines() {
+    constexpr uint32_t kRows = 0x51000000, kLists = 0x51100000, kBlocks = 0x51200000;
+    std::vector<uint32_t> events;
+    for (uint32_t girl = 0; girl < 9; ++girl) {
+      put_u32(0x82D67B68 + 4 * girl, kRows + 0x100 * girl);
+      for (uint32_t kind = 0; kind < 18; ++kind) {
+        const uint32_t list = kLists + 0x1000 * girl + 0x100 * kind;
+        put_u32(kRows + 0x100 * girl + 4 * kind, list);
+        put_u32(list, 100);
+        put_u32(list + 4, 0);
+        put_u32(list + 8, line_of(girl, kind));
+        put_u32(list + 12, 0xFFFFFFFFu);
+        events.push_back(line_of(girl, kind));
+      }
+    }
+    for (uint32_t s = 0; s < 4; ++s) {
+      put_u32(0x82D66AC0 + 4 * s, kBlocks + 0x20 * s);
+      put_f32(kBlocks + 0x20 * s, 1.0f + static_cast<float>(s));
+    }
+    probe.ready(events);
+  }
+  struct Line {
+    uint32_t girl, kind, slot;
+    friend bool operator==(const Line&, const Line&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Line& l) {
+      return os << "girl " << l.girl << " kind " << l.kind << " slot " << l.slot;
+    }
+  };
+  // The lines played since the last forget_lines(), in order.
+  std::vector<Line> spoken() {
+    std::vector<Line> out;
+    for (const PlayedVoice& v : probe.voices())
+      out.push_back({(v.cue - 0x7000) >> 8, v.cue & 0xFF,
+                     static_cast<uint32_t>(f32(v.address + 112) - 1.0f)});
+    return out;
+  }
+  void forget_lines() { probe.forget(); }
+
   std::mt19937 reference{kSeed};
   std::function<void(uint32_t, PPCContext&)> more;  // further answers of a test
+  SoundProbe probe{ctx, base};
 };
 
 }  // namespace velra::test

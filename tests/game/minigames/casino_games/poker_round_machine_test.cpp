@@ -9,6 +9,8 @@ constexpr uint32_t kStep = 0x8245EBA8;
 constexpr uint32_t kPresentation = 0x82460590;
 constexpr uint32_t kSetUp = 0x824613D0;
 constexpr uint32_t kLoadsPending = 0x839472D8;
+constexpr uint32_t kShow = 0x82461620;       // the deal's card presentation
+constexpr uint32_t kResetShow = 0x82461528;  // the next hand's presentation reset
 
 class PokerRoundMachineTest : public PokerRoundTest {
  protected:
@@ -26,9 +28,12 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     uint32_t wait;
     int32_t next;                   // state word after the frame
     std::vector<uint32_t> unbuilt;  // routines reached, in order
+    int64_t wait_after = -1;        // -1: the wait is left as it is
   };
+  // The deal and the next hand show through their presentation calls.
   const Case cases[] = {
-      {3, 5, 3, {kStep, 0x824593E0, kPresentation}},
+      {3, 0, 3, {kStep, kShow, kPresentation}, 3},  // one card, then a pause
+      {3, 5, 3, {kStep, kPresentation}},
       {5, 0, 5, {kStep, 0x8245CEC0, kPresentation}},
       {6, 0, 6, {kStep, 0x8245D4E0, kPresentation}},
       {7, 0, 7, {kStep, 0x8245DB48, kPresentation}},
@@ -37,20 +42,23 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
       {9, 1, 9, {kStep, kPresentation}},
       {11, 0, 12, {kStep, 0x8245E8D0, kPresentation}},
       {11, 2, 11, {kStep, kPresentation}},
-      {13, 0, 2, {kStep, 0x82458CE8, kPresentation}},
+      {13, 0, 2, {kStep, kResetShow, kPresentation}},
       {13, 7, 13, {kStep, kPresentation}},
       {14, 0, 14, {kStep, kPresentation}},
       {20, 0, 20, {kStep, kPresentation}},
       {-1, 0, -1, {kStep, kPresentation}},
   };
+  seat_players({0, 1, 4, 4});
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.state);
+    SCOPED_TRACE(testing::Message() << c.state << " wait " << c.wait);
     table().state = c.state;
     table().wait = c.wait;
     table().deal_wait = 1;
+    table().current_seat = 1;
+    seat(1).card_count = 0;
     EXPECT_EQ(frame(), 0u);
     EXPECT_EQ(table().state.get(), c.next);
-    EXPECT_EQ(table().wait.get(), c.wait);
+    EXPECT_EQ(table().wait.get(), c.wait_after < 0 ? c.wait : c.wait_after);
     EXPECT_EQ(table().deal_wait.get(), 0u);
     EXPECT_EQ(unbuilt_calls(), c.unbuilt);
   }

@@ -7,8 +7,8 @@ namespace {
 
 constexpr uint32_t kIndexedMessages = 0x8228A5C8;
 constexpr uint32_t kSetUp = 0x824613D0;
-constexpr uint32_t kNewHand = 0x82458CE8;
-constexpr uint32_t kHandStart = 0x82459010;
+// The next hand shows as its presentation reset.
+constexpr uint32_t kNewHandReset = 0x82461528;
 constexpr uint32_t kEndPick = 0x8245E708;
 constexpr uint32_t kLoadsPending = 0x839472D8;
 
@@ -93,6 +93,7 @@ TEST_F(PokerOpeningTest, SeatingPlacesTheGirlsUntilTheAssetsAreIn) {
   put_f32(0x823E9434, 0.0f);
   put_f32(0x82063DE0, 1.0f);
   table().state = 1;
+  table().dealer_seat = 1;
 
   table().wait = 3;
   ctx.r3 = kTable;
@@ -110,35 +111,39 @@ TEST_F(PokerOpeningTest, SeatingPlacesTheGirlsUntilTheAssetsAreIn) {
   EXPECT_EQ(u32(0x83A95C40 + 80 + 64), 0u) << "empty seat 1";
   EXPECT_EQ(f32(0x83C0ED30 + 16 * 7 + 12), 1.0f);
   EXPECT_EQ(table().state.get(), 1);
-  EXPECT_TRUE(calls_to(kNewHand).empty());
+  EXPECT_TRUE(calls_to(kNewHandReset).empty());
+  EXPECT_EQ(table().dealer_seat.get(), 1u);
 
   put_u8(kLoadsPending, 0);
   ctx.r3 = kTable;
   sub_82458B48(ctx, base);
   EXPECT_EQ(table().state.get(), 2);
-  EXPECT_EQ(calls_to(kNewHand).size(), 1u);
+  EXPECT_EQ(calls_to(kNewHandReset).size(), 1u);
+  EXPECT_EQ(table().dealer_seat.get(), 2u) << "the next hand moved the dealer on";
   EXPECT_GE(table().opened_at[0].get(), 2000) << "the local year";
 }
 
 TEST_F(PokerOpeningTest, DealNeedsTenBetUnitsOfMoney) {
+  // The hand start takes the ante of ten units (none in free play).
   struct Case {
     uint32_t money, override_word, buttons;
     bool starts;
-    uint32_t leaves;
+    uint32_t leaves, money_after;
   };
   const Case cases[] = {
-      {400, 0, 0x10, true, 0},
-      {399, 0, 0x10, false, 0},
-      {399, 0, 0x100, false, 0},
-      {400, 0, 0x40, true, 0},
-      {0, 1, 0x40, true, 0},
-      {400, 0, 0x10 | 0x20, true, 1},
-      {399, 0, 0x100 | 0x200, false, 1},
-      {0xFFFFFFFF, 0, 0x10, true, 0},  // unsigned test
-      {400, 0, 0x80, false, 0},
+      {400, 0, 0x10, true, 0, 0},
+      {399, 0, 0x10, false, 0, 399},
+      {399, 0, 0x100, false, 0, 399},
+      {1000, 0, 0x40, true, 0, 600},
+      {0, 1, 0x40, true, 0, 0},
+      {400, 0, 0x10 | 0x20, true, 1, 0},
+      {399, 0, 0x100 | 0x200, false, 1, 399},
+      {0xFFFFFFFF, 0, 0x10, true, 0, 0},  // unsigned test; the ante stops at 0
+      {400, 0, 0x80, false, 0, 400},
   };
   seat_players({0, 1, 4, 4});
   table().bet_unit = 40;
+  put_u8(0x83986D98 + 12561, 5);  // the game state's girl: her money word is the one asked
   for (const Case& c : cases) {
     SCOPED_TRACE(c.money);
     table().state = 2;
@@ -147,14 +152,15 @@ TEST_F(PokerOpeningTest, DealNeedsTenBetUnitsOfMoney) {
     put_u32(kOverride, c.override_word);
     press(c.buttons);
     calls.clear();
+    const uint32_t hands = table().hand_counter.get();
     ctx.r3 = kTable;
     sub_82458F00(ctx, base);
     EXPECT_EQ(guest::r32(ctx.r3), c.leaves);
     EXPECT_EQ(table().deal_wait.get(), 1u);
     EXPECT_EQ(table().state.get(), c.starts ? 3 : 2);
-    EXPECT_EQ(calls_to(kHandStart).size(), c.starts ? 1u : 0u);
+    EXPECT_EQ(table().hand_counter.get(), hands + (c.starts ? 1 : 0));
     EXPECT_EQ(panel().label.get(), c.starts ? 0 : 3);
-    EXPECT_EQ(u32(kMoneyWord), c.money) << "the antes are the hand start's";
+    EXPECT_EQ(u32(kMoneyWord), c.money_after);
   }
 }
 
