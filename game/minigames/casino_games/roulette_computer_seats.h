@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "minigames/casino_games/roulette_record.h"
+#include "minigames/casino_games/roulette_seat_panels.h"
 #include "minigames/casino_games/table_talk.h"
 #include "ppc/ppc_context.h"
 
@@ -65,7 +66,6 @@ constexpr uint32_t kColourTableWord = 0x82D6FF0C;
 constexpr uint32_t kColumnTableWord = 0x82D6FF10;
 constexpr uint32_t kDozenTableWord = 0x82D6FF14;
 
-constexpr uint32_t kSeatPanelBlock = 0x83A76488;
 constexpr uint32_t kRouletteResultRecord = 0x83A7645C;
 
 // The parameter row of a girl; nullptr for a code without one.

@@ -6,13 +6,21 @@
 #include <vector>
 
 #include "minigames/casino_games/casino_hub_fixture.h"
+#include "minigames/casino_games/money_panel.h"
+#include "minigames/casino_games/poker_table.h"
+#include "minigames/casino_games/roulette_record.h"
+#include "ui/photo_mode/minigame_session.h"
 
 namespace velra::test {
 namespace {
 
 using Trace = std::vector<std::string>;
 
-constexpr uint32_t kSlotHandlers = 0x82A79300;  // sub-state handler (s, w) at + 12 s + 4 w
+constexpr uint32_t kSlotHandlers = 0x82A79300;     // sub-state handler (s, w) at + 12 s + 4 w
+constexpr uint32_t kRouletteHandler = 0x82A79400;  // the roulette's state-3 handler
+constexpr uint32_t kRouletteState = 3;
+constexpr uint32_t kPokerLeaveButton = 0x200;
+constexpr uint32_t kPokerIdleButton = 0x1;  // neither deals nor leaves
 
 class CasinoGameStatesTest : public CasinoHubFixture {
  protected:
@@ -30,10 +38,37 @@ class CasinoGameStatesTest : public CasinoHubFixture {
         });
       }
     }
+    put_u32(casino::kRouletteStateTable + 4 * kRouletteState, kRouletteHandler);
+    fake(kRouletteHandler, [this](PPCContext& c, uint8_t*) {
+      mark("roulette state");
+      roulette_handler_r3 = guest::r32(c.r3);
+      c.r3 = frame_answer;
+    });
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       args.push_back({address, guest::r32(c.r3), c.r4, c.r5, c.r6});
-      if (address == 0x82447830 || address == 0x824585F8) c.r3 = frame_answer;
     };
+  }
+  // The roulette set up and in the state of the test handler, which answers
+  // frame_answer.
+  void roulette_plays() {
+    auto& r = guest::at<casino::RouletteRecord>(base, casino::kRouletteRecord);
+    r.set_up = 1;
+    r.state = kRouletteState;
+  }
+  // The poker between hands with the given buttons pressed on the user's pad.
+  void poker_waits(uint32_t buttons) {
+    auto& t = guest::at<casino::PokerTable>(base, casino::kPokerTable);
+    t.state = casino::kPokerWaitDeal;
+    t.input_slot = 0;
+    put_u32(game::minigame::kDefaultInputRecord + 8, buttons);
+  }
+  // The trace of the roulette's state handler and the frame's services.
+  Trace roulette_services() {
+    Trace t;
+    for (const std::string& m : marks())
+      if (m == "roulette state" || m == "8246F990" || m == "8246FD88" || m == "8244F810")
+        t.push_back(m);
+    return t;
   }
   casino::ChoiceMenuBlock& slots() {
     return guest::at<casino::ChoiceMenuBlock>(base, casino::kChoiceMenuBlock);
@@ -48,6 +83,7 @@ class CasinoGameStatesTest : public CasinoHubFixture {
     return nullptr;
   }
   uint64_t frame_answer = 0, slot_answer = 0;
+  uint32_t roulette_handler_r3 = 0;
   std::vector<Args> args;
   std::function<void(char, uint32_t, uint8_t*)> on_slot;
 };
@@ -55,7 +91,10 @@ class CasinoGameStatesTest : public CasinoHubFixture {
 // The rows of the roulette, the slots and the poker: the update requests the
 // hub only on a non-zero answer of the game's frame, the slots and the poker
 // also set the fade counter there; every leave sets it and starts the
-// 5-frame fade back.
+// 5-frame fade back. The roulette's frame answers what its state handler
+// answers (a high word alone is no answer), the slots' what the sub-state
+// answers, the poker's 1 for a leave button between hands (another button
+// is no answer).
 TEST_F(CasinoGameStatesTest, AGameRequestsTheHubOnlyWhenItsFrameSaysSo) {
   struct Case {
     const char* game;
@@ -73,6 +112,8 @@ TEST_F(CasinoGameStatesTest, AGameRequestsTheHubOnlyWhenItsFrameSaysSo) {
       block().next_state = 5;
       block().fade_counter = 0;
       frame_answer = slot_answer = leaves;
+      roulette_plays();
+      poker_waits(leaves == 1 ? kPokerLeaveButton : leaves == 0 ? 0 : kPokerIdleButton);
       c.update(ctx, base);
       const bool ends = guest::r32(leaves) != 0;
       EXPECT_EQ(block().next_state, ends ? casino::kCasinoHub : 5) << leaves;
@@ -105,10 +146,15 @@ TEST_F(CasinoGameStatesTest, TheRouletteStartsAndAsksForTheOtherGirlsVoices) {
     for (uint32_t i = 0; i < 4; ++i) put_u32(0x83A76568 + 4 * i, list[i]);
     put_u32(0x83A76578, c.count);
     put_u32(0x83A7657C, 2);
+    auto& r = guest::at<casino::RouletteRecord>(base, casino::kRouletteRecord);
+    r.state = casino::kRoulettePrepare;
+    r.set_up = 0;
+    r.spin_counter = 3;
     sub_82442758(ctx, base);
     EXPECT_EQ(u8(0x82E22721), 0);
-    ASSERT_NE(args_of(0x82447680), nullptr);
-    EXPECT_EQ(args_of(0x82447680)->r3, 0x83A71860u);
+    EXPECT_EQ(r.state, casino::kRouletteInit) << "the table started on its record";
+    EXPECT_EQ(r.set_up, 1);
+    EXPECT_EQ(r.spin_counter, 20);
     for (uint32_t j = 0; j < 4; ++j) {
       EXPECT_EQ(u32(0x832D479C + 12 * j), 0xFFFFFFFFu) << j;
       EXPECT_EQ(u32(0x832D479C + 12 * j + 4), 0u) << j;
@@ -130,28 +176,47 @@ TEST_F(CasinoGameStatesTest, TheRouletteFrameRunsItsServicesOnlyWhileThePlayerSt
   block().table_money = 250;
   block().total_stake = 40;
   block().winnings = -7;
+  roulette_plays();
   sub_82442818(ctx, base);
-  EXPECT_EQ(marks(), (Trace{"82447830", "8246F990", "8246FD88", "8244F810"}));
-  EXPECT_EQ(args_of(0x82447830)->r3, 0x83A71860u);
+  EXPECT_EQ(roulette_services(), (Trace{"roulette state", "8246F990", "8246FD88", "8244F810"}));
+  EXPECT_EQ(roulette_handler_r3, 0x83A71860u);
+  ASSERT_NE(args_of(0x8246F990), nullptr);
   EXPECT_EQ(args_of(0x8246F990)->r3, 0x83AB3850u);
   const Args* counter = args_of(0x8246FD88);
+  ASSERT_NE(counter, nullptr);
   EXPECT_EQ(counter->r3, 0x83AB38C0u);
   EXPECT_EQ(counter->r4, 250u);
   EXPECT_EQ(counter->r5, 40u);
   EXPECT_EQ(counter->r6, 0xFFFFFFFFFFFFFFF9ull);
   clear_trace();
   frame_answer = 1;
+  roulette_plays();
   sub_82442818(ctx, base);
-  EXPECT_EQ(marks(), Trace{"82447830"});
+  EXPECT_EQ(roulette_services(), Trace{"roulette state"});
 }
 
-// The poker's enter and leave work on the table record.
+// The poker's enter starts the table record; the leave closes the table:
+// its open dialogue window and the money panel's table amount.
 TEST_F(CasinoGameStatesTest, ThePokerStartsAndClosesItsTable) {
   sub_82442BB0(ctx, base);
-  sub_82442C08(ctx, base);
-  EXPECT_EQ(marks(), (Trace{"82458410", "82458828"}));
+  EXPECT_EQ(marks(), Trace{"82458410"});
+  ASSERT_NE(args_of(0x82458410), nullptr);
   EXPECT_EQ(args_of(0x82458410)->r3, 0x83A8DAD8u);
-  EXPECT_EQ(args_of(0x82458828)->r3, 0x83A8DAD8u);
+
+  auto& panel = guest::at<casino::MoneyPanel>(base, casino::kMoneyPanel);
+  panel.label = 2;
+  panel.first.target = 500;
+  panel.first.current = 300;
+  panel.first.step = 7;
+  panel.visible = 1;
+  put_u32(0x833BC450, 2);  // a dialogue window open
+  sub_82442C08(ctx, base);
+  EXPECT_EQ(panel.first.target, 0);
+  EXPECT_EQ(panel.first.current, 0);
+  EXPECT_EQ(panel.first.step, 0);
+  EXPECT_EQ(panel.label, casino::kNoLabel);
+  EXPECT_EQ(panel.visible, 0);
+  EXPECT_EQ(u32(0x833BC450), 4u) << "the dialogue window closes";
 }
 
 // The blackjack's leave closes its table (its overlay goes off) and then
@@ -193,13 +258,18 @@ TEST_F(CasinoGameStatesTest, TheSlotsSubStatesChangeAtTheNextFrame) {
   EXPECT_EQ(marks(), Trace{"sl2"});
 }
 
-// The leaving state keeps the seating on its enter; its first frame only
-// clears the hub flag the hub's enter left, every later frame marks the event
-// done and clears the dialogue byte.
+// The leaving state keeps the casino block's seating and stake options on
+// its enter; its first frame only clears the hub flag the hub's enter left,
+// every later frame marks the event done and clears the dialogue byte.
 TEST_F(CasinoGameStatesTest, LeavingMarksTheEventDoneFromTheFrameAfterTheHubFlag) {
+  const int32_t stakes[] = {2, 0, 3, 1};
+  for (uint32_t c = 0; c < 4; ++c) block().stake_option[c] = stakes[c];
   sub_82442C90(ctx, base);
-  EXPECT_EQ(marks(), Trace{"82442290"});
-  EXPECT_EQ(args_of(0x82442290)->r3, casino::kCasinoBlockAddress);
+  const Args* copy = args_of(0x826EDB58);
+  ASSERT_NE(copy, nullptr) << "the seating is copied";
+  EXPECT_EQ(copy->r3, casino::kCasinoBlockAddress + 44);
+  EXPECT_EQ(guest::r32(copy->r4), casino::kCasinoBlockAddress + 80);
+  for (uint32_t c = 0; c < 4; ++c) EXPECT_EQ(u8(0x83989EE2 + c), stakes[c]) << c;
   put_u8(0x833B8514, 1);
   put_u8(0x833B851E, 1);
   sub_82442CA0(ctx, base);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "minigames/casino_games/casino_hub_fixture.h"
+#include "minigames/casino_games/hub_display.h"
 #include "support/load_queue_world.h"
 
 namespace velra::test {
@@ -65,9 +66,21 @@ TEST_F(CasinoHubTaskTest, CancelChangesStateInTheNextStepWithoutCounting) {
 
 // A game's end (next state 1): the leave of the game sets the counter to 10,
 // which then counts down one a step; the portraits of the cursor's game are
-// rebuilt in the step where it reaches 0, and only there. A game that set the
-// counter to 10 itself (slots, poker) first sees it decremented to 9.
+// rebuilt in the step where it reaches 0, and only there: the girls seated
+// at that game, in girl order, get the first portraits, the rest are hidden.
+// A game that set the counter to 10 itself (slots, poker) first sees it
+// decremented to 9.
 TEST_F(CasinoHubTaskTest, AGamesEndCountsTenToZeroAndRebuildsThePortraitsAtZero) {
+  const int32_t games[] = {0, 2, 3, 4, 2, 1, 4, 2, 0};  // girls 1, 4 and 7 at game 2
+  auto portrait_ids = [this] {
+    std::vector<uint32_t> ids;
+    for (uint32_t k = 0; k < casino::kHubPortraitCount; ++k) {
+      const auto& p = casino::hub_portrait(base, k);
+      ids.push_back(p.visible != 0 ? p.id.get() : 0xFFu);
+    }
+    return ids;
+  };
+  const std::vector<uint32_t> before{0x99, 0x99, 0x99, 0x99}, rebuilt{1, 4, 7, 0xFF};
   for (int32_t set_by_update : {0, 10}) {
     SCOPED_TRACE(set_by_update);
     clear_trace();
@@ -75,24 +88,19 @@ TEST_F(CasinoHubTaskTest, AGamesEndCountsTenToZeroAndRebuildsThePortraitsAtZero)
     block().next_state = casino::kCasinoHub;
     block().fade_counter = set_by_update;
     block().cursor = 2;
+    for (uint32_t g = 0; g < 9; ++g) block().girl_game[g] = games[g];
+    for (uint32_t k = 0; k < casino::kHubPortraitCount; ++k) {
+      casino::hub_portrait(base, k).id = 0x99;
+      casino::hub_portrait(base, k).visible = 1;
+    }
     std::vector<int32_t> seen_in_leave;
+    std::vector<uint32_t> seen_in_update;
     on_handler = [&](char w, uint32_t s, uint8_t* b) {
       if (w == 'l' && s == 4) {
         seen_in_leave.push_back(casino::casino_block(b).fade_counter);
         casino::casino_block(b).fade_counter = 10;
       }
-    };
-    uint32_t list = 0, girls = 0;
-    answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x824433D0) {
-        EXPECT_EQ(guest::r32(c.r3), 2u);
-        EXPECT_EQ(guest::r32(c.r4), casino::kCasinoBlockAddress + 44);
-        list = guest::r32(c.r5);
-        c.r3 = 3;
-      } else if (address == 0x824434D8) {
-        EXPECT_EQ(guest::r32(c.r3), list);
-        girls = guest::r32(c.r4);
-      }
+      if (w == 'u' && s == 1) seen_in_update = portrait_ids();
     };
     step();
     EXPECT_EQ(seen_in_leave, std::vector<int32_t>{set_by_update == 0 ? 0 : 9});
@@ -102,11 +110,11 @@ TEST_F(CasinoHubTaskTest, AGamesEndCountsTenToZeroAndRebuildsThePortraitsAtZero)
       clear_trace();
       step();
       counts.push_back(block().fade_counter);
-      const Trace rebuilt{"824433D0", "824434D8", "u1"};
-      EXPECT_EQ(marks(), i == 9 ? rebuilt : Trace{"u1"}) << "step " << i;
+      EXPECT_EQ(marks(), Trace{"u1"}) << "step " << i;
+      EXPECT_EQ(seen_in_update, i == 9 ? rebuilt : before)
+          << "step " << i << ": rebuilt before the hub's update";
     }
     EXPECT_EQ(counts, (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
-    EXPECT_EQ(girls, 3u);
     EXPECT_EQ(block().state, casino::kCasinoHub);
     EXPECT_EQ(fade_item_length(), -1) << "the fade back is the game's leave's";
   }

@@ -9,7 +9,6 @@
 #include "core/main_loop/main_loop.h"
 #include "game_test.h"
 #include "minigames/casino_games/casino_block.h"
-#include "ppc/unbuilt_routine.h"
 #include "sound/sound_manager/sound_records.h"
 #include "support/loaded_2d_slots.h"
 #include "support/task_frames.h"
@@ -30,10 +29,6 @@ class CasinoLoadingTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      unbuilt.push_back(address);
-      unbuilt_r3.push_back(guest::r32(c.r3));
-    });
     put_u32(game::ui_text::kItemInitialisers, kFadeInit);
     fake(kFadeInit, [this](PPCContext& c, uint8_t* b) {
       fade_modes.push_back(guest::load_u8(b, guest::r32(c.r5) + 16));
@@ -42,12 +37,7 @@ class CasinoLoadingTest : public GameTest {
     put_bytes(0x82BE4BE4, {kHeldTask, 0xFF});
     game::task(base, kHeldTask).flags = game::kTaskInUse;
   }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
-  }
   casino::CasinoBlock& block() { return casino::casino_block(base); }
-  std::vector<uint32_t> unbuilt, unbuilt_r3;
   std::vector<uint8_t> fade_modes;
 };
 
@@ -135,7 +125,8 @@ TEST_F(CasinoLoadingTest, TheUpdateWaitsForEveryLoad) {
 // queues its resource there and waits frame by frame until it is loaded,
 // counting the load outstanding meanwhile (the count never below 0). When
 // the slot's range would end past the memory limit the slot gets no memory
-// and nothing is loaded.
+// and nothing is loaded. Only then are the girls seated again from the kept
+// seating and stake options.
 TEST_F(CasinoLoadingTest, TheLeaveLoadsSlot52IntoTheReleasedLocationBuffer) {
   constexpr uint32_t kReleased = 0x40400000, kOld = 0x40500000, kIds = 0x83E22000;
   constexpr uint32_t kSize = 0x10000, kLimitBase = 0x3DE10000;  // + 0x2600000 = 0x40410000
@@ -153,7 +144,6 @@ TEST_F(CasinoLoadingTest, TheLeaveLoadsSlot52IntoTheReleasedLocationBuffer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    unbuilt.clear();
     set_up_free_load_queue(base);
     // Location slot 1 holds the casino; slot 0 is idle and empty.
     auto& m = guest::at<sm::AssetStreamManager>(base, sm::kAssetStreamManager);
@@ -175,6 +165,17 @@ TEST_F(CasinoLoadingTest, TheLeaveLoadsSlot52IntoTheReleasedLocationBuffer) {
     old.buffer = kOld;
     put_u32(0x83CAF880 + 0xF008C, c.pending_before);
     put_u32(0x83CAF880 + 36, c.pending_before == 2 ? 1 : 0);
+    // The hub's last visit and the kept seating: girl 6 at the slots on
+    // seat 3, nobody else seated; kept stake options 1, 3, 0, 2.
+    block().cursor = 3;
+    block().last_game = 1;
+    for (auto& s : block().stake_option) s = 9;
+    for (uint32_t g = 0; g < 9; ++g) {
+      put_u8(0x83989ED0 + g, g == 6 ? 2 : 4);
+      put_u8(0x83989ED9 + g, g == 6 ? 3 : 0);
+    }
+    put_bytes(0x83989EE2, {1, 3, 0, 2});
+    bool seated_while_waiting = false;
     std::vector<int> pending_seen;
     std::vector<std::string> queued_while_waiting;
     int frames_waited = 0;
@@ -183,6 +184,7 @@ TEST_F(CasinoLoadingTest, TheLeaveLoadsSlot52IntoTheReleasedLocationBuffer) {
           ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
           [&] {
             pending_seen.push_back(static_cast<int32_t>(u32(0x83CAF880 + 0xF008C)));
+            seated_while_waiting |= block().cursor != 3;
             if (frames_waited == 0) queued_while_waiting = queued_loads(base);
             // The load arrives in the third frame waited.
             if (++frames_waited == 3) {
@@ -209,9 +211,15 @@ TEST_F(CasinoLoadingTest, TheLeaveLoadsSlot52IntoTheReleasedLocationBuffer) {
     EXPECT_EQ(u32(0x83CAF880 + 0xF008C), c.pending_after);
     EXPECT_EQ(u32(0x83CAF880 + 36), c.loading_after);
     EXPECT_EQ(u32(0x82E2DD28), 1u);
-    ASSERT_FALSE(unbuilt.empty());
-    EXPECT_EQ(unbuilt.back(), 0x82441A60u) << "the girls are seated";
-    EXPECT_EQ(unbuilt_r3.back(), casino::kCasinoBlockAddress);
+    EXPECT_FALSE(seated_while_waiting);
+    EXPECT_EQ(block().cursor, 0) << "the girls are seated";
+    EXPECT_EQ(block().last_game, 4);
+    for (uint32_t g = 0; g < 9; ++g) {
+      EXPECT_EQ(block().girl_game[g], g == 6 ? 2 : 4) << g;
+      EXPECT_EQ(block().girl_seat[g], g == 6 ? 3 : 0) << g;
+    }
+    const int32_t kept[] = {1, 3, 0, 2};
+    for (uint32_t s = 0; s < 4; ++s) EXPECT_EQ(block().stake_option[s], kept[s]) << s;
   }
 }
 

@@ -2,13 +2,14 @@
 // scan, the landing sound, the one impact of stack 0's column (camera,
 // splash, marker hop), the winnings figure's fade and projection, the seats'
 // reactions and comments, and the end once the table's voices are quiet.
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <random>
 #include <vector>
 
 #include "minigames/casino_games/bet_chip_piles.h"
 #include "minigames/casino_games/casino_block.h"
+#include "minigames/casino_games/chip_drop.h"
 #include "minigames/casino_games/roulette_record.h"
 #include "sound/sound_manager/sound_play_fixture.h"
 
@@ -18,9 +19,13 @@ namespace {
 namespace cg = game::casino_games;
 
 constexpr uint32_t kEngineRandom = 0x83DC6870;
-constexpr uint32_t kUpdate = 0x82445EC0, kLanded = 0x824463F8, kChipPosition = 0x82446508;
-constexpr uint32_t kCamera = 0x82446C58, kText = 0x82454278;
-constexpr uint32_t kBigWin = 0x8244F730, kWin = 0x8244F6C0;
+constexpr uint32_t kText = 0x82454278;
+constexpr uint32_t kBigWin = 0x8244F730;
+constexpr uint32_t kGravity = 0x8228A5E0;  // four floats
+// The camera track slots: the array's address word, the current index, and
+// in each slot its live word and its parameter block.
+constexpr uint32_t kTrackSlots = 0x839BC490, kTrackSlotArray = 0x50000000;
+constexpr uint32_t kCameraBlock = kTrackSlotArray + 2944, kSlotLive = kTrackSlotArray + 3620;
 
 constexpr uint32_t kSettledFrames = 0x83A8D544, kPayoutFrames = 0x83A8D548;
 constexpr uint32_t kImpactDone = 0x83DC88BA, kLandingSoundDone = 0x83DC88BB;
@@ -47,13 +52,9 @@ class PayoutPresentationTest : public SoundPlayTest {
  protected:
   void SetUp() override {
     SoundPlayTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back({address, static_cast<uint32_t>(c.r3)});
-      if (address == kChipPosition) {
-        guest::store_f32(b, static_cast<uint32_t>(c.r3) + 4, chip0_height);
-      } else if (address == kLanded) {
-        c.r3 = landed.count(static_cast<uint32_t>(c.r3)) ? landed[static_cast<uint32_t>(c.r3)] : 1;
-      } else if (address == kText) {
+      if (address == kText) {
         texts.push_back({static_cast<int32_t>(c.r3), guest::v128_element(c.v[1], 0),
                          guest::v128_element(c.v[1], 1), guest::v128_element(c.v[1], 2),
                          guest::v128_element(c.v[1], 3), static_cast<float>(c.f1),
@@ -86,9 +87,32 @@ class PayoutPresentationTest : public SoundPlayTest {
     block().chip_value = 100;
     for (uint32_t j = 0; j < 4; ++j) put_u32(cg::kSeatReactions + 12 * j, 0xFFFFFFFF);
     for (auto& seat : cg::roulette_at(base, cg::kRouletteRecord).seats) seat.seat_empty = 1;
+    // Stack 0 holds one resting chip high above the landing height.
+    drop(0).count = 1;
+    chip_at(0, 0, 5.0f);
+    // The payout view's camera goes to the live slot 0.
+    put_u32(kTrackSlots, kTrackSlotArray);
+    put_u32(kSlotLive, 1);
   }
 
   cg::CasinoBlock& block() { return cg::casino_block(base); }
+  cg::ChipDrop& drop(uint32_t k) { return guest::at<cg::ChipDrop>(base, stack(k)); }
+  // Chip j of stack k, not falling, at height y.
+  void chip_at(uint32_t k, uint32_t j, float y) { drop(k).pieces[j].position[1] = y; }
+  // Piece 1 of stack k falls from 0 under a gravity of 1 a frame onto `rest`:
+  // one update brings it to max(-1, rest), landed when rest is above -1.
+  void falling(uint32_t k, float rest) {
+    put_f32(kGravity + 4, -1.0f);
+    cg::ChipDropPiece& p = drop(k).pieces[1];
+    p.position[1] = 0.0f;
+    p.velocity[1] = 0.0f;
+    p.landing_height = rest;
+    p.finished = 0;
+    p.active = 1;
+  }
+  float piece_y(uint32_t k) { return drop(k).pieces[1].position[1].get(); }
+  // The camera parameter block's last word, 4 once the payout view is set.
+  uint32_t camera_word() const { return u32(kCameraBlock + 44); }
   cg::RouletteSeat& seat(uint32_t k) { return cg::roulette_at(base, cg::kRouletteRecord).seats[k]; }
   void frame() { sub_82453A38(ctx, base); }
   void seed(uint32_t value) {
@@ -121,69 +145,78 @@ class PayoutPresentationTest : public SoundPlayTest {
     put_f32(cg::spot_position(spot) + 8, z);
   }
 
-  float chip0_height = 5.0f;
-  std::map<uint32_t, uint32_t> landed;  // all-landed answers by stack
   std::vector<std::pair<uint32_t, uint32_t>> calls;
   std::vector<TextCall> texts;
 };
 
 TEST_F(PayoutPresentationTest, RunsOnlyWhileThePileStateIsTwo) {
+  falling(0, -100.0f);
+  falling(1, -100.0f);
   for (uint8_t state : {cg::kPileIdle, cg::kPileSweep}) {
     put_u8(cg::kPileState, state);
     frame();
     EXPECT_TRUE(calls.empty()) << int{state};
     EXPECT_EQ(u32(kPayoutFrames), 0u);
+    EXPECT_EQ(piece_y(0), 0.0f) << int{state};
   }
   put_u8(cg::kPileState, cg::kPilePayout);
   frame();
   EXPECT_EQ(u32(kPayoutFrames), 1u);
-  EXPECT_EQ(calls_to(kUpdate), std::vector<uint32_t>{stack(0)});
+  EXPECT_EQ(piece_y(0), -1.0f);
+  EXPECT_EQ(piece_y(1), 0.0f);  // one stack counted
 }
 
 TEST_F(PayoutPresentationTest, EveryStackUpdatesAndTheSettledScanStopsAtTheFirstUnlanded) {
+  // Every stack of the array has a falling chip; an updated one lands at
+  // -0.5, an unlanded one is still falling at -1, one not run stays at 0.
+  // Past the array lie the payout words; a falling piece read there would
+  // hold the scan and a move of it would shift the settled frames.
   const struct {
     int32_t n;
     std::vector<uint32_t> unlanded;
-    uint32_t updated, tested, settled;
+    uint32_t updated, settled;
   } cases[] = {
-      {3, {1}, 3, 2, 0}, {3, {}, 3, 3, 1},
-      {0, {}, 0, 0, 1},  {60, {}, 56, 56, 1},  // the array holds 56 stacks
-      {-2, {}, 0, 0, 1},
+      {3, {1}, 3, 0}, {3, {}, 3, 1}, {0, {}, 0, 1}, {60, {}, 56, 1},  // the array holds 56 stacks
+      {-2, {}, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
-    calls.clear();
-    landed.clear();
     put_u32(kSettledFrames, 0);
     put_u32(cg::kChipDropCount, static_cast<uint32_t>(c.n));
-    for (uint32_t k : c.unlanded) landed[stack(k)] = 0;
+    for (uint32_t k = 0; k < 56; ++k) falling(k, -0.5f);
+    for (uint32_t k : c.unlanded) falling(k, -100.0f);
+    put_u8(stack(56) + 68, 0);
+    put_u8(stack(56) + 69, 1);
     frame();
-    std::vector<uint32_t> updated, tested;
-    for (uint32_t k = 0; k < c.updated; ++k) updated.push_back(stack(k));
-    for (uint32_t k = 0; k < c.tested; ++k) tested.push_back(stack(k));
-    EXPECT_EQ(calls_to(kUpdate), updated);
-    EXPECT_EQ(calls_to(kLanded), tested);
+    for (uint32_t k = 0; k < 56; ++k) {
+      const bool unlanded = std::find(c.unlanded.begin(), c.unlanded.end(), k) != c.unlanded.end();
+      const float y = k >= c.updated ? 0.0f : unlanded ? -1.0f : -0.5f;
+      ASSERT_EQ(piece_y(k), y) << k;
+    }
     EXPECT_EQ(u32(kSettledFrames), c.settled);
+    EXPECT_EQ(u32(cg::kChipDropCount), static_cast<uint32_t>(c.n));
   }
 }
 
 TEST_F(PayoutPresentationTest, LandingSoundPlaysOnceWhenChipZeroIsBelowTheLandingHeight) {
   put_events({488});
+  // Only chip 0 of stack 0 counts: chip 1 above it and chip 0 of stack 1
+  // are already low.
+  drop(0).count = 2;
+  chip_at(0, 1, 0.25f);
+  drop(1).count = 1;
+  chip_at(1, 0, 0.25f);
   for (const float height : {0.75f, 0.5f}) {
-    chip0_height = height;
+    chip_at(0, 0, height);
     frame();
     EXPECT_EQ(u8(kLandingSoundDone), 0) << height;
     EXPECT_TRUE(sound.voices().empty()) << height;
   }
-  // The lookup asks for chip 0 of stack 0.
-  ASSERT_EQ(calls_to(kChipPosition).size(), 2u);
-  chip0_height = 0.25f;
+  chip_at(0, 0, 0.25f);
   frame();
   EXPECT_EQ(u8(kLandingSoundDone), 1);
   EXPECT_EQ(sound.voices().size(), 1u);
-  calls.clear();
   frame();
-  EXPECT_TRUE(calls_to(kChipPosition).empty());
   EXPECT_EQ(sound.voices().size(), 1u);
 }
 
@@ -207,18 +240,22 @@ TEST_F(PayoutPresentationTest, ImpactNeedsTheLandedColumnOfStackZeroAndRunsOnce)
     column(1, c.other_column, c.other_column);
     put_u8(kImpactDone, c.impact_done);
     put_u8(cg::kWinMarker + 52, 0);
+    put_u32(kCameraBlock + 44, 0);
     frame();
-    EXPECT_EQ(calls_to(kCamera).size(), c.impact ? 1u : 0u);
+    EXPECT_EQ(camera_word(), c.impact ? 4u : 0u);
     EXPECT_EQ(u8(cg::kWinMarker + 52), c.impact ? 1 : 0);
     EXPECT_EQ(u8(kImpactDone), c.impact || c.impact_done ? 1 : 0);
   }
   // The flag keeps it to one impact per payout.
-  calls.clear();
   put_u8(kImpactDone, 0);
   column(0, 1, 1);
   frame();
+  EXPECT_EQ(camera_word(), 4u);
+  put_u32(kCameraBlock + 44, 0);
+  put_u8(cg::kWinMarker + 52, 0);
   frame();
-  EXPECT_EQ(calls_to(kCamera).size(), 1u);
+  EXPECT_EQ(camera_word(), 0u);
+  EXPECT_EQ(u8(cg::kWinMarker + 52), 0);
 }
 
 TEST_F(PayoutPresentationTest, ImpactSplashesAtTheResultSpotScaledByTheStackCount) {
@@ -369,13 +406,21 @@ TEST_F(PayoutPresentationTest, OccupiedSeatsReactToTheirWinOnTheTwentiethSettled
     int16_t stake, net;
     uint8_t empty, girl;
   };
+  // Participants 1..3 hold girls 6, 5 and 4; a win queues reaction 4 on
+  // the winner's record.
+  put_u32(kParticipants + 4, 7);
+  put_u32(kParticipants + 8, 6);
+  put_u32(kParticipants + 12, 5);
+  put_u32(kParticipants + 16, 4);
+  put_u32(kParticipants + 20, 4);
   const struct {
     const char* name;
     Seat seats[3];
-    std::vector<uint32_t> big, small;
+    std::vector<uint32_t> big;
+    int32_t won;  // the participant queued a win, or -1
   } cases[] = {
-      {"five stakes, less, empty", {{2, 10, 0, 4}, {2, 9, 0, 5}, {2, 10, 1, 6}}, {4}, {5}},
-      {"no stake, no win, a loss", {{0, 10, 0, 4}, {2, 0, 0, 5}, {2, -2, 0, 6}}, {}, {}},
+      {"five stakes, less, empty", {{2, 10, 0, 4}, {2, 9, 0, 5}, {2, 10, 1, 6}}, {4}, 2},
+      {"no stake, no win, a loss", {{0, 10, 0, 4}, {2, 0, 0, 5}, {2, -2, 0, 6}}, {}, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -387,11 +432,21 @@ TEST_F(PayoutPresentationTest, OccupiedSeatsReactToTheirWinOnTheTwentiethSettled
     }
     for (const uint32_t before : {18u, 19u, 20u}) {
       calls.clear();
+      for (uint32_t j = 0; j < 4; ++j) {
+        put_u32(cg::kSeatReactions + 12 * j, 0xFFFFFFFF);
+        put_u32(cg::kSeatReactions + 12 * j + 4, 9);
+        put_u32(cg::kSeatReactions + 12 * j + 8, 0);
+      }
       put_u32(kSettledFrames, before);
       frame();
       const bool twentieth = before == 19;
       EXPECT_EQ(calls_to(kBigWin), twentieth ? c.big : std::vector<uint32_t>{}) << before;
-      EXPECT_EQ(calls_to(kWin), twentieth ? c.small : std::vector<uint32_t>{}) << before;
+      for (uint32_t j = 0; j < 4; ++j) {
+        const bool won = twentieth && static_cast<int32_t>(j) == c.won;
+        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j), won ? 4u : 0xFFFFFFFFu) << before << " " << j;
+        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j + 4), won ? 0u : 9u) << before << " " << j;
+        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j + 8), won ? 1u : 0u) << before << " " << j;
+      }
     }
   }
 }

@@ -1,10 +1,11 @@
 // The poker table's opening, seating, deal wait, settlement and close.
 #include "poker_round_fixture.h"
+#include "table_message_probe.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kMessage = 0x82445D68;
+constexpr uint32_t kIndexedMessages = 0x8228A5C8;
 constexpr uint32_t kSetUp = 0x824613D0;
 constexpr uint32_t kNewHand = 0x82458CE8;
 constexpr uint32_t kHandStart = 0x82459010;
@@ -36,6 +37,9 @@ class PokerOpeningTest : public PokerRoundTest {
 
 TEST_F(PokerOpeningTest, OpeningBuildsTheDeckAndTakesTheStake) {
   seat_players({0, 1, 2, 4});
+  // Indexed table message 2 reads message 1140.
+  put_u32(kIndexedMessages + 4 * 2, 1140);
+  const uint32_t text = put_message(base, 1140, u"Ante up");
   open();
   for (uint32_t s = 0; s < 4; ++s)
     for (uint32_t r = 1; r <= 13; ++r) {
@@ -48,8 +52,9 @@ TEST_F(PokerOpeningTest, OpeningBuildsTheDeckAndTakesTheStake) {
   EXPECT_EQ(table().bet_unit.get(), 40u);
   EXPECT_EQ(table().wait.get(), 80u);
   EXPECT_EQ(table().state.get(), 1);
-  ASSERT_EQ(calls_to(kMessage).size(), 1u);
-  EXPECT_EQ(calls_to(kMessage)[0].r3, 2u);
+  EXPECT_EQ(shown_message_key(base), 264u);
+  EXPECT_EQ(message_slot(base).request.text.get(), text);
+  EXPECT_EQ(shown_message_text(base), u"Ante up");
   const auto setups = calls_to(kSetUp);
   ASSERT_EQ(setups.size(), 1u);
   EXPECT_EQ(setups[0].r3, kTable + 17928);

@@ -353,7 +353,7 @@ TEST_F(RouletteBetPlansTest, FamilyOfThreeKeepsTheGirlsDozen) {
 }
 
 TEST_F(RouletteBetPlansTest, PlayersBiggestBetsKeepTheFirstFiveUntilABiggerOne) {
-  player_girl = 4;
+  play_as(4);
   const uint8_t amounts[] = {5, 3, 9, 1, 4, 8, 2};
   const uint32_t spots[] = {10, 20, 30, 40, 50, 60, 70};
   // Spots that do not count: two triples, another girl's, a full spot.

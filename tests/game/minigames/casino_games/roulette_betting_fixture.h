@@ -1,7 +1,7 @@
 // For the tests of the roulette's betting: the table record, its spots and
 // seats, the casino block's money words and a trace of the routines not yet
-// translated that the code under test calls. The playing girl is answered
-// as `player_girl`; a test answers other calls through `answer`.
+// translated that the code under test calls. The playing girl is placed as
+// `player_girl`; a test answers other calls through `answer`.
 #pragma once
 
 #include <cstdint>
@@ -25,15 +25,22 @@ struct RouletteBettingCall {
 class RouletteBettingFixture : public GameTest {
  protected:
   static constexpr uint32_t kRecord = game::casino_games::kRouletteRecord;
-  static constexpr uint32_t kPlayingGirl = 0x82447620;
+  // The playing girl is the girl-code map's entry for the vacation's girl
+  // code, or for the flow's character code while the money override word is
+  // set. Neither code is 0, so a code left unread picks the map's first
+  // entry (0) and not her.
+  static constexpr uint32_t kGirlCodeMap = 0x82BE4B58;
+  static constexpr uint32_t kGirlCode = 0x83989EA9;
+  static constexpr uint32_t kFlowCharacterCode = 0x833B8521;
+  static constexpr uint8_t kPlayerGirlCode = 7, kPlayerFlowCode = 11;
 
   void SetUp() override {
     GameTest::SetUp();
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       calls.push_back({address, c.r3, c.r4, c.r5, c.r6, c.r7});
-      if (address == kPlayingGirl) c.r3 = player_girl;
       if (answer) answer(address, c, b);
     });
+    set_player_girl(player_girl);
   }
   void TearDown() override {
     game::set_unbuilt_observer(nullptr);
@@ -68,18 +75,24 @@ class RouletteBettingFixture : public GameTest {
   int32_t money() const { return static_cast<int32_t>(u32(game::casino_games::kCasinoTableMoney)); }
   int32_t stake() const { return static_cast<int32_t>(u32(game::casino_games::kCasinoTotalStake)); }
 
+  void set_player_girl(uint8_t girl) {
+    player_girl = girl;
+    put_u8(kGirlCode, kPlayerGirlCode);
+    put_u8(kFlowCharacterCode, kPlayerFlowCode);
+    put_u8(kGirlCodeMap + kPlayerGirlCode, girl);
+    put_u8(kGirlCodeMap + kPlayerFlowCode, girl);
+  }
+
   std::vector<RouletteBettingCall> calls_to(uint32_t address) const {
     std::vector<RouletteBettingCall> out;
     for (const RouletteBettingCall& c : calls)
       if (c.address == address) out.push_back(c);
     return out;
   }
-  // Addresses of the unbuilt routines called, in order, leaving out the
-  // playing-girl queries.
+  // Addresses of the unbuilt routines called, in order.
   std::vector<uint32_t> call_order() const {
     std::vector<uint32_t> out;
-    for (const RouletteBettingCall& c : calls)
-      if (c.address != kPlayingGirl) out.push_back(c.address);
+    for (const RouletteBettingCall& c : calls) out.push_back(c.address);
     return out;
   }
 

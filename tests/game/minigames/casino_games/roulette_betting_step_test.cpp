@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "minigames/casino_games/roulette_betting.h"
+#include "minigames/casino_games/roulette_computer_seats.h"
 #include "roulette_betting_fixture.h"
 
 namespace velra::test {
@@ -13,14 +14,10 @@ namespace {
 
 namespace cg = game::casino_games;
 
-constexpr uint32_t kSeatManagement = 0x8244CAB8;
-constexpr uint32_t kStrategyChoice = 0x8244D240;
-constexpr uint32_t kSeatBetting = 0x8244D3C0;
 // The wheel step is built: its angle wrap is the call that shows it ran.
 constexpr uint32_t kWheelStep = 0x824502F8;
 constexpr uint32_t kBallLaunch = 0x82451E28;
 constexpr uint32_t kBallStep = 0x82451F08;
-constexpr uint32_t kBiggestBets = 0x8244DE28;
 constexpr uint32_t kWindowOpen = 0x8246FA50;
 constexpr uint32_t kShowLine = 0x8246FB60;
 constexpr uint32_t kDialogueReset = 0x8246FCC8;
@@ -66,7 +63,20 @@ class RouletteBettingTest : public RouletteBettingFixture {
 };
 
 TEST_F(RouletteBettingTest, TimerRunsTheSeatsTheBallAndTheEndOnTheirFrames) {
-  const std::vector<uint32_t> plain = {kSeatManagement, kWheelStep};
+  // Three seated girls who always choose to follow: the strategy choice of
+  // seat k shows in the other seat with the best balance it follows.
+  constexpr uint8_t kGirl = 4;
+  constexpr uint32_t kFollowOnly = 0x50000000;
+  put_bytes(kFollowOnly, {0, 0, 0, 1, 0});
+  put_u32(cg::kStrategyWeights + 4 * kGirl, kFollowOnly);
+  const int32_t balances[3] = {10, 30, 20};
+  const uint8_t followed[3] = {1, 2, 1};
+  for (uint32_t k = 0; k < 3; ++k) {
+    seat(k).girl_code = kGirl;
+    seat(k).seat_empty = 0;
+    seat(k).balance = balances[k];
+  }
+  const std::vector<uint32_t> plain = {kWheelStep};
   const struct {
     uint32_t t;
     int32_t money;
@@ -74,18 +84,15 @@ TEST_F(RouletteBettingTest, TimerRunsTheSeatsTheBallAndTheEndOnTheirFrames) {
     uint32_t result;
   } cases[] = {
       {89, 5000, plain, 0},
-      {90,
-       5000,
-       {kSeatManagement, kStrategyChoice, kStrategyChoice, kStrategyChoice, kWheelStep},
-       0},
+      {90, 5000, plain, 0},
       {451, 5000, plain, 0},
-      {450, 9, plain, 0},                                       // too early to end short of a chip
-      {451, 9, {kSeatManagement, kWheelStep, kBallLaunch}, 1},  // ends, the ball launched
-      {1050, 5000, {kSeatManagement, kWheelStep, kBallLaunch, kBallStep}, 0},
-      {1051, 5000, {kSeatManagement, kWheelStep, kBallStep}, 0},
-      {1100, 9, {kSeatManagement, kWheelStep, kBallStep, kBallLaunch}, 1},  // relaunched
-      {1349, 5000, {kSeatManagement, kWheelStep, kBallStep}, 0},
-      {1350, 5000, {kSeatManagement, kWheelStep, kBallStep}, 1},
+      {450, 9, plain, 0},                      // too early to end short of a chip
+      {451, 9, {kWheelStep, kBallLaunch}, 1},  // ends, the ball launched
+      {1050, 5000, {kWheelStep, kBallLaunch, kBallStep}, 0},
+      {1051, 5000, {kWheelStep, kBallStep}, 0},
+      {1100, 9, {kWheelStep, kBallStep, kBallLaunch}, 1},  // relaunched
+      {1349, 5000, {kWheelStep, kBallStep}, 0},
+      {1350, 5000, {kWheelStep, kBallStep}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.t << " money " << c.money);
@@ -94,14 +101,17 @@ TEST_F(RouletteBettingTest, TimerRunsTheSeatsTheBallAndTheEndOnTheirFrames) {
     put_u8(kRoulettePhase, 0);
     table().computer_started = 0;
     table().betting_timer = 1;
+    table().seat_change_countdown = 9;
+    for (uint32_t k = 0; k < 3; ++k) seat(k).strategy = seat(k).strategy_param = 9;
     EXPECT_EQ(timer_at(c.t), c.result);
     EXPECT_EQ(call_order(), c.order);
-    EXPECT_EQ(calls_to(kSeatManagement)[0].r4, c.t);
+    EXPECT_EQ(table().seat_change_countdown.get(), 8u);  // the seat management ran once
     EXPECT_EQ(table().computer_started, c.t == 90 ? 1 : 0);
     const bool launched = !calls_to(kBallLaunch).empty();
     EXPECT_EQ(u8(kBallInPlay), launched ? 1 : 0);
-    if (c.t == 90) {
-      for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(calls_to(kStrategyChoice)[k].r4, k);
+    for (uint32_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(seat(k).strategy, c.t == 90 ? 3 : 9) << k;
+      EXPECT_EQ(seat(k).strategy_param, c.t == 90 ? followed[k] : 9) << k;
     }
     EXPECT_EQ(u8(kRoulettePhase), c.result);
     EXPECT_EQ(table().betting_timer, c.result == 1 ? 0 : 1);
@@ -110,24 +120,43 @@ TEST_F(RouletteBettingTest, TimerRunsTheSeatsTheBallAndTheEndOnTheirFrames) {
 }
 
 TEST_F(RouletteBettingTest, TimerStartsANewCycleAndHoldsWhileTheGameIsPaused) {
+  // The seat management seats the girls of a fresh table on betting frame 1
+  // only: the seat reset and the cleared leaving girl show it was given 1.
+  auto mark_seats = [&] {
+    table().spin_counter = 20;
+    table().leaving_girl = 5;
+    seat(0).seat_empty = 0;
+  };
+  auto seated_afresh = [&] {
+    return table().leaving_girl.get() == cg::kNoGirl && seat(0).seat_empty == 1;
+  };
+  mark_seats();
   table().betting_frames = 700;
   table().betting_start = 20;
   table().betting_timer = 0;
   put_u8(kRoulettePhase, 1);
   ctx.r3 = kRecord;
   sub_8244A3C8(ctx, base);
-  EXPECT_EQ(calls_to(kSeatManagement)[0].r4, 1u);
+  EXPECT_TRUE(seated_afresh());
+  EXPECT_EQ(table().betting_frames.get(), 1u);
+  EXPECT_EQ(table().betting_start.get(), 0u);
   EXPECT_EQ(u8(kRoulettePhase), 0);
   EXPECT_EQ(table().betting_timer, 1);
-  put_u8(kGamePause, 1);
-  timer_at(8);
-  EXPECT_EQ(calls_to(kSeatManagement)[0].r4, 7u);
+  // Paused, frame 1 is held and comes round again; running on, it would be 2.
+  for (const uint8_t pause : {1, 0}) {
+    SCOPED_TRACE(int{pause});
+    put_u8(kGamePause, pause);
+    mark_seats();
+    timer_at(2);
+    EXPECT_EQ(table().betting_frames.get(), pause ? 1u : 2u);
+    EXPECT_EQ(seated_afresh(), pause == 1);
+  }
 }
 
 TEST_F(RouletteBettingTest, TimerGivesBackTheComputerBettingByte) {
+  // The wheel step's angle wrap runs inside the timer after the seats.
   answer = [](uint32_t address, PPCContext&, uint8_t* b) {
-    if (address == kStrategyChoice || address == kSeatManagement)
-      guest::store_u8(b, cg::kRouletteRecord + 19318, 0);
+    if (address == kWheelStep) guest::store_u8(b, cg::kRouletteRecord + 19318, 0);
   };
   table().computer_allowed = 9;
   timer_at(90);
@@ -216,7 +245,25 @@ TEST_F(RouletteBettingTest, FrameReadsThePadRunsTheSeatsAndBooksTheMoney) {
   table().input_enabled = 1;
   table().computer_started = 1;
   table().betting_frames = 200;
-  seat(1).seat_empty = 1;
+  // Seated girls between turns: a betting step of a seat moves its cycle
+  // counter on by one frame of the girl's 100-frame cycle.
+  constexpr uint8_t kGirl = 4;
+  guest::at<cg::RouletteGirlParams>(base,
+                                    cg::kRouletteGirlParams + cg::kRouletteGirlParamsSize * kGirl)
+      .period = 100;
+  for (uint32_t k = 0; k < 3; ++k) {
+    seat(k).girl_code = kGirl;
+    seat(k).seat_empty = k == 1 ? 1 : 0;
+    seat(k).cycle_running = 1;
+    seat(k).act_frame = 50;
+  }
+  auto reset_seats = [&] {
+    for (uint32_t k = 0; k < 3; ++k) seat(k).cycle_counter = 5;
+  };
+  reset_seats();
+  // The player's bet on spot 30 before the frame.
+  place(30, {{player_girl, 12}});
+  table().seat_change_countdown = 9;
   put_u32(cg::kRouletteHoldCounters + 4 * 0, 7);
   put_u32(cg::kRouletteHoldCounters + 4 * 3, 7);
   put_u8(cg::kRouletteInputFlags + 11, 1);  // a stale flag of the last frame
@@ -231,25 +278,39 @@ TEST_F(RouletteBettingTest, FrameReadsThePadRunsTheSeatsAndBooksTheMoney) {
   EXPECT_EQ(u32(cg::kRouletteHoldCounters + 0), 8u);
   EXPECT_EQ(u32(cg::kRouletteHoldCounters + 12), 0u);
   EXPECT_EQ(table().selected_spot, 4);
-  // The line, the seats (seat 1 is empty), the money, the timer; the pad
-  // copies and the cursor move are built and show in the state above.
-  const std::vector<uint32_t> order = {kShowLine,     kBiggestBets,  kSeatBetting,    kSeatBetting,
-                                       kCounterStart, kCounterSound, kSeatManagement, kWheelStep};
+  // The biggest bets are taken after the frame's placement: the four chips
+  // just put on spot 4 come first, in spot order.
+  const uint8_t biggest[3][2] = {{4, 4}, {12, 30}, {0, 255}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(table().biggest_bets[i][0], biggest[i][0]) << i;
+    EXPECT_EQ(table().biggest_bets[i][1], biggest[i][1]) << i;
+  }
+  // Seats 0 and 2 bet; seat 1 is empty.
+  EXPECT_EQ(seat(0).cycle_counter.get(), 6);
+  EXPECT_EQ(seat(1).cycle_counter.get(), 5);
+  EXPECT_EQ(seat(2).cycle_counter.get(), 6);
+  EXPECT_EQ(table().seat_change_countdown.get(), 8u);  // the timer ran
+  // The line, the money counter, then the timer's wheel step; the pad
+  // copies, the cursor move, the biggest bets, the seats and the seat
+  // management are built and show in the state above.
+  const std::vector<uint32_t> order = {kShowLine, kCounterStart, kCounterSound, kWheelStep};
   EXPECT_EQ(call_order(), order);
-  const auto seats = calls_to(kSeatBetting);
-  EXPECT_EQ(seats[0].r4, 0u);
-  EXPECT_EQ(seats[1].r4, 2u);
   // The seats wait for their start, and a pause stops all of it but the timer.
   for (const auto& [started, pause] : {std::pair{0, 0}, std::pair{1, 1}}) {
+    SCOPED_TRACE(pause);
     table().computer_started = static_cast<uint8_t>(started);
     table().pause = static_cast<uint8_t>(pause);
     calls.clear();
+    reset_seats();
+    table().biggest_bets[1][1] = 77;
+    table().seat_change_countdown = 9;
     table().selected_spot = 10;
     step();
-    EXPECT_TRUE(calls_to(kSeatBetting).empty());
+    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(seat(k).cycle_counter.get(), 5) << k;
     EXPECT_EQ(table().selected_spot, pause ? 10 : 4);
+    EXPECT_EQ(table().biggest_bets[1][1], pause ? 77 : 30);
     EXPECT_EQ(calls_to(kCounterStart).size(), pause ? 0u : 1u);
-    EXPECT_EQ(calls_to(kSeatManagement).size(), 1u);
+    EXPECT_EQ(table().seat_change_countdown.get(), 8u);
   }
 }
 

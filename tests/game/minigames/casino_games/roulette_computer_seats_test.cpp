@@ -126,6 +126,8 @@ TEST_F(RouletteComputerTest, TurnHandsEachEntryToTheChipPlacingAndEndsAtTheMarke
   seat(0).cycle_counter = 7;
   plan(0, {{40, 6, 2}, {41, 3, 1}, {254, 254, 254}});
   spot(40).growth_frames = 9;
+  spot(40).chips_added = 5;
+  spot(40).triples[0] = {7, 9, 9};  // stale bytes of an earlier round
   spot(41).spot_state = kSpotClosed;
 
   step(0);  // the turn starts; both chance tests concern the empty spot 40
@@ -137,15 +139,19 @@ TEST_F(RouletteComputerTest, TurnHandsEachEntryToTheChipPlacingAndEndsAtTheMarke
   EXPECT_EQ(seat(0).placing, 1);
   EXPECT_EQ(spot(40).spot_state.get(), uint32_t{kSpotComputerChip});
   EXPECT_EQ(spot(40).growth_frames, 0);
-  auto placed = calls_of(kChipPlacing);
-  ASSERT_EQ(placed.size(), 1u);
-  EXPECT_EQ(placed[0].r3, kRecord);
-  EXPECT_EQ(placed[0].r4, spot_address(kRecord, 40));
-  EXPECT_EQ(placed[0].r5, 2u);
+  // Girl 2's fresh triple opens on spot 40 (a second opening would stack
+  // another one of hers on it).
+  EXPECT_EQ(spot(40).triple_count, 1);
+  EXPECT_EQ(spot(40).edited_triple, 0);
+  EXPECT_EQ(spot(40).triples[0].bettor, 2);
+  EXPECT_EQ(spot(40).triples[0].chips, 0);
+  EXPECT_EQ(spot(40).triples[0].shown, 0);
+  EXPECT_EQ(spot(40).chips_added, 0);
+  EXPECT_EQ(spot(41).triple_count, 0);
   EXPECT_EQ(seat(0).cycle_counter.get(), 7);  // no count while acting
 
   step(0);  // the bet still grows
-  EXPECT_EQ(calls_of(kChipPlacing).size(), 1u);
+  EXPECT_EQ(spot(40).triple_count, 1);
   // The growth ends the bet as the chip placing does.
   seat(0).placing = 0;
   seat(0).plan_index = 1;
@@ -157,7 +163,8 @@ TEST_F(RouletteComputerTest, TurnHandsEachEntryToTheChipPlacingAndEndsAtTheMarke
   EXPECT_EQ(seat(0).acting, 0);
   EXPECT_EQ(seat(0).plan_index, 0);
   EXPECT_EQ(seat(0).cycle_counter.get(), 8);
-  EXPECT_EQ(calls_of(kChipPlacing).size(), 1u);
+  EXPECT_EQ(spot(40).triple_count, 1);
+  EXPECT_EQ(spot(41).triple_count, 0);
   EXPECT_TRUE(in_step());
 }
 
@@ -187,9 +194,14 @@ TEST_F(RouletteComputerTest, EntryIsPlacedDroppedOrRetriedBySpotAndChance) {
       chips_on(60, static_cast<uint8_t>(c.top), 2);
       if (c.top == 5) next_raw();  // the chance draw; 0 percent draws nothing
     }
-    calls.clear();
+    const uint8_t triples = spot(60).triple_count;
     step(0);
-    EXPECT_EQ(calls_of(kChipPlacing).size(), c.placed ? 1u : 0u) << c.state << " " << c.top;
+    // A placed entry opens girl 2's triple on top of the spot.
+    EXPECT_EQ(spot(60).triple_count, triples + (c.placed ? 1 : 0)) << c.state << " " << c.top;
+    if (c.placed) {
+      EXPECT_EQ(spot(60).edited_triple, triples) << c.state << " " << c.top;
+      EXPECT_EQ(spot(60).triples[triples].bettor, 2) << c.state << " " << c.top;
+    }
     EXPECT_EQ(seat(0).plan_index, c.index_after) << c.state << " " << c.top;
     EXPECT_EQ(seat(0).acting, 1);
     EXPECT_TRUE(in_step()) << c.state << " " << c.top;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "minigames/casino_games/chip_drop.h"
 #include "roulette_fixture.h"
 
 namespace velra::test {
@@ -49,15 +50,29 @@ TEST_F(RouletteInitTest, ResetsTheChipDropsThatTheCountWordNamesAndFit) {
     int32_t count;
     uint32_t resets;
   };
-  // The array ends at its count word: 56 records, no more.
+  // A reset drop has id 254 and no chips. The array ends at its count word:
+  // 56 records, no more; the id slot a 57th record would have stays.
+  const uint32_t past_id = kChipDrops + kChipDropSize * 56 + offsetof(ChipDrop, id);
   for (const Case c :
        {Case{0, 0}, Case{-3, 0}, Case{2, 2}, Case{56, 56}, Case{57, 56}, Case{1000, 56}}) {
-    calls.clear();
+    for (uint32_t k = 0; k < 56; ++k) {
+      ChipDrop& d = guest::at<ChipDrop>(base, kChipDrops + kChipDropSize * k);
+      d.id = 7 + k;
+      d.count = 40;
+      d.pieces[4].active = 1;
+    }
+    put_u32(past_id, 0x5A5A5A5A);
     put_u32(kChipDropCount, static_cast<uint32_t>(c.count));
     run();
-    const auto resets = calls_to(kChipDropReset);
-    ASSERT_EQ(resets.size(), c.resets) << c.count;
-    for (uint32_t k = 0; k < resets.size(); ++k) EXPECT_EQ(resets[k].r3, kChipDrops + 1680 * k);
+    for (uint32_t k = 0; k < 56; ++k) {
+      const ChipDrop& d = guest::at<ChipDrop>(base, kChipDrops + kChipDropSize * k);
+      const bool reset = k < c.resets;
+      EXPECT_EQ(d.id.get(), reset ? kNoDropId : 7 + k) << c.count << " drop " << k;
+      EXPECT_EQ(d.count.get(), reset ? 0u : 40u) << c.count << " drop " << k;
+      EXPECT_EQ(d.pieces[4].active, reset ? 0 : 1) << c.count << " drop " << k;
+    }
+    EXPECT_EQ(u32(past_id), 0x5A5A5A5Au) << c.count;
+    EXPECT_EQ(u32(kChipDropCount), static_cast<uint32_t>(c.count));
   }
 }
 

@@ -9,8 +9,8 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kPrepareStep = 0x82E22735, kDialogueStep = 0x82E2272C;
-constexpr uint32_t kBuildCoverage = 0x8244BF60, kResetSeats = 0x8244CA20;
-constexpr uint32_t kResetPanels = 0x8244EFE0, kPlaces = 0x8244ED18;
+constexpr uint32_t kCoverageHandlers = 0x8228A480, kKindZeroCover = 0x82510000;
+constexpr uint32_t kSeatPanels = 0x83A76488, kPlaces = 0x83A7645C;
 constexpr uint32_t kOpenDialogue = 0x8246FA50, kDialogueLine = 0x8246FB60;
 constexpr uint32_t kDescriptors = 0x8228A188;
 
@@ -34,6 +34,10 @@ TEST_F(RoulettePrepareTest, ThreeFramesOpenTheTableAndStartTheRounds) {
   record().prompt_choice = 2;
   record().arriving_girl = 3;
   record().leaving_girl = 4;
+  // Every spot is of kind 0 here, so the coverage hands all 160 to its handler.
+  put_u32(kCoverageHandlers, kKindZeroCover);
+  uint32_t covered = 0;
+  fake(kKindZeroCover, [&](PPCContext&, uint8_t*) { ++covered; });
 
   step();
   EXPECT_EQ(u8(kPrepareStep), 1);
@@ -45,12 +49,12 @@ TEST_F(RoulettePrepareTest, ThreeFramesOpenTheTableAndStartTheRounds) {
   EXPECT_EQ(record().phase_countdown.get(), 80);
   EXPECT_EQ(shown_message_key(base), 264u);  // table message 0
   EXPECT_EQ(shown_message_text(base), u"Welcome");
-  EXPECT_TRUE(calls_to(kBuildCoverage).empty());
+  EXPECT_EQ(covered, 0u);
 
   step();
   EXPECT_EQ(u8(kPrepareStep), 2);
   EXPECT_EQ(record().state.get(), kRoulettePrepare);
-  EXPECT_EQ(calls_to(kBuildCoverage).size(), 1u);
+  EXPECT_EQ(covered, 160u);
   EXPECT_TRUE(calls_to(kOpenDialogue).empty());
 
   step();
@@ -79,6 +83,7 @@ TEST_F(RoulettePrepareTest, SetUpStepBuildsCategoryListsAndReadiesTheSeats) {
   record().seats[0].girl_code = 4;
   record().seats[1].girl_code = 254;
   record().seats[2].girl_code = 7;
+  record().seats[2].balance = 500;
   record().chip_result = -40;
   record().input_enabled = 0;
   record().pause = 1;
@@ -91,25 +96,37 @@ TEST_F(RoulettePrepareTest, SetUpStepBuildsCategoryListsAndReadiesTheSeats) {
   put_f32(0x820BD90C, 5.0f);
   put_f32(0x823EB9F4, 6.0f);
   put_f32(kRecord + 19344 + 12, 9.0f);
-  bool seats_ready_first = false;
-  answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-    if (address == kResetSeats)
-      seats_ready_first = u8(girl_row(7) + 7) == 3 && u16(girl_row(7) + 8) == 999;
-  };
+  const uint32_t pockets = kRecord + offsetof(RouletteRecord, pockets);
+  put_u8(pockets + 5, 0x11);
+  put_u8(pockets + 78, 9);
+  guest::fill_guest(base, kPlaces + 19, 0x33, 4);
+  for (uint32_t k = 0; k < 3; ++k) put_u8(kSeatPanels + 68 * k + 12, 0x33);
+  // The coverage of the spots of kind 0 runs before the girls' rows are
+  // readied and the seats reset, on the pocket lists already emptied.
+  put_u32(kCoverageHandlers, kKindZeroCover);
+  std::vector<uint32_t> covered;
+  bool covered_first = true;
+  fake(kKindZeroCover, [&](PPCContext& c, uint8_t*) {
+    covered.push_back(guest::r32(c.r7));
+    covered_first = covered_first && guest::r32(c.r3) == kRecord && guest::r32(c.r5) == pockets &&
+                    u8(pockets + 5) == 255 && u8(pockets + 78) == 0 &&
+                    u8(girl_row(7) + 7) == 0x41 && record().seats[0].girl_code == 4;
+  });
 
   step();
   EXPECT_EQ(u8(kPrepareStep), 2);
-  EXPECT_EQ(order_of({kBuildCoverage, kResetSeats, kResetPanels, kPlaces}),
-            (std::vector<uint32_t>{kBuildCoverage, kResetSeats, kResetPanels, kPlaces}));
-  EXPECT_EQ(first_call_to(kBuildCoverage).r3, kRecord);
-  EXPECT_EQ(first_call_to(kResetPanels).r3, 0x83A76488u);
-  const TableCall places = first_call_to(kPlaces);
-  EXPECT_EQ(places.r3, 0x83A7645Cu);
-  EXPECT_EQ(places.r4, 6u);
-  EXPECT_EQ(places.r5, 4u);
-  EXPECT_EQ(places.r6, 254u);
-  EXPECT_EQ(places.r7, 7u);
-  EXPECT_TRUE(seats_ready_first);
+  EXPECT_EQ(covered, (std::vector<uint32_t>{0, 7, 14, 35, 42, 49, 56}));
+  EXPECT_TRUE(covered_first);
+  // The seats are reset before the panels take their girls and the seat
+  // girls are published, so every panel and seat byte shows nobody.
+  for (uint32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(record().seats[k].girl_code, 254) << k;
+    EXPECT_EQ(record().seats[k].seat_empty, 1) << k;
+    EXPECT_EQ(u8(kSeatPanels + 68 * k + 12), 254) << k;
+    EXPECT_EQ(u8(kSeatPanels + 211 + k), 1) << k;  // springing in
+  }
+  EXPECT_EQ(record().seats[2].balance.get(), 0);
+  EXPECT_EQ(bytes(kPlaces + 19, 4), (std::vector<uint8_t>{6, 254, 254, 254}));
   for (uint32_t code = 0; code < 8; ++code) {
     EXPECT_EQ(u8(girl_row(code) + 7), 3) << code;
     EXPECT_EQ(u16(girl_row(code) + 8), 120) << code;

@@ -13,7 +13,6 @@ namespace {
 using namespace game::casino_games;
 
 constexpr uint32_t kFrameWait = 0x8246F7F0;
-constexpr uint32_t kPlaceGirls = 0x8244ED18;
 constexpr uint32_t kBallPocket = 0x82452048;
 constexpr uint32_t kOpenWindow = 0x8246FA50;
 constexpr uint32_t kListStep = 0x8246F880;
@@ -87,12 +86,8 @@ TEST_F(RouletteResultTest, ThePayoutPaysTheCoveringSpotsWithChipsAndFillsTheResu
   EXPECT_EQ(bytes(kResultRecord, 5), (std::vector<uint8_t>{21, 40, 40, 60, 61}));
   EXPECT_EQ(u8(kResultRecord + 16), 73);
   EXPECT_EQ(u8(kResultRecord + 18), 61);
-  ASSERT_EQ(calls_to(kPlaceGirls).size(), 1u);
-  const RouletteCall girls = calls_to(kPlaceGirls)[0];
-  EXPECT_EQ(girls.r3, kResultRecord);
-  EXPECT_EQ(girls.r4, player_girl);
-  EXPECT_EQ(girls.r5, 5u);
-  EXPECT_EQ(girls.r7, 7u);
+  // The player's girl and the girls of seats 0..2.
+  EXPECT_EQ(bytes(kResultRecord + 19, 4), (std::vector<uint8_t>{player_girl, 5, 6, 7}));
   EXPECT_EQ(phase(), 6);
 }
 

@@ -13,7 +13,6 @@ using game::scene_timeline::SceneTrackSlot;
 constexpr uint32_t kPad = 0x839848D8;  // cast slot 0's record while no pad is bound
 constexpr uint32_t kStepByte = 0x82E2272C, kLeaveStep = 0x82E22732;
 constexpr uint32_t kPhases = 0x82500000;
-constexpr uint32_t kSeatReset = 0x8244CA20;
 constexpr uint32_t kSoundIds = 0x51200000;
 constexpr uint32_t kWheel = 0x8398A438;
 constexpr uint32_t kBallInPlay = 0x83983FA4;
@@ -290,6 +289,12 @@ TEST_F(RouletteRoundsTest, CleanUpResetsTheTableAndReturnsTheMoney) {
   record().cursor_flag = 1;
   record().selected_spot = 44;
   record().prompt_choice = 2;
+  for (RouletteSeat& s : record().seats) {
+    s.girl_code = 5;
+    s.seat_empty = 0;
+    s.balance = 800;
+    s.round_stake = 20;
+  }
   EXPECT_EQ(phase(sub_82448760), 1u);
   EXPECT_EQ(record().state.get(), 0u);
   EXPECT_EQ(record().phase.get(), 0u);
@@ -303,7 +308,12 @@ TEST_F(RouletteRoundsTest, CleanUpResetsTheTableAndReturnsTheMoney) {
   EXPECT_EQ(u8(kBallInPlay), 0);
   EXPECT_EQ(u8(kRouletteGirlParams + 26 * 7 + 7), 3);
   EXPECT_EQ(u8(kRouletteGirlParams + 26 * 8 + 7), 1);
-  EXPECT_EQ(first_call_to(kSeatReset).r3, kRecord);
+  for (const RouletteSeat& s : record().seats) {  // the seats are emptied
+    EXPECT_EQ(s.girl_code, 254);
+    EXPECT_EQ(s.seat_empty, 1);
+    EXPECT_EQ(s.balance.get(), 0);
+    EXPECT_EQ(s.round_stake.get(), 0);
+  }
   std::vector<uint8_t> block(128, 0);
   for (uint32_t at : {32u, 36u}) block[at] = 0x3F, block[at + 1] = 0x80;
   EXPECT_EQ(bytes(slot + 2944, 128), block);

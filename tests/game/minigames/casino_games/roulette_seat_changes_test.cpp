@@ -3,6 +3,7 @@
 // farewell, and the published seat girls.
 #include <vector>
 
+#include "minigames/casino_games/poker_table.h"
 #include "roulette_seats_fixture.h"
 
 namespace velra::test {
@@ -12,6 +13,9 @@ using namespace game::casino_games;
 
 constexpr uint32_t kSeatGirls = kRouletteResultRecord + 19;
 constexpr uint32_t kStepByte = 0x82E2272C;
+// The seat panels: 68 bytes a panel, +12 the girl shown; +211 the modes.
+constexpr uint32_t kPanelShownGirl = kSeatPanelBlock + 12, kPanelModes = kSeatPanelBlock + 211;
+constexpr uint8_t kFadingOut = 2;
 
 class RouletteSeatChangesTest : public RouletteSeatsTest {
  protected:
@@ -29,6 +33,16 @@ class RouletteSeatChangesTest : public RouletteSeatsTest {
     sub_8244CAB8(ctx, base);
   }
   std::vector<uint8_t> seat_girls() const { return {base + kSeatGirls, base + kSeatGirls + 4}; }
+  std::vector<uint8_t> panel_modes() const { return {base + kPanelModes, base + kPanelModes + 3}; }
+  // Panels fading out, showing the girls `shown`: a refresh turns those
+  // whose seat has another girl now back to springing in.
+  void panels_showing(std::initializer_list<uint8_t> shown) {
+    uint32_t k = 0;
+    for (uint8_t g : shown) {
+      put_u8(kPanelShownGirl + 68 * k, g);
+      put_u8(kPanelModes + k++, kFadingOut);
+    }
+  }
   std::vector<uint8_t> seated() {
     std::vector<uint8_t> out;
     for (auto& s : record().seats) out.push_back(s.seat_empty == 0 ? s.girl_code : 99);
@@ -45,6 +59,13 @@ class RouletteSeatChangesTest : public RouletteSeatsTest {
     params(2).leave_threshold = -100;
     params(5).leave_threshold = -200;
     params(6).seat_state = kSeated;
+    // The casino's choice of the newcomer: poker is the one game the player
+    // has played neither last nor before, and girl 6 its only girl.
+    CasinoBlock& casino = casino_block(base);
+    for (auto& game : casino.girl_game) game = kGameNone;
+    casino.girl_game[6] = kGamePoker;
+    casino.last_game = kGameBlackjack;
+    casino.game_before = kGameRoulette;
   }
 };
 
@@ -69,7 +90,7 @@ TEST_F(RouletteSeatChangesTest, FirstSeatingFillsTheSeatsFromTheList) {
     record().arriving_girl = 3;
     put_u8(kSeatPanelBlock + 204, 0);
     put_bytes(kSeatPanelBlock + 214, {7, 7, 7});
-    calls.clear();
+    panels_showing({7, 7, 7});
     manage(1);
     EXPECT_EQ(seated(), c.seats) << c.list.size();
     EXPECT_EQ(record().empty_seats.get(), c.empty);
@@ -81,8 +102,7 @@ TEST_F(RouletteSeatChangesTest, FirstSeatingFillsTheSeatsFromTheList) {
       EXPECT_EQ(seat(k).strategy, 4);
       EXPECT_EQ(seat(k).cycle_running, 0);
     }
-    ASSERT_EQ(calls_of(kPanelRefresh).size(), 1u);
-    EXPECT_EQ(calls_of(kPanelRefresh)[0].r3, kSeatPanelBlock);
+    EXPECT_EQ(panel_modes(), (std::vector<uint8_t>{1, 1, 1}));  // the panels were refreshed
     EXPECT_EQ(u8(kSeatPanelBlock + 204), 1);
     EXPECT_EQ(std::vector<uint8_t>(base + kSeatPanelBlock + 214, base + kSeatPanelBlock + 217),
               (std::vector<uint8_t>{0, 0, 0}));
@@ -94,10 +114,10 @@ TEST_F(RouletteSeatChangesTest, FirstSeatingFillsTheSeatsFromTheList) {
     participants({8, 2, 9, 5});
     occupy(1, 7);
     record().spin_counter = spins;
-    calls.clear();
+    panels_showing({7, 7, 7});
     manage(frame_number);
     EXPECT_EQ(seated()[1], 7);
-    EXPECT_TRUE(calls_of(kPanelRefresh).empty());
+    EXPECT_EQ(panel_modes(), (std::vector<uint8_t>{2, 2, 2}));
   }
 }
 
@@ -115,16 +135,19 @@ TEST_F(RouletteSeatChangesTest, OneGirlLeavesAtHerThresholdOnFrameFifteen) {
   EXPECT_EQ(record().empty_seats.get(), 2u);
   EXPECT_EQ(reaction(1).event.get(), kReactionFarewell);
   EXPECT_EQ(reaction(1).pending.get(), 1);
-  ASSERT_EQ(calls_of(kNewcomerChoice).size(), 1u);
-  EXPECT_EQ(calls_of(kNewcomerChoice)[0].r3, kCasinoBlockAddress);
-  EXPECT_EQ(record().arriving_girl.get(), 6u);
+  EXPECT_EQ(record().arriving_girl.get(), 6u);  // the casino's choice
   EXPECT_EQ(record().seat_change_countdown.get(), 90u);
   EXPECT_EQ(params(6).seat_state, kChosenToJoin);
   EXPECT_EQ(u8(kStepByte), 1);
-  // While a change is under way nobody else leaves.
+  // While a change is under way nobody else leaves and no other newcomer is
+  // chosen (girl 7 would be now).
+  casino_block(base).girl_game[6] = kGameNone;
+  casino_block(base).girl_game[7] = kGamePoker;
+  params(7).seat_state = kSeated;
   manage(15);
   EXPECT_EQ(seated(), (std::vector<uint8_t>{99, 5, 99}));
-  EXPECT_EQ(calls_of(kNewcomerChoice).size(), 1u);
+  EXPECT_EQ(record().arriving_girl.get(), 6u);
+  EXPECT_EQ(params(7).seat_state, kSeated);
 }
 
 TEST_F(RouletteSeatChangesTest, DepartureOnlyOnFrameFifteenAfterTheFirstSpin) {
@@ -159,6 +182,12 @@ TEST_F(RouletteSeatChangesTest, NewcomerSitsDownAfterTheCountdownAndTheFarewell)
   casino.girl_seat[6] = 3;
   casino.last_game = kGameBlackjack;
   put_u32(kTalkingParticipant, 1);
+  // The poker seats' player records: seat 3 (the newcomer's) has record 1,
+  // seat 1 record 0.
+  auto& poker = guest::at<PokerTable>(base, kPokerTable);
+  for (auto& p : poker.seat_players) p = kEmptySeat;
+  poker.seat_players[3] = 1;
+  poker.seat_players[1] = 0;
   manage(15);
   put_u8(kStepByte, 0);
   // 90 frames of countdown, then the farewell is still queued.
@@ -173,6 +202,7 @@ TEST_F(RouletteSeatChangesTest, NewcomerSitsDownAfterTheCountdownAndTheFarewell)
   reaction(1).event = -1;  // the talk has spoken it
   reaction(1).pending = 0;
   calls.clear();
+  panels_showing({2, 5, 254});
   manage(202);
   EXPECT_EQ(seated(), (std::vector<uint8_t>{6, 5, 99}));
   EXPECT_EQ(params(6).seat_state, kSeated);
@@ -183,11 +213,12 @@ TEST_F(RouletteSeatChangesTest, NewcomerSitsDownAfterTheCountdownAndTheFarewell)
   EXPECT_EQ(casino.girl_seat[2].get(), 3);
   EXPECT_EQ(casino.girl_game[6].get(), kGameBlackjack);
   EXPECT_EQ(casino.girl_game[2].get(), kGamePoker);
-  const auto reseat = calls_of(kReseat);
+  // The leaver is reseated at poker in the newcomer's seat 3: its player
+  // record is set up again.
+  const auto reseat = calls_of(kPokerSeatSetUp);
   ASSERT_EQ(reseat.size(), 1u);
-  EXPECT_EQ(reseat[0].r3, kCasinoBlockAddress);
-  EXPECT_EQ(reseat[0].r4, uint32_t{kGamePoker});
-  EXPECT_EQ(reseat[0].r5, 2u);
+  EXPECT_EQ(reseat[0].r3, kPokerTable);
+  EXPECT_EQ(reseat[0].r4, 1u);
   EXPECT_EQ(u32(kTalkingParticipant), 0xFFFFFFFFu);
   ASSERT_EQ(calls_of(kVoiceData).size(), 1u);
   EXPECT_EQ(calls_of(kVoiceData)[0].r3, 6u);
@@ -197,7 +228,7 @@ TEST_F(RouletteSeatChangesTest, NewcomerSitsDownAfterTheCountdownAndTheFarewell)
   EXPECT_EQ(record().arriving_girl.get(), kNoGirl);
   EXPECT_EQ(record().empty_seats.get(), 1u);
   EXPECT_EQ(u8(kStepByte), 1);
-  EXPECT_EQ(calls_of(kPanelRefresh).size(), 1u);
+  EXPECT_EQ(panel_modes(), (std::vector<uint8_t>{1, 2, 2}));  // seat 0's panel springs in
   EXPECT_EQ(seat_girls(), (std::vector<uint8_t>{8, 6, 5, 254}));
 }
 

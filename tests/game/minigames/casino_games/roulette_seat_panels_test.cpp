@@ -4,11 +4,11 @@
 // draw enable, and the playing girl's portrait for a code past the nine.
 #include <vector>
 
+#include "core/items/items.h"
 #include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "minigames/casino_games/roulette_record.h"
 #include "minigames/casino_games/roulette_seat_panels.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -17,7 +17,6 @@ namespace cg = game::casino_games;
 
 constexpr uint32_t kBlock = cg::kSeatPanelBlock;
 constexpr uint32_t kSprings = 0x83C0ED30;
-constexpr uint32_t kPlayingGirl = 0x82447620;
 
 class RouletteSeatPanelsTest : public GameTest {
  protected:
@@ -35,13 +34,6 @@ class RouletteSeatPanelsTest : public GameTest {
       put_u16(0x82E71950 + 4 * k, static_cast<uint16_t>(300 + 10 * k));
       put_u16(0x82E71950 + 4 * k + 2, static_cast<uint16_t>(-5 - static_cast<int>(k)));
     }
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kPlayingGirl) c.r3 = playing_girl;
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer(nullptr);
-    GameTest::TearDown();
   }
   cg::SeatPanelBlock& block() { return guest::at<cg::SeatPanelBlock>(base, kBlock); }
   cg::SeatPanel& panel(uint32_t k) { return block().panels[k]; }
@@ -60,8 +52,11 @@ class RouletteSeatPanelsTest : public GameTest {
     if (routine == 2) sub_8244F1B0(ctx, base);
   }
   void frame() { run(2); }
-
-  uint32_t playing_girl = 255;
+  // The player plays girl g: her character code 21 maps to g.
+  void play_as(uint8_t g) {
+    put_u8(game::items::kGirlCode.address, 21);
+    put_u8(game::items::kGirlCodeMap + 21, g);
+  }
 };
 
 TEST_F(RouletteSeatPanelsTest, SetUpShowsTheSeatedGirlsWithTheirSpringsReset) {
@@ -188,7 +183,7 @@ TEST_F(RouletteSeatPanelsTest, ACodePastTheNineShowsThePlayingGirlsPortraitOnly)
   sit(2, 12);
   run(0);
   block().draw_enable = 1;
-  playing_girl = 6;
+  play_as(6);
   frame();
   EXPECT_EQ(panel(2).shown_girl, 254u);
   EXPECT_EQ(block().mode[2], 1u);

@@ -1,8 +1,8 @@
 // For the tests of the roulette's computer seats: the roulette record, the
 // shared generator seeded with a reference beside it, girl parameter rows
 // and per-girl weight rows placed in a scratch data area, the participant
-// list, and a trace of the routines not translated yet (the playing girl and
-// the casino's choice of a newcomer are answered by the test).
+// list, the playing girl by her character code, and a trace of the routines
+// not translated yet.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "core/items/items.h"
 #include "game_test.h"
 #include "minigames/casino_games/casino_block.h"
 #include "minigames/casino_games/roulette_computer_seats.h"
@@ -34,12 +35,8 @@ class RouletteSeatsTest : public GameTest {
   static constexpr uint32_t kRecord = game::casino_games::kRouletteRecord;
   static constexpr uint32_t kEngine = 0x83DC6870;
   static constexpr uint32_t kSeed = 5489;
-  static constexpr uint32_t kPlayingGirl = 0x82447620;
-  static constexpr uint32_t kChipPlacing = 0x8244A760;
-  static constexpr uint32_t kNewcomerChoice = 0x82442D08;
-  static constexpr uint32_t kReseat = 0x82442198;
-  static constexpr uint32_t kPanelRefresh = 0x8244F0F8;
   static constexpr uint32_t kVoiceData = 0x8244FA50;
+  static constexpr uint32_t kPokerSeatSetUp = 0x8245EE18;
   // Weight rows of the tests, 16 bytes apart.
   static constexpr uint32_t kRows = 0x82F80000;
 
@@ -55,9 +52,8 @@ class RouletteSeatsTest : public GameTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
                        guest::r32(c.r6), guest::r32(c.r7)});
-      if (address == kPlayingGirl) c.r3 = player_girl;
-      if (address == kNewcomerChoice) c.r3 = newcomer;
     });
+    play_as(player_girl);
     for (auto& seat : record().seats) {
       seat.seat_empty = 1;
       seat.girl_code = game::casino_games::kNoGirl;
@@ -80,6 +76,12 @@ class RouletteSeatsTest : public GameTest {
     seat(k).girl_code = g;
     seat(k).cycle_running = 1;
     params(g).period = period;
+  }
+  // The player plays girl g: her character code (not g itself) maps to g.
+  void play_as(uint8_t g) {
+    player_girl = g;
+    put_u8(game::items::kGirlCode.address, kPlayerCode);
+    put_u8(game::items::kGirlCodeMap + kPlayerCode, g);
   }
   // The participant list: place 0 the player's girl, 9 for an empty place.
   void participants(std::initializer_list<uint32_t> codes) {
@@ -123,8 +125,8 @@ class RouletteSeatsTest : public GameTest {
 
   std::mt19937 reference{kSeed};
   std::vector<RouletteSeatCall> calls;
-  uint32_t player_girl = 8;
-  uint32_t newcomer = 6;
+  static constexpr uint8_t kPlayerCode = 19;
+  uint8_t player_girl = 8;
   uint32_t next_row = 0;
 };
 

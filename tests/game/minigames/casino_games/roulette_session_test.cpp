@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "minigames/casino_games/roulette_seat_panels.h"
 #include "roulette_fixture.h"
 
 namespace velra::test {
@@ -13,6 +14,7 @@ constexpr uint32_t kItemTemplate = 0x833BC6C0;
 constexpr uint32_t kOverride = 0x833B7458;
 constexpr uint32_t kGirlCode = 0x83989EA9, kGirlTable = 0x82BE4B58;
 constexpr uint32_t kHandlers = 0x82500000;
+constexpr uint32_t kSeatPanels = 0x83A76488;
 
 class RouletteSessionTest : public RouletteTest {
  protected:
@@ -105,21 +107,32 @@ TEST_F(RouletteSessionTest, FrameWithoutSetUpBuildsTheItemAndRunsNoHandler) {
 TEST_F(RouletteSessionTest, SeatPanelsRunOnlyWhileTablePreparesOrPlays) {
   handlers(0);
   record().set_up = 1;
+  // Empty seats and panels showing nobody: a panel step lays the panels out
+  // (seat k's at x 270 + 130k) and draws nothing.
+  auto& panels = guest::at<SeatPanelBlock>(base, kSeatPanels);
+  panels.draw_enable = 1;
+  for (RouletteSeat& seat : record().seats) seat.girl_code = kNoGirl;
   struct Case {
     uint32_t state;
-    size_t panels;
+    bool panels;
     size_t handlers;
   };
   // A state word past the four-entry table runs no handler.
-  for (const Case c : {Case{0, 0, 1}, Case{1, 1, 1}, Case{2, 1, 1}, Case{3, 0, 1}, Case{4, 0, 0}}) {
-    calls.clear();
+  for (const Case c : {Case{0, false, 1}, Case{1, true, 1}, Case{2, true, 1}, Case{3, false, 1},
+                       Case{4, false, 0}}) {
     ran.clear();
+    for (SeatPanel& p : panels.panels) {
+      p.shown_girl = kNoGirl;
+      p.x = 0;
+      p.y = 0;
+    }
     record().state = c.state;
     EXPECT_EQ(frame(), 0u);
     EXPECT_EQ(ran.size(), c.handlers) << c.state;
-    ASSERT_EQ(calls_to(kSeatPanelsStep).size(), c.panels) << c.state;
-    if (c.panels != 0) {
-      EXPECT_EQ(first_call_to(kSeatPanelsStep).r3, 0x83A76488u);
+    for (uint32_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(panels.panels[k].x.get(), c.panels ? 270 + 130 * static_cast<int>(k) : 0)
+          << c.state << " panel " << k;
+      EXPECT_EQ(panels.panels[k].y.get(), c.panels ? 320 : 0) << c.state << " panel " << k;
     }
   }
 }

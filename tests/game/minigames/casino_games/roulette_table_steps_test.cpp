@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "minigames/casino_games/bet_chip_piles.h"
 #include "roulette_fixture.h"
 #include "table_message_probe.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kAddChips = 0x82452BE8;
 constexpr uint32_t kPlaceGirls = 0x83A7646F;
 constexpr uint32_t kChipKinds = 0x8228A14C;
 constexpr uint32_t kCaptionFrames = 0x83DC88B4;
@@ -63,8 +63,9 @@ TEST_F(RouletteStepsTest, PlaceShowsItsGirlsChipsOnlyWhenTheTopTripleIsHers) {
       {2, 200, 0, 4, 4, 1, {}, false},                   // no such spot
       {0, 41, 25, 6, 4, 1, {}, false},                   // no such triple
   };
+  // Each spot's pile already holds three chips of kind 0x20; shown chips are
+  // stacked on them in the place girl's kind.
   for (const Case& c : cases) {
-    calls.clear();
     no_places();
     put_bytes(kChipShowRecord, {9, 9, 9, 9, 9});
     if (c.place == 0) {
@@ -78,17 +79,20 @@ TEST_F(RouletteStepsTest, PlaceShowsItsGirlsChipsOnlyWhenTheTopTripleIsHers) {
       if (c.top < 25) s.triples[c.top].bettor = c.bettor;
       s.round_flag78 = c.n;
       s.round_flag79 = c.m;
+      BetChipPile& pile = bet_chip_pile(base, c.spot);
+      pile.count = 3;
+      for (PileChip& chip : pile.chips) chip.kind = 0x20;
     }
     piles();
     EXPECT_EQ(bytes(kChipShowRecord, 5), c.show.empty() ? std::vector<uint8_t>(5, 9) : c.show)
         << int{c.spot};
-    ASSERT_EQ(calls_to(kAddChips).size(), c.added ? 1u : 0u) << int{c.spot};
-    if (c.added) {
-      const TableCall add = first_call_to(kAddChips);
-      EXPECT_EQ(add.r3, c.spot);
-      EXPECT_EQ(add.r4, 0x46u);
-      EXPECT_EQ(add.r5, c.n);
-    }
+    if (c.spot >= 160) continue;
+    const BetChipPile& pile = bet_chip_pile(base, c.spot);
+    const uint32_t added = c.added ? c.n : 0;
+    EXPECT_EQ(pile.count.get(), 3 + added) << int{c.spot};
+    for (uint32_t i = 0; i < 3 + added + 1; ++i)
+      EXPECT_EQ(pile.chips[i].kind, i >= 3 && i < 3 + added ? 0x46 : 0x20)
+          << int{c.spot} << " chip " << i;
   }
 }
 
