@@ -13,10 +13,9 @@ namespace cg = game::casino_games;
 
 constexpr uint32_t kOutcome = 0x82457468, kCoinInsert = 0x82456170, kLeaveDialogue = 0x82456670;
 constexpr uint32_t kSetMoney = 0x826CAA50, kPlayTime = 0x826E4650;
-constexpr uint32_t kOpenWindow = 0x8246FA50, kCloseWindow = 0x8246FB08, kShowLine = 0x8246FB60,
-                   kResetWindow = 0x8246FCC8;
-constexpr uint32_t kShowCounter = 0x82470418, kCounterChange = 0x824704F8,
-                   kCounterSound = 0x82470498, kFrameWait = 0x8246F7F0;
+constexpr uint32_t kOpenWindow = 0x8246FA50, kShowLine = 0x8246FB60, kResetWindow = 0x8246FCC8;
+constexpr uint32_t kCounterChange = 0x824704F8, kCounterSound = 0x82470498, kFrameWait = 0x8246F7F0;
+constexpr uint32_t kWindow = 0x833BC450, kDialogueActive = 0x83983E12, kScreenKind = 0x82E22544;
 constexpr uint32_t kHudCount = 0x826CDC38, kHudRestart = 0x826CDE68;
 constexpr uint32_t kCounter = 0x83AB38C0, kHud = 0x83975640, kStepList = 0x83AB3850;
 constexpr uint32_t kGirlCode = 0x83989EA9, kGirlCodeMap = 0x82BE4B58;
@@ -90,6 +89,19 @@ class SlotMachinePlayTest : public SlotHallTest {
         return false;
     }
     return true;
+  }
+  // The dialogue window in `state` (1 opening, 2 open) with the dialogue active.
+  void window_in(uint32_t state) {
+    put_u32(kWindow, state);
+    put_u16(kWindow + 14, 0xFFFF);
+    put_u8(kDialogueActive, 1);
+  }
+  // A close of the window: it closes over eight frames and the dialogue is
+  // no longer active.
+  void expect_window_closing() const {
+    EXPECT_EQ(u32(kWindow), 4u);
+    EXPECT_EQ(u16(kWindow + 14), 8u);
+    EXPECT_EQ(u8(kDialogueActive), 0);
   }
   void fill_step_list() {
     for (uint32_t j = 0; j < 8; ++j) {
@@ -250,12 +262,22 @@ TEST_F(SlotMachinePlayTest, LeaveRequestIsTakenOnlyAtTheReadyPhase) {
     for (const uint32_t buttons : {0x20u, 0x200u}) {
       set_phase(c.phase);
       play_machine(0, 0);
+      // The credit display not yet set up, the HUD entry idle, the small
+      // screen kind: a set-up marks it, raises its flag and takes 70, 350.
+      put_u8(kCounter + 16, 0);
+      put_u32(kCounter + 12, 7);
+      put_u32(kCounter + 8, 0);
+      put_u32(kHud + 12, 0);
+      put_u32(kScreenKind, 2);
       press(buttons);
       play();
       EXPECT_EQ(phase(), c.after);
-      EXPECT_EQ(called(kShowCounter), c.phase == 127);
-      if (c.phase == 127) {
-        EXPECT_EQ(calls_to(kShowCounter)[0].r3, kCounter);
+      const bool taken = c.phase == 127;
+      EXPECT_EQ(u8(kCounter + 16), taken ? 1 : 0);
+      EXPECT_EQ(u32(kCounter + 12), taken ? 1u : 7u);
+      EXPECT_EQ(u16(kCounter + 8), taken ? 70u : 0u);
+      EXPECT_EQ(u16(kCounter + 10), taken ? 350u : 0u);
+      if (taken) {
         const auto change = calls_to(kCounterChange);
         ASSERT_EQ(change.size(), 1u);
         EXPECT_EQ(change[0].r3, kCounter);
@@ -284,17 +306,17 @@ TEST_F(SlotMachinePlayTest, DialoguePhasesOpenCloseAndEndTheRound) {
 
   // 10 resets and closes in the same frame.
   set_phase(10);
+  window_in(2);
   play();
   EXPECT_TRUE(called(kResetWindow));
-  ASSERT_EQ(calls_to(kCloseWindow).size(), 1u);
-  EXPECT_EQ(calls_to(kCloseWindow)[0].r3, 0xFFFFFFFFu);
+  expect_window_closing();
   EXPECT_EQ(phase(), 12);
 
   // 12 waits for the window's close (mode 5 or 6).
   fill_step_list();
   hall().result = 0;
   for (const uint32_t mode : {4u, 5u}) {
-    put_u32(0x833BC450, mode);
+    put_u32(kWindow, mode);
     play();
   }
   EXPECT_EQ(phase(), 0);
@@ -426,11 +448,12 @@ TEST_F(SlotMachinePlayTest, ContinueStepShowsTheMessageForThirtyFrames) {
   // put the message up again.
   put_u8(cg::kSlotRoundByte, 1);
   fill_step_list();
+  window_in(1);
   answer = [](uint32_t address, PPCContext& x, uint8_t*) {
     if (address == kFrameWait) x.r3 = 1;
   };
   EXPECT_EQ(continue_step(), 3u);
-  EXPECT_TRUE(called(kCloseWindow));
+  expect_window_closing();
   EXPECT_TRUE(step_list_empty());
   EXPECT_EQ(u8(cg::kSlotRoundByte), 0);
   EXPECT_EQ(u8(cg::kSlotRoundEndByte), 3);
