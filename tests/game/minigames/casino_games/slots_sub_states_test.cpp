@@ -1,6 +1,7 @@
 // The slots' sub-state handlers: the three-item choice, the effect test on
 // pad buttons and the slot machine's enter and update.
 #include <random>
+#include <vector>
 
 #include "minigames/casino_games/casino_particle_list.h"
 #include "minigames/casino_games/particle_pools.h"
@@ -17,7 +18,8 @@ constexpr uint32_t kEngineRandom = 0x83DC6870;
 constexpr uint32_t kConfetti = 0x839F22C0;
 constexpr uint32_t kEffect = cg::kSparkleEffect;
 constexpr uint32_t kHallEntry = 0x824549A8, kHallStep = 0x82454AF8;
-constexpr uint32_t kStepRunner = 0x8246F990, kCounterDraw = 0x8246FD88;
+constexpr uint32_t kCounterDraw = 0x8246FD88;
+constexpr uint32_t kStepList = 0x83AB3850, kStepCallback = 0x82A79500;
 
 // Integer 0..10 as the engine draws it from the word y.
 uint32_t up_to_ten(uint32_t y) {
@@ -155,6 +157,14 @@ TEST_F(SlotsSubStatesTest, SlotMachineUpdateRunsItsPartsUntilTheHallEnds) {
   put_u32(cg::kCasinoTableMoney, static_cast<uint32_t>(-3));
   put_u32(cg::kCasinoTotalStake, 400);
   put_u32(cg::kCasinoWinnings, static_cast<uint32_t>(-50));
+  // One step listed on the casino's step list: a run serves it through the
+  // list's callback and counts its frame.
+  put_u8(kStepList + 32, 6);
+  put_u8(kStepList + 33, 0xFF);
+  put_u32(kStepList + 44, 4);
+  put_u32(kStepList + 88, kStepCallback);
+  std::vector<uint32_t> served;
+  fake(kStepCallback, [&](PPCContext& x, uint8_t*) { served.push_back(guest::r32(x.r3)); });
   uint64_t drawn[3] = {};
   uint32_t hall_answer = 0;
   answer = [&](uint32_t address, PPCContext& x, uint8_t*) {
@@ -165,8 +175,8 @@ TEST_F(SlotsSubStatesTest, SlotMachineUpdateRunsItsPartsUntilTheHallEnds) {
   EXPECT_EQ(ctx.r3, 0u);
   ASSERT_EQ(calls_to(kHallStep).size(), 1u);
   EXPECT_EQ(calls_to(kHallStep)[0].r3, kHall);
-  ASSERT_EQ(calls_to(kStepRunner).size(), 1u);
-  EXPECT_EQ(calls_to(kStepRunner)[0].r3, 0x83AB3850u);
+  EXPECT_EQ(served, std::vector<uint32_t>{6});
+  EXPECT_EQ(u32(kStepList + 44), 5u);
   ASSERT_EQ(calls_to(kCounterDraw).size(), 1u);
   EXPECT_EQ(calls_to(kCounterDraw)[0].r3, 0x83AB38C0u);
   EXPECT_EQ(drawn[0], guest::sign_extend(-3));
@@ -178,7 +188,8 @@ TEST_F(SlotsSubStatesTest, SlotMachineUpdateRunsItsPartsUntilTheHallEnds) {
   hall_answer = 1;
   sub_82447568(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);
-  EXPECT_FALSE(called(kStepRunner));
+  EXPECT_EQ(served, std::vector<uint32_t>{6});
+  EXPECT_EQ(u32(kStepList + 44), 5u);
   EXPECT_FALSE(called(kCounterDraw));
   EXPECT_EQ(u32(kConfetti + cg::kListFrame), 1u);
 }
