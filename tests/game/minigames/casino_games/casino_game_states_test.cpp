@@ -19,6 +19,8 @@ using Trace = std::vector<std::string>;
 constexpr uint32_t kSlotHandlers = 0x82A79300;     // sub-state handler (s, w) at + 12 s + 4 w
 constexpr uint32_t kRouletteHandler = 0x82A79400;  // the roulette's state-3 handler
 constexpr uint32_t kRouletteState = 3;
+constexpr uint32_t kStepList = 0x83AB3850;
+constexpr uint32_t kStepCallback = 0x82A79500;  // the step list's callback
 constexpr uint32_t kPokerLeaveButton = 0x200;
 constexpr uint32_t kPokerIdleButton = 0x1;  // neither deals nor leaves
 
@@ -66,7 +68,7 @@ class CasinoGameStatesTest : public CasinoHubFixture {
   Trace roulette_services() {
     Trace t;
     for (const std::string& m : marks())
-      if (m == "roulette state" || m == "8246F990" || m == "8246FD88" || m == "8244F810")
+      if (m == "roulette state" || m == "step 6" || m == "8246FD88" || m == "8244F810")
         t.push_back(m);
     return t;
   }
@@ -176,23 +178,33 @@ TEST_F(CasinoGameStatesTest, TheRouletteFrameRunsItsServicesOnlyWhileThePlayerSt
   block().table_money = 250;
   block().total_stake = 40;
   block().winnings = -7;
+  // One step listed on the casino's step list, served through its callback.
+  put_u8(kStepList + 32, 6);
+  put_u8(kStepList + 33, 0xFF);
+  put_u32(kStepList + 44, 4);
+  put_u32(kStepList + 88, kStepCallback);
+  fake(kStepCallback,
+       [this](PPCContext& c, uint8_t*) { mark(fmt::format("step {}", guest::r32(c.r3))); });
   roulette_plays();
   sub_82442818(ctx, base);
-  EXPECT_EQ(roulette_services(), (Trace{"roulette state", "8246F990", "8246FD88", "8244F810"}));
+  EXPECT_EQ(roulette_services(), (Trace{"roulette state", "step 6", "8246FD88", "8244F810"}));
   EXPECT_EQ(roulette_handler_r3, 0x83A71860u);
-  ASSERT_NE(args_of(0x8246F990), nullptr);
-  EXPECT_EQ(args_of(0x8246F990)->r3, 0x83AB3850u);
+  EXPECT_EQ(u32(kStepList + 44), 5u);  // the step's frame counted
   const Args* counter = args_of(0x8246FD88);
   ASSERT_NE(counter, nullptr);
   EXPECT_EQ(counter->r3, 0x83AB38C0u);
   EXPECT_EQ(counter->r4, 250u);
   EXPECT_EQ(counter->r5, 40u);
   EXPECT_EQ(counter->r6, 0xFFFFFFFFFFFFFFF9ull);
+  // A leave the state handler answers with 2 (1 would also end the game and
+  // empty the step list): the listed step is not served.
   clear_trace();
-  frame_answer = 1;
+  frame_answer = 2;
   roulette_plays();
   sub_82442818(ctx, base);
   EXPECT_EQ(roulette_services(), Trace{"roulette state"});
+  EXPECT_EQ(u8(kStepList + 32), 6);
+  EXPECT_EQ(u32(kStepList + 44), 5u);
 }
 
 // The poker's enter starts the table record (its state cleared, the advanced
