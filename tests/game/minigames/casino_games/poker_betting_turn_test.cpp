@@ -7,7 +7,13 @@ namespace {
 
 constexpr uint32_t kUserInput = 0x82459D38;
 constexpr uint32_t kSecondRoundDecision = 0x8245AA40;
-constexpr uint32_t kShow = 0x82461620;
+// Display handles name the kind and the table slot in the top byte: the
+// chips display of slot 0 and the fold marker of slot 1.
+constexpr uint32_t kChipsHandleSlot0 = ((7u << 2) | 0) << 24;
+constexpr uint32_t kFoldHandleSlot1 = ((3u << 2) | 1) << 24;
+// The chips display's record of table slot 0: its data cursor and the
+// words after it start over at each show.
+constexpr uint32_t kChipsRecordSlot0 = 0x83A92350;
 constexpr uint32_t kIdleSpread = 0x82289888;  // bound of the idle wait's draw
 constexpr uint32_t kSetMoney = 0x826CAA50;
 // The kept seating is built: it shows as its copy into the game state.
@@ -25,7 +31,6 @@ class PokerBettingTurnTest : public PokerRoundTest {
         if (user_action == 3) table().raise_amount = user_raise;
       }
       if (address == kSecondRoundDecision) c.r3 = computer_action;
-      if (address == kShow) c.r3 = 0x4400 + guest::r32(c.r4);
     };
     // The user's girl at seat 0, computer girls 1-3 at seats 1-3, after the
     // antes: everyone has 10 chips in, the round stands at 11. Player p is
@@ -71,7 +76,7 @@ TEST_F(PokerBettingTurnTest, UserCallPaysAtOnceAndPassesTheTurn) {
   const uint32_t idle = expected_below(41);
   turn();
   EXPECT_EQ(seat(0).moved_chips.get(), 1u);
-  EXPECT_EQ(seat(0).amount_handle.get(), 0x4407u);
+  EXPECT_EQ(seat(0).amount_handle.get(), kChipsHandleSlot0);
   EXPECT_EQ(table().pot.get(), 41u);
   EXPECT_EQ(seat(0).money.get(), 4950);
   EXPECT_EQ(seat(0).chips.get(), 99);
@@ -117,9 +122,15 @@ TEST_F(PokerBettingTurnTest, LaterCallerSpeaksAsACallAndACheckMovesNothing) {
   table().pot = 40;
   user_action = 2;
   seat(0).round_bet = 11;
+  seat(0).amount_handle = 0;
+  put_u32(kChipsRecordSlot0 + 496, 0x12345678);
+  put_u32(kChipsRecordSlot0 + 508, 9);
   turn();
   EXPECT_EQ(seat(0).moved_chips.get(), 0u);
-  EXPECT_EQ(calls_to(kShow).size(), 1u) << "the display still shows 0";
+  // The display still shows 0: its record starts over and its handle is kept.
+  EXPECT_EQ(seat(0).amount_handle.get(), kChipsHandleSlot0);
+  EXPECT_EQ(u32(kChipsRecordSlot0 + 496), kChipsRecordSlot0 + 16);
+  EXPECT_EQ(u32(kChipsRecordSlot0 + 508), 0u);
   EXPECT_EQ(table().pot.get(), 40u);
   EXPECT_EQ(calls_to(kSetMoney)[0].r3, 1000u);
   EXPECT_EQ(table().opener.get(), 3u);
@@ -216,7 +227,7 @@ TEST_F(PokerBettingTurnTest, ComputerDecisionIsAppliedOnALaterFrame) {
     expected_below(1);  // the idle wait's draw
     turn();
     EXPECT_EQ(seat(1).folded.get(), 1u);
-    EXPECT_EQ(seat(1).fold_marker.get(), 0x4403u);
+    EXPECT_EQ(seat(1).fold_marker.get(), kFoldHandleSlot1);
     EXPECT_EQ(table().fold_count.get(), 1u);
     EXPECT_EQ(spoken(), (std::vector<Line>{{3, 4, 1}}));
     EXPECT_EQ(table().current_seat.get(), 2u);

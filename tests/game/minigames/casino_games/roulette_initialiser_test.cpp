@@ -77,32 +77,40 @@ TEST_F(RouletteInitTest, ResetsTheChipDropsThatTheCountWordNamesAndFit) {
 }
 
 TEST_F(RouletteInitTest, MoneyCounterRestartsAtTheTableMoney) {
+  // The counter's first-use set-up runs after the restart has cleared its
+  // set-up byte: its flag follows the first HUD money counter entry and its
+  // layout values the screen kind.
   struct Case {
     uint32_t hud_busy;
+    uint32_t screen_kind;
     uint64_t shown_after;
+    uint32_t flag;
+    uint16_t layout_x, layout_y;
   };
-  for (const Case c : {Case{0, 76543}, Case{1, 0x1122334455667788ull}}) {
+  for (const Case c :
+       {Case{0, 0, 76543, 1, 800, 400}, Case{1, 2, 0x1122334455667788ull, 0, 70, 350}}) {
+    SCOPED_TRACE(c.hud_busy);
     calls.clear();
     guest::fill_guest(base, kCounter, 0x5A, 88);
     put_u64(kCounter + 56, 0x1122334455667788ull);
     put_u32(0x8397564C, c.hud_busy);
+    put_u32(0x82E22544, c.screen_kind);
     put_u32(kCasinoTableMoney, 76543);
     run();
     EXPECT_EQ(u64(kCounter + 32), 76543u);
-    EXPECT_EQ(u64(kCounter + 56), c.shown_after) << c.hud_busy;
+    EXPECT_EQ(u64(kCounter + 56), c.shown_after);
     for (uint32_t at : {24u, 40u, 48u, 72u, 80u}) EXPECT_EQ(u64(kCounter + at), 0u) << at;
     EXPECT_EQ(u32(kCounter), 0u);
     EXPECT_EQ(u32(kCounter + 4), 0u);
-    EXPECT_EQ(u16(kCounter + 8), 800);
-    EXPECT_EQ(u16(kCounter + 10), 400);
-    EXPECT_EQ(u32(kCounter + 12), 1u);
-    EXPECT_EQ(u8(kCounter + 16), 0);
+    EXPECT_EQ(u16(kCounter + 8), c.layout_x);
+    EXPECT_EQ(u16(kCounter + 10), c.layout_y);
+    EXPECT_EQ(u32(kCounter + 12), c.flag);
+    EXPECT_EQ(u8(kCounter + 16), 1);
     EXPECT_EQ(u8(kCounter + 64), 0);
-    EXPECT_EQ(order_of({kHudCounterReset, kCounterStart, kCounterChange}),
-              (std::vector<uint32_t>{kHudCounterReset, kCounterStart, kCounterChange}));
+    EXPECT_EQ(order_of({kHudCounterReset, kCounterChange}),
+              (std::vector<uint32_t>{kHudCounterReset, kCounterChange}));
     EXPECT_EQ(first_call_to(kHudCounterReset).r3, 76543u);
     EXPECT_EQ(first_call_to(kHudCounterReset).r4, 0u);
-    EXPECT_EQ(first_call_to(kCounterStart).r3, kCounter);
     const TableCall change = first_call_to(kCounterChange);
     EXPECT_EQ(change.r3, kCounter);
     EXPECT_EQ(change.r4, 0u);

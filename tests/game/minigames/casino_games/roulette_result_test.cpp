@@ -23,6 +23,8 @@ constexpr uint32_t kRemoveStep = 0x8246F8E0;
 constexpr uint32_t kCounterChange = 0x824704F8;
 constexpr uint32_t kCounterSound = 0x82470498;
 constexpr uint32_t kCounter = 0x83AB38C0;
+constexpr uint32_t kDialogueWindow = 0x833BC450;
+constexpr uint32_t kDialogueActive = 0x83983E12;
 
 class RouletteResultTest : public RouletteRoundTest {
  protected:
@@ -320,6 +322,8 @@ TEST_F(RouletteResultTest, TheSpinCameraPlaysTrack681) {
   put_u32(0x82E15A30 + 4 * 681, 0x82F00000);
   put_f32(0x823E9434, 0.75f);
   put_u32(kSeatReactions + 12 * 3 + 8, 1);
+  put_u32(kDialogueWindow, 2);  // the dialogue window is open
+  put_u8(kDialogueActive, 1);
   record().presentation = 3;
   record().prompt_choice = 2;
   set_phase(1);
@@ -339,7 +343,10 @@ TEST_F(RouletteResultTest, TheSpinCameraPlaysTrack681) {
   EXPECT_EQ(static_cast<int32_t>(u32(kSeatReactions + 12 * 3)), -1);
   EXPECT_EQ(u32(kSeatReactions + 12 * 3 + 8), 0u);
   EXPECT_EQ(static_cast<int32_t>(u32(0x82D6E654)), -1);
-  EXPECT_EQ(calls_to(0x8246FB08).size(), 1u);
+  // The dialogue closes over eight frames.
+  EXPECT_EQ(u32(kDialogueWindow), 4u);
+  EXPECT_EQ(u16(kDialogueWindow + 14), 8u);
+  EXPECT_EQ(u8(kDialogueActive), 0);
   EXPECT_EQ(phase(), 2);
 }
 
