@@ -5,7 +5,6 @@
 // button hint that runs in the photo view even with the HUD hidden, and the
 // virtual screen left at the display size.
 #include "photo_hud_fixture.h"
-#include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/ui_text.h"
 
 namespace velra::test {
@@ -18,9 +17,6 @@ class PhotoHudTest : public PhotoHudFixture {
  protected:
   void SetUp() override {
     PhotoHudFixture::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t*) {
-      if (address == 0x82460E68) ++resets;
-    });
     // A 1920 x 1080 display: the HUD's virtual screens scale by 1.5 (1280
     // wide) or 2 (960 wide) across, 1.5 down.
     put_u32(0x83DC8680, 1920);
@@ -35,10 +31,6 @@ class PhotoHudTest : public PhotoHudFixture {
     put_f32(0x821CE4A4, 1.5f);
     photo().state = kPhotoLiveView;
     photo().release_level = 1.0f;
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    PhotoHudFixture::TearDown();
   }
   void view(bool on) {
     put_u32(0x833B84C8, on ? 4 : 3);
@@ -65,7 +57,13 @@ class PhotoHudTest : public PhotoHudFixture {
       if (d.kind == kind) out.push_back(d);
     return out;
   }
-  int resets = 0;
+  // The reset of the presentation parameters copies the image's layout
+  // width into the layout block; a run that makes it leaves that width there.
+  void arm_reset_probe() {
+    put_f32(0x823E7244, 608.0f);
+    put_f32(0x8340F328, 1.0f);
+  }
+  bool presentation_reset() const { return f32(0x8340F328) == 608.0f; }
 };
 
 TEST_F(PhotoHudTest, WithoutModeSevenNothingIsDrawnOrWritten) {
@@ -74,11 +72,12 @@ TEST_F(PhotoHudTest, WithoutModeSevenNothingIsDrawnOrWritten) {
   put_u32(kOverlay + 8, 0xAB);
   put_f32(kOverlay, -1.0f);
   put_u32(ui_text::kVirtualWidth, 640);
+  arm_reset_probe();
   run();
   EXPECT_EQ(u32(kOverlay + 8), 0xABu);
   EXPECT_EQ(f32(kOverlay), -1.0f);
   EXPECT_EQ(u32(ui_text::kVirtualWidth), 640u) << "the virtual screen keeps its size";
-  EXPECT_EQ(resets, 0);
+  EXPECT_FALSE(presentation_reset());
   EXPECT_TRUE(drawn_2d(base).empty());
 }
 
@@ -88,7 +87,9 @@ TEST_F(PhotoHudTest, HiddenHudStillSizesTheFrameSetsTheLayerAndRunsTheHint) {
   for (auto [pause, layer] : {std::pair{0, 3u}, {1, 5u}, {2, 3u}}) {
     put_u8(0x833B8515, static_cast<uint8_t>(pause));
     put_u32(kOverlay + 16, 1);  // hold-off: the hint clears it while the scene time is 0
+    arm_reset_probe();
     run();
+    EXPECT_TRUE(presentation_reset()) << "pause byte " << pause;
     EXPECT_EQ(u32(kOverlay + 8), layer) << "pause byte " << pause;
     EXPECT_EQ(f32(kOverlay), 750.0f);
     EXPECT_EQ(f32(kOverlay + 4), 500.0f);
@@ -97,7 +98,6 @@ TEST_F(PhotoHudTest, HiddenHudStillSizesTheFrameSetsTheLayerAndRunsTheHint) {
     EXPECT_EQ(u32(ui_text::kVirtualWidth), 1920u);
     EXPECT_EQ(u32(ui_text::kVirtualHeight), 1080u);
   }
-  EXPECT_EQ(resets, 3);
   // Outside the photo view neither the HUD nor the hint runs.
   view(false);
   put_u32(0x83984904, 1);

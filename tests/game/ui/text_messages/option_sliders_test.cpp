@@ -6,7 +6,6 @@
 
 #include "drawn_2d_reader.h"
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/window_manager.h"
 
 namespace velra::test {
@@ -25,9 +24,9 @@ struct Row {
 class OptionSlidersTest : public GameTest {
  protected:
   std::vector<Row> rows;
-  int layouts = 0, steps = 0;
-  // The info panels drawn: the layouts started beyond the step's own.
-  int panels() const { return layouts - steps; }
+  // The info panel, when drawn, sets its message box's parameter to none.
+  static constexpr uint32_t kBoxParameter = 0x82C09CD4;
+  bool panel_drawn() const { return u32(kBoxParameter) == 0xFFFFFFFF; }
 
   void SetUp() override {
     GameTest::SetUp();
@@ -61,20 +60,13 @@ class OptionSlidersTest : public GameTest {
           {guest::r32(c.r5), guest::load_u8(b, kRowItem + 1), guest::load_f32(b, kRowItem + 24)});
       guest::store_u32(b, kRowItem + 28, 9);
     });
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t*) {
-      if (address == 0x82460E68) ++layouts;  // the step and the info panel start a layout
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   void step(uint32_t state) {
     put_u32(kWindow, state);
     put_f32(kWindow + 16, 1.0f);
+    put_u32(kBoxParameter, 0);
     ctx.r3 = kWindow;
     sub_824D59A0(ctx, base);
-    ++steps;
     EXPECT_EQ(ctx.r3, 1u);
   }
 };
@@ -95,14 +87,14 @@ TEST_F(OptionSlidersTest, RowsGetTheirPositionAndValueAndThePanelWaitsForAnOpenW
   EXPECT_EQ(right_edges[1], right_edges[0]);
   EXPECT_EQ(right_edges[2], right_edges[0]);
   EXPECT_EQ(values, (std::vector<std::u16string>{u"1.5", u"-1.0", u"3.0"}));
-  EXPECT_EQ(panels(), 1);
+  EXPECT_TRUE(panel_drawn());
   EXPECT_EQ(u32(0x8398413C), 1u);
   EXPECT_EQ(u32(0x82C09EA8), 1u);
 
   rows.clear();
   step(game::ui::kWindowClosing);
   EXPECT_EQ(rows.size(), 3u);
-  EXPECT_EQ(panels(), 1);
+  EXPECT_FALSE(panel_drawn());
   for (int i = 0; i < 3; ++i) step(game::ui::kWindowOpen);
   EXPECT_EQ(u32(0x8398413C), 5u);
   EXPECT_EQ(u32(0x82C09EA8), 3u);

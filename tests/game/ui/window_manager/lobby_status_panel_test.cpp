@@ -80,17 +80,28 @@ TEST_F(LobbyStatusPanelTest, ListRowsFollowTheEntryCount) {
 }
 
 TEST_F(LobbyStatusPanelTest, FirstIconStandsLeftOfTheMeasuredTitle) {
+  // Icon code 0 names frame 0 of group 1: 12 wide, 6 high.
+  constexpr uint32_t kIconBank = 0x83EEB000;
+  put_u32(0x82200B98, 0x00010000);
+  put_u32(0x82C04094, kIconBank);
+  put_u32(kIconBank, 0);
+  put_u16(kIconBank + 4, 12);
+  put_u16(kIconBank + 6, 6);
+  put_u32(kIconBank + 8, 0x00010000);
   draw(1.0f);
   // The item quads: the panel's mark, then the two icons.
   // (The box pieces and glyphs, frames 1-435 of group 0 here, left aside;
-  // the icons have no frame in this world.)
+  // the second icon takes frame 0 of group 0.)
   std::vector<LobbyDrawCall> sprites;
   for (const auto& c : calls_to(kSprite))
     if (c.u32(4) == 0 || c.u32(4) >= 0x10000) sprites.push_back(c);
   ASSERT_EQ(sprites.size(), 3u);
   EXPECT_EQ(sprites[0].u32(4), 0x001200EBu);
-  // The title is measured by the real layout, to within rounding.
-  EXPECT_NEAR(sprites[1].f32(12), 100.0f + 200.0f - 50.0f - 8.0f, 0.01f);
+  EXPECT_EQ(sprites[1].u32(4), 0x00010000u);
+  // The icon's right edge stands 8 left of the title, which is measured by
+  // the real layout (to within rounding); it is centred on Y + 8.
+  EXPECT_NEAR(sprites[1].f32(12), 100.0f + 200.0f - 50.0f - 8.0f - 12.0f, 0.01f);
+  EXPECT_EQ(sprites[1].f32(16), 300.0f + 8.0f - 3.0f);
   EXPECT_EQ(sprites[1].u32(36) >> 24, 0xFFu);
 }
 

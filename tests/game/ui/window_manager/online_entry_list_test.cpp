@@ -20,10 +20,12 @@ class OnlineEntryListTest : public OptionFixtureBase {
     put_f32(0x820BD90C, 0.5f);
     put_u32(0x82200B98, 0xFFFFFFFF);  // icon code 0: no icon
     put_u32(0x82200C30, 0xFFFFFFFF);  // status 0: the empty text
-    // The two arrow sprites name frames 0 and 1; each drawn arrow's frame is
-    // kept as its item is submitted.
+    // The two arrow sprites name frames 0 and 1; an opaque fade makes both
+    // visible, so that each is linked. Each drawn arrow's frame is kept as
+    // its item is submitted.
     put_u32(0x82BFC848, 0);
     put_u32(0x82BFC84C, 1);
+    put_f32(0x82289470, 255.0f);
     answers[ItemSubmitProbe::kItemSubmit] = [this](PPCContext& c, uint8_t* b) {
       arrow_frames.push_back(guest::load_u32(b, guest::r32(c.r3) + 4));
     };

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/window_manager.h"
 
 namespace velra::test {
@@ -35,17 +34,12 @@ class UiFrameUpdateTest : public GameTest {
     GameTest::SetUp();
     put_f32(kRestProgress, 0.0f);
     put_f32(kFullProgress, 1.0f);
-    // The photo HUD runs (HUD mode byte 7). It is seen at the reset of the
-    // presentation parameters (not translated yet), which it makes right
-    // after writing the frame size over a marker in its overlay record; the
-    // banner makes the same reset, without that write.
+    // The photo HUD runs (HUD mode byte 7). It writes the frame size over a
+    // marker in its overlay record: each noted step (and the end of the
+    // frame) first notes "photo" when the marker was overwritten since the
+    // step before, and puts the marker back.
     put_u8(0x833B851B, 7);
     put_u32(kPhotoOverlay, kUnsized);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t* b) {
-      if (address != 0x82460E68 || guest::load_u32(b, kPhotoOverlay) == kUnsized) return;
-      order.push_back("photo");
-      guest::store_u32(b, kPhotoOverlay, kUnsized);
-    });
     // The announcement banner shows announcement 1: each banner frame runs
     // the per-frame method of its first text object, seen here.
     put_u32(kBannerRecord, 1);
@@ -53,7 +47,7 @@ class UiFrameUpdateTest : public GameTest {
     put_u32(kBannerMethods + 4, kBannerFn);
     fake(kBannerFn, [this](PPCContext& c, uint8_t*) {
       EXPECT_EQ(static_cast<uint32_t>(c.r3), kBannerRecord + 20);
-      order.push_back("banner");
+      note("banner");
     });
     // Every caption slot runs an empty caption in font k; the drawer asks the
     // font's glyph routine for its space glyph once per frame.
@@ -67,21 +61,28 @@ class UiFrameUpdateTest : public GameTest {
       put_u8(slot + 79, 1);
       put_u32(0x82BF6D9C + 4 * k, kCaptionFontFn + 16 * k);
       fake(kCaptionFontFn + 16 * k,
-           [this, k](PPCContext&, uint8_t*) { order.push_back("caption " + std::to_string(k)); });
+           [this, k](PPCContext&, uint8_t*) { note("caption " + std::to_string(k)); });
     }
     fake(kWindowFn, [this](PPCContext& c, uint8_t*) {
-      order.push_back("window " + std::to_string((static_cast<uint32_t>(c.r3) - kWindows) / 20));
+      note("window " + std::to_string((static_cast<uint32_t>(c.r3) - kWindows) / 20));
       c.r3 = 1;
     });
     fake(kLayerFn, [this](PPCContext& c, uint8_t* b) {
       EXPECT_EQ(static_cast<uint32_t>(c.r4), kCurrentLayer);
-      order.push_back("layer " + std::to_string(guest::load_u32(b, kCurrentLayer)));
+      note("layer " + std::to_string(guest::load_u32(b, kCurrentLayer)));
       c.r3 = 1;
     });
   }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
+  void note(const std::string& step) {
+    if (u32(kPhotoOverlay) != kUnsized) {
+      order.push_back("photo");
+      put_u32(kPhotoOverlay, kUnsized);
+    }
+    if (!step.empty()) order.push_back(step);
+  }
+  void update() {
+    sub_824C5000(ctx, base);
+    note("");
   }
   void show_window(uint32_t id, int32_t hold) {
     put_u32(window_address(id), kWindowOpen);
@@ -144,13 +145,13 @@ TEST_F(UiFrameUpdateTest, ModeChangeFrameOnlyRecordsTheChange) {
     put_u32(0x833B93C0, 0);
     put_u32(kGameMode, c.mode);
     order.clear();
-    sub_824C5000(ctx, base);
+    update();
     EXPECT_EQ(u8(kLastMode), c.mode);
     EXPECT_EQ(u8(0x833B93B8), c.banner ? 1 : 0);
     EXPECT_EQ(u32(0x833B93C0), c.banner ? 1u : 0u);
     EXPECT_EQ(order.front(), "caption 0");  // neither banner nor photo overlay
     order.clear();
-    sub_824C5000(ctx, base);
+    update();
     EXPECT_EQ(order[0], c.banner ? "banner" : "photo");
     if (c.banner) {
       EXPECT_EQ(order[1], "photo");
@@ -168,7 +169,7 @@ TEST_F(UiFrameUpdateTest, FrameKeepsItsOrderAndThePauseHoldsWindows) {
   for (uint32_t index = 0; index < kLayerCount; ++index) {
     put_u32(layer_address(index) + 160, kWindowOpen);
   }
-  sub_824C5000(ctx, base);
+  update();
   EXPECT_EQ(order, (std::vector<std::string>{"photo", "window 0", "window 33", "layer 0", "layer 1",
                                              "layer 2", "layer 3", "caption 0", "caption 1",
                                              "caption 2", "caption 3", "caption 4"}));
@@ -181,7 +182,7 @@ TEST_F(UiFrameUpdateTest, FrameKeepsItsOrderAndThePauseHoldsWindows) {
   const uint32_t held = u32(window_address(33) + 8);
   const uint32_t running = u32(window_address(0) + 8);
   order.clear();
-  sub_824C5000(ctx, base);
+  update();
   EXPECT_EQ(order.back(), "caption 4");
   EXPECT_EQ(u32(0x833DE530), 1u);
   EXPECT_EQ(u32(window_address(33) + 8), held);

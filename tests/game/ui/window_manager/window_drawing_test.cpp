@@ -58,12 +58,22 @@ TEST_F(UiFrameEntryTest, UpdateRunsOnlyWhileTheUiIsActive) {
   put_u8(kUiActive, 0);
   put_u32(0x83DC8680, 1280);
   put_u32(0x83DC8684, 720);
+  // The presentation defaults come from the image: the layout's width and
+  // height, and a plain zero for the word after the layout's bottom.
+  put_f32(0x823E7244, 608.0f);
+  put_f32(0x8228AD70, 416.0f);
+  put_f32(0x8340F328, 1.0f);
+  put_f32(0x8340F32C, 1.0f);
+  put_u32(0x8340F34C, 0xA5A5A5A5);
   sub_824C4BD0(ctx, base);
   EXPECT_EQ(window_steps, 0);
   // Only the frame reset (list reset, presentation defaults, the current
   // virtual size set to the display's); the end of 2D drawing clears the
   // blend-preset word.
-  EXPECT_EQ(reached, (std::vector<uint32_t>{0x82460E68}));
+  EXPECT_TRUE(reached.empty());
+  EXPECT_EQ(f32(0x8340F328), 608.0f);
+  EXPECT_EQ(f32(0x8340F32C), 416.0f);
+  EXPECT_EQ(u32(0x8340F34C), 0u);
   EXPECT_EQ(u32(0x82BF6D78), 1280u);
   EXPECT_EQ(u32(0x82BF6D7C), 720u);
   EXPECT_EQ(u32(kPresetWord), 0u);
