@@ -13,13 +13,13 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kPresent = 0x82461620;
 constexpr uint32_t kGirlCodeByte = 0x83989EA9;
 constexpr uint32_t kMoneyWords = 0x83986D9C;
 
-struct Presented {
-  uint32_t kind, slot, seat, card;
-};
+// The presentation records the table's start writes, per table slot.
+constexpr uint32_t kAnteRecords[] = {0x83A92350, 0x83A92560, 0x83A92770, 0x83A92980};  // 528 bytes
+constexpr uint32_t kCardRecords[] = {0x83A95D80, 0x83A95DBC, 0x83A95DF8, 0x83A95E34};  // 5 x 12
+constexpr uint32_t kHandRecords[] = {0x83A93F90, 0x83A9402C, 0x83A940C8, 0x83A94164};  // 156
 
 class PokerHandStartTest : public PokerRoundTest {
  protected:
@@ -30,15 +30,6 @@ class PokerHandStartTest : public PokerRoundTest {
     for (uint32_t g = 0; g < 9; ++g) put_u32(kMoneyWords + 4 * g, 1000000 + g);
     table().bet_unit = 10;
     table().bet_cap = 100;
-    more = [this](uint32_t address, PPCContext& c) {
-      if (address != kPresent) return;
-      const Presented p{guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6), guest::r32(c.r7)};
-      presented.push_back(p);
-      c.r3 = 0x40000000u | p.kind << 16 | p.slot << 8 | p.card;
-    };
-  }
-  static uint32_t handle(uint32_t kind, uint32_t slot, uint32_t card = 0) {
-    return 0x40000000u | kind << 16 | slot << 8 | card;
   }
   void run(PPCFunc* routine) {
     ctx.r3 = kTable;
@@ -53,7 +44,9 @@ class PokerHandStartTest : public PokerRoundTest {
     sub_8273FA10(ctx, base);
     return guest::r32(ctx.r3);
   }
-  std::vector<Presented> presented;
+  void fill(uint32_t address, uint8_t value, uint32_t size) {
+    for (uint32_t i = 0; i < size; ++i) put_u8(address + i, value);
+  }
 };
 
 // The deck order is the host's draw without replacement over the same
@@ -112,7 +105,7 @@ TEST_F(PokerHandStartTest, TheAntesTakeTenStakeUnitsFromTheGirlOnly) {
     panel().second.target = 5000;
     panel().second.current = 5000;
     auto before = money_words();
-    presented.clear();
+    for (uint32_t r : kAnteRecords) fill(r, 0xAA, 528);
     run(sub_82459010);
     before[2] = c.after;
     EXPECT_EQ(money_words(), before);
@@ -130,10 +123,19 @@ TEST_F(PokerHandStartTest, TheAntesTakeTenStakeUnitsFromTheGirlOnly) {
       EXPECT_EQ(seat(s).round_bet.get(), 10) << s;
     }
     EXPECT_EQ(seat(3).money.get(), 1000) << "nobody sits in seat 3";
-    // The ante chips of slot k belong to the seat placed there.
-    EXPECT_EQ(seat(2).amount_handle.get(), handle(8, 3));
-    ASSERT_EQ(presented.size(), 3u);
-    EXPECT_EQ(presented[2].seat, hand_address(2));
+    // The ante chips of slot k belong to the seat placed there: the seated
+    // slots' chip records start over, the empty slot 2's is left alone.
+    EXPECT_EQ(seat(0).amount_handle.get(), 0x20000000u);
+    EXPECT_EQ(seat(1).amount_handle.get(), 0x21000000u);
+    EXPECT_EQ(seat(2).amount_handle.get(), 0x23000000u);
+    for (uint32_t k = 0; k < 4; ++k) {
+      const uint32_t r = kAnteRecords[k];
+      const bool seated = k != 2;
+      EXPECT_EQ(u32(r), seated ? 0u : 0xAAAAAAAAu) << k;
+      EXPECT_EQ(u32(r + 496), seated ? r + 16 : 0xAAAAAAAAu) << k;
+      EXPECT_EQ(u32(r + 504), seated ? 0u : 0xAAAAAAAAu) << k;
+      EXPECT_EQ(u32(r + 16), 0xAAAAAAAAu) << k << ": the chip data is not cleared";
+    }
     EXPECT_EQ(seat(0).user_flag.get(), 1u);
   }
 }
@@ -222,15 +224,18 @@ TEST_F(PokerHandStartTest, OneCardEveryThreeFramesUntilTheBettingOpens) {
     table().deck[c].rank = static_cast<int32_t>(c % 13 + 1);
     table().deck[c].suit = static_cast<int32_t>(c / 13);
   }
-  presented.clear();
+  fill(kCardRecords[0], 0xCC, 4 * 60);
+  fill(kHandRecords[0], 0xCC, 4 * 156);
+  const uint32_t slot_of_seat[] = {0, 1, 3};
   std::vector<std::pair<int, uint32_t>> deals;  // frame, slot
   int frame = 0;
   for (; frame < 200 && table().state.get() != 4; ++frame) {
     if (table().wait.get() > 0) table().wait = table().wait.get() - 1;  // the frame's count-down
-    const size_t before = presented.size();
+    uint32_t counts[3];
+    for (uint32_t s = 0; s < 3; ++s) counts[s] = seat(s).card_count;
     run(sub_824593E0);
-    if (presented.size() > before && presented.back().kind == 1)
-      deals.push_back({frame, presented.back().slot});
+    for (uint32_t s = 0; s < 3; ++s)
+      if (seat(s).card_count.get() != counts[s]) deals.push_back({frame, slot_of_seat[s]});
   }
   ASSERT_EQ(deals.size(), 15u);
   // Slots 0, 1, 3 round the table, slot 2 passed in the frame after slot 1.
@@ -242,20 +247,59 @@ TEST_F(PokerHandStartTest, OneCardEveryThreeFramesUntilTheBettingOpens) {
     expected_frame += order[i % 3] == 1 ? 4 : 3;
   }
   EXPECT_EQ(frame - 1, deals.back().first + 3) << "state 4 after the last card's pause";
-  const uint32_t seat_of_slot[] = {0, 1, 4, 2};
   for (uint32_t s = 0; s < 3; ++s) {
     EXPECT_EQ(seat(s).card_count.get(), 5u);
   }
-  for (size_t i = 0; i < 15; ++i) {
-    const uint32_t s = seat_of_slot[order[i % 3]];
-    const uint32_t k = static_cast<uint32_t>(i / 3);
-    EXPECT_EQ(presented[i].card, k);
-    EXPECT_EQ(presented[i].seat, hand_address(s));
+  // Card k of slot j: handle (4 | j) << 24 | k << 21 (the valued hand holds
+  // them in its sorted order), its record reset and hidden; the empty slot
+  // 2's records are not touched.
+  const uint32_t card_handles[] = {0x04000000, 0x05000000, 0, 0x07000000};
+  for (uint32_t j : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(testing::Message() << "slot " << j);
+    std::multiset<uint32_t> held, expected;
+    for (uint32_t k = 0; k < 5; ++k) {
+      const uint32_t r = kCardRecords[j] + 12 * k;
+      if (j == 2) {
+        EXPECT_EQ(u32(r), 0xCCCCCCCCu) << k;
+        EXPECT_EQ(u8(r + 8), 0xCC) << k;
+        continue;
+      }
+      held.insert(seat(j == 3 ? 2 : j).hand[k].handle.get());
+      expected.insert(card_handles[j] | k << 21);
+      EXPECT_EQ(u32(r), 0u) << k;
+      EXPECT_EQ(u8(r + 4), 0) << k;
+      EXPECT_EQ(u8(r + 5), 0xCC) << k;
+      EXPECT_EQ(u8(r + 8), 1) << k;
+    }
+    EXPECT_EQ(held, expected);
   }
   EXPECT_EQ(table().next_card.get(), 15u);
-  // The hand presentations, then the first betting round.
-  ASSERT_EQ(presented.size(), 18u);
-  EXPECT_EQ(seat(2).fold_marker.get(), handle(5, 3));
+  // The hand presentations (the slot's record a copy of the seat's dealt
+  // cards), then the first betting round.
+  EXPECT_EQ(seat(0).fold_marker.get(), 0x14000000u);
+  EXPECT_EQ(seat(1).fold_marker.get(), 0x15000000u);
+  EXPECT_EQ(seat(2).fold_marker.get(), 0x17000000u);
+  for (uint32_t j : {0u, 1u, 3u}) {
+    const uint32_t r = kHandRecords[j];
+    const uint32_t s = j == 3 ? 2 : j;
+    EXPECT_EQ(u32(r), 0u) << j;
+    EXPECT_EQ(u32(r + 8), 0u) << j;
+    // The five dealt cards in deal order (the seat's are sorted after) and
+    // their count.
+    std::multiset<std::vector<uint8_t>> copied, dealt;
+    for (uint32_t k = 0; k < 5; ++k) {
+      std::vector<uint8_t> a(24), b(24);
+      for (uint32_t i = 0; i < 24; ++i) {
+        a[i] = u8(r + 12 + 24 * k + i);
+        b[i] = u8(hand_address(s) + 24 * k + i);
+      }
+      copied.insert(a);
+      dealt.insert(b);
+    }
+    EXPECT_EQ(copied, dealt) << j;
+    EXPECT_EQ(u32(r + 12 + 120), 5u) << j;
+  }
+  EXPECT_EQ(u32(kHandRecords[2]), 0xCCCCCCCCu);
   EXPECT_EQ(table().current_bet.get(), 11u);
   EXPECT_EQ(table().round_start_bet.get(), 11u);
   EXPECT_EQ(table().phase.get(), 2u);
@@ -272,8 +316,9 @@ TEST_F(PokerHandStartTest, ADealPastTheDeckStoresNoHandle) {
   table().next_card = 52;
   seat(0).card_count = 2;
   seat(0).hand[2].handle = 0x1234;
+  fill(kCardRecords[0], 0xCC, 60);
   run(sub_824593E0);
-  EXPECT_TRUE(presented.empty());
+  for (uint32_t b = 0; b < 60; ++b) EXPECT_EQ(u8(kCardRecords[0] + b), 0xCC) << "no card shown";
   EXPECT_EQ(seat(0).hand[2].handle.get(), 0x1234u);
   EXPECT_EQ(table().wait.get(), 3u);
 }
