@@ -9,7 +9,6 @@ constexpr uint32_t kStep = 0x8245EBA8;
 constexpr uint32_t kPresentation = 0x82460590;
 constexpr uint32_t kSetUp = 0x824613D0;
 constexpr uint32_t kLoadsPending = 0x839472D8;
-constexpr uint32_t kShow = 0x82461620;       // the deal's card presentation
 constexpr uint32_t kResetShow = 0x82461528;  // the next hand's presentation reset
 
 class PokerRoundMachineTest : public PokerRoundTest {
@@ -29,10 +28,12 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     int32_t next;                   // state word after the frame
     std::vector<uint32_t> unbuilt;  // routines reached, in order
     int64_t wait_after = -1;        // -1: the wait is left as it is
+    uint32_t card_handle = 0;       // seat 1's first card: slot 1, card 0 when dealt
   };
-  // The deal and the next hand show through their presentation calls.
+  // The deal shows through its card's handle, the next hand through its
+  // presentation reset.
   const Case cases[] = {
-      {3, 0, 3, {kStep, kShow, kPresentation}, 3},  // one card, then a pause
+      {3, 0, 3, {kStep, kPresentation}, 3, 0x05000000},  // one card, then a pause
       {3, 5, 3, {kStep, kPresentation}},
       {5, 0, 5, {kStep, 0x8245CEC0, kPresentation}},
       {6, 0, 6, {kStep, 0x8245D4E0, kPresentation}},
@@ -56,11 +57,15 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     table().deal_wait = 1;
     table().current_seat = 1;
     seat(1).card_count = 0;
+    seat(1).hand[0].handle = 0;
+    put_u8(0x83A95DBC + 8, 0);  // the card's record: hidden once shown
     EXPECT_EQ(frame(), 0u);
     EXPECT_EQ(table().state.get(), c.next);
     EXPECT_EQ(table().wait.get(), c.wait_after < 0 ? c.wait : c.wait_after);
     EXPECT_EQ(table().deal_wait.get(), 0u);
     EXPECT_EQ(unbuilt_calls(), c.unbuilt);
+    EXPECT_EQ(seat(1).hand[0].handle.get(), c.card_handle);
+    EXPECT_EQ(u8(0x83A95DBC + 8), c.card_handle != 0 ? 1 : 0);
   }
 }
 
