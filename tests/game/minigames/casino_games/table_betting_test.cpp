@@ -330,5 +330,24 @@ TEST_F(TableBettingTest, EmptyShoeEndsTheDealersTurn) {
   EXPECT_EQ(seat(0).hands[0].result, kHandWon);
 }
 
+// The start of the seats' turns clears the decisions of the seats in use
+// and of no seat past them.
+TEST_F(TableBettingTest, TurnsStartClearsOnlyTheDecisionsOfTheSeatsInUse) {
+  table().seats_in_use = 2;
+  for (uint32_t s = 0; s < kSeatCount; ++s) seat(s).decision = 5;
+  table().position = 3;
+  table().hand = 1;
+  table().idle_frames = 40;
+  ctx.r3 = kCasinoTable;
+  sub_82433C08(ctx, base);
+  EXPECT_EQ(seat(0).decision.get(), 0);
+  EXPECT_EQ(seat(1).decision.get(), 0);
+  EXPECT_EQ(seat(2).decision.get(), 5);
+  EXPECT_EQ(seat(3).decision.get(), 5);
+  EXPECT_EQ(table().position.get(), 0u);
+  EXPECT_EQ(table().hand.get(), 0u);
+  EXPECT_EQ(table().idle_frames.get(), 0);
+}
+
 }  // namespace
 }  // namespace velra::test
