@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "minigames/casino_games/roulette_input.h"
 #include "minigames/casino_games/roulette_record.h"
 #include "ppc/ppc_context.h"
 
@@ -30,10 +31,6 @@ constexpr uint8_t kMaxChipRate = 4;
 // The playing girl's money is kept within this bound at the table.
 constexpr int32_t kTableMoneyCap = 99999999;
 
-// The slot-0 `CastRecord` the roulette reads the pad from: the bound
-// record of slot 0, or the default record when the slot is not bound.
-uint32_t roulette_pad_record(const uint8_t* base);
-
 // The player's girl code (low byte of the playing girl).
 uint8_t roulette_playing_girl(PPCContext& ctx, uint8_t* base);
 
@@ -44,9 +41,5 @@ uint8_t chip_rate(const uint8_t* base, int32_t k);
 
 // Plays roulette sound `event` at the table volume.
 void play_roulette_sound(PPCContext& ctx, uint8_t* base, uint32_t event);
-
-// Puts the current camera track back to the table view: its move words are
-// cleared and, for a valid track in use, its blend restarts.
-void roulette_camera_reset(uint8_t* base);
 
 }  // namespace velra::game::casino_games

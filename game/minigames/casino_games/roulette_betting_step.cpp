@@ -170,8 +170,6 @@ bool prompt_ready(const uint8_t* base) {
 
 }  // namespace
 
-void roulette_camera_reset(uint8_t* base) { roulette::reset_table_camera(base); }
-
 }  // namespace velra::game::casino_games
 
 using namespace velra::game::casino_games;
@@ -323,7 +321,7 @@ PPC_FUNC_IMPL(__imp__sub_82449E78) {
     r.prompt_item = 1;
     build_prompt_item(ctx, base);
     r.prompt_choice = 0;
-    roulette_camera_reset(base);
+    roulette::reset_table_camera(base);
     guest::store_u8(base, kPromptStep, 3);
   };
   auto bring_up = [&](uint8_t next) {
@@ -346,13 +344,13 @@ PPC_FUNC_IMPL(__imp__sub_82449E78) {
       break;
     case 1:
       r.prompt_choice = 1;
-      roulette_camera_reset(base);
+      roulette::reset_table_camera(base);
       guest::store_u8(base, kPromptStep, 3);
       break;
     case 2:
       r.prompt_choice = 2;
       guest::store_u8(base, kPromptStep, 3);
-      roulette_camera_reset(base);
+      roulette::reset_table_camera(base);
       break;
     case 3: {
       r.prompt_item = 0;

@@ -70,12 +70,6 @@ void release_spots(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t mod
 
 }  // namespace
 
-uint32_t roulette_pad_record(const uint8_t* base) {
-  namespace mg = velra::game::minigame;
-  if (guest::load_u32(base, mg::kSlotInputActive) == 0) return mg::kDefaultInputRecord;
-  return mg::cast_record_address(guest::load_u32(base, mg::kSlotInputIndex));
-}
-
 uint8_t roulette_playing_girl(PPCContext& ctx, uint8_t* base) {
   sub_82447620(ctx, base);
   return static_cast<uint8_t>(ctx.r3);

@@ -108,7 +108,7 @@ uint32_t raw_word(PPCContext& ctx, uint8_t* base) {
 }
 
 SeatReaction* seat_reaction_at(uint8_t* base, uint32_t j) {
-  if (j >= kParticipantPlaces) return nullptr;
+  if (j >= kParticipantCount) return nullptr;
   return &guest::at<SeatReaction>(base, kSeatReactions + sizeof(SeatReaction) * j);
 }
 

@@ -18,8 +18,6 @@ namespace velra::game::casino_games {
 constexpr uint32_t kRouletteGirlCodes = 9;  // girl codes 0..8 have a parameter row
 constexpr uint8_t kPlanEnd = 254;           // a plan entry byte that ends the plan
 constexpr uint8_t kNoSpot = 255;
-constexpr uint32_t kEmptyPlace = 9;  // participant list word of an empty place
-constexpr uint32_t kParticipantPlaces = 4;
 
 // One girl's roulette parameters (row g at kRouletteGirlParams + 26 g).
 struct RouletteGirlParams {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "ui/photo_mode/minigame_session.h"
 
 namespace velra::game::casino_games {
 
@@ -11,13 +12,9 @@ namespace velra::game::casino_games {
 // repeat word +16): the slot's bound record while the slot is active, else
 // the default record that stands for no input.
 inline uint32_t roulette_pad_record(const uint8_t* base) {
-  constexpr uint32_t kSlotActive = 0x83426238;
-  constexpr uint32_t kSlotRecord = 0x83426248;
-  constexpr uint32_t kCastRecords = 0x834A3508;
-  constexpr uint32_t kCastRecordSize = 44;
-  constexpr uint32_t kDefaultRecord = 0x839848D8;
-  if (guest::load_u32(base, kSlotActive) == 0) return kDefaultRecord;
-  return kCastRecords + kCastRecordSize * guest::load_u32(base, kSlotRecord);
+  namespace mg = velra::game::minigame;
+  if (guest::load_u32(base, mg::kSlotInputActive) == 0) return mg::kDefaultInputRecord;
+  return mg::cast_record_address(guest::load_u32(base, mg::kSlotInputIndex));
 }
 
 }  // namespace velra::game::casino_games

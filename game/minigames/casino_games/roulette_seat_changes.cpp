@@ -86,7 +86,7 @@ PPC_FUNC_IMPL(__imp__sub_8244CAB8) {
     const auto count = static_cast<int32_t>(guest::load_u32(base, kParticipantList + 20));
     for (int32_t i = 0; i < count - 1 && i < static_cast<int32_t>(kRouletteSeatCount); ++i) {
       const uint32_t code = guest::load_u32(base, kRouletteList + 4 * (i + 1));
-      if (code == kEmptyPlace) continue;
+      if (code == kEmptyParticipant) continue;
       sit_down(ctx, base, record, static_cast<uint32_t>(i), static_cast<uint8_t>(code));
       rec().empty_seats = rec().empty_seats.get() - 1;
     }
@@ -185,7 +185,7 @@ PPC_FUNC_IMPL(__imp__sub_8244D038) {
     game = casino.girl_game[n].get();
     casino.girl_game[n] = casino.last_game.get();
   }
-  if (j < kParticipantPlaces) guest::store_u32(base, kRouletteList + 4 * j, n);
+  if (j < kParticipantCount) guest::store_u32(base, kRouletteList + 4 * j, n);
   if (both_girls) {
     ctx.r3 = kCasinoBlockAddress;
     ctx.r4 = guest::sign_extend(game);

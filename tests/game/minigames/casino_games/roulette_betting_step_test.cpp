@@ -8,6 +8,7 @@
 
 #include "minigames/casino_games/roulette_ball.h"
 #include "minigames/casino_games/roulette_betting.h"
+#include "minigames/casino_games/roulette_resets.h"
 #include "minigames/casino_games/roulette_computer_seats.h"
 #include "roulette_betting_fixture.h"
 
@@ -444,7 +445,7 @@ TEST_F(RouletteBettingTest, CameraResetRestartsTheTrackInUse) {
     put_u64(slot + 2920, 5);
     put_u32(slot + 2928, 0);
     put_u32(slot + 2932, 0);
-    cg::roulette_camera_reset(base);
+    cg::roulette::reset_table_camera(base);
     const bool reset = index == 2;
     EXPECT_EQ(u32(slot + 3536), reset ? 0u : 5u);
     EXPECT_EQ(u32(slot + 3552), reset ? 0u : 5u);
