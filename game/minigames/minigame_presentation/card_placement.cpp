@@ -52,10 +52,11 @@ CardPlacer::CardPlacer(PPCContext& ctx, uint8_t* base)
 Mat4 CardPlacer::rotation(Axis axis, float angle) {
   ctx_.r3 = frame_.local(kRotationBuffer);
   ctx_.f1 = angle;
-  if (axis == Axis::X)
-    sub_82417988(ctx_, base_);
-  else
-    sub_82417B28(ctx_, base_);
+  switch (axis) {
+    case Axis::X: sub_82417988(ctx_, base_); break;
+    case Axis::Y: sub_82417A58(ctx_, base_); break;
+    case Axis::Z: sub_82417B28(ctx_, base_); break;
+  }
   return engine::lanes::load_mat4(base_, frame_.local(kRotationBuffer));
 }
 
@@ -87,15 +88,27 @@ Mat4 CardPlacer::facing(Facing facing) {
   return engine::lanes::load_mat4(base_, buffer);
 }
 
+CardModel entry_model(const uint8_t* base, uint32_t entry) {
+  return {guest::load_u32(base, entry + kCardSuit), guest::load_u32(base, entry + kCardRank),
+          guest::load_u32(base, entry + kCardSet)};
+}
+
 void CardPlacer::place(const Vec4& scale, std::span<const ChainStep> chain, float own_roll,
                        Facing facing_from, const Vec4& point, uint32_t entry) {
+  place(scale, chain, Vec4{0.0f, 0.0f, own_roll, 0.0f}, facing_from, point,
+        entry_model(base_, entry));
+}
+
+void CardPlacer::place(const Vec4& scale, std::span<const ChainStep> chain, const Vec4& own,
+                       Facing facing_from, const Vec4& point, const CardModel& model) {
   Mat4 m{};
   m.m[0][0] = scale[0];
   m.m[1][1] = scale[1];
   m.m[2][2] = scale[2];
   m.m[3][3] = 1.0f;
   for (const ChainStep& step : chain) {
-    const float angle = step.angle == kOwnRoll ? own_roll : guest::load_f32(base_, step.angle);
+    float angle = step.angle <= kOwnAngleZ ? own[step.angle] : guest::load_f32(base_, step.angle);
+    if (step.negated) angle = -angle;
     m = engine::lanes::multiply(m, rotation(step.axis, angle));
   }
   m = engine::lanes::multiply(m, facing(facing_from));
@@ -106,9 +119,9 @@ void CardPlacer::place(const Vec4& scale, std::span<const ChainStep> chain, floa
   m.m[3][3] = guest::load_f32(base_, kUnitFloat);
 
   ctx_.r3 = kCardItemList;
-  ctx_.r4 = guest::load_u32(base_, entry + kCardSuit);
-  ctx_.r5 = guest::load_u32(base_, entry + kCardRank);
-  ctx_.r6 = guest::load_u32(base_, entry + kCardSet);
+  ctx_.r4 = model.suit;
+  ctx_.r5 = model.face;
+  ctx_.r6 = model.set;
   engine::pass_matrix(ctx_, base_, m, kMatrixSlot);
   ctx_.f1 = card_item_value(base_);
   ctx_.f2 = guest::load_f32(base_, kZeroFloat);

@@ -39,14 +39,17 @@ constexpr uint32_t kCardRank = 0, kCardSuit = 4, kCardSet = 8, kCardHandle = 12,
 constexpr uint32_t kHandCount = 120;  // cards in the hand
 constexpr uint32_t kMaxHandCards = 5;
 
-enum class Axis { X, Z };
-// One rotation of a chain: about `axis` by the float at `angle`, or by the
-// card's own roll angle when `angle` is kOwnRoll.
+enum class Axis { X, Y, Z };
+// One rotation of a chain: about `axis` by the float at `angle` (negated when
+// `negated` is set), or by one of the card's own angles when `angle` names a
+// lane of them (kOwnAngleX, Y, Z: below every image address).
 struct ChainStep {
   Axis axis;
   uint32_t angle;
+  bool negated = false;
 };
-constexpr uint32_t kOwnRoll = 0;
+constexpr uint32_t kOwnAngleX = 0, kOwnAngleY = 1, kOwnAngleZ = 2;
+constexpr uint32_t kOwnRoll = kOwnAngleZ;  // a resting card's roll is its own z angle
 
 // Where the camera-facing frame comes from: the presentation's service
 // (sub_82461378) or built here from the camera position and the aim point.
@@ -76,6 +79,16 @@ float step_spring(uint8_t* base, uint32_t spring, float dt);
 // U - n x factor, rounded once, n the view depth word.
 float card_item_value(const uint8_t* base);
 
+// The card model of an item: suit row, face column and model set of the
+// card-model table.
+struct CardModel {
+  uint32_t suit;
+  uint32_t face;
+  uint32_t set;
+};
+// The model of a hand's card entry.
+CardModel entry_model(const uint8_t* base, uint32_t entry);
+
 // A guest frame for the placement calls of one hand draw.
 class CardPlacer {
  public:
@@ -88,9 +101,14 @@ class CardPlacer {
   // T(q, R) = q.x R0 + q.y R1 + q.z R2 + R3 on all four lanes.
   static Vec4 through(const Vec4& q, const Mat4& r);
 
-  // Scales by (scale.x, scale.y, scale.z), turns through the chain, faces the
-  // camera, moves to the world point under `point` and appends the card of
-  // `entry` to the item list (a full list drops it).
+  // Scales by (scale.x, scale.y, scale.z), turns through the chain (the
+  // card's own angles in `own`, radians), faces the camera, moves to the
+  // world point under `point` and appends the card `model` to the item list
+  // (a full list drops it).
+  void place(const Vec4& scale, std::span<const ChainStep> chain, const Vec4& own, Facing facing,
+             const Vec4& point, const CardModel& model);
+  // The same for a resting card: its roll is its only own angle, its model
+  // that of its hand entry.
   void place(const Vec4& scale, std::span<const ChainStep> chain, float own_roll, Facing facing,
              const Vec4& point, uint32_t entry);
 
