@@ -1,6 +1,9 @@
 // The human's tossed hand: the toss engine's close row at table slot 2
-// whatever the caller's registers say, done on the 31st call, and the
-// second layout's points, angles and size with the table tilt unturned.
+// whatever the caller's registers say, 25 draws at the launch, done on the
+// 31st call, and the second layout's points, angles and size with the table
+// tilt unturned.
+#include <random>
+
 #include "minigames/minigame_presentation/hand_draw_fixture.h"
 #include "platform/kernel/kernel_exports.h"
 
@@ -11,6 +14,7 @@ constexpr uint32_t kSeat = 0x83E00000;
 constexpr uint32_t kRecord = 0x83A93560;  // table slot 2's
 constexpr uint32_t kTuning = 0x82289270;  // table slot 2's
 constexpr uint32_t kLaunches = 0x83983FE0, kLaunchSlot = 0x83983FE4;
+constexpr uint32_t kSeed = 271828;
 
 class HumanTossTest : public HandDrawTest {
  protected:
@@ -22,7 +26,7 @@ class HumanTossTest : public HandDrawTest {
     }
     put_f32(0x823EC090, 0x1p-32f);
     ctx.r3 = 0x83DC6870;
-    ctx.r4 = 271828;
+    ctx.r4 = kSeed;
     sub_824707C0(ctx, base);
     // A camera at (0, 0, 1) aiming at the origin faces the table squarely.
     put_f32(0x839BC290 + 8, 1.0f);
@@ -48,7 +52,13 @@ class HumanTossTest : public HandDrawTest {
 
 TEST_F(HumanTossTest, DoneOnTheThirtyFirstCallWithTheSlotTwoRecordAndOneLaunch) {
   put_u32(kLaunches, 6);
-  for (uint32_t n = 1; n <= 30; ++n) toss(n % 4);
+  toss();
+  // The launch takes five draws a card and no more, later calls none.
+  std::mt19937 reference(kSeed);
+  reference.discard(25);
+  for (uint32_t n = 2; n <= 30; ++n) toss(n % 4);
+  sub_8273FA10(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), reference());
   EXPECT_EQ(u32(kRecord), 30u);
   EXPECT_EQ(u8(kRecord + 4), 0);
   toss(3);
