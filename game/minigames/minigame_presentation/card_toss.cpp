@@ -6,6 +6,7 @@
 
 #include "core/engine/matrix_lanes.h"
 #include "minigames/minigame_presentation/card_placement.h"
+#include "minigames/minigame_presentation/presentation_slots.h"
 #include "velra_pch.h"
 
 namespace velra::game::minigame_presentation {
@@ -63,7 +64,7 @@ void run_card_toss(PPCContext& ctx, uint8_t* base, const TossRow& row, uint32_t 
                    uint32_t table_slot) {
   const uint32_t slot =
       row.fixed_slot == kCallerSlot ? table_slot : static_cast<uint32_t>(row.fixed_slot);
-  if (slot >= 4) return;
+  if (slot >= kTableSlots) return;
   const uint32_t rec_at = row.records + sizeof(ThrownHandRecord) * slot;
   auto& rec = guest::at<ThrownHandRecord>(base, rec_at);
   const uint32_t tuning = row.tunings + sizeof(ThrowTuning) * slot;

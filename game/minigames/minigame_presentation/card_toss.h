@@ -119,8 +119,9 @@ inline constexpr TossRow kCloseToss = {
 
 // One frame of a toss.
 // `hand` is the seat's record (its five card entries are copied at the
-// launch, whatever its card count says), `table_slot` the caller's slot. A
-// slot past the four records does nothing.
+// launch, whatever its card count says), `table_slot` the caller's slot
+// (not read by a row with a fixed slot). A slot past the four records does
+// nothing.
 void run_card_toss(PPCContext& ctx, uint8_t* base, const TossRow& row, uint32_t hand,
                    uint32_t table_slot);
 

@@ -7,6 +7,7 @@
 
 #include "core/engine/shader_state.h"
 #include "minigames/minigame_presentation/card_placement.h"
+#include "minigames/minigame_presentation/presentation_slots.h"
 #include "velra_pch.h"
 
 namespace {
@@ -64,7 +65,7 @@ inline constexpr ChainStep kRevealChain[] = {
 PPC_FUNC_IMPL(__imp__sub_824682D8) {
   const uint32_t seat = guest::r32(ctx.r3);
   const uint32_t slot = guest::r32(ctx.r4);
-  if (slot >= 4) return;
+  if (slot >= kTableSlots) return;
   const uint32_t rec_at = kRevealRecords + kRevealStride * slot;
   auto& rec = guest::at<HandRevealRecord>(base, rec_at);
   if (rec.frames == 0u) {

@@ -5,6 +5,7 @@
 // only, inside the minigame's draw.
 #include "core/engine/shader_state.h"
 #include "minigames/minigame_presentation/card_toss.h"
+#include "minigames/minigame_presentation/presentation_slots.h"
 #include "velra_pch.h"
 
 namespace {
@@ -24,13 +25,14 @@ constexpr uint32_t kHumanScale[2] = {0x822894D0, 0x822894C0};
 }  // namespace
 
 // r3 = the seat's PokerSeat, r4 = its table slot (0-3). Each route that draws
-// goes on in the chosen routine with the same return address. A slot past
-// the four draws nothing (its done flag and hide byte lie past their arrays).
+// goes on in the chosen routine with the same return address. The tests
+// that read a per-slot byte (the tossed-hand done flag, the opponent hide
+// byte) draw nothing for a slot past the four, whose byte lies past its
+// array.
 PPC_FUNC_IMPL(__imp__sub_824629B0) {
   using namespace velra::game::minigame_presentation;
   const uint32_t seat = guest::r32(ctx.r3);
   const uint32_t slot = guest::r32(ctx.r4);
-  if (slot >= 4) return;
   const bool dropped = guest::load_u32(base, seat + kSeatDropped) != 0;
   const bool alternate = guest::load_u32(base, seat + kSeatAlternate) != 0;
   if (guest::load_u32(base, seat + kSeatHuman) != 0) {
@@ -40,6 +42,7 @@ PPC_FUNC_IMPL(__imp__sub_824629B0) {
       return;
     }
     // Once the tossed hand is done the human's cards are gone.
+    if (slot >= kTableSlots) return;
     if (guest::load_u8(base, kTossedHands + sizeof(ThrownHandRecord) * slot +
                                  offsetof(ThrownHandRecord, done)) != 0)
       return;
@@ -52,7 +55,7 @@ PPC_FUNC_IMPL(__imp__sub_824629B0) {
     sub_8246E738(ctx, base);
     return;
   }
-  if (guest::load_u8(base, kOpponentHidden + slot) != 0) return;
+  if (slot >= kTableSlots || guest::load_u8(base, kOpponentHidden + slot) != 0) return;
   if (dropped) return;
   if (alternate)
     sub_82463EB8(ctx, base);

@@ -44,15 +44,15 @@ class RestingHandTest : public HandDrawTest {
         put_f32(kPoints[set] + 80 * slot + 4, 1.0f);
       }
   }
-  Route draw() {
+  Route draw(uint32_t slot = kSlot) {
     for (uint32_t i = 0; i < 5; ++i) put_f32(kWobble + 20 * i, 3.0f);
     put_u32(kItemCount, 0);
     facing_calls = alternate_calls = 0;
     ctx.r3 = kSeat;
-    ctx.r4 = kSlot;
+    ctx.r4 = slot;
     sub_824629B0(ctx, base);
     if (alternate_calls != 0) {
-      EXPECT_EQ(alternate_args, (std::pair<uint32_t, uint32_t>{kSeat, kSlot}));
+      EXPECT_EQ(alternate_args, (std::pair<uint32_t, uint32_t>{kSeat, slot}));
       return Route::OpponentAlternate;
     }
     const auto drawn = items();
@@ -106,6 +106,24 @@ TEST_F(RestingHandTest, SeatWordsDoneFlagAndHideBytesChooseTheDraw) {
       put_u8(0x83358510 + s, s == c.hidden_slot);
     }
     EXPECT_EQ(draw(), c.route);
+  }
+}
+
+TEST_F(RestingHandTest, SlotPastTheFourReadsNoSlotByte) {
+  // The bytes just past the four: a done flag and a hide byte that would stop
+  // the draw if they were read.
+  put_u8(0x83A93224 + 416 * 4, 1);
+  put_u8(0x83358510 + 4, 1);
+  struct Case {
+    uint32_t human, alternate;
+    Route route;
+  };
+  for (const Case& c : {Case{1, 0, Route::Human}, Case{1, 1, Route::None}, Case{0, 0, Route::None},
+                        Case{0, 1, Route::None}}) {
+    SCOPED_TRACE(c.human * 2 + c.alternate);
+    put_u32(kSeat + 0xA4, c.human);
+    put_u32(kSeat + 0xC0, c.alternate);
+    EXPECT_EQ(draw(4), c.route);
   }
 }
 
