@@ -181,6 +181,7 @@ TEST_F(PokerHumanInputTest, CallWinsOverADropPressedWithIt) {
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(table().user_action_word.get(), c.decision == 0 ? 5 : 0);
     EXPECT_EQ(panel().first.target.get(), c.decision == 2 ? 110 : 100);
+    EXPECT_EQ(u32(kMoneyWord), c.money) << "the turn routine pays, not the input";
   }
   table().fold_count = 1;
   table().deal_wait = 0;
