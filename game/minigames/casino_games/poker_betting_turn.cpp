@@ -78,6 +78,7 @@ PPC_FUNC_IMPL(__imp__sub_82459698) {
     uint32_t before = t().seats[p].action.get();
     if (t().seats[p].user_flag.get() != 0) {
       ctx.r3 = table;
+      ctx.r4 = p;
       sub_82459D38(ctx, base);
       const uint32_t action = r32(ctx.r3);
       t().seats[p].action = action;

@@ -1,4 +1,4 @@
-// The poker table's per-frame step and the state handlers and transition
+// The poker table's state handlers and transition
 // actions that carry a hand from the deal to its clean-up. Not translated
 // yet: each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
@@ -6,8 +6,6 @@
 
 using velra::game::unbuilt_routine;
 
-// Per-frame step: counts the wait down, services the displays and voices.
-PPC_FUNC_IMPL(__imp__sub_8245EBA8) { unbuilt_routine(ctx, base, 0x8245EBA8); }
 // State 5: the draw.
 PPC_FUNC_IMPL(__imp__sub_8245CEC0) { unbuilt_routine(ctx, base, 0x8245CEC0); }
 // State 6: the second betting round.

@@ -81,20 +81,22 @@ struct PokerSeat {
   be<int32_t> turn_order;      // +172 place in the hand's turn order, -1 = not numbered
   be<uint32_t> word176;
   be<uint32_t> word180;
-  be<uint32_t> moved_chips;    // +184 chips moved by the last action
-  be<uint32_t> amount_handle;  // +188 display handle of the amount display
-  be<uint32_t> shown;          // +192 1 once the hand is shown at the showdown
-  be<uint32_t> card_cursor;    // +196 5 after a reset
-  be<int32_t> money;           // +200 money units
-  be<int32_t> chips;           // +204
-  be<uint32_t> word208[3];     // +208 .. +216
-  be<uint32_t> word220;
-  be<uint32_t> action;       // +224 PokerAction of the current turn
-  be<uint32_t> action_copy;  // +228 copy of the action for the display
-  be<uint32_t> word232;
-  be<uint32_t> raise_reaction;  // +236 1 armed by a big raise, 2 or 3 after the showdown
-  be<uint32_t> hand_reaction;   // +240 1 armed, 2 or 3 after the showdown
-  be<int32_t> comparison;       // +244 hand compared with the user's (second round)
+  be<uint32_t> moved_chips;       // +184 chips moved by the last action
+  be<uint32_t> amount_handle;     // +188 display handle of the amount display
+  be<uint32_t> shown;             // +192 1 once the hand is shown at the showdown
+  be<uint32_t> card_cursor;       // +196 5 after a reset
+  be<int32_t> money;              // +200 money units
+  be<int32_t> chips;              // +204
+  be<uint32_t> word208;           // +208
+  be<int32_t> loss_limit;         // +212 signed units; the seat may leave below it
+  be<uint32_t> hands_over_limit;  // +216 hands played beyond the loss limit
+  be<uint32_t> raise_marker;      // +220 2 once an opponent raised or called on a roll
+  be<uint32_t> action;            // +224 PokerAction of the current turn
+  be<uint32_t> action_copy;       // +228 copy of the action for the display
+  be<uint32_t> decision_raises;   // +232 the table's raise count at the seat's last decision
+  be<uint32_t> raise_reaction;    // +236 1 armed by a big raise, 2 or 3 after the showdown
+  be<uint32_t> hand_reaction;     // +240 1 armed, 2 or 3 after the showdown
+  be<int32_t> comparison;         // +244 hand compared with the user's (second round)
   PokerSeatEntry entries[kPokerSeatEntries];  // +248
 };
 static_assert(sizeof(PokerSeat) == 3992);

@@ -18,7 +18,9 @@ void clear_seating(PokerSeat& seat) {
   seat.girl_code = kPokerNoGirl;
   seat.money = 0;
   seat.chips = 0;
-  for (auto& word : seat.word208) word = 0;
+  seat.word208 = 0;
+  seat.loss_limit = 0;
+  seat.hands_over_limit = 0;
 }
 
 uint32_t seat_address(uint32_t table, uint32_t player) {
@@ -68,10 +70,10 @@ PPC_FUNC_IMPL(__imp__sub_82440F40) {
   seat.amount_handle = 0;
   seat.shown = 0;
   seat.card_cursor = 5;
-  seat.word220 = 0;
+  seat.raise_marker = 0;
   seat.action = 0;
   seat.action_copy = 0;
-  seat.word232 = 0;
+  seat.decision_raises = 0;
   seat.raise_reaction = 0;
   seat.hand_reaction = 0;
   seat.comparison = 0;

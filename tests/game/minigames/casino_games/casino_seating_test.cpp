@@ -2,9 +2,9 @@
 // the seeded generator (poker, roulette, blackjack, at most three picks each,
 // the last candidate moved into a drawn one's place), the restore of a kept
 // seating with its checked seat words, the reseating of one girl, the kept
-// copy, and the choice of a girl from another table. The poker table's and
-// the roulette list's seating routines are not translated yet: the fixture
-// answers them with tables of four seats that record who sits.
+// copy, and the choice of a girl from another table. The roulette list's
+// seating routine is not translated yet: the fixture answers it with a list
+// of four seats that records who sits.
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -22,8 +22,6 @@ namespace cg = game::casino_games;
 
 constexpr uint32_t kBlock = cg::kCasinoBlockAddress;
 constexpr uint32_t kEngine = 0x83DC6870;
-constexpr uint32_t kPokerSeat = 0x8245ED70, kPokerReset = 0x82441040;
-constexpr uint32_t kPokerPlayerSetUp = 0x8245EE18;
 constexpr uint32_t kRouletteSeat = 0x8244FBE0;
 constexpr uint32_t kKeepSeating = 0x826EDB58, kPlayTime = 0x826E4650;
 constexpr uint32_t kList = 0x83A76564;  // roulette list: +4 + 4i girls, +20 count
@@ -55,36 +53,20 @@ class CasinoSeatingTest : public TableRunTest {
       put_u8(0x82BE4B74 + g, static_cast<uint8_t>(10 + g));
     }
     put_u8(0x82BE4B58 + 254, 254);
-    // The poker table and roulette list take four girls each.
+    // The roulette list takes four girls.
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t girl = guest::r32(c.r4);
-      if (address == kPokerSeat) {
-        auto& poker = guest::at<cg::PokerTable>(base, cg::kPokerTable);
-        const uint32_t n = poker.player_count;
-        c.r3 = n < poker_room ? 1 : 0;
-        if (n < poker_room) {
-          poker.seats[n].girl_code = girl;
-          poker.player_count = n + 1;
-        }
-      } else if (address == kRouletteSeat) {
+      if (address == kRouletteSeat) {
         const uint32_t n = u32(kList + 20);
         c.r3 = n < 4 ? 1 : 0;
         if (n < 4) {
           put_u32(kList + 4 + 4 * n, girl);
           put_u32(kList + 20, n + 1);
         }
-      } else if (address == kPokerReset) {
-        guest::at<cg::PokerTable>(base, cg::kPokerTable).player_count = 0;
       }
     };
   }
   cg::CasinoBlock& block() { return cg::casino_block(base); }
-  std::vector<uint32_t> girls_seated_by(uint32_t address) const {
-    std::vector<uint32_t> out;
-    for (const TableCall& c : calls)
-      if (c.address == address) out.push_back(c.r4);
-    return out;
-  }
   std::vector<uint32_t> poker_girls() {
     const auto& poker = guest::at<cg::PokerTable>(base, cg::kPokerTable);
     std::vector<uint32_t> out;
@@ -113,8 +95,6 @@ class CasinoSeatingTest : public TableRunTest {
     ctx.r3 = kBlock;
     sub_82441B58(ctx, base);
   }
-
-  uint32_t poker_room = 4;
 };
 
 // The new seating's rule, with the drawn candidate replaced by the last one
@@ -151,17 +131,14 @@ TEST_F(CasinoSeatingTest, ANewSeatingFillsPokerRouletteAndBlackjackFromTheDraws)
   put_u8(0x83989EA9, 10 + 4);  // the player's girl is 4
   profile_byte(6, 4);          // girl 6 stays away; other values do not
   profile_byte(2, 3);
-  poker_room = 3;  // the poker table is full after two picks: its third draw seats nobody
   new_seating();
 
-  const uint32_t room[3] = {3, 4, 4};
+  const uint32_t room[3] = {4, 4, 4};
   const std::vector<uint32_t> candidates = {0, 1, 2, 3, 5, 7, 8};
   const Seating expected = model(candidates, 4, room, true);
   // The fixture tells the two ways of taking a candidate out apart.
   ASSERT_NE(expected.games, model(candidates, 4, room, false).games);
   EXPECT_EQ(poker_girls(), expected.seated[0]);
-  // The refused girl was offered to the full table and stays a candidate.
-  EXPECT_EQ(girls_seated_by(kPokerSeat).size(), 4u);
   EXPECT_EQ(roulette_list(), expected.seated[1]);
   EXPECT_EQ(blackjack_girls(), expected.seated[2]);
   EXPECT_EQ(games(), expected.games);
@@ -172,7 +149,13 @@ TEST_F(CasinoSeatingTest, ANewSeatingFillsPokerRouletteAndBlackjackFromTheDraws)
   // Roulette seats are the list positions; the player's seat word is 0.
   for (uint32_t i = 1; i < 4; ++i)
     EXPECT_EQ(block().girl_seat[expected.seated[1][i]], static_cast<int32_t>(i));
-  EXPECT_EQ(order_of({kPokerReset, kPokerSeat, 0x8245EE80}).back(), 0x8245EE80u);
+  // The poker seats are dealt over the slots last: seat 0 in slot 2, each
+  // poker girl's word names her slot.
+  const auto& poker = guest::at<cg::PokerTable>(base, cg::kPokerTable);
+  EXPECT_EQ(poker.seat_players[2], 0u);
+  for (uint32_t k = 0; k < 4; ++k)
+    EXPECT_EQ(block().girl_seat[poker.seats[poker.seat_players[k]].girl_code],
+              static_cast<int32_t>(k));
 }
 
 TEST_F(CasinoSeatingTest, WithEveryOtherGirlAwayOnlyThePlayersGirlSits) {
@@ -180,7 +163,7 @@ TEST_F(CasinoSeatingTest, WithEveryOtherGirlAwayOnlyThePlayersGirlSits) {
   for (uint32_t g = 0; g < 9; ++g) profile_byte(g, g == 2 ? 0 : 4);
   const uint32_t left = draws_left();
   new_seating();
-  EXPECT_EQ(girls_seated_by(kPokerSeat), std::vector<uint32_t>{2});
+  EXPECT_EQ(poker_girls(), std::vector<uint32_t>{2});
   EXPECT_EQ(roulette_list(), std::vector<uint32_t>{2});
   EXPECT_EQ(blackjack_girls(), std::vector<uint32_t>{2});
   EXPECT_EQ(games(), std::vector<int32_t>(9, 4));
@@ -196,7 +179,7 @@ TEST_F(CasinoSeatingTest, InOverrideModeThePlayersGirlIsACandidateToo) {
   sub_82441A60(ctx, base);
   const uint32_t room[3] = {4, 4, 4};
   const Seating expected = model({0, 1, 2, 3, 4, 5, 6, 7, 8}, 5, room, true);
-  EXPECT_EQ(girls_seated_by(kPokerSeat), expected.seated[0]);
+  EXPECT_EQ(poker_girls(), expected.seated[0]);
   EXPECT_EQ(games(), expected.games);
   EXPECT_EQ(block().stake_option[2], 0);
   EXPECT_EQ(u8(0x833B8521), 15u);  // kept as it was
@@ -219,7 +202,7 @@ TEST_F(CasinoSeatingTest, AVisitRestoresTheKeptSeatingWithCheckedSeats) {
   sub_82441A60(ctx, base);
 
   EXPECT_EQ(u8(0x833B8521), 18u);
-  EXPECT_EQ(girls_seated_by(kPokerSeat), (std::vector<uint32_t>{8, 2, 6, 7}));
+  EXPECT_EQ(poker_girls(), (std::vector<uint32_t>{8, 2, 6, 7}));
   EXPECT_EQ(roulette_list(), (std::vector<uint32_t>{8, 0}));
   EXPECT_EQ(blackjack_girls(), (std::vector<uint32_t>{8, 3}));
   EXPECT_EQ(games(), (std::vector<int32_t>{0, 2, 3, 1, 7, 4, 3, 3, 4}));
@@ -250,6 +233,7 @@ TEST_F(CasinoSeatingTest, ReseatingOneGirlTakesTheSeatHerWordNames) {
   poker.seat_players[3] = 4;  // an empty poker seat
   table().seats[2].chips = 500;
   table().seats[2].character = 1;
+  for (auto& p : poker.seats) p.girl_code = 9;
   const auto reseat = [&](uint32_t kind, uint32_t girl, uint32_t seat) {
     if (girl < 9) block().girl_seat[girl] = static_cast<int32_t>(seat);
     ctx.r3 = 0;
@@ -273,11 +257,8 @@ TEST_F(CasinoSeatingTest, ReseatingOneGirlTakesTheSeatHerWordNames) {
   reseat(3, 4, 4);
   for (uint32_t kind : {2u, 4u}) reseat(kind, 3, 1);
   reseat(0, 9, 0);  // no girl
-  const auto setups = calls_to(kPokerPlayerSetUp);
-  ASSERT_EQ(setups.size(), 1u);
-  EXPECT_EQ(setups[0].r3, cg::kPokerTable);
-  EXPECT_EQ(setups[0].r4, 3u);
-  EXPECT_EQ(setups[0].r5, 4u);
+  // Only the record of slot 1 (record 3) went to girl 4.
+  for (uint32_t p = 0; p < 4; ++p) EXPECT_EQ(poker.seats[p].girl_code, p == 3 ? 4u : 9u) << p;
   EXPECT_EQ(u32(kList + 4), 9u);
   EXPECT_EQ(u32(kList + 4 + 4), 9u);
 }

@@ -5,8 +5,8 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kUserInput = 0x82459D38;
-constexpr uint32_t kSecondRoundDecision = 0x8245AA40;
+// Pad buttons of the user's input: call, confirm a raise, drop.
+constexpr uint32_t kCallButton = 0x40, kConfirmButton = 0x10, kDropButton = 0x20;
 // Display handles name the kind and the table slot in the top byte: the
 // chips display of slot 0 and the fold marker of slot 1.
 constexpr uint32_t kChipsHandleSlot0 = ((7u << 2) | 0) << 24;
@@ -19,19 +19,11 @@ constexpr uint32_t kSetMoney = 0x826CAA50;
 // The kept seating is built: it shows as its copy into the game state.
 constexpr uint32_t kKeepResult = 0x826EDB58;
 constexpr uint32_t kWinnerSearch = 0x8245E540;
-constexpr uint32_t kSuggestHolds = 0x8245BE08;
 
 class PokerBettingTurnTest : public PokerRoundTest {
  protected:
   void SetUp() override {
     PokerRoundTest::SetUp();
-    more = [this](uint32_t address, PPCContext& c) {
-      if (address == kUserInput) {
-        c.r3 = user_action;
-        if (user_action == 3) table().raise_amount = user_raise;
-      }
-      if (address == kSecondRoundDecision) c.r3 = computer_action;
-    };
     // The user's girl at seat 0, computer girls 1-3 at seats 1-3, after the
     // antes: everyone has 10 chips in, the round stands at 11. Player p is
     // girl kGirls[p].
@@ -55,7 +47,18 @@ class PokerBettingTurnTest : public PokerRoundTest {
     table().next_chatter = 1000;  // no idle line during the user's turns
     give_lines();
   }
+  // The user's action comes from her pad: a call, a raise of user_raise
+  // steps already chosen and confirmed now, a drop, or no press.
   void turn() {
+    switch (user_action) {
+      case 2: press(kCallButton); break;
+      case 3:
+        table().raise_amount = user_raise;
+        press(kConfirmButton);
+        break;
+      case 4: press(kDropButton); break;
+      default: press(0); break;
+    }
     calls.clear();
     forget_lines();
     ctx.r3 = kTable;
@@ -64,7 +67,7 @@ class PokerBettingTurnTest : public PokerRoundTest {
 
   static constexpr uint32_t kGirls[4] = {6, 3, 7, 5};
 
-  uint32_t user_action = 0, user_raise = 0, computer_action = 0;
+  uint32_t user_action = 0, user_raise = 0;
 };
 
 TEST_F(PokerBettingTurnTest, UserCallPaysAtOnceAndPassesTheTurn) {
@@ -192,9 +195,12 @@ TEST_F(PokerBettingTurnTest, UndecidedUserOnlyTestsTheRound) {
 }
 
 TEST_F(PokerBettingTurnTest, ComputerDecisionIsAppliedOnALaterFrame) {
-  table().phase = 3;  // the decision of the phase is answered by the test
+  // The second round's basic opponent drops at once: her no-percentage is
+  // so high that she is never willing, and a raising percentage of 0 for her
+  // hand drops (one draw, the willingness roll).
+  table().phase = 3;
   table().current_seat = 1;
-  computer_action = 4;
+  put_u32(0x82D667C0 + 40 * kGirls[1] + 4, 1000);
   int folds = 0, hesitations = 0;
   for (int round = 0; round < 60; ++round) {
     seat(1).action = 0;
@@ -204,7 +210,7 @@ TEST_F(PokerBettingTurnTest, ComputerDecisionIsAppliedOnALaterFrame) {
     table().follow_up_wait = 0;
     table().current_seat = 1;
     const uint32_t r = expected_below(100);
-    if (r < 3) reference();  // the hesitation line's chance draw
+    reference();  // the hesitation line's chance draw, or the willingness roll
     const uint32_t wait = r < 3 ? 0 : 10 + expected_below(31);
     turn();
     if (r < 3) {
@@ -212,7 +218,6 @@ TEST_F(PokerBettingTurnTest, ComputerDecisionIsAppliedOnALaterFrame) {
       EXPECT_EQ(spoken(), (std::vector<Line>{{3, 14, 1}}));
       EXPECT_EQ(table().follow_up_wait.get(), 60u);
       EXPECT_EQ(seat(1).action.get(), 0u);
-      EXPECT_TRUE(calls_to(kSecondRoundDecision).empty());
       continue;
     }
     ++folds;
@@ -231,7 +236,7 @@ TEST_F(PokerBettingTurnTest, ComputerDecisionIsAppliedOnALaterFrame) {
     EXPECT_EQ(table().fold_count.get(), 1u);
     EXPECT_EQ(spoken(), (std::vector<Line>{{3, 4, 1}}));
     EXPECT_EQ(table().current_seat.get(), 2u);
-    EXPECT_TRUE(calls_to(kSecondRoundDecision).empty()) << "no second decision";
+    // No second decision: its draw would put the next round's draws out.
   }
   EXPECT_GT(hesitations + folds, 0);
   EXPECT_GT(folds, 0);
@@ -269,12 +274,16 @@ TEST_F(PokerBettingTurnTest, MatchedRoundGoesToTheDrawAndOpenRoundsWrap) {
   }
   seat(2).folded = 1;
   seat(2).round_bet = 10;  // folded players do not hold the round
+  deal(0, {{9, 2}, {4, 0}, {13, 0}, {4, 1}, {11, 3}}, 2);
   table().current_seat = 4;
   turn();
   EXPECT_EQ(table().state.get(), 5);
   EXPECT_EQ(table().phase.get(), 1u);
   EXPECT_EQ(table().current_seat.get(), 0u) << "after dealer seat 3";
-  EXPECT_EQ(calls_to(kSuggestHolds).size(), 1u);
+  // The user's pair is suggested for holding, arranged first.
+  EXPECT_EQ(seat(0).hand[0].rank.get(), 4);
+  EXPECT_EQ(seat(0).hand[1].rank.get(), 4);
+  for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(seat(0).hand[k].hold.get(), k < 2 ? 1u : 0u) << k;
   for (uint32_t p = 0; p < 4; ++p) EXPECT_EQ(seat(p).action.get(), 0u);
   EXPECT_EQ(table().display_countdown.get(), 30u);
 

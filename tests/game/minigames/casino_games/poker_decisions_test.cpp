@@ -12,9 +12,6 @@ namespace {
 
 constexpr uint32_t kEngine = 0x83DC6870;  // the shared generator
 constexpr uint32_t kScale = 0x823EC090;
-constexpr uint32_t kPositionScore = 0x8245B040;
-constexpr uint32_t kGiveUp = 0x8245BF60;
-constexpr uint32_t kClampedRule = 0x82458188;
 constexpr uint32_t kPersonalities = 0x82D667C0;
 constexpr uint32_t kRules = 0x82D66520;
 constexpr uint32_t kFoldChances = 0x82D666C0;
@@ -32,11 +29,6 @@ class PokerDecisionsTest : public PokerTableTest {
     ctx.r3 = kEngine;
     ctx.r4 = kSeed;
     sub_824707C0(ctx, base);
-    answer = [this](uint32_t address, PPCContext& c) {
-      if (address == kPositionScore) c.r3 = guest::sign_extend(position);
-      if (address == kGiveUp) c.r3 = give_up;
-      if (address == kClampedRule) c.r3 = clamped_rule;
-    };
     // Three players; the current seat 1 holds player 2, girl code 3.
     auto& t = guest::at<game::casino_games::PokerTable>(base, kTable);
     t.player_count = 3;
@@ -97,8 +89,11 @@ class PokerDecisionsTest : public PokerTableTest {
 
   static constexpr uint32_t kSeed = 20261229;
   std::mt19937 reference{kSeed};
-  int32_t position = 0;
-  uint32_t give_up = 0, clamped_rule = 0;
+  // The position score of player 2: level with the round's opening bet it
+  // is the other seats' scores, here player 0's.
+  void position(int32_t score) { table().hand_words[1] = static_cast<uint32_t>(score); }
+  // The give-up chance of girl 3 (halved with two opponents).
+  void give_up_percent(uint32_t percent) { put_u32(kPersonalities + 40 * 3 + 12, percent); }
 };
 
 TEST_F(PokerDecisionsTest, RulePercentageByKind) {
@@ -132,7 +127,7 @@ TEST_F(PokerDecisionsTest, OrdinaryTableFoldsByTheScaledChanceAndNeverRaises) {
   deal(1, {{13, 0}, {9, 1}, {6, 2}, {4, 3}, {2, 0}}, 1);
   put_u32(rule(3) + 4, 4);
   put_u32(rule(3) + 8, 30);
-  position = -5;
+  position(-5);
   fold_chances({{30, 40}, {31, 70}, {1000, 100}});
   table().raise_amount = 123;
   int folds = 0;
@@ -145,9 +140,6 @@ TEST_F(PokerDecisionsTest, OrdinaryTableFoldsByTheScaledChanceAndNeverRaises) {
   EXPECT_GT(folds, 0);
   EXPECT_LT(folds, 40);
   EXPECT_EQ(table().raise_amount, 123u);
-  const auto scores = calls_to(kPositionScore);
-  ASSERT_EQ(scores.size(), 40u);
-  EXPECT_EQ(scores[0].r4, 2u);
 }
 
 TEST_F(PokerDecisionsTest, FoldChanceWalkStopsAtAClosingChance) {
@@ -209,7 +201,10 @@ TEST_F(PokerDecisionsTest, LowBetPathRaisesWithinTheCap) {
   hold(3);
   put_u32(kPersonalities + 40 * 3 + 16, 100);  // always passes draw100
   put_u32(kPersonalities + 40 * 3 + 32, 5);    // x starts at 2
-  clamped_rule = 100;
+  // The clamped rule of her row and key 13 gives 100: base 63 plus kind 1's
+  // 7 x 13 - 54 (another row or key would give less and miss some draws).
+  put_u32(rule(3), 63);
+  put_u32(rule(3) + 4, 1);
   for (uint32_t i = 0; i < 16; ++i) put_u32(kRaiseSizes + 4 * i, 90 + i);
   for (const uint32_t cap : {200u, 50u, 2u}) {
     table().bet_cap = cap;
@@ -221,29 +216,27 @@ TEST_F(PokerDecisionsTest, LowBetPathRaisesWithinTheCap) {
     EXPECT_EQ(decide(), raise ? 3u : 2u) << "cap " << cap;
     EXPECT_EQ(table().raise_amount, raise) << "cap " << cap;
   }
-  const auto rules = calls_to(kClampedRule);
-  ASSERT_EQ(rules.size(), 3u);
-  EXPECT_EQ(rules[0].r3, rule(3));
-  EXPECT_EQ(rules[0].r4, 13u);
 }
 
 TEST_F(PokerDecisionsTest, LowBetPathCallsOrFoldsOtherHands) {
   table().current_bet = 1;
+  // The high card gives up with a chance of 200 / 2 (two opponents), never
+  // with 0.
   hold(1);
-  give_up = 1;
+  give_up_percent(200);
   EXPECT_EQ(decide(), 4u);
-  give_up = 0;
+  hold(1);
+  give_up_percent(0);
   EXPECT_EQ(decide(), 2u);
   for (const uint32_t c : {0u, 5u, 10u}) {
     hold(c);
     EXPECT_EQ(decide(), 2u) << c;
   }
   // A pair-based hand passing the personality's chance calls when the
-  // rule's chance is 0.
+  // rule's chance (its clamped base) is 0.
   hold(4);
   put_u32(kPersonalities + 40 * 3 + 16, 100);
   EXPECT_EQ(decide(), 2u);
-  EXPECT_EQ(calls_to(kClampedRule).size(), 1u);
   EXPECT_EQ(table().raise_amount, 0u);
 }
 
@@ -359,20 +352,15 @@ TEST_F(PokerTableModeDecisionsTest, EarlyFoldWhenTheUserPressesAndAnotherHandIsB
 
 TEST_F(PokerTableModeDecisionsTest, HighCardBelowTwelveRaisesOnTheGiveUpTestsFloat) {
   // The give-up test gets the address of a stack word holding 0.25 and
-  // rewrites it to 0.5: with the scale 100 the hand calls on draws of 50 and up.
+  // rewrites it with the chance of four to a flush, 0.5: with the scale 100
+  // the hand calls on draws of 50 and up.
   put_f32(0x823E9434, 0.25f);
+  put_f32(0x823EC59C, 0.5f);
   put_f32(0x821CE4A4, 100.0f);
   put_u32(kPersonality + 20, 100);
   spread(7, 0);
-  hold(1);
+  deal(2, {{13, 1}, {9, 1}, {6, 1}, {4, 1}, {2, 0}}, 1);  // no pair, four hearts
   table().current_bet = 11;
-  float seen = 0;
-  answer = [&](uint32_t address, PPCContext& c) {
-    if (address != kGiveUp) return;
-    seen = guest::load_f32(base, guest::r32(c.r6));
-    guest::store_f32(base, guest::r32(c.r6), 0.5f);
-    c.r3 = give_up;
-  };
   for (int round = 0; round < 12; ++round) {
     expected_draw(99);  // early fold
     const uint32_t d = expected_draw(99);
@@ -387,8 +375,9 @@ TEST_F(PokerTableModeDecisionsTest, HighCardBelowTwelveRaisesOnTheGiveUpTestsFlo
     }
     EXPECT_EQ(decide(), want) << "draw " << d;
   }
-  EXPECT_EQ(seen, 0.25f);
-  give_up = 1;
+  // Without a draw to report, a sure give-up roll drops the hand.
+  hold(1);
+  give_up_percent(200);
   EXPECT_EQ(decide(), 4u);
 }
 

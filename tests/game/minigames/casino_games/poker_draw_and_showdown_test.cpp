@@ -5,8 +5,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kPairHolds = 0x8245CCD0;
-constexpr uint32_t kWeakHolds = 0x8245BF60;
 constexpr uint32_t kRules = 0x82D66520;
 constexpr uint32_t kChatterSpread = 0x8228988C;
 
@@ -14,9 +12,6 @@ class PokerDrawShowdownTest : public PokerRoundTest {
  protected:
   void SetUp() override {
     PokerRoundTest::SetUp();
-    more = [this](uint32_t address, PPCContext& c) {
-      if (address == kPairHolds) c.r3 = pair_holds;
-    };
     seat_players({0, 1, 2, 3});
     seat(0).user_flag = 1;
   }
@@ -37,8 +32,6 @@ class PokerDrawShowdownTest : public PokerRoundTest {
     ctx.r3 = kTable;
     sub_82460400(ctx, base);
   }
-
-  uint32_t pair_holds = 0;
 };
 
 TEST_F(PokerDrawShowdownTest, HoldsFollowTheCategory) {
@@ -46,22 +39,26 @@ TEST_F(PokerDrawShowdownTest, HoldsFollowTheCategory) {
   struct Case {
     uint32_t category;
     std::vector<Card> hand;
-    uint32_t folds, pair_answer;
+    uint32_t folds;
     H held;
   };
   const Case cases[] = {
-      {8, {{9, 0}, {9, 1}, {9, 2}, {9, 3}, {4, 0}}, 0, 0, {1, 1, 1, 1, 0}},
-      {7, {{9, 0}, {9, 1}, {9, 2}, {4, 3}, {4, 0}}, 0, 0, {1, 1, 1, 1, 1}},
-      {5, {{9, 0}, {8, 1}, {7, 2}, {6, 3}, {5, 0}}, 0, 0, {1, 1, 1, 1, 1}},
-      {4, {{9, 0}, {9, 1}, {9, 2}, {2, 3}, {4, 0}}, 0, 0, {1, 1, 1, 0, 0}},
+      {8, {{9, 0}, {9, 1}, {9, 2}, {9, 3}, {4, 0}}, 0, {1, 1, 1, 1, 0}},
+      {7, {{9, 0}, {9, 1}, {9, 2}, {4, 3}, {4, 0}}, 0, {1, 1, 1, 1, 1}},
+      {5, {{9, 0}, {8, 1}, {7, 2}, {6, 3}, {5, 0}}, 0, {1, 1, 1, 1, 1}},
+      {4, {{9, 0}, {9, 1}, {9, 2}, {2, 3}, {4, 0}}, 0, {1, 1, 1, 0, 0}},
       // Two pairs, four players in: a deciding pair of 5 or less (ace 1).
-      {3, {{1, 0}, {1, 1}, {13, 2}, {13, 3}, {7, 0}}, 0, 0, {1, 1, 0, 0, 0}},
-      {3, {{5, 0}, {5, 1}, {3, 2}, {3, 3}, {13, 0}}, 0, 0, {1, 1, 0, 0, 0}},
-      {3, {{6, 0}, {6, 1}, {3, 2}, {3, 3}, {13, 0}}, 0, 0, {1, 1, 1, 1, 0}},
-      {3, {{1, 0}, {1, 1}, {13, 2}, {13, 3}, {7, 0}}, 1, 0, {1, 1, 1, 1, 0}},
-      {2, {{8, 0}, {8, 1}, {3, 2}, {12, 3}, {7, 0}}, 0, 0, {1, 1, 0, 0, 0}},
-      {2, {{8, 0}, {8, 1}, {3, 2}, {12, 3}, {7, 0}}, 0, 1, {0, 0, 0, 0, 0}},
-      {1, {{8, 0}, {2, 1}, {3, 2}, {12, 3}, {7, 0}}, 0, 0, {0, 0, 0, 0, 0}},
+      {3, {{1, 0}, {1, 1}, {13, 2}, {13, 3}, {7, 0}}, 0, {1, 1, 0, 0, 0}},
+      {3, {{5, 0}, {5, 1}, {3, 2}, {3, 3}, {13, 0}}, 0, {1, 1, 0, 0, 0}},
+      {3, {{6, 0}, {6, 1}, {3, 2}, {3, 3}, {13, 0}}, 0, {1, 1, 1, 1, 0}},
+      {3, {{1, 0}, {1, 1}, {13, 2}, {13, 3}, {7, 0}}, 1, {1, 1, 1, 1, 0}},
+      // A pair: the pair alone, unless the four-card draws hold (one
+      // opponent left and a king beside the pair: the first three).
+      {2, {{8, 0}, {8, 1}, {3, 2}, {12, 3}, {7, 0}}, 0, {1, 1, 0, 0, 0}},
+      {2, {{8, 0}, {8, 1}, {3, 2}, {13, 3}, {7, 0}}, 2, {1, 1, 1, 0, 0}},
+      // No pair: the draw evaluation holds the two suited cards 8 and 7
+      // (arranged by suit, they come first).
+      {1, {{8, 0}, {2, 1}, {3, 2}, {12, 3}, {7, 0}}, 0, {1, 1, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "category " << c.category << " card " << c.hand[0]);
@@ -71,15 +68,11 @@ TEST_F(PokerDrawShowdownTest, HoldsFollowTheCategory) {
     if (c.folds) seat(1).folded = 1;
     deal(2, {c.hand[0], c.hand[1], c.hand[2], c.hand[3], c.hand[4]}, 0);
     hand_value = c.category;
-    pair_holds = c.pair_answer;
     decide_holds();
     EXPECT_EQ(holds(2), c.held);
-    const auto weak = calls_to(kWeakHolds);
-    EXPECT_EQ(weak.size(), c.category == 1 ? 1u : 0u);
-    if (!weak.empty()) {
-      EXPECT_EQ(weak[0].r4, 2u);
-      EXPECT_EQ(weak[0].r5, 1u);
-      EXPECT_EQ(weak[0].r6, 0u);
+    if (c.category == 1) {
+      EXPECT_EQ(hand_of(2)[0], (Card{8, 0}));
+      EXPECT_EQ(hand_of(2)[1], (Card{7, 0}));
     }
     seat(1).folded = 0;
   }

@@ -5,7 +5,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kStep = 0x8245EBA8;
+constexpr uint32_t kStep = 0x82461860;  // the presentation driver of the frame step
 constexpr uint32_t kPresentation = 0x82460590;
 constexpr uint32_t kSetUp = 0x824613D0;
 constexpr uint32_t kLoadsPending = 0x839472D8;
@@ -34,17 +34,17 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
   // presentation reset.
   const Case cases[] = {
       {3, 0, 3, {kStep, kPresentation}, 3, 0x05000000},  // one card, then a pause
-      {3, 5, 3, {kStep, kPresentation}},
+      {3, 5, 3, {kStep, kPresentation}, 4},              // the frame step lowers the wait
       {5, 0, 5, {kStep, 0x8245CEC0, kPresentation}},
       {6, 0, 6, {kStep, 0x8245D4E0, kPresentation}},
       {7, 0, 7, {kStep, 0x8245DB48, kPresentation}},
       {8, 0, 8, {kStep, 0x8245DC58, kPresentation}},
       {9, 0, 10, {kStep, 0x8245DE40, kPresentation}},
-      {9, 1, 9, {kStep, kPresentation}},
+      {9, 2, 9, {kStep, kPresentation}, 1},
       {11, 0, 12, {kStep, 0x8245E8D0, kPresentation}},
-      {11, 2, 11, {kStep, kPresentation}},
+      {11, 2, 11, {kStep, kPresentation}, 1},
       {13, 0, 2, {kStep, kResetShow, kPresentation}},
-      {13, 7, 13, {kStep, kPresentation}},
+      {13, 7, 13, {kStep, kPresentation}, 6},
       {14, 0, 14, {kStep, kPresentation}},
       {20, 0, 20, {kStep, kPresentation}},
       {-1, 0, -1, {kStep, kPresentation}},

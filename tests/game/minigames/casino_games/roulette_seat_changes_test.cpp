@@ -215,10 +215,8 @@ TEST_F(RouletteSeatChangesTest, NewcomerSitsDownAfterTheCountdownAndTheFarewell)
   EXPECT_EQ(casino.girl_game[2].get(), kGamePoker);
   // The leaver is reseated at poker in the newcomer's seat 3: its player
   // record is set up again.
-  const auto reseat = calls_of(kPokerSeatSetUp);
-  ASSERT_EQ(reseat.size(), 1u);
-  EXPECT_EQ(reseat[0].r3, kPokerTable);
-  EXPECT_EQ(reseat[0].r4, 1u);
+  EXPECT_EQ(guest::at<PokerTable>(base, kPokerTable).seats[1].girl_code.get(), 2u);
+  EXPECT_EQ(guest::at<PokerTable>(base, kPokerTable).seats[1].card_cursor.get(), 5u);
   EXPECT_EQ(u32(kTalkingParticipant), 0xFFFFFFFFu);
   ASSERT_EQ(calls_of(kVoiceData).size(), 1u);
   EXPECT_EQ(calls_of(kVoiceData)[0].r3, 6u);

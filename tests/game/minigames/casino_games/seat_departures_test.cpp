@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint32_t kBlock = 0x82E22540;
 constexpr uint32_t kPokerTable = 0x83A8DAD8;
-constexpr uint32_t kPokerPlayerSetUp = 0x8245EE18;  // not translated yet
 constexpr uint32_t kSprings = 0x83C0ED30;
 constexpr uint32_t kCommentLists = 0x51000000, kRecords = 0x51100000;
 
@@ -238,11 +237,6 @@ TEST_F(SeatDeparturesTest, TheSwapSeatsTheNewcomerAndMovesTheLeaverToItsTable) {
   put_u32(kBlock + 44 + 4 * kOld, 1);
   put_u32(kBlock + 116, 1);
   put_u32(kPokerTable + 12 + 4 * 3, 2);  // poker seat 3 is player record 2
-  int32_t table_kind_at_move = -1;
-  answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-    if (address == kPokerPlayerSetUp)
-      table_kind_at_move = static_cast<int32_t>(u32(kBlock + 44 + 4));
-  };
   spring(kNew, 3.0f, 3.0f, 3.0f, 3.0f);
   portrait(0).id = static_cast<int32_t>(kOld);
   portrait(0).tick = 30;
@@ -272,12 +266,8 @@ TEST_F(SeatDeparturesTest, TheSwapSeatsTheNewcomerAndMovesTheLeaverToItsTable) {
 
   // The leaver takes the newcomer's poker seat (her seat word is now 3):
   // that seat's player record is set up again for her.
-  const auto moves = calls_to(kPokerPlayerSetUp);
-  ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0].r3, kPokerTable);
-  EXPECT_EQ(moves[0].r4, 2u);
-  EXPECT_EQ(moves[0].r5, kOld);
-  EXPECT_EQ(table_kind_at_move, 1);  // the newcomer's word already names this table
+  EXPECT_EQ(u32(kPokerTable + 32 + 3992 * 2 + 168), kOld);  // record 2's character
+  EXPECT_EQ(u32(kPokerTable + 32 + 3992 * 2 + 196), 5u);    // reset: cursor 5
   EXPECT_EQ(u32(kBlock + 44 + 4 * kOld), 3u);
 
   EXPECT_EQ(spring(kNew), (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));

@@ -1,0 +1,155 @@
+// The poker table's per-frame step: the wait counter, the presentation
+// driver, the handles it polls and the voice gate.
+#include <map>
+
+#include "poker_round_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kDriver = 0x82461860;
+constexpr uint32_t kRunning = 0x824621F8;
+
+class PokerFrameUpdateTest : public PokerRoundTest {
+ protected:
+  void SetUp() override {
+    PokerRoundTest::SetUp();
+    more = [this](uint32_t address, PPCContext& c) {
+      if (address != kRunning) return;
+      auto it = frames_left.find(guest::r32(c.r4));
+      c.r3 = it != frames_left.end() && it->second > 0 ? 1 : 0;
+      if (it != frames_left.end() && it->second > 0) --it->second;
+    };
+  }
+  void step() {
+    calls.clear();
+    ctx.r3 = kTable;
+    sub_8245EBA8(ctx, base);
+  }
+  std::vector<uint32_t> polled() const {
+    std::vector<uint32_t> out;
+    for (const PokerCall& c : calls_to(kRunning)) out.push_back(c.r4);
+    return out;
+  }
+  // Makes one voice of voice class n sound on the manager.
+  void class_voice_sounds(uint32_t n) {
+    constexpr uint32_t kBusyVoice = 0x50800000, kEntry = 0x50900000;
+    probe.ready({});
+    probe.fake_voices(kBusyVoice, 1, 1);
+    put_u32(kBusyVoice + 0x200 + 176, kEntry);
+    put_u32(kEntry + 12, n);
+  }
+  std::map<uint32_t, int> frames_left;  // handle -> frames it still runs
+};
+
+// Seats below the count are polled, each in the order seat handle, the held
+// cards, chip handle; idle words (0 or negative) and cards past the count are
+// not asked, and the driver gets the presentation block, seats and seat words.
+TEST_F(PokerFrameUpdateTest, PollsTheHandlesOfTheSeatsInUseInOrder) {
+  table().player_count = 2;
+  seat(0).fold_marker = 0x14000001;
+  seat(0).card_count = 2;
+  seat(0).hand[0].handle = 0x04000010;
+  seat(0).hand[1].handle = 0x80000000;  // negative: idle
+  seat(0).hand[2].handle = 0x04000012;  // past the count
+  seat(0).amount_handle = 0x20000003;
+  seat(1).card_count = 1;
+  seat(1).hand[0].handle = 0x05000020;
+  seat(2).fold_marker = 0x14000002;  // seat 2 is not in use
+  for (uint32_t h : {0x14000001u, 0x04000010u, 0x20000003u, 0x05000020u}) frames_left[h] = 1;
+
+  step();
+  const auto driver = calls_to(kDriver);
+  ASSERT_EQ(driver.size(), 1u);
+  EXPECT_EQ(driver[0].r3, 0x83A920E0u);
+  EXPECT_EQ(driver[0].r4, kTable + 32);
+  EXPECT_EQ(driver[0].r5, kTable + 12);
+  EXPECT_EQ(polled(), (std::vector<uint32_t>{0x14000001, 0x04000010, 0x20000003, 0x05000020}));
+  EXPECT_EQ(calls.front().address, kDriver) << "the driver runs before the polls";
+  EXPECT_EQ(table().wait.get(), 1u);
+  EXPECT_EQ(seat(0).hand[0].handle.get(), 0x04000010u) << "still running: kept";
+
+  step();  // all four finish now: cleared once
+  EXPECT_EQ(seat(0).fold_marker.get(), 0u);
+  EXPECT_EQ(seat(0).hand[0].handle.get(), 0u);
+  EXPECT_EQ(seat(0).hand[1].handle.get(), 0x80000000u);
+  EXPECT_EQ(seat(0).hand[2].handle.get(), 0x04000012u);
+  EXPECT_EQ(seat(0).amount_handle.get(), 0u);
+  EXPECT_EQ(seat(1).hand[0].handle.get(), 0u);
+  EXPECT_EQ(seat(2).fold_marker.get(), 0x14000002u);
+  step();
+  EXPECT_TRUE(polled().empty()) << "a cleared handle is not asked again";
+}
+
+// A wait of 3 with a card presentation that runs 5 more polls: the counter
+// runs down to 1 and stays there while it runs; the first frame after it
+// ends leaves 0, so the state routine steps then.
+TEST_F(PokerFrameUpdateTest, ARunningPresentationHoldsTheCounterAtOne) {
+  table().player_count = 1;
+  seat(0).card_count = 1;
+  seat(0).hand[0].handle = 0x04000007;
+  frames_left[0x04000007] = 5;
+  table().wait = 3;
+  std::vector<uint32_t> waits;
+  for (int f = 0; f < 7; ++f) {
+    step();
+    waits.push_back(table().wait.get());
+  }
+  EXPECT_EQ(waits, (std::vector<uint32_t>{2, 1, 1, 1, 1, 0, 0}));
+  EXPECT_EQ(seat(0).hand[0].handle.get(), 0u);
+}
+
+// The voice gate acts only with the voice flag set and the counter at 0: a
+// sounding line of class 3-6 holds the counter at 1; once none sounds the
+// flag clears and a pending wait moves into the counter.
+TEST_F(PokerFrameUpdateTest, TheVoiceGateHoldsThenStartsThePendingWait) {
+  struct Case {
+    uint32_t busy, wait, pending;
+    int voice_class;  // -1: none sounds
+    uint32_t wait_after, busy_after, pending_after;
+  };
+  const Case cases[] = {
+      {1, 0, 40, 5, 1, 1, 40},   // a line sounds
+      {1, 0, 40, 3, 1, 1, 40},   // the first class counts
+      {1, 0, 40, 6, 1, 1, 40},   // the last class counts
+      {1, 0, 40, 7, 40, 0, 0},   // class 7 is not a spoken line
+      {1, 0, 40, 2, 40, 0, 0},   // nor is class 2
+      {1, 0, 40, -1, 40, 0, 0},  // silence: the pending wait starts
+      {1, 0, 0, -1, 0, 0, 0},    // nothing pending: the flag simply clears
+      {1, 2, 40, -1, 1, 1, 40},  // the counter was running: no gate
+      {0, 0, 40, 5, 0, 0, 40},   // no flag: no gate
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.busy << " " << c.wait << " " << c.voice_class);
+    probe.ready({});
+    if (c.voice_class >= 0) class_voice_sounds(static_cast<uint32_t>(c.voice_class));
+    table().voice_busy = c.busy;
+    table().wait = c.wait;
+    table().follow_up_wait = c.pending;
+    step();
+    EXPECT_EQ(table().wait.get(), c.wait_after);
+    EXPECT_EQ(table().voice_busy.get(), c.busy_after);
+    EXPECT_EQ(table().follow_up_wait.get(), c.pending_after);
+  }
+}
+
+// In state 13 a money display still counting holds the counter at 1; not in
+// other states, nor once it is done.
+TEST_F(PokerFrameUpdateTest, TheLastStateWaitsForTheMoneyDisplay) {
+  struct Case {
+    int32_t state;
+    uint8_t rolling;
+    uint32_t wait_after;
+  };
+  const Case cases[] = {{13, 1, 1}, {13, 0, 0}, {12, 1, 0}, {10, 1, 0}};
+  for (const Case& c : cases) {
+    table().state = c.state;
+    table().wait = 0;
+    panel().rolling = c.rolling;
+    step();
+    EXPECT_EQ(table().wait.get(), c.wait_after) << c.state << " " << int(c.rolling);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
