@@ -20,7 +20,6 @@ namespace cg = game::casino_games;
 
 constexpr uint32_t kEngineRandom = 0x83DC6870;
 constexpr uint32_t kText = 0x82454278;
-constexpr uint32_t kBigWin = 0x8244F730;
 constexpr uint32_t kGravity = 0x8228A5E0;  // four floats
 // The camera track slots: the array's address word, the current index, and
 // in each slot its live word and its parameter block.
@@ -407,7 +406,7 @@ TEST_F(PayoutPresentationTest, OccupiedSeatsReactToTheirWinOnTheTwentiethSettled
     uint8_t empty, girl;
   };
   // Participants 1..3 hold girls 6, 5 and 4; a win queues reaction 4 on
-  // the winner's record.
+  // the winner's record, a win of five stakes reaction 5.
   put_u32(kParticipants + 4, 7);
   put_u32(kParticipants + 8, 6);
   put_u32(kParticipants + 12, 5);
@@ -416,11 +415,11 @@ TEST_F(PayoutPresentationTest, OccupiedSeatsReactToTheirWinOnTheTwentiethSettled
   const struct {
     const char* name;
     Seat seats[3];
-    std::vector<uint32_t> big;
+    int32_t big;  // the participant queued a win of five stakes, or -1
     int32_t won;  // the participant queued a win, or -1
   } cases[] = {
-      {"five stakes, less, empty", {{2, 10, 0, 4}, {2, 9, 0, 5}, {2, 10, 1, 6}}, {4}, 2},
-      {"no stake, no win, a loss", {{0, 10, 0, 4}, {2, 0, 0, 5}, {2, -2, 0, 6}}, {}, -1},
+      {"five stakes, less, empty", {{2, 10, 0, 4}, {2, 9, 0, 5}, {2, 10, 1, 6}}, 3, 2},
+      {"no stake, no win, a loss", {{0, 10, 0, 4}, {2, 0, 0, 5}, {2, -2, 0, 6}}, -1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -440,12 +439,13 @@ TEST_F(PayoutPresentationTest, OccupiedSeatsReactToTheirWinOnTheTwentiethSettled
       put_u32(kSettledFrames, before);
       frame();
       const bool twentieth = before == 19;
-      EXPECT_EQ(calls_to(kBigWin), twentieth ? c.big : std::vector<uint32_t>{}) << before;
       for (uint32_t j = 0; j < 4; ++j) {
         const bool won = twentieth && static_cast<int32_t>(j) == c.won;
-        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j), won ? 4u : 0xFFFFFFFFu) << before << " " << j;
-        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j + 4), won ? 0u : 9u) << before << " " << j;
-        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j + 8), won ? 1u : 0u) << before << " " << j;
+        const bool big = twentieth && static_cast<int32_t>(j) == c.big;
+        const uint32_t topic = won ? 4u : big ? 5u : 0xFFFFFFFFu;
+        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j), topic) << before << " " << j;
+        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j + 4), won || big ? 0u : 9u) << before << " " << j;
+        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j + 8), won || big ? 1u : 0u) << before << " " << j;
       }
     }
   }
