@@ -14,7 +14,6 @@
 #include "minigames/casino_games/roulette_record.h"
 #include "minigames/casino_games/roulette_result.h"
 #include "minigames/casino_games/splash_particles.h"
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 namespace {
@@ -286,7 +285,3 @@ PPC_FUNC_IMPL(__imp__sub_82453A38) {
     store_u32(base, kSettledFrames, 0);
   }
 }
-
-// ---- Draws an amount as text: r3 = amount, v1 = screen position, f1 =
-// scale, f2 = alpha. Not translated yet: reports its call, draws nothing.
-PPC_FUNC_IMPL(__imp__sub_82454278) { velra::game::unbuilt_routine(ctx, base, 0x82454278); }
