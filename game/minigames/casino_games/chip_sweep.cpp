@@ -105,16 +105,6 @@ void losers_react(PPCContext& ctx, uint8_t* base) {
   }
 }
 
-int32_t talking_voices(PPCContext& ctx, uint8_t* base) {
-  uint32_t total = 0;
-  for (uint32_t category = 3; category <= 6; ++category) {
-    ctx.r3 = category;
-    sub_826698A0(ctx, base);
-    total += r32(ctx.r3);
-  }
-  return static_cast<int32_t>(total);
-}
-
 bool anybody_paid(uint8_t* base) {
   if (casino_block(base).winnings.get() > 0) return true;
   for (const RouletteSeat& seat : roulette_at(base, kRouletteRecord).seats)
@@ -150,6 +140,20 @@ void fly(PPCContext& ctx, uint8_t* base, FlyingChip& f, int16_t countdown) {
 }
 
 }  // namespace
+
+namespace velra::game::casino_games {
+
+int32_t table_voices(PPCContext& ctx, uint8_t* base) {
+  uint32_t total = 0;
+  for (uint32_t category = 3; category <= 6; ++category) {
+    ctx.r3 = category;
+    sub_826698A0(ctx, base);
+    total += r32(ctx.r3);
+  }
+  return static_cast<int32_t>(total);
+}
+
+}  // namespace velra::game::casino_games
 
 // Starts the settlement: r3 = the ascending winning spot list, r4 = its
 // count, r5 = the result spot. Ignored unless the layout is at rest. The
@@ -206,7 +210,7 @@ PPC_FUNC_IMPL(__imp__sub_82453140) {
   const auto left = static_cast<int16_t>(countdown - 1);
   guest::store_u16(base, kFlightCountdown, static_cast<uint16_t>(left));
   if (left == 0) losers_react(ctx, base);
-  if (left < 0 && talking_voices(ctx, base) <= 0) {
+  if (left < 0 && table_voices(ctx, base) <= 0) {
     if (anybody_paid(base)) {
       sub_824534A8(ctx, base);
       guest::store_u8(base, kPileState, kPilePayout);

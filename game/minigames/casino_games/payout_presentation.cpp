@@ -13,6 +13,7 @@
 #include "minigames/casino_games/casino_block.h"
 #include "minigames/casino_games/roulette_record.h"
 #include "minigames/casino_games/roulette_result.h"
+#include "minigames/casino_games/roulette_settlement.h"
 #include "minigames/casino_games/splash_particles.h"
 #include "velra_pch.h"
 
@@ -220,16 +221,6 @@ void seat_reactions(PPCContext& ctx, uint8_t* base, int32_t q, int32_t delta) {
     if (delta != 0 && q >= five_stakes_bet && draw_below(ctx, base, 100) < 50)
       queue_comment(base, seat.girl_code);
   }
-}
-
-int32_t table_voices(PPCContext& ctx, uint8_t* base) {
-  uint32_t total = 0;
-  for (uint32_t category = 3; category <= 6; ++category) {
-    ctx.r3 = category;
-    sub_826698A0(ctx, base);
-    total += r32(ctx.r3);
-  }
-  return static_cast<int32_t>(total);
 }
 
 }  // namespace
