@@ -24,7 +24,6 @@ constexpr uint32_t kBlock = cg::kCasinoBlockAddress;
 constexpr uint32_t kEngine = 0x83DC6870;
 constexpr uint32_t kPokerSeat = 0x8245ED70, kPokerReset = 0x82441040;
 constexpr uint32_t kPokerPlayerSetUp = 0x8245EE18;
-constexpr uint32_t kRouletteSeat = 0x8244FBE0;
 constexpr uint32_t kKeepSeating = 0x826EDB58, kPlayTime = 0x826E4650;
 constexpr uint32_t kList = 0x83A76564;  // roulette list: +4 + 4i girls, +20 count
 constexpr uint32_t kSeed = 20261229;
@@ -55,7 +54,7 @@ class CasinoSeatingTest : public TableRunTest {
       put_u8(0x82BE4B74 + g, static_cast<uint8_t>(10 + g));
     }
     put_u8(0x82BE4B58 + 254, 254);
-    // The poker table and roulette list take four girls each.
+    // The poker table takes four girls (the roulette list its own four).
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t girl = guest::r32(c.r4);
       if (address == kPokerSeat) {
@@ -65,13 +64,6 @@ class CasinoSeatingTest : public TableRunTest {
         if (n < poker_room) {
           poker.seats[n].girl_code = girl;
           poker.player_count = n + 1;
-        }
-      } else if (address == kRouletteSeat) {
-        const uint32_t n = u32(kList + 20);
-        c.r3 = n < 4 ? 1 : 0;
-        if (n < 4) {
-          put_u32(kList + 4 + 4 * n, girl);
-          put_u32(kList + 20, n + 1);
         }
       } else if (address == kPokerReset) {
         guest::at<cg::PokerTable>(base, cg::kPokerTable).player_count = 0;
