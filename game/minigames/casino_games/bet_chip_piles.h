@@ -33,10 +33,17 @@ struct BetChipPile {
   PileChip chips[kPileCapacity];  // +0 bottom chip first
   uint8_t sweep2000[4];           // +2000
   be<uint16_t> count;             // +2004 chips in the pile, 0..100
-  uint8_t sweep2006[22];          // +2006
+  uint8_t sweep2006[2];           // +2006
+  uint8_t swept;                  // +2008 2 once the settlement threw the pile off
+  uint8_t sweep2009[3];           // +2009
+  be<float> swept_floats[3];      // +2012 0, 0 and 1 once swept
+  be<int16_t> longest_delay;      // +2024 largest launch delay of the chips thrown from it
+  uint8_t sweep2026[2];           // +2026
 };
 static_assert(sizeof(BetChipPile) == kBetChipPileSize);
 static_assert(offsetof(BetChipPile, count) == 2004);
+static_assert(offsetof(BetChipPile, swept) == 2008);
+static_assert(offsetof(BetChipPile, longest_delay) == 2024);
 
 // The byte at kPileState.
 enum PileState : uint8_t {

@@ -13,8 +13,8 @@
 #include "minigames/casino_games/casino_block.h"
 #include "minigames/casino_games/roulette_record.h"
 #include "minigames/casino_games/roulette_result.h"
+#include "minigames/casino_games/roulette_settlement.h"
 #include "minigames/casino_games/splash_particles.h"
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 namespace {
@@ -223,16 +223,6 @@ void seat_reactions(PPCContext& ctx, uint8_t* base, int32_t q, int32_t delta) {
   }
 }
 
-int32_t table_voices(PPCContext& ctx, uint8_t* base) {
-  uint32_t total = 0;
-  for (uint32_t category = 3; category <= 6; ++category) {
-    ctx.r3 = category;
-    sub_826698A0(ctx, base);
-    total += r32(ctx.r3);
-  }
-  return static_cast<int32_t>(total);
-}
-
 }  // namespace
 
 // Payout presentation frame; works only while the pile state is 2. The
@@ -286,7 +276,3 @@ PPC_FUNC_IMPL(__imp__sub_82453A38) {
     store_u32(base, kSettledFrames, 0);
   }
 }
-
-// ---- Draws an amount as text: r3 = amount, v1 = screen position, f1 =
-// scale, f2 = alpha. Not translated yet: reports its call, draws nothing.
-PPC_FUNC_IMPL(__imp__sub_82454278) { velra::game::unbuilt_routine(ctx, base, 0x82454278); }

@@ -1,13 +1,14 @@
 // The girls' talk at the roulette table: the random waits of the talk
 // scheduler, the pick of a voice line without repetition (the poker table's
-// lines are picked the same way) and the queuing of a reaction for a girl.
+// lines are picked the same way), the queuing of a reaction for a girl, and
+// the request and readiness test of a place's voice banks.
 #include "minigames/casino_games/table_talk.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "minigames/casino_games/casino_block.h"
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 namespace velra::game::casino_games {
@@ -18,6 +19,16 @@ constexpr uint32_t kChanceBound = 99;
 constexpr uint32_t kDelayScale = 0x823EC1B0;
 constexpr uint32_t kDelayOffset = 0x821CD7A4;
 constexpr int32_t kWonReaction = 4;
+constexpr int32_t kBigWinReaction = 5;
+constexpr int32_t kLostAllReaction = 6;
+
+// Voice banks: group 3 holds a place's lines, group 4 its channel; the
+// asset manager's 24-byte bank records.
+constexpr uint32_t kVoiceLineGroup = 3;
+constexpr uint32_t kVoiceChannelGroup = 4;
+constexpr uint32_t kSoundBankRecords = 0x8394745C;
+constexpr uint32_t kSoundBankRecordSize = 24;
+constexpr uint32_t kGirlCharacterCodes = 0x82BE4B74;
 
 // A random integer from the shared generator: in [0, n] when `inclusive`,
 // else in [0, n).
@@ -58,6 +69,12 @@ int32_t pick_voice_line(PPCContext& ctx, uint8_t* base, uint32_t list) {
 
 uint32_t participant_of(const uint8_t* base, uint32_t girl) {
   for (uint32_t j = 0, count = participant_count(base); j < count; ++j)
+    if (guest::load_u32(base, kParticipantGirls + 4 * j) == girl) return j;
+  return kParticipantCount;
+}
+
+uint32_t place_of(const uint8_t* base, uint32_t girl) {
+  for (uint32_t j = 0; j < kParticipantCount; ++j)
     if (guest::load_u32(base, kParticipantGirls + 4 * j) == girl) return j;
   return kParticipantCount;
 }
@@ -107,9 +124,50 @@ PPC_FUNC_IMPL(__imp__sub_8244FC60) {
 // Queues reaction 4 (a win) for the girl r3.
 PPC_FUNC_IMPL(__imp__sub_8244F6C0) { queue_seat_reaction(base, guest::r32(ctx.r3), kWonReaction); }
 
-// ---- r3 = girl; no result.
-PPC_FUNC_IMPL(__imp__sub_8244FA50) { velra::game::unbuilt_routine(ctx, base, 0x8244FA50); }
+// Reactions 5 (a seat won at least five times its stake) and 6 (a seat lost
+// everything it bet) for the girl r3; a girl not at the table queues nothing.
+PPC_FUNC_IMPL(__imp__sub_8244F730) {
+  queue_seat_reaction(base, guest::r32(ctx.r3), kBigWinReaction);
+}
+PPC_FUNC_IMPL(__imp__sub_8244F7A0) {
+  queue_seat_reaction(base, guest::r32(ctx.r3), kLostAllReaction);
+}
 
-// ---- Queues reaction 5 (a seat won at least five times its stake) for the
-// girl code in r3.
-PPC_FUNC_IMPL(__imp__sub_8244F730) { velra::game::unbuilt_routine(ctx, base, 0x8244F730); }
+// Requests the voice banks of girl r3 for her place: group 3 (the lines) and
+// group 4, both under the girl's character code. A girl at no place asks
+// with place 4.
+PPC_FUNC_IMPL(__imp__sub_8244FA50) {
+  const uint32_t girl = guest::r32(ctx.r3);
+  const uint32_t place = place_of(base, girl);
+  const uint32_t code = guest::load_u8(base, kGirlCharacterCodes + girl);
+  for (const auto& [group, second] : {std::pair{kVoiceLineGroup, 1u}, {kVoiceChannelGroup, 7u}}) {
+    ctx.r3 = group;
+    ctx.r4 = place;
+    ctx.r5 = code;
+    ctx.r6 = second;
+    ctx.r7 = 1;
+    ctx.r8 = 0;
+    sub_8266FEE0(ctx, base);
+  }
+}
+
+// r3 = 1 when the place of girl r3 may speak: her line bank is loaded (its
+// record idle with a current bank) and her channel has finished; a girl at no
+// place never may.
+PPC_FUNC_IMPL(__imp__sub_8244FAF8) {
+  const uint32_t place = place_of(base, guest::r32(ctx.r3));
+  ctx.r3 = 0;
+  if (place >= kParticipantCount) return;
+  ctx.r3 = kVoiceLineGroup;
+  ctx.r4 = place;
+  sub_8266FBF8(ctx, base);
+  const uint32_t record = kSoundBankRecords + kSoundBankRecordSize * guest::r32(ctx.r3);
+  ctx.r3 = 0;
+  if (guest::load_u8(base, record) != 0xFF || guest::load_u8(base, record + 4) == 0xFF ||
+      guest::load_u16(base, record + 8) == 0xFFFF)
+    return;
+  ctx.r3 = kVoiceChannelGroup;
+  ctx.r4 = place;
+  sub_82670020(ctx, base);
+  ctx.r3 = guest::r32(ctx.r3) != 0 ? 1 : 0;
+}

@@ -64,6 +64,10 @@ inline uint32_t participant_count(const uint8_t* base) {
 // places), or kParticipantCount when she is not at the table.
 uint32_t participant_of(const uint8_t* base, uint32_t girl);
 
+// The place of a girl code among all four places, listed or not (the first
+// match), or kParticipantCount when she sits at none.
+uint32_t place_of(const uint8_t* base, uint32_t girl);
+
 // Queues reaction `event` for a girl at the table: {event, delay 0, pending
 // 1}. A girl not at the table has no record and queues nothing.
 void queue_seat_reaction(uint8_t* base, uint32_t girl, int32_t event);

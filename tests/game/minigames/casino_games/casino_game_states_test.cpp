@@ -48,6 +48,7 @@ class CasinoGameStatesTest : public CasinoHubFixture {
     });
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       args.push_back({address, guest::r32(c.r3), c.r4, c.r5, c.r6});
+      if (address == 0x8246FD88) talk_at_counter = talk_delay();
     };
   }
   // The roulette set up and in the state of the test handler, which answers
@@ -68,10 +69,24 @@ class CasinoGameStatesTest : public CasinoHubFixture {
   Trace roulette_services() {
     Trace t;
     for (const std::string& m : marks())
-      if (m == "roulette state" || m == "step 6" || m == "8246FD88" || m == "8244F810")
-        t.push_back(m);
+      if (m == "roulette state" || m == "step 6" || m == "8246FD88") t.push_back(m);
+    if (talk_delay() != talk_before) t.push_back("talk");
     return t;
   }
+  // Place 0 of the roulette ready to speak (its line and channel banks
+  // loaded, the four places' topics none) with a countdown of 3: a run of the
+  // talk scheduler brings it to 2.
+  void talk_ready() {
+    put_bytes(0x82B2151C + 9, {0, 4, 1, 4, 4, 1});
+    for (uint32_t record : {0x8394745Cu, 0x8394745Cu + 96}) {
+      put_u8(record, 0xFF);
+      put_u8(record + 4, record == 0x8394745C ? 3 : 4);
+      put_u16(record + 8, 1);
+    }
+    for (uint32_t j = 0; j < 4; ++j) put_u32(0x832D479C + 12 * j, 0xFFFFFFFF);
+    put_u32(0x832D479C + 4, talk_before = 3);
+  }
+  uint32_t talk_delay() const { return u32(0x832D479C + 4); }
   casino::ChoiceMenuBlock& slots() {
     return guest::at<casino::ChoiceMenuBlock>(base, casino::kChoiceMenuBlock);
   }
@@ -85,6 +100,7 @@ class CasinoGameStatesTest : public CasinoHubFixture {
     return nullptr;
   }
   uint64_t frame_answer = 0, slot_answer = 0;
+  uint32_t talk_before = 0, talk_at_counter = 0;
   uint32_t roulette_handler_r3 = 0;
   std::vector<Args> args;
   std::function<void(char, uint32_t, uint8_t*)> on_slot;
@@ -130,7 +146,7 @@ TEST_F(CasinoGameStatesTest, AGameRequestsTheHubOnlyWhenItsFrameSaysSo) {
 
 // The roulette's enter: the table kind byte cleared, the table started on its
 // record, the four reactions and the talking participant reset, and the
-// voices asked for every listed girl but the player's and the empty places;
+// line banks asked for every listed girl but the player's and the empty places;
 // a count past the four places reads nothing beyond them.
 TEST_F(CasinoGameStatesTest, TheRouletteStartsAndAsksForTheOtherGirlsVoices) {
   struct Case {
@@ -141,6 +157,11 @@ TEST_F(CasinoGameStatesTest, TheRouletteStartsAndAsksForTheOtherGirlsVoices) {
     SCOPED_TRACE(c.count);
     args.clear();
     for (uint32_t a = 0x832D479C; a < 0x832D479C + 48; a += 4) put_u32(a, 0x11);
+    // Group 3 holds a place's line bank in records 0-3, group 4 in 4-7; girl
+    // g's character code is 0x40 + g.
+    put_bytes(0x82B2151C + 9, {0, 4, 1, 4, 4, 1});
+    for (uint32_t k = 0; k < 8; ++k) put_bytes(0x8394745C + 24 * k, {0xFF, 0, 0, 0xFF, 0xFF});
+    for (uint32_t g = 0; g < 10; ++g) put_u8(0x82BE4B74 + g, static_cast<uint8_t>(0x40 + g));
     put_u32(0x832D479C + 48, 0x22);  // the input flags after the reactions
     put_u32(0x82D6E654, 2);
     put_u8(0x82E22721, 0x55);
@@ -164,9 +185,11 @@ TEST_F(CasinoGameStatesTest, TheRouletteStartsAndAsksForTheOtherGirlsVoices) {
     }
     EXPECT_EQ(u32(0x832D479C + 48), 0x22u);
     EXPECT_EQ(u32(0x82D6E654), 0xFFFFFFFFu);
+    // The line banks requested, in place order, by the girls' codes.
     std::vector<uint32_t> requested;
-    for (const Args& a : args)
-      if (a.address == 0x8244FA50) requested.push_back(a.r3);
+    for (uint32_t k = 0; k < 4; ++k)
+      if (u8(0x8394745C + 24 * k + 3) == 3)
+        requested.push_back(u16(0x8394745C + 24 * k + 6) - 0x40);
     EXPECT_EQ(requested, c.requested);
   }
 }
@@ -185,9 +208,11 @@ TEST_F(CasinoGameStatesTest, TheRouletteFrameRunsItsServicesOnlyWhileThePlayerSt
   put_u32(kStepList + 88, kStepCallback);
   fake(kStepCallback,
        [this](PPCContext& c, uint8_t*) { mark(fmt::format("step {}", guest::r32(c.r3))); });
+  talk_ready();
   roulette_plays();
   sub_82442818(ctx, base);
-  EXPECT_EQ(roulette_services(), (Trace{"roulette state", "step 6", "8246FD88", "8244F810"}));
+  EXPECT_EQ(roulette_services(), (Trace{"roulette state", "step 6", "8246FD88", "talk"}));
+  EXPECT_EQ(talk_at_counter, 3u) << "the talk runs after the money counter";
   EXPECT_EQ(roulette_handler_r3, 0x83A71860u);
   EXPECT_EQ(u32(kStepList + 44), 5u);  // the step's frame counted
   const Args* counter = args_of(0x8246FD88);
@@ -199,6 +224,7 @@ TEST_F(CasinoGameStatesTest, TheRouletteFrameRunsItsServicesOnlyWhileThePlayerSt
   // A leave the state handler answers with 2 (1 would also end the game and
   // empty the step list): the listed step is not served.
   clear_trace();
+  talk_ready();
   frame_answer = 2;
   roulette_plays();
   sub_82442818(ctx, base);

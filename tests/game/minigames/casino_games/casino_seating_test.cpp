@@ -2,9 +2,7 @@
 // the seeded generator (poker, roulette, blackjack, at most three picks each,
 // the last candidate moved into a drawn one's place), the restore of a kept
 // seating with its checked seat words, the reseating of one girl, the kept
-// copy, and the choice of a girl from another table. The roulette list's
-// seating routine is not translated yet: the fixture answers it with a list
-// of four seats that records who sits.
+// copy, and the choice of a girl from another table.
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -22,7 +20,6 @@ namespace cg = game::casino_games;
 
 constexpr uint32_t kBlock = cg::kCasinoBlockAddress;
 constexpr uint32_t kEngine = 0x83DC6870;
-constexpr uint32_t kRouletteSeat = 0x8244FBE0;
 constexpr uint32_t kKeepSeating = 0x826EDB58, kPlayTime = 0x826E4650;
 constexpr uint32_t kList = 0x83A76564;  // roulette list: +4 + 4i girls, +20 count
 constexpr uint32_t kSeed = 20261229;
@@ -53,18 +50,6 @@ class CasinoSeatingTest : public TableRunTest {
       put_u8(0x82BE4B74 + g, static_cast<uint8_t>(10 + g));
     }
     put_u8(0x82BE4B58 + 254, 254);
-    // The roulette list takes four girls.
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      const uint32_t girl = guest::r32(c.r4);
-      if (address == kRouletteSeat) {
-        const uint32_t n = u32(kList + 20);
-        c.r3 = n < 4 ? 1 : 0;
-        if (n < 4) {
-          put_u32(kList + 4 + 4 * n, girl);
-          put_u32(kList + 20, n + 1);
-        }
-      }
-    };
   }
   cg::CasinoBlock& block() { return cg::casino_block(base); }
   std::vector<uint32_t> poker_girls() {

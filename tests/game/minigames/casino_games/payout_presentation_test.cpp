@@ -4,9 +4,12 @@
 // reactions and comments, and the end once the table's voices are quiet.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <random>
 #include <vector>
 
+#include "drawn_2d_reader.h"
 #include "minigames/casino_games/bet_chip_piles.h"
 #include "minigames/casino_games/casino_block.h"
 #include "minigames/casino_games/chip_drop.h"
@@ -19,8 +22,7 @@ namespace {
 namespace cg = game::casino_games;
 
 constexpr uint32_t kEngineRandom = 0x83DC6870;
-constexpr uint32_t kText = 0x82454278;
-constexpr uint32_t kBigWin = 0x8244F730;
+constexpr uint32_t kLabelFormat = 0x822A362C, kLabelText = 0x83DCA600;
 constexpr uint32_t kGravity = 0x8228A5E0;  // four floats
 // The camera track slots: the array's address word, the current index, and
 // in each slot its live word and its parameter block.
@@ -43,23 +45,12 @@ uint32_t below(uint32_t y, uint32_t n) {
   return static_cast<uint32_t>(static_cast<int64_t>(0x1p-32f * t));
 }
 
-struct TextCall {
-  int32_t amount;
-  float x, y, z, w, scale, alpha;
-};
-
 class PayoutPresentationTest : public SoundPlayTest {
  protected:
   void SetUp() override {
     SoundPlayTest::SetUp();
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back({address, static_cast<uint32_t>(c.r3)});
-      if (address == kText) {
-        texts.push_back({static_cast<int32_t>(c.r3), guest::v128_element(c.v[1], 0),
-                         guest::v128_element(c.v[1], 1), guest::v128_element(c.v[1], 2),
-                         guest::v128_element(c.v[1], 3), static_cast<float>(c.f1),
-                         static_cast<float>(c.f2)});
-      }
     });
     put_f32(0x823EC090, 0x1p-32f);
     put_f32(0x82063DE0, 1.0f);
@@ -145,8 +136,34 @@ class PayoutPresentationTest : public SoundPlayTest {
     put_f32(cg::spot_position(spot) + 8, z);
   }
 
+  // The winnings label's world: the UI draw list and font of the 2D readers,
+  // the label's format "%d", its text buffer cleared, an alpha scale of 200.
+  void label_world() {
+    set_up_drawn_2d_world(base);
+    put_u16(kLabelFormat, '%');
+    put_u16(kLabelFormat + 2, 'd');
+    put_u16(kLabelFormat + 4, 0);
+    put_f32(0x82289470, 200.0f);
+    clear_label();
+  }
+  void clear_label() {
+    set_up_item_quad_probe_list(base);
+    put_u16(kLabelText, 0);
+  }
+  // The amount the frame's label shows, or nothing when no label was drawn.
+  std::optional<int32_t> label_amount() const {
+    if (u16(kLabelText) == 0) return std::nullopt;
+    std::string digits;
+    for (uint32_t a = kLabelText; u16(a) != 0; a += 2) digits.push_back(static_cast<char>(u16(a)));
+    return std::stoi(digits);
+  }
+  // The alpha byte of the label's text (opacity x 200).
+  uint32_t label_alpha() const {
+    const auto drawn = drawn_texts(base);
+    return drawn.empty() ? 0 : drawn[0].colour >> 24;
+  }
+
   std::vector<std::pair<uint32_t, uint32_t>> calls;
-  std::vector<TextCall> texts;
 };
 
 TEST_F(PayoutPresentationTest, RunsOnlyWhileThePileStateIsTwo) {
@@ -337,18 +354,19 @@ TEST_F(PayoutPresentationTest, WinningsTextFadesInFromFrame21HoldsAndFadesOut) {
       {79, 1.0f - 4 * kStepAlpha},
       {95, 0.0f},  // 1 - 20 x 0.1 held at the zero constant
   };
+  label_world();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.t);
-    texts.clear();
+    clear_label();
     put_u32(kPayoutFrames, static_cast<uint32_t>(c.t - 1));
     frame();
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].alpha, c.alpha);
+    ASSERT_EQ(label_amount(), 500);
+    EXPECT_EQ(label_alpha(), static_cast<uint32_t>(c.alpha * 200.0f));
   }
-  texts.clear();
+  clear_label();
   put_u32(kPayoutFrames, 19);
   frame();
-  EXPECT_TRUE(texts.empty());
+  EXPECT_EQ(label_amount(), std::nullopt);
 }
 
 TEST_F(PayoutPresentationTest, WinningsTextOnlyWhenTheWinInChipsExceedsTheChipsBet) {
@@ -363,16 +381,14 @@ TEST_F(PayoutPresentationTest, WinningsTextOnlyWhenTheWinInChipsExceedsTheChipsB
       {"6.99 chips truncate to 6 on 6 bet", 699, 100, -6, false},
       {"chip value 0", 500, 0, -3, false},
   };
+  label_world();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    texts.clear();
+    clear_label();
     win(c.winnings, c.chip_value, c.delta);
     put_u32(kPayoutFrames, 30);
     frame();
-    ASSERT_EQ(texts.size(), c.drawn ? 1u : 0u);
-    if (c.drawn) {
-      EXPECT_EQ(texts[0].amount, c.winnings);
-    }
+    EXPECT_EQ(label_amount(), c.drawn ? std::optional<int32_t>(c.winnings) : std::nullopt);
   }
   EXPECT_TRUE(logged("cpu", "trap hit (type 6)"));
 }
@@ -390,15 +406,29 @@ TEST_F(PayoutPresentationTest, WinningsTextIsProjectedAboveTheResultPileAndRises
   put_u32(0x83DC8680, 640);
   put_u32(0x83DC8684, 480);
   put_u32(kPayoutFrames, 24);  // t = 25: alpha 0.5, rise g = 0.125 x 2 - 0.25 x 3
+  label_world();
   frame();
-  ASSERT_EQ(texts.size(), 1u);
-  // clip = (1.125, 0.125, -1, 1)
-  EXPECT_EQ(texts[0].x, 680.0f);
-  EXPECT_EQ(texts[0].y, 250.0f);  // 1.125 x 0.5 x 480 - 0.5 x 40
-  EXPECT_EQ(texts[0].z, -1.0f);
-  EXPECT_EQ(texts[0].w, 1.0f);
-  EXPECT_EQ(texts[0].scale, 1.75f);
-  EXPECT_EQ(texts[0].alpha, 0.5f);
+  ASSERT_EQ(label_amount(), 500);
+  const std::vector<Drawn2D> drawn = drawn_2d(base);
+  ASSERT_FALSE(drawn.empty());
+  // clip = (1.125, 0.125, -1, 1): the label at (680, 250) (1.125 x 0.5 x 480
+  // - 0.5 x 40) with opacity 0.5 draws the same.
+  clear_label();
+  ctx.r3 = 500;
+  guest::v128_set_element(ctx.v[1], 0, 680.0f);
+  guest::v128_set_element(ctx.v[1], 1, 250.0f);
+  ctx.f2 = 0.5;
+  sub_82454278(ctx, base);
+  const std::vector<Drawn2D> want = drawn_2d(base);
+  ASSERT_EQ(drawn.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(drawn[i].frame, want[i].frame);
+    EXPECT_EQ(drawn[i].x, want[i].x);
+    EXPECT_EQ(drawn[i].y, want[i].y);
+    EXPECT_EQ(drawn[i].colour, want[i].colour);
+  }
+  EXPECT_EQ(label_alpha(), 100u);
 }
 
 TEST_F(PayoutPresentationTest, OccupiedSeatsReactToTheirWinOnTheTwentiethSettledFrame) {
@@ -407,7 +437,7 @@ TEST_F(PayoutPresentationTest, OccupiedSeatsReactToTheirWinOnTheTwentiethSettled
     uint8_t empty, girl;
   };
   // Participants 1..3 hold girls 6, 5 and 4; a win queues reaction 4 on
-  // the winner's record.
+  // the winner's record, a win of five stakes reaction 5.
   put_u32(kParticipants + 4, 7);
   put_u32(kParticipants + 8, 6);
   put_u32(kParticipants + 12, 5);
@@ -416,11 +446,11 @@ TEST_F(PayoutPresentationTest, OccupiedSeatsReactToTheirWinOnTheTwentiethSettled
   const struct {
     const char* name;
     Seat seats[3];
-    std::vector<uint32_t> big;
+    int32_t big;  // the participant queued a win of five stakes, or -1
     int32_t won;  // the participant queued a win, or -1
   } cases[] = {
-      {"five stakes, less, empty", {{2, 10, 0, 4}, {2, 9, 0, 5}, {2, 10, 1, 6}}, {4}, 2},
-      {"no stake, no win, a loss", {{0, 10, 0, 4}, {2, 0, 0, 5}, {2, -2, 0, 6}}, {}, -1},
+      {"five stakes, less, empty", {{2, 10, 0, 4}, {2, 9, 0, 5}, {2, 10, 1, 6}}, 3, 2},
+      {"no stake, no win, a loss", {{0, 10, 0, 4}, {2, 0, 0, 5}, {2, -2, 0, 6}}, -1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -440,12 +470,13 @@ TEST_F(PayoutPresentationTest, OccupiedSeatsReactToTheirWinOnTheTwentiethSettled
       put_u32(kSettledFrames, before);
       frame();
       const bool twentieth = before == 19;
-      EXPECT_EQ(calls_to(kBigWin), twentieth ? c.big : std::vector<uint32_t>{}) << before;
       for (uint32_t j = 0; j < 4; ++j) {
         const bool won = twentieth && static_cast<int32_t>(j) == c.won;
-        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j), won ? 4u : 0xFFFFFFFFu) << before << " " << j;
-        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j + 4), won ? 0u : 9u) << before << " " << j;
-        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j + 8), won ? 1u : 0u) << before << " " << j;
+        const bool big = twentieth && static_cast<int32_t>(j) == c.big;
+        const uint32_t topic = won ? 4u : big ? 5u : 0xFFFFFFFFu;
+        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j), topic) << before << " " << j;
+        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j + 4), won || big ? 0u : 9u) << before << " " << j;
+        EXPECT_EQ(u32(cg::kSeatReactions + 12 * j + 8), won || big ? 1u : 0u) << before << " " << j;
       }
     }
   }

@@ -32,6 +32,20 @@ class RouletteSeatChangesTest : public RouletteSeatsTest {
     ctx.r4 = frame_number;
     sub_8244CAB8(ctx, base);
   }
+  // The line banks of the places (group 3 in records 0-3, girl g under the
+  // character code 0x40 + g) made ready to be asked for.
+  void line_banks() {
+    put_bytes(0x82B2151C + 9, {0, 4, 1, 4, 4, 1});
+    for (uint32_t k = 0; k < 8; ++k) put_bytes(0x8394745C + 24 * k, {0xFF, 0, 0, 0xFF, 0xFF});
+    for (uint32_t g = 0; g < 10; ++g) put_u8(0x82BE4B74 + g, static_cast<uint8_t>(0x40 + g));
+  }
+  // The girls whose line banks were asked for, in place order.
+  std::vector<uint32_t> lines_requested() const {
+    std::vector<uint32_t> out;
+    for (uint32_t k = 0; k < 4; ++k)
+      if (u8(0x8394745C + 24 * k + 3) == 3) out.push_back(u16(0x8394745C + 24 * k + 6) - 0x40u);
+    return out;
+  }
   std::vector<uint8_t> seat_girls() const { return {base + kSeatGirls, base + kSeatGirls + 4}; }
   std::vector<uint8_t> panel_modes() const { return {base + kPanelModes, base + kPanelModes + 3}; }
   // Panels fading out, showing the girls `shown`: a refresh turns those
@@ -188,6 +202,7 @@ TEST_F(RouletteSeatChangesTest, NewcomerSitsDownAfterTheCountdownAndTheFarewell)
   for (auto& p : poker.seat_players) p = kEmptySeat;
   poker.seat_players[3] = 1;
   poker.seat_players[1] = 0;
+  line_banks();
   manage(15);
   put_u8(kStepByte, 0);
   // 90 frames of countdown, then the farewell is still queued.
@@ -197,7 +212,7 @@ TEST_F(RouletteSeatChangesTest, NewcomerSitsDownAfterTheCountdownAndTheFarewell)
   manage(200);
   manage(201);
   EXPECT_EQ(seat(0).seat_empty, 1);
-  EXPECT_TRUE(calls_of(kVoiceData).empty());
+  EXPECT_TRUE(lines_requested().empty());
 
   reaction(1).event = -1;  // the talk has spoken it
   reaction(1).pending = 0;
@@ -218,8 +233,7 @@ TEST_F(RouletteSeatChangesTest, NewcomerSitsDownAfterTheCountdownAndTheFarewell)
   EXPECT_EQ(guest::at<PokerTable>(base, kPokerTable).seats[1].girl_code.get(), 2u);
   EXPECT_EQ(guest::at<PokerTable>(base, kPokerTable).seats[1].card_cursor.get(), 5u);
   EXPECT_EQ(u32(kTalkingParticipant), 0xFFFFFFFFu);
-  ASSERT_EQ(calls_of(kVoiceData).size(), 1u);
-  EXPECT_EQ(calls_of(kVoiceData)[0].r3, 6u);
+  EXPECT_EQ(lines_requested(), std::vector<uint32_t>{6});
   EXPECT_EQ(reaction(1).event.get(), kReactionGreeting);
   EXPECT_EQ(reaction(1).pending.get(), 1);
   EXPECT_EQ(record().leaving_girl.get(), kNoGirl);

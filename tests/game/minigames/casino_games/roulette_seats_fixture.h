@@ -35,7 +35,6 @@ class RouletteSeatsTest : public GameTest {
   static constexpr uint32_t kRecord = game::casino_games::kRouletteRecord;
   static constexpr uint32_t kEngine = 0x83DC6870;
   static constexpr uint32_t kSeed = 5489;
-  static constexpr uint32_t kVoiceData = 0x8244FA50;
   static constexpr uint32_t kPokerSeatSetUp = 0x8245EE18;
   // Weight rows of the tests, 16 bytes apart.
   static constexpr uint32_t kRows = 0x82F80000;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "minigames/casino_games/bet_cursor.h"
+#include "minigames/casino_games/roulette_settlement.h"
 #include "minigames/casino_games/win_marker.h"
 #include "roulette_betting_fixture.h"
 
@@ -20,8 +21,6 @@ constexpr uint32_t kContinueFlag = 0x83A76477;
 constexpr uint32_t kResultReady = 0x83A76478;
 constexpr uint32_t kWinningSpotList = 0x832D480C;
 constexpr uint32_t kListCount = 0x82E95C63;
-constexpr uint32_t kSweepStart = 0x82452D58;
-constexpr uint32_t kCameraPreset = 0x82454818;
 constexpr uint8_t kSpot = 12;
 
 class WinMarkerTest : public RouletteBettingFixture {
@@ -47,6 +46,10 @@ class WinMarkerTest : public RouletteBettingFixture {
   void set_pile(uint16_t chips) {
     put_u16(cg::kBetChipPiles + cg::kBetChipPileSize * kSpot + 2004, chips);
   }
+  // Spot s's chip pile: chip 0's x at +0 and z at +8, the count at +2004
+  // and the settlement's swept byte at +2008.
+  static uint32_t pile(uint32_t s) { return cg::kBetChipPiles + cg::kBetChipPileSize * s; }
+  uint8_t swept(uint32_t s) const { return u8(pile(s) + 2008); }
   uint32_t drop() {
     sub_82452738(ctx, base);
     return guest::r32(ctx.r3);
@@ -97,6 +100,20 @@ TEST_F(WinMarkerTest, FallHitsThenLandsAndStartsTheSweep) {
   put_u8(kResultReady, 1);
   put_bytes(kWinningSpots, {4, 12, 30});
   put_u8(kWinningCount, 3);
+  // Losing spot 5 holds a chip 4 away in z from the result spot (its launch
+  // delay d x 0.5 x 4 = 8); winning spot 30 holds one too.
+  put_f32(0x820BD90C, 0.5f);
+  put_f32(0x821E2840, 4.0f);
+  for (uint32_t s : {5u, 30u}) {
+    put_u16(pile(s) + 2004, 1);
+    put_f32(pile(s), 2.0f);
+    put_f32(pile(s) + 8, 1.0f);
+  }
+  // The settlement camera goes to the live track slot 0.
+  constexpr uint32_t kTrackSlotArray = 0x50000000;
+  put_u32(0x839BC490, kTrackSlotArray);
+  put_u32(kTrackSlotArray + 3620, 1);
+  put_u32(0x82289DA0 + 16, 0x12345678);  // S[4] leads the camera block
   drop();
   frame();  // not active yet: nothing moves
   EXPECT_EQ(marker().height.get(), 8.75f);
@@ -109,7 +126,7 @@ TEST_F(WinMarkerTest, FallHitsThenLandsAndStartsTheSweep) {
     EXPECT_EQ(marker().landed, 0);
   }
   EXPECT_EQ(marker().hit_sound, 1);
-  EXPECT_TRUE(calls_to(kSweepStart).empty());
+  EXPECT_EQ(u8(cg::kPileState), 0) << "no sweep yet";
   frame();
   EXPECT_EQ(marker().landed, 1);
   EXPECT_EQ(marker().hopping, 1);
@@ -118,15 +135,17 @@ TEST_F(WinMarkerTest, FallHitsThenLandsAndStartsTheSweep) {
   EXPECT_EQ(marker().speed.get(), 0.25f);
   EXPECT_EQ(bytes(kWinningSpotList, 4), (std::vector<uint8_t>{4, 12, 30, 0}));
   EXPECT_EQ(u8(kListCount), 3);
-  const auto sweep = calls_to(kSweepStart);
-  ASSERT_EQ(sweep.size(), 1u);
-  EXPECT_EQ(sweep[0].r3, kWinningSpotList);
-  EXPECT_EQ(sweep[0].r4, 3u);
-  EXPECT_EQ(sweep[0].r5, kSpot);
-  ASSERT_EQ(calls_to(kCameraPreset).size(), 1u);
-  EXPECT_EQ(calls_to(kCameraPreset)[0].r3, 0x82289DA0u);
+  // The sweep started with the copied list and the result spot: only the
+  // losing spot's chip flies, pulled towards spot 12.
+  EXPECT_EQ(u8(cg::kPileState), 1);
+  EXPECT_EQ(u16(cg::kSweepCounter), 1u);
+  EXPECT_EQ(swept(5), 2);
+  EXPECT_EQ(swept(30), 0);
+  EXPECT_EQ(cg::flying_chip(base, 0).delay.get(), 8);
+  EXPECT_EQ(u32(kTrackSlotArray + 2944), 0x12345678u) << "the settlement camera";
+  put_u8(cg::kPileState, 0);
   frame();
-  EXPECT_EQ(calls_to(kSweepStart).size(), 1u);  // landed once
+  EXPECT_EQ(u8(cg::kPileState), 0) << "landed once";
 }
 
 TEST_F(WinMarkerTest, WinningSpotCopyIsBoundedByTheResultRecord) {
@@ -139,13 +158,20 @@ TEST_F(WinMarkerTest, WinningSpotCopyIsBoundedByTheResultRecord) {
     put_bytes(kWinningSpotList, std::vector<uint8_t>(20, 0xEE).data(), 20);
     put_u8(kWinningCount, count);
     put_u8(kResultReady, 1);
+    // Spot 100 is listed when the copy is made, spot 117 never.
+    put_u8(cg::kPileState, 0);
+    for (uint32_t s : {100u, 117u}) {
+      put_u16(pile(s) + 2004, 1);
+      put_u8(pile(s) + 2008, 0);
+    }
     drop();
     marker().active = 1;
     marker().height = 0.0f;  // lands in the next frame
     frame();
     const uint8_t copied = count == 0 ? 0 : 17;
     EXPECT_EQ(u8(kListCount), copied);
-    EXPECT_EQ(calls_to(kSweepStart)[0].r4, copied);
+    EXPECT_EQ(swept(100), copied == 0 ? 2 : 0);
+    EXPECT_EQ(swept(117), 2);
     const auto list = bytes(kWinningSpotList, 20);
     for (uint8_t i = 0; i < 20; ++i) EXPECT_EQ(list[i], i < copied ? 100 + i : 0xEE) << int{i};
   }
