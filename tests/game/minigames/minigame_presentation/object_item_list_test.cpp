@@ -1,5 +1,6 @@
 // Appending loose 3D objects to the ObjectItemList and submitting an object
 // record with its world matrix.
+#include <array>
 #include <vector>
 
 #include "core/engine/matrix_lanes.h"

@@ -1,5 +1,6 @@
 // The placed-item ring of the card table and the random scatter position of
 // a thrown item, against std::mt19937 for the unit draws.
+#include <array>
 #include <cmath>
 #include <random>
 
