@@ -11,7 +11,6 @@
 #include "game_test.h"
 #include "minigames/casino_games/chip_drop.h"
 #include "platform/kernel/kernel_exports.h"
-#include "ppc/unbuilt_routine.h"
 #include "trig_constants.h"
 
 namespace velra::test {
@@ -358,15 +357,6 @@ class ChipDropDrawTest : public ChipDropTest {
     ChipDropTest::SetUp();
     place_scalar_sine_cosine(base);
     put_f32(0x82063DE0, 0.75f);  // the draw weight
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != 0x8246F770) return;
-      appended.push_back({guest::r32(c.r3), guest::r32(c.r4),
-                          game::engine::lanes::matrix_argument(c, b, 2), static_cast<float>(c.f1)});
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    ChipDropTest::TearDown();
   }
   // The rotation a routine builds into a scratch matrix, row by row.
   std::vector<float> rows_of(uint32_t m, int rows) {
@@ -380,7 +370,16 @@ class ChipDropDrawTest : public ChipDropTest {
       for (int j = 0; j < 4; ++j) out.push_back(m.m[i][j]);
     return out;
   }
-  std::vector<ModelEntry> appended;
+  // The entries of the model draw list at 0x83A9C130 (count at +96000).
+  std::vector<ModelEntry> appended() const {
+    constexpr uint32_t kList = 0x83A9C130;
+    std::vector<ModelEntry> out;
+    for (uint32_t i = 0; i < u32(kList + 96000); ++i) {
+      const uint32_t e = kList + 96 * i;
+      out.push_back({kList, u32(e), game::engine::lanes::load_mat4(base, e + 16), f32(e + 80)});
+    }
+    return out;
+  }
 };
 
 TEST_F(ChipDropDrawTest, SingleChipIsDrawnTiltedAtItsPositionWhileActive) {
@@ -397,18 +396,18 @@ TEST_F(ChipDropDrawTest, SingleChipIsDrawnTiltedAtItsPositionWhileActive) {
   ctx.r3 = kDrop + 80;
   ctx.r4 = 0x1234;
   sub_824466E8(ctx, base);
-  ASSERT_EQ(appended.size(), 1u);
-  EXPECT_EQ(appended[0].list, 0x83A9C130u);
-  EXPECT_EQ(appended[0].item, 0x1234u);
-  EXPECT_EQ(appended[0].weight, 0.75f);
-  EXPECT_EQ(rows_of(appended[0].world, 3), rotation);
-  EXPECT_EQ((V{appended[0].world.m[3][0], appended[0].world.m[3][1], appended[0].world.m[3][2],
-               appended[0].world.m[3][3]}),
+  ASSERT_EQ(appended().size(), 1u);
+  EXPECT_EQ(appended()[0].list, 0x83A9C130u);
+  EXPECT_EQ(appended()[0].item, 0x1234u);
+  EXPECT_EQ(appended()[0].weight, 0.75f);
+  EXPECT_EQ(rows_of(appended()[0].world, 3), rotation);
+  EXPECT_EQ((V{appended()[0].world.m[3][0], appended()[0].world.m[3][1],
+               appended()[0].world.m[3][2], appended()[0].world.m[3][3]}),
             (V{3, 4, 5, 1}));
   p.active = 0;
   ctx.r3 = kDrop + 80;
   sub_824466E8(ctx, base);
-  EXPECT_EQ(appended.size(), 1u);
+  EXPECT_EQ(appended().size(), 1u);
 }
 
 TEST_F(ChipDropDrawTest, ColumnDrawsEachChipTurnedInItsPlace) {
@@ -423,19 +422,19 @@ TEST_F(ChipDropDrawTest, ColumnDrawsEachChipTurnedInItsPlace) {
   ctx.r3 = kDrop + 400;
   ctx.r4 = 77;
   sub_82446950(ctx, base);
-  ASSERT_EQ(appended.size(), 3u);
+  ASSERT_EQ(appended().size(), 3u);
   const uint32_t scratch = 0x83400400;
   for (uint32_t i = 0; i < 3; ++i) {
     ctx.r3 = scratch;
     ctx.f1 = 0.5f * static_cast<float>(i + 1);
     sub_82417A58(ctx, base);
-    EXPECT_EQ(rows_of(appended[i].world, 3), rows_of(scratch, 3)) << i;
+    EXPECT_EQ(rows_of(appended()[i].world, 3), rows_of(scratch, 3)) << i;
     const float x = -8 + 0.125f * i, y = 4 + kThickness * i, z = 6 - 0.5f * i;
-    EXPECT_EQ((V{appended[i].world.m[3][0], appended[i].world.m[3][1], appended[i].world.m[3][2],
-                 appended[i].world.m[3][3]}),
+    EXPECT_EQ((V{appended()[i].world.m[3][0], appended()[i].world.m[3][1],
+                 appended()[i].world.m[3][2], appended()[i].world.m[3][3]}),
               (V{x, y, z, 1}))
         << i;
-    EXPECT_EQ(appended[i].item, 77u);
+    EXPECT_EQ(appended()[i].item, 77u);
   }
   // No column, or a column of no chips: nothing is drawn.
   for (auto [active, count] : {std::pair<uint8_t, uint32_t>{0, 3}, {1, 0}}) {
@@ -444,7 +443,7 @@ TEST_F(ChipDropDrawTest, ColumnDrawsEachChipTurnedInItsPlace) {
     ctx.r3 = kDrop + 400;
     sub_82446950(ctx, base);
   }
-  EXPECT_EQ(appended.size(), 3u);
+  EXPECT_EQ(appended().size(), 3u);
 }
 
 }  // namespace
