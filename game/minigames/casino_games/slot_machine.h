@@ -180,6 +180,17 @@ inline uint32_t slot_strip_row(const uint8_t* base, uint32_t machine, uint32_t r
   return guest::load_u32(base, kSlotStrips + 4 * machine) + kSlotStops * reel;
 }
 
+// The money per coin of the stake chosen at the hub: the hub's game word
+// 0x82E2254C picks its option word (0x82E22558) and its list of stake ids
+// (0x82D711F0); the id names the amount (0x82D711A0).
+inline int32_t slot_stake_value(const uint8_t* base) {
+  using guest::load_u32;
+  const uint32_t game = load_u32(base, 0x82E2254C);
+  const uint32_t option = load_u32(base, 0x82E22558 + 4 * game);
+  const uint32_t id = load_u32(base, load_u32(base, 0x82D711F0 + 4 * game) + 4 * option);
+  return static_cast<int32_t>(load_u32(base, 0x82D711A0 + 4 * id));
+}
+
 // The slot machine's bytes of the casino block (0x82E22540).
 constexpr uint32_t kSlotRoundEndByte = 0x82E22722;  // 3 when a play round ends
 constexpr uint32_t kSlotRoundByte = 0x82E22723;     // cleared when a play round ends
