@@ -58,7 +58,6 @@ constexpr uint32_t kCounter = 0x83AB38C0;  // the credit display's money counter
 constexpr uint32_t kCounterShown = kCounter + 16;
 constexpr uint32_t kCounterHudWord = kCounter + 12;
 constexpr uint32_t kHudCounting = 0x8397564C;
-constexpr uint32_t kCounterFrames = 20;
 constexpr uint32_t kMiddleMachine = 4;
 
 constexpr uint32_t kFadeTemplate = 0x83DCA160;
@@ -122,15 +121,6 @@ void start_fade(PPCContext& ctx, uint8_t* base, uint32_t at, int16_t frames, uin
   ctx.r5 = at;
   ctx.r6 = 0;
   sub_824DABF0(ctx, base);
-}
-
-void start_counter_change(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = kCounter;
-  ctx.r4 = 0;
-  ctx.r5 = 0;
-  ctx.r6 = 0;
-  ctx.r7 = kCounterFrames;
-  sub_824704F8(ctx, base);
 }
 
 // The leaving sequence after the top prize: a white fade and the music's
@@ -320,7 +310,7 @@ PPC_FUNC_IMPL(__imp__sub_82454BD8) {
       store_u8(base, cg::kSlotHallSetUp, 1);
       ctx.r3 = kCounter;
       sub_82470418(ctx, base);
-      start_counter_change(ctx, base);
+      cg::start_slot_counter_change(ctx, base);
       break;
     case 1:
       ctx.r3 = address;
@@ -328,7 +318,7 @@ PPC_FUNC_IMPL(__imp__sub_82454BD8) {
       if (r32(ctx.r3) == 0) break;
       store_u8(base, kCounterShown, 0);
       store_u32(base, kCounterHudWord, load_u32(base, kHudCounting) != 0 ? 1 : 0);
-      start_counter_change(ctx, base);
+      cg::start_slot_counter_change(ctx, base);
       hall.coin_request = 0;
       store_u8(base, cg::kSlotHallSetUp, 2);
       break;

@@ -10,6 +10,8 @@ namespace velra::game::casino_games {
 
 namespace {
 constexpr uint32_t kSoundIdTable = 0x839866A0;
+constexpr uint32_t kMoneyCounter = 0x83AB38C0;
+constexpr uint32_t kCounterFrames = 20;
 }  // namespace
 
 void play_slot_sound(PPCContext& ctx, uint8_t* base, uint32_t event, uint32_t variant) {
@@ -47,6 +49,15 @@ void close_slot_dialogue(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = guest::sign_extend(-1);
   ctx.r4 = 0;
   sub_8246FB08(ctx, base);
+}
+
+void start_slot_counter_change(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = kMoneyCounter;
+  ctx.r4 = 0;
+  ctx.r5 = 0;
+  ctx.r6 = 0;
+  ctx.r7 = kCounterFrames;
+  sub_824704F8(ctx, base);
 }
 
 }  // namespace velra::game::casino_games

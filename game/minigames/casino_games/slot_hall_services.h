@@ -25,4 +25,8 @@ void open_slot_dialogue(PPCContext& ctx, uint8_t* base);
 void reset_slot_dialogue(PPCContext& ctx, uint8_t* base);
 void close_slot_dialogue(PPCContext& ctx, uint8_t* base);
 
+// Starts a change of kind 0 over 20 frames on the hall's money counter
+// 0x83AB38C0 (the callers set its amounts).
+void start_slot_counter_change(PPCContext& ctx, uint8_t* base);
+
 }  // namespace velra::game::casino_games
