@@ -13,6 +13,7 @@
 #include "core/main_loop/main_loop.h"
 #include "minigames/casino_games/casino_block.h"
 #include "minigames/casino_games/event_voice_stops.h"
+#include "minigames/casino_games/roulette_resets.h"
 #include "minigames/casino_games/slot_hall_services.h"
 #include "minigames/casino_games/slot_machine.h"
 #include "sound/sound_manager/sound_records.h"
@@ -45,13 +46,6 @@ constexpr uint32_t kHudCounter = 0x83975640;
 constexpr uint32_t kHudValue = kHudCounter + 0;
 constexpr uint32_t kHudCounting = kHudCounter + 12;  // 0 while idle
 constexpr uint32_t kHudStep = kHudCounter + 16;
-
-// The step list the hall's presentation steps run through.
-constexpr uint32_t kStepList = 0x83AB3850;
-constexpr uint32_t kStepSlots = 8;
-constexpr uint32_t kStepNumbers = kStepList + 32;
-constexpr uint32_t kStepFrames = kStepList + 44;
-constexpr uint32_t kStepBytes = kStepList + 80;
 
 constexpr uint32_t kDialogueMode = 0x833BC450;
 
@@ -158,14 +152,6 @@ void interface_sound(PPCContext& ctx, uint8_t* base, uint32_t offset) {
 void sound_event(PPCContext& ctx, uint8_t* base, uint32_t event) {
   sound_arguments(ctx, base, event);
   sub_82666DA0(ctx, base);
-}
-
-void empty_step_list(uint8_t* base) {
-  for (uint32_t j = 0; j < kStepSlots; ++j) {
-    store_u8(base, kStepNumbers + j, 0xFF);
-    store_u32(base, kStepFrames + 4 * j, 0);
-    store_u8(base, kStepBytes + j, 0);
-  }
 }
 
 // The spin's win, put into the girl's money now; the credit word keeps its
@@ -325,7 +311,7 @@ PPC_FUNC_IMPL(__imp__sub_82455330) {
       const uint32_t mode = load_u32(base, kDialogueMode);
       if (mode == 5 || mode == 6) {
         set_phase(base, cg::kSlotPhaseOpen);
-        empty_step_list(base);
+        cg::roulette::free_step_slots(base);
         store_u8(base, cg::kSlotRoundEndByte, 3);
         hall.result = 3;
       }
@@ -375,7 +361,7 @@ PPC_FUNC_IMPL(__imp__sub_82455F18) {
       store_u8(base, cg::kSlotRoundEndByte, 3);
       hall.result = 3;
       cg::close_slot_dialogue(ctx, base);
-      empty_step_list(base);
+      cg::roulette::free_step_slots(base);
       set_phase(base, cg::kSlotPhaseOpen);
     }
   }
@@ -385,7 +371,7 @@ PPC_FUNC_IMPL(__imp__sub_82455F18) {
   }
   const int32_t c = credits(base);
   if (c <= 2) {
-    empty_step_list(base);
+    cg::roulette::free_step_slots(base);
     interface_sound(ctx, base, kConfirmSound);
     ctx.r3 = guest::sign_extend(-1);
     return;
