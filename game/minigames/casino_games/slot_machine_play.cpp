@@ -13,16 +13,16 @@
 #include "core/main_loop/main_loop.h"
 #include "minigames/casino_games/casino_block.h"
 #include "minigames/casino_games/event_voice_stops.h"
+#include "minigames/casino_games/roulette_resets.h"
+#include "minigames/casino_games/slot_hall_services.h"
 #include "minigames/casino_games/slot_machine.h"
 #include "sound/sound_manager/sound_records.h"
-#include "ui/photo_mode/minigame_session.h"
 #include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
 namespace {
 
 namespace cg = velra::game::casino_games;
-namespace mg = velra::game::minigame;
 namespace sm = velra::game::sound_manager;
 namespace ut = velra::game::ui_text;
 using guest::load_u32;
@@ -40,20 +40,12 @@ constexpr uint32_t kCounterShown = kCounter + 16;       // byte
 constexpr uint32_t kCounterAmount = kCounter + 24;      // s64
 constexpr uint32_t kCounterMoney = kCounter + 32;       // s64
 constexpr uint32_t kCounterShownMoney = kCounter + 56;  // s64
-constexpr uint32_t kCounterFrames = 20;
 
 // The first HUD money counter entry.
 constexpr uint32_t kHudCounter = 0x83975640;
 constexpr uint32_t kHudValue = kHudCounter + 0;
 constexpr uint32_t kHudCounting = kHudCounter + 12;  // 0 while idle
 constexpr uint32_t kHudStep = kHudCounter + 16;
-
-// The step list the hall's presentation steps run through.
-constexpr uint32_t kStepList = 0x83AB3850;
-constexpr uint32_t kStepSlots = 8;
-constexpr uint32_t kStepNumbers = kStepList + 32;
-constexpr uint32_t kStepFrames = kStepList + 44;
-constexpr uint32_t kStepBytes = kStepList + 80;
 
 constexpr uint32_t kDialogueMode = 0x833BC450;
 
@@ -121,12 +113,7 @@ int32_t clamped_money(int32_t c, int32_t amount) {
 }
 
 // Buttons pressed this frame on the pad of cast slot 0.
-uint32_t pressed(const uint8_t* base) {
-  const uint32_t pad = load_u32(base, mg::kSlotInputActive) != 0
-                           ? mg::cast_record_address(load_u32(base, mg::kSlotInputIndex))
-                           : mg::kDefaultInputRecord;
-  return load_u32(base, pad + 8);
-}
+uint32_t pressed(const uint8_t* base) { return load_u32(base, cg::slot_pad_record(base) + 8); }
 
 // The text of `table` in the player's language.
 uint32_t text(const uint8_t* base, uint32_t table) {
@@ -167,36 +154,6 @@ void sound_event(PPCContext& ctx, uint8_t* base, uint32_t event) {
   sub_82666DA0(ctx, base);
 }
 
-void open_window(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = guest::sign_extend(-1);
-  ctx.r4 = 0;
-  sub_8246FA50(ctx, base);
-}
-void close_window(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = guest::sign_extend(-1);
-  ctx.r4 = 0;
-  sub_8246FB08(ctx, base);
-}
-void reset_window(PPCContext& ctx, uint8_t* base) { sub_8246FCC8(ctx, base); }
-
-void empty_step_list(uint8_t* base) {
-  for (uint32_t j = 0; j < kStepSlots; ++j) {
-    store_u8(base, kStepNumbers + j, 0xFF);
-    store_u32(base, kStepFrames + 4 * j, 0);
-    store_u8(base, kStepBytes + j, 0);
-  }
-}
-
-// A counter change of kind 0 over 20 frames: the amounts are set by the caller.
-void start_counter_change(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = kCounter;
-  ctx.r4 = 0;
-  ctx.r5 = 0;
-  ctx.r6 = 0;
-  ctx.r7 = kCounterFrames;
-  sub_824704F8(ctx, base);
-}
-
 // The spin's win, put into the girl's money now; the credit word keeps its
 // value until the payout count credits the win.
 void pay_spin(PPCContext& ctx, uint8_t* base, const cg::SlotHall& hall, uint32_t machine) {
@@ -228,7 +185,7 @@ void leave_test(PPCContext& ctx, uint8_t* base) {
   interface_sound(ctx, base, kLeaveSound);
   ctx.r3 = kCounter;
   sub_82470418(ctx, base);
-  start_counter_change(ctx, base);
+  cg::start_slot_counter_change(ctx, base);
 }
 
 // The player's machine at the ready phase: the line for its text mode, the
@@ -294,7 +251,7 @@ void run_count_step(PPCContext& ctx, uint8_t* base, uint32_t coin_answer) {
   switch (count_step(base)) {
     case 1: {
       const int32_t amount = wrapping_product(coin_value(base), coin_answer == 1 ? -1 : 1);
-      start_counter_change(ctx, base);
+      cg::start_slot_counter_change(ctx, base);
       const int32_t c = credits(base);
       guest::store_u64(base, kCounterAmount, guest::sign_extend(amount));
       guest::store_u64(base, kCounterMoney, guest::sign_extend(c));
@@ -337,16 +294,16 @@ PPC_FUNC_IMPL(__imp__sub_82455330) {
   auto& hall = cg::slot_hall(base, address);
   switch (phase(base)) {
     case cg::kSlotPhaseOpen:
-      open_window(ctx, base);
-      reset_window(ctx, base);
+      cg::open_slot_dialogue(ctx, base);
+      cg::reset_slot_dialogue(ctx, base);
       set_phase(base, cg::kSlotPhaseReady);
       break;
     case cg::kSlotPhaseClosing:
-      reset_window(ctx, base);
+      cg::reset_slot_dialogue(ctx, base);
       set_phase(base, cg::kSlotPhaseClose);
       [[fallthrough]];
     case cg::kSlotPhaseClose:
-      close_window(ctx, base);
+      cg::close_slot_dialogue(ctx, base);
       set_phase(base, cg::kSlotPhaseWaitClosed);
       interface_sound(ctx, base, kConfirmSound);
       break;
@@ -354,7 +311,7 @@ PPC_FUNC_IMPL(__imp__sub_82455330) {
       const uint32_t mode = load_u32(base, kDialogueMode);
       if (mode == 5 || mode == 6) {
         set_phase(base, cg::kSlotPhaseOpen);
-        empty_step_list(base);
+        cg::roulette::free_step_slots(base);
         store_u8(base, cg::kSlotRoundEndByte, 3);
         hall.result = 3;
       }
@@ -367,7 +324,7 @@ PPC_FUNC_IMPL(__imp__sub_82455330) {
         set_phase(base, cg::kSlotPhaseReady);
         store_u8(base, kCounterShown, 0);
         store_u32(base, kCounterDone, 0);
-        start_counter_change(ctx, base);
+        cg::start_slot_counter_change(ctx, base);
         hall.coin_request = 0;
         ctx.r3 = 0;
         return;
@@ -389,8 +346,8 @@ PPC_FUNC_IMPL(__imp__sub_82455F18) {
   const uint32_t address = r32(ctx.r3);
   auto& hall = cg::slot_hall(base, address);
   if (phase(base) == cg::kSlotPhaseClosing) {
-    open_window(ctx, base);
-    reset_window(ctx, base);
+    cg::open_slot_dialogue(ctx, base);
+    cg::reset_slot_dialogue(ctx, base);
     set_phase(base, cg::kSlotPhaseClose);
     show(ctx, base, text(base, kNoCreditText));
   }
@@ -403,8 +360,8 @@ PPC_FUNC_IMPL(__imp__sub_82455F18) {
       store_u8(base, cg::kSlotRoundByte, 0);
       store_u8(base, cg::kSlotRoundEndByte, 3);
       hall.result = 3;
-      close_window(ctx, base);
-      empty_step_list(base);
+      cg::close_slot_dialogue(ctx, base);
+      cg::roulette::free_step_slots(base);
       set_phase(base, cg::kSlotPhaseOpen);
     }
   }
@@ -414,7 +371,7 @@ PPC_FUNC_IMPL(__imp__sub_82455F18) {
   }
   const int32_t c = credits(base);
   if (c <= 2) {
-    empty_step_list(base);
+    cg::roulette::free_step_slots(base);
     interface_sound(ctx, base, kConfirmSound);
     ctx.r3 = guest::sign_extend(-1);
     return;

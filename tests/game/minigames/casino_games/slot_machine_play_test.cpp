@@ -11,13 +11,12 @@ namespace {
 
 namespace cg = game::casino_games;
 
-constexpr uint32_t kOutcome = 0x82457468, kCoinInsert = 0x82456170, kLeaveDialogue = 0x82456670;
 constexpr uint32_t kSetMoney = 0x826CAA50, kPlayTime = 0x826E4650;
 constexpr uint32_t kOpenWindow = 0x8246FA50, kShowLine = 0x8246FB60, kResetWindow = 0x8246FCC8;
 constexpr uint32_t kCounterChange = 0x824704F8, kCounterSound = 0x82470498, kFrameWait = 0x8246F7F0;
 constexpr uint32_t kWindow = 0x833BC450, kDialogueActive = 0x83983E12, kScreenKind = 0x82E22544;
 constexpr uint32_t kHudCount = 0x826CDC38, kHudRestart = 0x826CDE68;
-constexpr uint32_t kCounter = 0x83AB38C0, kHud = 0x83975640, kStepList = 0x83AB3850;
+constexpr uint32_t kCounter = 0x83AB38C0, kHud = 0x83975640;
 constexpr uint32_t kGirlCode = 0x83989EA9, kGirlCodeMap = 0x82BE4B58;
 constexpr uint32_t kSave = 0x83E00000, kTexts = 0x83E10000;
 constexpr uint32_t kMachine = 4;
@@ -48,6 +47,24 @@ class SlotMachinePlayTest : public SlotHallTest {
     set_phase(cg::kSlotPhaseReady);
     set_credits(1000);
     set_coin_value(100);
+    prize_list(cg::kNoOutcome, 0);
+  }
+  // The machine's lists: entry `index` of index + 1 entries is sure to be
+  // drawn and granted and pays `multiplier`; kNoOutcome: a list without a
+  // prize.
+  void prize_list(uint8_t index, int32_t multiplier) {
+    constexpr uint32_t kOutcomes = 0x52000000, kWeights = 0x52001000;
+    put_u32(cg::kSlotScripts + 4 * kMachine, kOutcomes);
+    put_u32(cg::kSlotWeights + 4 * kMachine, kWeights);
+    const uint32_t n = index == cg::kNoOutcome ? 0 : index + 1u;
+    for (uint32_t i = 0; i < n; ++i) {
+      put_u32(kOutcomes + 24 * i, cg::kSlotKindTriple);
+      put_u32(kOutcomes + 24 * i + 16, static_cast<uint32_t>(multiplier));
+      put_u32(kWeights + 8 * i, i == index ? 1 : 0);
+      put_u32(kWeights + 8 * i + 4, 100);
+    }
+    put_u32(kOutcomes + 24 * n, cg::kSlotScriptEnd);
+    put_u32(kWeights + 8 * n, cg::kSlotWeightEnd);
   }
   void put_wide(uint32_t a, std::u16string_view s) {
     for (size_t i = 0; i < s.size(); ++i) put_u16(a + 2 * static_cast<uint32_t>(i), s[i]);
@@ -61,6 +78,8 @@ class SlotMachinePlayTest : public SlotHallTest {
   }
   static uint32_t text_address(uint32_t slot) { return kTexts + 0x40 * slot; }
 
+  // The coin button held: the coin insert takes a coin when it may.
+  void hold_coin_button(bool held) { put_u32(kPad + 16, held ? 0x10 : 0); }
   void play_machine(uint8_t mode, uint8_t coins) {
     hall().text_mode[kMachine] = mode;
     hall().coins[kMachine] = coins;
@@ -82,14 +101,6 @@ class SlotMachinePlayTest : public SlotHallTest {
     ctx.r3 = kHall;
     sub_82456298(ctx, base);
   }
-  bool step_list_empty() const {
-    for (uint32_t j = 0; j < 8; ++j) {
-      if (u8(kStepList + 32 + j) != 0xFF || u32(kStepList + 44 + 4 * j) != 0 ||
-          u8(kStepList + 80 + j) != 0)
-        return false;
-    }
-    return true;
-  }
   // The dialogue window in `state` (1 opening, 2 open) with the dialogue active.
   void window_in(uint32_t state) {
     put_u32(kWindow, state);
@@ -102,13 +113,6 @@ class SlotMachinePlayTest : public SlotHallTest {
     EXPECT_EQ(u32(kWindow), 4u);
     EXPECT_EQ(u16(kWindow + 14), 8u);
     EXPECT_EQ(u8(kDialogueActive), 0);
-  }
-  void fill_step_list() {
-    for (uint32_t j = 0; j < 8; ++j) {
-      put_u8(kStepList + 32 + j, static_cast<uint8_t>(j));
-      put_u32(kStepList + 44 + 4 * j, 9);
-      put_u8(kStepList + 80 + j, 1);
-    }
   }
 };
 
@@ -131,21 +135,15 @@ TEST_F(SlotMachinePlayTest, ThreeCoinsOrTheSpinButtonSpin) {
     set_phase(cg::kSlotPhaseReady);
     play_machine(1, c.coins);
     hall().spins[kMachine] = 7;
+    hall().outcome = 3;  // a spin draws its outcome afresh: none here
     put_u8(cg::kSlotSpunByte, 0);
     press(c.buttons);
-    answer = [&](uint32_t address, PPCContext& x, uint8_t*) {
-      if (address != kCoinInsert || !c.insert_makes_three) return;
-      hall().coins[kMachine] = 3;
-      x.r3 = 1;
-    };
+    hold_coin_button(c.insert_makes_three);
     EXPECT_EQ(play(), c.spins ? 1u : 0u);
     EXPECT_EQ(hall().spins[kMachine].get(), c.spins ? 8u : 7u);
-    EXPECT_EQ(called(kOutcome), c.spins);
+    EXPECT_EQ(hall().outcome, c.spins ? cg::kNoOutcome : 3);
     EXPECT_EQ(phase(), c.spins ? cg::kSlotPhaseOpen : cg::kSlotPhaseReady);
     EXPECT_EQ(u8(cg::kSlotSpunByte), c.spins ? 1 : 0);
-    if (c.spins) {
-      EXPECT_EQ(calls_to(kOutcome)[0].r3, kHall);
-    }
   }
 }
 
@@ -172,11 +170,8 @@ TEST_F(SlotMachinePlayTest, SpinPaysIntoTheGirlsMoneyInItsOwnFrame) {
     set_credits(c.credits);
     put_u32(cg::kMoneyOverrideWord, c.override_word);
     press(0x40);
+    prize_list(c.outcome, c.multiplier);
     answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-      if (address == kOutcome) {
-        hall().outcome = c.outcome;
-        hall().win_multiplier = c.multiplier;
-      }
       if (address == kSetMoney) {
         EXPECT_EQ(credits(), c.money);  // the credit word meanwhile
       }
@@ -222,6 +217,7 @@ TEST_F(SlotMachinePlayTest, ReadyPhaseShowsTheLineOfTheTextMode) {
     hall().coin_request = c.request;
     set_credits(c.credits);
     press(0);
+    hold_coin_button(c.coins == 0);  // a coin goes in only where the coin insert runs
     EXPECT_EQ(play(), 0u);
     const auto shown = calls_to(kShowLine);
     if (c.shown == 0) {
@@ -231,7 +227,8 @@ TEST_F(SlotMachinePlayTest, ReadyPhaseShowsTheLineOfTheTextMode) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].r3, c.shown);
     EXPECT_EQ(wide(base, c.shown), c.line);
-    EXPECT_EQ(called(kCoinInsert), c.mode == 1);
+    EXPECT_EQ(hall().coins[kMachine],
+              c.coins == 0 && c.mode == 1 && c.credits >= 100 ? 1 : c.coins);
   }
 }
 
@@ -249,14 +246,19 @@ TEST_F(SlotMachinePlayTest, CoinButtonsRaiseTheCoinRequestWithoutOne) {
   // With the request up the buttons do nothing further.
   hall().coin_request = 1;
   press(0x10);
+  hold_coin_button(true);
   play();
-  EXPECT_FALSE(called(kCoinInsert));
+  EXPECT_EQ(hall().coins[kMachine], 0);  // no coin insert
 }
 
 TEST_F(SlotMachinePlayTest, LeaveRequestIsTakenOnlyAtTheReadyPhase) {
   const struct {
     int8_t phase, after;
-  } cases[] = {{127, 20}, {10, 12}, {11, 12}, {12, 12}, {20, 20}};
+  } cases[] = {{127, 20},
+               {10, 12},
+               {11, 12},
+               {12, 12},
+               {20, 12}};  // 20: the machine choice takes it and closes the window
   for (const auto& c : cases) {
     SCOPED_TRACE(int{c.phase});
     for (const uint32_t buttons : {0x20u, 0x200u}) {
@@ -333,9 +335,7 @@ TEST_F(SlotMachinePlayTest, DialoguePhasesOpenCloseAndEndTheRound) {
   play();
   EXPECT_EQ(phase(), 20);
   EXPECT_FALSE(called(kShowLine));
-  answer = [](uint32_t address, PPCContext& x, uint8_t*) {
-    if (address == kLeaveDialogue) x.r3 = 1;
-  };
+  press(0x10);  // the machine choice confirms
   EXPECT_EQ(play(), 0u);
   EXPECT_EQ(phase(), cg::kSlotPhaseReady);
   EXPECT_EQ(u8(kCounter + 16), 0);
@@ -344,20 +344,18 @@ TEST_F(SlotMachinePlayTest, DialoguePhasesOpenCloseAndEndTheRound) {
   ASSERT_EQ(calls_to(kCounterChange).size(), 1u);
   EXPECT_EQ(calls_to(kCounterChange)[0].r7, 20u);
   EXPECT_FALSE(called(kShowLine));
-  EXPECT_FALSE(called(kCoinInsert));
+  EXPECT_EQ(credits(), 1000);  // no coin insert
 }
 
 TEST_F(SlotMachinePlayTest, CoinPutInCountsTheCreditDisplayByOneCoin) {
   play_machine(1, 0);
   put_u32(kHud + 12, 0);  // the HUD entry is idle
   put_u64(kCounter + 56, 5);
-  answer = [](uint32_t address, PPCContext& x, uint8_t*) {
-    if (address == kCoinInsert) x.r3 = 1;
-  };
+  hold_coin_button(true);
   play();
   EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 24)), -100);
-  EXPECT_EQ(u64(kCounter + 32), 1000u);
-  EXPECT_EQ(u64(kCounter + 56), 1000u);
+  EXPECT_EQ(u64(kCounter + 32), 900u);  // the credits after the coin
+  EXPECT_EQ(u64(kCounter + 56), 900u);
   const auto sound = calls_to(kCounterSound);
   ASSERT_EQ(sound.size(), 1u);
   EXPECT_EQ(static_cast<int32_t>(sound[0].r4), -100);
@@ -366,7 +364,7 @@ TEST_F(SlotMachinePlayTest, CoinPutInCountsTheCreditDisplayByOneCoin) {
   EXPECT_EQ(count_step(), 2);
 
   // It waits for the counter, then ends the count one frame later.
-  answer = nullptr;
+  hold_coin_button(false);
   put_u8(cg::kSlotSpunByte, 0);
   put_u32(kCounter + 12, 0);
   play();
@@ -382,9 +380,7 @@ TEST_F(SlotMachinePlayTest, CoinPutInCountsTheCreditDisplayByOneCoin) {
   // While the HUD entry counts, the shown money is left alone.
   put_u32(kHud + 12, 1);
   put_u64(kCounter + 56, 5);
-  answer = [](uint32_t address, PPCContext& x, uint8_t*) {
-    if (address == kCoinInsert) x.r3 = 1;
-  };
+  hold_coin_button(true);
   play();
   EXPECT_EQ(u64(kCounter + 56), 5u);
 }
@@ -395,9 +391,11 @@ TEST_F(SlotMachinePlayTest, MachineNumberPastTheNineIsNotPlayed) {
   hall().coins[8] = 3;
   put_u8(kHall + 152 + 9, 1);  // what +152 + 9 and +161 + 9 would read
   put_u8(kHall + 161 + 9, 3);
+  hall().outcome = 3;
+  hold_coin_button(true);
   EXPECT_EQ(play(), 0u);
-  EXPECT_FALSE(called(kOutcome));
-  EXPECT_FALSE(called(kCoinInsert));
+  EXPECT_EQ(hall().outcome, 3);  // no outcome drawn
+  EXPECT_EQ(credits(), 1000);    // and no coin taken
   press(0x20);
   play();
   EXPECT_EQ(phase(), 20);  // the leave request still works

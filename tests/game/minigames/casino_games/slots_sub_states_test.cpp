@@ -17,7 +17,7 @@ constexpr uint32_t kBlock = cg::kChoiceMenuBlock;
 constexpr uint32_t kEngineRandom = 0x83DC6870;
 constexpr uint32_t kConfetti = 0x839F22C0;
 constexpr uint32_t kEffect = cg::kSparkleEffect;
-constexpr uint32_t kHallEntry = 0x824549A8, kHallStep = 0x82454AF8;
+constexpr uint32_t kHallHandler = 0x82A79600;  // the hall's state 0 handler here
 constexpr uint32_t kCounterDraw = 0x8246FD88;
 constexpr uint32_t kStepList = 0x83AB3850, kStepCallback = 0x82A79500;
 
@@ -141,12 +141,14 @@ TEST_F(SlotsSubStatesTest, SlotMachineEnterStartsTheHall) {
     put_u8(0x83A70580 + i, static_cast<uint8_t>(0xA0 + i));
     put_u8(0x83A70570 + i, static_cast<uint8_t>(0xB0 + i));
   }
+  // The hall's entry sets its state and visit count back.
+  hall().result = 5;
+  hall().visit_count = 3;
   sub_824474F0(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_EQ(u8(0x82E22721), 2);
-  const auto entry = calls_to(kHallEntry);
-  ASSERT_EQ(entry.size(), 1u);
-  EXPECT_EQ(entry[0].r3, kHall);
+  EXPECT_EQ(hall().result.get(), 0);
+  EXPECT_EQ(hall().visit_count.get(), 0);
   for (uint32_t i = 0; i < 16; ++i) {
     EXPECT_EQ(u8(0x82E225F0 + i), 0xA0 + i);
     EXPECT_EQ(u8(0x82E22600 + i), 0xB0 + i);
@@ -155,7 +157,10 @@ TEST_F(SlotsSubStatesTest, SlotMachineEnterStartsTheHall) {
 
 TEST_F(SlotsSubStatesTest, SlotMachineUpdateRunsItsPartsUntilTheHallEnds) {
   put_u32(cg::kCasinoTableMoney, static_cast<uint32_t>(-3));
-  put_u32(cg::kCasinoTotalStake, 400);
+  // The hall's step sums the machines' stakes into the total stake.
+  put_u32(cg::kCasinoTotalStake, 9);
+  hall().stakes[2] = 150;
+  hall().stakes[7] = 250;
   put_u32(cg::kCasinoWinnings, static_cast<uint32_t>(-50));
   // One step listed on the casino's step list: a run serves it through the
   // list's callback and counts its frame.
@@ -167,14 +172,19 @@ TEST_F(SlotsSubStatesTest, SlotMachineUpdateRunsItsPartsUntilTheHallEnds) {
   fake(kStepCallback, [&](PPCContext& x, uint8_t*) { served.push_back(guest::r32(x.r3)); });
   uint64_t drawn[3] = {};
   uint32_t hall_answer = 0;
+  std::vector<uint32_t> hall_steps;
+  put_u32(0x82289924, kHallHandler);
+  hall().result = 0;
+  fake(kHallHandler, [&](PPCContext& x, uint8_t*) {
+    hall_steps.push_back(guest::r32(x.r3));
+    x.r3 = hall_answer;
+  });
   answer = [&](uint32_t address, PPCContext& x, uint8_t*) {
-    if (address == kHallStep) x.r3 = hall_answer;
     if (address == kCounterDraw) drawn[0] = x.r4, drawn[1] = x.r5, drawn[2] = x.r6;
   };
   sub_82447568(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
-  ASSERT_EQ(calls_to(kHallStep).size(), 1u);
-  EXPECT_EQ(calls_to(kHallStep)[0].r3, kHall);
+  EXPECT_EQ(hall_steps, std::vector<uint32_t>{kHall});
   EXPECT_EQ(served, std::vector<uint32_t>{6});
   EXPECT_EQ(u32(kStepList + 44), 5u);
   ASSERT_EQ(calls_to(kCounterDraw).size(), 1u);
