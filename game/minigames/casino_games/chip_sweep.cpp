@@ -141,20 +141,6 @@ void fly(PPCContext& ctx, uint8_t* base, FlyingChip& f, int16_t countdown) {
 
 }  // namespace
 
-namespace velra::game::casino_games {
-
-int32_t table_voices(PPCContext& ctx, uint8_t* base) {
-  uint32_t total = 0;
-  for (uint32_t category = 3; category <= 6; ++category) {
-    ctx.r3 = category;
-    sub_826698A0(ctx, base);
-    total += r32(ctx.r3);
-  }
-  return static_cast<int32_t>(total);
-}
-
-}  // namespace velra::game::casino_games
-
 // Starts the settlement: r3 = the ascending winning spot list, r4 = its
 // count, r5 = the result spot. Ignored unless the layout is at rest. The
 // list is read up to its 17 places; a result spot past the layout has no

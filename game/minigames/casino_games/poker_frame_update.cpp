@@ -5,6 +5,7 @@
 // state routines act only on a frame where the counter is 0.
 #include <algorithm>
 
+#include "minigames/casino_games/table_talk.h"
 #include "minigames/casino_games/money_panel.h"
 #include "minigames/casino_games/poker_table.h"
 #include "velra_pch.h"
@@ -13,8 +14,6 @@ namespace velra::game::casino_games {
 namespace {
 
 using guest::r32;
-
-constexpr uint32_t kSpokenVoiceClasses[] = {3, 4, 5, 6};
 
 // Asks the presentation about a handle: a running one holds the wait
 // counter at 1 or more, a finished one is cleared and not asked again.
@@ -29,16 +28,6 @@ void poll_handle(PPCContext& ctx, uint8_t* base, PokerTable& table, be<uint32_t>
   } else {
     handle = 0;
   }
-}
-
-int32_t spoken_voices(PPCContext& ctx, uint8_t* base) {
-  int32_t voices = 0;
-  for (uint32_t c : kSpokenVoiceClasses) {
-    ctx.r3 = c;
-    sub_826698A0(ctx, base);
-    voices += static_cast<int32_t>(r32(ctx.r3));
-  }
-  return voices;
 }
 
 }  // namespace
@@ -67,7 +56,7 @@ PPC_FUNC_IMPL(__imp__sub_8245EBA8) {
   }
 
   if (table().voice_busy.get() != 0 && table().wait.get() == 0) {
-    if (spoken_voices(ctx, base) > 0) {
+    if (table_voices(ctx, base) > 0) {
       table().wait = 1;
     } else {
       table().voice_busy = 0;

@@ -20,18 +20,6 @@ constexpr uint32_t kPokerLineKinds = 18;  // kinds 0 (new hand) to 17 (won by dr
 constexpr uint32_t kSlotSoundParameters = 0x82D66AC0;
 constexpr uint32_t kIdleSpreadWord = 0x82289888;  // bound of the idle wait's extra frames
 constexpr uint32_t kIdleBase = 150;
-constexpr uint32_t kVoiceClassFirst = 3;  // the characters' spoken lines
-constexpr uint32_t kVoiceClassLast = 6;
-
-uint32_t table_voices(PPCContext& ctx, uint8_t* base) {
-  uint32_t sum = 0;
-  for (uint32_t n = kVoiceClassFirst; n <= kVoiceClassLast; ++n) {
-    ctx.r3 = n;
-    sub_826698A0(ctx, base);
-    sum += r32(ctx.r3);
-  }
-  return sum;
-}
 
 int32_t pick_line(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t seat, uint32_t kind) {
   // The human seat never speaks here; 4 is nobody.
@@ -66,7 +54,7 @@ PPC_FUNC_IMPL(__imp__sub_824602B8) {
   const uint32_t table = guest::r32(ctx.r3);
   const auto event = static_cast<int32_t>(guest::r32(ctx.r4));
   const uint32_t slot = guest::r32(ctx.r5);
-  const uint32_t busy = table_voices(ctx, base);
+  const int32_t busy = table_voices(ctx, base);
   ctx.r3 = 0;
   if (busy > 0 || event == kNoVoice) return;
   ctx.r3 = guest::load_u32(base, velra::game::sound_manager::kSoundManagerWord);

@@ -9,6 +9,7 @@
 
 #include "guest.h"
 #include "ppc/ppc_context.h"
+#include "minigames/casino_games/table_talk.h"
 #include "minigames/casino_games/roulette_record.h"
 #include "minigames/casino_games/roulette_result.h"
 
@@ -61,11 +62,6 @@ constexpr uint32_t kSeatCodeMap = 0x83323BA4;      // seat of character code 0..
 inline FlyingChip& flying_chip(uint8_t* base, uint32_t c) {
   return guest::at<FlyingChip>(base, kFlyingChips + sizeof(FlyingChip) * c);
 }
-
-// The characters' voices still sounding at the table: the voices of the
-// spoken-line classes 3 to 6, summed. The settlement and the payout wait for
-// them to end.
-int32_t table_voices(PPCContext& ctx, uint8_t* base);
 
 // Payout stacks: the ChipDrop array at kChipDrops, kChipDropCount in use.
 constexpr uint32_t kPayoutStackCapacity = 56;

@@ -5,6 +5,7 @@
 // during the turns an idle line is said now and then.
 #include <vector>
 
+#include "minigames/casino_games/table_talk.h"
 #include "minigames/casino_games/casino_table.h"
 #include "minigames/casino_games/seat_comments.h"
 #include "minigames/casino_games/table_draws.h"
@@ -17,11 +18,9 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kAlways = 99;            // chance draws run 0 to 99
-constexpr uint32_t kLineLimit = 256;        // a line list without its end stops here
-constexpr uint32_t kMaskBits = 32;          // lines from here on have no used bit
-constexpr uint32_t kCommentVoiceFirst = 3;  // voice definitions 3 to 6: comments
-constexpr uint32_t kCommentVoiceLast = 6;
+constexpr uint32_t kAlways = 99;      // chance draws run 0 to 99
+constexpr uint32_t kLineLimit = 256;  // a line list without its end stops here
+constexpr uint32_t kMaskBits = 32;    // lines from here on have no used bit
 
 constexpr uint32_t kIdleBase = 150;
 constexpr uint32_t kRearmSpread = 0x8228B95C;  // bound of the re-arm's extra frames
@@ -32,17 +31,6 @@ uint32_t draw_inclusive(PPCContext& ctx, uint8_t* base, uint32_t bound) {
   ctx.r3 = bound;
   sub_8273FAB8(ctx, base);
   return r32(ctx.r3);
-}
-
-// Playing voices of the four comment voice definitions.
-uint32_t comment_voices(PPCContext& ctx, uint8_t* base) {
-  uint32_t sum = 0;
-  for (uint32_t n = kCommentVoiceFirst; n <= kCommentVoiceLast; ++n) {
-    ctx.r3 = n;
-    sub_826698A0(ctx, base);
-    sum += r32(ctx.r3);
-  }
-  return sum;
 }
 
 int32_t choose_line(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t s, int32_t kind) {
@@ -120,7 +108,7 @@ PPC_FUNC_IMPL(__imp__sub_82437118) {
 // blocks plays with the default parameters.
 PPC_FUNC_IMPL(__imp__sub_82437250) {
   const uint32_t table = r32(ctx.r3), event = r32(ctx.r4), p = r32(ctx.r5);
-  const uint32_t busy = comment_voices(ctx, base);
+  const uint32_t busy = table_voices(ctx, base);
   ctx.r3 = 0;
   if (busy > 0 || static_cast<int32_t>(event) == kNoComment) return;
   ctx.r3 = guest::load_u32(base, velra::game::sound_manager::kSoundManagerWord);
@@ -170,7 +158,7 @@ PPC_FUNC_IMPL(__imp__sub_82436408) {
   table_at(base, table).idle_frames = 0;
   const uint32_t spread = draw_inclusive(ctx, base, kRearmSpread);
   table_at(base, table).idle_deadline = static_cast<int32_t>(kIdleBase + spread);
-  if (comment_voices(ctx, base) > 0) table_at(base, table).speaking = 1;
+  if (table_voices(ctx, base) > 0) table_at(base, table).speaking = 1;
 }
 
 // Idle-talk tick: r3 = table, once per frame of the turns. Past the deadline

@@ -4,6 +4,7 @@
 // wait counter paces the cards (10 frames between them).
 #include <algorithm>
 
+#include "minigames/casino_games/table_talk.h"
 #include "minigames/casino_games/casino_table.h"
 #include "minigames/casino_games/money_rules.h"
 #include "minigames/casino_games/table_hands.h"
@@ -34,7 +35,6 @@ constexpr uint32_t kDefaultVolume = 0x82063DE0;
 
 constexpr uint32_t kIdleTalkBound = 0x8228B95C;
 constexpr int32_t kIdleTalkBase = 150;
-constexpr uint32_t kCommentVoices[] = {3, 4, 5, 6};
 constexpr int32_t kDealComment = 3;
 
 uint32_t seats_in_use(const CasinoTableState& table) {
@@ -254,13 +254,7 @@ PPC_FUNC_IMPL(__imp__sub_82433C08) {
   ctx.r3 = kIdleTalkBound;
   sub_8273FAB8(ctx, base);
   table.idle_deadline = kIdleTalkBase + static_cast<int32_t>(r32(ctx.r3));
-  int32_t voices = 0;
-  for (uint32_t v : kCommentVoices) {
-    ctx.r3 = v;
-    sub_826698A0(ctx, base);
-    voices += static_cast<int32_t>(r32(ctx.r3));
-  }
-  if (voices > 0) table.speaking = 1;
+  if (table_voices(ctx, base) > 0) table.speaking = 1;
 }
 
 // State 6, r3 = table: the hole card is turned first; then the dealer draws

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "minigames/casino_games/table_talk.h"
 #include "minigames/casino_games/casino_table.h"
 #include "minigames/casino_games/display_handles.h"
 #include "velra_pch.h"
@@ -21,7 +22,6 @@ using guest::store_u8;
 namespace {
 
 // Voice numbers of the seats' spoken comments.
-constexpr uint32_t kCommentVoiceFirst = 3, kCommentVoiceLast = 6;
 
 constexpr uint32_t kHoleCardDone = kHoleCardReveal + kAnimDone;
 
@@ -208,13 +208,7 @@ PPC_FUNC_IMPL(__imp__sub_824360B8) {
   // A comment holds the table until no comment voice plays; then the
   // after-speech wait runs as ordinary wait frames.
   if (t.speaking != 0 && t.wait == 0) {
-    int32_t voices = 0;
-    for (uint32_t n = kCommentVoiceFirst; n <= kCommentVoiceLast; ++n) {
-      ctx.r3 = n;
-      sub_826698A0(ctx, base);
-      voices += static_cast<int32_t>(r32(ctx.r3));
-    }
-    if (voices > 0) {
+    if (table_voices(ctx, base) > 0) {
       t.wait = 1;
     } else {
       t.speaking = 0;

@@ -88,6 +88,16 @@ void queue_seat_reaction(uint8_t* base, uint32_t girl, int32_t event) {
   r.pending = 1;
 }
 
+int32_t table_voices(PPCContext& ctx, uint8_t* base) {
+  uint32_t total = 0;
+  for (uint32_t category = 3; category <= 6; ++category) {
+    ctx.r3 = category;
+    sub_826698A0(ctx, base);
+    total += guest::r32(ctx.r3);
+  }
+  return static_cast<int32_t>(total);
+}
+
 }  // namespace velra::game::casino_games
 
 using namespace velra::game::casino_games;

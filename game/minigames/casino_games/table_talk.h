@@ -82,4 +82,9 @@ inline void reset_seat_reactions(uint8_t* base) {
   }
 }
 
+// The characters' voices still sounding at a table: the voices of the
+// spoken-line classes 3 to 6, summed. The tables wait for them to end before
+// the next line or step.
+int32_t table_voices(PPCContext& ctx, uint8_t* base);
+
 }  // namespace velra::game::casino_games
