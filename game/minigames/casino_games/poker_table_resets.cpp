@@ -18,7 +18,9 @@ void clear_seating(PokerSeat& seat) {
   seat.girl_code = kPokerNoGirl;
   seat.money = 0;
   seat.chips = 0;
-  for (auto& word : seat.word208) word = 0;
+  seat.word208 = 0;
+  seat.loss_limit = 0;
+  seat.beyond_limit = 0;
 }
 
 uint32_t seat_address(uint32_t table, uint32_t player) {
@@ -45,11 +47,12 @@ PPC_FUNC_IMPL(__imp__sub_82440CA8) {
 // Entry reset: r3 = one 416-byte entry; its words become 0 and its two
 // scales the image's start value.
 PPC_FUNC_IMPL(__imp__sub_82440D60) {
-  auto& entry = guest::at<PokerSeatEntry>(base, r32(ctx.r3));
-  for (auto& word : entry.words) word = 0;
+  const uint32_t address = r32(ctx.r3);
+  guest::fill_guest(base, address, 0, offsetof(PokerOpponentModel, overbet));
+  auto& entry = guest::at<PokerOpponentModel>(base, address);
   const float scale = guest::load_f32(base, kEntryScale);
-  entry.scale_a = scale;
-  entry.scale_b = scale;
+  entry.overbet = scale;
+  entry.overbet_style6 = scale;
 }
 
 // Player reset for a new hand: r3 = the player's seat record (player + 32).
@@ -68,7 +71,7 @@ PPC_FUNC_IMPL(__imp__sub_82440F40) {
   seat.amount_handle = 0;
   seat.shown = 0;
   seat.card_cursor = 5;
-  seat.word220 = 0;
+  seat.overbet_style = 0;
   seat.action = 0;
   seat.action_copy = 0;
   seat.word232 = 0;
@@ -95,7 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_82440FC0) {
   for (uint32_t p = 0; p < kPokerSeatCount; ++p) {
     const uint32_t seat = seat_address(table, p);
     for (uint32_t j = 0; j < kPokerSeatEntries; ++j) {
-      ctx.r3 = seat + offsetof(PokerSeat, entries) + sizeof(PokerSeatEntry) * j;
+      ctx.r3 = seat + offsetof(PokerSeat, models) + sizeof(PokerOpponentModel) * j;
       sub_82440D60(ctx, base);
     }
     clear_seating(guest::at<PokerSeat>(base, seat));
