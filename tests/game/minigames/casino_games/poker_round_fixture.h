@@ -78,7 +78,7 @@ class PokerRoundTest : public PokerTableTest {
     for (uint32_t girl = 0; girl < 9; ++girl) {
       put_u32(0x82D67B68 + 4 * girl, kRows + 0x100 * girl);
       for (uint32_t kind = 0; kind < 18; ++kind) {
-        const uint32_t list = kLists + 0x1000 * girl + 0x100 * kind;
+        const uint32_t list = kLists + 0x2000 * girl + 0x100 * kind;
         put_u32(kRows + 0x100 * girl + 4 * kind, list);
         put_u32(list, 100);
         put_u32(list + 4, 0);
