@@ -34,18 +34,21 @@ class PokerShowdownTest : public PokerRoundTest {
 };
 
 TEST_F(PokerShowdownTest, HandWonByFoldsGoesStraightToTheSettlement) {
+  // Slot 2's girl is the one left.
   table().state = 7;
-  seat(1).folded = seat(2).folded = seat(3).folded = 1;
+  seat(0).folded = seat(1).folded = seat(3).folded = 1;
   table().fold_count = 3;
-  table().seat_of_interest = 0;
+  table().seat_of_interest = 2;
   table().display_countdown = 1;
   for (uint32_t p = 0; p < 4; ++p) seat(p).action_copy = 4;
   run(sub_8245DB48);
   EXPECT_EQ(table().state.get(), 10);
   for (uint32_t p = 0; p < 4; ++p) EXPECT_EQ(seat(p).action_copy.get(), 0u) << "labels run out";
   EXPECT_EQ(table().wait.get(), 100u) << "the settlement ran";
-  EXPECT_EQ(table().follow_up_wait.get(), 0u) << "no showdown comment";
-  EXPECT_EQ(seat(0).fold_marker.get(), 0x6000u) << "no reveal";
+  EXPECT_EQ(spoken(), (std::vector<Line>{{7, 17, 2}})) << "won by folds, no showdown comment";
+  EXPECT_EQ(table().follow_up_wait.get(), 0u);
+  EXPECT_EQ(seat(2).fold_marker.get(), 0x6002u) << "no reveal and no showcase";
+  EXPECT_EQ(seat(2).money.get(), 40 * 50);
 }
 
 TEST_F(PokerShowdownTest, OneGirlCommentsThenTheHandsStillInTurnFaceUp) {
