@@ -2,6 +2,7 @@
 // arriving girl taking the leaving girl's record and seat.
 #include "minigames/casino_games/casino_block.h"
 #include "poker_round_fixture.h"
+#include "sound/sound_manager/sound_records.h"
 
 namespace velra::test {
 namespace {
@@ -176,6 +177,34 @@ TEST_F(PokerDepartureTest, LeavingPlayerAtNoSlotMarksNoPanelPastTheFour) {
     EXPECT_EQ(u32(kPanels + 80 * 4 + off), 0xA5A50000 + off) << off;
   EXPECT_EQ(spoken(), (std::vector<Line>{{8, 16, 0}})) << "she greets from slot 0";
   EXPECT_EQ(block().girl_game[8].get(), 3);
+}
+
+TEST_F(PokerDepartureTest, ArrivingGirlsBanksAreRequestedForTheLeavingSlot) {
+  namespace sm = game::sound_manager;
+  seat_players({0, 3, 1, 2});
+  table().arriving_girl = 8;
+  put_u8(0x82BE4B74 + 8, 0x2C);  // her asset number
+  // Groups 3 and 4 hold four records each from records 4 and 8: the
+  // entry of the leaving girl's slot 2 is record 6, respectively 10.
+  for (uint32_t group : {3u, 4u}) {
+    put_u8(0x82B2151C + 3 * group, static_cast<uint8_t>(4 * (group - 2)));
+    put_u8(0x82B2151C + 3 * group + 1, 4);
+    put_u8(0x82B2151C + 3 * group + 2, 1);
+  }
+  auto record = [&](uint32_t k) -> const sm::SoundBankRecord& {
+    return sm::asset_manager(base).sound_banks[k];
+  };
+  table().end_pick = 4;
+  run(sub_8245E8D0);
+  EXPECT_EQ(record(6).requested_id.get(), 0u) << "nobody leaving: nothing requested";
+  table().end_pick = 1;
+  run(sub_8245E8D0);
+  EXPECT_EQ(record(6).requested_group, 3u);
+  EXPECT_EQ(record(6).requested_id.get(), 0x2Cu);
+  EXPECT_EQ(record(6).requested_second_id.get(), 1u);
+  EXPECT_EQ(record(10).requested_group, 4u);
+  EXPECT_EQ(record(10).requested_id.get(), 0x2Cu);
+  EXPECT_EQ(record(10).requested_second_id.get(), 7u);
 }
 
 }  // namespace
