@@ -127,10 +127,7 @@ uint32_t poker_betting_step(PPCContext& ctx, uint8_t* base, uint32_t table, uint
                                               static_cast<uint32_t>(money));
     t().seats[p].chips = t().seats[p].chips.get() - chips;
     if (guest::load_u32(base, kMoneyOverride) == 0 && p == 0) {
-      sub_826ED880(ctx, base);
-      const auto held = static_cast<uint32_t>(guest::load_u32(base, r32(ctx.r3)));
-      ctx.r3 = guest::sign_extend(static_cast<int32_t>(held - static_cast<uint32_t>(money)));
-      sub_826CAA50(ctx, base);
+      change_girls_money(ctx, base, 0u - static_cast<uint32_t>(money));
       ctx.r3 = kCasinoBlock;
       sub_82442290(ctx, base);
     }

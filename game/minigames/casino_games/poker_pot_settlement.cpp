@@ -16,7 +16,6 @@ namespace {
 
 using guest::r32;
 
-constexpr uint32_t kMoneyOverride = 0x833B7458;
 constexpr uint32_t kRules = 0x82D66520;       // 36 per category, 12 per player count
 constexpr uint32_t kModelDecay = 0x821CD7A4;  // factor of the overbet sums per update
 constexpr uint32_t kBigPot = 51;              // bet level of a big pot
@@ -27,11 +26,6 @@ constexpr uint32_t kSayWon = 6, kSayLost = 7, kSayWonBig = 8, kSayLostBig = 9;
 constexpr uint32_t kSayLostGood = 10, kSayLostStrong = 11, kSayWonByFolds = 17;
 // Money panel modes.
 constexpr int32_t kPanelUserWin = 1, kPanelOtherWin = 4;
-
-bool in_hand(const PokerTable& t, uint32_t slot) {
-  const uint32_t p = seat_player(t, slot);
-  return p != kEmptySeat && t.seats[p].folded.get() == 0;
-}
 
 // The user's win rolls onto the panel's table amount: in thirds for the
 // round amounts, in fifths otherwise.
@@ -116,12 +110,7 @@ PPC_FUNC_IMPL(__imp__sub_8245DE40) {
     PokerSeat& seat = t().seats[winner];
     seat.money = static_cast<int32_t>(static_cast<uint32_t>(seat.money.get()) + amount);
     seat.chips = static_cast<int32_t>(static_cast<uint32_t>(seat.chips.get()) + pot);
-    if (guest::load_u32(base, kMoneyOverride) == 0 && winner == 0) {
-      sub_826ED880(ctx, base);
-      const uint32_t held = guest::load_u32(base, r32(ctx.r3));
-      ctx.r3 = guest::sign_extend(static_cast<int32_t>(held + amount));
-      sub_826CAA50(ctx, base);
-    }
+    if (winner == 0) change_girls_money(ctx, base, amount);
   }
   const auto user_stake = static_cast<uint32_t>(t().seats[0].round_bet.get());
   uint32_t balance = static_cast<uint32_t>(t().balance.get()) - unit * user_stake;
@@ -132,7 +121,7 @@ PPC_FUNC_IMPL(__imp__sub_8245DE40) {
   const bool spoke = winner != kEmptySeat && say_poker_line(ctx, base, table, winner, won_kind, w);
   if (!spoke) {
     for (uint32_t k = 0; k < kPokerSeatCount; ++k) {
-      if (k == w || !in_hand(t(), k)) continue;
+      if (k == w || !poker_slot_in_hand(t(), k)) continue;
       const uint32_t p = seat_player(t(), k);
       const uint32_t value = t().seats[p].category.get();
       const uint32_t kind = value >= kHandFullHouse  ? kSayLostStrong
@@ -144,7 +133,7 @@ PPC_FUNC_IMPL(__imp__sub_8245DE40) {
   }
 
   for (uint32_t k = 0; k < kPokerSeatCount; ++k) {
-    if (!in_hand(t(), k)) continue;
+    if (!poker_slot_in_hand(t(), k)) continue;
     const uint32_t p = seat_player(t(), k);
     uint32_t kind = 0;
     if (k != w)

@@ -12,11 +12,6 @@ namespace {
 
 constexpr uint32_t kSayShowdown = 5;  // line kind of the showdown comment
 
-bool in_hand(const PokerTable& t, uint32_t slot) {
-  const uint32_t p = seat_player(t, slot);
-  return p != kEmptySeat && t.seats[p].folded.get() == 0;
-}
-
 }  // namespace
 }  // namespace velra::game::casino_games
 
@@ -40,7 +35,7 @@ PPC_FUNC_IMPL(__imp__sub_8245DB48) {
   sub_8245E540(ctx, base);
   // One girl comments: the first slot still in whose line starts.
   for (uint32_t k = 0; k < kPokerSeatCount; ++k) {
-    if (!in_hand(t(), k)) continue;
+    if (!poker_slot_in_hand(t(), k)) continue;
     if (say_poker_line(ctx, base, table, seat_player(t(), k), kSayShowdown, k)) break;
   }
   t().follow_up_wait = 45;
@@ -56,7 +51,7 @@ PPC_FUNC_IMPL(__imp__sub_8245DC58) {
   if (t().wait.get() != 0) return;
 
   for (uint32_t k = 0; k < kPokerSeatCount; ++k) {
-    if (!in_hand(t(), k)) continue;
+    if (!poker_slot_in_hand(t(), k)) continue;
     const uint32_t p = seat_player(t(), k);
     t().seats[p].fold_marker = start_poker_presentation(ctx, base, table, kShowReveal, k, p);
   }
@@ -74,7 +69,7 @@ PPC_FUNC_IMPL(__imp__sub_8245E540) {
   auto t = [&]() -> PokerTable& { return guest::at<PokerTable>(base, table); };
   uint32_t candidate = 0;
   for (uint32_t k = 0; k < kPokerSeatCount; ++k)
-    if (in_hand(t(), k)) {
+    if (poker_slot_in_hand(t(), k)) {
       candidate = k;
       break;
     }

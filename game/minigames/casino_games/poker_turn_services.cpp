@@ -4,6 +4,19 @@
 #include "velra_pch.h"
 
 namespace velra::game::casino_games {
+namespace {
+
+constexpr uint32_t kFreePlay = 0x833B7458;
+
+}  // namespace
+
+void change_girls_money(PPCContext& ctx, uint8_t* base, uint32_t change) {
+  if (guest::load_u32(base, kFreePlay) != 0) return;
+  sub_826ED880(ctx, base);
+  const uint32_t held = guest::load_u32(base, guest::r32(ctx.r3));
+  ctx.r3 = guest::sign_extend(static_cast<int32_t>(held + change));
+  sub_826CAA50(ctx, base);
+}
 
 void count_down_poker_labels(PokerTable& table) {
   const uint32_t countdown = table.display_countdown.get();

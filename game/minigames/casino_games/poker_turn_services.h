@@ -35,6 +35,16 @@ inline uint32_t poker_players(const PokerTable& table) {
   return n < kPokerSeatCount ? n : kPokerSeatCount;
 }
 
+// True when table slot `slot` holds a player who has not folded.
+inline bool poker_slot_in_hand(const PokerTable& table, uint32_t slot) {
+  const uint32_t p = seat_player(table, slot);
+  return p != kEmptySeat && table.seats[p].folded.get() == 0;
+}
+
+// Moves the current girl's money by `change` (clamped by the money store),
+// unless the free-play word is set.
+void change_girls_money(PPCContext& ctx, uint8_t* base, uint32_t change);
+
 // The table slot player p sits at, 4 when none.
 inline uint32_t poker_slot_of(const PokerTable& table, uint32_t p) {
   for (uint32_t k = 0; k < kPokerSeatCount; ++k)
