@@ -146,8 +146,11 @@ PPC_FUNC_IMPL(__imp__sub_8245DE40) {
 
   auto& panel = guest::at<MoneyPanel>(base, kMoneyPanel);
   if (winner != 0) {
-    ctx.r3 = winner != kEmptySeat ? t().seats[winner].girl_code.get() : kPokerNoGirl;
-    sub_824457E8(ctx, base);
+    // The caption names the winning girl; nobody's win has none.
+    if (winner != kEmptySeat) {
+      ctx.r3 = t().seats[winner].girl_code.get();
+      sub_824457E8(ctx, base);
+    }
     panel.first.target = 0;
     panel.first.current = 0;
     panel.first.step = 0;
