@@ -1,14 +1,11 @@
 // The close of a poker hand: the pot paid (the girl's money inside the
 // call), the winner's or a loser's line, the end-of-hand presentations, the
 // money panel and the players' models of the other girls.
-#include <algorithm>
-
 #include "poker_round_fixture.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSetMoney = 0x826CAA50;
 constexpr uint32_t kGirlMoney = 0x83986D9C;  // nine money words, one per girl
 constexpr uint32_t kRules = 0x82D66520;
 constexpr uint32_t kDecay = 0x821CD7A4;
@@ -19,12 +16,7 @@ class PokerPotSettlementTest : public PokerRoundTest {
  protected:
   void SetUp() override {
     PokerRoundTest::SetUp();
-    more = [this](uint32_t address, PPCContext& c) {
-      // The money store clamps the amount into the current girl's word.
-      if (address == kSetMoney)
-        put_u32(kMoneyWord, static_cast<uint32_t>(
-                                std::clamp(static_cast<int32_t>(guest::r32(c.r3)), 0, 99999999)));
-    };
+    store_money = true;
     seat_players({0, 1, 2, 3});
     seat(0).user_flag = 1;
     for (uint32_t p = 0; p < 4; ++p) {

@@ -1,7 +1,5 @@
 // The betting round after the draw: players at the cap pass, the lines of
 // calls and raises, whose money moves inside the call, and the round's end.
-#include <algorithm>
-
 #include "poker_round_fixture.h"
 
 namespace velra::test {
@@ -9,7 +7,6 @@ namespace {
 
 constexpr uint32_t kUserInput = 0x82459D38;
 constexpr uint32_t kSecondRoundDecision = 0x8245AA40;
-constexpr uint32_t kSetMoney = 0x826CAA50;
 constexpr uint32_t kGirlMoney = 0x83986D9C;  // nine money words, one per girl
 
 class PokerSecondRoundTest : public PokerRoundTest {
@@ -21,11 +18,8 @@ class PokerSecondRoundTest : public PokerRoundTest {
         c.r3 = user_action;
         if (user_action == 3) table().raise_amount = user_raise;
       }
-      // The money store clamps the amount into the current girl's word.
-      if (address == kSetMoney)
-        put_u32(kMoneyWord, static_cast<uint32_t>(
-                                std::clamp(static_cast<int32_t>(guest::r32(c.r3)), 0, 99999999)));
     };
+    store_money = true;
     seat_players({0, 1, 2, 3});
     seat(0).user_flag = 1;
     for (uint32_t p = 0; p < 4; ++p) {
