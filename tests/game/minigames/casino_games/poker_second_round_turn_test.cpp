@@ -5,20 +5,13 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kUserInput = 0x82459D38;
-constexpr uint32_t kSecondRoundDecision = 0x8245AA40;
+constexpr uint32_t kConfirmRaise = 0x10;     // the user's pad: confirms the raise steps chosen
 constexpr uint32_t kGirlMoney = 0x83986D9C;  // nine money words, one per girl
 
 class PokerSecondRoundTest : public PokerRoundTest {
  protected:
   void SetUp() override {
     PokerRoundTest::SetUp();
-    more = [this](uint32_t address, PPCContext& c) {
-      if (address == kUserInput) {
-        c.r3 = user_action;
-        if (user_action == 3) table().raise_amount = user_raise;
-      }
-    };
     store_money = true;
     seat_players({0, 1, 2, 3});
     seat(0).user_flag = 1;
@@ -53,8 +46,12 @@ class PokerSecondRoundTest : public PokerRoundTest {
     return out;
   }
 
+  uint32_t next_raw() {
+    sub_8273FA10(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+
   static constexpr uint32_t kGirls[4] = {6, 3, 2, 5};  // the user's girl is girl 2 of the money
-  uint32_t user_action = 0, user_raise = 0;
 };
 
 TEST_F(PokerSecondRoundTest, PlayerAtTheCapPassesWithoutDeciding) {
@@ -67,7 +64,8 @@ TEST_F(PokerSecondRoundTest, PlayerAtTheCapPassesWithoutDeciding) {
   EXPECT_EQ(seat(1).action.get(), 0u);
   EXPECT_EQ(table().current_seat.get(), 2u);
   EXPECT_EQ(table().raise_amount.get(), 0u);
-  EXPECT_TRUE(calls_to(kSecondRoundDecision).empty());
+  EXPECT_EQ(seat(1).action_copy.get(), 0u);
+  EXPECT_EQ(next_raw(), reference()) << "no hesitation roll and no decision drew";
   EXPECT_TRUE(spoken().empty());
   EXPECT_EQ(table().pot.get(), 120u);
 }
@@ -132,8 +130,9 @@ TEST_F(PokerSecondRoundTest, OnlyTheUsersOwnBetsMoveAGirlsMoneyInsideTheCall) {
     seat(p).round_bet = 30;
     seat(p).money = 5000;
     seat(p).chips = 100;
-    user_action = 3;
-    user_raise = 9;
+    // The user's girl confirms the 9 steps on her pad; the computer girl
+    // decided them earlier.
+    press(kConfirmRaise);
     seat(p).action = 3;
     table().raise_amount = 9;
     const std::vector<uint32_t> before = money_words();
