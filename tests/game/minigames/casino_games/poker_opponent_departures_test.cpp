@@ -9,7 +9,6 @@ namespace {
 
 using game::casino_games::CasinoBlock;
 
-constexpr uint32_t kSeatSetUp = 0x8245EE18;
 constexpr uint32_t kPanels = 0x83A95C40;   // 80 bytes per table slot
 constexpr uint32_t kColours = 0x83C0ED30;  // 16 bytes per colour index
 constexpr uint32_t kPanelMarks = 0x83358510;
@@ -19,10 +18,6 @@ class PokerDepartureTest : public PokerRoundTest {
  protected:
   void SetUp() override {
     PokerRoundTest::SetUp();
-    // The seat set-up gives the record to the arriving girl.
-    more = [this](uint32_t address, PPCContext& c) {
-      if (address == kSeatSetUp) seat(guest::r32(c.r4)).girl_code = guest::r32(c.r5);
-    };
     seat_players({0, 1, 2, 3});
     seat(0).user_flag = 1;
     for (uint32_t p = 0; p < 4; ++p) seat(p).girl_code = kGirls[p];
@@ -143,10 +138,19 @@ TEST_F(PokerDepartureTest, ArrivingGirlTakesTheRecordSeatAndTableOfTheLeavingOne
   put_u32(kPanels + 80 * 2, 3);
   put_u32(kPanels + 80 * 2 + 0x38, 0x55);
   put_u32(kPanels + 80 * 2 + 0x40, 2);
+  // What the leaving girl's record held.
+  seat(1).money = 4321;
+  seat(1).chips = -300;
+  seat(1).loss_limit = -100;
+  seat(1).hands_over_limit = 5;
   run(sub_8245EA20);
-  ASSERT_EQ(calls_to(kSeatSetUp).size(), 1u);
-  EXPECT_EQ(calls_to(kSeatSetUp)[0].r4, 1u);
-  EXPECT_EQ(calls_to(kSeatSetUp)[0].r5, 8u);
+  // Her record goes to the newcomer afresh; the other records stay.
+  EXPECT_EQ(seat(1).girl_code.get(), 8u);
+  EXPECT_EQ(seat(1).money.get(), 0);
+  EXPECT_EQ(seat(1).chips.get(), 0);
+  EXPECT_EQ(seat(1).loss_limit.get(), 0) << "girl 8 has no loss limit base here";
+  EXPECT_EQ(seat(1).hands_over_limit.get(), 0u);
+  for (uint32_t p : {0u, 2u, 3u}) EXPECT_EQ(seat(p).girl_code.get(), kGirls[p]) << p;
   EXPECT_EQ(block().girl_seat[8].get(), 2);
   EXPECT_EQ(block().girl_seat[3].get(), 5);
   EXPECT_EQ(block().girl_game[8].get(), 3) << "she sits at the poker table now";
@@ -161,8 +165,12 @@ TEST_F(PokerDepartureTest, ArrivingGirlTakesTheRecordSeatAndTableOfTheLeavingOne
 
   // Nobody leaving: nothing changes hands.
   table().end_pick = 4;
+  seat(1).chips = -300;
   run(sub_8245EA20);
-  EXPECT_TRUE(calls_to(kSeatSetUp).empty());
+  EXPECT_EQ(seat(1).chips.get(), -300) << "no record is set up afresh";
+  for (uint32_t p : {0u, 2u, 3u}) EXPECT_EQ(seat(p).girl_code.get(), kGirls[p]) << p;
+  EXPECT_EQ(seat(1).girl_code.get(), 8u);
+  EXPECT_EQ(block().girl_seat[8].get(), 2);
   EXPECT_TRUE(spoken().empty());
 }
 
