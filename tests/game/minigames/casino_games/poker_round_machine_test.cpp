@@ -65,6 +65,9 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     table().current_seat = 1;
     seat(1).card_count = 0;
     seat(1).hand[0].handle = 0;
+    // No presentation an earlier row started is left for the frame step to
+    // poll.
+    for (uint32_t p : {0u, 1u}) seat(p).fold_marker = seat(p).amount_handle = 0;
     put_u8(0x83A95DBC + 8, 0);  // the card's record: hidden once shown
     EXPECT_EQ(frame(), 0u);
     EXPECT_EQ(table().state.get(), c.next);
@@ -83,22 +86,25 @@ TEST_F(PokerRoundMachineTest, CleanUpWaitsForLoadsOnlyWhileAPlayerIsPicked) {
     uint8_t pending;
     uint32_t pick, wait;
     int32_t next;
+    uint32_t wait_after;
   };
+  // The arrival runs on the way to 13: the picked player's greeting finds
+  // no line and waits 60.
   const Case cases[] = {
-      {1, 2, 0, 12},  // loads pending for the picked girl: nothing
-      {1, 4, 0, 13},  // nobody picked: the clean-up goes on
-      {0, 2, 0, 13},
-      {0, 2, 3, 12},  // the wait counter holds it
+      {1, 2, 0, 12, 0},                     // loads pending for the picked girl: nothing
+      {1, 4, 0, 13, 0},                     // nobody picked: the clean-up goes on, nobody arrives
+      {0, 2, 0, 13, 60}, {0, 2, 3, 12, 2},  // the wait counter holds it; the frame step lowers it
+      {0, 2, 1, 13, 60},                    // a wait the frame step ends lets the clean-up go on
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.pending) << " " << c.pick << " " << c.wait);
     table().state = 12;
     put_u8(kLoadsPending, c.pending);
     table().end_pick = c.pick;
     table().wait = c.wait;
     frame();
-    EXPECT_EQ(table().state.get(), c.next) << int(c.pending) << " " << c.pick << " " << c.wait;
-    // The arrival ran: the picked player's greeting finds no line and waits.
-    EXPECT_EQ(table().wait.get(), c.next == 13 && c.pick != 4 ? 60u : c.wait);
+    EXPECT_EQ(table().state.get(), c.next);
+    EXPECT_EQ(table().wait.get(), c.wait_after);
   }
 }
 
