@@ -6,8 +6,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kUserInput = 0x82459D38;
-constexpr uint32_t kWeakHolds = 0x8245BF60;
+constexpr uint32_t kFinishHolds = 0x40;  // the user's pad: her holds are done
 
 // A presentation handle: kind and table slot in the top byte, a card
 // presentation's card below them.
@@ -19,9 +18,6 @@ class PokerDrawPhaseTest : public PokerRoundTest {
  protected:
   void SetUp() override {
     PokerRoundTest::SetUp();
-    more = [this](uint32_t address, PPCContext& c) {
-      if (address == kUserInput) c.r3 = user_decision;
-    };
     seat_players({0, 1, 2, 3});
     seat(0).user_flag = 1;
     for (uint32_t p = 0; p < 4; ++p) seat(p).girl_code = kGirls[p];
@@ -68,7 +64,6 @@ class PokerDrawPhaseTest : public PokerRoundTest {
 
   static constexpr uint32_t kGirls[4] = {6, 3, 7, 5};
   static constexpr uint32_t kNext[3] = {2 * 13 + 6, 13 + 11, 3 * 13 + 1};
-  uint32_t user_decision = 0;
 };
 
 TEST_F(PokerDrawPhaseTest, UserLetsCardsGoAndTheReplacementsFillThemFromCardZeroUp) {
@@ -78,15 +73,16 @@ TEST_F(PokerDrawPhaseTest, UserLetsCardsGoAndTheReplacementsFillThemFromCardZero
   seat(0).card_cursor = 5;
   table().current_seat = 0;
 
-  // Undecided: the cursor goes to the first card she does not hold.
+  // Undecided: the cursor goes to the first card she does not hold, and
+  // her pad (nothing pressed) is read.
+  press(0);
   step();
   EXPECT_EQ(seat(0).card_cursor.get(), 1u);
   EXPECT_EQ(marks(0), (std::vector<uint32_t>{0, 0, 0, 0, 0}));
   EXPECT_EQ(seat(0).draw_done.get(), 0u);
-  EXPECT_EQ(calls_to(kUserInput).size(), 1u);
-  EXPECT_EQ(calls_to(kUserInput)[0].r4, 0u);
+  EXPECT_EQ(table().deal_wait.get(), 1u) << "her pad was read";
 
-  user_decision = 1;
+  press(kFinishHolds);
   step();
   EXPECT_EQ(marks(0), (std::vector<uint32_t>{0, 1, 0, 1, 1}));
   EXPECT_EQ(seat(0).replace_left.get(), 3u);
@@ -126,10 +122,12 @@ TEST_F(PokerDrawPhaseTest, ComputerGirlSpeaksByTheCardsSheLetsGo) {
     uint32_t girl;          // a fresh girl each case: no line used before
   };
   const Case cases[] = {
-      {{{9, 0}, {9, 1}, {9, 2}, {2, 3}, {4, 0}}, 2, 3, 0},     // three of a kind
-      {{{9, 0}, {9, 1}, {9, 2}, {9, 3}, {4, 0}}, 1, 3, 1},     // four of a kind
-      {{{2, 0}, {5, 1}, {8, 2}, {11, 3}, {13, 1}}, 5, 13, 2},  // nothing kept
-      {{{9, 0}, {8, 1}, {7, 2}, {6, 3}, {5, 0}}, 0, 0, 4},     // a straight: stood pat
+      {{{9, 0}, {9, 1}, {9, 2}, {2, 3}, {4, 0}}, 2, 3, 0},  // three of a kind
+      {{{9, 0}, {9, 1}, {9, 2}, {9, 3}, {4, 0}}, 1, 3, 1},  // four of a kind
+      // Nothing kept: no three within a straight's reach, the close pairs of
+      // different suits, no card above a queen against three others.
+      {{{2, 0}, {4, 1}, {7, 2}, {9, 3}, {12, 0}}, 5, 13, 2},
+      {{{9, 0}, {8, 1}, {7, 2}, {6, 3}, {5, 0}}, 0, 0, 4},  // a straight: stood pat
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "let go " << c.let_go);
@@ -142,9 +140,6 @@ TEST_F(PokerDrawPhaseTest, ComputerGirlSpeaksByTheCardsSheLetsGo) {
     seat(2).fold_marker = 0xABCD;
     table().hand_words[4] = 7;
     decide(1);
-    if (c.let_go == 5) {
-      EXPECT_EQ(calls_to(kWeakHolds).size(), 1u) << "no holds answered";
-    }
     uint32_t marked = 0;
     for (uint32_t m : marks(2)) marked += m;
     EXPECT_EQ(marked, c.let_go);
@@ -192,7 +187,8 @@ TEST_F(PokerDrawPhaseTest, FoldedPlayerIsDoneAtOnceAndTheLastOneOpensTheSecondRo
   step();
   EXPECT_EQ(seat(2).draw_done.get(), 1u);
   EXPECT_EQ(table().next_card.get(), 20u) << "no card for a folded player";
-  EXPECT_TRUE(calls_to(kUserInput).empty());
+  sub_8273FA10(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), reference()) << "she decides nothing: no hesitation roll";
   // The draw is complete at once: redrawn hands shown, the pat one and the
   // folded one keep theirs.
   EXPECT_EQ(table().state.get(), 6);
