@@ -52,13 +52,46 @@ enum PokerAction : uint32_t { kNoAction = 0, kCall = 2, kRaise = 3, kFold = 4 };
 // 14 for an ace in a high-card hand.
 using HandKey = uint32_t;
 
-// One of a player's nine 416-byte entries (seat + 248 + 416 j).
-struct PokerSeatEntry {
-  be<uint32_t> words[102];  // +0 .. +404
-  be<float> scale_a;        // +408
-  be<float> scale_b;        // +412
+// One bucket of a model's recent hands: the counts of up to ten hands.
+struct PokerModelBucket {
+  be<uint32_t> hands;         // +0 hands counted here (a bucket takes 10)
+  be<uint32_t> staked;        // +4 units staked
+  be<uint32_t> raised;        // +8 units raised
+  be<uint32_t> big_raises;    // +12 hands with a big raise
+  be<uint32_t> big_raises_2;  // +16 big raises later marked 2
+  be<uint32_t> big_raises_3;  // +20 big raises later marked 3
+  be<uint32_t> pats;          // +24 hands where she stood pat
+  be<uint32_t> pats_2;        // +28 stood pat, marked 2
+  be<uint32_t> pats_3;        // +32 stood pat, marked 3
 };
-static_assert(sizeof(PokerSeatEntry) == 416);
+static_assert(sizeof(PokerModelBucket) == 36);
+
+constexpr uint32_t kPokerModelBuckets = 10;
+constexpr uint32_t kPokerBucketHands = 10;
+
+// What a player has seen of one girl's play (seat + 248 + 416 girl): all
+// hands and the last ones in ten buckets, plus two decaying sums of stakes
+// she lost at the showdown above what her hand called for.
+struct PokerOpponentModel {
+  be<uint64_t> staked;                           // +0x000 units staked, all hands
+  be<uint64_t> raised;                           // +0x008 units raised, all hands
+  be<uint32_t> hands;                            // +0x010 hands observed
+  be<uint32_t> big_raises;                       // +0x014 hands with a big raise
+  be<uint32_t> big_raises_2;                     // +0x018
+  be<uint32_t> big_raises_3;                     // +0x01C
+  be<uint32_t> pats;                             // +0x020 hands where she stood pat
+  be<uint32_t> pats_2;                           // +0x024
+  be<uint32_t> pats_3;                           // +0x028
+  be<uint32_t> bucket;                           // +0x02C current bucket 0-9
+  PokerModelBucket buckets[kPokerModelBuckets];  // +0x030
+  be<float> overbet;                             // +0x198 her style word not 6
+  be<float> overbet_style6;                      // +0x19C her style word 6
+};
+static_assert(offsetof(PokerOpponentModel, hands) == 0x10);
+static_assert(offsetof(PokerOpponentModel, bucket) == 0x2C);
+static_assert(offsetof(PokerOpponentModel, buckets) == 0x30);
+static_assert(offsetof(PokerOpponentModel, overbet) == 0x198);
+static_assert(sizeof(PokerOpponentModel) == 416);
 
 constexpr uint32_t kPokerSeatEntries = 9;
 
@@ -70,15 +103,15 @@ struct PokerSeat {
   be<uint32_t> category;            // +128 cached HandCategory, 0 = not computed or folded
   be<HandKey> key;                  // +132
   be<uint32_t> fold_marker;         // +136 display handle of the fold marker
-  be<uint32_t> word140;
-  be<uint32_t> folded;         // +144
-  be<uint32_t> acted;          // +148 acted in the current betting round
-  be<int32_t> round_bet;       // +152 chips put in during the current betting round
-  be<uint32_t> raise_sum;      // +156 sum of this player's raises
-  be<uint32_t> largest_raise;  // +160 largest single raise
-  be<uint32_t> user_flag;      // +164 non-zero: turns come from the pad
-  be<uint32_t> girl_code;      // +168 index into the casino's per-girl tables
-  be<int32_t> turn_order;      // +172 place in the hand's turn order, -1 = not numbered
+  be<uint32_t> draw_done;           // +140 1 once the draw has served the player
+  be<uint32_t> folded;              // +144
+  be<uint32_t> acted;               // +148 acted in the current betting round
+  be<int32_t> round_bet;            // +152 chips put in during the current betting round
+  be<uint32_t> raise_sum;           // +156 sum of this player's raises
+  be<uint32_t> largest_raise;       // +160 largest single raise
+  be<uint32_t> user_flag;           // +164 non-zero: turns come from the pad
+  be<uint32_t> girl_code;           // +168 index into the casino's per-girl tables
+  be<int32_t> turn_order;           // +172 place in the hand's turn order, -1 = not numbered
   be<uint32_t> word176;
   be<uint32_t> word180;
   be<uint32_t> moved_chips;       // +184 chips moved by the last action
@@ -88,16 +121,17 @@ struct PokerSeat {
   be<int32_t> money;              // +200 money units
   be<int32_t> chips;              // +204
   be<uint32_t> word208;           // +208
-  be<int32_t> loss_limit;         // +212 signed units; the seat may leave below it
-  be<uint32_t> hands_over_limit;  // +216 hands played beyond the loss limit
-  be<uint32_t> raise_marker;      // +220 2 once an opponent raised or called on a roll
-  be<uint32_t> action;            // +224 PokerAction of the current turn
-  be<uint32_t> action_copy;       // +228 copy of the action for the display
-  be<uint32_t> decision_raises;   // +232 the table's raise count at the seat's last decision
-  be<uint32_t> raise_reaction;    // +236 1 armed by a big raise, 2 or 3 after the showdown
-  be<uint32_t> hand_reaction;     // +240 1 armed, 2 or 3 after the showdown
-  be<int32_t> comparison;         // +244 hand compared with the user's (second round)
-  PokerSeatEntry entries[kPokerSeatEntries];  // +248
+  be<int32_t> loss_limit;         // +212 chips; 0 or above: never leaves
+  be<uint32_t> hands_over_limit;  // +216 hands ended beyond the loss limit
+  be<uint32_t> raise_marker;  // +220 2 once an opponent raised or called on a roll; 6 selects the
+                              // model's second overbet sum
+  be<uint32_t> action;        // +224 PokerAction of the current turn
+  be<uint32_t> action_copy;   // +228 copy of the action for the display
+  be<uint32_t> decision_raises;  // +232 the table's raise count at the seat's last decision
+  be<uint32_t> raise_reaction;   // +236 1 armed by a big raise, 2 or 3 after the showdown
+  be<uint32_t> hand_reaction;    // +240 1 armed, 2 or 3 after the showdown
+  be<int32_t> comparison;        // +244 hand compared with the user's (second round)
+  PokerOpponentModel models[kPokerSeatEntries];  // +248 one per girl
 };
 static_assert(sizeof(PokerSeat) == 3992);
 static_assert(offsetof(PokerSeat, card_count) == 120);
@@ -115,7 +149,7 @@ static_assert(offsetof(PokerSeat, chips) == 204);
 static_assert(offsetof(PokerSeat, action) == 224);
 static_assert(offsetof(PokerSeat, raise_reaction) == 236);
 static_assert(offsetof(PokerSeat, comparison) == 244);
-static_assert(offsetof(PokerSeat, entries) == 248);
+static_assert(offsetof(PokerSeat, models) == 248);
 
 // Value of a seat word for a seat nobody sits in.
 constexpr uint32_t kEmptySeat = 4;
@@ -161,9 +195,9 @@ struct PokerTable {
   be<uint32_t> player_count;         // +16000
   be<uint32_t> fold_count;           // +16004 folds of the current hand
   uint8_t pad16008[4];
-  be<uint32_t> seat_of_interest;  // +16012 opening speaker, later the winner's seat
-  be<uint32_t> end_pick;          // +16016 player picked at the end of a hand, 4 = none
-  uint8_t pad16020[4];
+  be<uint32_t> seat_of_interest;   // +16012 opening speaker, later the winner's seat
+  be<uint32_t> end_pick;           // +16016 player picked at the end of a hand, 4 = none
+  be<uint32_t> arriving_girl;      // +16020 girl who takes the leaving player's record
   be<uint32_t> table_mode;         // +16024 non-zero: second set of decisions
   be<uint32_t> style;              // +16028 1 or 2, drawn for each hand
   be<int32_t> balance;             // +16032 running result of seat 0 at this table
@@ -174,23 +208,23 @@ struct PokerTable {
   PokerCard deck[kPokerDeckCards];           // +16052 suit-major
   be<uint32_t> deal_order[kPokerDeckCards];  // +17300
   uint8_t pad17508[17716 - 17508];
-  be<uint32_t> next_card;          // +17716 position in the deal order
-  be<uint32_t> bet_unit;           // +17720 money per chip
-  be<uint32_t> current_seat;       // +17724 0-3, 4 = past the last seat
-  be<uint32_t> dealer_seat;        // +17728
-  be<uint32_t> phase;              // +17732 betting phase
-  be<uint32_t> pot;                // +17736 chips
-  be<uint32_t> current_bet;        // +17740 chips each player must have put in
-  be<uint32_t> raise_amount;       // +17744 chosen by the current decision
-  be<uint32_t> bet_cap;            // +17748
-  be<uint32_t> raise_count;        // +17752 raises in the current betting round
-  be<uint32_t> round_start_bet;    // +17756 current bet when the round began
-  be<int32_t> user_action_word;    // +17760 written when the user acts, cleared each round
-  be<uint32_t> hand_words[8];      // +17764 cleared for each hand
-  be<uint32_t> wait;               // +17796 frames; most work waits for 0
-  be<uint32_t> voice_busy;         // +17800
-  be<uint32_t> follow_up_wait;     // +17804
-  be<uint32_t> deal_wait;          // +17808 1 while state 2 ran this frame
+  be<uint32_t> next_card;        // +17716 position in the deal order
+  be<uint32_t> bet_unit;         // +17720 money per chip
+  be<uint32_t> current_seat;     // +17724 0-3, 4 = past the last seat
+  be<uint32_t> dealer_seat;      // +17728
+  be<uint32_t> phase;            // +17732 betting phase
+  be<uint32_t> pot;              // +17736 chips
+  be<uint32_t> current_bet;      // +17740 chips each player must have put in
+  be<uint32_t> raise_amount;     // +17744 chosen by the current decision
+  be<uint32_t> bet_cap;          // +17748
+  be<uint32_t> raise_count;      // +17752 raises in the current betting round
+  be<uint32_t> round_start_bet;  // +17756 current bet when the round began
+  be<int32_t> user_action_word;  // +17760 written when the user acts, cleared each round
+  be<uint32_t> hand_words[8];    // +17764 cleared for each hand; word 2p: cards player p exchanged
+  be<uint32_t> wait;             // +17796 frames; most work waits for 0
+  be<uint32_t> voice_busy;       // +17800
+  be<uint32_t> follow_up_wait;   // +17804
+  be<uint32_t> deal_wait;        // +17808 1 while state 2 ran this frame
   be<uint32_t> display_countdown;  // +17812
   be<uint32_t> opener;             // +17816 first player with chips in this round
   be<uint32_t> chatter_counter;    // +17820

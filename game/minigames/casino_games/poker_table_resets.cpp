@@ -47,11 +47,12 @@ PPC_FUNC_IMPL(__imp__sub_82440CA8) {
 // Entry reset: r3 = one 416-byte entry; its words become 0 and its two
 // scales the image's start value.
 PPC_FUNC_IMPL(__imp__sub_82440D60) {
-  auto& entry = guest::at<PokerSeatEntry>(base, r32(ctx.r3));
-  for (auto& word : entry.words) word = 0;
+  const uint32_t address = r32(ctx.r3);
+  guest::fill_guest(base, address, 0, offsetof(PokerOpponentModel, overbet));
+  auto& entry = guest::at<PokerOpponentModel>(base, address);
   const float scale = guest::load_f32(base, kEntryScale);
-  entry.scale_a = scale;
-  entry.scale_b = scale;
+  entry.overbet = scale;
+  entry.overbet_style6 = scale;
 }
 
 // Player reset for a new hand: r3 = the player's seat record (player + 32).
@@ -97,7 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_82440FC0) {
   for (uint32_t p = 0; p < kPokerSeatCount; ++p) {
     const uint32_t seat = seat_address(table, p);
     for (uint32_t j = 0; j < kPokerSeatEntries; ++j) {
-      ctx.r3 = seat + offsetof(PokerSeat, entries) + sizeof(PokerSeatEntry) * j;
+      ctx.r3 = seat + offsetof(PokerSeat, models) + sizeof(PokerOpponentModel) * j;
       sub_82440D60(ctx, base);
     }
     clear_seating(guest::at<PokerSeat>(base, seat));

@@ -19,6 +19,7 @@ constexpr uint32_t kSetMoney = 0x826CAA50;
 // The kept seating is built: it shows as its copy into the game state.
 constexpr uint32_t kKeepResult = 0x826EDB58;
 constexpr uint32_t kWinnerSearch = 0x8245E540;
+constexpr uint32_t kSuggestHolds = 0x8245BE08;
 
 class PokerBettingTurnTest : public PokerRoundTest {
  protected:
@@ -260,7 +261,7 @@ TEST_F(PokerBettingTurnTest, ThreeFoldsEndTheHandWithoutADraw) {
   EXPECT_EQ(table().phase.get(), 2u) << "no draw";
   for (uint32_t p = 1; p < 4; ++p) EXPECT_EQ(seat(p).folded.get(), 1u) << p;
   EXPECT_EQ(seat(0).folded.get(), 0u);
-  EXPECT_EQ(calls_to(kWinnerSearch).size(), 1u);
+  EXPECT_EQ(table().seat_of_interest.get(), 3u) << "the winner search found her slot";
   EXPECT_EQ(table().display_countdown.get(), 30u);
   EXPECT_EQ(u32(kMoneyWord), 1000u);
   EXPECT_EQ(table().pot.get(), 40u);

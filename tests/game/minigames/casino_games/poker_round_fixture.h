@@ -5,6 +5,7 @@
 // on request the girls' voice lines and a sound manager that plays them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -24,6 +25,7 @@ class PokerRoundTest : public PokerTableTest {
   static constexpr uint32_t kScale = 0x823EC090;
   static constexpr uint32_t kPadRecord = 0x839848D8;  // slot 0 without a cast record
   static constexpr uint32_t kMoneyOf = 0x826ED880;
+  static constexpr uint32_t kSetMoney = 0x826CAA50;
   static constexpr uint32_t kMoneyWord = 0x83986D9C + 4 * 2;
   static constexpr uint32_t kOverride = 0x833B7458;
   static constexpr uint32_t kPanel = game::casino_games::kMoneyPanel;
@@ -41,6 +43,10 @@ class PokerRoundTest : public PokerTableTest {
     sub_824707C0(ctx, base);
     answer = [this](uint32_t address, PPCContext& c) {
       if (address == kMoneyOf) c.r3 = kMoneyWord;
+      // On request the money store clamps the amount into the girl's word.
+      if (address == kSetMoney && store_money)
+        put_u32(kMoneyWord, static_cast<uint32_t>(
+                                std::clamp(static_cast<int32_t>(guest::r32(c.r3)), 0, 99999999)));
       if (more) more(address, c);
     };
   }
@@ -78,7 +84,7 @@ class PokerRoundTest : public PokerTableTest {
     for (uint32_t girl = 0; girl < 9; ++girl) {
       put_u32(0x82D67B68 + 4 * girl, kRows + 0x100 * girl);
       for (uint32_t kind = 0; kind < 18; ++kind) {
-        const uint32_t list = kLists + 0x1000 * girl + 0x100 * kind;
+        const uint32_t list = kLists + 0x2000 * girl + 0x100 * kind;
         put_u32(kRows + 0x100 * girl + 4 * kind, list);
         put_u32(list, 100);
         put_u32(list + 4, 0);
@@ -112,6 +118,7 @@ class PokerRoundTest : public PokerTableTest {
 
   std::mt19937 reference{kSeed};
   std::function<void(uint32_t, PPCContext&)> more;  // further answers of a test
+  bool store_money = false;
   SoundProbe probe{ctx, base};
 };
 

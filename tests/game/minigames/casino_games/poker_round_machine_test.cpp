@@ -29,19 +29,25 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     std::vector<uint32_t> unbuilt;  // routines reached, in order
     int64_t wait_after = -1;        // -1: the wait is left as it is
     uint32_t card_handle = 0;       // seat 1's first card: slot 1, card 0 when dealt
+    uint32_t seat_after = 1;        // the slot to act after the frame
+    uint32_t countdown_after = 2;   // the label countdown after the frame
   };
   // The deal shows through its card's handle, the next hand through its
   // presentation reset.
   const Case cases[] = {
-      {3, 0, 3, {kStep, kPresentation}, 3, 0x05000000},  // one card, then a pause
-      {3, 5, 3, {kStep, kPresentation}, 4},              // the frame step lowers the wait
-      {5, 0, 5, {kStep, 0x8245CEC0, kPresentation}},
-      {6, 0, 6, {kStep, 0x8245D4E0, kPresentation}},
-      {7, 0, 7, {kStep, 0x8245DB48, kPresentation}},
-      {8, 0, 8, {kStep, 0x8245DC58, kPresentation}},
-      {9, 0, 10, {kStep, 0x8245DE40, kPresentation}},
+      {3, 0, 3, {kStep, kPresentation}, 3, 0x05000000, 2},  // one card, then a pause
+      {3, 5, 3, {kStep, kPresentation}, 4},                 // the frame step lowers the wait
+      // The draw lowers the label countdown and waits for the undealt hand.
+      {5, 0, 5, {kStep, kPresentation}, -1, 0, 1, 1},
+      // The second round passes slot 1's player, whose bet stands at the cap.
+      {6, 0, 6, {kStep, kPresentation}, -1, 0, 2},
+      // The end of betting opens the showdown; the showdown turns the hands.
+      {7, 0, 8, {kStep, kPresentation}, 60, 0, 1, 1},
+      {8, 0, 9, {kStep, kPresentation}, 60, 0, 1, 1},
+      // The settlement's wait.
+      {9, 0, 10, {kStep, kPresentation}, 100},
       {9, 2, 9, {kStep, kPresentation}, 1},
-      {11, 0, 12, {kStep, 0x8245E8D0, kPresentation}},
+      {11, 0, 12, {kStep, kPresentation}},
       {11, 2, 11, {kStep, kPresentation}, 1},
       {13, 0, 2, {kStep, kResetShow, kPresentation}},
       {13, 7, 13, {kStep, kPresentation}, 6},
@@ -52,12 +58,16 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
   seat_players({0, 1, 4, 4});
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " wait " << c.wait);
+    table().display_countdown = 2;
     table().state = c.state;
     table().wait = c.wait;
     table().deal_wait = 1;
     table().current_seat = 1;
     seat(1).card_count = 0;
     seat(1).hand[0].handle = 0;
+    // No presentation an earlier row started is left for the frame step to
+    // poll.
+    for (uint32_t p : {0u, 1u}) seat(p).fold_marker = seat(p).amount_handle = 0;
     put_u8(0x83A95DBC + 8, 0);  // the card's record: hidden once shown
     EXPECT_EQ(frame(), 0u);
     EXPECT_EQ(table().state.get(), c.next);
@@ -66,6 +76,8 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     EXPECT_EQ(unbuilt_calls(), c.unbuilt);
     EXPECT_EQ(seat(1).hand[0].handle.get(), c.card_handle);
     EXPECT_EQ(u8(0x83A95DBC + 8), c.card_handle != 0 ? 1 : 0);
+    EXPECT_EQ(table().current_seat.get(), c.seat_after);
+    EXPECT_EQ(table().display_countdown.get(), c.countdown_after);
   }
 }
 
@@ -74,21 +86,25 @@ TEST_F(PokerRoundMachineTest, CleanUpWaitsForLoadsOnlyWhileAPlayerIsPicked) {
     uint8_t pending;
     uint32_t pick, wait;
     int32_t next;
+    uint32_t wait_after;
   };
+  // The arrival runs on the way to 13: the picked player's greeting finds
+  // no line and waits 60.
   const Case cases[] = {
-      {1, 2, 0, 12},  // loads pending for the picked girl: nothing
-      {1, 4, 0, 13},  // nobody picked: the clean-up goes on
-      {0, 2, 0, 13},
-      {0, 2, 3, 12},  // the wait counter holds it
+      {1, 2, 0, 12, 0},                     // loads pending for the picked girl: nothing
+      {1, 4, 0, 13, 0},                     // nobody picked: the clean-up goes on, nobody arrives
+      {0, 2, 0, 13, 60}, {0, 2, 3, 12, 2},  // the wait counter holds it; the frame step lowers it
+      {0, 2, 1, 13, 60},                    // a wait the frame step ends lets the clean-up go on
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.pending) << " " << c.pick << " " << c.wait);
     table().state = 12;
     put_u8(kLoadsPending, c.pending);
     table().end_pick = c.pick;
     table().wait = c.wait;
     frame();
-    EXPECT_EQ(table().state.get(), c.next) << int(c.pending) << " " << c.pick << " " << c.wait;
-    EXPECT_EQ(calls_to(0x8245EA20).size(), c.next == 13 ? 1u : 0u);
+    EXPECT_EQ(table().state.get(), c.next);
+    EXPECT_EQ(table().wait.get(), c.wait_after);
   }
 }
 

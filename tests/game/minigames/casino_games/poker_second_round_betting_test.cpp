@@ -12,7 +12,7 @@ constexpr uint32_t kRaiseSizes = 0x82D66A20;
 constexpr uint32_t kBasicRaises = 0x82D66730;
 constexpr uint32_t kGirl = 3;  // seat 1's character
 
-class PokerSecondRoundTest : public PokerRoundTest {
+class PokerSecondRoundBettingTest : public PokerRoundTest {
  protected:
   void SetUp() override {
     PokerRoundTest::SetUp();
@@ -58,7 +58,7 @@ class PokerSecondRoundTest : public PokerRoundTest {
 // decision plus the other in-hand seats' scores, not stored. Otherwise the
 // place among the seats still in, walking the slots from the one after the
 // dealer, stored in the seat's word.
-TEST_F(PokerSecondRoundTest, PositionScore) {
+TEST_F(PokerSecondRoundBettingTest, PositionScore) {
   // Slots 0-3 hold seats 2, 0, 3, 1; the dealer is slot 1, so the walk
   // meets seat 3, seat 1, seat 2, seat 0.
   seat_players({2, 0, 3, 1});
@@ -112,7 +112,7 @@ TEST_F(PokerSecondRoundTest, PositionScore) {
 
 // Hand confidence: the row's base plus the kind's bonus for ranks above its
 // knee; a sum above 100 as an unsigned value, a negative one included, is 100.
-TEST_F(PokerSecondRoundTest, HandConfidenceByKindClampedUnsigned) {
+TEST_F(PokerSecondRoundBettingTest, HandConfidenceByKindClampedUnsigned) {
   struct Case {
     int32_t base_percent, kind, rank, expected;
   };
@@ -134,7 +134,7 @@ TEST_F(PokerSecondRoundTest, HandConfidenceByKindClampedUnsigned) {
 
 // Raise confidence: q = (x - (a + 3 L0 / 4)) / b truncated toward zero;
 // with a = 20 and L0 = 9 the knee is 26 (3 x 9 / 4 = 6.75 truncated).
-TEST_F(PokerSecondRoundTest, RaiseConfidenceSteps) {
+TEST_F(PokerSecondRoundBettingTest, RaiseConfidenceSteps) {
   table().round_start_bet = 9;
   strength(4, 20, 3);
   struct Case {
@@ -151,7 +151,7 @@ TEST_F(PokerSecondRoundTest, RaiseConfidenceSteps) {
 // (1 otherwise); a draw below the budget spends it, and the budget lasts while
 // it is at least a draw of 0-9. A seat out of the hand ends it; no budget
 // draws nothing.
-TEST_F(PokerSecondRoundTest, BluffBudgetStep) {
+TEST_F(PokerSecondRoundBettingTest, BluffBudgetStep) {
   strength(2, 5, 4);
   seat(1).round_bet = 23;  // n = 18 / 4 + 1 = 5
   int kept = 0, ended = 0;
@@ -188,7 +188,7 @@ TEST_F(PokerSecondRoundTest, BluffBudgetStep) {
 
 // Both models call at once when every other seat has dropped, and the
 // advanced model's early drop answers 4; neither copies the raise count.
-TEST_F(PokerSecondRoundTest, EarlyAnswersLeaveTheDecisionCopy) {
+TEST_F(PokerSecondRoundBettingTest, EarlyAnswersLeaveTheDecisionCopy) {
   table().raise_count = 6;
   seat(1).decision_raises = 2;
   table().fold_count = 3;
@@ -217,7 +217,7 @@ TEST_F(PokerSecondRoundTest, EarlyAnswersLeaveTheDecisionCopy) {
 // raises the raise-size row's base, capped at cap - level, and marks itself
 // on a roll below the raise confidence (80 here); with nothing to raise it
 // drops a weak hand (no pair, below the king) and calls otherwise.
-TEST_F(PokerSecondRoundTest, PressureRaisesWithinTheCapOrDropsAWeakHand) {
+TEST_F(PokerSecondRoundBettingTest, PressureRaisesWithinTheCapOrDropsAWeakHand) {
   table().second_round_mode = 2;
   param(0x20, 1);
   put_u32(kRaiseSizes + 8, 3);  // row 1: base 3, spread 0
@@ -261,7 +261,7 @@ TEST_F(PokerSecondRoundTest, PressureRaisesWithinTheCapOrDropsAWeakHand) {
 
 // At level 12 the character's bluff roll (100 %) and a draw of 0-10 above
 // the step of her strength row less her position drop the hand.
-TEST_F(PokerSecondRoundTest, ABluffAtLevelTwelveDrops) {
+TEST_F(PokerSecondRoundBettingTest, ABluffAtLevelTwelveDrops) {
   table().current_bet = 12;
   for (uint32_t s = 0; s < 4; ++s) seat(s).round_bet = 12;
   param(0x1C, 100);
@@ -282,7 +282,7 @@ TEST_F(PokerSecondRoundTest, ABluffAtLevelTwelveDrops) {
 
 // The basic model's level-3 branch: with a hand confidence of 0 every roll
 // drops (early-drop percentage 100); the same table at level 4 calls.
-TEST_F(PokerSecondRoundTest, BasicLevelThreeBranch) {
+TEST_F(PokerSecondRoundBettingTest, BasicLevelThreeBranch) {
   param(0x1C, 100);
   for (uint32_t level : {3u, 4u}) {
     table().current_bet = level;
@@ -294,7 +294,7 @@ TEST_F(PokerSecondRoundTest, BasicLevelThreeBranch) {
 // The basic raise is widened by 10 when the character's aggression wins its
 // roll; it still never passes cap - level, and the decision copies the raise
 // count.
-TEST_F(PokerSecondRoundTest, BasicRaiseStaysWithinTheCap) {
+TEST_F(PokerSecondRoundBettingTest, BasicRaiseStaysWithinTheCap) {
   table().current_bet = 15;
   for (uint32_t s = 0; s < 4; ++s) seat(s).round_bet = 15;
   table().raise_count = 4;

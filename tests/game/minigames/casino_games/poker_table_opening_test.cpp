@@ -9,7 +9,6 @@ constexpr uint32_t kIndexedMessages = 0x8228A5C8;
 constexpr uint32_t kSetUp = 0x824613D0;
 // The next hand shows as its presentation reset.
 constexpr uint32_t kNewHandReset = 0x82461528;
-constexpr uint32_t kEndPick = 0x8245E708;
 constexpr uint32_t kLoadsPending = 0x839472D8;
 
 class PokerOpeningTest : public PokerRoundTest {
@@ -184,6 +183,7 @@ TEST_F(PokerOpeningTest, SettlementMovesTheUserWinOntoThePanelMoney) {
     table().state = 10;
     table().wait = 0;
     table().seat_of_interest = c.winner_seat;
+    table().end_pick = 2;
     calls.clear();
     ctx.r3 = kTable;
     sub_8245E628(ctx, base);
@@ -192,7 +192,7 @@ TEST_F(PokerOpeningTest, SettlementMovesTheUserWinOntoThePanelMoney) {
     EXPECT_EQ(table().state.get(), 11);
     EXPECT_EQ(table().wait.get(), 10u);
     EXPECT_EQ(u8(kTable + 17928 + 8), 1u);
-    EXPECT_EQ(calls_to(kEndPick).size(), 1u);
+    EXPECT_EQ(table().end_pick.get(), 4u) << "the departure check ran: nobody leaves";
   }
 }
 
