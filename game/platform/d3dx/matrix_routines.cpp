@@ -2,7 +2,9 @@
 // inverse, the translation matrix and the rotations about one axis. Matrices are 64 bytes
 // of big-endian floats, row-major, for row vectors (the translation sits in
 // row 3).
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -15,8 +17,33 @@ namespace {
 
 using guest::r32;
 
+constexpr uint32_t kMatrixBytes = 64;
+
+// A matrix's 16 words: when the 64 bytes lie on one side of the high region's
+// shift, one host address serves them all.
+void load_matrix(const uint8_t* base, uint32_t address, float (&m)[16]) {
+  if (guest::crosses_high_region(address, kMatrixBytes)) {
+    for (uint32_t i = 0; i < 16; ++i) m[i] = guest::load_f32(base, address + 4 * i);
+    return;
+  }
+  const uint8_t* p = guest::host_ptr(base, address);
+  for (uint32_t i = 0; i < 16; ++i) {
+    uint32_t word;
+    std::memcpy(&word, p + 4 * i, 4);
+    m[i] = std::bit_cast<float>(__builtin_bswap32(word));
+  }
+}
+
 void store_matrix(uint8_t* base, uint32_t address, const float (&m)[16]) {
-  for (uint32_t i = 0; i < 16; ++i) guest::store_f32(base, address + 4 * i, m[i]);
+  if (guest::crosses_high_region(address, kMatrixBytes)) {
+    for (uint32_t i = 0; i < 16; ++i) guest::store_f32(base, address + 4 * i, m[i]);
+    return;
+  }
+  uint8_t* p = guest::host_ptr(base, address);
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint32_t word = __builtin_bswap32(std::bit_cast<uint32_t>(m[i]));
+    std::memcpy(p + 4 * i, &word, 4);
+  }
 }
 
 // Rotation about one axis: the two other axes' rows turn by the angle f1.
@@ -36,38 +63,54 @@ void rotation(PPCContext& ctx, uint8_t* base, int axis) {
 // element, each flushed as the vector unit flushes denormals.
 #if defined(__x86_64__) || defined(__i386__)
 // With the processor's fused instruction compiled in place: the same single
-// rounding as guest::fma's, without a call per element.
-__attribute__((target("fma"))) void product_by_processor(const float (&l)[4][4],
-                                                         const float (&m)[4][4], float (&p)[16]) {
-  // A row of the product at once: lane c holds element (r, c). The flush
-  // keeps the sign of a denormal lane and clears the rest of it.
+// rounding as guest::fma's, without a call per element. A row of the product
+// at once: lane c holds element (r, c). The rows move between guest memory
+// and the lanes with one byte shuffle each.
+__attribute__((target("fma"))) inline __m128 load_row(const uint8_t* p) {
+  const __m128i swap = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  return _mm_castsi128_ps(
+      _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), swap));
+}
+
+__attribute__((target("fma"))) inline void store_row(uint8_t* p, __m128 v) {
+  const __m128i swap = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_shuffle_epi8(_mm_castps_si128(v), swap));
+}
+
+// The flush keeps the sign of a denormal lane and clears the rest of it.
+__attribute__((target("fma"))) inline __m128 flush_lanes(__m128 v) {
   const __m128 exponent = _mm_castsi128_ps(_mm_set1_epi32(0x7F800000));
   const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(0x80000000u)));
-  const auto flush = [&](__m128 v) __attribute__((target("fma"))) {
-    const __m128 tiny = _mm_cmpeq_ps(_mm_and_ps(v, exponent), _mm_setzero_ps());
-    return _mm_or_ps(_mm_andnot_ps(tiny, v), _mm_and_ps(tiny, _mm_and_ps(v, sign)));
-  };
-  __m128 rows[4];
-  for (int k = 0; k < 4; ++k) rows[k] = _mm_loadu_ps(m[k]);
-  for (int r = 0; r < 4; ++r) {
-    __m128 v = flush(_mm_mul_ps(_mm_set1_ps(l[r][0]), rows[0]));
-    for (int k = 1; k < 4; ++k) v = flush(_mm_fmadd_ps(_mm_set1_ps(l[r][k]), rows[k], v));
-    _mm_storeu_ps(&p[4 * r], v);
+  const __m128 tiny = _mm_cmpeq_ps(_mm_and_ps(v, exponent), _mm_setzero_ps());
+  return _mm_or_ps(_mm_andnot_ps(tiny, v), _mm_and_ps(tiny, _mm_and_ps(v, sign)));
+}
+
+// L x M into out, all three host views of guest matrices; both inputs are
+// read whole before the product is written.
+__attribute__((target("fma"))) void product_by_processor(const uint8_t* left, const uint8_t* right,
+                                                         uint8_t* out) {
+  __m128 rows[4], l[4], p[4];
+  for (int k = 0; k < 4; ++k) {
+    rows[k] = load_row(right + 16 * k);
+    l[k] = load_row(left + 16 * k);
   }
+  for (int r = 0; r < 4; ++r) {
+    const __m128 lr = l[r];
+    __m128 v = flush_lanes(_mm_mul_ps(_mm_permute_ps(lr, 0x00), rows[0]));
+    v = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0x55), rows[1], v));
+    v = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xAA), rows[2], v));
+    p[r] = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), rows[3], v));
+  }
+  for (int r = 0; r < 4; ++r) store_row(out + 16 * r, p[r]);
 }
 #endif
 
-void product(const float (&l)[4][4], const float (&m)[4][4], float (&p)[16]) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (guest::detail::processor_has_fma) {
-    product_by_processor(l, m, p);
-    return;
-  }
-#endif
+void product(const float (&l)[16], const float (&m)[16], float (&p)[16]) {
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
-      float v = guest::flush_denormal(l[r][0] * m[0][c]);
-      for (int k = 1; k < 4; ++k) v = guest::flush_denormal(guest::fma(l[r][k], m[k][c], v));
+      float v = guest::flush_denormal(l[4 * r] * m[c]);
+      for (int k = 1; k < 4; ++k)
+        v = guest::flush_denormal(guest::fma(l[4 * r + k], m[4 * k + c], v));
       p[4 * r + c] = v;
     }
   }
@@ -81,13 +124,18 @@ void product(const float (&l)[4][4], const float (&m)[4][4], float (&p)[16]) {
 // vector unit computes it. Returns r3.
 PPC_FUNC_IMPL(__imp__sub_8278DBE0) {
   const uint32_t out = r32(ctx.r3), left = r32(ctx.r4), right = r32(ctx.r5);
-  float l[4][4], m[4][4];
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      l[r][c] = guest::load_f32(base, left + 16 * r + 4 * c);
-      m[r][c] = guest::load_f32(base, right + 16 * r + 4 * c);
-    }
+#if defined(__x86_64__) || defined(__i386__)
+  if (guest::detail::processor_has_fma && !guest::crosses_high_region(out, kMatrixBytes) &&
+      !guest::crosses_high_region(left, kMatrixBytes) &&
+      !guest::crosses_high_region(right, kMatrixBytes)) {
+    product_by_processor(guest::host_ptr(base, left), guest::host_ptr(base, right),
+                         guest::host_ptr(base, out));
+    return;
   }
+#endif
+  float l[16], m[16];
+  load_matrix(base, left, l);
+  load_matrix(base, right, m);
   float p[16];
   product(l, m, p);
   store_matrix(base, out, p);
