@@ -46,19 +46,6 @@ void store_matrix(uint8_t* base, uint32_t address, const float (&m)[16]) {
   }
 }
 
-// Rotation about one axis: the two other axes' rows turn by the angle f1.
-void rotation(PPCContext& ctx, uint8_t* base, int axis) {
-  const float angle = static_cast<float>(ctx.f1);
-  const float s = std::sin(angle), c = std::cos(angle);
-  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const int a = (axis + 1) % 3, b = (axis + 2) % 3;  // the plane that turns
-  m[4 * a + a] = c;
-  m[4 * a + b] = s;
-  m[4 * b + a] = -s;
-  m[4 * b + b] = c;
-  store_matrix(base, r32(ctx.r3), m);
-}
-
 // The product's chains: one multiply and three fused multiply-adds per
 // element, each flushed as the vector unit flushes denormals.
 #if defined(__x86_64__) || defined(__i386__)
@@ -103,6 +90,10 @@ __attribute__((target("fma"))) void product_by_processor(const uint8_t* left, co
   }
   for (int r = 0; r < 4; ++r) store_row(out + 16 * r, p[r]);
 }
+
+__attribute__((target("fma"))) void store_rows(uint8_t* out, const float (&m)[16]) {
+  for (int r = 0; r < 4; ++r) store_row(out + 16 * r, _mm_loadu_ps(&m[4 * r]));
+}
 #endif
 
 void product(const float (&l)[16], const float (&m)[16], float (&p)[16]) {
@@ -114,6 +105,27 @@ void product(const float (&l)[16], const float (&m)[16], float (&p)[16]) {
       p[4 * r + c] = v;
     }
   }
+}
+
+// Rotation about one axis: the two other axes' rows turn by the angle f1.
+void rotation(PPCContext& ctx, uint8_t* base, int axis) {
+  const float angle = static_cast<float>(ctx.f1);
+  const float s = std::sin(angle), c = std::cos(angle);
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;  // the plane that turns
+  m[4 * a + a] = c;
+  m[4 * a + b] = s;
+  m[4 * b + a] = -s;
+  m[4 * b + b] = c;
+  const uint32_t out = r32(ctx.r3);
+#if defined(__x86_64__) || defined(__i386__)
+  // Whole rows, as the product that mostly follows reads them.
+  if (guest::detail::processor_has_fma && !guest::crosses_high_region(out, kMatrixBytes)) {
+    store_rows(guest::host_ptr(base, out), m);
+    return;
+  }
+#endif
+  store_matrix(base, out, m);
 }
 
 }  // namespace
