@@ -3,6 +3,7 @@
 // on it: rotations, transforms of points and directions, and the 3x3 block
 // product the axis rotation uses (scratch 0x834C0E30, rotation rows
 // 0x834C0E70).
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,97 @@ using namespace velra::game::services;
 namespace {
 
 constexpr uint32_t kMatrixBytes = 64;
+constexpr uint32_t kBlockBytes = 48;  // three rows of four floats
+
+// n floats from or to guest memory, through one host address when the range
+// lies on one side of the high region's shift.
+void load_floats(const uint8_t* base, uint32_t address, float* out, uint32_t n) {
+  if (guest::crosses_high_region(address, 4 * n)) {
+    for (uint32_t i = 0; i < n; ++i) out[i] = guest::load_f32(base, address + 4 * i);
+    return;
+  }
+  const uint8_t* p = guest::host_ptr(base, address);
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t word;
+    std::memcpy(&word, p + 4 * i, 4);
+    out[i] = std::bit_cast<float>(__builtin_bswap32(word));
+  }
+}
+
+void store_floats(uint8_t* base, uint32_t address, const float* in, uint32_t n) {
+  if (guest::crosses_high_region(address, 4 * n)) {
+    for (uint32_t i = 0; i < n; ++i) guest::store_f32(base, address + 4 * i, in[i]);
+    return;
+  }
+  uint8_t* p = guest::host_ptr(base, address);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t word = __builtin_bswap32(std::bit_cast<uint32_t>(in[i]));
+    std::memcpy(p + 4 * i, &word, 4);
+  }
+}
+
+// The single-rounding multiply-add of the block kernels below. The kernels
+// are written once over it and compiled a second time with the processor's
+// fused instruction in place, where there is one: the same bits, without a
+// call per operation.
+struct GuestFma {
+  float operator()(float a, float b, float c) const { return guest::fma(a, b, c); }
+};
+#if defined(__x86_64__) || defined(__i386__)
+struct ProcessorFma {
+  __attribute__((target("fma"))) float operator()(float a, float b, float c) const {
+    return guest::detail::fma_by_processor(a, b, c);
+  }
+};
+#endif
+
+// The axis rotation's rows (three of four floats, the filler last) for the
+// unit axis (x, y, z) and the angle of sine s and cosine c.
+template <typename Fused>
+[[gnu::always_inline]] inline void axis_rows(const float (&axis)[3], float s, float c, float k,
+                                             float filler, float (&rows)[12], Fused fma) {
+  const float x = axis[0], y = axis[1], z = axis[2];
+  const float zs = z * s, sx = s * x, t = k - c, ys = y * s;
+  const float xt = x * t, yt = y * t, tz = t * z;
+  const float out[12] = {
+      fma(xt, x, c),   fma(xt, y, zs),  fma(xt, z, -ys), filler,
+      fma(yt, x, -zs), fma(yt, y, c),   fma(yt, z, sx),  filler,
+      fma(tz, x, ys),  fma(tz, y, -sx), fma(tz, z, c),   filler,
+  };
+  std::memcpy(rows, out, sizeof rows);
+}
+
+// The upper-left 3x3 block of B·A from the rows of A and B (four floats each).
+template <typename Fused>
+[[gnu::always_inline]] inline void block_rows(const float (&a)[12], const float (&b)[12],
+                                              float (&rows)[3][3], Fused fma) {
+  auto A = [&](uint32_t i, uint32_t j) { return a[4 * i + j]; };
+  auto B = [&](uint32_t i, uint32_t j) { return b[4 * i + j]; };
+  for (uint32_t i = 0; i < 3; ++i) {
+    float t = A(1, 0) * B(i, 1);
+    t = fma(B(i, 2), A(2, 0), t);
+    rows[i][0] = fma(B(i, 0), A(0, 0), t);
+    t = B(i, 0) * A(0, 1);
+    t = fma(B(i, 2), A(2, 1), t);
+    rows[i][1] = fma(B(i, 1), A(1, 1), t);
+    t = B(i, 0) * A(0, 2);
+    t = fma(B(i, 2), A(2, 2), t);
+    rows[i][2] = fma(B(i, 1), A(1, 2), t);
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("fma"))) void axis_rows_by_processor(const float (&axis)[3], float s, float c,
+                                                           float k, float filler,
+                                                           float (&rows)[12]) {
+  axis_rows(axis, s, c, k, filler, rows, ProcessorFma{});
+}
+__attribute__((target("fma"))) void block_rows_by_processor(const float (&a)[12],
+                                                            const float (&b)[12],
+                                                            float (&rows)[3][3]) {
+  block_rows(a, b, rows, ProcessorFma{});
+}
+#endif
 
 // M := R·M for a rotation R built into a stack temporary by builder(angle).
 void rotate_by(PPCContext& ctx, uint8_t* base, uint32_t matrix, PPCFunc* builder, float angle) {
@@ -124,22 +216,18 @@ PPC_FUNC_IMPL(__imp__sub_8262C9E0) {
 // Rotates the current matrix's 3x3 block about the unit axis r4 by the angle
 // of sine f1 and cosine f2.
 PPC_FUNC_IMPL(__imp__sub_8262C600) {
-  const uint32_t axis = r32(ctx.r4);
   const float s = static_cast<float>(ctx.f1), c = static_cast<float>(ctx.f2);
-  const float x = guest::load_f32(base, axis);
-  const float y = guest::load_f32(base, axis + 4);
-  const float z = guest::load_f32(base, axis + 8);
+  float axis[3];
+  load_floats(base, r32(ctx.r4), axis, 3);
   const float k = guest::load_f32(base, kFloatK), filler = guest::load_f32(base, kFloatZ);
-  const float zs = z * s, sx = s * x, t = k - c, ys = y * s;
-  const float xt = x * t, yt = y * t, tz = t * z;
-  const float rows[3][4] = {
-      {guest::fma(xt, x, c), guest::fma(xt, y, zs), guest::fma(xt, z, -ys), filler},
-      {guest::fma(yt, x, -zs), guest::fma(yt, y, c), guest::fma(yt, z, sx), filler},
-      {guest::fma(tz, x, ys), guest::fma(tz, y, -sx), guest::fma(tz, z, c), filler},
-  };
-  for (uint32_t i = 0; i < 3; ++i)
-    for (uint32_t j = 0; j < 4; ++j)
-      guest::store_f32(base, kAxisRotationRows + 16 * i + 4 * j, rows[i][j]);
+  float rows[12];
+#if defined(__x86_64__) || defined(__i386__)
+  if (guest::detail::processor_has_fma)
+    axis_rows_by_processor(axis, s, c, k, filler, rows);
+  else
+#endif
+    axis_rows(axis, s, c, k, filler, rows, GuestFma{});
+  store_floats(base, kAxisRotationRows, rows, 12);
   ctx.r3 = kCurrentMatrix;
   ctx.r4 = kCurrentMatrix;
   ctx.r5 = kAxisRotationRows;
@@ -156,26 +244,28 @@ PPC_FUNC_IMPL(__imp__sub_8262C850) { transform_current(ctx, base, sub_8278D910, 
 // words included) are then copied to D.
 PPC_FUNC_IMPL(__imp__sub_8262C358) {
   const uint32_t d = r32(ctx.r3), a = r32(ctx.r4), b = r32(ctx.r5);
-  auto A = [&](uint32_t i, uint32_t j) { return guest::load_f32(base, a + 16 * i + 4 * j); };
-  auto B = [&](uint32_t i, uint32_t j) { return guest::load_f32(base, b + 16 * i + 4 * j); };
+  float av[12], bv[12];
+  load_floats(base, a, av, 12);
+  load_floats(base, b, bv, 12);
+  float rows[3][3];
+#if defined(__x86_64__) || defined(__i386__)
+  if (guest::detail::processor_has_fma)
+    block_rows_by_processor(av, bv, rows);
+  else
+#endif
+    block_rows(av, bv, rows, GuestFma{});
   const bool aliased = d == a || d == b;
   const uint32_t out = aliased ? kProductScratch : d;
-  float rows[3][3];
-  for (uint32_t i = 0; i < 3; ++i) {
-    float t = A(1, 0) * B(i, 1);
-    t = guest::fma(B(i, 2), A(2, 0), t);
-    rows[i][0] = guest::fma(B(i, 0), A(0, 0), t);
-    t = B(i, 0) * A(0, 1);
-    t = guest::fma(B(i, 2), A(2, 1), t);
-    rows[i][1] = guest::fma(B(i, 1), A(1, 1), t);
-    t = B(i, 0) * A(0, 2);
-    t = guest::fma(B(i, 2), A(2, 2), t);
-    rows[i][2] = guest::fma(B(i, 1), A(1, 2), t);
+  for (uint32_t i = 0; i < 3; ++i) store_floats(base, out + 16 * i, rows[i], 3);
+  if (!aliased) return;
+  // The scratch's rows as they now stand; a destination overlapping the
+  // scratch takes them word by word as they change.
+  if (d + kBlockBytes <= kProductScratch || kProductScratch + kBlockBytes <= d) {
+    float whole[12];
+    load_floats(base, kProductScratch, whole, 12);
+    store_floats(base, d, whole, 12);
+    return;
   }
-  for (uint32_t i = 0; i < 3; ++i)
-    for (uint32_t j = 0; j < 3; ++j) guest::store_f32(base, out + 16 * i + 4 * j, rows[i][j]);
-  if (aliased) {
-    for (uint32_t w = 0; w < 12; ++w)
-      guest::store_u32(base, d + 4 * w, guest::load_u32(base, kProductScratch + 4 * w));
-  }
+  for (uint32_t w = 0; w < 12; ++w)
+    guest::store_u32(base, d + 4 * w, guest::load_u32(base, kProductScratch + 4 * w));
 }
