@@ -72,8 +72,19 @@ __attribute__((target("fma"))) inline __m128 flush_lanes(__m128 v) {
   return _mm_or_ps(_mm_andnot_ps(tiny, v), _mm_and_ps(tiny, _mm_and_ps(v, sign)));
 }
 
+// The lanes of v that hold a denormal (not zero, exponent bits all clear),
+// tested on the bits.
+__attribute__((target("fma"))) inline __m128i denormal_lanes(__m128 v) {
+  const __m128i magnitude = _mm_and_si128(_mm_castps_si128(v), _mm_set1_epi32(0x7FFFFFFF));
+  return _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(0x00800000), magnitude),
+                       _mm_cmpgt_epi32(magnitude, _mm_setzero_si128()));
+}
+
 // L x M into out, all three host views of guest matrices; both inputs are
-// read whole before the product is written.
+// read whole before the product is written. A flush changes nothing but a
+// denormal, so the chains run unflushed while their steps are watched; only a
+// product in which some step gave a denormal is formed again, flushing each
+// step.
 __attribute__((target("fma"))) void product_by_processor(const uint8_t* left, const uint8_t* right,
                                                          uint8_t* out) {
   __m128 rows[4], l[4], p[4];
@@ -81,18 +92,49 @@ __attribute__((target("fma"))) void product_by_processor(const uint8_t* left, co
     rows[k] = load_row(right + 16 * k);
     l[k] = load_row(left + 16 * k);
   }
+  __m128i seen = _mm_setzero_si128();
+#pragma GCC unroll 4
   for (int r = 0; r < 4; ++r) {
     const __m128 lr = l[r];
-    __m128 v = flush_lanes(_mm_mul_ps(_mm_permute_ps(lr, 0x00), rows[0]));
-    v = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0x55), rows[1], v));
-    v = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xAA), rows[2], v));
-    p[r] = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), rows[3], v));
+    __m128 v = _mm_mul_ps(_mm_permute_ps(lr, 0x00), rows[0]);
+    seen = _mm_or_si128(seen, denormal_lanes(v));
+    v = _mm_fmadd_ps(_mm_permute_ps(lr, 0x55), rows[1], v);
+    seen = _mm_or_si128(seen, denormal_lanes(v));
+    v = _mm_fmadd_ps(_mm_permute_ps(lr, 0xAA), rows[2], v);
+    seen = _mm_or_si128(seen, denormal_lanes(v));
+    v = _mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), rows[3], v);
+    seen = _mm_or_si128(seen, denormal_lanes(v));
+    p[r] = v;
+  }
+  if (!_mm_testz_si128(seen, seen)) {
+    for (int r = 0; r < 4; ++r) {
+      const __m128 lr = l[r];
+      __m128 v = flush_lanes(_mm_mul_ps(_mm_permute_ps(lr, 0x00), rows[0]));
+      v = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0x55), rows[1], v));
+      v = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xAA), rows[2], v));
+      p[r] = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), rows[3], v));
+    }
   }
   for (int r = 0; r < 4; ++r) store_row(out + 16 * r, p[r]);
 }
 
-__attribute__((target("fma"))) void store_rows(uint8_t* out, const float (&m)[16]) {
-  for (int r = 0; r < 4; ++r) store_row(out + 16 * r, _mm_loadu_ps(&m[4 * r]));
+// The rotation about `axis` by the angle of sine s and cosine c, its rows
+// built in the lanes and stored whole, as the product that mostly follows
+// reads them.
+__attribute__((target("fma"))) void store_rotation(uint8_t* out, int axis, float s, float c) {
+  __m128 r[4] = {_mm_setr_ps(1, 0, 0, 0), _mm_setr_ps(0, 1, 0, 0), _mm_setr_ps(0, 0, 1, 0),
+                 _mm_setr_ps(0, 0, 0, 1)};
+  if (axis == 0) {
+    r[1] = _mm_setr_ps(0, c, s, 0);
+    r[2] = _mm_setr_ps(0, -s, c, 0);
+  } else if (axis == 1) {
+    r[0] = _mm_setr_ps(c, 0, -s, 0);
+    r[2] = _mm_setr_ps(s, 0, c, 0);
+  } else {
+    r[0] = _mm_setr_ps(c, s, 0, 0);
+    r[1] = _mm_setr_ps(-s, c, 0, 0);
+  }
+  for (int k = 0; k < 4; ++k) store_row(out + 16 * k, r[k]);
 }
 #endif
 
@@ -111,20 +153,19 @@ void product(const float (&l)[16], const float (&m)[16], float (&p)[16]) {
 void rotation(PPCContext& ctx, uint8_t* base, int axis) {
   const float angle = static_cast<float>(ctx.f1);
   const float s = std::sin(angle), c = std::cos(angle);
+  const uint32_t out = r32(ctx.r3);
+#if defined(__x86_64__) || defined(__i386__)
+  if (guest::detail::processor_has_fma && !guest::crosses_high_region(out, kMatrixBytes)) {
+    store_rotation(guest::host_ptr(base, out), axis, s, c);
+    return;
+  }
+#endif
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const int a = (axis + 1) % 3, b = (axis + 2) % 3;  // the plane that turns
   m[4 * a + a] = c;
   m[4 * a + b] = s;
   m[4 * b + a] = -s;
   m[4 * b + b] = c;
-  const uint32_t out = r32(ctx.r3);
-#if defined(__x86_64__) || defined(__i386__)
-  // Whole rows, as the product that mostly follows reads them.
-  if (guest::detail::processor_has_fma && !guest::crosses_high_region(out, kMatrixBytes)) {
-    store_rows(guest::host_ptr(base, out), m);
-    return;
-  }
-#endif
   store_matrix(base, out, m);
 }
 
