@@ -3,11 +3,11 @@
 // on it: rotations, transforms of points and directions, and the 3x3 block
 // product the axis rotation uses (scratch 0x834C0E30, rotation rows
 // 0x834C0E70).
-#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "core/system_services/system_services.h"
+#include "platform/d3dx/guest_rows.h"
 #include "velra_pch.h"
 
 using namespace velra::game::services;
@@ -17,46 +17,13 @@ namespace {
 constexpr uint32_t kMatrixBytes = 64;
 constexpr uint32_t kBlockBytes = 48;  // three rows of four floats
 
-// n floats from or to guest memory, through one host address when the range
-// lies on one side of the high region's shift.
-void load_floats(const uint8_t* base, uint32_t address, float* out, uint32_t n) {
-  if (guest::crosses_high_region(address, 4 * n)) {
-    for (uint32_t i = 0; i < n; ++i) out[i] = guest::load_f32(base, address + 4 * i);
-    return;
-  }
-  const uint8_t* p = guest::host_ptr(base, address);
-  for (uint32_t i = 0; i < n; ++i) {
-    uint32_t word;
-    std::memcpy(&word, p + 4 * i, 4);
-    out[i] = std::bit_cast<float>(__builtin_bswap32(word));
-  }
-}
-
-void store_floats(uint8_t* base, uint32_t address, const float* in, uint32_t n) {
-  if (guest::crosses_high_region(address, 4 * n)) {
-    for (uint32_t i = 0; i < n; ++i) guest::store_f32(base, address + 4 * i, in[i]);
-    return;
-  }
-  uint8_t* p = guest::host_ptr(base, address);
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t word = __builtin_bswap32(std::bit_cast<uint32_t>(in[i]));
-    std::memcpy(p + 4 * i, &word, 4);
-  }
-}
-
-// The single-rounding multiply-add of the block kernels below. The kernels
-// are written once over it and compiled a second time with the processor's
-// fused instruction in place, where there is one: the same bits, without a
-// call per operation.
-struct GuestFma {
-  float operator()(float a, float b, float c) const { return guest::fma(a, b, c); }
-};
+using velra::game::guest_rows::GuestFma;
+using velra::game::guest_rows::load_floats;
+using velra::game::guest_rows::store_floats;
 #if defined(__x86_64__) || defined(__i386__)
-struct ProcessorFma {
-  __attribute__((target("fma"))) float operator()(float a, float b, float c) const {
-    return guest::detail::fma_by_processor(a, b, c);
-  }
-};
+using velra::game::guest_rows::load_row;
+using velra::game::guest_rows::ProcessorFma;
+using velra::game::guest_rows::store_row;
 #endif
 
 // The axis rotation's rows (three of four floats, the filler last) for the
@@ -100,10 +67,31 @@ __attribute__((target("fma"))) void axis_rows_by_processor(const float (&axis)[3
                                                            float (&rows)[12]) {
   axis_rows(axis, s, c, k, filler, rows, ProcessorFma{});
 }
-__attribute__((target("fma"))) void block_rows_by_processor(const float (&a)[12],
-                                                            const float (&b)[12],
-                                                            float (&rows)[3][3]) {
-  block_rows(a, b, rows, ProcessorFma{});
+// The block product on host views of the rows of D, A and B, its three rows
+// at once: lane j of row i is element (i, j), each lane the same chain as
+// block_rows', and the fourth lanes of D's rows stay as they are. With D
+// equal to A or B the rows go through the scratch's view first.
+__attribute__((target("fma"))) void block_product_by_processor(uint8_t* d, const uint8_t* a,
+                                                               const uint8_t* b, uint8_t* scratch) {
+  const __m128 a0 = load_row(a), a1 = load_row(a + 16), a2 = load_row(a + 32);
+  // Column 0 sums its terms in the order 1, 2, 0; columns 1 and 2 in 0, 2, 1.
+  const __m128 first = _mm_blend_ps(a0, a1, 0x1);  // A10 A01 A02
+  const __m128 last = _mm_blend_ps(a1, a0, 0x1);   // A00 A11 A12
+  __m128 rows[3];
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) {
+    const __m128 bi = load_row(b + 16 * i);
+    __m128 t = _mm_mul_ps(first, _mm_permute_ps(bi, 0x01));  // Bi1 Bi0 Bi0
+    t = _mm_fmadd_ps(_mm_permute_ps(bi, 0xAA), a2, t);
+    rows[i] = _mm_fmadd_ps(_mm_permute_ps(bi, 0x54), last, t);  // Bi0 Bi1 Bi1
+  }
+  uint8_t* out = scratch != nullptr ? scratch : d;
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) {
+    const __m128 row = _mm_blend_ps(rows[i], load_row(out + 16 * i), 0x8);
+    store_row(out + 16 * i, row);
+    if (scratch != nullptr) store_row(d + 16 * i, row);
+  }
 }
 #endif
 
@@ -244,28 +232,27 @@ PPC_FUNC_IMPL(__imp__sub_8262C850) { transform_current(ctx, base, sub_8278D910, 
 // words included) are then copied to D.
 PPC_FUNC_IMPL(__imp__sub_8262C358) {
   const uint32_t d = r32(ctx.r3), a = r32(ctx.r4), b = r32(ctx.r5);
+  const bool aliased = d == a || d == b;
+  // A destination overlapping the scratch takes its words one by one below.
+  const bool apart = d + kBlockBytes <= kProductScratch || kProductScratch + kBlockBytes <= d;
+#if defined(__x86_64__) || defined(__i386__)
+  if (guest::detail::processor_has_fma && (!aliased || apart) &&
+      !guest::crosses_high_region(d, kBlockBytes) && !guest::crosses_high_region(a, kBlockBytes) &&
+      !guest::crosses_high_region(b, kBlockBytes)) {
+    block_product_by_processor(guest::host_ptr(base, d), guest::host_ptr(base, a),
+                               guest::host_ptr(base, b),
+                               aliased ? guest::host_ptr(base, kProductScratch) : nullptr);
+    return;
+  }
+#endif
   float av[12], bv[12];
   load_floats(base, a, av, 12);
   load_floats(base, b, bv, 12);
   float rows[3][3];
-#if defined(__x86_64__) || defined(__i386__)
-  if (guest::detail::processor_has_fma)
-    block_rows_by_processor(av, bv, rows);
-  else
-#endif
-    block_rows(av, bv, rows, GuestFma{});
-  const bool aliased = d == a || d == b;
+  block_rows(av, bv, rows, GuestFma{});
   const uint32_t out = aliased ? kProductScratch : d;
   for (uint32_t i = 0; i < 3; ++i) store_floats(base, out + 16 * i, rows[i], 3);
   if (!aliased) return;
-  // The scratch's rows as they now stand; a destination overlapping the
-  // scratch takes them word by word as they change.
-  if (d + kBlockBytes <= kProductScratch || kProductScratch + kBlockBytes <= d) {
-    float whole[12];
-    load_floats(base, kProductScratch, whole, 12);
-    store_floats(base, d, whole, 12);
-    return;
-  }
   for (uint32_t w = 0; w < 12; ++w)
     guest::store_u32(base, d + 4 * w, guest::load_u32(base, kProductScratch + 4 * w));
 }

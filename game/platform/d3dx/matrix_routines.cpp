@@ -2,48 +2,29 @@
 // inverse, the translation matrix and the rotations about one axis. Matrices are 64 bytes
 // of big-endian floats, row-major, for row vectors (the translation sits in
 // row 3).
-#include <bit>
 #include <cmath>
-#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
 #include "guest.h"
+#include "platform/d3dx/guest_rows.h"
 #include "velra_pch.h"
 
 namespace {
 
+namespace guest_rows = velra::game::guest_rows;
 using guest::r32;
 
 constexpr uint32_t kMatrixBytes = 64;
 
-// A matrix's 16 words: when the 64 bytes lie on one side of the high region's
-// shift, one host address serves them all.
 void load_matrix(const uint8_t* base, uint32_t address, float (&m)[16]) {
-  if (guest::crosses_high_region(address, kMatrixBytes)) {
-    for (uint32_t i = 0; i < 16; ++i) m[i] = guest::load_f32(base, address + 4 * i);
-    return;
-  }
-  const uint8_t* p = guest::host_ptr(base, address);
-  for (uint32_t i = 0; i < 16; ++i) {
-    uint32_t word;
-    std::memcpy(&word, p + 4 * i, 4);
-    m[i] = std::bit_cast<float>(__builtin_bswap32(word));
-  }
+  guest_rows::load_floats(base, address, m, 16);
 }
 
 void store_matrix(uint8_t* base, uint32_t address, const float (&m)[16]) {
-  if (guest::crosses_high_region(address, kMatrixBytes)) {
-    for (uint32_t i = 0; i < 16; ++i) guest::store_f32(base, address + 4 * i, m[i]);
-    return;
-  }
-  uint8_t* p = guest::host_ptr(base, address);
-  for (uint32_t i = 0; i < 16; ++i) {
-    const uint32_t word = __builtin_bswap32(std::bit_cast<uint32_t>(m[i]));
-    std::memcpy(p + 4 * i, &word, 4);
-  }
+  guest_rows::store_floats(base, address, m, 16);
 }
 
 // The product's chains: one multiply and three fused multiply-adds per
@@ -51,18 +32,9 @@ void store_matrix(uint8_t* base, uint32_t address, const float (&m)[16]) {
 #if defined(__x86_64__) || defined(__i386__)
 // With the processor's fused instruction compiled in place: the same single
 // rounding as guest::fma's, without a call per element. A row of the product
-// at once: lane c holds element (r, c). The rows move between guest memory
-// and the lanes with one byte shuffle each.
-__attribute__((target("fma"))) inline __m128 load_row(const uint8_t* p) {
-  const __m128i swap = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
-  return _mm_castsi128_ps(
-      _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), swap));
-}
-
-__attribute__((target("fma"))) inline void store_row(uint8_t* p, __m128 v) {
-  const __m128i swap = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_shuffle_epi8(_mm_castps_si128(v), swap));
-}
+// at once: lane c holds element (r, c).
+using guest_rows::load_row;
+using guest_rows::store_row;
 
 // The flush keeps the sign of a denormal lane and clears the rest of it.
 __attribute__((target("fma"))) inline __m128 flush_lanes(__m128 v) {
@@ -88,6 +60,7 @@ __attribute__((target("fma"))) inline __m128i denormal_lanes(__m128 v) {
 __attribute__((target("fma"))) void product_by_processor(const uint8_t* left, const uint8_t* right,
                                                          uint8_t* out) {
   __m128 rows[4], l[4], p[4];
+#pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
     rows[k] = load_row(right + 16 * k);
     l[k] = load_row(left + 16 * k);
@@ -107,6 +80,7 @@ __attribute__((target("fma"))) void product_by_processor(const uint8_t* left, co
     p[r] = v;
   }
   if (!_mm_testz_si128(seen, seen)) {
+#pragma GCC unroll 4
     for (int r = 0; r < 4; ++r) {
       const __m128 lr = l[r];
       __m128 v = flush_lanes(_mm_mul_ps(_mm_permute_ps(lr, 0x00), rows[0]));
@@ -115,6 +89,7 @@ __attribute__((target("fma"))) void product_by_processor(const uint8_t* left, co
       p[r] = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), rows[3], v));
     }
   }
+#pragma GCC unroll 4
   for (int r = 0; r < 4; ++r) store_row(out + 16 * r, p[r]);
 }
 
