@@ -44,12 +44,27 @@ __attribute__((target("fma"))) inline __m128 flush_lanes(__m128 v) {
   return _mm_or_ps(_mm_andnot_ps(tiny, v), _mm_and_ps(tiny, _mm_and_ps(v, sign)));
 }
 
-// The lanes of v that hold a denormal (not zero, exponent bits all clear),
-// tested on the bits.
-__attribute__((target("fma"))) inline __m128i denormal_lanes(__m128 v) {
+// L x M with every step flushed.
+__attribute__((target("fma"), noinline)) void flushed_product_by_processor(const uint8_t* left,
+                                                                           const uint8_t* right,
+                                                                           uint8_t* out) {
+  __m128 rows[4], p[4];
+  for (int k = 0; k < 4; ++k) rows[k] = load_row(right + 16 * k);
+  for (int r = 0; r < 4; ++r) {
+    const __m128 lr = load_row(left + 16 * r);
+    __m128 v = flush_lanes(_mm_mul_ps(_mm_permute_ps(lr, 0x00), rows[0]));
+    v = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0x55), rows[1], v));
+    v = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xAA), rows[2], v));
+    p[r] = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), rows[3], v));
+  }
+  for (int r = 0; r < 4; ++r) store_row(out + 16 * r, p[r]);
+}
+
+// Keeps in `least` the smallest magnitude less one over the steps, unsigned:
+// a zero wraps to the top, so only a denormal brings it below 0x7FFFFF.
+__attribute__((target("fma"))) inline __m128i watch(__m128i least, __m128 v) {
   const __m128i magnitude = _mm_and_si128(_mm_castps_si128(v), _mm_set1_epi32(0x7FFFFFFF));
-  return _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(0x00800000), magnitude),
-                       _mm_cmpgt_epi32(magnitude, _mm_setzero_si128()));
+  return _mm_min_epu32(least, _mm_sub_epi32(magnitude, _mm_set1_epi32(1)));
 }
 
 // L x M into out, all three host views of guest matrices; both inputs are
@@ -59,35 +74,28 @@ __attribute__((target("fma"))) inline __m128i denormal_lanes(__m128 v) {
 // step.
 __attribute__((target("fma"))) void product_by_processor(const uint8_t* left, const uint8_t* right,
                                                          uint8_t* out) {
-  __m128 rows[4], l[4], p[4];
-#pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) {
-    rows[k] = load_row(right + 16 * k);
-    l[k] = load_row(left + 16 * k);
-  }
-  __m128i seen = _mm_setzero_si128();
+  const __m128 m0 = load_row(right), m1 = load_row(right + 16), m2 = load_row(right + 32),
+               m3 = load_row(right + 48);
+  __m128 p[4];
+  __m128i least = _mm_set1_epi32(-1);
 #pragma GCC unroll 4
   for (int r = 0; r < 4; ++r) {
-    const __m128 lr = l[r];
-    __m128 v = _mm_mul_ps(_mm_permute_ps(lr, 0x00), rows[0]);
-    seen = _mm_or_si128(seen, denormal_lanes(v));
-    v = _mm_fmadd_ps(_mm_permute_ps(lr, 0x55), rows[1], v);
-    seen = _mm_or_si128(seen, denormal_lanes(v));
-    v = _mm_fmadd_ps(_mm_permute_ps(lr, 0xAA), rows[2], v);
-    seen = _mm_or_si128(seen, denormal_lanes(v));
-    v = _mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), rows[3], v);
-    seen = _mm_or_si128(seen, denormal_lanes(v));
+    const __m128 lr = load_row(left + 16 * r);
+    __m128 v = _mm_mul_ps(_mm_permute_ps(lr, 0x00), m0);
+    least = watch(least, v);
+    v = _mm_fmadd_ps(_mm_permute_ps(lr, 0x55), m1, v);
+    least = watch(least, v);
+    v = _mm_fmadd_ps(_mm_permute_ps(lr, 0xAA), m2, v);
+    least = watch(least, v);
+    v = _mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), m3, v);
+    least = watch(least, v);
     p[r] = v;
   }
-  if (!_mm_testz_si128(seen, seen)) {
-#pragma GCC unroll 4
-    for (int r = 0; r < 4; ++r) {
-      const __m128 lr = l[r];
-      __m128 v = flush_lanes(_mm_mul_ps(_mm_permute_ps(lr, 0x00), rows[0]));
-      v = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0x55), rows[1], v));
-      v = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xAA), rows[2], v));
-      p[r] = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), rows[3], v));
-    }
+  const __m128i normal_least = _mm_set1_epi32(0x007FFFFF);
+  if (!_mm_testc_si128(_mm_cmpeq_epi32(_mm_max_epu32(least, normal_least), least),
+                       _mm_set1_epi32(-1))) {
+    flushed_product_by_processor(left, right, out);
+    return;
   }
 #pragma GCC unroll 4
   for (int r = 0; r < 4; ++r) store_row(out + 16 * r, p[r]);
