@@ -34,12 +34,18 @@ template <typename Fused>
   const float x = axis[0], y = axis[1], z = axis[2];
   const float zs = z * s, sx = s * x, t = k - c, ys = y * s;
   const float xt = x * t, yt = y * t, tz = t * z;
-  const float out[12] = {
-      fma(xt, x, c),   fma(xt, y, zs),  fma(xt, z, -ys), filler,
-      fma(yt, x, -zs), fma(yt, y, c),   fma(yt, z, sx),  filler,
-      fma(tz, x, ys),  fma(tz, y, -sx), fma(tz, z, c),   filler,
-  };
-  std::memcpy(rows, out, sizeof rows);
+  rows[0] = fma(xt, x, c);
+  rows[1] = fma(xt, y, zs);
+  rows[2] = fma(xt, z, -ys);
+  rows[3] = filler;
+  rows[4] = fma(yt, x, -zs);
+  rows[5] = fma(yt, y, c);
+  rows[6] = fma(yt, z, sx);
+  rows[7] = filler;
+  rows[8] = fma(tz, x, ys);
+  rows[9] = fma(tz, y, -sx);
+  rows[10] = fma(tz, z, c);
+  rows[11] = filler;
 }
 
 // The upper-left 3x3 block of B·A from the rows of A and B (four floats each).
@@ -62,10 +68,17 @@ template <typename Fused>
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("fma"))) void axis_rows_by_processor(const float (&axis)[3], float s, float c,
-                                                           float k, float filler,
-                                                           float (&rows)[12]) {
+// The axis rotation's rows into the host view `out`, whole rows at once, as
+// the block product that follows reads them.
+__attribute__((target("fma"))) void store_axis_rows_by_processor(uint8_t* out,
+                                                                 const float (&axis)[3], float s,
+                                                                 float c, float k, float filler) {
+  float rows[12];
   axis_rows(axis, s, c, k, filler, rows, ProcessorFma{});
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i)
+    store_row(out + 16 * i,
+              _mm_setr_ps(rows[4 * i], rows[4 * i + 1], rows[4 * i + 2], rows[4 * i + 3]));
 }
 // The block product on host views of the rows of D, A and B, its three rows
 // at once: lane j of row i is element (i, j), each lane the same chain as
@@ -208,14 +221,16 @@ PPC_FUNC_IMPL(__imp__sub_8262C600) {
   float axis[3];
   load_floats(base, r32(ctx.r4), axis, 3);
   const float k = guest::load_f32(base, kFloatK), filler = guest::load_f32(base, kFloatZ);
-  float rows[12];
 #if defined(__x86_64__) || defined(__i386__)
-  if (guest::detail::processor_has_fma)
-    axis_rows_by_processor(axis, s, c, k, filler, rows);
-  else
+  if (guest::detail::processor_has_fma) {
+    store_axis_rows_by_processor(guest::host_ptr(base, kAxisRotationRows), axis, s, c, k, filler);
+  } else
 #endif
+  {
+    float rows[12];
     axis_rows(axis, s, c, k, filler, rows, GuestFma{});
-  store_floats(base, kAxisRotationRows, rows, 12);
+    store_floats(base, kAxisRotationRows, rows, 12);
+  }
   ctx.r3 = kCurrentMatrix;
   ctx.r4 = kCurrentMatrix;
   ctx.r5 = kAxisRotationRows;
