@@ -105,19 +105,27 @@ __attribute__((target("fma"))) void product_by_processor(const uint8_t* left, co
 // built in the lanes and stored whole, as the product that mostly follows
 // reads them.
 __attribute__((target("fma"))) void store_rotation(uint8_t* out, int axis, float s, float c) {
-  __m128 r[4] = {_mm_setr_ps(1, 0, 0, 0), _mm_setr_ps(0, 1, 0, 0), _mm_setr_ps(0, 0, 1, 0),
-                 _mm_setr_ps(0, 0, 0, 1)};
+  // The rows of the identity, already in guest byte order.
+  constexpr int kOne = 0x0000803F;
+  const __m128i unit[4] = {_mm_setr_epi32(kOne, 0, 0, 0), _mm_setr_epi32(0, kOne, 0, 0),
+                           _mm_setr_epi32(0, 0, kOne, 0), _mm_setr_epi32(0, 0, 0, kOne)};
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;  // the plane that turns
+  __m128 ra, rb;
   if (axis == 0) {
-    r[1] = _mm_setr_ps(0, c, s, 0);
-    r[2] = _mm_setr_ps(0, -s, c, 0);
+    ra = _mm_setr_ps(0, c, s, 0);
+    rb = _mm_setr_ps(0, -s, c, 0);
   } else if (axis == 1) {
-    r[0] = _mm_setr_ps(c, 0, -s, 0);
-    r[2] = _mm_setr_ps(s, 0, c, 0);
+    ra = _mm_setr_ps(s, 0, c, 0);
+    rb = _mm_setr_ps(c, 0, -s, 0);
   } else {
-    r[0] = _mm_setr_ps(c, s, 0, 0);
-    r[1] = _mm_setr_ps(-s, c, 0, 0);
+    ra = _mm_setr_ps(c, s, 0, 0);
+    rb = _mm_setr_ps(-s, c, 0, 0);
   }
-  for (int k = 0; k < 4; ++k) store_row(out + 16 * k, r[k]);
+  for (int k = 0; k < 4; ++k) {
+    if (k != a && k != b) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), unit[k]);
+  }
+  store_row(out + 16 * a, ra);
+  store_row(out + 16 * b, rb);
 }
 #endif
 
