@@ -8,11 +8,17 @@
 
 namespace {
 
-using velra::crt::enter_scalar_mode;
+// The runtime's switch to the scalar float mode, asked only when the
+// context shows the vector mode (the switch does nothing otherwise).
+void scalar_mode(PPCContext& ctx) {
+  constexpr uint32_t kVectorMode =
+      PPCFPSCRRegister::kFlushToZero | PPCFPSCRRegister::kDenormalsAreZero;
+  if ((ctx.fpscr.csr & kVectorMode) != 0) velra::crt::enter_scalar_mode(ctx);
+}
 
 template <double (*Fn)(double)>
 void unary(PPCContext& ctx) {
-  enter_scalar_mode(ctx);
+  scalar_mode(ctx);
   ctx.f1 = Fn(ctx.f1);
 }
 
@@ -30,7 +36,7 @@ void remembered(PPCContext& ctx) {
     double result = 0.0;
   };
   thread_local Last last;
-  enter_scalar_mode(ctx);
+  scalar_mode(ctx);
   const double x = ctx.f1;
   const uint64_t argument = std::bit_cast<uint64_t>(x);
   if (last.valid && last.argument == argument) {
@@ -44,7 +50,7 @@ void remembered(PPCContext& ctx) {
 
 template <double (*Fn)(double, double)>
 void binary(PPCContext& ctx) {
-  enter_scalar_mode(ctx);
+  scalar_mode(ctx);
   ctx.f1 = Fn(ctx.f1, ctx.f2);
 }
 

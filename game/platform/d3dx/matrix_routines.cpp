@@ -60,42 +60,64 @@ __attribute__((target("fma"), noinline)) void flushed_product_by_processor(const
   for (int r = 0; r < 4; ++r) store_row(out + 16 * r, p[r]);
 }
 
-// Keeps in `least` the smallest magnitude less one over the steps, unsigned:
-// a zero wraps to the top, so only a denormal brings it below 0x7FFFFF.
+// Keeps in `least` the smallest magnitude less one of the values watched,
+// unsigned: a zero wraps to the top, so only a nonzero magnitude below a
+// bound brings it below the bound less one (0x00800000: a denormal).
 __attribute__((target("fma"))) inline __m128i watch(__m128i least, __m128 v) {
   const __m128i magnitude = _mm_and_si128(_mm_castps_si128(v), _mm_set1_epi32(0x7FFFFFFF));
   return _mm_min_epu32(least, _mm_sub_epi32(magnitude, _mm_set1_epi32(1)));
 }
 
+// Whether `least` (see watch) stayed at `bound` - 1 or above in every lane.
+__attribute__((target("fma"))) inline bool stayed_above(__m128i least, int bound) {
+  const __m128i floor = _mm_set1_epi32(bound - 1);
+  return _mm_testc_si128(_mm_cmpeq_epi32(_mm_max_epu32(least, floor), least), _mm_set1_epi32(-1));
+}
+
+// Row r of L x M, each step watched into `least` when kWatch.
+template <bool kWatch>
+__attribute__((target("fma"))) inline __m128 chain(__m128 lr, const __m128 (&m)[4],
+                                                   __m128i& least) {
+  __m128 v = _mm_mul_ps(_mm_permute_ps(lr, 0x00), m[0]);
+  if (kWatch) least = watch(least, v);
+  v = _mm_fmadd_ps(_mm_permute_ps(lr, 0x55), m[1], v);
+  if (kWatch) least = watch(least, v);
+  v = _mm_fmadd_ps(_mm_permute_ps(lr, 0xAA), m[2], v);
+  if (kWatch) least = watch(least, v);
+  v = _mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), m[3], v);
+  if (kWatch) least = watch(least, v);
+  return v;
+}
+
 // L x M into out, all three host views of guest matrices; both inputs are
 // read whole before the product is written. A flush changes nothing but a
-// denormal, so the chains run unflushed while their steps are watched; only a
-// product in which some step gave a denormal is formed again, flushing each
-// step.
+// denormal, and when every element is zero or at least 2^-38 (infinities and
+// NaNs included) each step is zero or a multiple of 2^-122, never a denormal:
+// the chains then run unflushed. Otherwise they run unflushed while their
+// steps are watched, and only a product in which some step gave a denormal is
+// formed again, flushing each step.
 __attribute__((target("fma"))) void product_by_processor(const uint8_t* left, const uint8_t* right,
                                                          uint8_t* out) {
-  const __m128 m0 = load_row(right), m1 = load_row(right + 16), m2 = load_row(right + 32),
-               m3 = load_row(right + 48);
-  __m128 p[4];
+  const __m128 m[4] = {load_row(right), load_row(right + 16), load_row(right + 32),
+                       load_row(right + 48)};
+  const __m128 l[4] = {load_row(left), load_row(left + 16), load_row(left + 32),
+                       load_row(left + 48)};
   __m128i least = _mm_set1_epi32(-1);
 #pragma GCC unroll 4
-  for (int r = 0; r < 4; ++r) {
-    const __m128 lr = load_row(left + 16 * r);
-    __m128 v = _mm_mul_ps(_mm_permute_ps(lr, 0x00), m0);
-    least = watch(least, v);
-    v = _mm_fmadd_ps(_mm_permute_ps(lr, 0x55), m1, v);
-    least = watch(least, v);
-    v = _mm_fmadd_ps(_mm_permute_ps(lr, 0xAA), m2, v);
-    least = watch(least, v);
-    v = _mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), m3, v);
-    least = watch(least, v);
-    p[r] = v;
-  }
-  const __m128i normal_least = _mm_set1_epi32(0x007FFFFF);
-  if (!_mm_testc_si128(_mm_cmpeq_epi32(_mm_max_epu32(least, normal_least), least),
-                       _mm_set1_epi32(-1))) {
-    flushed_product_by_processor(left, right, out);
-    return;
+  for (int k = 0; k < 4; ++k) least = watch(watch(least, m[k]), l[k]);
+  constexpr int kCoarse = 0x2C800000;  // 2^-38
+  __m128 p[4];
+  if (stayed_above(least, kCoarse)) {
+#pragma GCC unroll 4
+    for (int r = 0; r < 4; ++r) p[r] = chain<false>(l[r], m, least);
+  } else {
+    least = _mm_set1_epi32(-1);
+#pragma GCC unroll 4
+    for (int r = 0; r < 4; ++r) p[r] = chain<true>(l[r], m, least);
+    if (!stayed_above(least, 0x00800000)) {
+      flushed_product_by_processor(left, right, out);
+      return;
+    }
   }
 #pragma GCC unroll 4
   for (int r = 0; r < 4; ++r) store_row(out + 16 * r, p[r]);

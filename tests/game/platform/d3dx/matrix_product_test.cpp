@@ -35,11 +35,12 @@ const Chain kChains[4] = {
 
 class D3dxMatrixProductTest : public velra::test::GameTest {
  protected:
-  void place(uint32_t left, uint32_t right) {
+  // The first `count` chains; the rest of both matrices zero.
+  void place(uint32_t left, uint32_t right, uint32_t count = 4) {
     for (uint32_t r = 0; r < 4; ++r) {
       for (uint32_t k = 0; k < 4; ++k) {
-        put_f32(left + 16 * r + 4 * k, kChains[r].l[k]);
-        put_f32(right + 16 * k + 4 * r, kChains[r].m[k]);
+        put_f32(left + 16 * r + 4 * k, r < count ? kChains[r].l[k] : 0.0f);
+        put_f32(right + 16 * k + 4 * r, r < count ? kChains[r].m[k] : 0.0f);
       }
     }
   }
@@ -63,6 +64,12 @@ TEST_F(D3dxMatrixProductTest, EachElementIsOneFlushedFusedChainOverTheRow) {
   for (uint32_t r = 0; r < 4; ++r)
     EXPECT_EQ(u32(kOut + 20 * r), kChains[r].bits) << kChains[r].what;
   // An element off the diagonal: row 0 of L with column 1 of M.
+  EXPECT_EQ(f32(kOut + 4), 0x1p-12f);
+  // The same two first chains among matrices with no tiny element.
+  place(kLeft, kRight, 2);
+  multiply(kOut, kLeft, kRight);
+  for (uint32_t r = 0; r < 2; ++r)
+    EXPECT_EQ(u32(kOut + 20 * r), kChains[r].bits) << kChains[r].what << ", no tiny element";
   EXPECT_EQ(f32(kOut + 4), 0x1p-12f);
 }
 
