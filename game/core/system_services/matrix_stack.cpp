@@ -17,20 +17,17 @@ namespace {
 constexpr uint32_t kMatrixBytes = 64;
 constexpr uint32_t kBlockBytes = 48;  // three rows of four floats
 
-using velra::game::guest_rows::GuestFma;
 using velra::game::guest_rows::load_floats;
 using velra::game::guest_rows::store_floats;
 #if defined(__x86_64__) || defined(__i386__)
 using velra::game::guest_rows::load_row;
-using velra::game::guest_rows::ProcessorFma;
 using velra::game::guest_rows::store_row;
 #endif
 
 // The axis rotation's rows (three of four floats, the filler last) for the
 // unit axis (x, y, z) and the angle of sine s and cosine c.
-template <typename Fused>
-[[gnu::always_inline]] inline void axis_rows(const float (&axis)[3], float s, float c, float k,
-                                             float filler, float (&rows)[12], Fused fma) {
+void axis_rows(const float (&axis)[3], float s, float c, float k, float filler, float (&rows)[12]) {
+  using guest::fma;
   const float x = axis[0], y = axis[1], z = axis[2];
   const float zs = z * s, sx = s * x, t = k - c, ys = y * s;
   const float xt = x * t, yt = y * t, tz = t * z;
@@ -49,9 +46,8 @@ template <typename Fused>
 }
 
 // The upper-left 3x3 block of B·A from the rows of A and B (four floats each).
-template <typename Fused>
-[[gnu::always_inline]] inline void block_rows(const float (&a)[12], const float (&b)[12],
-                                              float (&rows)[3][3], Fused fma) {
+void block_rows(const float (&a)[12], const float (&b)[12], float (&rows)[3][3]) {
+  using guest::fma;
   auto A = [&](uint32_t i, uint32_t j) { return a[4 * i + j]; };
   auto B = [&](uint32_t i, uint32_t j) { return b[4 * i + j]; };
   for (uint32_t i = 0; i < 3; ++i) {
@@ -69,16 +65,23 @@ template <typename Fused>
 
 #if defined(__x86_64__) || defined(__i386__)
 // The axis rotation's rows into the host view `out`, whole rows at once, as
-// the block product that follows reads them.
+// the block product that follows reads them: row i is one fused step per
+// lane, (xt, yt or tz) x (x, y, z) + the row's addends, as axis_rows takes
+// them, and the filler in the fourth lane.
 __attribute__((target("fma"))) void store_axis_rows_by_processor(uint8_t* out,
                                                                  const float (&axis)[3], float s,
                                                                  float c, float k, float filler) {
-  float rows[12];
-  axis_rows(axis, s, c, k, filler, rows, ProcessorFma{});
+  const float x = axis[0], y = axis[1], z = axis[2];
+  const float zs = z * s, sx = s * x, t = k - c, ys = y * s;
+  const float xt = x * t, yt = y * t, tz = t * z;
+  const __m128 v = _mm_setr_ps(x, y, z, 0.0f), fill = _mm_set1_ps(filler);
+  const __m128 rows[3] = {
+      _mm_fmadd_ps(_mm_set1_ps(xt), v, _mm_setr_ps(c, zs, -ys, 0.0f)),
+      _mm_fmadd_ps(_mm_set1_ps(yt), v, _mm_setr_ps(-zs, c, sx, 0.0f)),
+      _mm_fmadd_ps(_mm_set1_ps(tz), v, _mm_setr_ps(ys, -sx, c, 0.0f)),
+  };
 #pragma GCC unroll 3
-  for (int i = 0; i < 3; ++i)
-    store_row(out + 16 * i,
-              _mm_setr_ps(rows[4 * i], rows[4 * i + 1], rows[4 * i + 2], rows[4 * i + 3]));
+  for (int i = 0; i < 3; ++i) store_row(out + 16 * i, _mm_blend_ps(rows[i], fill, 0x8));
 }
 // The block product on host views of the rows of D, A and B, its three rows
 // at once: lane j of row i is element (i, j), each lane the same chain as
@@ -228,7 +231,7 @@ PPC_FUNC_IMPL(__imp__sub_8262C600) {
 #endif
   {
     float rows[12];
-    axis_rows(axis, s, c, k, filler, rows, GuestFma{});
+    axis_rows(axis, s, c, k, filler, rows);
     store_floats(base, kAxisRotationRows, rows, 12);
   }
   ctx.r3 = kCurrentMatrix;
@@ -264,7 +267,7 @@ PPC_FUNC_IMPL(__imp__sub_8262C358) {
   load_floats(base, a, av, 12);
   load_floats(base, b, bv, 12);
   float rows[3][3];
-  block_rows(av, bv, rows, GuestFma{});
+  block_rows(av, bv, rows);
   const uint32_t out = aliased ? kProductScratch : d;
   for (uint32_t i = 0; i < 3; ++i) store_floats(base, out + 16 * i, rows[i], 3);
   if (!aliased) return;

@@ -1,4 +1,4 @@
-// Matrices and rows of big-endian floats moved between guest memory and host
+// Runs and rows of big-endian floats moved between guest memory and host
 // values in one pass: a run of floats that lies on one side of the high
 // region's shift is reached through one host address, and on processors with
 // the fused multiply-add a row of four floats moves to or from a vector
@@ -44,20 +44,7 @@ inline void store_floats(uint8_t* base, uint32_t address, const float* in, uint3
   }
 }
 
-// The single-rounding multiply-add for kernels written once over it: the
-// guest helper, or the processor's instruction compiled in place inside a
-// kernel built for it (the same bits, without a call per operation).
-struct GuestFma {
-  float operator()(float a, float b, float c) const { return guest::fma(a, b, c); }
-};
-
 #if defined(__x86_64__) || defined(__i386__)
-struct ProcessorFma {
-  __attribute__((target("fma"))) float operator()(float a, float b, float c) const {
-    return guest::detail::fma_by_processor(a, b, c);
-  }
-};
-
 // Guest row at host address p: lane j holds element j.
 __attribute__((target("fma"))) inline __m128 load_row(const uint8_t* p) {
   const __m128i swap = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
