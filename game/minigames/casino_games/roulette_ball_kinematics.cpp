@@ -15,12 +15,14 @@ using guest::store_f32;
 namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
+struct Stepped {
+  float value, rate;
+};
 // The two fused steps with the processor's instruction compiled in place.
-__attribute__((target("fma"))) void fused_step_by_processor(float value, float rate,
-                                                            float acceleration, float dt,
-                                                            float& next_value, float& next_rate) {
-  next_rate = guest::detail::fma_by_processor(acceleration, dt, rate);
-  next_value = guest::detail::fma_by_processor(rate, dt, value);
+__attribute__((target("fma"))) Stepped fused_step_by_processor(float value, float rate,
+                                                               float acceleration, float dt) {
+  return {guest::detail::fma_by_processor(rate, dt, value),
+          guest::detail::fma_by_processor(acceleration, dt, rate)};
 }
 #endif
 
@@ -38,7 +40,9 @@ void integrate_triple(uint8_t* base, uint32_t triple, float dt) {
   float next_rate, next_value;
 #if defined(__x86_64__) || defined(__i386__)
   if (guest::detail::processor_has_fma) {
-    fused_step_by_processor(value, rate, acceleration, dt, next_value, next_rate);
+    const Stepped next = fused_step_by_processor(value, rate, acceleration, dt);
+    next_value = next.value;
+    next_rate = next.rate;
   } else
 #endif
   {
