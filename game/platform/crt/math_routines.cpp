@@ -25,9 +25,9 @@ void unary(PPCContext& ctx) {
 // The sine and the cosine are asked for the same angle several times in a row
 // (a position, then its velocity, then the forces at it): each keeps, per
 // thread, its last argument and result, and a repeat gives the very same
-// bits. The float mode only ever differs in how denormals are taken (the
-// runtime never changes the rounding), and only a denormal argument meets
-// one on the way: those are always computed afresh.
+// bits. The host follows the context into the scalar mode first; should the
+// two ever differ, only a denormal argument could come out otherwise, so
+// those are always computed afresh.
 template <double (*Fn)(double)>
 void remembered(PPCContext& ctx) {
   struct Last {
