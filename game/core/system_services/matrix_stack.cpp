@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/system_services/system_services.h"
-#include "platform/d3dx/guest_rows.h"
+#include "platform/d3dx/matrix_rows.h"
 #include "velra_pch.h"
 
 using namespace velra::game::services;
@@ -17,11 +17,11 @@ namespace {
 constexpr uint32_t kMatrixBytes = 64;
 constexpr uint32_t kBlockBytes = 48;  // three rows of four floats
 
-using velra::game::guest_rows::load_floats;
-using velra::game::guest_rows::store_floats;
+using velra::game::matrix_rows::load_floats;
+using velra::game::matrix_rows::store_floats;
 #if defined(__x86_64__) || defined(__i386__)
-using velra::game::guest_rows::load_row;
-using velra::game::guest_rows::store_row;
+using velra::game::matrix_rows::load_row;
+using velra::game::matrix_rows::store_row;
 #endif
 
 // The axis rotation's rows (three of four floats, the filler last) for the

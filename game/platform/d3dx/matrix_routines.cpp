@@ -9,22 +9,22 @@
 #endif
 
 #include "guest.h"
-#include "platform/d3dx/guest_rows.h"
+#include "platform/d3dx/matrix_rows.h"
 #include "velra_pch.h"
 
 namespace {
 
-namespace guest_rows = velra::game::guest_rows;
+namespace matrix_rows = velra::game::matrix_rows;
 using guest::r32;
 
 constexpr uint32_t kMatrixBytes = 64;
 
 void load_matrix(const uint8_t* base, uint32_t address, float (&m)[16]) {
-  guest_rows::load_floats(base, address, m, 16);
+  matrix_rows::load_floats(base, address, m, 16);
 }
 
 void store_matrix(uint8_t* base, uint32_t address, const float (&m)[16]) {
-  guest_rows::store_floats(base, address, m, 16);
+  matrix_rows::store_floats(base, address, m, 16);
 }
 
 // The product's chains: one multiply and three fused multiply-adds per
@@ -33,8 +33,8 @@ void store_matrix(uint8_t* base, uint32_t address, const float (&m)[16]) {
 // With the processor's fused instruction compiled in place: the same single
 // rounding as guest::fma's, without a call per element. A row of the product
 // at once: lane c holds element (r, c).
-using guest_rows::load_row;
-using guest_rows::store_row;
+using matrix_rows::load_row;
+using matrix_rows::store_row;
 
 // The flush keeps the sign of a denormal lane and clears the rest of it.
 __attribute__((target("fma"))) inline __m128 flush_lanes(__m128 v) {

@@ -16,7 +16,7 @@
 
 #include "guest.h"
 
-namespace velra::game::guest_rows {
+namespace velra::game::matrix_rows {
 
 // n floats from or to guest memory.
 inline void load_floats(const uint8_t* base, uint32_t address, float* out, uint32_t n) {
@@ -58,4 +58,4 @@ __attribute__((target("fma"))) inline void store_row(uint8_t* p, __m128 v) {
 }
 #endif
 
-}  // namespace velra::game::guest_rows
+}  // namespace velra::game::matrix_rows
