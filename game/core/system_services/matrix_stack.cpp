@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/system_services/system_services.h"
+#include "platform/d3dx/matrix_rows.h"
 #include "velra_pch.h"
 
 using namespace velra::game::services;
@@ -14,6 +15,101 @@ using namespace velra::game::services;
 namespace {
 
 constexpr uint32_t kMatrixBytes = 64;
+constexpr uint32_t kBlockBytes = 48;  // three rows of four floats
+
+using velra::game::matrix_rows::load_floats;
+using velra::game::matrix_rows::store_floats;
+#if defined(__x86_64__) || defined(__i386__)
+using velra::game::matrix_rows::load_row;
+using velra::game::matrix_rows::store_row;
+#endif
+
+// The axis rotation's rows (three of four floats, the filler last) for the
+// unit axis (x, y, z) and the angle of sine s and cosine c.
+void axis_rows(const float (&axis)[3], float s, float c, float k, float filler, float (&rows)[12]) {
+  using guest::fma;
+  const float x = axis[0], y = axis[1], z = axis[2];
+  const float zs = z * s, sx = s * x, t = k - c, ys = y * s;
+  const float xt = x * t, yt = y * t, tz = t * z;
+  rows[0] = fma(xt, x, c);
+  rows[1] = fma(xt, y, zs);
+  rows[2] = fma(xt, z, -ys);
+  rows[3] = filler;
+  rows[4] = fma(yt, x, -zs);
+  rows[5] = fma(yt, y, c);
+  rows[6] = fma(yt, z, sx);
+  rows[7] = filler;
+  rows[8] = fma(tz, x, ys);
+  rows[9] = fma(tz, y, -sx);
+  rows[10] = fma(tz, z, c);
+  rows[11] = filler;
+}
+
+// The upper-left 3x3 block of B·A from the rows of A and B (four floats each).
+void block_rows(const float (&a)[12], const float (&b)[12], float (&rows)[3][3]) {
+  using guest::fma;
+  auto A = [&](uint32_t i, uint32_t j) { return a[4 * i + j]; };
+  auto B = [&](uint32_t i, uint32_t j) { return b[4 * i + j]; };
+  for (uint32_t i = 0; i < 3; ++i) {
+    float t = A(1, 0) * B(i, 1);
+    t = fma(B(i, 2), A(2, 0), t);
+    rows[i][0] = fma(B(i, 0), A(0, 0), t);
+    t = B(i, 0) * A(0, 1);
+    t = fma(B(i, 2), A(2, 1), t);
+    rows[i][1] = fma(B(i, 1), A(1, 1), t);
+    t = B(i, 0) * A(0, 2);
+    t = fma(B(i, 2), A(2, 2), t);
+    rows[i][2] = fma(B(i, 1), A(1, 2), t);
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The axis rotation's rows into the host view `out`, whole rows at once, as
+// the block product that follows reads them: row i is one fused step per
+// lane, (xt, yt or tz) x (x, y, z) + the row's addends, as axis_rows takes
+// them, and the filler in the fourth lane.
+__attribute__((target("fma"))) void store_axis_rows_by_processor(uint8_t* out,
+                                                                 const float (&axis)[3], float s,
+                                                                 float c, float k, float filler) {
+  const float x = axis[0], y = axis[1], z = axis[2];
+  const float zs = z * s, sx = s * x, t = k - c, ys = y * s;
+  const float xt = x * t, yt = y * t, tz = t * z;
+  const __m128 v = _mm_setr_ps(x, y, z, 0.0f), fill = _mm_set1_ps(filler);
+  const __m128 rows[3] = {
+      _mm_fmadd_ps(_mm_set1_ps(xt), v, _mm_setr_ps(c, zs, -ys, 0.0f)),
+      _mm_fmadd_ps(_mm_set1_ps(yt), v, _mm_setr_ps(-zs, c, sx, 0.0f)),
+      _mm_fmadd_ps(_mm_set1_ps(tz), v, _mm_setr_ps(ys, -sx, c, 0.0f)),
+  };
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) store_row(out + 16 * i, _mm_blend_ps(rows[i], fill, 0x8));
+}
+// The block product on host views of the rows of D, A and B, its three rows
+// at once: lane j of row i is element (i, j), each lane the same chain as
+// block_rows', and the fourth lanes of D's rows stay as they are. With D
+// equal to A or B the rows go through the scratch's view first.
+__attribute__((target("fma"))) void block_product_by_processor(uint8_t* d, const uint8_t* a,
+                                                               const uint8_t* b, uint8_t* scratch) {
+  const __m128 a0 = load_row(a), a1 = load_row(a + 16), a2 = load_row(a + 32);
+  // Column 0 sums its terms in the order 1, 2, 0; columns 1 and 2 in 0, 2, 1.
+  const __m128 first = _mm_blend_ps(a0, a1, 0x1);  // A10 A01 A02
+  const __m128 last = _mm_blend_ps(a1, a0, 0x1);   // A00 A11 A12
+  __m128 rows[3];
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) {
+    const __m128 bi = load_row(b + 16 * i);
+    __m128 t = _mm_mul_ps(first, _mm_permute_ps(bi, 0x01));  // Bi1 Bi0 Bi0
+    t = _mm_fmadd_ps(_mm_permute_ps(bi, 0xAA), a2, t);
+    rows[i] = _mm_fmadd_ps(_mm_permute_ps(bi, 0x54), last, t);  // Bi0 Bi1 Bi1
+  }
+  uint8_t* out = scratch != nullptr ? scratch : d;
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) {
+    const __m128 row = _mm_blend_ps(rows[i], load_row(out + 16 * i), 0x8);
+    store_row(out + 16 * i, row);
+    if (scratch != nullptr) store_row(d + 16 * i, row);
+  }
+}
+#endif
 
 // M := R·M for a rotation R built into a stack temporary by builder(angle).
 void rotate_by(PPCContext& ctx, uint8_t* base, uint32_t matrix, PPCFunc* builder, float angle) {
@@ -124,22 +220,20 @@ PPC_FUNC_IMPL(__imp__sub_8262C9E0) {
 // Rotates the current matrix's 3x3 block about the unit axis r4 by the angle
 // of sine f1 and cosine f2.
 PPC_FUNC_IMPL(__imp__sub_8262C600) {
-  const uint32_t axis = r32(ctx.r4);
   const float s = static_cast<float>(ctx.f1), c = static_cast<float>(ctx.f2);
-  const float x = guest::load_f32(base, axis);
-  const float y = guest::load_f32(base, axis + 4);
-  const float z = guest::load_f32(base, axis + 8);
+  float axis[3];
+  load_floats(base, r32(ctx.r4), axis, 3);
   const float k = guest::load_f32(base, kFloatK), filler = guest::load_f32(base, kFloatZ);
-  const float zs = z * s, sx = s * x, t = k - c, ys = y * s;
-  const float xt = x * t, yt = y * t, tz = t * z;
-  const float rows[3][4] = {
-      {guest::fma(xt, x, c), guest::fma(xt, y, zs), guest::fma(xt, z, -ys), filler},
-      {guest::fma(yt, x, -zs), guest::fma(yt, y, c), guest::fma(yt, z, sx), filler},
-      {guest::fma(tz, x, ys), guest::fma(tz, y, -sx), guest::fma(tz, z, c), filler},
-  };
-  for (uint32_t i = 0; i < 3; ++i)
-    for (uint32_t j = 0; j < 4; ++j)
-      guest::store_f32(base, kAxisRotationRows + 16 * i + 4 * j, rows[i][j]);
+#if defined(__x86_64__) || defined(__i386__)
+  if (guest::detail::processor_has_fma) {
+    store_axis_rows_by_processor(guest::host_ptr(base, kAxisRotationRows), axis, s, c, k, filler);
+  } else
+#endif
+  {
+    float rows[12];
+    axis_rows(axis, s, c, k, filler, rows);
+    store_floats(base, kAxisRotationRows, rows, 12);
+  }
   ctx.r3 = kCurrentMatrix;
   ctx.r4 = kCurrentMatrix;
   ctx.r5 = kAxisRotationRows;
@@ -156,26 +250,27 @@ PPC_FUNC_IMPL(__imp__sub_8262C850) { transform_current(ctx, base, sub_8278D910, 
 // words included) are then copied to D.
 PPC_FUNC_IMPL(__imp__sub_8262C358) {
   const uint32_t d = r32(ctx.r3), a = r32(ctx.r4), b = r32(ctx.r5);
-  auto A = [&](uint32_t i, uint32_t j) { return guest::load_f32(base, a + 16 * i + 4 * j); };
-  auto B = [&](uint32_t i, uint32_t j) { return guest::load_f32(base, b + 16 * i + 4 * j); };
   const bool aliased = d == a || d == b;
-  const uint32_t out = aliased ? kProductScratch : d;
+  // A destination overlapping the scratch takes its words one by one below.
+  const bool apart = d + kBlockBytes <= kProductScratch || kProductScratch + kBlockBytes <= d;
+#if defined(__x86_64__) || defined(__i386__)
+  if (guest::detail::processor_has_fma && (!aliased || apart) &&
+      !guest::crosses_high_region(d, kBlockBytes) && !guest::crosses_high_region(a, kBlockBytes) &&
+      !guest::crosses_high_region(b, kBlockBytes)) {
+    block_product_by_processor(guest::host_ptr(base, d), guest::host_ptr(base, a),
+                               guest::host_ptr(base, b),
+                               aliased ? guest::host_ptr(base, kProductScratch) : nullptr);
+    return;
+  }
+#endif
+  float av[12], bv[12];
+  load_floats(base, a, av, 12);
+  load_floats(base, b, bv, 12);
   float rows[3][3];
-  for (uint32_t i = 0; i < 3; ++i) {
-    float t = A(1, 0) * B(i, 1);
-    t = guest::fma(B(i, 2), A(2, 0), t);
-    rows[i][0] = guest::fma(B(i, 0), A(0, 0), t);
-    t = B(i, 0) * A(0, 1);
-    t = guest::fma(B(i, 2), A(2, 1), t);
-    rows[i][1] = guest::fma(B(i, 1), A(1, 1), t);
-    t = B(i, 0) * A(0, 2);
-    t = guest::fma(B(i, 2), A(2, 2), t);
-    rows[i][2] = guest::fma(B(i, 1), A(1, 2), t);
-  }
-  for (uint32_t i = 0; i < 3; ++i)
-    for (uint32_t j = 0; j < 3; ++j) guest::store_f32(base, out + 16 * i + 4 * j, rows[i][j]);
-  if (aliased) {
-    for (uint32_t w = 0; w < 12; ++w)
-      guest::store_u32(base, d + 4 * w, guest::load_u32(base, kProductScratch + 4 * w));
-  }
+  block_rows(av, bv, rows);
+  const uint32_t out = aliased ? kProductScratch : d;
+  for (uint32_t i = 0; i < 3; ++i) store_floats(base, out + 16 * i, rows[i], 3);
+  if (!aliased) return;
+  for (uint32_t w = 0; w < 12; ++w)
+    guest::store_u32(base, d + 4 * w, guest::load_u32(base, kProductScratch + 4 * w));
 }

@@ -12,6 +12,22 @@ namespace velra::game::casino_games::ball_sim {
 using guest::load_f32;
 using guest::store_f32;
 
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+struct Stepped {
+  float value, rate;
+};
+// The two fused steps with the processor's instruction compiled in place.
+__attribute__((target("fma"))) Stepped fused_step_by_processor(float value, float rate,
+                                                               float acceleration, float dt) {
+  return {guest::detail::fma_by_processor(rate, dt, value),
+          guest::detail::fma_by_processor(acceleration, dt, rate)};
+}
+#endif
+
+}  // namespace
+
 void integrate_triple(uint8_t* base, uint32_t triple, float dt) {
   if (dt == load_f32(base, kZero)) return;
   const float value = load_f32(base, triple), rate = load_f32(base, triple + 4);
@@ -21,8 +37,20 @@ void integrate_triple(uint8_t* base, uint32_t triple, float dt) {
     store_f32(base, triple + 4, rate + acceleration);
     return;
   }
-  store_f32(base, triple + 4, guest::fma(acceleration, dt, rate));
-  store_f32(base, triple, guest::fma(rate, dt, value));
+  float next_rate, next_value;
+#if defined(__x86_64__) || defined(__i386__)
+  if (guest::detail::processor_has_fma) {
+    const Stepped next = fused_step_by_processor(value, rate, acceleration, dt);
+    next_value = next.value;
+    next_rate = next.rate;
+  } else
+#endif
+  {
+    next_rate = guest::fma(acceleration, dt, rate);
+    next_value = guest::fma(rate, dt, value);
+  }
+  store_f32(base, triple + 4, next_rate);
+  store_f32(base, triple, next_value);
 }
 
 float wrap_turn(PPCContext& ctx, uint8_t* base, float angle) {

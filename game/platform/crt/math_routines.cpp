@@ -1,22 +1,56 @@
 // The guest C runtime's double-precision math routines: argument in f1 (and
 // f2), result in f1. They run in the scalar float mode (denormals kept).
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "crt.h"
 
 namespace {
 
-using velra::crt::enter_scalar_mode;
+// The runtime's switch to the scalar float mode, asked only when the
+// context shows the vector mode (the switch does nothing otherwise).
+void scalar_mode(PPCContext& ctx) {
+  constexpr uint32_t kVectorMode =
+      PPCFPSCRRegister::kFlushToZero | PPCFPSCRRegister::kDenormalsAreZero;
+  if ((ctx.fpscr.csr & kVectorMode) != 0) velra::crt::enter_scalar_mode(ctx);
+}
 
 template <double (*Fn)(double)>
 void unary(PPCContext& ctx) {
-  enter_scalar_mode(ctx);
+  scalar_mode(ctx);
   ctx.f1 = Fn(ctx.f1);
+}
+
+// The sine and the cosine are asked for the same angle several times in a row
+// (a position, then its velocity, then the forces at it): each keeps, per
+// thread, its last argument and result, and a repeat gives the very same
+// bits. The host follows the context into the scalar mode first; should the
+// two ever differ, only a denormal argument could come out otherwise, so
+// those are always computed afresh.
+template <double (*Fn)(double)>
+void remembered(PPCContext& ctx) {
+  struct Last {
+    uint64_t argument = 0;
+    bool valid = false;
+    double result = 0.0;
+  };
+  thread_local Last last;
+  scalar_mode(ctx);
+  const double x = ctx.f1;
+  const uint64_t argument = std::bit_cast<uint64_t>(x);
+  if (last.valid && last.argument == argument) {
+    ctx.f1 = last.result;
+    return;
+  }
+  const double result = Fn(x);
+  if (std::fpclassify(x) != FP_SUBNORMAL) last = {argument, true, result};
+  ctx.f1 = result;
 }
 
 template <double (*Fn)(double, double)>
 void binary(PPCContext& ctx) {
-  enter_scalar_mode(ctx);
+  scalar_mode(ctx);
   ctx.f1 = Fn(ctx.f1, ctx.f2);
 }
 
@@ -48,8 +82,8 @@ PPC_FUNC_IMPL(__imp__sub_829EBBF0) { unary<runtime_ceil>(ctx); }
 PPC_FUNC_IMPL(__imp__sub_829ECC30) { unary<host_atan>(ctx); }
 // atan2: f1 = y, f2 = x.
 PPC_FUNC_IMPL(__imp__sub_829ECD18) { binary<host_atan2>(ctx); }
-PPC_FUNC_IMPL(__imp__sub_829ECE48) { unary<host_sin>(ctx); }
-PPC_FUNC_IMPL(__imp__sub_829ECF20) { unary<host_cos>(ctx); }
+PPC_FUNC_IMPL(__imp__sub_829ECE48) { remembered<host_sin>(ctx); }
+PPC_FUNC_IMPL(__imp__sub_829ECF20) { remembered<host_cos>(ctx); }
 PPC_FUNC_IMPL(__imp__sub_829ECFF8) { unary<host_tan>(ctx); }
 // pow: f1 raised to f2.
 PPC_FUNC_IMPL(__imp__sub_829ED880) { binary<host_pow>(ctx); }

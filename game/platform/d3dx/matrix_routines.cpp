@@ -9,68 +9,177 @@
 #endif
 
 #include "guest.h"
+#include "platform/d3dx/matrix_rows.h"
 #include "velra_pch.h"
 
 namespace {
 
+namespace matrix_rows = velra::game::matrix_rows;
 using guest::r32;
 
-void store_matrix(uint8_t* base, uint32_t address, const float (&m)[16]) {
-  for (uint32_t i = 0; i < 16; ++i) guest::store_f32(base, address + 4 * i, m[i]);
+constexpr uint32_t kMatrixBytes = 64;
+
+void load_matrix(const uint8_t* base, uint32_t address, float (&m)[16]) {
+  matrix_rows::load_floats(base, address, m, 16);
 }
 
-// Rotation about one axis: the two other axes' rows turn by the angle f1.
-void rotation(PPCContext& ctx, uint8_t* base, int axis) {
-  const float angle = static_cast<float>(ctx.f1);
-  const float s = std::sin(angle), c = std::cos(angle);
-  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const int a = (axis + 1) % 3, b = (axis + 2) % 3;  // the plane that turns
-  m[4 * a + a] = c;
-  m[4 * a + b] = s;
-  m[4 * b + a] = -s;
-  m[4 * b + b] = c;
-  store_matrix(base, r32(ctx.r3), m);
+void store_matrix(uint8_t* base, uint32_t address, const float (&m)[16]) {
+  matrix_rows::store_floats(base, address, m, 16);
 }
 
 // The product's chains: one multiply and three fused multiply-adds per
 // element, each flushed as the vector unit flushes denormals.
 #if defined(__x86_64__) || defined(__i386__)
 // With the processor's fused instruction compiled in place: the same single
-// rounding as guest::fma's, without a call per element.
-__attribute__((target("fma"))) void product_by_processor(const float (&l)[4][4],
-                                                         const float (&m)[4][4], float (&p)[16]) {
-  // A row of the product at once: lane c holds element (r, c). The flush
-  // keeps the sign of a denormal lane and clears the rest of it.
+// rounding as guest::fma's, without a call per element. A row of the product
+// at once: lane c holds element (r, c).
+using matrix_rows::load_row;
+using matrix_rows::store_row;
+
+// The flush keeps the sign of a denormal lane and clears the rest of it.
+__attribute__((target("fma"))) inline __m128 flush_lanes(__m128 v) {
   const __m128 exponent = _mm_castsi128_ps(_mm_set1_epi32(0x7F800000));
   const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(0x80000000u)));
-  const auto flush = [&](__m128 v) __attribute__((target("fma"))) {
-    const __m128 tiny = _mm_cmpeq_ps(_mm_and_ps(v, exponent), _mm_setzero_ps());
-    return _mm_or_ps(_mm_andnot_ps(tiny, v), _mm_and_ps(tiny, _mm_and_ps(v, sign)));
-  };
-  __m128 rows[4];
-  for (int k = 0; k < 4; ++k) rows[k] = _mm_loadu_ps(m[k]);
+  const __m128 tiny = _mm_cmpeq_ps(_mm_and_ps(v, exponent), _mm_setzero_ps());
+  return _mm_or_ps(_mm_andnot_ps(tiny, v), _mm_and_ps(tiny, _mm_and_ps(v, sign)));
+}
+
+// L x M with every step flushed.
+__attribute__((target("fma"), noinline)) void flushed_product_by_processor(const uint8_t* left,
+                                                                           const uint8_t* right,
+                                                                           uint8_t* out) {
+  __m128 rows[4], p[4];
+  for (int k = 0; k < 4; ++k) rows[k] = load_row(right + 16 * k);
   for (int r = 0; r < 4; ++r) {
-    __m128 v = flush(_mm_mul_ps(_mm_set1_ps(l[r][0]), rows[0]));
-    for (int k = 1; k < 4; ++k) v = flush(_mm_fmadd_ps(_mm_set1_ps(l[r][k]), rows[k], v));
-    _mm_storeu_ps(&p[4 * r], v);
+    const __m128 lr = load_row(left + 16 * r);
+    __m128 v = flush_lanes(_mm_mul_ps(_mm_permute_ps(lr, 0x00), rows[0]));
+    v = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0x55), rows[1], v));
+    v = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xAA), rows[2], v));
+    p[r] = flush_lanes(_mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), rows[3], v));
   }
+  for (int r = 0; r < 4; ++r) store_row(out + 16 * r, p[r]);
+}
+
+// Keeps in `least` the smallest magnitude less one of the values watched,
+// unsigned: a zero wraps to the top, so only a nonzero magnitude below a
+// bound brings it below the bound less one (0x00800000: a denormal).
+__attribute__((target("fma"))) inline __m128i watch(__m128i least, __m128 v) {
+  const __m128i magnitude = _mm_and_si128(_mm_castps_si128(v), _mm_set1_epi32(0x7FFFFFFF));
+  return _mm_min_epu32(least, _mm_sub_epi32(magnitude, _mm_set1_epi32(1)));
+}
+
+// Whether `least` (see watch) stayed at `bound` - 1 or above in every lane.
+__attribute__((target("fma"))) inline bool stayed_above(__m128i least, int bound) {
+  const __m128i floor = _mm_set1_epi32(bound - 1);
+  return _mm_testc_si128(_mm_cmpeq_epi32(_mm_max_epu32(least, floor), least), _mm_set1_epi32(-1));
+}
+
+// Row r of L x M, each step watched into `least` when kWatch.
+template <bool kWatch>
+__attribute__((target("fma"))) inline __m128 chain(__m128 lr, const __m128 (&m)[4],
+                                                   __m128i& least) {
+  __m128 v = _mm_mul_ps(_mm_permute_ps(lr, 0x00), m[0]);
+  if (kWatch) least = watch(least, v);
+  v = _mm_fmadd_ps(_mm_permute_ps(lr, 0x55), m[1], v);
+  if (kWatch) least = watch(least, v);
+  v = _mm_fmadd_ps(_mm_permute_ps(lr, 0xAA), m[2], v);
+  if (kWatch) least = watch(least, v);
+  v = _mm_fmadd_ps(_mm_permute_ps(lr, 0xFF), m[3], v);
+  if (kWatch) least = watch(least, v);
+  return v;
+}
+
+// L x M into out, all three host views of guest matrices; both inputs are
+// read whole before the product is written. A flush changes nothing but a
+// denormal, and when every element is zero or at least 2^-38 (infinities and
+// NaNs included) each step is zero or a multiple of 2^-122, never a denormal:
+// the chains then run unflushed. Otherwise they run unflushed while their
+// steps are watched, and only a product in which some step gave a denormal is
+// formed again, flushing each step.
+__attribute__((target("fma"))) void product_by_processor(const uint8_t* left, const uint8_t* right,
+                                                         uint8_t* out) {
+  const __m128 m[4] = {load_row(right), load_row(right + 16), load_row(right + 32),
+                       load_row(right + 48)};
+  const __m128 l[4] = {load_row(left), load_row(left + 16), load_row(left + 32),
+                       load_row(left + 48)};
+  __m128i least = _mm_set1_epi32(-1);
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) least = watch(watch(least, m[k]), l[k]);
+  constexpr int kCoarse = 0x2C800000;  // 2^-38
+  __m128 p[4];
+  if (stayed_above(least, kCoarse)) {
+#pragma GCC unroll 4
+    for (int r = 0; r < 4; ++r) p[r] = chain<false>(l[r], m, least);
+  } else {
+    least = _mm_set1_epi32(-1);
+#pragma GCC unroll 4
+    for (int r = 0; r < 4; ++r) p[r] = chain<true>(l[r], m, least);
+    if (!stayed_above(least, 0x00800000)) {
+      flushed_product_by_processor(left, right, out);
+      return;
+    }
+  }
+#pragma GCC unroll 4
+  for (int r = 0; r < 4; ++r) store_row(out + 16 * r, p[r]);
+}
+
+// The rotation about `axis` by the angle of sine s and cosine c, its rows
+// built in the lanes and stored whole, as the product that mostly follows
+// reads them.
+__attribute__((target("fma"))) void store_rotation(uint8_t* out, int axis, float s, float c) {
+  // The rows of the identity, already in guest byte order.
+  constexpr int kOne = 0x0000803F;
+  const __m128i unit[4] = {_mm_setr_epi32(kOne, 0, 0, 0), _mm_setr_epi32(0, kOne, 0, 0),
+                           _mm_setr_epi32(0, 0, kOne, 0), _mm_setr_epi32(0, 0, 0, kOne)};
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;  // the plane that turns
+  __m128 ra, rb;
+  if (axis == 0) {
+    ra = _mm_setr_ps(0, c, s, 0);
+    rb = _mm_setr_ps(0, -s, c, 0);
+  } else if (axis == 1) {
+    ra = _mm_setr_ps(s, 0, c, 0);
+    rb = _mm_setr_ps(c, 0, -s, 0);
+  } else {
+    ra = _mm_setr_ps(c, s, 0, 0);
+    rb = _mm_setr_ps(-s, c, 0, 0);
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (k != a && k != b) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), unit[k]);
+  }
+  store_row(out + 16 * a, ra);
+  store_row(out + 16 * b, rb);
 }
 #endif
 
-void product(const float (&l)[4][4], const float (&m)[4][4], float (&p)[16]) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (guest::detail::processor_has_fma) {
-    product_by_processor(l, m, p);
-    return;
-  }
-#endif
+void product(const float (&l)[16], const float (&m)[16], float (&p)[16]) {
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
-      float v = guest::flush_denormal(l[r][0] * m[0][c]);
-      for (int k = 1; k < 4; ++k) v = guest::flush_denormal(guest::fma(l[r][k], m[k][c], v));
+      float v = guest::flush_denormal(l[4 * r] * m[c]);
+      for (int k = 1; k < 4; ++k)
+        v = guest::flush_denormal(guest::fma(l[4 * r + k], m[4 * k + c], v));
       p[4 * r + c] = v;
     }
   }
+}
+
+// Rotation about one axis: the two other axes' rows turn by the angle f1.
+void rotation(PPCContext& ctx, uint8_t* base, int axis) {
+  const float angle = static_cast<float>(ctx.f1);
+  const float s = std::sin(angle), c = std::cos(angle);
+  const uint32_t out = r32(ctx.r3);
+#if defined(__x86_64__) || defined(__i386__)
+  if (guest::detail::processor_has_fma && !guest::crosses_high_region(out, kMatrixBytes)) {
+    store_rotation(guest::host_ptr(base, out), axis, s, c);
+    return;
+  }
+#endif
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;  // the plane that turns
+  m[4 * a + a] = c;
+  m[4 * a + b] = s;
+  m[4 * b + a] = -s;
+  m[4 * b + b] = c;
+  store_matrix(base, out, m);
 }
 
 }  // namespace
@@ -81,13 +190,18 @@ void product(const float (&l)[4][4], const float (&m)[4][4], float (&p)[16]) {
 // vector unit computes it. Returns r3.
 PPC_FUNC_IMPL(__imp__sub_8278DBE0) {
   const uint32_t out = r32(ctx.r3), left = r32(ctx.r4), right = r32(ctx.r5);
-  float l[4][4], m[4][4];
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      l[r][c] = guest::load_f32(base, left + 16 * r + 4 * c);
-      m[r][c] = guest::load_f32(base, right + 16 * r + 4 * c);
-    }
+#if defined(__x86_64__) || defined(__i386__)
+  if (guest::detail::processor_has_fma && !guest::crosses_high_region(out, kMatrixBytes) &&
+      !guest::crosses_high_region(left, kMatrixBytes) &&
+      !guest::crosses_high_region(right, kMatrixBytes)) {
+    product_by_processor(guest::host_ptr(base, left), guest::host_ptr(base, right),
+                         guest::host_ptr(base, out));
+    return;
   }
+#endif
+  float l[16], m[16];
+  load_matrix(base, left, l);
+  load_matrix(base, right, m);
   float p[16];
   product(l, m, p);
   store_matrix(base, out, p);

@@ -134,6 +134,25 @@ TEST_F(MatrixMathTest, BlockProductLeavesTheFourthColumnUnlessAliased) {
   EXPECT_EQ(f32(0x83100100), ba[0]);
 }
 
+// With B's rows all ones each element is A(0, j) + A(1, j) + A(2, j) summed
+// in the chain's order: column 0 takes rows 1, 2, 0 and columns 1 and 2 rows
+// 0, 2, 1, each step rounded once. 2^-24, then 1 + 2^-24 (rounding to 1),
+// then -1 gives 0; the other order ends on 2^-24.
+TEST_F(MatrixMathTest, BlockProductChainsSumInTheirOwnOrder) {
+  constexpr float e = 0x1p-24f;
+  const M a = {-1, e, e, 0, e, -1, -1, 0, 1, 1, 1, 0, 0, 0, 0, 1};
+  const M ones = {1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 0, 0, 0, 1};
+  for (bool in_place : {false, true}) {
+    put_matrix(0x83100100, a);
+    put_matrix(0x83100200, ones);
+    ctx.r3 = in_place ? 0x83100200 : kOut, ctx.r4 = 0x83100100, ctx.r5 = 0x83100200;
+    sub_8262C358(ctx, base);
+    const uint32_t d = in_place ? 0x83100200 : kOut;
+    for (uint32_t w : {0u, 1u, 2u, 4u, 5u, 6u, 8u, 9u, 10u})
+      EXPECT_EQ(u32(d + 4 * w), 0u) << "element " << w << (in_place ? " in place" : "");
+  }
+}
+
 TEST_F(MatrixMathTest, TransformsThroughTheCurrentMatrix) {
   put_matrix(kCurrentMatrix, M{1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 10, 20, 30, 1});
   put_f32(kFloatZ, 0.0f);

@@ -65,6 +65,25 @@ TEST_F(CrtHelpersTest, MathMatchesTheHost) {
   EXPECT_EQ(ctx.f1, 1e-310);
 }
 
+// The sine and the cosine keep their last result: a run of repeats, returns
+// to an earlier angle, the two zeros and a switch to the vector mode between
+// two asks for one angle each give the host's bits.
+TEST_F(CrtHelpersTest, SineAndCosineRepeatOnlyTheBitsOfTheSameAngle) {
+  const double angles[] = {0.25, 0.25, 1.5, 0.25, 0.0, -0.0, -0.0, 0.0, 1e-310, 1e-310, 0.25};
+  for (int round = 0; round < 2; ++round) {
+    for (double x : angles) {
+      if (round == 1) ctx.fpscr.csr = PPCFPSCRRegister::kFlushToZero;
+      ctx.f1 = x;
+      sub_829ECE48(ctx, base);
+      EXPECT_EQ(std::bit_cast<uint64_t>(ctx.f1), std::bit_cast<uint64_t>(std::sin(x))) << x;
+      EXPECT_EQ(ctx.fpscr.csr, 0u);
+      ctx.f1 = x;
+      sub_829ECF20(ctx, base);
+      EXPECT_EQ(std::bit_cast<uint64_t>(ctx.f1), std::bit_cast<uint64_t>(std::cos(x))) << x;
+    }
+  }
+}
+
 TEST_F(CrtHelpersTest, SortAndSearchThroughAGuestComparison) {
   // Elements of 6 bytes: a big-endian key word and a tag halfword.
   constexpr uint32_t kArray = kScratch;
