@@ -63,6 +63,7 @@ class HandRevealTest : public HandDrawTest {
 TEST_F(HandRevealTest, EmptyHandStillRunsTheTimersRestartsAndDoneFlag) {
   const uint32_t slot = 3;
   put_u32(0x83983FE8, 4);
+  put_u32(rec(slot + 1), 0xA5A5A5A5u);  // the word after the fifth spring
   int restarted_on[5] = {}, done_on = 0;
   for (int call = 1; call <= 31; ++call) {
     reveal(0, slot);
@@ -83,6 +84,7 @@ TEST_F(HandRevealTest, EmptyHandStillRunsTheTimersRestartsAndDoneFlag) {
     EXPECT_EQ(f32(spring(slot, j) + 20), 0.25f);
   }
   EXPECT_EQ(done_on, 31);
+  EXPECT_EQ(u32(rec(slot + 1)), 0xA5A5A5A5u) << "five springs, no sixth";
   EXPECT_EQ(u32(0x83983FE8), 5u) << "one start counted";
   EXPECT_EQ(u32(0x83983FEC), slot);
 }
