@@ -60,9 +60,10 @@ static_assert(sizeof(ThrowTuning) == 80);
 static_assert(offsetof(ThrowTuning, spin_low) == 64);
 
 constexpr uint32_t kThrowTunings = 0x822891D0;
-constexpr uint32_t kTossedHands = 0x83A93220;  // the losers' tossed hands
-constexpr uint32_t kAngleUnit = 0x823EB8F8;    // angle unit to radians
-constexpr uint32_t kSignFlip = 0x8228B9B0;     // the image's sign-flipping factor
+constexpr uint32_t kTossedHands = 0x83A93220;     // the losers' tossed hands
+constexpr uint32_t kScatteredHands = 0x83A93910;  // the scattered hands
+constexpr uint32_t kAngleUnit = 0x823EB8F8;       // angle unit to radians
+constexpr uint32_t kSignFlip = 0x8228B9B0;        // the image's sign-flipping factor
 // TableSoundRequest slot 6: request count, then the parameter index.
 constexpr uint32_t kTossSoundRequest = 0x83983FE0;
 
@@ -105,6 +106,37 @@ inline constexpr TossRow kSeatToss = {
 // tuning and screen points.
 inline constexpr TossRow kCloseToss = {
     .records = kTossedHands,
+    .tunings = kThrowTunings,
+    .fixed_slot = 2,
+    .depth_offset = 0x821CB0C0,
+    .depth_subtracted = true,
+    .start_angles = {0x82E5598C, 0x82E55950},
+    .damping = 0x82064468,
+    .finish = 30,
+    .tilt_negated = false,
+    .scale = {0x822894D0, 0x822894C0},
+    .sound_request = kTossSoundRequest,
+};
+
+// A hand scattered off its card row at the seat's own table slot, as the
+// seats see it: the loser's toss with the cards tilted the other way.
+inline constexpr TossRow kSeatScatter = {
+    .records = kScatteredHands,
+    .tunings = kThrowTunings,
+    .fixed_slot = kCallerSlot,
+    .depth_offset = 0x82064494,
+    .depth_subtracted = false,
+    .start_angles = {0x82E55964, 0x82E55964},
+    .damping = kTuningDamping,
+    .finish = 20,
+    .tilt_negated = true,
+    .scale = {0x82289430, 0x82289420},
+    .sound_request = kTossSoundRequest,
+};
+// The human's hand scattered in the close view: slot 2's record, tuning and
+// screen points, as the human's toss.
+inline constexpr TossRow kCloseScatter = {
+    .records = kScatteredHands,
     .tunings = kThrowTunings,
     .fixed_slot = 2,
     .depth_offset = 0x821CB0C0,
