@@ -118,36 +118,18 @@ inline constexpr TossRow kCloseToss = {
     .sound_request = kTossSoundRequest,
 };
 
-// A hand scattered off its card row at the seat's own table slot, as the
-// seats see it: the loser's toss with the cards tilted the other way.
-inline constexpr TossRow kSeatScatter = {
-    .records = kScatteredHands,
-    .tunings = kThrowTunings,
-    .fixed_slot = kCallerSlot,
-    .depth_offset = 0x82064494,
-    .depth_subtracted = false,
-    .start_angles = {0x82E55964, 0x82E55964},
-    .damping = kTuningDamping,
-    .finish = 20,
-    .tilt_negated = true,
-    .scale = {0x82289430, 0x82289420},
-    .sound_request = kTossSoundRequest,
-};
-// The human's hand scattered in the close view: slot 2's record, tuning and
-// screen points, as the human's toss.
-inline constexpr TossRow kCloseScatter = {
-    .records = kScatteredHands,
-    .tunings = kThrowTunings,
-    .fixed_slot = 2,
-    .depth_offset = 0x821CB0C0,
-    .depth_subtracted = true,
-    .start_angles = {0x82E5598C, 0x82E55950},
-    .damping = 0x82064468,
-    .finish = 30,
-    .tilt_negated = false,
-    .scale = {0x822894D0, 0x822894C0},
-    .sound_request = kTossSoundRequest,
-};
+// A hand scattered off its card row: the toss's row on the scattered hands'
+// records, with the scatter's own tilt about X and its launch sound (slot 6).
+constexpr TossRow scatter_row(TossRow row, bool tilt_negated) {
+  row.records = kScatteredHands;
+  row.tilt_negated = tilt_negated;
+  row.sound_request = kTossSoundRequest;
+  return row;
+}
+// As the seats see it: the cards tilted the other way from the seat's toss.
+inline constexpr TossRow kSeatScatter = scatter_row(kSeatToss, true);
+// The human's hand in the close view: slot 2, as the human's toss.
+inline constexpr TossRow kCloseScatter = scatter_row(kCloseToss, false);
 
 // One frame of a toss.
 // `hand` is the seat's record (its five card entries are copied at the
