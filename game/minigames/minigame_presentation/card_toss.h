@@ -60,9 +60,10 @@ static_assert(sizeof(ThrowTuning) == 80);
 static_assert(offsetof(ThrowTuning, spin_low) == 64);
 
 constexpr uint32_t kThrowTunings = 0x822891D0;
-constexpr uint32_t kTossedHands = 0x83A93220;  // the losers' tossed hands
-constexpr uint32_t kAngleUnit = 0x823EB8F8;    // angle unit to radians
-constexpr uint32_t kSignFlip = 0x8228B9B0;     // the image's sign-flipping factor
+constexpr uint32_t kTossedHands = 0x83A93220;     // the losers' tossed hands
+constexpr uint32_t kScatteredHands = 0x83A93910;  // the scattered hands
+constexpr uint32_t kAngleUnit = 0x823EB8F8;       // angle unit to radians
+constexpr uint32_t kSignFlip = 0x8228B9B0;        // the image's sign-flipping factor
 // TableSoundRequest slot 6: request count, then the parameter index.
 constexpr uint32_t kTossSoundRequest = 0x83983FE0;
 
@@ -116,6 +117,19 @@ inline constexpr TossRow kCloseToss = {
     .scale = {0x822894D0, 0x822894C0},
     .sound_request = kTossSoundRequest,
 };
+
+// A hand scattered off its card row: the toss's row on the scattered hands'
+// records, with the scatter's own tilt about X and its launch sound (slot 6).
+constexpr TossRow scatter_row(TossRow row, bool tilt_negated) {
+  row.records = kScatteredHands;
+  row.tilt_negated = tilt_negated;
+  row.sound_request = kTossSoundRequest;
+  return row;
+}
+// As the seats see it: the cards tilted the other way from the seat's toss.
+inline constexpr TossRow kSeatScatter = scatter_row(kSeatToss, true);
+// The human's hand in the close view: slot 2, as the human's toss.
+inline constexpr TossRow kCloseScatter = scatter_row(kCloseToss, false);
 
 // One frame of a toss.
 // `hand` is the seat's record (its five card entries are copied at the

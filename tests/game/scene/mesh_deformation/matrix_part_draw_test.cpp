@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scene/mesh_deformation/deform_render_test.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -89,6 +90,7 @@ TEST_F(DeformMatrixPartDrawTest, SecondMatrixTurnsPartOfTheWayTowardsTheElement)
        {h, h, 0, 0, -h, h, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}},
       {"no turn keeps W", translation(1, 2, 3), translation(1, 2, 3)},
   };
+  place_scalar_sine_cosine(base);  // the axis rotation's sine and cosine
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     put_matrix(kW, translation(1, 2, 3));
@@ -122,6 +124,7 @@ TEST_F(DeformMatrixPartDrawTest, AxisRotationNormalisesItsAxisAndKeepsAZeroOne) 
        std::numbers::pi,
        {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}},
   };
+  place_scalar_sine_cosine(base);  // the sine and cosine come from the curve core
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     guest::v128 axis{};

@@ -22,6 +22,7 @@ class SoftBodyAngleLimitTest : public SoftBodyLinkTest {
 
   void SetUp() override {
     SoftBodyLinkTest::SetUp();
+    place_scalar_sine_cosine(base);  // the axis rotation's sine and cosine
     place_linear_arc_cosine(base);
     put_string(velra::game::soft_body::kUnitSignature, "SOFT BODY UNIT");
     put_string(kUnit, "SOFT BODY UNIT");

@@ -20,6 +20,7 @@ class ChainBendLimitTest : public SoftBodyLinkTest {
 
   void SetUp() override {
     SoftBodyLinkTest::SetUp();
+    place_scalar_sine_cosine(base);  // the axis rotation's sine and cosine
     place_linear_arc_cosine(base);
     put_u32(kJob, 3);
     put_u32(kJob + 48, kRuns);
