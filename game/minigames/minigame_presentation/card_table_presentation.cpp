@@ -20,9 +20,3 @@ PPC_FUNC_IMPL(__imp__sub_824621F8) {
 // r3 = player record (or a copy of it), r4 = table slot, r5 = card: one
 // frame of the card's close-view pop-in flight.
 PPC_FUNC_IMPL(__imp__sub_82464AE8) { velra::game::unbuilt_routine(ctx, base, 0x82464AE8); }
-// v1 = from, v2 = to, v3 = centre, f1 = radius, f2 = time; v1 = the point
-// on the arc between them about the centre.
-PPC_FUNC_IMPL(__imp__sub_8246F1F0) { velra::game::unbuilt_routine(ctx, base, 0x8246F1F0); }
-// r3 = burst parameters, v1 = point, v2 = direction: a sparkle burst into
-// the table's sparkle effect.
-PPC_FUNC_IMPL(__imp__sub_8246F410) { velra::game::unbuilt_routine(ctx, base, 0x8246F410); }
