@@ -41,10 +41,11 @@ struct FlightRow {
   uint32_t scale[2];   // scale vector, by the layout flag
 };
 
-// Frame of the flight: the blend's by-value matrix tail at +88 and its
-// second matrix at +96, then the blend's and the Euler rotation's output.
-constexpr uint32_t kFlightFrame = 0x120;
-constexpr uint32_t kBlendTail = 88, kBlendSecond = 96, kBlendOut = 160, kEulerOut = 224;
+// Frame of the flight, inside the placer's: the blend's by-value matrix tail
+// at +88 and its second matrix at +96; the placer's scratch of the innermost
+// frame at +0x80..+0xFF; then the blend's and the Euler rotation's output.
+constexpr uint32_t kFlightFrame = 0x190;
+constexpr uint32_t kBlendTail = 88, kBlendSecond = 96, kBlendOut = 0x100, kEulerOut = 0x140;
 
 Mat4 diagonal(float x, float y, float z, float w, float off) {
   Mat4 m;
