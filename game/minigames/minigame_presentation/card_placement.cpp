@@ -2,6 +2,7 @@
 #include "minigames/minigame_presentation/card_placement.h"
 
 #include "core/engine/matrix_lanes.h"
+#include "minigames/minigame_presentation/card_elements.h"
 #include "velra_pch.h"
 
 namespace velra::game::minigame_presentation {
@@ -23,7 +24,8 @@ constexpr int kMatrixSlot = 4;  // r7
 bool card_left_out(const uint8_t* base, uint32_t entry, uint32_t table_slot, uint32_t card) {
   return guest::load_u32(base, entry + kCardReplace) != 0 ||
          guest::load_u32(base, entry + kCardHandle) != 0 ||
-         guest::load_u8(base, kCardHiddenBytes + 12 * (5 * table_slot + card)) != 0;
+         guest::load_u8(base,
+                        effect_entry(table_slot, card) + offsetof(ElementEffectEntry, shown)) != 0;
 }
 
 float step_spring(uint8_t* base, uint32_t spring, float dt) {
@@ -44,6 +46,15 @@ float step_spring(uint8_t* base, uint32_t spring, float dt) {
 float card_item_value(const uint8_t* base) {
   const auto n = static_cast<float>(static_cast<int32_t>(guest::load_u32(base, kViewDepthWord)));
   return guest::fma(-n, guest::load_f32(base, kValueFactor), guest::load_f32(base, kUnitFloat));
+}
+
+void write_camera_facing(PPCContext& ctx, uint8_t* base, uint32_t out) {
+  engine::set_vreg(ctx, 1, engine::load_vec4(base, kAimScreenPoint));
+  sub_82445558(ctx, base);
+  ctx.v[2] = ctx.v[1];
+  engine::set_vreg(ctx, 1, engine::load_vec4(base, kCameraPosition));
+  ctx.r3 = out;
+  sub_82742AF8(ctx, base);
 }
 
 CardPlacer::CardPlacer(PPCContext& ctx, uint8_t* base)
@@ -79,11 +90,7 @@ Mat4 CardPlacer::facing(Facing facing) {
     ctx_.r3 = buffer;
     sub_82461378(ctx_, base_);
   } else {
-    const Vec4 target = unproject(engine::load_vec4(base_, kAimScreenPoint));
-    engine::set_vreg(ctx_, 1, engine::load_vec4(base_, kCameraPosition));
-    engine::set_vreg(ctx_, 2, target);
-    ctx_.r3 = buffer;
-    sub_82742AF8(ctx_, base_);
+    write_camera_facing(ctx_, base_, buffer);
   }
   return engine::lanes::load_mat4(base_, buffer);
 }
@@ -94,13 +101,13 @@ CardModel entry_model(const uint8_t* base, uint32_t entry) {
 }
 
 void CardPlacer::place(const Vec4& scale, std::span<const ChainStep> chain, float own_roll,
-                       Facing facing_from, const Vec4& point, uint32_t entry) {
+                       Facing facing_from, const Vec4& point, uint32_t entry, PointW w) {
   place(scale, chain, Vec4{0.0f, 0.0f, own_roll, 0.0f}, facing_from, point,
-        entry_model(base_, entry));
+        entry_model(base_, entry), w);
 }
 
 void CardPlacer::place(const Vec4& scale, std::span<const ChainStep> chain, const Vec4& own,
-                       Facing facing_from, const Vec4& point, const CardModel& model) {
+                       Facing facing_from, const Vec4& point, const CardModel& model, PointW w) {
   Mat4 m{};
   m.m[0][0] = scale[0];
   m.m[1][1] = scale[1];
@@ -116,14 +123,17 @@ void CardPlacer::place(const Vec4& scale, std::span<const ChainStep> chain, cons
   m.m[3][0] = at[0];
   m.m[3][1] = at[1];
   m.m[3][2] = at[2];
-  m.m[3][3] = guest::load_f32(base_, kUnitFloat);
+  m.m[3][3] = w == PointW::World ? at[3] : guest::load_f32(base_, kUnitFloat);
+  append(m, model, card_item_value(base_));
+}
 
+void CardPlacer::append(const Mat4& m, const CardModel& model, float value) {
   ctx_.r3 = kCardItemList;
   ctx_.r4 = model.suit;
   ctx_.r5 = model.face;
   ctx_.r6 = model.set;
   engine::pass_matrix(ctx_, base_, m, kMatrixSlot);
-  ctx_.f1 = card_item_value(base_);
+  ctx_.f1 = value;
   ctx_.f2 = guest::load_f32(base_, kZeroFloat);
   sub_82440BE8(ctx_, base_);
 }

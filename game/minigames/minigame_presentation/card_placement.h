@@ -27,8 +27,6 @@ constexpr uint32_t kValueFactor = 0x82064494;
 // Word +4 of the CasinoTableView; it lowers the item value of every card.
 constexpr uint32_t kViewDepthWord = 0x83A920E4;
 constexpr uint32_t kCardItemList = 0x83A1B330;
-// Byte +8 of the kind-1 card slots: set while the card's pop-in runs.
-constexpr uint32_t kCardHiddenBytes = 0x83A95D88;
 // Bit 0 selects the second set of card-table layout data.
 constexpr uint32_t kLayoutFlag = 0x834A3250;
 
@@ -54,6 +52,8 @@ constexpr uint32_t kOwnRoll = kOwnAngleZ;  // a resting card's roll is its own z
 // Where the camera-facing frame comes from: the presentation's service
 // (sub_82461378) or built here from the camera position and the aim point.
 enum class Facing { Service, Camera };
+// The w lane of a placed card's translation row.
+enum class PointW { Unit, World };
 
 // The chains of the hands: the opponents' (and the plain hand draw's) with
 // the base roll, the human's without it.
@@ -68,7 +68,8 @@ inline uint32_t hand_cards(const uint8_t* base, uint32_t hand) {
 }
 
 // A card left out of the resting draw: being thrown in, owned by a running
-// presentation, or hidden while its pop-in runs (tested in that order).
+// presentation, or shown by its pop-in (ElementEffectEntry::shown; tested in
+// that order).
 bool card_left_out(const uint8_t* base, uint32_t entry, uint32_t table_slot, uint32_t card);
 
 // One step of a card's bounce spring (HandSpring: position, velocity,
@@ -89,6 +90,11 @@ struct CardModel {
 // The model of a hand's card entry.
 CardModel entry_model(const uint8_t* base, uint32_t entry);
 
+// Writes at `out` the camera-facing frame (64 bytes): the look-at frame from
+// the camera position toward the world point under the aim screen point.
+// Needs a frame of the caller's for its calls.
+void write_camera_facing(PPCContext& ctx, uint8_t* base, uint32_t out);
+
 // A guest frame for the placement calls of one hand draw.
 class CardPlacer {
  public:
@@ -105,16 +111,22 @@ class CardPlacer {
   // card's own angles in `own`, radians), faces the camera, moves to the
   // world point under `point` and appends the card `model` to the item list
   // (a full list drops it).
+  // The translation's w lane is the unit float, or with PointW::World the
+  // world point's own w.
   void place(const Vec4& scale, std::span<const ChainStep> chain, const Vec4& own, Facing facing,
-             const Vec4& point, const CardModel& model);
+             const Vec4& point, const CardModel& model, PointW w = PointW::Unit);
   // The same for a resting card: its roll is its only own angle, its model
   // that of its hand entry.
   void place(const Vec4& scale, std::span<const ChainStep> chain, float own_roll, Facing facing,
-             const Vec4& point, uint32_t entry);
+             const Vec4& point, uint32_t entry, PointW w = PointW::Unit);
+
+  // The camera-facing frame.
+  Mat4 facing(Facing facing);
+  // Appends the card `model` with world matrix `m` and item value `value` to
+  // the item list (a full list drops it).
+  void append(const Mat4& m, const CardModel& model, float value);
 
  private:
-  Mat4 facing(Facing facing);
-
   PPCContext& ctx_;
   uint8_t* base_;
   guest::Frame frame_;

@@ -6,9 +6,6 @@
 
 PPC_FUNC_IMPL(__imp__sub_82460590) { velra::game::unbuilt_routine(ctx, base, 0x82460590); }
 PPC_FUNC_IMPL(__imp__sub_824613D0) { velra::game::unbuilt_routine(ctx, base, 0x824613D0); }
-// r3 = 64-byte matrix: the camera-facing orientation towards the table's aim
-// point.
-PPC_FUNC_IMPL(__imp__sub_82461378) { velra::game::unbuilt_routine(ctx, base, 0x82461378); }
 // r3 = presentation block, r4 = the poker table's seat records, r5 = its
 // four seat words: draws and advances the card table's presentations.
 PPC_FUNC_IMPL(__imp__sub_82461860) { velra::game::unbuilt_routine(ctx, base, 0x82461860); }

@@ -1,8 +1,8 @@
 // For the tests of the card table's hand draws: real rotations (the scalar
 // sine and cosine placed), a camera under which the screen point (x, y, z)
-// lies over the world point (x - 1, 1 - y, z), the camera-facing service
-// answered with a matrix of the test's choice, and the appended items read
-// back from the 3D item list.
+// lies over the world point (x - 1, 1 - y, z), the camera placed so that the
+// camera-facing frame is the identity, and the appended items read back from
+// the 3D item list.
 #pragma once
 
 #include <cmath>
@@ -17,7 +17,7 @@ namespace velra::test {
 constexpr uint32_t kItemList = 0x83A1B330;
 constexpr uint32_t kItemCount = kItemList + 20480;
 constexpr uint32_t kModelTable = 0x8228ADD8;
-constexpr uint32_t kHiddenBytes = 0x83A95D88;
+constexpr uint32_t kShownBytes = 0x83A95D88;  // ElementEffectEntry::shown
 constexpr float kQuarter = static_cast<float>(kPi / 2);
 
 struct DrawnItem {
@@ -35,15 +35,11 @@ class HandDrawTest : public GameTest {
     put_u32(0x83DC8684, 2);
     put_f32(0x821CE4A4, 2.0f);
     for (int i = 0; i < 4; ++i) put_f32(0x839BC250 + 20 * i, 1.0f);  // identity camera
-    // The facing service: its matrix, counted.
-    facing = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != 0x82461378) return;
-      ++facing_calls;
-      for (int r = 0; r < 4; ++r)
-        for (int l = 0; l < 4; ++l)
-          guest::store_f32(b, guest::r32(c.r3) + 16 * r + 4 * l, facing.m[r][l]);
-    });
+    // The camera-facing frame: the camera one unit along z from the world
+    // point (0, 0, 0) under the aim screen point (1, 1): the identity.
+    put_f32(0x839BC290 + 8, 1.0f);
+    put_f32(0x822895B0, 1.0f);
+    put_f32(0x822895B0 + 4, 1.0f);
     // A distinct model word for every (set, suit, rank).
     for (uint32_t set = 0; set < 2; ++set)
       for (uint32_t suit = 0; suit < 4; ++suit)
@@ -80,11 +76,6 @@ class HandDrawTest : public GameTest {
     for (int l = 0; l < 4; ++l)
       EXPECT_NEAR(item.m[r][l], want[l], 2e-5) << "row " << r << " lane " << l;
   }
-
-  struct {
-    float m[4][4];
-  } facing;
-  int facing_calls = 0;
 };
 
 }  // namespace velra::test

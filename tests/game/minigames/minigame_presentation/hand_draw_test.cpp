@@ -41,18 +41,16 @@ class CardHandDrawTest : public HandDrawTest {
 TEST_F(CardHandDrawTest, CountZeroDrawsNothingAndCallsNothing) {
   draw(0);
   EXPECT_EQ(u32(kItemCount), 0u);
-  EXPECT_EQ(facing_calls, 0);
 }
 
 TEST_F(CardHandDrawTest, LeftOutCardsKeepTheLaterCardsOnTheirOwnPoints) {
-  put_u32(kHand + 20, 1);                   // card 0 being thrown in
-  put_u32(kHand + 24 + 12, 0x04000000);     // card 1 owned by a presentation
-  put_u8(kHiddenBytes + 12 * (15 + 2), 1);  // card 2 of table slot 3 hidden
-  put_u8(kHiddenBytes + 12 * (10 + 3), 1);  // card 3 of slot 2: not this seat's
+  put_u32(kHand + 20, 1);                  // card 0 being thrown in
+  put_u32(kHand + 24 + 12, 0x04000000);    // card 1 owned by a presentation
+  put_u8(kShownBytes + 12 * (15 + 2), 1);  // card 2 of table slot 3 hidden
+  put_u8(kShownBytes + 12 * (10 + 3), 1);  // card 3 of slot 2: not this seat's
   draw(5);
   const auto drawn = items();
   ASSERT_EQ(drawn.size(), 2u);
-  EXPECT_EQ(facing_calls, 2) << "the frame is rebuilt for every drawn card";
   EXPECT_EQ(drawn[0].model, 0x1000u + 0x300 + 4);  // set 1, suit 3, rank 4
   expect_row(drawn[0], 3, {8, -3, 0.75f, 1});
   EXPECT_EQ(drawn[1].model, 0x0000u + 0x000 + 5);
@@ -61,15 +59,16 @@ TEST_F(CardHandDrawTest, LeftOutCardsKeepTheLaterCardsOnTheirOwnPoints) {
 }
 
 TEST_F(CardHandDrawTest, ScaleActsBeforeTheCameraFrame) {
-  // A frame that turns x into y: S x F gives row 0 = (0, 2, 0, 0); the other
-  // order would give (0, 3, 0, 0).
-  facing = {{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {7, 8, 9, 1}}};
+  // The camera along x: the frame's rows are (0, 0, -1), (0, 1, 0), (1, 0,
+  // 0). S x F gives row 0 = (0, 0, -2); the other order would give (0, 0, -4).
+  put_f32(0x839BC290, 1.0f);
+  put_f32(0x839BC290 + 8, 0.0f);
   draw(1);
   const auto drawn = items();
   ASSERT_EQ(drawn.size(), 1u);
-  expect_row(drawn[0], 0, {0, 2, 0, 0});
-  expect_row(drawn[0], 1, {-3, 0, 0, 0});
-  expect_row(drawn[0], 2, {0, 0, 4, 0});
+  expect_row(drawn[0], 0, {0, 0, -2, 0});
+  expect_row(drawn[0], 1, {0, 3, 0, 0});
+  expect_row(drawn[0], 2, {4, 0, 0, 0});
   expect_row(drawn[0], 3, {2, 0, 0, 1});  // the unprojected point, w = U
 }
 

@@ -48,7 +48,7 @@ class OpponentHandTest : public HandDrawTest {
 TEST_F(OpponentHandTest, LastCardOfSlotThreePulsesWithTheSpringBeforeItsStep) {
   set_spring(spring(3, 4), 2, 1, 3, 0.5f);
   point(0x83A96050 + 304, 9, 4, 0.5f);
-  for (uint32_t i = 0; i < 4; ++i) put_u8(kHiddenBytes + 12 * (15 + i), 1);
+  for (uint32_t i = 0; i < 4; ++i) put_u8(kShownBytes + 12 * (15 + i), 1);
   draw(5, 3);
   // a = -(0.5 x 1 + 3 x 2), v = a x 0.5 + 1, x = v x 0.5 + 2.
   EXPECT_EQ(f32(spring(3, 4) + 8), -6.5f);
@@ -71,7 +71,7 @@ TEST_F(OpponentHandTest, HiddenCardKeepsItsSpringAndCountZeroStepsNone) {
   for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(f32(spring(1, i)), 1.0f);
   EXPECT_EQ(u32(kItemCount), 0u);
 
-  put_u8(kHiddenBytes + 12 * (5 + 1), 1);
+  put_u8(kShownBytes + 12 * (5 + 1), 1);
   draw(3, 1);
   EXPECT_EQ(f32(spring(1, 0) + 8), -1.0f);
   EXPECT_EQ(f32(spring(1, 1) + 8), 99.0f) << "frozen";

@@ -21,17 +21,10 @@ class RestingHandTest : public HandDrawTest {
  protected:
   void SetUp() override {
     HandDrawTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x82463EB8) {
-        ++alternate_calls;
-        alternate_args = {guest::r32(c.r3), guest::r32(c.r4)};
-      } else if (address == 0x82461378) {
-        ++facing_calls;
-        for (int r = 0; r < 4; ++r)
-          for (int l = 0; l < 4; ++l)
-            guest::store_f32(b, guest::r32(c.r3) + 16 * r + 4 * l, r == l ? 1.0f : 0.0f);
-      }
-    });
+    // The alternate opponent hand draws this seat as the front hand, at the
+    // first front place (31, 1): over the world x 30.
+    put_f32(0x83A96190, 31.0f);
+    put_f32(0x83A96190 + 4, 1.0f);
     put_f32(0x839BC290 + 8, 1.0f);  // the human hand's own camera frame
     put_f32(0x822895B0, 1.0f);
     put_f32(0x822895B0 + 4, 1.0f);
@@ -47,30 +40,21 @@ class RestingHandTest : public HandDrawTest {
   Route draw(uint32_t slot = kSlot) {
     for (uint32_t i = 0; i < 5; ++i) put_f32(kWobble + 20 * i, 3.0f);
     put_u32(kItemCount, 0);
-    facing_calls = alternate_calls = 0;
+    put_u32(0x83358544, slot);  // the front seat
     ctx.r3 = kSeat;
     ctx.r4 = slot;
     sub_824629B0(ctx, base);
-    if (alternate_calls != 0) {
-      EXPECT_EQ(alternate_args, (std::pair<uint32_t, uint32_t>{kSeat, slot}));
-      return Route::OpponentAlternate;
-    }
     const auto drawn = items();
     if (drawn.empty()) return Route::None;
-    if (facing_calls == 0) {
-      EXPECT_EQ(f32(kWobble), 0.0f) << "the human hand stops the wobbles";
-      return Route::Human;
-    }
+    if (f32(kWobble) == 0.0f) return Route::Human;  // the human hand stops the wobbles
     // The slot-2 row: the alternate human hand; the seat's own row: an opponent.
     const float x = drawn[0].m[3][0];
+    if (x == 30.0f) return Route::OpponentAlternate;
     if (x == 20.0f) return Route::HumanAlternate;
     if (x == 10.0f) return Route::Opponent;
     ADD_FAILURE() << "drawn at x " << x;
     return Route::None;
   }
-
-  int alternate_calls = 0;
-  std::pair<uint32_t, uint32_t> alternate_args;
 };
 
 TEST_F(RestingHandTest, SeatWordsDoneFlagAndHideBytesChooseTheDraw) {

@@ -82,7 +82,7 @@ TEST_F(WinnerShowcaseTest, EmptyHandStillCountsNotesTheSlotOnceAndDrawsNothing) 
 TEST_F(WinnerShowcaseTest, EveryCardIsDrawnWithBlendedRollAndSizeButUnitHeight) {
   put_u32(kSeat + 24 + 12, 7);  // owned by a presentation
   put_u32(kSeat + 24 + 20, 1);  // thrown in
-  put_u8(kHiddenBytes + 12 * 1, 1);
+  put_u8(kShownBytes + 12 * 1, 1);
   put_f32(0x82E55964 + 4, 0.5f);   // hand roll of card 1
   put_f32(0x82E5598C + 4, -1.0f);  // showcase roll of card 1
   show(2, 0);
