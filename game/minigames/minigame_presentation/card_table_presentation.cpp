@@ -14,6 +14,3 @@ PPC_FUNC_IMPL(__imp__sub_82461860) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_824621F8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x824621F8, 0);
 }
-// r3 = player record (or a copy of it), r4 = table slot, r5 = card: one
-// frame of the card's close-view pop-in flight.
-PPC_FUNC_IMPL(__imp__sub_82464AE8) { velra::game::unbuilt_routine(ctx, base, 0x82464AE8); }
