@@ -81,7 +81,6 @@ constexpr uint32_t kSoundManagerWord = 0x83986698;
 
 // What a seat's primary handle runs, in one view.
 enum class Run {
-  kNothing,
   kSeatSlot,    // routine(seat record, handle's table slot)
   kSeat,        // routine(seat record)
   kSeatNumber,  // routine(seat record, seat number)
@@ -177,7 +176,6 @@ void run_primary(PPCContext& ctx, uint8_t* base, uint32_t view, uint32_t player,
     if (row.kind != handle_kind(handle)) continue;
     const ViewRun& run = close ? row.close_view : row.seat_view;
     switch (run.run) {
-      case Run::kNothing: break;
       case Run::kSeatSlot: call(ctx, base, run.routine, player, handle_table_slot(handle)); break;
       case Run::kSeat: call(ctx, base, run.routine, player); break;
       case Run::kSeatNumber: call(ctx, base, run.routine, player, seat); break;
