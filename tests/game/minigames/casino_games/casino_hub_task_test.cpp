@@ -211,11 +211,10 @@ TEST_F(CasinoEndTest, EndsOnceAndLeavesTheNeighboursAlone) {
   casino_running(true);
   create_task(ctx, base, 4, 0x82A79200);
   ASSERT_NE(game::task(base, 4).flags.get(), 0u);
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x82461528) {
-      EXPECT_EQ(guest::r32(c.r3), 0x83A920E0u);
-    }
-  };
+  // The card table view's reset shows in its counter enable and the best hand
+  // index.
+  put_u8(0x83A920E8, 1);
+  put_u32(0x82D6319C, 5);
   sub_82441148(ctx, base);
   EXPECT_EQ(block().running, 0u);
   EXPECT_EQ(protection(bundle), 4u);
@@ -233,7 +232,8 @@ TEST_F(CasinoEndTest, EndsOnceAndLeavesTheNeighboursAlone) {
   EXPECT_EQ(steps, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(u8(casino::kCasinoBlockAddress + 0x1EB), 0x44);
   EXPECT_EQ(u8(casino::kCasinoBlockAddress + 0x1FA), 0x55);
-  EXPECT_EQ(count("82461528"), 1);
+  EXPECT_EQ(u8(0x83A920E8), 0u) << "the card table view was reset";
+  EXPECT_EQ(u32(0x82D6319C), 1u);
 
   for (const char* what : {"second end", "never ran"}) {
     SCOPED_TRACE(what);

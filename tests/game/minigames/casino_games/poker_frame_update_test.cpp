@@ -7,29 +7,31 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kDriver = 0x82461860;
-constexpr uint32_t kRunning = 0x824621F8;
+constexpr uint32_t kView = 0x83A920E0;
+constexpr uint32_t kSeatHandRow = 0x8246C930;  // the kind-5 routine the driver runs
+
+// The done byte of the presentation a handle names (kinds 1, 5 and 8 here).
+uint32_t done_byte(uint32_t handle) {
+  const uint32_t kind = handle >> 26, slot = (handle >> 24) & 3, card = (handle >> 21) & 7;
+  switch (kind) {
+    case 1: return kView + 15524 + 60 * slot + 12 * card;
+    case 5: return kView + 7860 + 156 * slot;
+    default: return kView + 628 + 528 * slot;
+  }
+}
 
 class PokerFrameUpdateTest : public PokerRoundTest {
  protected:
-  void SetUp() override {
-    PokerRoundTest::SetUp();
-    more = [this](uint32_t address, PPCContext& c) {
-      if (address != kRunning) return;
-      auto it = frames_left.find(guest::r32(c.r4));
-      c.r3 = it != frames_left.end() && it->second > 0 ? 1 : 0;
-      if (it != frames_left.end() && it->second > 0) --it->second;
-    };
-  }
+  // Each step, a handle with frames left runs one more frame (its record's
+  // done byte clear), then it is done.
   void step() {
     calls.clear();
+    for (auto& [handle, left] : frames_left) {
+      put_u8(done_byte(handle), left > 0 ? 0 : 1);
+      if (left > 0) --left;
+    }
     ctx.r3 = kTable;
     sub_8245EBA8(ctx, base);
-  }
-  std::vector<uint32_t> polled() const {
-    std::vector<uint32_t> out;
-    for (const PokerCall& c : calls_to(kRunning)) out.push_back(c.r4);
-    return out;
   }
   // Makes one voice of voice class n sound on the manager.
   void class_voice_sounds(uint32_t n) {
@@ -42,10 +44,11 @@ class PokerFrameUpdateTest : public PokerRoundTest {
   std::map<uint32_t, int> frames_left;  // handle -> frames it still runs
 };
 
-// Seats below the count are polled, each in the order seat handle, the held
-// cards, chip handle; idle words (0 or negative) and cards past the count are
-// not asked, and the driver gets the presentation block, seats and seat words.
-TEST_F(PokerFrameUpdateTest, PollsTheHandlesOfTheSeatsInUseInOrder) {
+// Seats below the count are polled: seat handle, the held cards, chip handle;
+// idle words (0 or negative) and cards past the count are not asked, and the
+// driver gets the presentation block, seats and seat words.
+TEST_F(PokerFrameUpdateTest, PollsTheHandlesOfTheSeatsInUse) {
+  seat_players({0, 1, 4, 4});
   table().player_count = 2;
   seat(0).fold_marker = 0x14000001;
   seat(0).card_count = 2;
@@ -59,13 +62,10 @@ TEST_F(PokerFrameUpdateTest, PollsTheHandlesOfTheSeatsInUseInOrder) {
   for (uint32_t h : {0x14000001u, 0x04000010u, 0x20000003u, 0x05000020u}) frames_left[h] = 1;
 
   step();
-  const auto driver = calls_to(kDriver);
-  ASSERT_EQ(driver.size(), 1u);
-  EXPECT_EQ(driver[0].r3, 0x83A920E0u);
-  EXPECT_EQ(driver[0].r4, kTable + 32);
-  EXPECT_EQ(driver[0].r5, kTable + 12);
-  EXPECT_EQ(polled(), (std::vector<uint32_t>{0x14000001, 0x04000010, 0x20000003, 0x05000020}));
-  EXPECT_EQ(calls.front().address, kDriver) << "the driver runs before the polls";
+  const auto driver = calls_to(kSeatHandRow);
+  ASSERT_EQ(driver.size(), 1u) << "seat 0's kind-5 presentation";
+  EXPECT_EQ(driver[0].r3, kTable + 32);
+  EXPECT_EQ(driver[0].r4, 0u);
   EXPECT_EQ(table().wait.get(), 1u);
   EXPECT_EQ(seat(0).hand[0].handle.get(), 0x04000010u) << "still running: kept";
 
@@ -78,7 +78,7 @@ TEST_F(PokerFrameUpdateTest, PollsTheHandlesOfTheSeatsInUseInOrder) {
   EXPECT_EQ(seat(1).hand[0].handle.get(), 0u);
   EXPECT_EQ(seat(2).fold_marker.get(), 0x14000002u);
   step();
-  EXPECT_TRUE(polled().empty()) << "a cleared handle is not asked again";
+  EXPECT_EQ(table().wait.get(), 0u) << "nothing runs any more";
 }
 
 // A wait of 3 with a card presentation that runs 5 more polls: the counter

@@ -5,11 +5,16 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kStep = 0x82461860;  // the presentation driver of the frame step
+// The presentation driver of the frame step draws both seats' item piles.
+constexpr uint32_t kStep = 0x8246D8D0;
+// From the showdown on, the driver draws the shown hands revealed.
+constexpr uint32_t kRevealed = 0x82463EB8;
 constexpr uint32_t kPresentation = 0x82460590;
-constexpr uint32_t kSetUp = 0x824613D0;
+constexpr uint32_t kMarkersReady = 0x83DC89C0;  // set by the seat set-up
+constexpr uint32_t kModelSet = 0x82C3D774;
 constexpr uint32_t kLoadsPending = 0x839472D8;
-constexpr uint32_t kResetShow = 0x82461528;  // the next hand's presentation reset
+// The next hand's presentation reset clears this word.
+constexpr uint32_t kResetWord = 0x83354C90 + 4816 * 3;
 
 class PokerRoundMachineTest : public PokerRoundTest {
  protected:
@@ -31,29 +36,31 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     uint32_t card_handle = 0;       // seat 1's first card: slot 1, card 0 when dealt
     uint32_t seat_after = 1;        // the slot to act after the frame
     uint32_t countdown_after = 2;   // the label countdown after the frame
+    bool resets = false;            // the next hand's presentation reset ran
   };
   // The deal shows through its card's handle, the next hand through its
-  // presentation reset.
+  // presentation reset. The showdown's shown hands stay revealed until the
+  // next hand starts.
   const Case cases[] = {
-      {3, 0, 3, {kStep, kPresentation}, 3, 0x05000000, 2},  // one card, then a pause
-      {3, 5, 3, {kStep, kPresentation}, 4},                 // the frame step lowers the wait
+      {3, 0, 3, {kStep, kStep, kPresentation}, 3, 0x05000000, 2},  // one card, then a pause
+      {3, 5, 3, {kStep, kStep, kPresentation}, 4},                 // the frame step lowers the wait
       // The draw lowers the label countdown and waits for the undealt hand.
-      {5, 0, 5, {kStep, kPresentation}, -1, 0, 1, 1},
+      {5, 0, 5, {kStep, kStep, kPresentation}, -1, 0, 1, 1},
       // The second round passes slot 1's player, whose bet stands at the cap.
-      {6, 0, 6, {kStep, kPresentation}, -1, 0, 2},
+      {6, 0, 6, {kStep, kStep, kPresentation}, -1, 0, 2},
       // The end of betting opens the showdown; the showdown turns the hands.
-      {7, 0, 8, {kStep, kPresentation}, 60, 0, 1, 1},
-      {8, 0, 9, {kStep, kPresentation}, 60, 0, 1, 1},
+      {7, 0, 8, {kStep, kStep, kPresentation}, 60, 0, 1, 1},
+      {8, 0, 9, {kStep, kStep, kPresentation}, 60, 0, 1, 1},
       // The settlement's wait.
-      {9, 0, 10, {kStep, kPresentation}, 100},
-      {9, 2, 9, {kStep, kPresentation}, 1},
-      {11, 0, 12, {kStep, kPresentation}},
-      {11, 2, 11, {kStep, kPresentation}, 1},
-      {13, 0, 2, {kStep, kResetShow, kPresentation}},
-      {13, 7, 13, {kStep, kPresentation}, 6},
-      {14, 0, 14, {kStep, kPresentation}},
-      {20, 0, 20, {kStep, kPresentation}},
-      {-1, 0, -1, {kStep, kPresentation}},
+      {9, 0, 10, {kRevealed, kStep, kRevealed, kStep, kPresentation}, 100},
+      {9, 2, 9, {kRevealed, kStep, kRevealed, kStep, kPresentation}, 1},
+      {11, 0, 12, {kRevealed, kStep, kRevealed, kStep, kPresentation}},
+      {11, 2, 11, {kRevealed, kStep, kRevealed, kStep, kPresentation}, 1},
+      {13, 0, 2, {kRevealed, kStep, kRevealed, kStep, kPresentation}, -1, 0, 1, 2, true},
+      {13, 7, 13, {kStep, kStep, kPresentation}, 6},
+      {14, 0, 14, {kStep, kStep, kPresentation}},
+      {20, 0, 20, {kStep, kStep, kPresentation}},
+      {-1, 0, -1, {kStep, kStep, kPresentation}},
   };
   seat_players({0, 1, 4, 4});
   for (const Case& c : cases) {
@@ -69,7 +76,9 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     // poll.
     for (uint32_t p : {0u, 1u}) seat(p).fold_marker = seat(p).amount_handle = 0;
     put_u8(0x83A95DBC + 8, 0);  // the card's record: hidden once shown
+    put_u32(kResetWord, 0x55);
     EXPECT_EQ(frame(), 0u);
+    EXPECT_EQ(u32(kResetWord), c.resets ? 0u : 0x55u);
     EXPECT_EQ(table().state.get(), c.next);
     EXPECT_EQ(table().wait.get(), c.wait_after < 0 ? c.wait : c.wait_after);
     EXPECT_EQ(table().deal_wait.get(), 0u);
@@ -113,24 +122,27 @@ TEST_F(PokerRoundMachineTest, LeavingFrameSetsUpThePresentationAndAnswersOne) {
   table().state = 2;
   put_u8(0x833B8521, 6);      // the player's character code
   put_u8(0x82BE4B58 + 6, 3);  // is girl 3
-  put_u32(0x82D67B8C + 12, 0xFACE0003);
-  put_u32(0x82D67B8C + 24, 0xFACE0006);  // the code's own slot would give this
+  // Girl 3's choice takes model set 0; the code's own slot would take set 1.
+  put_u32(0x82D67B8C + 12, 3);
+  put_u32(0x82D67B8C + 24, 2);
+  put_u32(kModelSet, 7);
+  seat(0).girl_code = 5;
+  seat(1).girl_code = 8;
   panel().visible = 1;
   press(0x200);
   EXPECT_EQ(frame(), 1u);
   EXPECT_EQ(table().state.get(), 2);
   EXPECT_EQ(table().deal_wait.get(), 1u) << "state 2 ran this frame";
-  const auto setups = calls_to(kSetUp);
-  ASSERT_EQ(setups.size(), 1u);
-  EXPECT_EQ(setups[0].r3, kTable + 17928);
-  EXPECT_EQ(setups[0].r4, kTable + 32);
-  EXPECT_EQ(setups[0].r5, kTable + 12);
-  EXPECT_EQ(setups[0].r6, 0xFACE0003u);
-  EXPECT_EQ(unbuilt_calls().back(), kSetUp) << "after the presentation of the frame";
+  EXPECT_EQ(u8(kMarkersReady), 1u) << "the seats were set up";
+  EXPECT_EQ(u32(kModelSet), 0u);
+  EXPECT_EQ(u32(0x83A95C40), 5u) << "seat 0's player";
+  EXPECT_EQ(u32(0x83A95C40 + 80), 8u) << "seat 1's player";
+  EXPECT_EQ(u32(0x83A95C40 + 160), 254u) << "seat 2 is empty";
 
+  put_u8(kMarkersReady, 0);
   press(0);
   EXPECT_EQ(frame(), 0u);
-  EXPECT_TRUE(calls_to(kSetUp).empty());
+  EXPECT_EQ(u8(kMarkersReady), 0u);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kIndexedMessages = 0x8228A5C8;
-constexpr uint32_t kSetUp = 0x824613D0;
-// The next hand shows as its presentation reset.
-constexpr uint32_t kNewHandReset = 0x82461528;
+// The seat set-up shows in its marker flag and the markers it writes.
+constexpr uint32_t kMarkersReady = 0x83DC89C0;
+constexpr uint32_t kMarkers = 0x83A95C40;
+// The next hand shows as its presentation reset, which clears this word.
+constexpr uint32_t kResetWord = 0x83354C90 + 4816 * 3;
 constexpr uint32_t kLoadsPending = 0x839472D8;
 
 class PokerOpeningTest : public PokerRoundTest {
@@ -54,10 +56,9 @@ TEST_F(PokerOpeningTest, OpeningBuildsTheDeckAndTakesTheStake) {
   EXPECT_EQ(shown_message_key(base), 264u);
   EXPECT_EQ(message_slot(base).request.text.get(), text);
   EXPECT_EQ(shown_message_text(base), u"Ante up");
-  const auto setups = calls_to(kSetUp);
-  ASSERT_EQ(setups.size(), 1u);
-  EXPECT_EQ(setups[0].r3, kTable + 17928);
-  EXPECT_EQ(setups[0].r6, 0xFACE0002u);
+  EXPECT_EQ(u8(kMarkersReady), 1u) << "the seats' markers were set up";
+  EXPECT_EQ(u32(kMarkers + 80 * 3), 254u) << "seat 3 is empty";
+  EXPECT_EQ(u32(kMarkers + 80 * 3 + 64), 4u);
 }
 
 TEST_F(PokerOpeningTest, OpeningSpeakerIsAComputerGirlBeforeTheLastSeat) {
@@ -94,6 +95,7 @@ TEST_F(PokerOpeningTest, SeatingPlacesTheGirlsUntilTheAssetsAreIn) {
   table().state = 1;
   table().dealer_seat = 1;
 
+  put_u32(kResetWord, 0x55);
   table().wait = 3;
   ctx.r3 = kTable;
   sub_82458B48(ctx, base);
@@ -110,14 +112,14 @@ TEST_F(PokerOpeningTest, SeatingPlacesTheGirlsUntilTheAssetsAreIn) {
   EXPECT_EQ(u32(0x83A95C40 + 80 + 64), 0u) << "empty seat 1";
   EXPECT_EQ(f32(0x83C0ED30 + 16 * 7 + 12), 1.0f);
   EXPECT_EQ(table().state.get(), 1);
-  EXPECT_TRUE(calls_to(kNewHandReset).empty());
+  EXPECT_EQ(u32(kResetWord), 0x55u) << "no reset yet";
   EXPECT_EQ(table().dealer_seat.get(), 1u);
 
   put_u8(kLoadsPending, 0);
   ctx.r3 = kTable;
   sub_82458B48(ctx, base);
   EXPECT_EQ(table().state.get(), 2);
-  EXPECT_EQ(calls_to(kNewHandReset).size(), 1u);
+  EXPECT_EQ(u32(kResetWord), 0u) << "the next hand's reset";
   EXPECT_EQ(table().dealer_seat.get(), 2u) << "the next hand moved the dealer on";
   EXPECT_GE(table().opened_at[0].get(), 2000) << "the local year";
 }

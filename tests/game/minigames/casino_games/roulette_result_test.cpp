@@ -16,10 +16,7 @@ using namespace game::casino_games;
 
 namespace bs = ball_sim;
 
-constexpr uint32_t kFrameWait = 0x8246F7F0;
 constexpr uint32_t kOpenWindow = 0x8246FA50;
-constexpr uint32_t kListStep = 0x8246F880;
-constexpr uint32_t kRemoveStep = 0x8246F8E0;
 constexpr uint32_t kCounterChange = 0x824704F8;
 constexpr uint32_t kCounterSound = 0x82470498;
 constexpr uint32_t kCounter = 0x83AB38C0;
@@ -30,9 +27,6 @@ class RouletteResultTest : public RouletteRoundTest {
  protected:
   void SetUp() override {
     RouletteRoundTest::SetUp();
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kFrameWait) c.r3 = wait_over ? 1 : 0;
-    };
     for (uint8_t k = 0; k < 3; ++k) record().seats[k].girl_code = static_cast<uint8_t>(5 + k);
   }
   uint32_t step() {
@@ -70,7 +64,19 @@ class RouletteResultTest : public RouletteRoundTest {
     ball.in_flight = 0;
   }
 
-  bool wait_over = false;
+  // The shared frame wait (in the table money record) as if `counted` frames
+  // of its period had passed.
+  void put_frame_wait(uint32_t counted) {
+    put_u8(kCasinoTableMoney + 40, 1);
+    put_u32(kCasinoTableMoney + 44, counted);
+    put_u32(kCasinoTableMoney + 48, 0);
+    put_u8(kCasinoTableMoney + 52, 1);
+  }
+  std::vector<uint8_t> listed_steps() const {
+    std::vector<uint8_t> out;
+    for (uint32_t j = 0; j < 8; ++j) out.push_back(u8(kStepList + 32 + j));
+    return out;
+  }
 };
 
 TEST_F(RouletteResultTest, ThePayoutPaysTheCoveringSpotsWithChipsAndFillsTheResult) {
@@ -258,21 +264,23 @@ TEST_F(RouletteResultTest, TheBallWaitTakesARestingPocketThenThirtyFrames) {
   step();
   EXPECT_EQ(phase(), 4);
   EXPECT_TRUE(calls_to(kOpenWindow).empty());
-  wait_over = true;
+  // The wait is 30 frames of the table money record's timer: 29 are not
+  // enough.
+  put_frame_wait(29);
+  step();
+  EXPECT_EQ(phase(), 4);
   record().set_up = 1;
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(phase(), 5);
   EXPECT_EQ(record().set_up, 0);
   EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
   EXPECT_EQ(u8(kRouletteSubStep), 0);
-  ASSERT_EQ(calls_to(kFrameWait).size(), 2u);
-  EXPECT_EQ(calls_to(kFrameWait)[0].r3, kCasinoTableMoney);
-  EXPECT_EQ(calls_to(kFrameWait)[0].r4, 30u);
 }
 
 TEST_F(RouletteResultTest, TheRoundEndsWhenTheMoneyCounterHasFinished) {
   place_wheel_and_ball(0.25f);
   set_phase(9);
+  for (uint32_t j = 0; j < 8; ++j) put_u8(kStepList + 32 + j, j < 3 ? 3 - j : 0xFF);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(phase(), 9);
   // In phase 9 the wheel and the ball stand still.
@@ -281,8 +289,8 @@ TEST_F(RouletteResultTest, TheRoundEndsWhenTheMoneyCounterHasFinished) {
   put_u32(kCounter + 12, 1);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(phase(), 1);
-  ASSERT_EQ(calls_to(kRemoveStep).size(), 1u);
-  EXPECT_EQ(calls_to(kRemoveStep)[0].r4, 3u);
+  EXPECT_EQ(listed_steps(), (std::vector<uint8_t>{2, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}))
+      << "step 3 removed";
   // Back at phase 1 the wheel and the ball step again, once.
   EXPECT_FLOAT_EQ(f32(bs::kWheelAngle), 0.75f);
   EXPECT_FLOAT_EQ(bs::roulette_ball(base).theta, 1.25f);
@@ -371,33 +379,38 @@ TEST_F(RouletteResultTest, TheWinCountRunsFromStepThreeToStepSix) {
   put_u8(kResultRecord + 24, 6);
   step();
   EXPECT_EQ(phase(), 7);
-  wait_over = true;
+  put_frame_wait(30);
   step();  // the 30 frames end: the count is shown, the 105-frame wait runs
   EXPECT_EQ(u8(kResultRecord + 27), 1);
   EXPECT_EQ(u8(0x83DC9D50), 1);
-  EXPECT_EQ(calls_to(kFrameWait).back().r4, 105u);
   EXPECT_EQ(phase(), 7);
+  EXPECT_EQ(u32(kCasinoTableMoney + 44), 1u) << "the next wait has counted its first frame";
+  put_frame_wait(104);
   step();
   EXPECT_EQ(phase(), 8);
+  EXPECT_EQ(u8(kCasinoTableMoney + 40), 1) << "104 frames of the 105: still running";
+  EXPECT_EQ(u32(kCasinoTableMoney + 44), 105u);
   EXPECT_EQ(calls_to(kCounterChange).size(), 1u);
 }
 
 TEST_F(RouletteResultTest, StepTwoIsListedWaitedForAndRemoved) {
+  for (uint32_t j = 0; j < 8; ++j) put_u8(kStepList + 32 + j, 0xFF);
   ctx.r3 = kRecord;
   sub_8244B138(ctx, base);
-  ASSERT_EQ(calls_to(kListStep).size(), 1u);
-  EXPECT_EQ(calls_to(kListStep)[0].r4, 2u);
+  EXPECT_EQ(listed_steps(), (std::vector<uint8_t>{2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
   // Step 2 sits in slot 1 and in slot 4; the last match is the one watched.
   put_u8(kStepList + 33, 2);
   put_u8(kStepList + 36, 2);
   put_u32(kStepList + 4 * 1, 1);
   sub_8244B138(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 0u);
-  EXPECT_TRUE(calls_to(kRemoveStep).empty());
+  EXPECT_EQ(listed_steps(), (std::vector<uint8_t>{2, 2, 0xFF, 0xFF, 2, 0xFF, 0xFF, 0xFF}))
+      << "nothing removed";
   put_u32(kStepList + 4 * 4, 1);
   sub_8244B138(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 0u);
-  EXPECT_EQ(calls_to(kRemoveStep).size(), 1u);
+  EXPECT_EQ(listed_steps(), (std::vector<uint8_t>{2, 0xFF, 0xFF, 2, 0xFF, 0xFF, 0xFF, 0xFF}))
+      << "the first 2 removed";
   sub_8244B138(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 1u);
   EXPECT_EQ(u8(kRouletteSubStep), 0);

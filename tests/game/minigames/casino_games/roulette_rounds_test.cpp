@@ -178,12 +178,13 @@ TEST_F(RouletteRoundsTest, RoundOpeningTakesTwoFramesFromZeroAndOneFromTheFirstR
     for (uint32_t j = 0; j < 4; ++j)
       put_bytes(kSeatReactions + 12 * j, {0, 0, 0, 4, 0, 0, 0, 9, 0, 0, 0, 1});
     put_u32(0x82D6E654, 2);
+    for (uint32_t j = 0; j < 8; ++j) put_u8(kStepList + 32 + j, 0xFF);
     EXPECT_EQ(phase(sub_824489F0), c.result) << int{c.b};
     EXPECT_EQ(u8(kStepByte), c.b_after);
-    ASSERT_EQ(calls_to(kListStep).size(), c.listed);
+    // Step 1 goes into the step list's first slot.
+    EXPECT_EQ(u8(kStepList + 32), c.listed != 0 ? 1u : 0xFFu);
+    EXPECT_EQ(u8(kStepList + 33), 0xFFu);
     if (c.listed != 0) {
-      EXPECT_EQ(first_call_to(kListStep).r3, kStepList);
-      EXPECT_EQ(first_call_to(kListStep).r4, 1u);
       EXPECT_EQ(record().cursor_flag, 1);
     }
     for (uint32_t j = 0; j < 4; ++j)

@@ -13,7 +13,7 @@ namespace cg = game::casino_games;
 
 constexpr uint32_t kSetMoney = 0x826CAA50, kPlayTime = 0x826E4650;
 constexpr uint32_t kOpenWindow = 0x8246FA50, kShowLine = 0x8246FB60, kResetWindow = 0x8246FCC8;
-constexpr uint32_t kCounterChange = 0x824704F8, kCounterSound = 0x82470498, kFrameWait = 0x8246F7F0;
+constexpr uint32_t kCounterChange = 0x824704F8, kCounterSound = 0x82470498;
 constexpr uint32_t kWindow = 0x833BC450, kDialogueActive = 0x83983E12, kScreenKind = 0x82E22544;
 constexpr uint32_t kHudCount = 0x826CDC38, kHudRestart = 0x826CDE68;
 constexpr uint32_t kCounter = 0x83AB38C0, kHud = 0x83975640;
@@ -436,20 +436,17 @@ TEST_F(SlotMachinePlayTest, ContinueStepShowsTheMessageForThirtyFrames) {
   EXPECT_TRUE(called(kOpenWindow));
   ASSERT_EQ(calls_to(kShowLine).size(), 1u);
   EXPECT_EQ(calls_to(kShowLine)[0].r3, text_address(5));
-  const auto wait = calls_to(kFrameWait);
-  ASSERT_EQ(wait.size(), 1u);
-  EXPECT_EQ(wait[0].r3, 0x82E22710u);
-  EXPECT_EQ(wait[0].r4, 30u);
-  EXPECT_EQ(wait[0].r5, 1u);
+  // The wait runs in the table money record's frame timer.
+  constexpr uint32_t kTimer = 0x82E22710;
+  EXPECT_EQ(u8(kTimer + 40), 1u) << "started";
+  EXPECT_EQ(u32(kTimer + 44), 1u) << "its first frame counted";
 
   // The wait ends: the round is over, and the credits still short of a coin
   // put the message up again.
   put_u8(cg::kSlotRoundByte, 1);
   fill_step_list();
   window_in(1);
-  answer = [](uint32_t address, PPCContext& x, uint8_t*) {
-    if (address == kFrameWait) x.r3 = 1;
-  };
+  put_u32(kTimer + 44, 30);  // the 30 frames have passed
   EXPECT_EQ(continue_step(), 3u);
   expect_window_closing();
   EXPECT_TRUE(step_list_empty());

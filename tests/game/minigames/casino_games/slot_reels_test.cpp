@@ -17,7 +17,20 @@ namespace sm = game::sound_manager;
 
 constexpr uint32_t kMachine = 5;
 constexpr uint32_t kStrips = 0x52002000, kSoundRows = 0x52003000, kPrizeSounds = 0x52004000;
-constexpr uint32_t kStepAdd = 0x8246F880, kStepRemove = 0x8246F8E0, kStepList = 0x83AB3850;
+constexpr uint32_t kStepList = 0x83AB3850;
+
+// The step numbers of the step list's eight slots.
+std::vector<uint8_t> listed_steps(const uint8_t* base) {
+  std::vector<uint8_t> out;
+  for (uint32_t j = 0; j < 8; ++j) out.push_back(guest::load_u8(base, kStepList + 32 + j));
+  return out;
+}
+void list_steps(uint8_t* base, std::initializer_list<uint8_t> steps) {
+  uint32_t j = 0;
+  for (uint8_t step : steps) guest::store_u8(base, kStepList + 32 + j++, step);
+  for (; j < 8; ++j) guest::store_u8(base, kStepList + 32 + j, 0xFF);
+}
+constexpr uint8_t F = 0xFF;
 constexpr uint32_t kStopStep = 3120;
 constexpr uint32_t kEnd = 0x77777777;
 
@@ -263,6 +276,7 @@ TEST_F(SlotReelsTest, SpinStartSetsTheReelsGoing) {
   for (uint32_t j = 0; j < 3; ++j) reel(j).frames = 9;
   for (const uint32_t mode : {1u, 2u, 3u}) {
     SCOPED_TRACE(mode);
+    list_steps(base, {});
     put_u32(0x833BC450, mode);
     put_u32(0x833BBB78, 3);  // the dialogue state a reset sets to 7
     EXPECT_EQ(step(sub_82455BA0), 2u);
@@ -279,10 +293,8 @@ TEST_F(SlotReelsTest, SpinStartSetsTheReelsGoing) {
   }
   EXPECT_EQ(hall().requested_view.get(), 2);
   EXPECT_EQ(u32(0x83984024), 0x822A761Cu);
-  const auto added = calls_to(kStepAdd);
-  ASSERT_EQ(added.size(), 1u);
-  EXPECT_EQ(added[0].r3, kStepList);
-  EXPECT_EQ(added[0].r4, 1u);
+  EXPECT_EQ(listed_steps(base), (std::vector<uint8_t>{1, F, F, F, F, F, F, F}))
+      << "step 1 listed once";
   EXPECT_EQ(sound.take_cues(), std::vector<uint32_t>(3, cg::kSlotSpinSound));
 }
 
@@ -299,8 +311,10 @@ TEST_F(SlotReelsTest, SpinEndPutsThePrizeUpForTheCount) {
   hall().win_multiplier = -5;
   hall().outcome = 1;
   reel(1).busy = cg::kReelBraking;
+  list_steps(base, {4, 1});
   EXPECT_EQ(step(sub_82455CB0), 2u);
   EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(listed_steps(base), (std::vector<uint8_t>{4, 1, F, F, F, F, F, F}));
   reel(1).busy = cg::kReelStopped;
 
   sm::voice_at(base, voice).removal_countdown = -1;
@@ -312,22 +326,19 @@ TEST_F(SlotReelsTest, SpinEndPutsThePrizeUpForTheCount) {
   EXPECT_EQ(u8(cg::kSlotCountStep), 0);
   EXPECT_EQ(u8(cg::kSlotPhase), 0);
   EXPECT_EQ(sm::voice_at(base, voice).removal_countdown.get(), 5);
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].address, kStepRemove);
-  EXPECT_EQ(calls[0].r4, 1u);
-  EXPECT_EQ(calls[1].address, kStepAdd);
-  EXPECT_EQ(calls[1].r4, 2u);
+  EXPECT_EQ(listed_steps(base), (std::vector<uint8_t>{4, 2, F, F, F, F, F, F}))
+      << "step 1 out, step 2 in";
 
   hall().outcome = cg::kNoOutcome;
   hall().payout_multiplier = 77;
   hall().requested_view = 1;
   put_u8(cg::kSlotPhase, 9);
+  list_steps(base, {1, 4});
   EXPECT_EQ(step(sub_82455CB0), 3u);
   EXPECT_EQ(hall().payout_multiplier.get(), 77);
   EXPECT_EQ(hall().requested_view.get(), 1);
   EXPECT_EQ(u8(cg::kSlotPhase), 0);
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].address, kStepRemove);
+  EXPECT_EQ(listed_steps(base), (std::vector<uint8_t>{4, F, F, F, F, F, F, F}));
 }
 
 // Prize 0 of machine 3 at the stake of 1,000 with three coins in, while no
@@ -371,16 +382,16 @@ TEST_F(SlotReelsTest, ThePayoutWaitEndsOnceCountedAndStopped) {
   set_count_step(1);
   hall().count_frames = 50;
   hall().payout_multiplier = 15;
+  list_steps(base, {2, 3});
   EXPECT_EQ(step(sub_824560D0), 4u);
-  EXPECT_FALSE(called(kStepRemove));
+  EXPECT_EQ(listed_steps(base), (std::vector<uint8_t>{2, 3, F, F, F, F, F, F}));
   hall().payout_multiplier = 0;
   reel(0).busy = cg::kReelBraking;
   EXPECT_EQ(step(sub_824560D0), 4u);
   reel(0).busy = cg::kReelStopped;
   put_u8(cg::kSlotPhase, 9);
   EXPECT_EQ(step(sub_824560D0), 3u);
-  ASSERT_EQ(calls_to(kStepRemove).size(), 1u);
-  EXPECT_EQ(calls_to(kStepRemove)[0].r4, 2u);
+  EXPECT_EQ(listed_steps(base), (std::vector<uint8_t>{3, F, F, F, F, F, F, F})) << "step 2 out";
   EXPECT_EQ(u8(cg::kSlotPhase), 0);
 }
 
