@@ -4,7 +4,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_82460590) { velra::game::unbuilt_routine(ctx, base, 0x82460590); }
 PPC_FUNC_IMPL(__imp__sub_824613D0) { velra::game::unbuilt_routine(ctx, base, 0x824613D0); }
 // r3 = 64-byte matrix: the camera-facing orientation towards the table's aim
 // point.

@@ -6,7 +6,8 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kStep = 0x82461860;  // the presentation driver of the frame step
-constexpr uint32_t kPresentation = 0x82460590;
+constexpr uint32_t kOverlaySwitch = 0x83323BAC, kOverlayFrames = 0x83323BB4;
+constexpr uint32_t kMoney = 0x826ED880;  // the start prompt's money word
 constexpr uint32_t kSetUp = 0x824613D0;
 constexpr uint32_t kLoadsPending = 0x839472D8;
 constexpr uint32_t kResetShow = 0x82461528;  // the next hand's presentation reset
@@ -33,31 +34,34 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     uint32_t countdown_after = 2;   // the label countdown after the frame
   };
   // The deal shows through its card's handle, the next hand through its
-  // presentation reset.
+  // presentation reset; the overlay follows the handler (in state 2 its
+  // start prompt reads the money).
   const Case cases[] = {
-      {3, 0, 3, {kStep, kPresentation}, 3, 0x05000000, 2},  // one card, then a pause
-      {3, 5, 3, {kStep, kPresentation}, 4},                 // the frame step lowers the wait
+      {3, 0, 3, {kStep}, 3, 0x05000000, 2},  // one card, then a pause
+      {3, 5, 3, {kStep}, 4},                 // the frame step lowers the wait
       // The draw lowers the label countdown and waits for the undealt hand.
-      {5, 0, 5, {kStep, kPresentation}, -1, 0, 1, 1},
+      {5, 0, 5, {kStep}, -1, 0, 1, 1},
       // The second round passes slot 1's player, whose bet stands at the cap.
-      {6, 0, 6, {kStep, kPresentation}, -1, 0, 2},
+      {6, 0, 6, {kStep}, -1, 0, 2},
       // The end of betting opens the showdown; the showdown turns the hands.
-      {7, 0, 8, {kStep, kPresentation}, 60, 0, 1, 1},
-      {8, 0, 9, {kStep, kPresentation}, 60, 0, 1, 1},
+      {7, 0, 8, {kStep}, 60, 0, 1, 1},
+      {8, 0, 9, {kStep}, 60, 0, 1, 1},
       // The settlement's wait.
-      {9, 0, 10, {kStep, kPresentation}, 100},
-      {9, 2, 9, {kStep, kPresentation}, 1},
-      {11, 0, 12, {kStep, kPresentation}},
-      {11, 2, 11, {kStep, kPresentation}, 1},
-      {13, 0, 2, {kStep, kResetShow, kPresentation}},
-      {13, 7, 13, {kStep, kPresentation}, 6},
-      {14, 0, 14, {kStep, kPresentation}},
-      {20, 0, 20, {kStep, kPresentation}},
-      {-1, 0, -1, {kStep, kPresentation}},
+      {9, 0, 10, {kStep}, 100},
+      {9, 2, 9, {kStep}, 1},
+      {11, 0, 12, {kStep}},
+      {11, 2, 11, {kStep}, 1},
+      {13, 0, 2, {kStep, kResetShow, kMoney}},
+      {13, 7, 13, {kStep}, 6},
+      {14, 0, 14, {kStep}},
+      {20, 0, 20, {kStep}},
+      {-1, 0, -1, {kStep}},
   };
   seat_players({0, 1, 4, 4});
+  put_u8(kOverlaySwitch, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " wait " << c.wait);
+    const uint32_t overlay_frames = u32(kOverlayFrames);
     table().display_countdown = 2;
     table().state = c.state;
     table().wait = c.wait;
@@ -74,6 +78,7 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     EXPECT_EQ(table().wait.get(), c.wait_after < 0 ? c.wait : c.wait_after);
     EXPECT_EQ(table().deal_wait.get(), 0u);
     EXPECT_EQ(unbuilt_calls(), c.unbuilt);
+    EXPECT_EQ(u32(kOverlayFrames), overlay_frames + 1) << "the overlay draws once a frame";
     EXPECT_EQ(seat(1).hand[0].handle.get(), c.card_handle);
     EXPECT_EQ(u8(0x83A95DBC + 8), c.card_handle != 0 ? 1 : 0);
     EXPECT_EQ(table().current_seat.get(), c.seat_after);
