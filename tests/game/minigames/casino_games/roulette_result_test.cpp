@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "minigames/casino_games/roulette_ball.h"
+#include "minigame_dialogue_probe.h"
 #include "roulette_round_fixture.h"
 
 namespace velra::test {
@@ -17,7 +18,6 @@ using namespace game::casino_games;
 namespace bs = ball_sim;
 
 constexpr uint32_t kFrameWait = 0x8246F7F0;
-constexpr uint32_t kOpenWindow = 0x8246FA50;
 constexpr uint32_t kListStep = 0x8246F880;
 constexpr uint32_t kRemoveStep = 0x8246F8E0;
 constexpr uint32_t kCounterChange = 0x824704F8;
@@ -235,6 +235,8 @@ TEST_F(RouletteResultTest, TheBallWaitTakesARestingPocketThenThirtyFrames) {
   // against the wheel's 0.5 it lies in wheel slot 27 (slot scale 4), which
   // holds pocket 23. The ball starts out above the settle height.
   place_wheel_and_ball(0.0f);
+  const MinigameDialogueProbe dialogue{base};
+  dialogue.arm();
   put_f32(bs::kRingRadii + 4 * bs::kSettleRing, 3.0f);
   put_f32(bs::kSettleHeight, 0.25f);
   put_f32(bs::kPocketSlotScale, 4.0f);
@@ -257,13 +259,13 @@ TEST_F(RouletteResultTest, TheBallWaitTakesARestingPocketThenThirtyFrames) {
   EXPECT_EQ(u8(kRouletteSubStep), 2);
   step();
   EXPECT_EQ(phase(), 4);
-  EXPECT_TRUE(calls_to(kOpenWindow).empty());
+  EXPECT_FALSE(dialogue.opened());
   wait_over = true;
   record().set_up = 1;
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(phase(), 5);
   EXPECT_EQ(record().set_up, 0);
-  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  EXPECT_TRUE(dialogue.opened());
   EXPECT_EQ(u8(kRouletteSubStep), 0);
   ASSERT_EQ(calls_to(kFrameWait).size(), 2u);
   EXPECT_EQ(calls_to(kFrameWait)[0].r3, kCasinoTableMoney);
