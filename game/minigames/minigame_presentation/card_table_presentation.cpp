@@ -303,7 +303,6 @@ void play_sound_requests(PPCContext& ctx, uint8_t* base) {
 
 }  // namespace
 
-PPC_FUNC_IMPL(__imp__sub_82460590) { velra::game::unbuilt_routine(ctx, base, 0x82460590); }
 // ---- One frame of the card table's presentation: r3 = CasinoTableView, r4 =
 // the first PokerSeat, r5 = the four seat words (player index, 4 = empty).
 PPC_FUNC_IMPL(__imp__sub_82461860) {

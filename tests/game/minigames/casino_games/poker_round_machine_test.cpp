@@ -63,8 +63,10 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
       {-1, 0, -1, {kStep, kStep, kPresentation}},
   };
   seat_players({0, 1, 4, 4});
+  put_u8(kOverlaySwitch, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " wait " << c.wait);
+    const uint32_t overlay_frames = u32(kOverlayFrames);
     table().display_countdown = 2;
     table().state = c.state;
     table().wait = c.wait;
@@ -83,6 +85,7 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     EXPECT_EQ(table().wait.get(), c.wait_after < 0 ? c.wait : c.wait_after);
     EXPECT_EQ(table().deal_wait.get(), 0u);
     EXPECT_EQ(unbuilt_calls(), c.unbuilt);
+    EXPECT_EQ(u32(kOverlayFrames), overlay_frames + 1) << "the overlay draws once a frame";
     EXPECT_EQ(seat(1).hand[0].handle.get(), c.card_handle);
     EXPECT_EQ(u8(0x83A95DBC + 8), c.card_handle != 0 ? 1 : 0);
     EXPECT_EQ(table().current_seat.get(), c.seat_after);

@@ -10,6 +10,7 @@
 #include "minigames/casino_games/roulette_betting.h"
 #include "minigames/casino_games/roulette_resets.h"
 #include "minigames/casino_games/roulette_computer_seats.h"
+#include "minigame_dialogue_probe.h"
 #include "roulette_betting_fixture.h"
 
 namespace velra::test {
@@ -18,9 +19,6 @@ namespace {
 namespace cg = game::casino_games;
 namespace bs = game::casino_games::ball_sim;
 
-constexpr uint32_t kWindowOpen = 0x8246FA50;
-constexpr uint32_t kShowLine = 0x8246FB60;
-constexpr uint32_t kDialogueReset = 0x8246FCC8;
 constexpr uint32_t kSetMoney = 0x826CAA50;
 constexpr uint32_t kPlayTime = 0x826E4650;
 constexpr uint32_t kCounterStart = 0x824704F8;
@@ -193,21 +191,22 @@ TEST_F(RouletteBettingTest, TimerGivesBackTheComputerBettingByte) {
 }
 
 TEST_F(RouletteBettingTest, FirstFrameOpensTheWindowAndShowsTheLineAtOnce) {
+  const MinigameDialogueProbe dialogue{base};
   put_u8(kBettingStep, 0);
   table().pause = 1;
+  dialogue.arm();
   EXPECT_EQ(step(), 2u);
-  const std::vector<uint32_t> first = {kWindowOpen, kDialogueReset, kShowLine};
-  const auto order = call_order();
-  ASSERT_GE(order.size(), 3u);
-  EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.begin() + 3), first);
-  EXPECT_EQ(calls_to(kWindowOpen)[0].r3, guest::sign_extend(-1));
-  EXPECT_EQ(calls_to(kWindowOpen)[0].r4, 0u);
+  // Opened, then reset, then the line shown in the open window.
+  EXPECT_TRUE(dialogue.opened());
+  EXPECT_TRUE(dialogue.is_open());
+  EXPECT_TRUE(dialogue.shown());
+  EXPECT_EQ(dialogue.line(), 0x83DCA058u) << "the line, not the reset's empty text";
   EXPECT_EQ(u8(kBettingStep), 1);
   // Every later frame shows the line again, without opening the window.
-  calls.clear();
+  dialogue.arm();
   EXPECT_EQ(step(), 2u);
-  EXPECT_EQ(calls_to(kShowLine).size(), 1u);
-  EXPECT_TRUE(calls_to(kWindowOpen).empty());
+  EXPECT_TRUE(dialogue.shown());
+  EXPECT_FALSE(dialogue.opened());
   EXPECT_EQ(u8(kBettingStep), 1);
 }
 
@@ -256,16 +255,16 @@ TEST_F(RouletteBettingTest, OpeningLineFollowsStakeChoiceMoneyAndArrival) {
     table().pause = 1;
     put_u8(kPromptStep, 9);  // the prompt step stays out of the way
     put_u8(kBettingStep, 1);
+    put_u8(MinigameDialogueProbe::kActive, 1);  // the window the first frame opened
+    const MinigameDialogueProbe dialogue{base};
+    dialogue.arm();
     calls.clear();
     step();
     for (uint32_t b : buffers) {
       EXPECT_EQ(wide(b), b == c.buffer ? c.line : u"old") << b;
     }
-    const auto shown = calls_to(kShowLine);
-    ASSERT_EQ(shown.size(), c.shown == 0 ? 0u : 1u);
-    if (c.shown != 0) {
-      EXPECT_EQ(shown[0].r3, c.shown);
-    }
+    EXPECT_EQ(dialogue.shown(), c.shown != 0);
+    EXPECT_EQ(dialogue.line(), c.shown != 0 ? c.shown : MinigameDialogueProbe::kMark);
   }
 }
 
@@ -321,10 +320,10 @@ TEST_F(RouletteBettingTest, FrameReadsThePadRunsTheSeatsAndBooksTheMoney) {
   EXPECT_EQ(seat(2).cycle_counter.get(), 6);
   EXPECT_EQ(table().seat_change_countdown.get(), 8u);  // the timer ran
   EXPECT_TRUE(wheel_stepped());                        // and turned the wheel
-  // The line, then the money counter; the pad copies, the cursor move, the
+  // The money counter; the pad copies, the cursor move, the
   // biggest bets, the seats, the seat management and the wheel are built and
   // show in the state above.
-  const std::vector<uint32_t> order = {kShowLine, kCounterStart, kCounterSound};
+  const std::vector<uint32_t> order = {kCounterStart, kCounterSound};
   EXPECT_EQ(call_order(), order);
   // The seats wait for their start, and a pause stops all of it but the timer.
   for (const auto& [started, pause] : {std::pair{0, 0}, std::pair{1, 1}}) {
@@ -368,11 +367,13 @@ TEST_F(RouletteBettingTest, EndingFrameWritesTheMoneyBackAndHandsOverToTheSpin) 
     table().betting_frames = 1349;
     table().betting_timer = 1;
     calls.clear();
+    const MinigameDialogueProbe dialogue{base};
+    dialogue.arm();
     EXPECT_EQ(step(), 3u);
     EXPECT_EQ(u8(kBettingStep), 0);
     EXPECT_EQ(u8(kRoulettePhase), 0);
     EXPECT_EQ(u8(kPromptStep), 0);
-    EXPECT_EQ(calls_to(kDialogueReset).size(), 1u);
+    EXPECT_TRUE(dialogue.reset());
     const auto money_calls = calls_to(kSetMoney);
     const auto time_calls = calls_to(kPlayTime);
     if (override_word != 0) {

@@ -27,7 +27,6 @@ constexpr uint32_t kMoneyWordOf = 0x826ED880;
 constexpr uint32_t kSetGirlMoney = 0x826CAA50;
 constexpr uint32_t kPlayTime = 0x826E4650;
 constexpr uint32_t kSeatPanelsStep = 0x8244F1B0;
-constexpr uint32_t kDialogueFrame = 0x8246FBC0;
 constexpr uint32_t kListStep = 0x8246F880;
 
 constexpr uint32_t kRoundBytes = 0x82E2272C;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "minigame_dialogue_probe.h"
 #include "roulette_fixture.h"
 #include "table_message_probe.h"
 
@@ -11,7 +12,6 @@ namespace {
 constexpr uint32_t kPrepareStep = 0x82E22735, kDialogueStep = 0x82E2272C;
 constexpr uint32_t kCoverageHandlers = 0x8228A480, kKindZeroCover = 0x82510000;
 constexpr uint32_t kSeatPanels = 0x83A76488, kPlaces = 0x83A7645C;
-constexpr uint32_t kOpenDialogue = 0x8246FA50, kDialogueLine = 0x8246FB60;
 constexpr uint32_t kDescriptors = 0x8228A188;
 
 uint32_t girl_row(uint32_t code) { return kRouletteGirlParams + 26 * code; }
@@ -26,6 +26,8 @@ class RoulettePrepareTest : public RouletteTest {
 };
 
 TEST_F(RoulettePrepareTest, ThreeFramesOpenTheTableAndStartTheRounds) {
+  const MinigameDialogueProbe dialogue{base};
+  dialogue.arm();
   put_u32(0x8228A5C8, 1201);
   put_message(base, 1201, u"Welcome");
   put_u8(kDialogueStep, 0);
@@ -55,15 +57,15 @@ TEST_F(RoulettePrepareTest, ThreeFramesOpenTheTableAndStartTheRounds) {
   EXPECT_EQ(u8(kPrepareStep), 2);
   EXPECT_EQ(record().state.get(), kRoulettePrepare);
   EXPECT_EQ(covered, 160u);
-  EXPECT_TRUE(calls_to(kOpenDialogue).empty());
+  EXPECT_FALSE(dialogue.opened());
 
   step();
   EXPECT_EQ(u8(kPrepareStep), 0);
   EXPECT_EQ(u8(kDialogueStep), 127);
   EXPECT_EQ(record().state.get(), kRouletteRounds);
-  ASSERT_EQ(calls_to(kOpenDialogue).size(), 1u);
-  EXPECT_EQ(first_call_to(kOpenDialogue).r3, 0xFFFFFFFFu);
-  EXPECT_EQ(first_call_to(kDialogueLine).r3, 0x822A761Cu);
+  EXPECT_TRUE(dialogue.opened());
+  EXPECT_TRUE(dialogue.shown());
+  EXPECT_EQ(dialogue.line(), 0x822A761Cu);
 }
 
 TEST_F(RoulettePrepareTest, SetUpStepBuildsCategoryListsAndReadiesTheSeats) {
@@ -176,12 +178,15 @@ TEST_F(RoulettePrepareTest, DialogueSubStepDecidesWhatTheLastStepDoes) {
         Case{2, 0, 0, kRouletteRounds, 127}, Case{3, 0, 0, kRoulettePrepare, 3},
         Case{127, 0, 0, kRoulettePrepare, 127}, Case{0xFF, 0, 0, kRoulettePrepare, 0xFF}}) {
     calls.clear();
+    const MinigameDialogueProbe dialogue{base};
+    dialogue.arm();
+    put_u8(MinigameDialogueProbe::kActive, 1);  // a line shows in an open window
     put_u8(kPrepareStep, 2);
     put_u8(kDialogueStep, c.d);
     record().state = kRoulettePrepare;
     step();
-    EXPECT_EQ(calls_to(kOpenDialogue).size(), c.opened) << int{c.d};
-    EXPECT_EQ(calls_to(kDialogueLine).size(), c.lines) << int{c.d};
+    EXPECT_EQ(dialogue.opened(), c.opened != 0) << int{c.d};
+    EXPECT_EQ(dialogue.shown(), c.lines != 0) << int{c.d};
     EXPECT_EQ(record().state.get(), c.state) << int{c.d};
     EXPECT_EQ(u8(kDialogueStep), c.d_after) << int{c.d};
     EXPECT_EQ(u8(kPrepareStep), 0);

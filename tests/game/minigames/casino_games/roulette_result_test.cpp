@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "minigames/casino_games/roulette_ball.h"
+#include "minigame_dialogue_probe.h"
 #include "roulette_round_fixture.h"
 
 namespace velra::test {
@@ -16,7 +17,6 @@ using namespace game::casino_games;
 
 namespace bs = ball_sim;
 
-constexpr uint32_t kOpenWindow = 0x8246FA50;
 constexpr uint32_t kCounterChange = 0x824704F8;
 constexpr uint32_t kCounterSound = 0x82470498;
 constexpr uint32_t kCounter = 0x83AB38C0;
@@ -241,6 +241,8 @@ TEST_F(RouletteResultTest, TheBallWaitTakesARestingPocketThenThirtyFrames) {
   // against the wheel's 0.5 it lies in wheel slot 27 (slot scale 4), which
   // holds pocket 23. The ball starts out above the settle height.
   place_wheel_and_ball(0.0f);
+  const MinigameDialogueProbe dialogue{base};
+  dialogue.arm();
   put_f32(bs::kRingRadii + 4 * bs::kSettleRing, 3.0f);
   put_f32(bs::kSettleHeight, 0.25f);
   put_f32(bs::kPocketSlotScale, 4.0f);
@@ -263,7 +265,7 @@ TEST_F(RouletteResultTest, TheBallWaitTakesARestingPocketThenThirtyFrames) {
   EXPECT_EQ(u8(kRouletteSubStep), 2);
   step();
   EXPECT_EQ(phase(), 4);
-  EXPECT_TRUE(calls_to(kOpenWindow).empty());
+  EXPECT_FALSE(dialogue.opened());
   // The wait is 30 frames of the table money record's timer: 29 are not
   // enough.
   put_frame_wait(29);
@@ -273,7 +275,7 @@ TEST_F(RouletteResultTest, TheBallWaitTakesARestingPocketThenThirtyFrames) {
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(phase(), 5);
   EXPECT_EQ(record().set_up, 0);
-  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  EXPECT_TRUE(dialogue.opened());
   EXPECT_EQ(u8(kRouletteSubStep), 0);
 }
 

@@ -86,10 +86,11 @@ TEST_F(RouletteSessionTest, FirstFrameAfterTheStartRunsTheInitialiserState) {
   record().state = 0;
   record().set_up = 1;
   record().mode_changed = 1;
+  put_u8(0x83983E12, 1);  // the dialogue window is open: its frame counts
   EXPECT_EQ(frame(), 0u);
   EXPECT_EQ(ran, std::vector<uint32_t>{0});
   EXPECT_EQ(seen_mode_changed, 0);  // cleared before the handler runs
-  EXPECT_EQ(calls_to(kDialogueFrame).size(), 1u);
+  EXPECT_EQ(u32(0x83984028), 1u) << "the dialogue window's frame";
 }
 
 TEST_F(RouletteSessionTest, FrameWithoutSetUpBuildsTheItemAndRunsNoHandler) {

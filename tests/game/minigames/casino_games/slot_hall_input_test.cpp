@@ -1,5 +1,6 @@
 // The slot hall's step call and reset, the coin insert and the machine choice
 // with its help line and leave flow.
+#include "minigame_dialogue_probe.h"
 #include "slot_hall_fixture.h"
 #include "sound_probe.h"
 
@@ -11,7 +12,6 @@ namespace cg = game::casino_games;
 constexpr uint32_t kDialogueMode = 0x833BC450, kDialogueActive = 0x83983E12;
 constexpr uint32_t kPadIgnored = 0x83DC88BC;
 constexpr uint32_t kSoundIds = 0x51000000;
-constexpr uint32_t kOpenWindow = 0x8246FA50, kShowLine = 0x8246FB60, kResetWindow = 0x8246FCC8;
 constexpr uint32_t kMoveId = 601, kConfirmId = 602, kLeaveId = 603;
 
 class SlotHallInputTest : public SlotHallTest {
@@ -113,10 +113,12 @@ TEST_F(SlotHallInputTest, ThePadMovesConfirmsAndLeaves) {
   put_u8(cg::kSlotSpunByte, 0);
   put_u32(kDialogueMode, 2);  // the window is open
   put_u8(kDialogueActive, 1);
+  const MinigameDialogueProbe dialogue{base};
+  dialogue.arm();
   press(0x200);
   EXPECT_EQ(choose(), 0u);
   EXPECT_EQ(sound.take_cues(), std::vector<uint32_t>{kLeaveId});
-  EXPECT_TRUE(called(kResetWindow));
+  EXPECT_TRUE(dialogue.reset());
   EXPECT_EQ(u32(kDialogueMode), 4u);  // closing
   EXPECT_EQ(u8(kDialogueActive), 0);
   EXPECT_EQ(static_cast<int8_t>(u8(cg::kSlotPhase)), 12);
@@ -147,8 +149,10 @@ TEST_F(SlotHallInputTest, TheLeaveFlowEndsTheVisitOnceTheWindowHasClosed) {
   }
   // Phase 11 closes without the reset.
   put_u8(cg::kSlotPhase, 11);
+  const MinigameDialogueProbe dialogue{base};
+  dialogue.arm();
   choose();
-  EXPECT_FALSE(called(kResetWindow));
+  EXPECT_FALSE(dialogue.reset());
   EXPECT_EQ(u8(cg::kSlotPhase), 12);
 }
 
@@ -163,17 +167,19 @@ TEST_F(SlotHallInputTest, TheHelpLineFollowsAConfirmedMachineOnce) {
   put_u8(cg::kSlotSpunByte, 1);
   put_u8(kPadIgnored, 1);
   hall().requested_view = 1;
+  const MinigameDialogueProbe dialogue{base};
+  dialogue.arm();
   choose();
-  ASSERT_EQ(calls_to(kOpenWindow).size(), 1u);
-  EXPECT_EQ(calls_to(kOpenWindow)[0].r3, 0xFFFFFFFFu);
-  EXPECT_TRUE(called(kResetWindow));
-  ASSERT_EQ(calls_to(kShowLine).size(), 1u);
-  EXPECT_EQ(calls_to(kShowLine)[0].r3, 0x51200000u);
+  // Opened, reset, then the line shown in the open window.
+  EXPECT_TRUE(dialogue.opened());
+  EXPECT_TRUE(dialogue.shown());
+  EXPECT_EQ(dialogue.line(), 0x51200000u);
   EXPECT_EQ(hall().requested_view.get(), 0);
   EXPECT_EQ(u8(kPadIgnored), 0);
   EXPECT_EQ(u8(cg::kSlotSpunByte), 0);
+  dialogue.arm();
   choose();
-  EXPECT_FALSE(called(kShowLine));
+  EXPECT_FALSE(dialogue.shown());
 }
 
 // The reset frees the step list, closes the window and rests the play

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scene/scene_timeline/timeline_records.h"
+#include "minigame_dialogue_probe.h"
 #include "slot_hall_fixture.h"
 #include "ui/front_end/script_thread.h"
 
@@ -19,7 +20,6 @@ constexpr uint32_t kMoney = 0x52006000;
 constexpr uint32_t kGirl = 3;
 constexpr uint32_t kProfile = 0x83988170 + 312 * kGirl;
 constexpr uint32_t kScripts = 0x82D6944C;
-constexpr uint32_t kOpenWindow = 0x8246FA50;
 constexpr uint32_t kCounterInit = 0x8246FD18, kCounterChange = 0x824704F8;
 constexpr uint32_t kSubStep = 0x82A79510, kStateHandler = 0x82A79520;
 constexpr uint32_t kAudio = 0x52007000, kMusic = 0x52008000;
@@ -318,9 +318,11 @@ TEST_F(SlotHallVisitTest, TheVisitScriptIdNeverPassesTheNinth) {
 TEST_F(SlotHallVisitTest, TheEndOfTheVisitScriptResumesTheHall) {
   hall().script_running = 1;
   put_u8(0x833B4C68, 1);
+  const MinigameDialogueProbe dialogue{base};
+  dialogue.arm();
   EXPECT_EQ(run(sub_82454E38), 0u);
   EXPECT_EQ(hall().script_running, 1);
-  EXPECT_FALSE(called(kOpenWindow));
+  EXPECT_FALSE(dialogue.opened());
 
   put_u8(0x833B4C68, 0);
   for (uint32_t c = 0; c < 4; ++c) put_u8(0x833B8520 + 152 * c + 10, 7);
@@ -343,7 +345,7 @@ TEST_F(SlotHallVisitTest, TheEndOfTheVisitScriptResumesTheHall) {
   EXPECT_EQ(u32(slot + 2880), 0u);
   EXPECT_EQ(u32(slot + 2928), 15u);
   EXPECT_EQ(u32(slot + 2932), 1u);
-  EXPECT_TRUE(called(kOpenWindow));
+  EXPECT_TRUE(dialogue.opened());
   EXPECT_EQ(u32(kMusic + 8484), 1u);
 }
 

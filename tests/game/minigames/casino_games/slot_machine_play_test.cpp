@@ -3,6 +3,7 @@
 // count), the continue step and the payout count.
 #include <string>
 
+#include "minigame_dialogue_probe.h"
 #include "slot_hall_fixture.h"
 #include "sound_probe.h"
 
@@ -12,7 +13,6 @@ namespace {
 namespace cg = game::casino_games;
 
 constexpr uint32_t kSetMoney = 0x826CAA50, kPlayTime = 0x826E4650;
-constexpr uint32_t kOpenWindow = 0x8246FA50, kShowLine = 0x8246FB60, kResetWindow = 0x8246FCC8;
 constexpr uint32_t kCounterChange = 0x824704F8, kCounterSound = 0x82470498;
 constexpr uint32_t kWindow = 0x833BC450, kDialogueActive = 0x83983E12, kScreenKind = 0x82E22544;
 constexpr uint32_t kHudCount = 0x826CDC38, kHudRestart = 0x826CDE68;
@@ -218,14 +218,16 @@ TEST_F(SlotMachinePlayTest, ReadyPhaseShowsTheLineOfTheTextMode) {
     set_credits(c.credits);
     press(0);
     hold_coin_button(c.coins == 0);  // a coin goes in only where the coin insert runs
+    const MinigameDialogueProbe dialogue{base};
+    dialogue.arm();
+    put_u8(MinigameDialogueProbe::kActive, 1);  // the window is open
     EXPECT_EQ(play(), 0u);
-    const auto shown = calls_to(kShowLine);
     if (c.shown == 0) {
-      EXPECT_TRUE(shown.empty());
+      EXPECT_FALSE(dialogue.shown());
       continue;
     }
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].r3, c.shown);
+    ASSERT_TRUE(dialogue.shown());
+    EXPECT_EQ(dialogue.line(), c.shown);
     EXPECT_EQ(wide(base, c.shown), c.line);
     EXPECT_EQ(hall().coins[kMachine],
               c.coins == 0 && c.mode == 1 && c.credits >= 100 ? 1 : c.coins);
@@ -300,17 +302,19 @@ TEST_F(SlotMachinePlayTest, DialoguePhasesOpenCloseAndEndTheRound) {
   play_machine(3, 0);  // a mode without text
   // 0 opens and resets the window and is ready at once.
   set_phase(0);
+  const MinigameDialogueProbe dialogue{base};
+  dialogue.arm();
   play();
-  ASSERT_EQ(calls_to(kOpenWindow).size(), 1u);
-  EXPECT_EQ(calls_to(kOpenWindow)[0].r3, 0xFFFFFFFFu);
-  EXPECT_TRUE(called(kResetWindow));
+  EXPECT_TRUE(dialogue.opened());
+  EXPECT_TRUE(dialogue.reset());
   EXPECT_EQ(phase(), cg::kSlotPhaseReady);
 
   // 10 resets and closes in the same frame.
   set_phase(10);
   window_in(2);
+  dialogue.arm();
   play();
-  EXPECT_TRUE(called(kResetWindow));
+  EXPECT_TRUE(dialogue.reset());
   expect_window_closing();
   EXPECT_EQ(phase(), 12);
 
@@ -332,9 +336,11 @@ TEST_F(SlotMachinePlayTest, DialoguePhasesOpenCloseAndEndTheRound) {
   hall().coin_request = 1;
   put_u8(kCounter + 16, 1);
   put_u32(kCounter + 12, 1);
+  dialogue.arm();
+  put_u8(MinigameDialogueProbe::kActive, 1);
   play();
   EXPECT_EQ(phase(), 20);
-  EXPECT_FALSE(called(kShowLine));
+  EXPECT_FALSE(dialogue.shown());
   press(0x10);  // the machine choice confirms
   EXPECT_EQ(play(), 0u);
   EXPECT_EQ(phase(), cg::kSlotPhaseReady);
@@ -343,7 +349,7 @@ TEST_F(SlotMachinePlayTest, DialoguePhasesOpenCloseAndEndTheRound) {
   EXPECT_EQ(hall().coin_request, 0);
   ASSERT_EQ(calls_to(kCounterChange).size(), 1u);
   EXPECT_EQ(calls_to(kCounterChange)[0].r7, 20u);
-  EXPECT_FALSE(called(kShowLine));
+  EXPECT_FALSE(dialogue.shown());
   EXPECT_EQ(credits(), 1000);  // no coin insert
 }
 
@@ -431,11 +437,13 @@ TEST_F(SlotMachinePlayTest, ContinueStepEndsPlayWithoutCreditsOrOffersAnotherRou
 TEST_F(SlotMachinePlayTest, ContinueStepShowsTheMessageForThirtyFrames) {
   set_credits(50);
   set_phase(10);
+  const MinigameDialogueProbe dialogue{base};
+  dialogue.arm();
   EXPECT_EQ(continue_step(), 3u);
   EXPECT_EQ(phase(), 11);
-  EXPECT_TRUE(called(kOpenWindow));
-  ASSERT_EQ(calls_to(kShowLine).size(), 1u);
-  EXPECT_EQ(calls_to(kShowLine)[0].r3, text_address(5));
+  EXPECT_TRUE(dialogue.opened());
+  ASSERT_TRUE(dialogue.shown());
+  EXPECT_EQ(dialogue.line(), text_address(5));
   // The wait runs in the table money record's frame timer.
   constexpr uint32_t kTimer = 0x82E22710;
   EXPECT_EQ(u8(kTimer + 40), 1u) << "started";
