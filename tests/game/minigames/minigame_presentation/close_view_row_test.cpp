@@ -7,6 +7,7 @@
 
 #include "core/engine/shader_state.h"
 #include "minigames/minigame_presentation/hand_draw_fixture.h"
+#include "platform/kernel/kernel_exports.h"
 
 namespace velra::test {
 namespace {
@@ -19,35 +20,35 @@ constexpr uint32_t kSprings = 0x83A95F38;
 constexpr uint32_t kPositions = 0x83A960F0;
 constexpr uint32_t kSpins = 0x82E5598C;
 constexpr uint32_t kBest = 0x82D6319C;
+constexpr uint32_t kPoolA = 0x83A404A0, kPoolB = kPoolA + 0x18010;
 constexpr uint32_t kPoolAUsed = 0x83A584AC, kPoolBUsed = 0x83A704BC;
 constexpr uint32_t kSound = 0x83983FB0;
+constexpr uint32_t kCloseEntries = 0x83A95DF8;  // effect entries of slot 2, 12 bytes a card
 
-struct ArcCall {
-  game::engine::Vec4 from, to, centre;
-  float radius, t;
-};
-struct BurstCall {
-  uint32_t params;
-  game::engine::Vec4 dir;
-};
-struct PopInCall {
-  uint32_t image, slot, card;
-  uint32_t image_count, image_variant, image_rank0;
-};
+// The arc: centre (7, 9, 0), radius 1.5 x the scale's 2. The five places lie
+// on it: card 0 at -90 degrees, card 2 at 0, the others between 3-4-5 points.
+constexpr float kCentreX = 7.0f, kCentreY = 9.0f, kRadius = 3.0f;
+constexpr float kPlaces[5][2] = {
+    {7.0f, 6.0f}, {9.4f, 7.2f}, {10.0f, 9.0f}, {9.4f, 10.8f}, {8.8f, 11.4f}};
+float place_angle(uint32_t j) {
+  return std::atan2(kPlaces[j][1] - kCentreY, kPlaces[j][0] - kCentreX);
+}
+// The point of the arc from place `from` toward place `to` at fraction t:
+// the angle turns by t of the angle between them.
+std::array<float, 2> arc_point(uint32_t from, uint32_t to, float t) {
+  const float a = place_angle(from), b = place_angle(to);
+  const float angle = a + t * (b - a);
+  return {kCentreX + kRadius * std::cos(angle), kCentreY + kRadius * std::sin(angle)};
+}
 
 class CloseRowTest : public HandDrawTest {
  protected:
   void SetUp() override {
     HandDrawTest::SetUp();
-    // A camera at (0, 0, 1) aiming at the origin: the built facing frame is
-    // the identity too.
-    put_f32(0x839BC290 + 8, 1.0f);
-    put_f32(0x822895B0, 1.0f);
-    put_f32(0x822895B0 + 4, 1.0f);
     put_f32(0x82063DE0, 1.0f);
     for (uint32_t j = 0; j < 5; ++j) {
-      put_f32(kPositions + 16 * j, 5.0f + 2 * j);
-      put_f32(kPositions + 16 * j + 4, 4.0f);
+      put_f32(kPositions + 16 * j, kPlaces[j][0]);
+      put_f32(kPositions + 16 * j + 4, kPlaces[j][1]);
       put_f32(kPositions + 16 * j + 8, 0.5f + j);
       card(kPlayer, j, 1 + j, 2, 0);    // the current hand: ranks 1-5
       card(kSnapshot, j, 8 + j, 1, 1);  // the snapshot: ranks 8-12 of set 1
@@ -57,57 +58,60 @@ class CloseRowTest : public HandDrawTest {
     put_u32(kPlayer + 164, 1);
     for (int l = 0; l < 3; ++l) put_f32(0x822894D0 + 4 * l, 2.0f);  // scale
     put_f32(0x822894E4, 1.5f);                                      // radius 1.5 x 2
-    put_f32(0x822894A0, 7.0f);                                      // arc centre
-    put_f32(0x822894A4, 9.0f);
-    put_f32(0x822894A8, 0.25f);
+    put_f32(0x822894A0, kCentreX);                                  // arc centre
+    put_f32(0x822894A4, kCentreY);
     put_f32(0x8228A57C, 0.25f);   // rest threshold
     put_f32(0x820BD90C, 0.5f);    // spring step, swell factor
     put_f32(0x823EB99C, 0.125f);  // phase time step
 
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      using game::engine::vreg;
-      switch (address) {
-        case 0x82461378:
-          ++facing_calls;
-          for (int k = 0; k < 16; ++k)
-            guest::store_f32(b, guest::r32(c.r3) + 4 * k, k % 5 == 0 ? 1.0f : 0.0f);
-          break;
-        case 0x82464AE8: {
-          const uint32_t img = guest::r32(c.r3);
-          pop_ins.push_back({img, guest::r32(c.r4), guest::r32(c.r5), guest::load_u32(b, img + 120),
-                             guest::load_u32(b, img + 164), guest::load_u32(b, img)});
-          if (end_pop_in) guest::store_u8(b, kShown + 12 * guest::r32(c.r5), 0);
-          break;
-        }
-        case 0x8246F1F0: {
-          const ArcCall call{vreg(c, 1), vreg(c, 2), vreg(c, 3), static_cast<float>(c.f1),
-                             static_cast<float>(c.f2)};
-          arcs.push_back(call);
-          // A stand-in path: straight from `from` to `to`, depth 0.75.
-          game::engine::set_vreg(
-              c, 1,
-              {call.from[0] + call.t * (call.to[0] - call.from[0]),
-               call.from[1] + call.t * (call.to[1] - call.from[1]), 0.75f, 1.0f});
-          break;
-        }
-        case 0x8246F410: bursts.push_back({guest::r32(c.r3), vreg(c, 2)}); break;
-        default: break;
-      }
-    });
+    // The random generators and both sparkle pools, for the burst; its
+    // particles start on the point itself (no jitter), fly at speed 2 along
+    // the direction taken as a point (mirror factor 1, no turn, no push).
+    for (uint32_t lock : {0x83DC7238u, 0x83AB3938u + 2504, 0x83DC74E0u}) {
+      ctx.r3 = lock;
+      RtlInitializeCriticalSection(ctx, base);
+    }
+    put_f32(0x823EC090, 0x1p-32f);
+    for (uint32_t i = 0; i < 4; ++i) {
+      put_u32(0x83DC7480 + 4 * i, 31);
+      put_u32(0x83DC74B0 + 4 * i, 31);
+      put_u32(0x83DC74D0 + 4 * i, 0x40000000u >> (4 * i));
+    }
+    ctx.r3 = 0x83DC6870;
+    ctx.r4 = 4242;
+    sub_824707C0(ctx, base);
+    clear_pools();
+    put_f32(0x8228B9B0, 1.0f);
+    put_f32(0x82289620 + 32, 2.0f);
+    put_f32(0x82289620 + 36, 2.0f);
+  }
+  void clear_pools() {
+    for (const uint32_t pool : {kPoolA, kPoolB}) {
+      ctx.r3 = pool;
+      sub_82446D60(ctx, base);
+    }
+  }
+  uint32_t particles() const { return u32(kPoolAUsed) + u32(kPoolBUsed); }
+  // The velocities of the live sparkle particles of both pools.
+  std::vector<std::array<float, 4>> velocities() const {
+    std::vector<std::array<float, 4>> out;
+    for (const uint32_t pool : {kPoolA, kPoolB})
+      for (uint32_t n = u32(pool + 0x18000); n != 0; n = u32(n + 4))
+        out.push_back({f32(n + 32), f32(n + 36), f32(n + 40), f32(n + 44)});
+    return out;
   }
   void run() {
     put_u32(kItemCount, 0);
-    arcs.clear();
     ctx.r3 = kPlayer;
     sub_82468CA0(ctx, base);
   }
   uint32_t phase() const { return u32(kRow + 8); }
   uint8_t done() const { return u8(kRow + 4); }
-
-  bool end_pop_in = false;
-  std::vector<PopInCall> pop_ins;
-  std::vector<ArcCall> arcs;
-  std::vector<BurstCall> bursts;
+  // The translation row of a card drawn at screen point (x, y, z).
+  static void expect_at(const DrawnItem& item, float x, float y, float z) {
+    const float want[4] = {x - 1, 1 - y, z, 1};
+    for (int l = 0; l < 4; ++l) EXPECT_NEAR(item.m[3][l], want[l], 1e-4) << "lane " << l;
+  }
 };
 
 // ---- The four phases.
@@ -180,16 +184,13 @@ TEST_F(CloseRowTest, GatherMovesTheSnapshotOnArcsAndResetsTheSprings) {
   }
   run();
   run();  // c = 2: t = 0.25
-  ASSERT_EQ(arcs.size(), 4u);
-  EXPECT_EQ(arcs[2].from[0], 9.0f) << "image 2 from its own place";
-  EXPECT_EQ(arcs[2].to[0], 5.0f) << "to card 0's";
-  EXPECT_EQ(arcs[2].centre[1], 9.0f);
-  EXPECT_EQ(arcs[2].radius, 3.0f);
-  EXPECT_EQ(arcs[2].t, 0.25f);
   const auto drawn = items();
   ASSERT_EQ(drawn.size(), 4u);
-  // Image 2 at x 9 + 0.25 x (5 - 9) = 8, depth 0.75 + its own 2.5.
-  expect_row(drawn[2], 3, {7, -3, 3.25f, 1});
+  // Image 2 a quarter of the way along the arc from its own place (angle 0)
+  // to card 0's (angle -90): at -22.5 degrees, not on the chord; its depth
+  // the arc's 0 plus its own 2.5.
+  const auto q = arc_point(2, 0, 0.25f);
+  expect_at(drawn[2], q[0], q[1], 2.5f);
   EXPECT_EQ(drawn[2].model, 0x1000u + 0x100u + 10u) << "the snapshot's card";
   // Spin 0 + 0.25 x (quarter - 0).
   const float spin = 0.25f * kQuarter;
@@ -204,17 +205,24 @@ TEST_F(CloseRowTest, PileShowsTheCurrentHandAndDealOutEveryPiece) {
   run();
   auto drawn = items();
   ASSERT_EQ(drawn.size(), 3u);
-  for (const auto& item : drawn) expect_row(item, 3, {4, -3, 0.5f, 1});
+  for (const auto& item : drawn) expect_at(item, 7, 6, 0.5f);
   EXPECT_EQ(drawn[0].model, 0x200u + 1u) << "the player's current hand";
   EXPECT_EQ(drawn[2].model, 0x200u + 5u);
 
   put_u32(kRow + 8, 2);
   put_u32(kRow + 0, 0);
   run();
-  EXPECT_EQ(items().size(), 5u) << "deal-out draws every piece";
-  ASSERT_EQ(arcs.size(), 5u);
-  EXPECT_EQ(arcs[3].from[0], 5.0f);
-  EXPECT_EQ(arcs[3].to[0], 11.0f);
+  drawn = items();
+  ASSERT_EQ(drawn.size(), 5u) << "deal-out draws every piece";
+  // Every piece starts on card 0's place, at its own depth.
+  for (uint32_t j = 0; j < 5; ++j) expect_at(drawn[j], 7, 6, 0.5f + j);
+  run();
+  run();  // c = 2: t = 0.25 of the arc from card 0's place to its own
+  drawn = items();
+  ASSERT_EQ(drawn.size(), 5u);
+  const auto q = arc_point(0, 3, 0.25f);
+  expect_at(drawn[3], q[0], q[1], 3.5f);
+  expect_at(drawn[0], 7, 6, 0.5f);  // card 0 stays at its place
 }
 
 TEST_F(CloseRowTest, PieceCountsAboveFiveDrawFiveCards) {
@@ -257,15 +265,20 @@ TEST_F(CloseRowTest, BurstComesOnlyWithFivePiecesAndANewBestHand) {
     put_u32(kPlayer + 120, c.pieces);
     put_u32(kPlayer + 128, c.hand);
     put_u32(kPlayer + 164, c.variant);
-    bursts.clear();
+    clear_pools();
+    uint32_t made = 0;
     for (int frame = 1; frame <= 7; ++frame) {
+      if (frame == 7) {
+        // The burst points' sparkles (nine each) die out before the last frame.
+        made = particles();
+        clear_pools();
+      }
       run();
       EXPECT_EQ(done(), frame == 7 ? 1 : 0) << "frame " << frame;
     }
-    EXPECT_EQ(bursts.size(), c.bursts);
+    EXPECT_EQ(made, 9 * c.bursts);
     EXPECT_EQ(u32(kSound + 8 * 5), c.best_sound);
     EXPECT_EQ(u32(kBest), c.hand > 2 ? c.hand : 2u);
-    for (const auto& b : bursts) EXPECT_EQ(b.params, 0x82289600u);
   }
 }
 
@@ -283,7 +296,7 @@ TEST_F(CloseRowTest, BestHandRisesOnlyOnceBothPoolsAreEmpty) {
   EXPECT_EQ(done(), 0);
   EXPECT_EQ(u32(kBest), 2u);
   EXPECT_EQ(items().size(), 3u) << "drawn at the end position while waiting";
-  expect_row(items()[2], 3, {8, -3, 3.25f, 1});
+  expect_at(items()[2], kPlaces[2][0], kPlaces[2][1], 2.5f);
   put_u32(kPoolBUsed, 0);
   run();
   EXPECT_EQ(done(), 1);
@@ -309,23 +322,40 @@ TEST_F(CloseRowTest, BurstPointsSpreadAlongTheirAngleRange) {
   put_f32(0x823EC658, 0.5f);    // B = 2
   put_f32(0x823EB8F8, 1.0f);    // angle factor
   put_f32(0x821CE348, 2.0f);
-  put_f32(0x823EC65C, 0.25f);  // the centre's depth: the directions lie flat
+  put_f32(0x823EC65C, 0.25f);  // the points' depth, above the centre's 0
   put_u32(kRow + 8, 2);
   put_u32(kBest, 0);
   put_u32(kPlayer + 128, 1);
-  for (int frame = 0; frame < 3; ++frame) run();
-  ASSERT_EQ(bursts.size(), 18u);
   // Frame n (counter n after the raise) emits m = 5n - 5 + k, k = 0..5: the
-  // frames overlap by one point; u = m x 0.1, from 1 on the high value.
+  // frames overlap by one point; u = m x 0.1, from 1 on the high value. Each
+  // point's nine sparkles fly at speed 2 along the unit direction from the
+  // centre to the point, radius 3 x 2 away at the angle, 0.25 up.
   for (uint32_t n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    clear_pools();
+    run();
+    const auto v = velocities();
+    ASSERT_EQ(v.size(), 54u);
+    std::array<float, 6> angles;
     for (uint32_t k = 0; k < 6; ++k) {
       const uint32_t m = 5 * n - 5 + k;
       const float u = m < 10 ? static_cast<float>(m) * 0.1f : 0.5f;
-      const float angle = 0.625f + u * (2.0f - 0.625f);
-      const auto& dir = bursts[6 * (n - 1) + k].dir;
-      EXPECT_NEAR(dir[0], std::cos(angle), 1e-5) << n << " " << k;
-      EXPECT_NEAR(dir[1], std::sin(angle), 1e-5) << n << " " << k;
-      EXPECT_EQ(dir[2], 0.0f);
+      angles[k] = 0.625f + u * (2.0f - 0.625f);
+    }
+    for (uint32_t k = 0; k < 6; ++k) {
+      SCOPED_TRACE(k);
+      const float length = std::sqrt(36.0f + 0.0625f);
+      const std::array<float, 4> want = {2 * 6 * std::cos(angles[k]) / length,
+                                         2 * 6 * std::sin(angles[k]) / length, 2 * 0.25f / length,
+                                         2};
+      size_t same = 0, hits = 0;
+      for (float a : angles) same += a == angles[k];
+      for (const auto& p : v) {
+        bool match = true;
+        for (int l = 0; l < 4; ++l) match = match && std::fabs(p[l] - want[l]) < 1e-4f;
+        hits += match;
+      }
+      EXPECT_EQ(hits, 9 * same);
     }
   }
 }
@@ -334,38 +364,36 @@ TEST_F(CloseRowTest, BurstPointsSpreadAlongTheirAngleRange) {
 
 TEST_F(CloseRowTest, ShownPopInRunsOnTheSnapshotAndHoldsThePhases) {
   put_u8(kShown + 12 * 1, 1);
-  put_u32(kPlayer + 164, 6);
   put_u32(kSnapshot + 120, 4);
   put_u32(kSnapshot + 24 * 0 + 12, 0x14000000);  // effect word of a card without pop-in
   put_u32(kSnapshot + 24 * 1 + 12, 0x14200000);
   put_f32(kSprings + 40, -0.5f);  // card 2 swells on its spring
   run();
-  ASSERT_EQ(pop_ins.size(), 1u);
-  EXPECT_EQ(pop_ins[0].slot, 2u);
-  EXPECT_EQ(pop_ins[0].card, 1u);
-  EXPECT_EQ(pop_ins[0].image_count, 4u) << "the snapshot's count over the copy";
-  EXPECT_EQ(pop_ins[0].image_rank0, 8u);
-  EXPECT_EQ(pop_ins[0].image_variant, 6u) << "the rest of the player record";
-  EXPECT_NE(pop_ins[0].image, kPlayer);
+  // Card 1's flight ran its first frame in slot 2's entry, and only it.
+  for (uint32_t j = 0; j < 5; ++j) EXPECT_EQ(u32(kCloseEntries + 12 * j), j == 1 ? 1u : 0u) << j;
   EXPECT_EQ(u32(kSnapshot + 12), 0u) << "cleared while no pop-in shows";
   EXPECT_EQ(u32(kSnapshot + 24 + 12), 0x14200000u) << "kept while it runs";
   EXPECT_EQ(u32(kRow), 0u) << "no phase frame";
   const auto drawn = items();
-  ASSERT_EQ(drawn.size(), 4u) << "the effect pass skips the shown card";
-  EXPECT_EQ(facing_calls, 4);
-  EXPECT_EQ(drawn[0].model, 0x1000u + 0x100u + 8u);
-  EXPECT_EQ(drawn[1].model, 0x1000u + 0x100u + 10u);
+  ASSERT_EQ(drawn.size(), 5u) << "the flight, then the effect pass without the shown card";
+  EXPECT_EQ(drawn[0].model, 0x1000u + 0x100u + 9u) << "the flight flies the snapshot's card";
+  EXPECT_EQ(drawn[1].model, 0x1000u + 0x100u + 8u);
+  EXPECT_EQ(drawn[2].model, 0x1000u + 0x100u + 10u);
+  EXPECT_EQ(drawn[4].model, 0x1000u + 0x100u + 12u) << "counted by the player's five pieces";
   // Card 2: swell -0.5 x 0.5 on x and z only, the plain tilt of 0.
-  expect_row(drawn[1], 0, {1.75f, 0, 0, 0});
-  expect_row(drawn[1], 1, {0, 2, 0, 0});
-  expect_row(drawn[1], 2, {0, 0, 1.75f, 0});
+  expect_row(drawn[2], 0, {1.75f, 0, 0, 0});
+  expect_row(drawn[2], 1, {0, 2, 0, 0});
+  expect_row(drawn[2], 2, {0, 0, 1.75f, 0});
 
-  // The pop-in ends: its card's effect word turns 1 and no pass draws it.
-  end_pop_in = true;
-  put_u8(kShown + 12 * 1, 1);
+  // The flight's sixth frame ends it: its card's effect word turns 1 and no
+  // pass draws the card.
+  put_u32(kCloseEntries + 12 * 1, 5);
   run();
+  EXPECT_EQ(u8(kShown + 12 * 1), 0);
   EXPECT_EQ(u32(kSnapshot + 24 + 12), 1u);
-  EXPECT_EQ(items().size(), 4u);
+  const auto after = items();
+  ASSERT_EQ(after.size(), 5u);
+  for (size_t i = 1; i < after.size(); ++i) EXPECT_NE(after[i].model, 0x1000u + 0x100u + 9u);
 }
 
 TEST_F(CloseRowTest, SpringsAboveTheThresholdHoldThePhases) {
@@ -385,7 +413,6 @@ TEST_F(CloseRowTest, SpringsAboveTheThresholdHoldThePhases) {
     run();
     EXPECT_EQ(u32(kRow), c.spring_pass ? 0u : 1u);
     if (!c.spring_pass) continue;
-    EXPECT_EQ(facing_calls, 0) << "the spring pass builds its own frame";
     // a = -(2 x 0.3), v = a x 0.5, x = 0.3 + v x 0.5.
     const float a = -(2.0f * 0.3f);
     EXPECT_FLOAT_EQ(f32(kSprings + 60 + 8), a);
@@ -395,7 +422,7 @@ TEST_F(CloseRowTest, SpringsAboveTheThresholdHoldThePhases) {
     ASSERT_EQ(drawn.size(), 5u);
     // Card 3 swollen by the displacement before the step: 0.3 x 0.5.
     expect_row(drawn[3], 0, {2.15f, 0, 0, 0});
-    expect_row(drawn[3], 3, {10, -3, 3.5f, 1});
+    expect_at(drawn[3], kPlaces[3][0], kPlaces[3][1], 3.5f);
     EXPECT_EQ(drawn[3].model, 0x1000u + 0x100u + 11u) << "the snapshot's card";
   }
 }
