@@ -8,14 +8,14 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kView = 0x83A920E0;
-constexpr uint32_t kSeatHandRow = 0x8246C930;  // the kind-5 routine the driver runs
+constexpr uint32_t kThrowIn = 0x82466B58;  // the seat view's kind-2 routine the driver runs
 
-// The done byte of the presentation a handle names (kinds 1, 5 and 8 here).
+// The done byte of the presentation a handle names (kinds 1, 2 and 8 here).
 uint32_t done_byte(uint32_t handle) {
   const uint32_t kind = handle >> 26, slot = (handle >> 24) & 3, card = (handle >> 21) & 7;
   switch (kind) {
     case 1: return kView + 15524 + 60 * slot + 12 * card;
-    case 5: return kView + 7860 + 156 * slot;
+    case 2: return kView + 3716 + 176 * slot;
     default: return kView + 628 + 528 * slot;
   }
 }
@@ -50,7 +50,7 @@ class PokerFrameUpdateTest : public PokerRoundTest {
 TEST_F(PokerFrameUpdateTest, PollsTheHandlesOfTheSeatsInUse) {
   seat_players({0, 1, 4, 4});
   table().player_count = 2;
-  seat(0).fold_marker = 0x14000001;
+  seat(0).fold_marker = 0x09000001;  // kind 2, table slot 1
   seat(0).card_count = 2;
   seat(0).hand[0].handle = 0x04000010;
   seat(0).hand[1].handle = 0x80000000;  // negative: idle
@@ -59,13 +59,13 @@ TEST_F(PokerFrameUpdateTest, PollsTheHandlesOfTheSeatsInUse) {
   seat(1).card_count = 1;
   seat(1).hand[0].handle = 0x05000020;
   seat(2).fold_marker = 0x14000002;  // seat 2 is not in use
-  for (uint32_t h : {0x14000001u, 0x04000010u, 0x20000003u, 0x05000020u}) frames_left[h] = 1;
+  for (uint32_t h : {0x09000001u, 0x04000010u, 0x20000003u, 0x05000020u}) frames_left[h] = 1;
 
   step();
-  const auto driver = calls_to(kSeatHandRow);
-  ASSERT_EQ(driver.size(), 1u) << "seat 0's kind-5 presentation";
+  const auto driver = calls_to(kThrowIn);
+  ASSERT_EQ(driver.size(), 1u) << "seat 0's kind-2 presentation";
   EXPECT_EQ(driver[0].r3, kTable + 32);
-  EXPECT_EQ(driver[0].r4, 0u);
+  EXPECT_EQ(driver[0].r4, 1u);
   EXPECT_EQ(table().wait.get(), 1u);
   EXPECT_EQ(seat(0).hand[0].handle.get(), 0x04000010u) << "still running: kept";
 
@@ -81,21 +81,26 @@ TEST_F(PokerFrameUpdateTest, PollsTheHandlesOfTheSeatsInUse) {
   EXPECT_EQ(table().wait.get(), 0u) << "nothing runs any more";
 }
 
-// A wait of 3 with a card presentation that runs 5 more polls: the counter
-// runs down to 1 and stays there while it runs; the first frame after it
-// ends leaves 0, so the state routine steps then.
+// A wait of 2 with a card popping in from its first frame: the pop-in reports
+// itself done from its fourth frame on, so the counter runs down to 1 and
+// stays there for the two frames it still runs past the wait; the first
+// frame after it ends leaves 0, so the state routine steps then.
 TEST_F(PokerFrameUpdateTest, ARunningPresentationHoldsTheCounterAtOne) {
-  table().player_count = 1;
+  constexpr uint32_t kCardRecord = kView + 15520;  // slot 0, card 0: frame counter, done byte
+  seat_players({0, 4, 4, 4});
   seat(0).card_count = 1;
   seat(0).hand[0].handle = 0x04000007;
-  frames_left[0x04000007] = 5;
-  table().wait = 3;
+  put_u32(kCardRecord, 0);
+  put_u8(kCardRecord + 4, 0);
+  table().wait = 2;
   std::vector<uint32_t> waits;
-  for (int f = 0; f < 7; ++f) {
+  for (int f = 0; f < 5; ++f) {
     step();
     waits.push_back(table().wait.get());
   }
-  EXPECT_EQ(waits, (std::vector<uint32_t>{2, 1, 1, 1, 1, 0, 0}));
+  EXPECT_EQ(waits, (std::vector<uint32_t>{1, 1, 1, 0, 0}));
+  // Once a frame: four frames on the handle, then on while the card is shown.
+  EXPECT_EQ(u32(kCardRecord), 5u);
   EXPECT_EQ(seat(0).hand[0].handle.get(), 0u);
 }
 

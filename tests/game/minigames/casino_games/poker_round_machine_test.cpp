@@ -7,9 +7,8 @@ namespace {
 
 // The presentation driver of the frame step draws both seats' item piles.
 constexpr uint32_t kStep = 0x8246D8D0;
-// From the showdown on, the driver draws the shown hands revealed.
-constexpr uint32_t kRevealed = 0x82463EB8;
-constexpr uint32_t kPresentation = 0x82460590;
+constexpr uint32_t kOverlaySwitch = 0x83323BAC, kOverlayFrames = 0x83323BB4;
+constexpr uint32_t kMoney = 0x826ED880;         // the start prompt's money word
 constexpr uint32_t kMarkersReady = 0x83DC89C0;  // set by the seat set-up
 constexpr uint32_t kModelSet = 0x82C3D774;
 constexpr uint32_t kLoadsPending = 0x839472D8;
@@ -39,28 +38,28 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     bool resets = false;            // the next hand's presentation reset ran
   };
   // The deal shows through its card's handle, the next hand through its
-  // presentation reset. The showdown's shown hands stay revealed until the
-  // next hand starts.
+  // presentation reset; the overlay draws each frame, and in state 2 its
+  // start prompt reads the money.
   const Case cases[] = {
-      {3, 0, 3, {kStep, kStep, kPresentation}, 3, 0x05000000, 2},  // one card, then a pause
-      {3, 5, 3, {kStep, kStep, kPresentation}, 4},                 // the frame step lowers the wait
+      {3, 0, 3, {kStep, kStep}, 3, 0x05000000, 2},  // one card, then a pause
+      {3, 5, 3, {kStep, kStep}, 4},                 // the frame step lowers the wait
       // The draw lowers the label countdown and waits for the undealt hand.
-      {5, 0, 5, {kStep, kStep, kPresentation}, -1, 0, 1, 1},
+      {5, 0, 5, {kStep, kStep}, -1, 0, 1, 1},
       // The second round passes slot 1's player, whose bet stands at the cap.
-      {6, 0, 6, {kStep, kStep, kPresentation}, -1, 0, 2},
+      {6, 0, 6, {kStep, kStep}, -1, 0, 2},
       // The end of betting opens the showdown; the showdown turns the hands.
-      {7, 0, 8, {kStep, kStep, kPresentation}, 60, 0, 1, 1},
-      {8, 0, 9, {kStep, kStep, kPresentation}, 60, 0, 1, 1},
+      {7, 0, 8, {kStep, kStep}, 60, 0, 1, 1},
+      {8, 0, 9, {kStep, kStep}, 60, 0, 1, 1},
       // The settlement's wait.
-      {9, 0, 10, {kRevealed, kStep, kRevealed, kStep, kPresentation}, 100},
-      {9, 2, 9, {kRevealed, kStep, kRevealed, kStep, kPresentation}, 1},
-      {11, 0, 12, {kRevealed, kStep, kRevealed, kStep, kPresentation}},
-      {11, 2, 11, {kRevealed, kStep, kRevealed, kStep, kPresentation}, 1},
-      {13, 0, 2, {kRevealed, kStep, kRevealed, kStep, kPresentation}, -1, 0, 1, 2, true},
-      {13, 7, 13, {kStep, kStep, kPresentation}, 6},
-      {14, 0, 14, {kStep, kStep, kPresentation}},
-      {20, 0, 20, {kStep, kStep, kPresentation}},
-      {-1, 0, -1, {kStep, kStep, kPresentation}},
+      {9, 0, 10, {kStep, kStep}, 100},
+      {9, 2, 9, {kStep, kStep}, 1},
+      {11, 0, 12, {kStep, kStep}},
+      {11, 2, 11, {kStep, kStep}, 1},
+      {13, 0, 2, {kStep, kStep, kMoney}, -1, 0, 1, 2, true},
+      {13, 7, 13, {kStep, kStep}, 6},
+      {14, 0, 14, {kStep, kStep}},
+      {20, 0, 20, {kStep, kStep}},
+      {-1, 0, -1, {kStep, kStep}},
   };
   seat_players({0, 1, 4, 4});
   put_u8(kOverlaySwitch, 1);
