@@ -99,23 +99,50 @@ TEST_F(TableDriverTest, EmptySeatsAndUnknownCharactersGetNothing) {
 }
 
 TEST_F(TableDriverTest, KindsRunTheirRoutineOfTheView) {
+  // A routine still to be translated is seen called; a translated one by
+  // the first frame it runs on its record: the frame counter (+0) going from
+  // 0 to 1, or the done byte (+4) of a row that has settled.
   struct Case {
     uint32_t kind, close, address, r4;
+    uint32_t counter = 0, done = 0;
   };
+  constexpr uint32_t kScatter = 0x83A93910, kScatterSize = 416;  // one a table slot
+  constexpr uint32_t kRows = 0x83A93F90, kRowSize = 156;         // one a seat
   // Table slot 3 of the handle, seat 1.
   const Case cases[] = {
-      {2, 0, 0x82466B58, 3}, {2, 1, 0x82465F30, 0}, {3, 0, 0x824679C8, 3}, {3, 1, 0x824670B8, 0},
-      {5, 0, 0x8246C930, 1}, {5, 1, 0x82468CA0, 0}, {9, 0, 0x8246E418, 0}, {9, 1, 0x8246E418, 0},
+      {2, 0, 0x82466B58, 3},
+      {2, 1, 0x82465F30, 0},
+      {3, 0, 0, 0, kScatter + kScatterSize * 3},  // the handle's table slot
+      {3, 1, 0, 0, kScatter + kScatterSize * 2},  // the close view's slot 2
+      {5, 0, 0, 0, 0, kRows + kRowSize * 1 + 4},  // the seat's row
+      {5, 1, 0, 0, kRows + kRowSize * 2},         // the close view's row
+      {9, 0, 0x8246E418, 0},
+      {9, 1, 0x8246E418, 0},
   };
   put_u32(kSeats + 4, 3);
   put_u32(player(3) + 188, handle(10, 0));  // no pile routine
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.close);
     calls.clear();
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+      put_u32(kScatter + kScatterSize * slot, 0);
+      put_u32(kRows + kRowSize * slot, 0);
+      put_u8(kRows + kRowSize * slot + 4, 0);
+    }
     put_u32(player(3) + 164, c.close);
     put_u32(player(3) + 136, handle(c.kind, 3, 5));
     frame();
-    EXPECT_EQ(calls, (std::vector<Call>{{c.address, player(3), c.r4, 0}}))
-        << c.kind << " " << c.close;
+    if (c.address != 0) {
+      EXPECT_EQ(calls, (std::vector<Call>{{c.address, player(3), c.r4, 0}}));
+      continue;
+    }
+    EXPECT_TRUE(calls.empty());
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+      const uint32_t scatter = kScatter + kScatterSize * slot, row = kRows + kRowSize * slot;
+      EXPECT_EQ(u32(scatter), scatter == c.counter ? 1u : 0u) << "scatter " << slot;
+      EXPECT_EQ(u32(row), row == c.counter ? 1u : 0u) << "row " << slot;
+      EXPECT_EQ(u8(row + 4), row + 4 == c.done ? 1u : 0u) << "row " << slot;
+    }
   }
   for (uint32_t kind : {1u, 7u, 8u, 11u, 63u}) {
     calls.clear();
@@ -128,22 +155,31 @@ TEST_F(TableDriverTest, KindsRunTheirRoutineOfTheView) {
 TEST_F(TableDriverTest, RestingCardsRunWhileShownOrThroughTheirKindOneHandle) {
   // Seat 1, player 0: card 0 resting and shown, card 1 shown but out of the
   // hand, card 2 resting but not shown, card 3 named by a kind-1 handle of
-  // table slot 3, card 6 of it, card 4 past the count. Seat 0's card 2 is
-  // shown, which seat 1's card 2 must not see.
+  // table slot 3, card 4 of it, card 4 past the count. Seat 0's card 2 is
+  // shown, which seat 1's card 2 must not see. A card's flight counts its
+  // frames in the entry of the seat and card it is given (+0).
+  constexpr uint32_t kEntries = kView + 15520;
   put_u32(kSeats + 4, 0);
   put_u32(player(0) + 120, 4);
   put_u32(player(0) + 24 * 1 + 20, 1);
-  put_u32(player(0) + 24 * 3 + 12, handle(1, 3, 6));
-  for (uint32_t entry : {5u, 6u, 2u, 9u}) put_u8(kView + 15520 + 12 * entry + 8, 1);
+  put_u32(player(0) + 24 * 3 + 12, handle(1, 3, 4));
   put_u32(player(0) + 188, handle(10, 0));
   for (uint32_t close : {0u, 1u}) {
-    calls.clear();
+    SCOPED_TRACE(close);
+    for (uint32_t entry = 0; entry < 20; ++entry) {
+      put_u32(kEntries + 12 * entry, 0);
+      put_u8(kEntries + 12 * entry + 8, 0);
+    }
+    for (uint32_t entry : {5u, 6u, 2u, 9u}) put_u8(kEntries + 12 * entry + 8, 1);
     put_u32(player(0) + 164, close);
     frame();
-    const uint32_t routine = close ? 0x82464AE8 : 0x82465528;
-    EXPECT_EQ(calls_to({0x82465528, 0x82464AE8}),
-              (std::vector<Call>{{routine, player(0), 1, 0}, {routine, player(0), 3, 6}}))
-        << close;
+    std::vector<uint32_t> ran;
+    for (uint32_t entry = 0; entry < 20; ++entry)
+      if (u32(kEntries + 12 * entry) != 0) ran.push_back(entry);
+    EXPECT_EQ(ran, (std::vector<uint32_t>{5, 19})) << "seat 1's card 0, slot 3's card 4";
+    // The last flight's sound request names its seat in the seat view, slot 2
+    // in the close view.
+    EXPECT_EQ(u32(kRequests + 4), close ? 2u : 3u);
   }
 }
 
