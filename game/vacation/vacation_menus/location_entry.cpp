@@ -3,6 +3,7 @@
 // designated girl when her model is ready, else the fallback timeline; the
 // readiness tests, the loading of a girl's outfit for display and the
 // activity picture id.
+#include "ppc/unbuilt_routine.h"
 #include "vacation/vacation_menus/girl_profile.h"
 
 using namespace velra::game;
@@ -198,3 +199,9 @@ PPC_FUNC_IMPL(__imp__sub_826B8C00) {
     ctx.r3 = guest::load_u32(base, kActivityTable + 20 * kind + 4);
   }
 }
+
+// Time-of-day icon of the current girl (r3 handed to the activity value
+// service): its picture id and the white primitive at the icon's place. Not
+// translated yet: the primitive's description is still open; it reports its
+// call and draws nothing.
+PPC_FUNC_IMPL(__imp__sub_826B7928) { unbuilt_routine(ctx, base, 0x826B7928); }

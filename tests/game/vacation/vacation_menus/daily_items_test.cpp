@@ -131,5 +131,37 @@ TEST_F(VacDailyItemsTest, EachOtherGirlOffersHerLikedOutfitsAndHeldStateItems) {
   EXPECT_EQ(offered, (std::vector<std::pair<int32_t, int32_t>>{{20, 43}, {23, 41}, {5, 40}}));
 }
 
+TEST_F(VacDailyItemsTest, ThePickedItemIsBroughtIntoTheListOfItsGirl) {
+  set_current(2);
+  put_u8(0x823E6DB6 + 1, 20);
+  put_u8(0x823E6DB6 + 4, 60);
+  set_item(7, 7, 0xFFFF, 1);  // held by her state, liked less
+  set_item(8, 7, 0xFFFF, 4);  // held by her state, liked most
+  set_state(7, 5, 2);
+  set_state(8, 5, 2);
+  set_state(8, 2, 2);  // the current girl's is never used
+  // The candidate list service, as the list record describes it.
+  answer = [](uint32_t address, PPCContext& c, uint8_t* b) {
+    if (address == kPlace) c.r3 = 40;
+    if (address != kAddCandidate) return;
+    const uint32_t list = guest::r32(c.r3), weight = guest::r32(c.r5);
+    const uint32_t n = guest::load_u16(b, list);
+    if (weight < guest::load_u16(b, list + 4)) return;
+    guest::store_u16(b, list + 4, static_cast<uint16_t>(weight));
+    guest::store_u16(b, list + 6 + 4 * n, static_cast<uint16_t>(guest::r32(c.r4)));
+    guest::store_u16(b, list + 8 + 4 * n, static_cast<uint16_t>(weight));
+    guest::store_u16(b, list, static_cast<uint16_t>(n + 1));
+  };
+  seed(3);
+  sub_826BBAF8(ctx, base);
+  const auto placed = calls_to(kPlace);
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0].r3, 5);
+  EXPECT_EQ(placed[0].r4, 8);
+  ASSERT_EQ(calls_to(kClearUpper).size(), 1u);
+  EXPECT_EQ(calls_to(kClearUpper)[0].r3, 8);
+  EXPECT_EQ(calls_to(kClearUpper)[0].r4, 5);
+}
+
 }  // namespace
 }  // namespace velra::test
