@@ -171,5 +171,17 @@ TEST_F(VacLocationTest, ActivityPictureIdByKindSlotAndValue) {
   }
 }
 
+TEST_F(VacLocationTest, LoadingAGirlForDisplayBuildsHerOutfitList) {
+  put_u32(0x823BD13C + 4 * 3, 0x00000021);
+  set_entry(3, 0, 201, 3);
+  for (uint32_t k = 1; k < 6; ++k) put_u16(kOutfits + 2 * k, 0x1234);
+  ctx.r3 = 3;
+  sub_826B8060(ctx, base);
+  for (uint32_t k = 0; k < 6; ++k)
+    EXPECT_EQ(u16(kOutfits + 2 * k),
+              (std::vector<uint16_t>{33, 201, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}[k]))
+        << k;
+}
+
 }  // namespace
 }  // namespace velra::test
