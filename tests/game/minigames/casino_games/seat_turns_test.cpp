@@ -243,7 +243,9 @@ TEST_F(SeatTurnsTest, TheNeighboursRemarkOnThePlayersBustNeedsAllFiveConditions)
     if (c.seated) sit(2, 4, 5);
     hand(2, 0, c.neighbour);
     put_u32(cg::kPlayedWithoutMoney.address, c.without_money ? 1 : 0);
-    relation = c.relation;
+    // Girl 5 (the neighbour's character) towards girl 7 (the player's); every
+    // other pair of the default table reads 0, which would allow the remark.
+    put_u8(0x82AB0DF8 + 9 * 7 + 5, static_cast<uint8_t>(c.relation));
     table().hand = 0;
     table().after_speech_wait = 0;
     probe.forget();
@@ -252,10 +254,6 @@ TEST_F(SeatTurnsTest, TheNeighboursRemarkOnThePlayersBustNeedsAllFiveConditions)
     EXPECT_EQ(table().after_speech_wait, 10) << c.name;
     if (c.remark) {
       EXPECT_EQ(spoken(), (std::vector<Spoken>{{comment_event(5, 16), 4}})) << c.name;
-      const auto asked = calls_to(kRelation);
-      ASSERT_EQ(asked.size(), 1u);
-      EXPECT_EQ(asked[0].r3, 5u);  // the neighbour's character toward the player's
-      EXPECT_EQ(asked[0].r4, 7u);
     } else {
       EXPECT_TRUE(spoken().empty()) << c.name;
     }

@@ -19,18 +19,14 @@ constexpr uint32_t kServeKind = 0x8394E7FA;
 constexpr uint32_t kPairPraise = 0x82B1DF98;
 constexpr uint32_t kEventPraise = 0x82B1E4A8;
 constexpr uint32_t kPraiseRoll = 0x823EC6BC;
-constexpr uint32_t kRelation = 0x826B9F98;
+constexpr uint32_t kDefaultRelations = 0x82AB0DF8;  // outside vacation mode: R[b][a] at 9b + a
+constexpr uint32_t kProfileRelations = 0x8398816D;  // GirlProfile +277 of girl 0
 constexpr uint32_t kNone = 0xFFFFFFFF;
 
 class TeamworkBonusTest : public VoiceFixture {
  protected:
   void SetUp() override {
     VoiceFixture::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kRelation) return;
-      relation_asked.push_back({guest::r32(c.r3), guest::r32(c.r4)});
-      c.r3 = relation;
-    });
     for (uint32_t k = 0; k < 3; ++k) {
       put_u32(kDetectorTable + 4 * k, kDetectorCode[k]);
       fake(kDetectorCode[k], [this, k](PPCContext& c, uint8_t*) {
@@ -48,10 +44,6 @@ class TeamworkBonusTest : public VoiceFixture {
         set_choice(kEventPraise + 24 * g + 8 * n, 0x2000 + 0x10 * g + n, 0);
     }
   }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    VoiceFixture::TearDown();
-  }
   void entry(uint32_t at, uint16_t amount, uint16_t threshold) {
     put_u16(at, amount);
     put_u16(at + 2, threshold);
@@ -62,8 +54,13 @@ class TeamworkBonusTest : public VoiceFixture {
 
   uint32_t answers[3] = {kNone, kNone, kNone};
   std::vector<uint32_t> detector_calls;
-  std::vector<std::pair<uint32_t, uint32_t>> relation_asked;
-  uint32_t relation = 0;
+  // The relation of girl a towards girl b, R[b][a], in the default table and
+  // in girl b's profile (read in the paying mode, the vacation mode); every
+  // other pair reads 0.
+  void set_relation(uint32_t a, uint32_t b, uint32_t value) {
+    put_u8(kDefaultRelations + 9 * b + a, static_cast<uint8_t>(value));
+    put_u8(kProfileRelations + 312 * b + a, static_cast<uint8_t>(value));
+  }
 };
 
 TEST_F(TeamworkBonusTest, TheFirstDetectorInTableOrderDecidesTheEvent) {
@@ -96,7 +93,6 @@ TEST_F(TeamworkBonusTest, AnEventWithAmountZeroGivesNeitherPraiseNorBonusNorAGat
   entry(kEventEntries, 0, 0);
   check();
   EXPECT_TRUE(said(3).empty());
-  EXPECT_TRUE(relation_asked.empty());
   EXPECT_EQ(voice_draws_made(), 0u);
 }
 
@@ -114,19 +110,13 @@ TEST_F(TeamworkBonusTest, TheRelationGateOfThePayingMode) {
   for (const Case& c : {Case{true, 40, 0, true, 500}, Case{true, 39, 0, false, 0},
                         Case{true, 39, 1, true, 0}, Case{false, 0, 0, true, 0}}) {
     put_u32(game::minigame::kResultState.address, c.paying ? 4 : 0);
-    relation = c.relation;
-    relation_asked.clear();
+    set_relation(2, 4, c.relation);  // partner girl 2 towards the scorer, girl 4
     character(base, 1).control = c.control;
     put_u32(bonus_total_address(1), 0);
     put_u32(kTalkRecord + 48 * 3 + 16, 0xFFFFFFFF);
     check();
     EXPECT_EQ(said(3).size(), c.praise ? 1u : 0u) << c.relation << " " << int(c.control);
     EXPECT_EQ(bonus(1), c.bonus) << c.relation << " " << int(c.control);
-    if (c.paying) {
-      EXPECT_EQ(relation_asked, (std::vector<std::pair<uint32_t, uint32_t>>{{2, 4}}));
-    } else {
-      EXPECT_TRUE(relation_asked.empty());
-    }
   }
 }
 
@@ -153,17 +143,16 @@ TEST_F(TeamworkBonusTest, TheFirstDetectorsPraiseRollReadsThePartnersOwnAiRecord
 TEST_F(TeamworkBonusTest, TheFixedBonusPaysWithTheGateOrRefuses) {
   paying_mode();
   entry(kFixedEntry, 2500, 10);
-  relation = 9;
+  set_relation(4, 2, 9);  // girl 4 towards girl 2
   ctx.r3 = 3;
   sub_8268FE80(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_EQ(bonus(1), 0);
-  relation = 10;
+  set_relation(4, 2, 10);
   ctx.r3 = 3;
   sub_8268FE80(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);
   EXPECT_EQ(bonus(1), 2500);
-  EXPECT_EQ(relation_asked, (std::vector<std::pair<uint32_t, uint32_t>>{{4, 2}, {4, 2}}));
 }
 
 TEST_F(TeamworkBonusTest, TheServeDetectorNamesTheServerOfAColumnThreeAce) {
