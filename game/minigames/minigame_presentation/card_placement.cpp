@@ -117,7 +117,10 @@ void CardPlacer::place(const Vec4& scale, std::span<const ChainStep> chain, cons
   m.m[3][1] = at[1];
   m.m[3][2] = at[2];
   m.m[3][3] = guest::load_f32(base_, kUnitFloat);
+  append(m, model);
+}
 
+void CardPlacer::append(const Mat4& m, const CardModel& model) {
   ctx_.r3 = kCardItemList;
   ctx_.r4 = model.suit;
   ctx_.r5 = model.face;

@@ -111,10 +111,13 @@ class CardPlacer {
   // that of its hand entry.
   void place(const Vec4& scale, std::span<const ChainStep> chain, float own_roll, Facing facing,
              const Vec4& point, uint32_t entry);
-
- private:
+  // Appends the card `model` with the world matrix `m` to the item list (a
+  // full list drops it).
+  void append(const Mat4& m, const CardModel& model);
+  // The camera-facing frame.
   Mat4 facing(Facing facing);
 
+ private:
   PPCContext& ctx_;
   uint8_t* base_;
   guest::Frame frame_;
