@@ -1,8 +1,11 @@
 // The close-view sparkle trail object: 21 frames with the done byte on the
 // last, the trail started once on the first frame from the first card's place
-// to the fifth's.
+// to the fifth's, its opening burst of 10 to 20 sparkles.
+#include <random>
+
 #include "core/engine/shader_state.h"
 #include "game_test.h"
+#include "minigames/casino_games/particle_pools.h"
 #include "minigames/casino_games/sparkle_particles.h"
 #include "platform/kernel/kernel_exports.h"
 
@@ -14,6 +17,7 @@ using E = cg::SparkleEffect;
 
 constexpr uint32_t kPlayer = 0x83E00000;
 constexpr uint32_t kRecord = 0x83A938A0;
+constexpr uint32_t kSeed = 99;
 
 class CloseSparkleTrailTest : public GameTest {
  protected:
@@ -23,8 +27,9 @@ class CloseSparkleTrailTest : public GameTest {
       ctx.r3 = lock;
       RtlInitializeCriticalSection(ctx, base);
     }
+    put_f32(0x823EC090, 0x1p-32f);
     ctx.r3 = 0x83DC6870;
-    ctx.r4 = 99;
+    ctx.r4 = kSeed;
     sub_824707C0(ctx, base);
     put_f32(0x82063DE0, 1.0f);
     put_u32(0x83DC8680, 1280);
@@ -59,6 +64,13 @@ TEST_F(CloseSparkleTrailTest, TrailStartsOnceAndTheObjectEndsOnFrameTwentyOne) {
   EXPECT_FLOAT_EQ(f32(fx + E::kEnd), fifth[0]);
   EXPECT_FLOAT_EQ(f32(fx + E::kEnd + 4), fifth[1]);
   EXPECT_NE(first[0], fifth[0]);
+  // The opening burst: 10 plus an integer from 0 to 10, the generator's
+  // first draw.
+  std::mt19937 reference(kSeed);
+  const auto n = static_cast<uint32_t>(0x1p-32f * (static_cast<float>(double(reference())) * 11.0f));
+  EXPECT_EQ(u32(fx + E::kPoolA + cg::ParticlePool::kUsedCount) +
+                u32(fx + E::kPoolB + cg::ParticlePool::kUsedCount),
+            10 + n);
   put_u32(fx + E::kTrail, 77);  // a second start would set it back to 20
   for (int frame = 2; frame <= 20; ++frame) {
     step();
