@@ -3,8 +3,10 @@
 // and the two draws: the seat view's straight flight from the start point and
 // the close view's path from the fan with its turn into the table
 // orientation.
+#include <cmath>
 #include <vector>
 
+#include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
 #include "minigames/minigame_presentation/discard_toss.h"
 #include "minigames/minigame_presentation/hand_draw_fixture.h"
@@ -177,6 +179,51 @@ TEST_F(DiscardTossTest, CloseViewUsesSlotTwoTurnsIntoTheTableOrientation) {
   expect_row(drawn[0], 1, {-3.0f, 0.0f, 0.0f, 0.0f});
   expect_row(drawn[0], 2, {0.0f, 0.0f, 4.0f, 0.0f});
   expect_row(drawn[0], 3, {7.0f, 8.0f, 9.0f, 1.0f});
+}
+
+TEST_F(DiscardTossTest, CloseViewWaitingCardLiesExactlyInItsFanOrientation) {
+  put_f32(0x8228B9A4, 0.5f);               // fan tilt
+  put_f32(0x82E5598C + 4, 0.25f);          // card 1's fan angle
+  put_f32(0x83A920E0 + 96 + 8, kQuarter);  // a table orientation far from the fan
+  for (uint32_t l = 0; l < 3; ++l) put_f32(0x822894D0 + 4 * l, 1.0f + static_cast<float>(l));
+  toss(0b00011, 2);
+  close();  // card 0 flies at step 1, card 1 waits
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_FLOAT_EQ(paths[1].t, 0.0f);
+  // The fan orientation: RX(tilt) x RZ(angle) x the camera-facing frame.
+  auto matrix_of = [&](auto build) {
+    build(0x83E40000);
+    return game::engine::load_mat4(base, 0x83E40000);
+  };
+  const auto rx = matrix_of([&](uint32_t at) {
+    ctx.r3 = at;
+    ctx.f1 = 0.5f;
+    sub_82417988(ctx, base);
+  });
+  const auto rz = matrix_of([&](uint32_t at) {
+    ctx.r3 = at;
+    ctx.f1 = 0.25f;
+    sub_82417B28(ctx, base);
+  });
+  game::engine::set_vreg(ctx, 1, game::engine::load_vec4(base, 0x822895B0));
+  sub_82445558(ctx, base);
+  const auto aim = game::engine::vreg(ctx, 1);
+  const auto facing = matrix_of([&](uint32_t at) {
+    game::engine::set_vreg(ctx, 1, game::engine::load_vec4(base, 0x839BC290));
+    game::engine::set_vreg(ctx, 2, aim);
+    ctx.r3 = at;
+    sub_82742AF8(ctx, base);
+  });
+  const auto fan = game::engine::lanes::multiply(game::engine::lanes::multiply(rx, rz), facing);
+  const auto drawn = items();
+  ASSERT_EQ(drawn.size(), 2u);
+  for (int r = 0; r < 3; ++r)
+    for (int l = 0; l < 4; ++l)
+      EXPECT_NEAR(drawn[1].m[r][l], (1.0f + static_cast<float>(r)) * fan.m[r][l], 2e-5) << r << l;
+  // The flying card at step 1 has turned a little towards the table: neither
+  // the fan nor the table orientation.
+  EXPECT_GT(std::abs(drawn[0].m[0][0] - fan.m[0][0]) + std::abs(drawn[0].m[0][1] - fan.m[0][1]),
+            1e-4f);
 }
 
 }  // namespace

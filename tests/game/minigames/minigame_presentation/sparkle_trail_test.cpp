@@ -67,7 +67,8 @@ TEST_F(CloseSparkleTrailTest, TrailStartsOnceAndTheObjectEndsOnFrameTwentyOne) {
   // The opening burst: 10 plus an integer from 0 to 10, the generator's
   // first draw.
   std::mt19937 reference(kSeed);
-  const auto n = static_cast<uint32_t>(0x1p-32f * (static_cast<float>(double(reference())) * 11.0f));
+  const auto n =
+      static_cast<uint32_t>(0x1p-32f * (static_cast<float>(double(reference())) * 11.0f));
   EXPECT_EQ(u32(fx + E::kPoolA + cg::ParticlePool::kUsedCount) +
                 u32(fx + E::kPoolB + cg::ParticlePool::kUsedCount),
             10 + n);
