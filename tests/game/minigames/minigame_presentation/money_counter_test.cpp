@@ -74,6 +74,8 @@ TEST_F(CasinoMoneyCounterTest, SetUpClearsThePanelAndShowsTheMoneyAtOnce) {
   }
 }
 
+// With step mode 2 a counter steps by the change over the length: a change
+// of 777 over 10 frames moves 77 a frame, a result of 777 over 20 moves 38.
 TEST_F(CasinoMoneyCounterTest, ChangeCountsTenFramesOnCounterZero) {
   const struct {
     int32_t shown, change;
@@ -108,8 +110,6 @@ TEST_F(CasinoMoneyCounterTest, ChangeCountsTenFramesOnCounterZero) {
     EXPECT_EQ(calls[0].r6, 2);  // fixed step: change / length
     EXPECT_EQ(calls[0].r7, 0);
   }
-  // A change of 777 counts 77 a frame over its ten frames.
-  EXPECT_EQ(777 / 10, 77);
 }
 
 TEST_F(CasinoMoneyCounterTest, ResultKindsCountTwentyFramesOnTheirCounter) {
@@ -148,8 +148,6 @@ TEST_F(CasinoMoneyCounterTest, ResultKindsCountTwentyFramesOnTheirCounter) {
     EXPECT_EQ(calls[1].r6, 2);
     EXPECT_EQ(calls[1].r7, c.counter);
   }
-  // A result of 777 counts 38 a frame over its twenty frames.
-  EXPECT_EQ(777 / 20, 38);
 }
 
 class CasinoMoneyPanelDisplayTest : public CasinoMoneyCounterTest {
