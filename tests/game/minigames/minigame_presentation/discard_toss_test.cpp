@@ -20,12 +20,6 @@ namespace mp = game::minigame_presentation;
 
 constexpr uint32_t kPlayer = 0x83E00000;
 constexpr uint32_t kSound = 0x83983FC0;
-constexpr uint32_t kPathPoint = 0x8246EE38;
-
-struct PathCall {
-  float from[4], to[4];
-  float t;
-};
 
 class DiscardTossTest : public HandDrawTest {
  protected:
@@ -47,18 +41,25 @@ class DiscardTossTest : public HandDrawTest {
     put_f32(0x821CE4A4, 0.5f);    // turn factor
     for (const uint32_t scale : {0x82289430u, 0x82289420u, 0x822894D0u, 0x822894C0u})
       for (uint32_t l = 0; l < 3; ++l) put_f32(scale + 4 * l, 1.0f);
+    // The arc path's half, ease and axis constants: a bent path.
+    put_f32(0x820BD90C, 0.5f);
+    put_f32(0x821CB16C, 1.5f);
+    put_f32(0x82289314, 0.75f);
     for (uint32_t i = 0; i < 5; ++i) card(kPlayer, i, 1 + i, i % 4, 0);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kPathPoint) return;
-      PathCall call{};
-      for (int l = 0; l < 4; ++l) {
-        call.from[l] = guest::v128_element(c.v[1], l);
-        call.to[l] = guest::v128_element(c.v[2], l);
-      }
-      call.t = static_cast<float>(c.f1);
-      paths.push_back(call);
-      game::engine::set_vreg(c, 1, {7.0f, 8.0f, 9.0f, 1.0f});
-    });
+  }
+  // The world point under a screen point, and the arc path's point at t.
+  game::engine::Vec4 world_under(const game::engine::Vec4& screen) {
+    game::engine::set_vreg(ctx, 1, screen);
+    sub_82445558(ctx, base);
+    return game::engine::vreg(ctx, 1);
+  }
+  game::engine::Vec4 path_point(const game::engine::Vec4& from, const game::engine::Vec4& to,
+                                float t) {
+    game::engine::set_vreg(ctx, 1, from);
+    game::engine::set_vreg(ctx, 2, to);
+    ctx.f1 = t;
+    sub_8246EE38(ctx, base);
+    return game::engine::vreg(ctx, 1);
   }
   void toss(uint32_t mask, uint32_t count) {
     for (uint32_t i = 0; i < 5; ++i) put_u32(kPlayer + 24 * i + 20, (mask >> i) & 1);
@@ -80,7 +81,6 @@ class DiscardTossTest : public HandDrawTest {
     sub_82465F30(ctx, base);
   }
   uint32_t pile_count() { return u32(0x83A92F50); }
-  std::vector<PathCall> paths;
 };
 
 TEST_F(DiscardTossTest, TimelineEndsOneCallAfterTheLastLanding) {
@@ -156,29 +156,33 @@ TEST_F(DiscardTossTest, CloseViewUsesSlotTwoTurnsIntoTheTableOrientation) {
   put_f32(0x83A961E0 + 160 + 4, 1.0f);
   put_f32(0x83A920E0 + 96 + 8, kQuarter);  // the table orientation: a quarter turn about Z
   toss(0b00001, 1);
-  for (int call = 1; call <= 3; ++call) close();
+  // The card leaves the world point under its fan place along the arc path
+  // to its landing spot, at t = step x flight factor.
+  const auto place = world_under({3.0f, 1.0f, 0.0f, 0.0f});
+  EXPECT_NE(place[0], 0.0f);
+  for (int call = 1; call <= 3; ++call) {
+    close();
+    const auto landing = game::engine::get(rec(2).flights[0].landing);
+    const auto p = path_point(place, landing, 0.125f * static_cast<float>(call));
+    const auto drawn = items();
+    ASSERT_EQ(drawn.size(), 1u) << call;
+    for (int l = 0; l < 3; ++l) EXPECT_NEAR(drawn[0].m[3][l], p[l], 1e-5) << call << l;
+    EXPECT_FLOAT_EQ(drawn[0].m[3][3], 1.0f);
+    if (call == 3) {
+      // Off the straight line from the fan place to the landing spot.
+      float off = 0.0f;
+      for (int l = 0; l < 3; ++l)
+        off += std::abs(p[l] - (place[l] + 0.375f * (landing[l] - place[l])));
+      EXPECT_GT(off, 1e-3f);
+      // From step 3 on: the table orientation alone, scaled row by row.
+      expect_row(drawn[0], 0, {0.0f, 2.0f, 0.0f, 0.0f});
+      expect_row(drawn[0], 1, {-3.0f, 0.0f, 0.0f, 0.0f});
+      expect_row(drawn[0], 2, {0.0f, 0.0f, 4.0f, 0.0f});
+    }
+  }
   EXPECT_EQ(rec(1).started.get(), 0u);
   EXPECT_EQ(rec(2).flights[0].step.get(), 3u);
   EXPECT_EQ(u32(kSound + 4), 2u);
-  ASSERT_EQ(paths.size(), 3u);
-  // The path leaves the world point under the card's fan place.
-  game::engine::set_vreg(ctx, 1, {3.0f, 1.0f, 0.0f, 0.0f});
-  sub_82445558(ctx, base);
-  const auto place = game::engine::vreg(ctx, 1);
-  EXPECT_FLOAT_EQ(paths[0].from[0], place[0]);
-  EXPECT_FLOAT_EQ(paths[0].from[1], place[1]);
-  EXPECT_NE(place[0], 0.0f);
-  EXPECT_FLOAT_EQ(paths[0].to[0], rec(2).flights[0].landing.v[0]);
-  EXPECT_FLOAT_EQ(paths[0].t, 0.125f);
-  EXPECT_FLOAT_EQ(paths[2].t, 0.375f);
-  // From step 3 on: the table orientation alone, scaled row by row, at the
-  // path point.
-  const auto drawn = items();
-  ASSERT_EQ(drawn.size(), 1u);
-  expect_row(drawn[0], 0, {0.0f, 2.0f, 0.0f, 0.0f});
-  expect_row(drawn[0], 1, {-3.0f, 0.0f, 0.0f, 0.0f});
-  expect_row(drawn[0], 2, {0.0f, 0.0f, 4.0f, 0.0f});
-  expect_row(drawn[0], 3, {7.0f, 8.0f, 9.0f, 1.0f});
 }
 
 TEST_F(DiscardTossTest, CloseViewWaitingCardLiesExactlyInItsFanOrientation) {
@@ -186,10 +190,10 @@ TEST_F(DiscardTossTest, CloseViewWaitingCardLiesExactlyInItsFanOrientation) {
   put_f32(0x82E5598C + 4, 0.25f);          // card 1's fan angle
   put_f32(0x83A920E0 + 96 + 8, kQuarter);  // a table orientation far from the fan
   for (uint32_t l = 0; l < 3; ++l) put_f32(0x822894D0 + 4 * l, 1.0f + static_cast<float>(l));
+  put_f32(0x83A920E0 + 16240 + 160 + 16, 0.5f);  // card 1's fan place
+  put_f32(0x83A920E0 + 16240 + 160 + 16 + 4, 3.0f);
   toss(0b00011, 2);
   close();  // card 0 flies at step 1, card 1 waits
-  ASSERT_EQ(paths.size(), 2u);
-  EXPECT_FLOAT_EQ(paths[1].t, 0.0f);
   // The fan orientation: RX(tilt) x RZ(angle) x the camera-facing frame.
   auto matrix_of = [&](auto build) {
     build(0x83E40000);
@@ -220,6 +224,10 @@ TEST_F(DiscardTossTest, CloseViewWaitingCardLiesExactlyInItsFanOrientation) {
   for (int r = 0; r < 3; ++r)
     for (int l = 0; l < 4; ++l)
       EXPECT_NEAR(drawn[1].m[r][l], (1.0f + static_cast<float>(r)) * fan.m[r][l], 2e-5) << r << l;
+  // At t = 0 the path gives the world point under the fan place itself.
+  const auto place = world_under({0.5f, 3.0f, 0.0f, 0.0f});
+  EXPECT_NE(place[1], 0.0f);
+  expect_row(drawn[1], 3, {place[0], place[1], place[2], 1.0f});
   // The flying card at step 1 has turned a little towards the table: neither
   // the fan nor the table orientation.
   EXPECT_GT(std::abs(drawn[0].m[0][0] - fan.m[0][0]) + std::abs(drawn[0].m[0][1] - fan.m[0][1]),
