@@ -80,6 +80,3 @@ PPC_FUNC_IMPL(__imp__sub_8246F990) {
     guest::store_u32(base, counter, guest::load_u32(base, counter) + 1);
   }
 }
-// r3 = money counter record, r4 = table money, r5 = total stake, r6 =
-// winnings: draws the money counter.
-PPC_FUNC_IMPL(__imp__sub_8246FD88) { velra::game::unbuilt_routine(ctx, base, 0x8246FD88); }

@@ -210,17 +210,17 @@ TEST_F(CasinoGameStatesTest, TheRouletteFrameRunsItsServicesOnlyWhileThePlayerSt
        [this](PPCContext& c, uint8_t*) { mark(fmt::format("step {}", guest::r32(c.r3))); });
   talk_ready();
   roulette_plays();
+  // The money panel, shown with a result of kind 0, keeps the amount B as its
+  // first value and refreshes its idle flag.
+  put_u8(0x83AB38C0 + 16, 1);
+  put_u8(0x83AB38C0 + 64, 0);
+  put_u32(0x83AB38C0 + 12, 7);
   sub_82442818(ctx, base);
-  EXPECT_EQ(roulette_services(), (Trace{"roulette state", "step 6", "8246FD88", "talk"}));
-  EXPECT_EQ(talk_at_counter, 3u) << "the talk runs after the money counter";
+  EXPECT_EQ(roulette_services(), (Trace{"roulette state", "step 6", "talk"}));
   EXPECT_EQ(roulette_handler_r3, 0x83A71860u);
   EXPECT_EQ(u32(kStepList + 44), 5u);  // the step's frame counted
-  const Args* counter = args_of(0x8246FD88);
-  ASSERT_NE(counter, nullptr);
-  EXPECT_EQ(counter->r3, 0x83AB38C0u);
-  EXPECT_EQ(counter->r4, 250u);
-  EXPECT_EQ(counter->r5, 40u);
-  EXPECT_EQ(counter->r6, 0xFFFFFFFFFFFFFFF9ull);
+  EXPECT_EQ(u32(0x83AB38C0 + 12), 1u);
+  EXPECT_EQ(u64(0x83AB38C0 + 48), 40u);
   // A leave the state handler answers with 2 (1 would also end the game and
   // empty the step list): the listed step is not served.
   clear_trace();

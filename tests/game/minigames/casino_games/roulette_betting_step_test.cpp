@@ -21,8 +21,7 @@ namespace bs = game::casino_games::ball_sim;
 
 constexpr uint32_t kSetMoney = 0x826CAA50;
 constexpr uint32_t kPlayTime = 0x826E4650;
-constexpr uint32_t kCounterStart = 0x824704F8;
-constexpr uint32_t kCounterSound = 0x82470498;
+constexpr uint32_t kMoneyCount = 0x826CDC38;
 
 constexpr uint32_t kBettingStep = 0x82E2272C;
 constexpr uint32_t kRoulettePhase = 0x82E22731;
@@ -323,7 +322,8 @@ TEST_F(RouletteBettingTest, FrameReadsThePadRunsTheSeatsAndBooksTheMoney) {
   // The money counter; the pad copies, the cursor move, the
   // biggest bets, the seats, the seat management and the wheel are built and
   // show in the state above.
-  const std::vector<uint32_t> order = {kCounterStart, kCounterSound};
+  // The money change counts on the shared money counter 0.
+  const std::vector<uint32_t> order = {kMoneyCount};
   EXPECT_EQ(call_order(), order);
   // The seats wait for their start, and a pause stops all of it but the timer.
   for (const auto& [started, pause] : {std::pair{0, 0}, std::pair{1, 1}}) {
@@ -341,7 +341,7 @@ TEST_F(RouletteBettingTest, FrameReadsThePadRunsTheSeatsAndBooksTheMoney) {
     for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(seat(k).cycle_counter.get(), 5) << k;
     EXPECT_EQ(table().selected_spot, pause ? 10 : 4);
     EXPECT_EQ(table().biggest_bets[1][1], pause ? 77 : 30);
-    EXPECT_EQ(calls_to(kCounterStart).size(), pause ? 0u : 1u);
+    EXPECT_EQ(calls_to(kMoneyCount).size(), pause ? 0u : 1u);
     EXPECT_EQ(table().seat_change_countdown.get(), 8u);
   }
 }

@@ -11,13 +11,12 @@ namespace {
 
 namespace cg = game::casino_games;
 
-constexpr uint32_t kPad = 0x839848D8;  // slot 0 unbound: the default record
+constexpr uint32_t kMoneyCount = 0x826CDC38;  // money counter count: the panel's changes
+constexpr uint32_t kPad = 0x839848D8;         // slot 0 unbound: the default record
 constexpr uint32_t kHeldFlagA = cg::kRouletteInputFlags;
 constexpr uint32_t kHoldCounters = cg::kRouletteHoldCounters;
 constexpr uint32_t kFullSpotSoundFlag = 0x82E22729;
 constexpr uint32_t kChipSoundReady = 0x83DC95E0;
-constexpr uint32_t kCounterStart = 0x824704F8;
-constexpr uint32_t kCounterSound = 0x82470498;
 constexpr uint32_t kCounter = cg::kMoneyCounterRecord;
 constexpr uint8_t kSeatGirl = 6;
 
@@ -69,15 +68,13 @@ TEST_F(RouletteChipsTest, SixHeldFramesPutEighteenChipsAndBuyThemFromTheMoney) {
   EXPECT_EQ(stake(), 18 * 7);
   EXPECT_EQ(table().chip_delta.get(), -18);
   EXPECT_EQ(spot(kCursor).byte80, 0);  // booked
-  // The counter is told the last frame's change of four chips.
-  const auto starts = calls_to(kCounterStart);
-  const auto sounds = calls_to(kCounterSound);
-  ASSERT_EQ(starts.size(), 6u);
+  // The counter is told the last frame's change of four chips: a count on
+  // money counter 0 every frame, the panel's result kind set to 0.
+  const auto sounds = calls_to(kMoneyCount);
   ASSERT_EQ(sounds.size(), 6u);
-  EXPECT_EQ(starts.back().r3, kCounter);
-  EXPECT_EQ(starts.back().r7, 20u);
+  EXPECT_EQ(u8(kCounter + 64), 0);
   EXPECT_EQ(sounds.back().r4, guest::sign_extend(-28));
-  EXPECT_EQ(sounds.back().r5, 10u);
+  EXPECT_EQ(sounds.back().r7, 0u);
   EXPECT_EQ(u64(kCounter + 24), guest::sign_extend(-28));
   EXPECT_EQ(u64(kCounter + 32), guest::sign_extend(1000 - 18 * 7));
   EXPECT_EQ(u64(kCounter + 56), guest::sign_extend(1000 - 18 * 7));
@@ -301,8 +298,8 @@ TEST_F(RouletteChipsTest, MoneyUpdateCapsTheMoneyAndSurvivesChipValueZero) {
     EXPECT_EQ(spot(kCursor).byte80, 0);
     EXPECT_EQ(u64(kCounter + 24), guest::sign_extend(c.amount));
     EXPECT_EQ(u64(kCounter + 56), c.display_off ? 0x1234u : guest::sign_extend(c.money + c.amount));
-    ASSERT_EQ(calls_to(kCounterSound).size(), 1u);
-    EXPECT_EQ(calls_to(kCounterSound)[0].r4, guest::sign_extend(c.amount));
+    ASSERT_EQ(calls_to(kMoneyCount).size(), 1u);
+    EXPECT_EQ(calls_to(kMoneyCount)[0].r4, guest::sign_extend(c.amount));
   }
 }
 

@@ -8,6 +8,17 @@
 namespace velra::test {
 namespace {
 
+// The money panel's counts on the shared money counters: a money change
+// counts over 10 frames, a result over 20.
+constexpr uint32_t kMoneyCount = 0x826CDC38;
+template <class Calls>
+Calls counts_over(const Calls& all, uint32_t frames) {
+  Calls out;
+  for (const auto& c : all)
+    if (c.r5 == frames) out.push_back(c);
+  return out;
+}
+
 using game::scene_timeline::SceneTrackSlot;
 
 constexpr uint32_t kCounter = 0x83AB38C0;
@@ -107,16 +118,11 @@ TEST_F(RouletteInitTest, MoneyCounterRestartsAtTheTableMoney) {
     EXPECT_EQ(u32(kCounter + 12), c.flag);
     EXPECT_EQ(u8(kCounter + 16), 1);
     EXPECT_EQ(u8(kCounter + 64), 0);
-    EXPECT_EQ(order_of({kHudCounterReset, kCounterChange}),
-              (std::vector<uint32_t>{kHudCounterReset, kCounterChange}));
+    EXPECT_EQ(calls_to(kHudCounterReset).size(), 1u);
     EXPECT_EQ(first_call_to(kHudCounterReset).r3, 76543u);
     EXPECT_EQ(first_call_to(kHudCounterReset).r4, 0u);
-    const TableCall change = first_call_to(kCounterChange);
-    EXPECT_EQ(change.r3, kCounter);
-    EXPECT_EQ(change.r4, 0u);
-    EXPECT_EQ(change.r5, 0u);
-    EXPECT_EQ(change.r6, 0u);
-    EXPECT_EQ(change.r7, 20u);
+    EXPECT_TRUE(
+        counts_over(calls_to(kMoneyCount), 20).empty());  // a result of kind 0 counts nothing
   }
 }
 

@@ -13,12 +13,21 @@
 namespace velra::test {
 namespace {
 
+// The money panel's counts on the shared money counters: a money change
+// counts over 10 frames, a result over 20.
+constexpr uint32_t kMoneyCount = 0x826CDC38;
+template <class Calls>
+Calls counts_over(const Calls& all, uint32_t frames) {
+  Calls out;
+  for (const auto& c : all)
+    if (c.r5 == frames) out.push_back(c);
+  return out;
+}
+
 using namespace game::casino_games;
 
 namespace bs = ball_sim;
 
-constexpr uint32_t kCounterChange = 0x824704F8;
-constexpr uint32_t kCounterSound = 0x82470498;
 constexpr uint32_t kCounter = 0x83AB38C0;
 constexpr uint32_t kDialogueWindow = 0x833BC450;
 constexpr uint32_t kDialogueActive = 0x83983E12;
@@ -196,12 +205,11 @@ TEST_F(RouletteResultTest, TheSettlementCapsTheTableMoney) {
     EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 24)), c.change);
     EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 32)), c.money_after);
     EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 56)), c.money_after);
-    ASSERT_EQ(calls_to(kCounterSound).size(), 1u);
-    EXPECT_EQ(static_cast<int64_t>(calls_to(kCounterSound)[0].r4), c.change);
-    const auto changes = calls_to(kCounterChange);
-    ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[0].r4, 0u);
-    EXPECT_EQ(changes[1].r4, 2u);
+    ASSERT_EQ(counts_over(calls_to(kMoneyCount), 10).size(), 1u);
+    EXPECT_EQ(static_cast<int32_t>(counts_over(calls_to(kMoneyCount), 10)[0].r4), c.change);
+    // Result kinds 0 and then 2: no count, the panel keeps kind 2.
+    EXPECT_TRUE(counts_over(calls_to(kMoneyCount), 20).empty());
+    EXPECT_EQ(u8(kCounter + 64), 2);
     EXPECT_EQ(phase(), 9);
     EXPECT_EQ(record().presentation.get(), 4u);
   }
@@ -367,13 +375,14 @@ TEST_F(RouletteResultTest, TheWinCountRunsFromStepThreeToStepSix) {
   put_u8(0x83DC9D51, 1);
   set_phase(7);
   step();  // the presentation has not reached step 3 yet
-  EXPECT_TRUE(calls_to(kCounterChange).empty());
+  EXPECT_TRUE(counts_over(calls_to(kMoneyCount), 20).empty());
   put_u8(kResultRecord + 24, 3);
   step();
-  ASSERT_EQ(calls_to(kCounterChange).size(), 1u);
-  EXPECT_EQ(calls_to(kCounterChange)[0].r4, 1u);
-  EXPECT_EQ(calls_to(kCounterChange)[0].r6, 4200u);
-  EXPECT_EQ(calls_to(kCounterChange)[0].r7, 20u);
+  // A result of kind 1: 4200 counted on counter 1.
+  ASSERT_EQ(counts_over(calls_to(kMoneyCount), 20).size(), 1u);
+  EXPECT_EQ(u8(kCounter + 64), 1);
+  EXPECT_EQ(counts_over(calls_to(kMoneyCount), 20)[0].r4, 4200u);
+  EXPECT_EQ(counts_over(calls_to(kMoneyCount), 20)[0].r7, 1u);
   EXPECT_EQ(u8(kResultRecord + 28), 1);
   EXPECT_EQ(record().presentation.get(), 6u);
   EXPECT_EQ(u8(0x83DC9D51), 3);
@@ -392,7 +401,7 @@ TEST_F(RouletteResultTest, TheWinCountRunsFromStepThreeToStepSix) {
   EXPECT_EQ(phase(), 8);
   EXPECT_EQ(u8(kCasinoTableMoney + 40), 1) << "104 frames of the 105: still running";
   EXPECT_EQ(u32(kCasinoTableMoney + 44), 105u);
-  EXPECT_EQ(calls_to(kCounterChange).size(), 1u);
+  EXPECT_EQ(counts_over(calls_to(kMoneyCount), 20).size(), 1u);
 }
 
 TEST_F(RouletteResultTest, StepTwoIsListedWaitedForAndRemoved) {

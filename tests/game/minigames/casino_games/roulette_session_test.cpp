@@ -76,9 +76,11 @@ TEST_F(RouletteSessionTest, StartTakesMoneyAndChipValueOfTheChosenTable) {
   EXPECT_EQ(bytes(kResultRecord, 29), result);
   EXPECT_EQ(bytes(kChipShowRecord, 5), (std::vector<uint8_t>{0, 9, 0, 0, 0}));
   EXPECT_EQ(u32(kStepList + 88), 0x8244EEF8u);
-  const TableCall reset = first_call_to(kCounterReset);
-  EXPECT_EQ(reset.r3, 0x83AB38C0u);
-  EXPECT_EQ(reset.r4, 123456u);
+  // The panel is set up with the table's money, shown at once on counter 0.
+  EXPECT_EQ(u64(0x83AB38C0 + 32), 123456u);
+  const TableCall reset = first_call_to(kHudCounterReset);
+  EXPECT_EQ(reset.r3, 123456u);
+  EXPECT_EQ(reset.r4, 0u);
 }
 
 TEST_F(RouletteSessionTest, FirstFrameAfterTheStartRunsTheInitialiserState) {

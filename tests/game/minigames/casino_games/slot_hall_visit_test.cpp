@@ -20,7 +20,8 @@ constexpr uint32_t kMoney = 0x52006000;
 constexpr uint32_t kGirl = 3;
 constexpr uint32_t kProfile = 0x83988170 + 312 * kGirl;
 constexpr uint32_t kScripts = 0x82D6944C;
-constexpr uint32_t kCounterInit = 0x8246FD18, kCounterChange = 0x824704F8;
+constexpr uint32_t kPanel = 0x83AB38C0;
+constexpr uint32_t kHudCounterSet = 0x826CDE68, kHudCounterCount = 0x826CDC38;
 constexpr uint32_t kSubStep = 0x82A79510, kStateHandler = 0x82A79520;
 constexpr uint32_t kAudio = 0x52007000, kMusic = 0x52008000;
 
@@ -130,17 +131,20 @@ TEST_F(SlotHallVisitTest, EntrySetUpRunsItsThreePhases) {
     EXPECT_EQ(hall().spins[k].get(), 0u);
     EXPECT_EQ(hall().coins[k], 0);
   }
-  ASSERT_EQ(calls_to(kCounterInit).size(), 1u);
-  EXPECT_EQ(calls_to(kCounterInit)[0].r3, 0x83AB38C0u);
-  EXPECT_EQ(calls_to(kCounterInit)[0].r4, 1000u);
-  ASSERT_EQ(calls_to(kCounterChange).size(), 1u);
-  EXPECT_EQ(calls_to(kCounterChange)[0].r7, 20u);
+  // The money panel is set up with the 1000, shown at once on counter 0,
+  // and told a result of kind 0, which counts nothing.
+  EXPECT_EQ(u64(kPanel + 32), 1000u);
+  ASSERT_EQ(calls_to(kHudCounterSet).size(), 1u);
+  EXPECT_EQ(calls_to(kHudCounterSet)[0].r3, 1000u);
+  EXPECT_EQ(u8(kPanel + 64), 0);
+  EXPECT_FALSE(called(kHudCounterCount));
+  put_u8(kPanel + 64, 9);  // a marker that a further result start would clear
 
   // Phase 1: nothing confirmed, then a confirm press.
   press(0);
   run(sub_82454BD8);
   EXPECT_EQ(u8(cg::kSlotHallSetUp), 1);
-  EXPECT_FALSE(called(kCounterChange));
+  EXPECT_EQ(u8(kPanel + 64), 9);
   put_u8(0x83AB38D0, 1);
   put_u32(0x8397564C, 3);  // the HUD counter counts
   hall().coin_request = 1;
@@ -150,7 +154,7 @@ TEST_F(SlotHallVisitTest, EntrySetUpRunsItsThreePhases) {
   EXPECT_EQ(u8(0x83AB38D0), 0);
   EXPECT_EQ(u32(0x83AB38CC), 1u);
   EXPECT_EQ(hall().coin_request, 0);
-  EXPECT_EQ(calls_to(kCounterChange).size(), 1u);
+  EXPECT_EQ(u8(kPanel + 64), 0);  // the confirm starts a result of kind 0
 
   hall().view_changed = 1;
   run(sub_82454BD8);

@@ -13,7 +13,7 @@ namespace {
 namespace cg = game::casino_games;
 
 constexpr uint32_t kSetMoney = 0x826CAA50, kPlayTime = 0x826E4650;
-constexpr uint32_t kCounterChange = 0x824704F8, kCounterSound = 0x82470498;
+constexpr uint32_t kHudCounterCount = 0x826CDC38;
 constexpr uint32_t kWindow = 0x833BC450, kDialogueActive = 0x83983E12, kScreenKind = 0x82E22544;
 constexpr uint32_t kHudCount = 0x826CDC38, kHudRestart = 0x826CDE68;
 constexpr uint32_t kCounter = 0x83AB38C0, kHud = 0x83975640;
@@ -273,6 +273,7 @@ TEST_F(SlotMachinePlayTest, LeaveRequestIsTakenOnlyAtTheReadyPhase) {
       put_u32(kCounter + 8, 0);
       put_u32(kHud + 12, 0);
       put_u32(kScreenKind, 2);
+      put_u8(kCounter + 64, 9);  // a marker that a result start clears
       press(buttons);
       play();
       EXPECT_EQ(phase(), c.after);
@@ -281,13 +282,9 @@ TEST_F(SlotMachinePlayTest, LeaveRequestIsTakenOnlyAtTheReadyPhase) {
       EXPECT_EQ(u32(kCounter + 12), taken ? 1u : 7u);
       EXPECT_EQ(u16(kCounter + 8), taken ? 70u : 0u);
       EXPECT_EQ(u16(kCounter + 10), taken ? 350u : 0u);
-      if (taken) {
-        const auto change = calls_to(kCounterChange);
-        ASSERT_EQ(change.size(), 1u);
-        EXPECT_EQ(change[0].r3, kCounter);
-        EXPECT_EQ(change[0].r4 | change[0].r5 | change[0].r6, 0u);
-        EXPECT_EQ(change[0].r7, 20u);
-      }
+      // Taken: a result of kind 0, which counts nothing.
+      EXPECT_EQ(u8(kCounter + 64), taken ? 0 : 9);
+      EXPECT_FALSE(called(kHudCounterCount));
     }
   }
   // A spin frame takes no leave request.
@@ -341,14 +338,14 @@ TEST_F(SlotMachinePlayTest, DialoguePhasesOpenCloseAndEndTheRound) {
   play();
   EXPECT_EQ(phase(), 20);
   EXPECT_FALSE(dialogue.shown());
-  press(0x10);  // the machine choice confirms
+  put_u8(kCounter + 64, 9);  // a marker that a result start clears
+  press(0x10);               // the machine choice confirms
   EXPECT_EQ(play(), 0u);
   EXPECT_EQ(phase(), cg::kSlotPhaseReady);
   EXPECT_EQ(u8(kCounter + 16), 0);
   EXPECT_EQ(u32(kCounter + 12), 0u);
   EXPECT_EQ(hall().coin_request, 0);
-  ASSERT_EQ(calls_to(kCounterChange).size(), 1u);
-  EXPECT_EQ(calls_to(kCounterChange)[0].r7, 20u);
+  EXPECT_EQ(u8(kCounter + 64), 0);
   EXPECT_FALSE(dialogue.shown());
   EXPECT_EQ(credits(), 1000);  // no coin insert
 }
@@ -362,11 +359,13 @@ TEST_F(SlotMachinePlayTest, CoinPutInCountsTheCreditDisplayByOneCoin) {
   EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 24)), -100);
   EXPECT_EQ(u64(kCounter + 32), 900u);  // the credits after the coin
   EXPECT_EQ(u64(kCounter + 56), 900u);
-  const auto sound = calls_to(kCounterSound);
+  // Counted on money counter 0 over ten frames; the result kind is 0.
+  const auto sound = calls_to(kHudCounterCount);
   ASSERT_EQ(sound.size(), 1u);
   EXPECT_EQ(static_cast<int32_t>(sound[0].r4), -100);
   EXPECT_EQ(sound[0].r5, 10u);
-  ASSERT_EQ(calls_to(kCounterChange).size(), 1u);
+  EXPECT_EQ(sound[0].r7, 0u);
+  EXPECT_EQ(u8(kCounter + 64), 0);
   EXPECT_EQ(count_step(), 2);
 
   // It waits for the counter, then ends the count one frame later.

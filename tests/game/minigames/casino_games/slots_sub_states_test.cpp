@@ -18,7 +18,7 @@ constexpr uint32_t kEngineRandom = 0x83DC6870;
 constexpr uint32_t kConfetti = 0x839F22C0;
 constexpr uint32_t kEffect = cg::kSparkleEffect;
 constexpr uint32_t kHallHandler = 0x82A79600;  // the hall's state 0 handler here
-constexpr uint32_t kCounterDraw = 0x8246FD88;
+constexpr uint32_t kPanel = 0x83AB38C0;
 constexpr uint32_t kStepList = 0x83AB3850, kStepCallback = 0x82A79500;
 
 // Integer 0..10 as the engine draws it from the word y.
@@ -170,7 +170,6 @@ TEST_F(SlotsSubStatesTest, SlotMachineUpdateRunsItsPartsUntilTheHallEnds) {
   put_u32(kStepList + 88, kStepCallback);
   std::vector<uint32_t> served;
   fake(kStepCallback, [&](PPCContext& x, uint8_t*) { served.push_back(guest::r32(x.r3)); });
-  uint64_t drawn[3] = {};
   uint32_t hall_answer = 0;
   std::vector<uint32_t> hall_steps;
   put_u32(0x82289924, kHallHandler);
@@ -179,28 +178,28 @@ TEST_F(SlotsSubStatesTest, SlotMachineUpdateRunsItsPartsUntilTheHallEnds) {
     hall_steps.push_back(guest::r32(x.r3));
     x.r3 = hall_answer;
   });
-  answer = [&](uint32_t address, PPCContext& x, uint8_t*) {
-    if (address == kCounterDraw) drawn[0] = x.r4, drawn[1] = x.r5, drawn[2] = x.r6;
-  };
+  // The money panel, shown with a result of kind 0, keeps the amount B as
+  // its first value and refreshes its idle flag.
+  put_u8(kPanel + 16, 1);
+  put_u8(kPanel + 64, 0);
+  put_u32(kPanel + 12, 7);
   sub_82447568(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_EQ(hall_steps, std::vector<uint32_t>{kHall});
   EXPECT_EQ(served, std::vector<uint32_t>{6});
   EXPECT_EQ(u32(kStepList + 44), 5u);
-  ASSERT_EQ(calls_to(kCounterDraw).size(), 1u);
-  EXPECT_EQ(calls_to(kCounterDraw)[0].r3, 0x83AB38C0u);
-  EXPECT_EQ(drawn[0], guest::sign_extend(-3));
-  EXPECT_EQ(drawn[1], 400u);
-  EXPECT_EQ(drawn[2], guest::sign_extend(-50));
+  EXPECT_EQ(u32(kPanel + 12), 1u);
+  EXPECT_EQ(u64(kPanel + 48), 400u);
   EXPECT_EQ(u32(kConfetti + cg::kListFrame), 1u);
 
   calls.clear();
   hall_answer = 1;
+  put_u32(kPanel + 12, 7);
   sub_82447568(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);
   EXPECT_EQ(served, std::vector<uint32_t>{6});
   EXPECT_EQ(u32(kStepList + 44), 5u);
-  EXPECT_FALSE(called(kCounterDraw));
+  EXPECT_EQ(u32(kPanel + 12), 7u);  // the panel is not drawn
   EXPECT_EQ(u32(kConfetti + cg::kListFrame), 1u);
 }
 
