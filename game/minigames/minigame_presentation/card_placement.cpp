@@ -22,9 +22,12 @@ constexpr int kMatrixSlot = 4;  // r7
 }  // namespace
 
 bool card_left_out(const uint8_t* base, uint32_t entry, uint32_t table_slot, uint32_t card) {
-  return guest::load_u32(base, entry + kCardReplace) != 0 ||
-         guest::load_u32(base, entry + kCardHandle) != 0 ||
-         guest::load_u8(base,
+  if (guest::load_u32(base, entry + kCardReplace) != 0 ||
+      guest::load_u32(base, entry + kCardHandle) != 0)
+    return true;
+  // A slot or card past the effect entries has no pop-in that could show it.
+  if (table_slot >= kElementSeats || card >= kElementCards) return false;
+  return guest::load_u8(base,
                         effect_entry(table_slot, card) + offsetof(ElementEffectEntry, shown)) != 0;
 }
 

@@ -56,6 +56,14 @@ TEST_F(HumanHandTest, WithoutCursorTheWobblesStopEvenForAnEmptyHand) {
   EXPECT_EQ(u32(kItemCount), 0u);
 }
 
+// A table slot past the four has no pop-in entries: the bytes after the
+// twenty entries (the first landing springs) never hide its cards.
+TEST_F(HumanHandTest, SlotPastTheFourReadsNoPopInByte) {
+  for (uint32_t i = 0; i < 5; ++i) put_u8(0x83A95D80 + 12 * (20 + i) + 8, 1);
+  draw(5, 4);
+  EXPECT_EQ(u32(kItemCount), 5u);
+}
+
 TEST_F(HumanHandTest, CursorCardIsRaisedAndStartsItsWobbleOnce) {
   put_u32(kSeat + 0xC4, 1);
   put_f32(kRolls + 4, kQuarter);  // card 1 rolled a quarter: raised along +x
