@@ -8,14 +8,20 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kView = 0x83A920E0;
-constexpr uint32_t kThrowIn = 0x82466B58;  // the seat view's kind-2 routine the driver runs
+// The seat view's kind-2 toss records (176 bytes a slot): the started word
+// at +0, the done byte at +4, five flights of 32 bytes from +16 with their
+// landed byte at +4.
+constexpr uint32_t kTossRecords = 0x83A92F60;
+uint32_t toss_record(uint32_t slot) { return kTossRecords + 176 * slot; }
+uint32_t flight_landed(uint32_t slot, uint32_t card) {
+  return toss_record(slot) + 16 + 32 * card + 4;
+}
 
-// The done byte of the presentation a handle names (kinds 1, 2 and 8 here).
+// The done byte of the presentation a handle names (kinds 1 and 8 here).
 uint32_t done_byte(uint32_t handle) {
   const uint32_t kind = handle >> 26, slot = (handle >> 24) & 3, card = (handle >> 21) & 7;
   switch (kind) {
     case 1: return kView + 15524 + 60 * slot + 12 * card;
-    case 2: return kView + 3716 + 176 * slot;
     default: return kView + 628 + 528 * slot;
   }
 }
@@ -59,13 +65,19 @@ TEST_F(PokerFrameUpdateTest, PollsTheHandlesOfTheSeatsInUse) {
   seat(1).card_count = 1;
   seat(1).hand[0].handle = 0x05000020;
   seat(2).fold_marker = 0x14000002;  // seat 2 is not in use
-  for (uint32_t h : {0x09000001u, 0x04000010u, 0x20000003u, 0x05000020u}) frames_left[h] = 1;
+  // The kind-2 toss reports itself: with no card tossed it is done on its
+  // second frame, as the other three are.
+  for (uint32_t h : {0x04000010u, 0x20000003u, 0x05000020u}) frames_left[h] = 1;
 
   step();
-  const auto driver = calls_to(kThrowIn);
-  ASSERT_EQ(driver.size(), 1u) << "seat 0's kind-2 presentation";
-  EXPECT_EQ(driver[0].r3, kTable + 32);
-  EXPECT_EQ(driver[0].r4, 1u);
+  // The driver ran seat 0's toss on table slot 1 only: started there, and seat 0's two cards (not
+  // the third, past the count) marked as not tossed.
+  for (uint32_t slot : {0u, 1u, 2u, 3u})
+    EXPECT_EQ(u32(toss_record(slot)), slot == 1 ? 1u : 0u) << "slot " << slot;
+  EXPECT_EQ(u8(toss_record(1) + 4), 0) << "not done on its first frame";
+  EXPECT_EQ(u8(flight_landed(1, 0)), 1);
+  EXPECT_EQ(u8(flight_landed(1, 1)), 1);
+  EXPECT_EQ(u8(flight_landed(1, 2)), 0);
   EXPECT_EQ(table().wait.get(), 1u);
   EXPECT_EQ(seat(0).hand[0].handle.get(), 0x04000010u) << "still running: kept";
 
@@ -77,8 +89,11 @@ TEST_F(PokerFrameUpdateTest, PollsTheHandlesOfTheSeatsInUse) {
   EXPECT_EQ(seat(0).amount_handle.get(), 0u);
   EXPECT_EQ(seat(1).hand[0].handle.get(), 0u);
   EXPECT_EQ(seat(2).fold_marker.get(), 0x14000002u);
+  EXPECT_EQ(u8(toss_record(1) + 4), 1) << "the toss ran again and reported done";
+  put_u8(toss_record(1) + 4, 0);
   step();
   EXPECT_EQ(table().wait.get(), 0u) << "nothing runs any more";
+  EXPECT_EQ(u8(toss_record(1) + 4), 0) << "the cleared handle's toss is not run";
 }
 
 // A wait of 2 with a card popping in from its first frame: the pop-in reports

@@ -5,8 +5,12 @@
 namespace velra::test {
 namespace {
 
-// The presentation driver of the frame step draws both seats' item piles.
-constexpr uint32_t kStep = 0x8246D8D0;
+// The presentation driver of the frame step draws both seats' item piles
+// (4,816 bytes a seat: items of 48 bytes, model word at +32, count at +4800)
+// into the object item list (96-byte entries, model word at +0, count at
+// +96000).
+constexpr uint32_t kPiles = 0x833539D0, kPileSize = 4816;
+constexpr uint32_t kObjectList = 0x83A9C130, kObjectCount = kObjectList + 96000;
 constexpr uint32_t kOverlaySwitch = 0x83323BAC, kOverlayFrames = 0x83323BB4;
 constexpr uint32_t kMoney = 0x826ED880;         // the start prompt's money word
 constexpr uint32_t kMarkersReady = 0x83DC89C0;  // set by the seat set-up
@@ -30,7 +34,7 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     int32_t state;
     uint32_t wait;
     int32_t next;                   // state word after the frame
-    std::vector<uint32_t> unbuilt;  // routines reached, in order
+    std::vector<uint32_t> unbuilt;  // unbuilt routines reached, in order
     int64_t wait_after = -1;        // -1: the wait is left as it is
     uint32_t card_handle = 0;       // seat 1's first card: slot 1, card 0 when dealt
     uint32_t seat_after = 1;        // the slot to act after the frame
@@ -41,25 +45,25 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
   // presentation reset; the overlay draws each frame, and in state 2 its
   // start prompt reads the money.
   const Case cases[] = {
-      {3, 0, 3, {kStep, kStep}, 3, 0x05000000, 2},  // one card, then a pause
-      {3, 5, 3, {kStep, kStep}, 4},                 // the frame step lowers the wait
+      {3, 0, 3, {}, 3, 0x05000000, 2},  // one card, then a pause
+      {3, 5, 3, {}, 4},                 // the frame step lowers the wait
       // The draw lowers the label countdown and waits for the undealt hand.
-      {5, 0, 5, {kStep, kStep}, -1, 0, 1, 1},
+      {5, 0, 5, {}, -1, 0, 1, 1},
       // The second round passes slot 1's player, whose bet stands at the cap.
-      {6, 0, 6, {kStep, kStep}, -1, 0, 2},
+      {6, 0, 6, {}, -1, 0, 2},
       // The end of betting opens the showdown; the showdown turns the hands.
-      {7, 0, 8, {kStep, kStep}, 60, 0, 1, 1},
-      {8, 0, 9, {kStep, kStep}, 60, 0, 1, 1},
+      {7, 0, 8, {}, 60, 0, 1, 1},
+      {8, 0, 9, {}, 60, 0, 1, 1},
       // The settlement's wait.
-      {9, 0, 10, {kStep, kStep}, 100},
-      {9, 2, 9, {kStep, kStep}, 1},
-      {11, 0, 12, {kStep, kStep}},
-      {11, 2, 11, {kStep, kStep}, 1},
-      {13, 0, 2, {kStep, kStep, kMoney}, -1, 0, 1, 2, true},
-      {13, 7, 13, {kStep, kStep}, 6},
-      {14, 0, 14, {kStep, kStep}},
-      {20, 0, 20, {kStep, kStep}},
-      {-1, 0, -1, {kStep, kStep}},
+      {9, 0, 10, {}, 100},
+      {9, 2, 9, {}, 1},
+      {11, 0, 12, {}},
+      {11, 2, 11, {}, 1},
+      {13, 0, 2, {kMoney}, -1, 0, 1, 2, true},
+      {13, 7, 13, {}, 6},
+      {14, 0, 14, {}},
+      {20, 0, 20, {}},
+      {-1, 0, -1, {}},
   };
   seat_players({0, 1, 4, 4});
   put_u8(kOverlaySwitch, 1);
@@ -78,7 +82,16 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
     for (uint32_t p : {0u, 1u}) seat(p).fold_marker = seat(p).amount_handle = 0;
     put_u8(0x83A95DBC + 8, 0);  // the card's record: hidden once shown
     put_u32(kResetWord, 0x55);
+    // One item on each seat's pile, drawn once by the frame's step.
+    put_u32(kObjectCount, 0);
+    for (uint32_t p : {0u, 1u}) {
+      put_u32(kPiles + kPileSize * p + 4800, 1);
+      put_u32(kPiles + kPileSize * p + 32, 0x7100 + p);
+    }
     EXPECT_EQ(frame(), 0u);
+    ASSERT_EQ(u32(kObjectCount), 2u) << "both piles drawn once";
+    EXPECT_EQ(u32(kObjectList), 0x7100u);
+    EXPECT_EQ(u32(kObjectList + 96), 0x7101u);
     EXPECT_EQ(u32(kResetWord), c.resets ? 0u : 0x55u);
     EXPECT_EQ(table().state.get(), c.next);
     EXPECT_EQ(table().wait.get(), c.wait_after < 0 ? c.wait : c.wait_after);

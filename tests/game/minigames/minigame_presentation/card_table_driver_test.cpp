@@ -70,6 +70,12 @@ class TableDriverTest : public GameTest {
   std::vector<Call> calls;
 };
 
+// The discard tosses' records (176 bytes a table slot, started word at +0)
+// and the seats' kind-7/8 throw records (528 bytes a seat, done byte at +4).
+constexpr uint32_t kTosses = 0x83A92F60, kTossSize = 176;
+constexpr uint32_t kThrows = 0x83A92350, kThrowSize = 528;
+constexpr uint32_t kTrail = kView + 6080;  // the kind-9 trail's record
+
 TEST_F(TableDriverTest, EmptySeatsAndUnknownCharactersGetNothing) {
   // Seat 0 empty, seat 1's player has character 9, seat 2's player (index 2)
   // sits in the seat view, seat 3's (index 0) in the close view.
@@ -77,6 +83,7 @@ TEST_F(TableDriverTest, EmptySeatsAndUnknownCharactersGetNothing) {
   for (uint32_t s = 0; s < 4; ++s) put_u32(kSeats + 4 * s, seat_of[s]);
   put_u32(player(1) + 168, 9);
   put_u32(player(1) + 136, handle(2, 1));
+  put_u32(player(1) + 188, handle(7, 0));
   put_u32(player(2) + 168, 8);
   put_u32(player(2) + 136, handle(2, 3));
   put_u32(player(2) + 188, handle(7, 1));
@@ -86,10 +93,16 @@ TEST_F(TableDriverTest, EmptySeatsAndUnknownCharactersGetNothing) {
   put_u32(player(0) + 188, handle(8, 0));
   frame();
 
-  EXPECT_EQ(calls_to({0x82466B58, 0x82465F30}),
-            (std::vector<Call>{{0x82466B58, player(2), 3, 0}, {0x82465F30, player(0), 0, 0}}));
-  EXPECT_EQ(calls_to({0x8246D8D0, 0x8246D9B8}),
-            (std::vector<Call>{{0x8246D9B8, player(2), 2, 0}, {0x8246D9B8, player(0), 3, 1}}));
+  // Tosses: seat 2's on its handle's slot 3, seat 3's close-view one on slot
+  // 2; seat 1's slot-1 handle runs nothing. Throws (no items pending: done at
+  // once) by the seat, not the handle's slot.
+  std::vector<uint32_t> toss_frames, throws_done;
+  for (uint32_t slot = 0; slot < 4; ++slot) {
+    toss_frames.push_back(u32(kTosses + kTossSize * slot));
+    throws_done.push_back(u8(kThrows + kThrowSize * slot + 4));
+  }
+  EXPECT_EQ(toss_frames, (std::vector<uint32_t>{0, 0, 1, 1}));
+  EXPECT_EQ(throws_done, (std::vector<uint32_t>{0, 0, 1, 1}));
   EXPECT_EQ(
       (std::vector<uint32_t>{marker_ticks(0), marker_ticks(1), marker_ticks(2), marker_ticks(3)}),
       (std::vector<uint32_t>{0, 0, 1, 0}))
@@ -99,56 +112,61 @@ TEST_F(TableDriverTest, EmptySeatsAndUnknownCharactersGetNothing) {
 }
 
 TEST_F(TableDriverTest, KindsRunTheirRoutineOfTheView) {
-  // A routine still to be translated is seen called; a translated one by
-  // the first frame it runs on its record: the frame counter (+0) going from
-  // 0 to 1, or the done byte (+4) of a row that has settled.
+  // Each kind's routine is seen by the first frame it runs on its record:
+  // the frame counter or started word (+0) going from 0 to 1, or the done
+  // byte (+4) of a row that has settled.
   struct Case {
-    uint32_t kind, close, address, r4;
+    uint32_t kind, close;
     uint32_t counter = 0, done = 0;
   };
   constexpr uint32_t kScatter = 0x83A93910, kScatterSize = 416;  // one a table slot
   constexpr uint32_t kRows = 0x83A93F90, kRowSize = 156;         // one a seat
   // Table slot 3 of the handle, seat 1.
   const Case cases[] = {
-      {2, 0, 0x82466B58, 3},
-      {2, 1, 0x82465F30, 0},
-      {3, 0, 0, 0, kScatter + kScatterSize * 3},  // the handle's table slot
-      {3, 1, 0, 0, kScatter + kScatterSize * 2},  // the close view's slot 2
-      {5, 0, 0, 0, 0, kRows + kRowSize * 1 + 4},  // the seat's row
-      {5, 1, 0, 0, kRows + kRowSize * 2},         // the close view's row
-      {9, 0, 0x8246E418, 0},
-      {9, 1, 0x8246E418, 0},
+      {2, 0, kTosses + kTossSize * 3},      // the handle's table slot
+      {2, 1, kTosses + kTossSize * 2},      // the close view's slot 2
+      {3, 0, kScatter + kScatterSize * 3},  // the handle's table slot
+      {3, 1, kScatter + kScatterSize * 2},  // the close view's slot 2
+      {5, 0, 0, kRows + kRowSize * 1 + 4},  // the seat's row
+      {5, 1, kRows + kRowSize * 2},         // the close view's row
+      {9, 0, kTrail},
+      {9, 1, kTrail},
+  };
+  std::vector<uint32_t> records = {kTrail};
+  for (uint32_t slot = 0; slot < 4; ++slot)
+    for (uint32_t r :
+         {kScatter + kScatterSize * slot, kRows + kRowSize * slot, kTosses + kTossSize * slot})
+      records.push_back(r);
+  auto clear_records = [&] {
+    for (uint32_t r : records) {
+      put_u32(r, 0);
+      put_u8(r + 4, 0);
+    }
   };
   put_u32(kSeats + 4, 3);
   put_u32(player(3) + 188, handle(10, 0));  // no pile routine
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " " << c.close);
     calls.clear();
-    for (uint32_t slot = 0; slot < 4; ++slot) {
-      put_u32(kScatter + kScatterSize * slot, 0);
-      put_u32(kRows + kRowSize * slot, 0);
-      put_u8(kRows + kRowSize * slot + 4, 0);
-    }
+    clear_records();
     put_u32(player(3) + 164, c.close);
     put_u32(player(3) + 136, handle(c.kind, 3, 5));
     frame();
-    if (c.address != 0) {
-      EXPECT_EQ(calls, (std::vector<Call>{{c.address, player(3), c.r4, 0}}));
-      continue;
-    }
     EXPECT_TRUE(calls.empty());
+    for (uint32_t r : records) EXPECT_EQ(u32(r), r == c.counter ? 1u : 0u) << std::hex << r;
     for (uint32_t slot = 0; slot < 4; ++slot) {
-      const uint32_t scatter = kScatter + kScatterSize * slot, row = kRows + kRowSize * slot;
-      EXPECT_EQ(u32(scatter), scatter == c.counter ? 1u : 0u) << "scatter " << slot;
-      EXPECT_EQ(u32(row), row == c.counter ? 1u : 0u) << "row " << slot;
+      const uint32_t row = kRows + kRowSize * slot;
       EXPECT_EQ(u8(row + 4), row + 4 == c.done ? 1u : 0u) << "row " << slot;
     }
   }
   for (uint32_t kind : {1u, 7u, 8u, 11u, 63u}) {
+    SCOPED_TRACE(kind);
     calls.clear();
+    clear_records();
     put_u32(player(3) + 136, handle(kind, 3));
     frame();
-    EXPECT_TRUE(calls.empty()) << kind;
+    EXPECT_TRUE(calls.empty());
+    for (uint32_t r : records) EXPECT_EQ(u32(r), 0u) << std::hex << r;
   }
 }
 
