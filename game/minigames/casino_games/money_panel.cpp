@@ -146,25 +146,7 @@ void format_amount(PPCContext& ctx, uint8_t* base, uint32_t buffer, int32_t amou
 // buffer) at `scale`, taken from the right edge and truncated.
 int32_t unit_x(PPCContext& ctx, uint8_t* base, uint32_t measure, uint32_t buffer, uint32_t scale,
                uint32_t right) {
-  ctx.r3 = buffer;
-  sub_829EBCF0(ctx, base);
-  const uint32_t length = guest::r32(ctx.r3);
-  ctx.r3 = buffer;
-  ctx.r4 = kMeasureFormat;
-  ctx.r5 = length;
-  ctx.r6 = length;
-  ctx.r7 = kMeasureDigit;
-  sub_82781950(ctx, base);
-  guest::store_u32(base, measure + 0, 0);
-  guest::store_u32(base, measure + 4, buffer);
-  guest::store_u8(base, measure + 8, 1);
-  guest::store_u8(base, measure + 9, 1);
-  guest::store_u8(base, measure + 10, 1);
-  guest::store_u8(base, measure + 11, 0);
-  ctx.r3 = measure;
-  ctx.f1 = image_f32(base, scale);
-  sub_824E2410(ctx, base);
-  const float width = static_cast<float>(ctx.f1);
+  const float width = cg::zeros_width(ctx, base, buffer, buffer, measure, image_f32(base, scale));
   return guest::to_s32(image_f32(base, right) - width);
 }
 
@@ -205,6 +187,33 @@ uint32_t label_text(const uint8_t* base, int32_t index) {
 }
 
 }  // namespace
+
+namespace velra::game::casino_games {
+
+float zeros_width(PPCContext& ctx, uint8_t* base, uint32_t text, uint32_t width_text,
+                  uint32_t measure, float scale) {
+  ctx.r3 = text;
+  sub_829EBCF0(ctx, base);
+  const uint32_t length = guest::r32(ctx.r3);
+  ctx.r3 = width_text;
+  ctx.r4 = kMeasureFormat;
+  ctx.r5 = length;
+  ctx.r6 = length;
+  ctx.r7 = kMeasureDigit;
+  sub_82781950(ctx, base);
+  guest::store_u32(base, measure + 0, 0);
+  guest::store_u32(base, measure + 4, width_text);
+  guest::store_u8(base, measure + 8, 1);
+  guest::store_u8(base, measure + 9, 1);
+  guest::store_u8(base, measure + 10, 1);
+  guest::store_u8(base, measure + 11, 0);
+  ctx.r3 = measure;
+  ctx.f1 = scale;
+  sub_824E2410(ctx, base);
+  return static_cast<float>(ctx.f1);
+}
+
+}  // namespace velra::game::casino_games
 
 // Stepped counter r3: moves current by step and stops on the target. r3 = 1
 // when at rest (already, or reached or passed the target now), 0 while it

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "ppc/ppc_context.h"
 
 namespace velra::game::casino_games {
 
@@ -40,5 +41,11 @@ static_assert(offsetof(MoneyPanel, second) == 16);
 static_assert(offsetof(MoneyPanel, visible) == 28);
 static_assert(offsetof(MoneyPanel, rolling) == 29);
 static_assert(sizeof(MoneyPanel) == 32);
+
+// The width at `scale` of as many zeros as `text` has characters: the zeros
+// are written into `width_text` (which may be `text` itself) and measured
+// through the 12-byte text run at `measure`.
+float zeros_width(PPCContext& ctx, uint8_t* base, uint32_t text, uint32_t width_text,
+                  uint32_t measure, float scale);
 
 }  // namespace velra::game::casino_games

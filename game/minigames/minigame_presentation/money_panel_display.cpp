@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "guest.h"
+#include "minigames/casino_games/money_panel.h"
 #include "minigames/minigame_presentation/money_counter.h"
 #include "velra_pch.h"
 
@@ -22,10 +23,8 @@ constexpr uint32_t kCaptionCount = 8;
 constexpr uint32_t kTextSize = 0x833BE2D8;
 constexpr uint32_t kLineFactor = 0x82BF6D94;
 constexpr uint32_t kNumberFormat = 0x822A7754;
-constexpr uint32_t kWidthFormat = 0x822A775C;
 constexpr uint32_t kFixedText = 0x822A776C;
 constexpr uint32_t kWidthBuffer = 0x83DCB310;
-constexpr uint32_t kWidthDigit = 48;  // '0'
 constexpr uint32_t kCurrentLanguage = 255;
 constexpr int64_t kPanelLimit = 99'999'999;
 
@@ -91,31 +90,6 @@ void print_number(PPCContext& ctx, uint8_t* base, uint32_t buffer, int64_t value
   ctx.r4 = kNumberFormat;
   ctx.r5 = static_cast<uint64_t>(value);
   sub_82781950(ctx, base);
-}
-
-// Width at `scale` of as many zeros as `text` has characters, written into
-// `width_text`.
-float zeros_width(PPCContext& ctx, uint8_t* base, uint32_t text, uint32_t width_text,
-                  uint32_t measure, float scale) {
-  ctx.r3 = text;
-  sub_829EBCF0(ctx, base);
-  const uint32_t length = guest::r32(ctx.r3);
-  ctx.r3 = width_text;
-  ctx.r4 = kWidthFormat;
-  ctx.r5 = length;
-  ctx.r6 = length;
-  ctx.r7 = kWidthDigit;
-  sub_82781950(ctx, base);
-  guest::store_u32(base, measure + 0, 0);
-  guest::store_u32(base, measure + 4, width_text);
-  guest::store_u8(base, measure + 8, 1);
-  guest::store_u8(base, measure + 9, 1);
-  guest::store_u8(base, measure + 10, 1);
-  guest::store_u8(base, measure + 11, 0);
-  ctx.r3 = measure;
-  ctx.f1 = scale;
-  sub_824E2410(ctx, base);
-  return static_cast<float>(ctx.f1);
 }
 
 }  // namespace
@@ -197,7 +171,8 @@ PPC_FUNC_IMPL(__imp__sub_8246FD88) {
 
   const uint32_t first_text = frame.local(kFirstText);
   print_number(ctx, base, first_text, first);
-  const float w1 = zeros_width(ctx, base, first_text, kWidthBuffer, frame.local(kMeasure), k1);
+  const float w1 = velra::game::casino_games::zeros_width(ctx, base, first_text, kWidthBuffer,
+                                                          frame.local(kMeasure), k1);
   const float number_x = f32_at(base, kNumberX);
   const float first_y = f32_at(base, kFirstY);
   if (!alternative) {
@@ -210,8 +185,8 @@ PPC_FUNC_IMPL(__imp__sub_8246FD88) {
   const uint32_t second_text = frame.local(kSecondText);
   print_number(ctx, base, second_text, second);
   const float second_scale = f32_at(base, kSecondScale);
-  const float w2 = zeros_width(ctx, base, second_text, frame.local(kSecondWidthText),
-                               frame.local(kMeasure), second_scale);
+  const float w2 = velra::game::casino_games::zeros_width(
+      ctx, base, second_text, frame.local(kSecondWidthText), frame.local(kMeasure), second_scale);
   const float bottom = top + height;
   const float second_y = bottom - static_cast<float>(line) - f32_at(base, kSecondGap) -
                          2.0f * f32_at(base, kSecondPad);
