@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/main_loop/main_loop.h"
+#include "ppc/records/game_state_block.h"
 
 namespace velra::game::items {
 
@@ -90,14 +91,20 @@ constexpr uint32_t kAssetSlotCount = 17;
 constexpr uint32_t kTextTable = 0x82E55B08;
 constexpr uint32_t kEmptyText = 0x822A761C;
 
-constexpr uint32_t kGameStateBlock = 0x83986D98;
-constexpr uint32_t kProfileStride = 312;
-constexpr uint32_t kVariantFlag = kGameStateBlock + 5076;
-constexpr uint32_t kEventItemBits = kGameStateBlock + 5088;
-constexpr uint32_t kSetItemBits = kGameStateBlock + 5096;
-constexpr uint32_t kBundleItemBits = kGameStateBlock + 5104;
-constexpr Global<int8_t> kTimeSlot{kGameStateBlock + 12559};
-constexpr Global<uint8_t> kGirlCode{kGameStateBlock + 12561};
+using records::kGameStateBlock;
+constexpr uint32_t kProfileStride = records::kGirlProfileSize;
+constexpr uint32_t kVariantFlag =
+    records::profile_field_address(offsetof(records::GirlProfile, alt_outfit), 0);
+constexpr uint32_t kEventItemBits =
+    records::profile_field_address(offsetof(records::GirlProfile, collection), 0);
+constexpr uint32_t kSetItemBits =
+    records::profile_field_address(offsetof(records::GirlProfile, type17_bits), 0);
+constexpr uint32_t kBundleItemBits =
+    records::profile_field_address(offsetof(records::GirlProfile, bundle_bits), 0);
+constexpr Global<int8_t> kTimeSlot{
+    records::state_field(offsetof(records::GameStateBlock, time_slot))};
+constexpr Global<uint8_t> kGirlCode{
+    records::state_field(offsetof(records::GameStateBlock, girl_code))};
 
 constexpr Global<be<uint32_t>> kGameMode{0x833B84C8};
 constexpr Global<be<uint32_t>> kSaveData{0x82E95C64};

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "guest.h"
+#include "ppc/records/game_state_block.h"
 
 namespace velra::game::services {
 
@@ -39,8 +40,8 @@ static_assert(sizeof(PlayerTag) == 34);
 // ---- Save data ----
 constexpr uint32_t kSaveDataSize = 50104;
 constexpr uint32_t kSaveDataPointer = 0x82E95C64;  // current player's SaveDataRecord
-constexpr uint32_t kGameStateBlock = 0x83986D98;   // live GameStateBlock
-constexpr uint32_t kGameStateSize = 13816;
+using records::kGameStateBlock;                    // live GameStateBlock
+using records::kGameStateSize;
 constexpr uint32_t kSecondBlock = 0x83977EA8;  // live second game block
 constexpr uint32_t kSecondBlockSize = 9976;
 

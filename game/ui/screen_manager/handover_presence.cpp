@@ -2,6 +2,7 @@
 // online and front-end screens: match preparation after the side selection,
 // the session message block kept flowing while a screen opens, the presence
 // contexts of the signed-in users and the session-lost test.
+#include "ppc/records/game_state_block.h"
 #include "ui/screen_manager/online_waits.h"
 #include "ui/screen_manager/screen_routine.h"
 #include "ui/screen_manager/side_select_fields.h"
@@ -27,8 +28,8 @@ constexpr Global<uint8_t> kResumeFlag{0x833B851E};
 constexpr uint32_t kFileTimes[] = {0x83975808, 0x83975898};
 constexpr Global<be<uint32_t>> kSaveData{0x82E95C64};
 constexpr uint32_t kSavedGameState = 26312;
-constexpr uint32_t kGameStateBlock = 0x83986D98;
-constexpr uint32_t kGameStateSize = 13816;
+using velra::game::records::kGameStateBlock;
+using velra::game::records::kGameStateSize;
 constexpr Global<uint8_t> kActivityShown{0x83DB9BCC};
 constexpr Global<uint8_t> kActivityValue{0x83DB9BD8};
 

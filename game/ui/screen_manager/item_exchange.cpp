@@ -7,6 +7,7 @@
 // are their only hand-off.
 #include <array>
 
+#include "ppc/records/game_state_block.h"
 #include "ui/screen_manager/online_waits.h"
 #include "velra_pch.h"
 
@@ -30,10 +31,11 @@ constexpr uint32_t kTableSize = 4 * kRecordSize;
 constexpr uint32_t kSessionSlots = 4;
 
 // Sources of the local record in the game state block.
-constexpr uint32_t kGameStateBlock = 0x83986D98;
-constexpr uint32_t kOwnedMask = 5096;  // + 312 x character, 64 bits
-constexpr uint32_t kProfileSize = 312;
-constexpr uint32_t kChosenEntry = 12643;  // + character
+using records::kGameStateBlock;
+constexpr uint32_t kOwnedMask =  // + 312 x character, 64 bits
+    offsetof(records::GameStateBlock, profiles) + offsetof(records::GirlProfile, type17_bits);
+constexpr uint32_t kProfileSize = records::kGirlProfileSize;
+constexpr uint32_t kChosenEntry = offsetof(records::GameStateBlock, chosen_entry);  // + character
 
 // Entry templates and the item entry blocks built from them.
 constexpr uint32_t kEntryTemplates = 0x82B844A0;

@@ -7,75 +7,25 @@
 #include <cstdint>
 
 #include "core/items/items.h"
+#include "ppc/records/game_state_block.h"
 #include "velra_pch.h"
 
 namespace velra::game::vacation {
 
 using guest::be;
 
-constexpr uint32_t kProfiles = 0x83988058;  // GameStateBlock +4800
-constexpr uint32_t kGirls = 9;
-constexpr uint8_t kNoGirl = 254;  // partner byte and current-girl code: none
-constexpr uint32_t kItemIds = 794;
+using records::GirlProfile;
+using records::kGiftFlag;
+using records::kGirlCount;
+using records::kItemIds;
+using records::kMetFlag;
+using records::kNoGirl;
+using records::PendingGift;
+using records::ReceivedItem;
+constexpr uint32_t kProfiles = records::kGirlProfiles;  // GameStateBlock +4800
+constexpr uint32_t kGirls = records::kGirlCount;
 
-struct PendingGift {
-  be<uint16_t> item;
-  be<uint16_t> filler;  // 0xFFFF
-};
-
-struct ReceivedItem {
-  be<uint16_t> item;
-  uint8_t marker;  // 0xFF = new
-  uint8_t extra;
-};
-
-struct GirlProfile {
-  PendingGift pending[5];
-  uint8_t pending_count;  // +20
-  uint8_t pending_second;
-  ReceivedItem received[55];  // +22
-  uint8_t received_count;     // +242
-  uint8_t pad243;
-  be<uint16_t> word244;
-  uint8_t pad246[6];
-  be<uint16_t> own_wish;  // +252: not 0 enables the girl's own wished item
-  uint8_t byte254;
-  uint8_t pad255;
-  be<uint16_t> word256;
-  uint8_t byte258;
-  uint8_t pad259;
-  be<uint16_t> word260;
-  uint8_t byte262;
-  uint8_t pad263;
-  be<uint16_t> word264;
-  uint8_t byte266;
-  uint8_t pad267;
-  uint8_t item_slot;  // +268
-  uint8_t location;   // 0-13, 14 = none
-  uint8_t partner;    // 0-8, 254 = none
-  uint8_t level;      // relation level 0-9
-  uint8_t byte272, byte273, byte274;
-  uint8_t flags;        // +275: 0x10 met in an activity, 0x20 received a gift
-  uint8_t alt_outfit;   // +276: outfits 55-57 show as 58-60
-  uint8_t relation[9];  // +277: relation[a] of girl b's record is R[b][a]
-  uint8_t activity;     // +286
-  uint8_t status;       // +287
-  uint8_t pad288;
-  uint8_t flags289;
-  uint8_t pad290[22];
-};
-static_assert(sizeof(GirlProfile) == 312);
-static_assert(offsetof(GirlProfile, received_count) == 242);
-static_assert(offsetof(GirlProfile, own_wish) == 252);
-static_assert(offsetof(GirlProfile, item_slot) == 268);
-static_assert(offsetof(GirlProfile, relation) == 277);
-static_assert(offsetof(GirlProfile, status) == 287);
-static_assert(offsetof(GirlProfile, flags289) == 289);
-
-constexpr uint8_t kMetFlag = 0x10;
-constexpr uint8_t kGiftFlag = 0x20;
-
-inline uint32_t profile_address(uint32_t girl) { return kProfiles + 312 * girl; }
+using records::profile_address;
 inline GirlProfile& profile(uint8_t* base, uint32_t girl) {
   return guest::at<GirlProfile>(base, profile_address(girl));
 }

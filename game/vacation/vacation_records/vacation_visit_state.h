@@ -1,0 +1,43 @@
+// The visit record shared by the location screen, the shop window and the
+// visit (guest 0x82E54008). Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ppc/ppc_memory.h"
+
+namespace velra::game::vacation {
+
+struct VacationVisitState {
+  uint8_t slot_seen;                 // +0 time slot at the last entry of the location screen
+  int8_t place;                      // +1
+  guest::be<uint16_t> cursor_place;  // +2
+  guest::be<uint16_t> shown_place;   // +4 place last shown
+  uint8_t pad6[2];
+  guest::be<uint32_t> cursor_frames;     // +8
+  guest::be<float> rest_rect[4];         // +12 main window's rest rectangle (x, y, width, height)
+  guest::be<float> preview_rect[4];      // +28 item-preview rectangle
+  guest::be<uint32_t> shop_list_record;  // +44 the shop's UiListRecord
+  uint8_t pad48[4];
+  guest::be<uint32_t> shop_mode;  // +52 shop window mode
+  uint8_t pad56[9];
+  int8_t shop_list;  // +65 3 = special list
+  uint8_t pad66[2];
+  uint8_t shop_page;  // +68
+  uint8_t pad69[3];
+  uint8_t visit_girl;  // +72 girl of the visit
+  uint8_t pad73[3];
+};
+static_assert(offsetof(VacationVisitState, rest_rect) == 12);
+static_assert(offsetof(VacationVisitState, shop_mode) == 52);
+static_assert(offsetof(VacationVisitState, shop_list) == 65);
+static_assert(offsetof(VacationVisitState, shop_page) == 68);
+static_assert(offsetof(VacationVisitState, visit_girl) == 72);
+
+constexpr uint32_t kVisitState = 0x82E54008;
+inline VacationVisitState& visit_state(uint8_t* base) {
+  return guest::at<VacationVisitState>(base, kVisitState);
+}
+
+}  // namespace velra::game::vacation
