@@ -219,7 +219,7 @@ TEST_F(KernelRoutinesTest, CriticalSectionExportsAreRecursiveForTheOwner) {
   }
   EXPECT_EQ(u32(kSection + 20), 2u) << "recursion count";
   const uint32_t me = u32(kSection + 24);
-  std::atomic<bool> entered{false};
+  std::atomic<bool> entered{false}, refused{false};
   std::thread other([&] {
     PPCContext c{};
     // A leave by a thread that does not own the section is refused and
@@ -229,12 +229,16 @@ TEST_F(KernelRoutinesTest, CriticalSectionExportsAreRecursiveForTheOwner) {
     EXPECT_EQ(u32(kSection + 16), 1u) << "lock count";
     EXPECT_EQ(u32(kSection + 20), 2u) << "recursion count";
     EXPECT_EQ(u32(kSection + 24), me) << "owner";
+    refused = true;
     c.r3 = kSection;
     RtlEnterCriticalSection(c, base);
     entered = true;
     c.r3 = kSection;
     RtlLeaveCriticalSection(c, base);
   });
+  // The owner keeps the section until the other thread has checked its
+  // refused leave, however late that thread gets to run.
+  while (!refused) std::this_thread::yield();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_FALSE(entered);
   for (int i = 0; i < 2; ++i) {
