@@ -225,40 +225,11 @@ PPC_FUNC_IMPL(__imp__sub_82411760) {
   }
   const uint32_t buffer = guest::load_u32(base, kReadBuffer);
   const uint32_t count = guest::load_u32(base, kReadByteCount);
-  guest::store_u32(base, q + 0, 0);
-  guest::store_u32(base, q + 4, 0);
-  ctx.r3 = buffer;
-  ctx.r4 = count;
-  ctx.r5 = q;
-  ctx.r6 = q + 4;
-  ctx.r7 = q + 8;
-  sub_82870278(ctx, base);
-  if (r32(ctx.r3) != 0) {
+  namespace rh = velra::game::render_helpers;
+  if (!rh::read_image_info(ctx, base, buffer, count, q)) {
     guest::store_u32(base, kOutcome, 0);
-  } else if (header != 0) {
-    ctx.r3 = header;
-    ctx.r4 = 0;
-    ctx.r5 = 0;
-    ctx.r6 = 0;
-    ctx.r7 = lock;
-    ctx.r8 = lock + 4;
-    ctx.r9 = lock + 8;
-    ctx.r10 = lock + 12;
-    sub_826F60D0(ctx, base);
-    ctx.r3 = guest::load_u32(base, lock);
-    ctx.r4 = guest::load_u32(base, lock + 4);
-    ctx.r5 = guest::load_u32(base, q);
-    ctx.r6 = guest::load_u32(base, q + 4);
-    ctx.r7 = guest::load_u32(base, q + 8);
-    ctx.r8 = 0;
-    ctx.r9 = buffer;
-    ctx.r10 = count;
-    sub_8286FEB0(ctx, base);
-    const bool decoded = r32(ctx.r3) == 0;
-    ctx.r3 = guest::load_u32(base, header + 32) & ~0xFFFu;
-    ctx.r4 = guest::load_u32(base, header + 48) & ~0xFFFu;
-    sub_826F4C28(ctx, base);
-    if (!decoded) guest::store_u32(base, kOutcome, 0);
+  } else if (header != 0 && !rh::decode_image_into(ctx, base, header, q, lock, buffer, count)) {
+    guest::store_u32(base, kOutcome, 0);
   }
   ctx.r3 = 1;
 }

@@ -236,6 +236,52 @@ inline uint32_t describe_texture(PPCContext& ctx, uint8_t* base, uint32_t sp, ui
   return guest::r32(ctx.r3);
 }
 
+// Reads the information of the compressed image of `size` bytes at `file` into
+// the three words at `info` (the first two cleared first). True when the
+// decoder accepts the image.
+inline bool read_image_info(PPCContext& ctx, uint8_t* base, uint32_t file, uint32_t size,
+                            uint32_t info) {
+  guest::store_u32(base, info + 0, 0);
+  guest::store_u32(base, info + 4, 0);
+  ctx.r3 = file;
+  ctx.r4 = size;
+  ctx.r5 = info;
+  ctx.r6 = info + 4;
+  ctx.r7 = info + 8;
+  sub_82870278(ctx, base);
+  return guest::r32(ctx.r3) == 0;
+}
+
+// Decodes that image into level 0 of the texture at `header`: locks the level
+// (four output words at `lock`), decodes with the information words at `info`
+// and flushes the texture's base and mip data. True when the image decoded.
+inline bool decode_image_into(PPCContext& ctx, uint8_t* base, uint32_t header, uint32_t info,
+                              uint32_t lock, uint32_t file, uint32_t size) {
+  ctx.r3 = header;
+  ctx.r4 = 0;
+  ctx.r5 = 0;
+  ctx.r6 = 0;
+  ctx.r7 = lock;
+  ctx.r8 = lock + 4;
+  ctx.r9 = lock + 8;
+  ctx.r10 = lock + 12;
+  sub_826F60D0(ctx, base);
+  ctx.r3 = guest::load_u32(base, lock);
+  ctx.r4 = guest::load_u32(base, lock + 4);
+  ctx.r5 = guest::load_u32(base, info);
+  ctx.r6 = guest::load_u32(base, info + 4);
+  ctx.r7 = guest::load_u32(base, info + 8);
+  ctx.r8 = 0;
+  ctx.r9 = file;
+  ctx.r10 = size;
+  sub_8286FEB0(ctx, base);
+  const bool decoded = guest::r32(ctx.r3) == 0;
+  ctx.r3 = guest::load_u32(base, header + 32) & ~0xFFFu;
+  ctx.r4 = guest::load_u32(base, header + 48) & ~0xFFFu;
+  sub_826F4C28(ctx, base);
+  return decoded;
+}
+
 // Describes the conversion texture (0x8397D248) as a one-level width x height
 // texture of the 32-bit colour format in the conversion block, and places its
 // data there.

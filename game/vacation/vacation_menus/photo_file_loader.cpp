@@ -147,39 +147,9 @@ bool decode_photo(PPCContext& ctx, uint8_t* base, uint32_t sp, uint32_t k, uint3
   const uint32_t size = load_u32(base, kSlotBytes + 4 * k);
   const uint32_t info = sp + 0x80;  // three information words
   const uint32_t lock = sp + 0x90;  // the locked level's record
-  store_u32(base, info + 0, 0);
-  store_u32(base, info + 4, 0);
-  ctx.r3 = file;
-  ctx.r4 = size;
-  ctx.r5 = info;
-  ctx.r6 = info + 4;
-  ctx.r7 = info + 8;
-  sub_82870278(ctx, base);
-  if (r32(ctx.r3) != 0) return false;
-
-  ctx.r3 = header;
-  ctx.r4 = 0;
-  ctx.r5 = 0;
-  ctx.r6 = 0;
-  ctx.r7 = lock;
-  ctx.r8 = lock + 4;
-  ctx.r9 = lock + 8;
-  ctx.r10 = lock + 12;
-  sub_826F60D0(ctx, base);
-  ctx.r3 = load_u32(base, lock);
-  ctx.r4 = load_u32(base, lock + 4);
-  ctx.r5 = load_u32(base, info);
-  ctx.r6 = load_u32(base, info + 4);
-  ctx.r7 = load_u32(base, info + 8);
-  ctx.r8 = 0;
-  ctx.r9 = file;
-  ctx.r10 = size;
-  sub_8286FEB0(ctx, base);
-  const bool decoded = r32(ctx.r3) == 0;
-  ctx.r3 = load_u32(base, header + 32) & ~0xFFFu;
-  ctx.r4 = load_u32(base, header + 48) & ~0xFFFu;
-  sub_826F4C28(ctx, base);
-  return decoded;
+  namespace rh = velra::game::render_helpers;
+  return rh::read_image_info(ctx, base, file, size, info) &&
+         rh::decode_image_into(ctx, base, header, info, lock, file, size);
 }
 
 }  // namespace
