@@ -144,6 +144,44 @@ TEST_F(VacWidgetTest, SetUpPreparesTheSurfacesThatFitTheirBuffersOnce) {
   EXPECT_EQ(calls_to(0x826B6708).size(), 1u);
 }
 
+TEST_F(VacWidgetTest, PortraitSurfaceIsRenderedClearedWithTheWidgetsColour) {
+  put_u32(0x82E5406C, 0xA0100000);
+  put_u32(0x82E54070, 0x100000);
+  sub_826B6CF8(ctx, base);
+  ASSERT_EQ(vac::screen_block(base).portrait.surface, 0x83DA3BA8u);
+  const auto clears = [] { return d3d::CallLog().records("Clear"); };
+  const size_t before = clears().size();
+  ctx.r3 = vac::icon_widget(0);  // an icon is never rendered here
+  sub_826B86F0(ctx, base);
+  EXPECT_EQ(clears().size(), before);
+  ctx.r3 = vac::kPortraitWidget;
+  sub_826B86F0(ctx, base);
+  const auto done = clears();
+  ASSERT_EQ(done.size(), before + 1);
+  EXPECT_EQ(done.back().args[1], 63u);  // every target
+  // Without a surface there is nothing to render.
+  vac::screen_block(base).portrait.surface = 0;
+  sub_826B86F0(ctx, base);
+  EXPECT_EQ(clears().size(), before + 1);
+}
+
+TEST_F(VacWidgetTest, PortraitIsShownAgainWithTheSavedIdAndTheVariant) {
+  put_u32(vac::kPortraitDisplay, 0x5150);
+  put_u16(vac::kPortraitDisplay + 16, 9);
+  w(vac::kPortraitWidget).asset = 730;
+  for (auto [saved, shown] : {std::pair<uint16_t, uint32_t>{0xFFFF, 730}, {744, 744}}) {
+    SCOPED_TRACE(saved);
+    vac::screen_block(base).saved_portrait = saved;
+    ctx.r3 = 0x102;  // variant 2
+    sub_826B72F8(ctx, base);
+    EXPECT_EQ(w(vac::kPortraitWidget).asset, shown);
+    EXPECT_EQ(w(vac::kPortraitWidget).variant, 2);
+    EXPECT_EQ(u32(kPreviewRecords + 0), shown);  // display entry 0
+    EXPECT_EQ(u32(kPreviewRecords + 12), 2u);
+    EXPECT_EQ(u32(kPreviewRecords + 16), 0x5150u);
+  }
+}
+
 TEST_F(VacWidgetTest, IconRowRequestsEveryOfferButTheThirdIntoItsSlot) {
   struct Case {
     uint8_t screen, page;
