@@ -8,43 +8,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ppc/records/picture_widgets.h"
 #include "velra_pch.h"
 
 namespace velra::game::vacation {
 
 using guest::be;
 
-// Where a widget's picture is shown: the display data word for the picture
-// set-up, the surface record it renders into (0 = none) with its size and
-// pixel memory, and the display parameter.
-struct PictureDisplayRecord {
-  be<uint32_t> display_word;
-  be<uint32_t> surface;  // 0x83DA3BA8 (portrait) or 0x83DA3C08 (icons); 0 none
-  be<uint16_t> width, height;
-  be<uint32_t> pixels;
-  be<uint16_t> parameter;
-  uint8_t pad18[2];
-};
-static_assert(sizeof(PictureDisplayRecord) == 20);
-static_assert(offsetof(PictureDisplayRecord, pixels) == 12);
-static_assert(offsetof(PictureDisplayRecord, parameter) == 16);
-
-// One picture widget (the portrait or an icon).
-struct AssetWidgetRecord {
-  be<uint16_t> display_index;  // 0 the portrait, 1-15 the icons
-  be<uint16_t> asset;          // picture asset id, 0xFFFF none
-  uint8_t state;               // 0 inactive, 1 waiting for the picture, 2 ready
-  uint8_t active;
-  uint8_t variant;
-  uint8_t layer;        // draw layer of its queued draw
-  be<uint32_t> colour;  // alpha, red, green, blue
-  be<float> x, y, width, height;
-  be<uint32_t> display;  // its PictureDisplayRecord
-  be<uint32_t> word32;
-};
-static_assert(sizeof(AssetWidgetRecord) == 36);
-static_assert(offsetof(AssetWidgetRecord, colour) == 8 && offsetof(AssetWidgetRecord, x) == 12);
-static_assert(offsetof(AssetWidgetRecord, display) == 28);
+using records::AssetWidgetRecord;
+using records::PictureDisplayRecord;
 
 // The vacation screens' block: set-up flag, the two display records and the
 // portrait id kept across screens.

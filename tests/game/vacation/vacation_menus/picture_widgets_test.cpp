@@ -434,7 +434,7 @@ TEST_F(VacWidgetTest, CrossFadeWeighsBothPicturesAndCountsItsFrames) {
   portrait.active = 1;
   portrait.asset = 730;
   portrait.colour = 0xC8FFFFFF;  // alpha 200
-  portrait.word32 = 20;          // long past its own fade-in
+  portrait.fade_frames = 20;     // long past its own fade-in
   put_u16(vac::kFadePicture, 731);
   put_u8(vac::kFadeAlphas, 255);
   put_u8(vac::kFadeAlphas + 1, 0);
