@@ -323,7 +323,7 @@ PPC_FUNC_IMPL(__imp__sub_826B7348) {
   widget(base, address).asset = shop_item(base, list, guest::load_u8(base, kPageByte), position);
   ctx.r3 = address;
   sub_826B7510(ctx, base);
-  if (r32(ctx.r3) != 1) return;
+  if (r32(ctx.r3) == 0) return;
   ctx.r3 = kIconDrawHook;
   ctx.r4 = address;
   ctx.r5 = widget(base, address).layer;

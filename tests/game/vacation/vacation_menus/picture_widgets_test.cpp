@@ -514,6 +514,15 @@ TEST_F(VacWidgetTest, TimeOfDayIconPutsTheActivityPictureIntoItsSpriteAndDrawsIt
   set_current(255);
   sub_826B7928(ctx, base);
   EXPECT_EQ(u32(kRecords + 8), 0x1A0000u);
+
+  // Kind 10 takes its picture from the activity value: 2 gives 0x1A000A.
+  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == 0x826CC6A8) c.r3 = 2;
+  };
+  put_u8(0x82E54009, 10);
+  sub_826B7928(ctx, base);
+  EXPECT_EQ(u32(kRecords + 8), 0x1A000Au);
+  EXPECT_EQ(guest::r32(ctx.r3), 0x12345u);
 }
 
 }  // namespace
