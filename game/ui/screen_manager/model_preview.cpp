@@ -2,6 +2,7 @@
 // asset requested, sets up its model display slot, and draws it into an
 // off-screen target over a copy of the screen behind it, shown as a 2D
 // sprite that fades in over the first frames after the asset has arrived.
+#include "ppc/records/picture_widgets.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "velra_pch.h"
 
@@ -10,20 +11,8 @@ namespace {
 
 using guest::r32;
 
-// The caller's record of one preview.
-struct ModelPreviewItem {
-  be<uint16_t> display_slot;
-  be<uint16_t> asset;
-  uint8_t status;  // 0 off, 1 waiting for the asset, 2 loaded
-  uint8_t enabled;
-  uint8_t setup_value;
-  uint8_t pad7;
-  be<uint32_t> colour;  // top byte: alpha
-  be<float> x, y, width, height;
-  be<uint32_t> view;
-  be<uint32_t> fade_frames;  // frames since the asset was found loaded
-};
-static_assert(sizeof(ModelPreviewItem) == 36);
+// The caller's record of one preview: a vacation screen's picture widget.
+using ModelPreviewItem = velra::game::records::AssetWidgetRecord;
 
 constexpr uint32_t kNoAsset = 0xFFFF;
 constexpr uint32_t kAnySlot = 255;
@@ -126,26 +115,26 @@ PPC_FUNC_IMPL(__imp__sub_8259EB18) {
   const uint32_t address = r32(ctx.r3);
   const uint32_t routine = r32(ctx.r4);
   auto& item = guest::at<ModelPreviewItem>(base, address);
-  if (item.enabled == 0) {
-    item.status = 0;
+  if (item.active == 0) {
+    item.state = 0;
     item.fade_frames = 0;
     return;
   }
   if (!asset_loaded(ctx, base, item.asset)) {
-    item.status = 1;
+    item.state = 1;
     item.fade_frames = 0;
   } else {
-    item.status = 2;
+    item.state = 2;
     if (routine != 0) {
       ctx.r3 = address;
       guest::call_indirect(ctx, base, routine);
     }
   }
-  const uint32_t view = item.view;
+  const uint32_t view = item.display;
   ctx.r3 = item.asset.get();
-  ctx.r4 = item.setup_value;
+  ctx.r4 = item.variant;
   ctx.r5 = guest::load_u32(base, view);
-  ctx.r6 = item.display_slot.get();
+  ctx.r6 = item.display_index.get();
   ctx.r7 = guest::load_u16(base, view + 16);
   sub_82506AD8(ctx, base);
 }
@@ -226,8 +215,8 @@ PPC_FUNC_IMPL(__imp__sub_8259E6A0) {
   render_state(ctx, base, 40, 1);
   render_state(ctx, base, 212, 15);
 
-  if (item.enabled != 0) {
-    ctx.r3 = item.display_slot.get();
+  if (item.active != 0) {
+    ctx.r3 = item.display_index.get();
     ctx.f1 = item.width.get();
     ctx.f2 = item.height.get();
     sub_82506DC8(ctx, base);

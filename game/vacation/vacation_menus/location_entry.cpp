@@ -1,9 +1,8 @@
 // Entry of a vacation location screen: the lighting for the time of day, the
 // scene restart when the scene changed, and the scene timeline of the
 // designated girl when her model is ready, else the fallback timeline; the
-// readiness tests, the loading of a girl's outfit for display and the
-// activity picture id.
-#include "ppc/unbuilt_routine.h"
+// readiness tests, the loading of a girl's outfit for display, the activity
+// picture id and the time-of-day icon.
 #include "vacation/vacation_menus/girl_profile.h"
 
 using namespace velra::game;
@@ -31,6 +30,9 @@ constexpr uint32_t kModelBusy = 0x834BD186;
 constexpr uint32_t kStreamingRunning = 0x839472D8 + 730;
 constexpr uint32_t kOutfitList = 0x83DC9000;
 constexpr uint32_t kActivityTable = 0x82AB1068;  // 20-byte rows by activity kind
+constexpr uint32_t kIconSprite = 0x82C040F8;     // the icon's sprite records
+constexpr uint32_t kSlotEntries = 0x82BFC920;    // 8-byte entries per resource slot
+constexpr uint32_t kIconX = 0x82E5401C, kIconY = 0x82E54020;
 
 // The character code of a girl argument: 254 and 255 stand for themselves,
 // other values above 8 read girl 0's code.
@@ -201,7 +203,50 @@ PPC_FUNC_IMPL(__imp__sub_826B8C00) {
 }
 
 // Time-of-day icon of the current girl (r3 handed to the activity value
-// service): its picture id and the white primitive at the icon's place. Not
-// translated yet: the primitive's description is still open; it reports its
-// call and draws nothing.
-PPC_FUNC_IMPL(__imp__sub_826B7928) { unbuilt_routine(ctx, base, 0x826B7928); }
+// service and left unchanged): the activity picture id goes into the icon's
+// sprite record (the first record of the sprite group at 0x82C040F8), and
+// that record is submitted as a white quad at the whole-number position
+// read from the visit state, its size and texel rectangle the record's own.
+PPC_FUNC_IMPL(__imp__sub_826B7928) {
+  const uint64_t argument = ctx.r3;
+  const uint32_t girl = current_girl(ctx, base);
+  const uint32_t status = girl < kGirls ? profile(base, girl).status : 4;
+  ctx.r3 = argument;
+  sub_826CC6A8(ctx, base);
+  const uint64_t value = ctx.r3;
+  ctx.r3 = guest::sign_extend(static_cast<int8_t>(guest::load_u8(base, kScreenKind)));
+  ctx.r4 = static_cast<uint8_t>(items::kTimeSlot(base));
+  ctx.r5 = status;
+  ctx.r6 = value;
+  ctx.r7 = girl;
+  sub_826B8C00(ctx, base);
+  const uint32_t picture = guest::r32(ctx.r3);
+  const uint32_t sprite = guest::load_u32(base, kIconSprite);
+  guest::store_u32(base, sprite + 8, picture);
+  const uint32_t texture = guest::load_u32(
+      base, guest::load_u32(base, kSlotEntries + 4 * (picture >> 16)) + 8 * (picture & 0xFFFF));
+  const auto edge = [&](uint32_t offset) {
+    return static_cast<int16_t>(guest::load_u16(base, sprite + offset));
+  };
+  guest::Frame frame(ctx, base, 0x90);
+  const uint32_t quad = frame.local(0x50);
+  guest::fill_guest(base, quad, 0, 52);
+  guest::store_f32(base, quad + 0,
+                   static_cast<float>(guest::to_s32(guest::load_f32(base, kIconX))));
+  guest::store_f32(base, quad + 4,
+                   static_cast<float>(guest::to_s32(guest::load_f32(base, kIconY))));
+  guest::store_f32(base, quad + 8, static_cast<float>(edge(4) - edge(0)));
+  guest::store_f32(base, quad + 12, static_cast<float>(edge(6) - edge(2)));
+  guest::store_u32(base, quad + 20, texture);
+  guest::store_u32(base, quad + 24, texture);
+  guest::store_u32(base, quad + 28, picture);
+  guest::store_u32(base, quad + 32, guest::load_u32(base, sprite));
+  guest::store_u32(base, quad + 36, guest::load_u32(base, sprite + 4));
+  guest::store_u8(base, quad + 40, 2);
+  guest::store_u8(base, quad + 41, 1);
+  guest::store_u32(base, quad + 44, 0xFFFFFFFF);
+  ctx.r3 = quad;
+  ctx.r4 = 0;
+  sub_824E0E60(ctx, base);
+  ctx.r3 = argument;
+}
