@@ -122,6 +122,14 @@ TEST_F(VacItemStatesTest, GivingAnItemListsItMarksItSeenAndSetsTheCurrentGirlsCo
   EXPECT_EQ(state(692, 7), 2);
   EXPECT_EQ(call(sub_826CB768, 692, 254), -1) << "no girl, no list";
   EXPECT_EQ(calls_to(kRecount).size(), 2u);
+
+  // With no current girl the collection byte of "girl 254" would lie far
+  // past the nine records: nothing is set there.
+  const uint32_t stray = 0x83988178 + 312 * 254;
+  set_current(254);
+  EXPECT_EQ(call(sub_826CB768, 692, 3), 0);
+  EXPECT_EQ(u8(stray), 0);
+  EXPECT_EQ(girl(3).collection, 0);
 }
 
 TEST_F(VacItemStatesTest, TakingAnEntryAway) {
