@@ -48,14 +48,6 @@ PPC_FUNC_IMPL(__imp__sub_826CBE10) {
   }
 }
 
-// Marks item r3 seen by girl r4 (255: the current girl); r3 = 1, or 0 for
-// an item without a word.
-PPC_FUNC_IMPL(__imp__sub_826CBEB8) {
-  const uint32_t item = item_arg(ctx.r3);
-  const uint32_t girl = girl_or_current(ctx, base, ctx.r4);
-  ctx.r3 = change_state(base, item, girl, kSeenBit, true);
-}
-
 // Marks item r3 owned by girl r4 (255: the current girl); a type-10 item
 // first keeps the current girl's count of it. The completion check of the
 // girl's outfits runs in any case. r3 = 1, or 0 for an item without a word.

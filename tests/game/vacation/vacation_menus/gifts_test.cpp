@@ -7,6 +7,7 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kPlace = 0x826BBE70, kPending = 0x826BC608, kSetRelation = 0x826BA120;
+constexpr uint32_t kSetLowerBit = 0x826CBEB8;
 constexpr uint32_t kGiver = 1, kTaker = 4;
 constexpr uint32_t kItem = 400, kSecond = 401;
 
@@ -127,7 +128,8 @@ TEST_F(VacGiftsTest, KeptItemsFillTheReceivedListUpTo55) {
   EXPECT_EQ(r.received_count, 2);
   EXPECT_EQ(r.received[1].marker, 0xFF);
   EXPECT_EQ(r.received[0].marker, 0);
-  EXPECT_EQ(u32(0x83600000 + 4 * kItem), 1u << (2 * kTaker)) << "seen by the taker";
+  ASSERT_EQ(calls_to(kSetLowerBit).size(), 1u);
+  EXPECT_EQ(calls_to(kSetLowerBit)[0].r3, static_cast<int32_t>(kItem));
 
   set_item(402, 4, 0xFFFF, 0);
   EXPECT_EQ(give(kTaker, 402), 5u);

@@ -6,7 +6,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kCompletion = 0x826EDBF8, kRecount = 0x826CC1C8;
+constexpr uint32_t kCompletion = 0x826EDBF8, kRecount = 0x826CC1C8, kMarkSeen = 0x826CBEB8;
 constexpr uint32_t kProfile0 = 0x83988058;
 
 class VacItemStatesTest : public VacRecordsTest {
@@ -37,22 +37,18 @@ TEST_F(VacItemStatesTest, StateOfAnItemForAGirl) {
   }
 }
 
-TEST_F(VacItemStatesTest, SettersChangeOneGirlsBitAndRefuseIdsPastTheTable) {
+TEST_F(VacItemStatesTest, ClearingOwnedKeepsSeenAndRefusesIdsPastTheTable) {
   set_current(4);
-  EXPECT_EQ(call(sub_826CBEB8, 20, 2), 1);
-  EXPECT_EQ(word(20), 1u << 4);
-  EXPECT_EQ(call(sub_826CBEB8, 20, 255), 1);
-  EXPECT_EQ(word(20), 1u << 4 | 1u << 8);
   set_state(21, 2, 3);
   EXPECT_EQ(call(sub_826CC018, 21, 2), 1);
   EXPECT_EQ(state(21, 2), 1) << "owned cleared, seen kept";
   EXPECT_EQ(word(21), 1u << 4);
-  EXPECT_EQ(call(sub_826CBEB8, 21, 9), 1) << "no girl 9: nothing set";
-  EXPECT_EQ(word(21), 1u << 4);
-  put_u32(kStateWords + 4 * 794, 0);
-  EXPECT_EQ(call(sub_826CBEB8, 794, 0), 0);
+  set_state(21, 4, 3);
+  EXPECT_EQ(call(sub_826CC018, 21, 255), 1);
+  EXPECT_EQ(word(21), 1u << 4 | 1u << 8);
+  put_u32(kStateWords + 4 * 794, 0xFFFFFFFF);
   EXPECT_EQ(call(sub_826CC018, 794, 0), 0);
-  EXPECT_EQ(word(794), 0u);
+  EXPECT_EQ(word(794), 0xFFFFFFFFu);
 }
 
 TEST_F(VacItemStatesTest, MarkingOwnedRunsTheCompletionCheckEvenForIdsPastTheTable) {
@@ -110,7 +106,10 @@ TEST_F(VacItemStatesTest, GivingAnItemListsItMarksItSeenAndSetsTheCurrentGirlsCo
   set_entry(2, 0, 401, 0);
   EXPECT_EQ(call(sub_826CB768, 692, 2), 1);
   EXPECT_EQ(u16(game::items::entry_address(2, 1)), 692);
-  EXPECT_EQ(state(692, 2), 1);
+  const auto seen = calls_to(kMarkSeen);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].r3, 692);
+  EXPECT_EQ(seen[0].r4, 2);
   EXPECT_EQ(girl(5).collection, 0x02);
   EXPECT_EQ(girl(2).collection, 0x00);
   EXPECT_EQ(calls_to(kRecount).size(), 1u);
@@ -119,9 +118,9 @@ TEST_F(VacItemStatesTest, GivingAnItemListsItMarksItSeenAndSetsTheCurrentGirlsCo
 
   for (uint32_t k = 0; k < 48; ++k) set_entry(7, k, 401, 0);
   EXPECT_EQ(call(sub_826CB768, 692, 7), -1) << "a full list";
-  EXPECT_EQ(state(692, 7), 2);
   EXPECT_EQ(call(sub_826CB768, 692, 254), -1) << "no girl, no list";
   EXPECT_EQ(calls_to(kRecount).size(), 2u);
+  EXPECT_EQ(calls_to(kMarkSeen).size(), 2u) << "nothing marked for a full list";
 
   // With no current girl the collection byte of "girl 254" would lie far
   // past the nine records: nothing is set there.
