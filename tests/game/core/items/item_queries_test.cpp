@@ -162,14 +162,15 @@ TEST_F(BundleTest, BundleSizesAndHandOver) {
   call(sub_82507B30, 698, 4);
   EXPECT_EQ(call(sub_82504118, 4), 3);
   EXPECT_EQ(item(4, 2).id.get(), 322);
-  std::vector<uint32_t> handed;
+  // Each handed item is marked owned by girl 4 (and runs the outfit check).
+  uint32_t checks = 0;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x826CBF30) handed.push_back(static_cast<uint32_t>(c.r3));
+    if (address == 0x826EDBF8 && guest::r32(c.r3) == 4) ++checks;
   };
   call(sub_82507B30, 705, 4);
-  ASSERT_EQ(handed.size(), 176u);
-  EXPECT_EQ(handed.front(), 312u);
-  EXPECT_EQ(handed.back(), 487u);
+  EXPECT_EQ(checks, 176u);
+  for (uint32_t id : {311u, 312u, 487u, 488u})
+    EXPECT_EQ(u32(kStateWords + 4 * id), id >= 312 && id <= 487 ? 2u << 8 : 0u) << id;
 }
 
 TEST_F(BundleTest, ShopMembershipAndCollectionChecks) {

@@ -31,7 +31,6 @@ class SprintResults : public RunnerFixture {
     for (uint32_t slot = 0; slot < 34; ++slot) put_u8(game::ui::kSlotMap + slot, 0xFF);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == 0x826ED880) c.r3 = kMoneyWord;
-      if (address == 0x826CAAA8) paid.push_back(guest::r32(c.r3));
     });
     fake(kScriptOfMotion, [this](PPCContext& c, uint8_t*) {
       scans.push_back({guest::r32(c.r3), guest::r32(c.r4)});
@@ -86,7 +85,11 @@ class SprintResults : public RunnerFixture {
 
   uint16_t length = 100;
   std::vector<std::pair<uint32_t, uint32_t>> scans;
-  std::vector<uint32_t> paid;
+  // The money paid in (the money word starts at 0), as one sum.
+  std::vector<uint32_t> paid() const {
+    const uint32_t money = u32(kMoneyWord);
+    return money == 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{money};
+  }
 };
 
 TEST_F(SprintResults, AFalseStartFeaturesThePlayerWithAFaultMotionUnpaid) {
@@ -114,7 +117,7 @@ TEST_F(SprintResults, AFalseStartFeaturesThePlayerWithAFaultMotionUnpaid) {
   EXPECT_EQ(scans, (std::vector<std::pair<uint32_t, uint32_t>>{{0, command}}));
   EXPECT_EQ(state().message_request, kMessageFaultResult);
   EXPECT_EQ(state().message_timer, 40.0f);
-  EXPECT_TRUE(paid.empty());
+  EXPECT_TRUE(paid().empty());
   EXPECT_EQ(state().camera_enabled, 0u);
   EXPECT_EQ(character_at(1).in_minigame, 0);
   EXPECT_EQ(character_at(0).in_minigame, 1);
@@ -143,12 +146,12 @@ TEST_F(SprintResults, TheFeaturedRunnerItsListAndThePayoutByResult) {
     const uint32_t raw = seed_random(5);
     ASSERT_NE(raw % 3, 0u);
     scans.clear();
-    paid.clear();
+    put_u32(kMoneyWord, 0);
     enter();
     const uint32_t command = c.first_command + raw % 3;
     EXPECT_EQ(runner_at(c.featured).motion_id, command);
     EXPECT_EQ(scans, (std::vector<std::pair<uint32_t, uint32_t>>{{c.featured, command}}));
-    EXPECT_EQ(paid.size(), c.paid ? 1u : 0u);
+    EXPECT_EQ(paid().size(), c.paid ? 1u : 0u);
     EXPECT_EQ(state().message_request, c.message);
     // The camera request names the featured runner.
     EXPECT_EQ(guest::load_u32(base, slot(0) + 0xB70), 8u);
@@ -244,7 +247,7 @@ TEST_F(SprintResults, WithoutAPressTheResultsCloseAfterTheResultWait) {
 TEST_F(SprintResults, AWinIsHurriedOnThePayoutScreenNotHere) {
   state().result_code = kResultRunner0Won;
   enter();
-  ASSERT_EQ(paid.size(), 1u);
+  ASSERT_EQ(paid().size(), 1u);
   press(0x10);
   update();
   EXPECT_EQ(state().payout_skip, 0u);

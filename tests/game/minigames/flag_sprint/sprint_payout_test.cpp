@@ -30,7 +30,6 @@ class SprintPayout : public RunnerFixture {
     put_u32(kMoneyWord, 1234567);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == 0x826ED880) c.r3 = kMoneyWord;
-      if (address == 0x826CAAA8) added.push_back(guest::r32(c.r3));
       calls.push_back(address);
     });
   }
@@ -54,7 +53,6 @@ class SprintPayout : public RunnerFixture {
   }
   uint32_t step_word() { return guest::load_u32(base, kStep); }
 
-  std::vector<uint32_t> added;
   std::vector<uint32_t> calls;
 };
 
@@ -80,11 +78,11 @@ TEST_F(SprintPayout, WinningsByWinnerPoseAndEarlyFlag) {
     runner_at(0).result_pose = c.pose;
     run_vector(0, 5, 0, 0);
     run_vector(1, c.lead1, 0, 0);
-    added.clear();
+    const uint32_t before = u32(kMoneyWord);
     pay();
     const uint32_t total = c.win + c.early_bonus + c.pose_bonus;
     // The money goes in at once, when the screen opens.
-    EXPECT_EQ(added, std::vector<uint32_t>{total});
+    EXPECT_EQ(u32(kMoneyWord) - before, total);
     EXPECT_EQ(record().amounts[0], static_cast<int32_t>(c.win));
     EXPECT_EQ(record().amounts[1], static_cast<int32_t>(c.early_bonus));
     EXPECT_EQ(record().amounts[2], static_cast<int32_t>(c.pose_bonus));
@@ -108,7 +106,8 @@ TEST_F(SprintPayout, TheScreenOpensOnTheMoneyUnlessNoBaseIsShown) {
     EXPECT_EQ(guest::load_u32(base, kList + 16), 0u);     // current entry
     EXPECT_EQ(guest::load_u32(base, kList + 20), money);  // running total
     EXPECT_EQ(guest::load_u32(base, kList + 24), 0u);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), 0x826ED880u), no_base == 0 ? 1 : 0);
+    // Besides the three look-ups of the credit itself.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), 0x826ED880u), no_base == 0 ? 4 : 3);
     EXPECT_EQ(guest::load_u32(base, kCountdown), 90u);
     EXPECT_EQ(step_word(), 0u);
   }

@@ -11,7 +11,7 @@ namespace sd = side_field;
 namespace pf = position_field;
 
 constexpr uint32_t kPayoutRecord = 0x8341F988;
-constexpr uint32_t kAddMoney = 0x826CAAA8;
+constexpr uint32_t kMoneyWord = 0x83986D9C;  // the money word the look-up names
 constexpr uint32_t kPlayer = 0x833B8520, kRival = 0x833B8650;
 constexpr int32_t kPar = 300, kClearBonus = 5000;
 
@@ -42,6 +42,10 @@ class PoolAttemptsTest : public PoolStateFixture {
     put_u32(0x82AC1E00 + 16, 222);
     put_f32(0x823EC424, -1.0f);  // the result motion's own placement, replaced
     put_u8(0x8349E1F7, 0xAA);
+    put_u32(kMoneyWord, 0);
+    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == 0x826ED880) c.r3 = kMoneyWord;
+    };
   }
   // One frame of state 4 with the countdown at 1: the tally, then the results.
   void tally() {
@@ -52,10 +56,11 @@ class PoolAttemptsTest : public PoolStateFixture {
   static uint8_t character_left(uint32_t character, uint32_t leaving) {
     return character == leaving ? 0 : 1;
   }
-  std::vector<uint32_t> money_added() const {
-    std::vector<uint32_t> amounts;
-    for (const Call& c : calls_to(kAddMoney)) amounts.push_back(c.r3);
-    return amounts;
+  // The money added since the last look (the money starts at 0).
+  std::vector<uint32_t> money_added() {
+    const uint32_t money = u32(kMoneyWord);
+    put_u32(kMoneyWord, 0);
+    return money == 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{money};
   }
 };
 

@@ -7,7 +7,6 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kMoneyWordAddress = 0x826ED880;
-constexpr uint32_t kAddMoney = 0x826CAAA8;
 constexpr uint32_t kMoney = 0x83986DA8;  // the current girl's money word
 constexpr uint32_t kPayout = 0x8341F988;
 constexpr uint32_t kCountdown = 0x8341F984;
@@ -46,16 +45,15 @@ TEST_F(PushContestMatchResultTest, PrizeOfTheMatchByTheOpponentsBouts) {
     p(0).bouts_won = c.out == 2 ? 3 : 1;
     p(1).bouts_won = c.won1 + (c.out == 1 ? 3 : 0);
     r().out = c.out;
+    put_u32(kMoney, 123456);
     calls.clear();
     call(sub_8269B5B8);
-    const auto credits = calls_to(kAddMoney);
-    ASSERT_EQ(credits.size(), c.paid ? 1u : 0u) << c.out << ":" << c.won1;
+    EXPECT_EQ(u32(kMoney), 123456 + c.credit) << c.out << ":" << c.won1;
     if (!c.paid) {
       EXPECT_EQ(u32(kPayout), 0xEEEEEEEEu) << "no payout screen";
       EXPECT_EQ(u32(kCountdown), 7u);
       continue;
     }
-    EXPECT_EQ(credits[0].r3, c.credit) << c.won1;
     EXPECT_EQ(u32(kPayout), 5u);
     EXPECT_EQ(u32(kPayout + 4), 123456u);
     EXPECT_EQ(u32(kPayout + 12), 20000u);

@@ -12,7 +12,7 @@ namespace {
 
 using namespace velra::game::tug_of_war;
 
-constexpr uint32_t kMoneyLookUp = 0x826ED880, kMoneyCredit = 0x826CAAA8;
+constexpr uint32_t kMoneyLookUp = 0x826ED880;
 constexpr uint32_t kMoneyWord = 0x83E10000;
 constexpr uint32_t kPayout = 0x8341F988;
 constexpr uint32_t kCountdown = 0x8341F984, kPhase = 0x8341F9F8;
@@ -28,10 +28,8 @@ class TugOfWarResultTest : public ContestCallsTest {
     sound.ready({425, 430, 431});
     put_f32(kRestRate, 1.0f);  // the unit value
     put_u32(kMoneyWord, 12345);
-    answer = [](uint32_t address, PPCContext& c, uint8_t* b) {
+    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == kMoneyLookUp) c.r3 = kMoneyWord;
-      if (address == kMoneyCredit)
-        guest::store_u32(b, kMoneyWord, guest::load_u32(b, kMoneyWord) + guest::r32(c.r3));
     };
     put_u32(0x839BC490, kSlots);
     put_u32(0x839BC4B8, 3);
@@ -45,10 +43,10 @@ class TugOfWarResultTest : public ContestCallsTest {
     s.wins[1] = wins1;
     s.step = 0;
   }
+  // The money credited since the money word was set to 12,345, as one sum.
   std::vector<uint32_t> credits() const {
-    std::vector<uint32_t> out;
-    for (const ContestCall& c : calls_to(kMoneyCredit)) out.push_back(c.r3);
-    return out;
+    const uint32_t added = u32(kMoneyWord) - 12345;
+    return added == 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{added};
   }
   void motion(uint32_t h, int32_t elapsed, uint16_t length, uint8_t kind) {
     put_u32(kMotionPlayback + 288 * h + 80, static_cast<uint32_t>(elapsed));

@@ -7,6 +7,7 @@
 #include "core/main_loop/main_loop_test.h"
 #include "minigames/watercraft_race/race_flow_fixture.h"
 #include "minigames/watercraft_race/race_loop.h"
+#include "minigames/watercraft_race/race_records.h"
 
 namespace velra::test {
 namespace {
@@ -154,6 +155,7 @@ TEST_F(RaceLoopFiberTest, ARestartRequestIsServedFirstInThePass) {
   kRaceReady(base) = 1;
   kSceneStateByte(base) = 3;
   kRestartRequest(base) = 1;
+  kCourseIndex(base) = 17;
   fake(
       kPassEntry, +[](PPCContext& c, uint8_t* b) {
         for (;;) {
@@ -165,7 +167,8 @@ TEST_F(RaceLoopFiberTest, ARestartRequestIsServedFirstInThePass) {
     make_scheduler_fiber(c, b);
     create_task(c, b, kRaceFiberSlot, kPassEntry);
     sub_8258CC00(c, b);
-    EXPECT_EQ(marks(), std::vector<std::string>{"826CC098"}) << "the course choice, nothing else";
+    EXPECT_TRUE(marks().empty()) << "nothing else ran";
+    EXPECT_EQ(kCourseIndex(b).get(), 0) << "the course choice ran";
     EXPECT_EQ(kRaceReady(b), 0) << "the start-up began";
     EXPECT_EQ(kSceneStateByte(b), 0);
     EXPECT_EQ(kRestartRequest(b).get(), 1u) << "cleared only after the sequence";
@@ -183,6 +186,7 @@ TEST_F(RaceLoopFiberTest, TheFiberStartsWithTheStartSequenceHoldingSlotNine) {
   put_u8(0x839472D8, 1);
   kPlayMode(base) = 3;
   kRestartRequest(base) = 5;
+  kCourseIndex(base) = 17;
   fake(
       kIdle, +[](PPCContext& c, uint8_t* b) {
         for (;;) wait_frames(c, b, 1);
@@ -193,7 +197,7 @@ TEST_F(RaceLoopFiberTest, TheFiberStartsWithTheStartSequenceHoldingSlotNine) {
     create_task(c, b, kRaceFiberSlot, 0x82642228);
     sub_8258CC00(c, b);
     EXPECT_EQ(kRestartRequest(b).get(), 0u);
-    EXPECT_EQ(count("826CC098"), 1);
+    EXPECT_EQ(kCourseIndex(b).get(), 0) << "the course choice ran";
     EXPECT_EQ(count("826328D8"), 0);
     EXPECT_NE(velra::game::task(b, kHeldFiberSlot).flags.get() & velra::game::kTaskSuspended, 0u);
     for (const uint32_t slot : {kRaceFiberSlot, kHeldFiberSlot}) {

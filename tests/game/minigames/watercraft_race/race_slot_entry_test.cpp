@@ -46,11 +46,21 @@ class RaceSlotEntryTest : public RaceFlowFixture {
     kLocalRacer(base) = 1;
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == 0x826ED880) c.r3 = kMoneyWord;
-      if (address == 0x826CC098) c.r3 = static_cast<uint32_t>(lookup);
       // The session id of a racer slot (not translated yet).
       if (address == 0x825234B0 && guest::r32(c.r3) < 4) c.r3 = session_ids[guest::r32(c.r3)];
     };
     for (uint32_t k = 0; k < 4; ++k) race_slot(base, k).index = k;
+    scheduled_event(-1);
+  }
+  // The vacation's scheduled event of time slot -2 on screen 1 (-1: none).
+  void scheduled_event(int32_t id) {
+    for (uint32_t k = 0; k < 9; ++k) {
+      const bool it = k == 0 && id != -1;
+      put_bytes(0x82AB070C + 4 * k,
+                {static_cast<uint8_t>(it ? id : 99), static_cast<uint8_t>(it ? 0xFE : 100),
+                 it ? uint8_t{1} : uint8_t{100}, 0});
+      put_u8(0x83989EAE + k, 0);
+    }
   }
   // Slot k of racer r enters `state`.
   void enter(uint32_t k, uint32_t r, uint64_t state) {
@@ -108,7 +118,6 @@ class RaceSlotEntryTest : public RaceFlowFixture {
   }
 
   int id_calls = 0;
-  int32_t lookup = -1;
   std::array<uint64_t, 4> session_ids{};
 };
 
@@ -148,7 +157,7 @@ TEST_F(RaceSlotEntryTest, AnotherRacersSlotOnlyGetsItsFinishMarks) {
   EXPECT_EQ(u32(kPayout), 0xAAAAu) << "no payout screen";
   EXPECT_EQ(race_slot(base, 2).results_ready.get(), 0u);
   EXPECT_EQ(u32(kPayoutHold), 0u);
-  EXPECT_TRUE(calls_to(0x826CAAA8).empty());
+  EXPECT_EQ(u32(kMoneyWord), 0u) << "no money";
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(progress(base, i).word_168.get(), 0) << i;
 }
 
@@ -203,10 +212,10 @@ TEST_F(RaceSlotEntryTest, CountdownSetsTheRacersAndTheClampedWaterView) {
   EXPECT_EQ(u32(camera(2) + 2928), 5u);
 }
 
-// The start's camera sequence: in a vacation race a time-slot look-up of 5
-// gives 801 and draws nothing; otherwise one engine draw picks 799, 801 or
-// 803 by its value modulo 3, taken unsigned. The block goes to slot L with
-// value 3; the water focus takes the slot's point.
+// The start's camera sequence: in a vacation race an event 5 scheduled for
+// the time slot on screen 1 gives 801 and draws nothing; otherwise one engine draw picks 799, 801
+// or 803 by its value modulo 3, taken unsigned. The block goes to slot L with value 3; the water
+// focus takes the slot's point.
 TEST_F(RaceSlotEntryTest, StartSequenceComesFromTheLookUpOrFromOneDraw) {
   put_u32(kCameraIndexWord, 2);
   put_u32(camera(2) + 3620, 1);
@@ -223,13 +232,10 @@ TEST_F(RaceSlotEntryTest, StartSequenceComesFromTheLookUpOrFromOneDraw) {
     SCOPED_TRACE(fmt::format("{} {} {}", c.mode, c.lookup, c.drawn));
     calls.clear();
     kPlayMode(base) = c.mode;
-    lookup = c.lookup;
+    scheduled_event(c.lookup);
     draws_give(c.drawn);
     enter(1, 1, 0);
     EXPECT_EQ(draws_taken(), c.draws);
-    EXPECT_EQ(two_args(calls_to(0x826CC098)), c.mode == 3
-                                                  ? std::vector<std::string>{"826CC098(FFFFFFFE,1)"}
-                                                  : std::vector<std::string>{});
     const std::array<uint32_t, 12> block = {1, 1, 3, 0, 1, c.sequence, 0, 0, 0, 0, 0, 0};
     for (uint32_t k = 0; k < 12; ++k) EXPECT_EQ(u32(camera(2) + 2880 + 4 * k), block[k]) << k;
     EXPECT_EQ(u32(camera(2) + 2928), 3u);
@@ -282,6 +288,7 @@ TEST_F(RaceSlotEntryTest, LocalFinishOpensThePayoutAndAddsTheTotal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total);
     calls.clear();
+    put_u32(kMoneyWord, 5000);
     prize(1, c.amounts);
     enter(1, 1, 3);
     EXPECT_EQ(u32(kPayout), 1u);
@@ -293,9 +300,8 @@ TEST_F(RaceSlotEntryTest, LocalFinishOpensThePayoutAndAddsTheTotal) {
     EXPECT_EQ(u32(kPayoutHold), 90u);
     EXPECT_EQ(u32(kPayoutPhase), 0u);
     EXPECT_EQ(race_slot(base, 1).results_ready.get(), 1u);
-    const auto money = calls_to(0x826CAAA8);
-    ASSERT_EQ(money.size(), 1u);
-    EXPECT_EQ(money[0].rfind(fmt::format("826CAAA8({:X},", c.total), 0), 0u) << money[0];
+    // The total goes to the money, which stops at 99,999,999.
+    EXPECT_EQ(u32(kMoneyWord), std::min<uint32_t>(5000 + c.total, 99'999'999));
     // The results of the racers no pad drives are completed first.
     for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(progress(base, i).word_168.get(), i == 1 ? 0 : 1);
   }
@@ -318,7 +324,7 @@ TEST_F(RaceSlotEntryTest, OnlineHostFinishRecordsTheTotalTwice) {
   EXPECT_EQ(entry(1), std::make_tuple(1u, kLocalId, int64_t{1000}));
   EXPECT_EQ(u64(kOwnTotal), 1010u);
   EXPECT_EQ(u64(kSlotTotal), 1020u);
-  EXPECT_TRUE(calls_to(0x826CAAA8).empty()) << "online money goes to the totals";
+  EXPECT_EQ(u32(kMoneyWord), 0u) << "online money goes to the totals";
   EXPECT_EQ(progress(base, 0).word_168.get(), 0) << "no result completion online";
 }
 

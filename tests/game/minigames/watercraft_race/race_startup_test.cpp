@@ -5,8 +5,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSpecialQuery = 0x826CC098;
-
 class RaceStartupTest : public RaceFlowFixture {
  protected:
   void SetUp() override {
@@ -33,9 +31,14 @@ class RaceStartupTest : public RaceFlowFixture {
   void choose(int32_t mode, uint8_t time_slot, uint32_t special_answer) {
     kPlayMode(base) = mode;
     kTimeSlotByte(base) = time_slot;
-    answer = [special_answer](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kSpecialQuery) c.r3 = special_answer;
-    };
+    // The vacation's scheduled event of this time slot on screen 1; the
+    // other entries match nothing.
+    for (uint32_t k = 0; k < 9; ++k) {
+      put_bytes(0x82AB070C + 4 * k,
+                {k == 0 ? static_cast<uint8_t>(special_answer) : uint8_t{99},
+                 k == 0 ? time_slot : uint8_t{100}, k == 0 ? uint8_t{1} : uint8_t{100}, 0});
+      put_u8(0x83989EAE + k, 0);
+    }
     calls.clear();
     sub_826403F0(ctx, base);
   }
@@ -44,7 +47,7 @@ class RaceStartupTest : public RaceFlowFixture {
 TEST_F(RaceStartupTest, VacationCourseAndWaterLevelFollowTheTimeSlotAndTheLevelBytes) {
   struct Case {
     uint8_t time_slot;
-    uint32_t special;  // answer of the time-slot table query
+    uint32_t special;  // the event scheduled for the time slot on screen 1
     uint8_t level;     // level byte of the time slot's row
     int32_t course;
     float water;
@@ -71,8 +74,6 @@ TEST_F(RaceStartupTest, VacationCourseAndWaterLevelFollowTheTimeSlotAndTheLevelB
     put_u8(kLevelBytes + (c.time_slot % 4 == 3 ? 2 : c.time_slot % 4), c.level);
     kCourseIndex(base) = 17;
     choose(3, c.time_slot, c.special);
-    EXPECT_EQ(two_args(calls_to(kSpecialQuery)),
-              std::vector<std::string>{fmt::format("826CC098({:X},1)", c.time_slot)});
     EXPECT_EQ(kCourseIndex(base).get(), c.course);
     EXPECT_EQ(kWaterLevel(base).get(), c.water);
     EXPECT_EQ(f32(kCourseScale), 100.0f + c.course);

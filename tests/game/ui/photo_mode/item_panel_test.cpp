@@ -38,14 +38,6 @@ class ItemPanelTest : public GameTest {
     for (uint32_t id = 628; id <= 690; ++id) put_u32(0x82BEB0F0 + 4 * id, kDefinition);
     put_u32(kDefinition + 28, 3);
     put_u32(0x82E55B08 + 36 * 3, kName);
-    // The digits of an item number, as the vacation code splits it.
-    velra::game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != 0x826CC898) return;
-      const auto n = static_cast<int32_t>(c.r3);
-      guest::store_u32(b, guest::r32(c.r4), static_cast<uint32_t>(n / 21));
-      guest::store_u32(b, guest::r32(c.r5), static_cast<uint32_t>(n % 21 / 7));
-      guest::store_u32(b, guest::r32(c.r6), static_cast<uint32_t>(n % 7));
-    });
     put_u32(0x833BC46C, kDialogueCallback);
     fake(kDialogueCallback, std::function<void(PPCContext&, uint8_t*)>(
                                 [this](PPCContext&, uint8_t*) { ++dialogue_callbacks; }));

@@ -6,8 +6,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kAddCandidate = 0x826B9050, kPlace = 0x826BBE70, kClearUpper = 0x826CC018;
-constexpr uint32_t kFlag = 0x826CC7D8;
+constexpr uint32_t kAddCandidate = 0x826B9050, kPlace = 0x826BBE70;
 constexpr uint32_t kList = 0x83700000;
 
 class VacDailyItemsTest : public VacationTest {
@@ -91,14 +90,13 @@ TEST_F(VacDailyItemsTest, EntryForAnItemUsesTheListOrPlacesAHeldItem) {
   set_state(71, 3, 2);
   EXPECT_EQ(entry_for(3, 71), -1);  // the placing service finds no room
   EXPECT_EQ(calls_to(kPlace).size(), 1u);
-  EXPECT_TRUE(calls_to(kClearUpper).empty());
+  EXPECT_EQ(u32(0x83600000 + 4 * 71), 2u << 6) << "her state is kept";
   answer = [](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == kPlace) c.r3 = 12;
   };
+  set_state(71, 4, 1);
   EXPECT_EQ(entry_for(3, 71), 12);
-  ASSERT_EQ(calls_to(kClearUpper).size(), 1u);
-  EXPECT_EQ(calls_to(kClearUpper)[0].r3, 71);
-  EXPECT_EQ(calls_to(kClearUpper)[0].r4, 3);
+  EXPECT_EQ(u32(0x83600000 + 4 * 71), 1u << 8) << "her upper bit cleared, girl 4's kept";
 }
 
 TEST_F(VacDailyItemsTest, EachOtherGirlOffersHerLikedOutfitsAndHeldStateItems) {
@@ -121,9 +119,7 @@ TEST_F(VacDailyItemsTest, EachOtherGirlOffersHerLikedOutfitsAndHeldStateItems) {
   set_state(6, 0, 2);
   set_state(312, 0, 2);
   set_item(312, 7, 0xFFFF, 2);
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kFlag) c.r3 = guest::r32(c.r3) == 5 && guest::r32(c.r4) == 0;
-  };
+  put_u8(0x83989F05, 1u << 5);  // girl 0's flag 5
   sub_826BBAF8(ctx, base);
   std::vector<std::pair<int32_t, int32_t>> offered;
   for (const VacationCall& c : calls_to(kAddCandidate)) offered.push_back({c.r4, c.r5});
@@ -158,9 +154,7 @@ TEST_F(VacDailyItemsTest, ThePickedItemIsBroughtIntoTheListOfItsGirl) {
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_EQ(placed[0].r3, 5);
   EXPECT_EQ(placed[0].r4, 8);
-  ASSERT_EQ(calls_to(kClearUpper).size(), 1u);
-  EXPECT_EQ(calls_to(kClearUpper)[0].r3, 8);
-  EXPECT_EQ(calls_to(kClearUpper)[0].r4, 5);
+  EXPECT_EQ(u32(0x83600000 + 4 * 8), 2u << 4) << "girl 5's upper bit cleared";
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kSetRelation = 0x826BA120, kChangeLevel = 0x826BB088;
-constexpr uint32_t kEventLookup = 0x826CC098, kPartnerLevel = 0x826BB978;
+constexpr uint32_t kPartnerLevel = 0x826BB978;
 constexpr uint32_t kStatusCount = 0x826BC248;
 
 class VacRelationsTest : public VacationTest {
@@ -25,11 +25,7 @@ class VacRelationsTest : public VacationTest {
     girl(a).partner = static_cast<uint8_t>(b);
     girl(b).partner = static_cast<uint8_t>(a);
   }
-  void no_events() {
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kEventLookup) c.r3 = ~uint64_t{0};
-    };
-  }
+  void no_events() { set_events({}); }
 };
 
 TEST_F(VacRelationsTest, SelfAndGirlsAbove8Read255InAndOutOfVacationMode) {
@@ -64,7 +60,7 @@ TEST_F(VacRelationsTest, GirlsCoolDownTowardsTheCurrentGirlAtTheirTimeOfDay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " " << int{c.stored} << " " << int{c.counter});
     set_slot(c.counter);
-    partner_answer = c.partner;
+    set_partner(c.partner);
     set_relation(c.b, c.a, c.stored);
     EXPECT_EQ(relation(c.a, c.b), c.expected);
     EXPECT_EQ(girl(c.b).relation[c.a], c.stored);
@@ -127,7 +123,7 @@ TEST_F(VacRelationsTest, ReviewKeepsOnlyTheCurrentGirlsPairAtOrAboveItsThreshold
     put_u8(0x82194A1C + 5, c.value >= 44 ? 46 : 40);  // break-up threshold of girl 5
     put_u8(0x82194A28 + 5, 45);                       // status threshold of girl 5
     set_current(1);
-    partner_answer = 5;
+    set_partner(5);
     pair_up(1, 5);
     pair_up(0, 2);
     pair_up(3, 7);
@@ -147,7 +143,7 @@ TEST_F(VacRelationsTest, ReviewKeepsOnlyTheCurrentGirlsPairAtOrAboveItsThreshold
 
 TEST_F(VacRelationsTest, BreakUpLowersTheRelationBy50AndMayMarkThePartner) {
   set_current(1);
-  partner_answer = 5;
+  set_partner(5);
   pair_up(1, 5);
   set_relation(1, 5, 30);  // the relation service is not translated: the byte stays
   put_u8(0x82194A28 + 5, 31);
@@ -161,7 +157,7 @@ TEST_F(VacRelationsTest, BreakUpLowersTheRelationBy50AndMayMarkThePartner) {
   EXPECT_EQ(girl(5).status, 4);
 
   calls.clear();
-  partner_answer = 254;
+  set_partner(254);
   sub_826B9E80(ctx, base);
   EXPECT_TRUE(calls_to(kSetRelation).empty());
 }
@@ -184,7 +180,7 @@ TEST_F(VacRelationsTest, SameStatusNeedsTwoGirls) {
 
 TEST_F(VacRelationsTest, LostActivityCoolsThePartnerAndWarmsThePair) {
   set_current(1);
-  partner_answer = 3;
+  set_partner(3);
   girl(1).location = 2;
   for (uint32_t g : {0u, 6u, 7u, 8u}) girl(g).location = 2;
   girl(1).activity = 7;
@@ -207,7 +203,7 @@ TEST_F(VacRelationsTest, LostActivityCoolsThePartnerAndWarmsThePair) {
 
 TEST_F(VacRelationsTest, WonActivityWithOneGirlLeavesThePairOut) {
   set_current(1);
-  partner_answer = 5;
+  set_partner(5);
   for (uint32_t g = 0; g < 9; ++g) girl(g).location = 14;
   girl(1).location = 2;
   girl(6).location = 2;
@@ -232,7 +228,7 @@ TEST_F(VacRelationsTest, WonActivityWithOneGirlLeavesThePairOut) {
 
 TEST_F(VacRelationsTest, ActivityAtLocation4RanksEachGirlAgainstHerRecord) {
   set_current(1);
-  partner_answer = 3;
+  set_partner(3);
   for (uint32_t g = 0; g < 9; ++g) girl(g).location = 14;
   girl(1).location = 4;
   girl(0).location = 4;
@@ -256,7 +252,7 @@ TEST_F(VacRelationsTest, ActivityAtLocation4RanksEachGirlAgainstHerRecord) {
   for (const VacationCall& c : calls_to(kChangeLevel)) levels.push_back({c.r3, c.r4});
   EXPECT_EQ(levels, (std::vector<std::pair<int32_t, int32_t>>{{3, -1}, {0, -1}, {6, -1}}));
   calls.clear();
-  answer = nullptr;
+  set_events({{0, 0, 1}});  // an event at slot 0 on screen 1
   sub_826BB318(ctx, base);
   EXPECT_TRUE(calls_to(kChangeLevel).empty());
 }

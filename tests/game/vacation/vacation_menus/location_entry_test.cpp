@@ -7,7 +7,6 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kFallback = 0x826B87D8, kContinue = 0x826CCCC0, kSceneStart = 0x826E48F8;
-constexpr uint32_t kEventLookup = 0x826CC098;
 constexpr uint32_t kDesignated = 0x82AA60DF;
 constexpr uint32_t kPlayer = 0x839BC0F0, kTrackArea = 0x83800000;
 constexpr uint32_t kOutfits = 0x83DC9000;
@@ -105,9 +104,7 @@ TEST_F(VacLocationTest, AReadyGirlRestartsTrack6AndTheSameSceneKeepsItsRegistry)
   put_u8(0x83975784 + 24, 5);
   put_u8(0x83975784 + 25, 3);
   put_u8(0x833B745F, 3);
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kEventLookup) c.r3 = 1;
-  };
+  set_events({{1, 5, 0}});  // event 1 at slot 5 on screen 0
   ctx.r3 = 5;
   ctx.r4 = 1;
   sub_826B6AB8(ctx, base);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -33,7 +34,6 @@ class VacationTest : public GameTest {
       calls.push_back({address, static_cast<int32_t>(guest::r32(c.r3)),
                        static_cast<int32_t>(guest::r32(c.r4)),
                        static_cast<int32_t>(guest::r32(c.r5))});
-      if (address == 0x826CA900) c.r3 = partner_answer;
       if (answer) answer(address, c, b);
     });
     ctx.r3 = 0x83DC7238;
@@ -50,6 +50,7 @@ class VacationTest : public GameTest {
     for (uint32_t g = 0; g < 9; ++g) girl(g).partner = 254, girl(g).location = 14;
     put_u32(0x833B84C8, 4);  // vacation mode
     set_current(255);
+    set_events({});
   }
   void TearDown() override {
     game::set_unbuilt_observer(nullptr);
@@ -57,9 +58,28 @@ class VacationTest : public GameTest {
   }
 
   game::vacation::GirlProfile& girl(uint32_t g) { return game::vacation::profile(base, g); }
-  // The current girl g (255: none); her partner is whatever `partner_answer`
-  // gives, as the partner service is not translated yet.
+  // The current girl g (255: none).
   void set_current(uint32_t g) { put_u8(game::items::kGameStateBlock + 12561, g); }
+  // The current girl's partner byte (254: none).
+  void set_partner(uint8_t p) {
+    const uint32_t g = game::items::current_girl(base);
+    if (g < 9) girl(g).partner = p;
+  }
+  struct Event {
+    uint8_t id;
+    int8_t slot, screen;
+  };
+  // The image's nine scheduled events: the given ones first, the rest match
+  // no time slot; none done.
+  void set_events(std::initializer_list<Event> events) {
+    for (uint32_t k = 0; k < 9; ++k) {
+      const Event e = k < events.size() ? events.begin()[k] : Event{99, 100, 100};
+      put_u8(0x82AB070C + 4 * k, e.id);
+      put_u8(0x82AB070D + 4 * k, static_cast<uint8_t>(e.slot));
+      put_u8(0x82AB070E + 4 * k, static_cast<uint8_t>(e.screen));
+      put_u8(0x83989EAE + k, 0);
+    }
+  }
   void set_slot(int8_t counter) { put_u8(0x83989EA7, static_cast<uint8_t>(counter)); }
   void set_relation(uint32_t b, uint32_t a, uint8_t value) { girl(b).relation[a] = value; }
   // Item id with its type, girl mask and liking bytes for every girl.
@@ -103,7 +123,6 @@ class VacationTest : public GameTest {
 
   std::vector<VacationCall> calls;
   std::function<void(uint32_t, PPCContext&, uint8_t*)> answer;
-  uint32_t partner_answer = 254;
 };
 
 }  // namespace velra::test
