@@ -462,11 +462,15 @@ PPC_FUNC_IMPL(__imp__sub_826BCE00) {
   cs.state = kPlaying;
   const uint32_t g = visited_girl(base);
   if (is_girl(g)) {
+    // The byte is an entry of her item list; 0xFF (none) or an entry past
+    // the list is only cleared.
     uint8_t& action = profile(base, g).item_slot;
     if (action != 0) {
-      ctx.r3 = guest::sign_extend(static_cast<int8_t>(action));
-      ctx.r4 = g;
-      sub_82503940(ctx, base);
+      if (action < items::kListEntries) {
+        ctx.r3 = action;
+        ctx.r4 = g;
+        sub_82503940(ctx, base);
+      }
       action = 0xFF;
     }
   }

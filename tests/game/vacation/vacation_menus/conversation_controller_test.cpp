@@ -346,6 +346,12 @@ TEST_F(ConvControllerTest, AResumedTalkRunsTheItemActionOnlyForAGirlOfTheNine) {
   EXPECT_EQ(girl(4).item_slot, 0);
   EXPECT_EQ(stacked(), std::vector<Line>{said(farewell, 4)});
   EXPECT_EQ(state().state, 1u);
+  // A pending action (here on an empty entry) is run once and cleared.
+  for (uint8_t action : {uint8_t{5}, uint8_t{0xFF}, uint8_t{60}}) {
+    girl(4).item_slot = action;
+    sub_826BCE00(ctx, base);
+    EXPECT_EQ(girl(4).item_slot, 0xFF) << int{action};
+  }
   // A visited girl of 254 has no record to mark.
   const uint32_t outside = game::records::profile_field_address(268, 254);
   put_u8(outside, 5);
