@@ -3,6 +3,7 @@
 // the scene's re-placing on the frame after a follow-up scene, and the
 // line-end checks of a gift talk.
 #include "conversation_fixture.h"
+#include "sound/sound_manager/sound_records.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
 
@@ -277,6 +278,35 @@ TEST_F(ConvControllerTest, TheContinuationCountLeadsThroughAFollowUpAndAResumedT
   step();
   EXPECT_EQ(state().state, 3u);
   EXPECT_EQ(calls_to(kHandOver).size(), 1u);
+}
+
+TEST_F(ConvControllerTest, TheWaitingStatesGoWhereTheirHandlersSay) {
+  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == 0x826BD5D0) c.r3 = 7;  // the question is asked
+    if (address == 0x826BD040) c.r3 = 1;  // the follow-up scene is over
+  };
+  for (auto [from, to] : {std::pair{6u, 7u}, std::pair{8u, 3u}, std::pair{9u, 1u}}) {
+    state().state = from;
+    step();
+    EXPECT_EQ(state().state, to) << from;
+  }
+  // State 2 waits until the follow-up asset is in a slot.
+  auto& slots = game::sound_manager::asset_manager(base).object_models;
+  for (auto& slot : slots) slot.state = 0;
+  state().state = 2;
+  state().follow_up = 0x2C5;
+  state().branch = 1;
+  state().branch_block = 1;
+  step();
+  EXPECT_EQ(state().state, 2u);
+  slots[3].state = game::sound_manager::kSlotIdle;
+  slots[3].current_id = 0x2C5;
+  slots[3].character = 255;
+  put_u32(game::sound_manager::kObjectModelHolders + 4 * 3, 0x83760000);
+  step();
+  EXPECT_EQ(state().state, 1u);
+  EXPECT_EQ(state().branch, 0u);
+  EXPECT_EQ(state().branch_block, 0u);
 }
 
 TEST_F(ConvControllerTest, TheCloseAndFinishStatesPairAnAcceptedVisitAndLeaveTheScreen) {
