@@ -44,6 +44,9 @@ static_assert(offsetof(ConversationState, continuations) == 56);
 
 constexpr uint32_t kConversation = 0x83971668;
 constexpr uint32_t kConversationLines = 0x839716A8;  // wide-text buffer of the composed lines
+// Word just before the record: whether a follow-up scene held the screen
+// (byte 0x833B4C68 = 1) at the previous step of talk modes 2 and 3.
+constexpr uint32_t kConversationSceneHeld = 0x83971664;
 inline ConversationState& conversation(uint8_t* base) {
   return guest::at<ConversationState>(base, kConversation);
 }

@@ -1,0 +1,441 @@
+// The conversation: its set-up (talk count, acceptance, the gift and its
+// reaction), the controller's states, the yes/no question, the resumed talk,
+// the scene's re-placing on the frame after a follow-up scene, and the
+// line-end checks of a gift talk.
+#include "conversation_fixture.h"
+#include "sound/sound_manager/sound_records.h"
+#include "ui/screen_manager/screen_manager.h"
+#include "vacation/vacation_records/vacation_visit_state.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kChangeRelation = 0x826BA120, kPendingEvent = 0x826CC098;
+constexpr uint32_t kChosenItem = 0x826E5AA8, kFollowUpAsset = 0x826E3D88;
+constexpr uint32_t kRemoveItem = 0x826CB998, kPlayTime = 0x826E4650;
+constexpr uint32_t kLinesPlaying = 0x826BDA20, kHandOver = 0x826BCBC8;
+constexpr uint32_t kClosingPick = 0x826BED68, kPairLines = 0x826BDE88;
+constexpr uint32_t kTalkMode = 0x839757F0;
+constexpr uint32_t kPopupAnswer = 0x833B9390;
+constexpr uint32_t kSceneHeld = 0x833B4C68;
+constexpr uint32_t kCurrent = 1;
+
+struct Change {
+  int32_t delta, a, b;
+  bool operator==(const Change&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Change& c) {
+  return os << "{" << c.delta << "," << c.a << "," << c.b << "}";
+}
+
+class ConvControllerTest : public ConversationTest {
+ protected:
+  void SetUp() override {
+    ConversationTest::SetUp();
+    set_current(kCurrent);
+    set_slot(5);             // day 1
+    put_u32(0x83426238, 1);  // menu input user 0 reads pad record 0
+    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
+      if (address == kPendingEvent) c.r3 = guest::sign_extend(pending_event);
+      if (address == kLinesPlaying) c.r3 = lines_result;
+      if (address == kClosingPick) c.r3 = closing_record;
+      if (address == kChosenItem) {
+        guest::store_u32(b, guest::r32(c.r3), gift_position);
+        c.r3 = gift_item;
+      }
+    };
+  }
+  void mode(uint8_t m) { put_u8(kTalkMode, m); }
+  void set_up() { sub_826BF240(ctx, base); }
+  // r3 is cleared first: an answer equal to the r3 a call finds would read
+  // as no answer.
+  void step() {
+    ctx.r3 = 0;
+    sub_826BD170(ctx, base);
+  }
+  std::vector<Change> changes() const {
+    std::vector<Change> out;
+    for (const auto& c : calls_to(kChangeRelation))
+      out.push_back({static_cast<int16_t>(c.r3), c.r4, c.r5});
+    return out;
+  }
+  // The pop-up's answer this frame: -1 none, else confirm on answer a.
+  void popup(int32_t a) {
+    put_u32(0x834A3508 + 8, a == -1 ? 0 : 0x0010);
+    put_u8(kPopupAnswer, a == 1 ? 1 : 0);
+  }
+
+  int32_t pending_event = -1;
+  uint32_t lines_result = 1, closing_record = 153;
+  uint32_t gift_item = 0xFFFF, gift_position = 0;
+};
+
+TEST_F(ConvControllerTest, TheTalkCountRisesAndWrapsWhileTheOtherBitsStay) {
+  struct Case {
+    uint8_t before, after, count;
+  };
+  const Case cases[] = {{0xC5, 0x15, 3}, {0x6A, 0xBA, 1}, {0x00, 0x50, 0}, {0xBF, 0xFF, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int{c.before});
+    set_visited(3);
+    girl(3).flags = c.before;
+    set_up();
+    EXPECT_EQ(state().talk_count, c.count);
+    EXPECT_EQ(girl(3).flags, c.after);
+  }
+  // The current girl visiting herself keeps her byte and counts 0.
+  set_visited(kCurrent);
+  girl(kCurrent).flags = 0xC5;
+  set_up();
+  EXPECT_EQ(state().talk_count, 0);
+  EXPECT_EQ(girl(kCurrent).flags, 0xC5);
+}
+
+TEST_F(ConvControllerTest, AVisitAcceptsByTheThresholdOfTheVisitedGirlsPairing) {
+  struct Case {
+    uint8_t relation;
+    uint32_t visited_partner;  // 254 none
+    uint32_t current_partner;
+    int8_t slot;
+    int32_t pending;
+    bool accepted;
+    std::vector<Change> changes;
+  };
+  const Case cases[] = {
+      {50, 254, 254, 5, 0, true, {}},
+      {49, 254, 254, 5, 0, false, {}},
+      {50, 2, 254, 5, 0, false, {}},                              // paired: threshold 51
+      {51, 2, 6, 5, 0, true, {{-30, 2, 4}, {-30, 6, kCurrent}}},  // both old partners cool
+      {49, 254, 6, 5, 0, false, {{-5, 6, kCurrent}}},
+      {50, 254, 254, 2, 0, false, {}},   // day 0 with an event pending
+      {50, 254, 254, -3, 0, false, {}},  // slot -3 is day 0 too
+      {50, 254, 254, 2, -1, true, {}},   // day 0, nothing pending
+  };
+  set_thresholds(4, 50, 51, 0, 0);
+  set_visited(4);
+  mode(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << int{c.relation} << " " << c.visited_partner << " " << int{c.slot});
+    set_relation(kCurrent, 4, c.relation);
+    girl(4).partner = static_cast<uint8_t>(c.visited_partner);
+    partner_answer = c.current_partner;
+    set_slot(c.slot);
+    pending_event = c.pending;
+    calls.clear();
+    set_up();
+    EXPECT_EQ(state().accepted, c.accepted ? 1u : 0u);
+    EXPECT_EQ(state().new_partner, c.accepted ? 4 : 254);
+    EXPECT_EQ(state().old_partner, c.current_partner);
+    EXPECT_EQ(state().relation_before, c.relation);
+    EXPECT_EQ(changes(), c.changes);
+    ASSERT_EQ(calls_to(kPlayTime).size(), 1u);
+    EXPECT_EQ(calls_to(kPlayTime)[0].r4, static_cast<int32_t>(kCurrent));
+  }
+}
+
+TEST_F(ConvControllerTest, AGiftIsTakenFromTheListByItsReaction) {
+  // The reaction is the liking byte of a gift at a relation of 85 or more;
+  // item 794 is refused (6).
+  constexpr uint32_t kPosition = 7;
+  struct Case {
+    uint32_t item;
+    uint8_t like, kind;
+    uint32_t reaction;
+    bool removed;
+    uint8_t kind_after;
+    uint32_t continuations;
+  };
+  const Case cases[] = {
+      {400, 5, 3, 5, true, 3, 0},  {400, 8, 3, 8, true, 3, 2},  {400, 7, 9, 7, false, 0, 0},
+      {400, 7, 6, 7, false, 6, 0}, {794, 0, 9, 6, false, 9, 0},
+  };
+  set_visited(4);
+  set_relation(kCurrent, 4, 90);
+  mode(1);
+  gift_position = kPosition;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reaction);
+    set_item(400, 4, 0xFFFF, c.like);
+    set_entry(kCurrent, kPosition, static_cast<uint16_t>(c.item), c.kind);
+    gift_item = c.item;
+    calls.clear();
+    set_up();
+    EXPECT_EQ(state().gift_item, c.item);
+    EXPECT_EQ(state().gift_entry, kPosition);
+    EXPECT_EQ(state().talk_kind, c.reaction);
+    EXPECT_EQ(state().gift_taken, c.removed ? 1u : 0u);
+    EXPECT_EQ(state().gift_talk, 1u);
+    EXPECT_EQ(state().continuations, c.continuations);
+    EXPECT_EQ(game::items::entry(base, kCurrent, kPosition).state, c.kind_after);
+    ASSERT_EQ(calls_to(kFollowUpAsset).size(), 1u);
+    EXPECT_EQ(calls_to(kFollowUpAsset)[0].r3, c.kind);
+    const auto removed = calls_to(kRemoveItem);
+    ASSERT_EQ(removed.size(), c.removed ? 1u : 0u);
+    if (c.removed) {
+      EXPECT_EQ(removed[0].r3, static_cast<int32_t>(kPosition));
+      EXPECT_EQ(removed[0].r4, static_cast<int32_t>(kCurrent));
+    }
+  }
+}
+
+TEST_F(ConvControllerTest, WithoutACurrentGirlAGiftTouchesNoItemRow) {
+  // A disliked gift clears a locked kind byte in the current girl's row; with
+  // no current girl there is no row to clear.
+  set_current(255);
+  set_visited(4);
+  mode(1);
+  gift_item = 400;
+  gift_position = 3;
+  set_item(400, 4, 0xFFFF, 7);
+  const uint32_t row255 = game::items::entry_address(255, 3);
+  put_u16(row255, 400);
+  put_u8(row255 + 4, 9);
+  set_up();
+  EXPECT_EQ(u8(row255 + 4), 9);
+  EXPECT_EQ(state().gift_kind, 0);
+}
+
+TEST_F(ConvControllerTest, ThePairingTalkMarksTheEventsUpToTheFirstEndingOne) {
+  struct Case {
+    int32_t ending;  // entry whose value is 1, -1 none
+    uint32_t marked;
+  };
+  for (const Case c : {Case{3, 4}, Case{0, 1}, Case{8, 9}, Case{-1, 9}}) {
+    SCOPED_TRACE(c.ending);
+    for (uint32_t i = 0; i < 9; ++i) {
+      put_u8(0x82AB070C + 4 * i, i == static_cast<uint32_t>(c.ending) ? 1 : 2);
+      game::records::game_state(base).event_done[i] = 0;
+    }
+    set_visited(5);
+    mode(3);
+    state().state = 0;
+    calls.clear();
+    step();
+    for (uint32_t i = 0; i < 9; ++i)
+      EXPECT_EQ(game::records::game_state(base).event_done[i], i < c.marked ? 1 : 0) << i;
+    EXPECT_EQ(calls_to(kPairLines).size(), 1u);
+    EXPECT_EQ(girl(5).partner, kCurrent);
+    EXPECT_EQ(girl(kCurrent).partner, 5);
+    EXPECT_EQ(state().state, 1u);
+  }
+}
+
+TEST_F(ConvControllerTest, TheQuestionAcceptsOnAnswerZeroForGirlsTwoAndFourAndOneForTheOthers) {
+  for (uint32_t g = 0; g < 9; ++g) {
+    if (g == kCurrent) continue;
+    for (int32_t a : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << g << " " << a);
+      set_visited(g);
+      girl(g).partner = 254;
+      girl(kCurrent).partner = 254;
+      set_relation(kCurrent, g, 70);
+      popup(a);
+      sub_826BD898(ctx, base);
+      EXPECT_EQ(guest::r32(ctx.r3), 1u);
+      const bool accepts = (g == 2 || g == 4) ? a == 0 : a == 1;
+      EXPECT_EQ(girl(g).partner, accepts ? kCurrent : 254);
+      // Acceptance: record 78 and the formatted answer; refusal: record 79.
+      ASSERT_GE(stacked().size(), 1u);
+      EXPECT_EQ(stacked()[0], said(accepts ? 78 : 79, g));
+      EXPECT_EQ(stacked().size(), accepts ? 2u : 1u);
+    }
+  }
+  popup(-1);
+  sub_826BD898(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 7u);
+}
+
+TEST_F(ConvControllerTest, AnAcceptingGirlIsRaisedToARelationOfSixty) {
+  set_visited(3);
+  for (auto [relation, raise] : {std::pair{59, 1}, std::pair{60, 0}, std::pair{12, 48}}) {
+    SCOPED_TRACE(relation);
+    set_relation(kCurrent, 3, static_cast<uint8_t>(relation));
+    popup(1);
+    calls.clear();
+    sub_826BD898(ctx, base);
+    const std::vector<Change> expected =
+        raise == 0 ? std::vector<Change>{} : std::vector<Change>{{raise, 3, kCurrent}};
+    EXPECT_EQ(changes(), expected);
+  }
+}
+
+TEST_F(ConvControllerTest, TheContinuationCountLeadsThroughAFollowUpAndAResumedTalk) {
+  set_visited(4);
+  state().state = 1;
+  state().continuations = 2;
+  lines_result = 3;
+  step();
+  EXPECT_EQ(calls_to(kHandOver).size(), 1u);
+  EXPECT_EQ(state().continuations, 1u);
+  // Back from the follow-up the last lines end again: the talk resumes.
+  state().state = 1;
+  step();
+  EXPECT_EQ(state().state, 1u);
+  EXPECT_EQ(state().continuations, 0u);
+  EXPECT_EQ(state().meter_shown, 1);
+  // Then the lines end for good.
+  step();
+  EXPECT_EQ(state().state, 3u);
+  EXPECT_EQ(calls_to(kHandOver).size(), 1u);
+}
+
+TEST_F(ConvControllerTest, TheWaitingStatesGoWhereTheirHandlersSay) {
+  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == 0x826BD5D0) c.r3 = 7;  // the question is asked
+    if (address == 0x826BD040) c.r3 = 1;  // the follow-up scene is over
+  };
+  for (auto [from, to] : {std::pair{6u, 7u}, std::pair{8u, 3u}, std::pair{9u, 1u}}) {
+    state().state = from;
+    step();
+    EXPECT_EQ(state().state, to) << from;
+  }
+  // State 2 waits until the follow-up asset is in a slot.
+  auto& slots = game::sound_manager::asset_manager(base).object_models;
+  for (auto& slot : slots) slot.state = 0;
+  state().state = 2;
+  state().follow_up = 0x2C5;
+  state().branch = 1;
+  state().branch_block = 1;
+  step();
+  EXPECT_EQ(state().state, 2u);
+  slots[3].state = game::sound_manager::kSlotIdle;
+  slots[3].current_id = 0x2C5;
+  slots[3].character = 255;
+  put_u32(game::sound_manager::kObjectModelHolders + 4 * 3, 0x83760000);
+  step();
+  EXPECT_EQ(state().state, 1u);
+  EXPECT_EQ(state().branch, 0u);
+  EXPECT_EQ(state().branch_block, 0u);
+}
+
+TEST_F(ConvControllerTest, TheCloseAndFinishStatesPairAnAcceptedVisitAndLeaveTheScreen) {
+  set_visited(6);
+  mode(0);
+  state().state = 11;  // out of the table: closes
+  state().follow_up = 0x1234;
+  state().meter_shown = 1;
+  stack().window.state = 2;
+  step();
+  EXPECT_EQ(state().state, 4u);
+  EXPECT_EQ(state().meter_shown, 0);
+  EXPECT_EQ(stack().window.state, 4u);
+  EXPECT_EQ(u16(0x839715EC), 0x1234);
+  EXPECT_EQ(u32(0x83971630), 30u);
+  step();  // the window has not closed yet
+  EXPECT_EQ(state().state, 4u);
+  stack().window.state = 5;
+  step();
+  EXPECT_EQ(state().state, 5u);
+  state().state = 10;
+  state().accepted = 1;
+  state().new_partner = 6;
+  step();
+  EXPECT_EQ(state().state, 0u);
+  EXPECT_EQ(girl(6).partner, kCurrent);
+  EXPECT_EQ(game::screens::manager(base).fiber_state, 2u);
+  EXPECT_EQ(game::screens::manager(base).screen_after_fiber, 254);
+}
+
+TEST_F(ConvControllerTest, TheSceneIsReplacedOnlyOnTheStepAfterTheFollowUpLetGo) {
+  // Talk mode 2 parked in its question lines; the scene's height query is
+  // the one call of the re-placing seen from here.
+  mode(2);
+  state().state = 6;
+  game::vacation::visit_state(base).place = 3;
+  set_visited(2);
+  put_f32(0x82AB0D68 + 36, 7.5f);
+  put_f32(0x82AB0D6C + 36, -2.0f);
+  put_u32(0x82E2DB50, 0x83750000);
+  put_u32(0x83750000 + 44, 0x82500000);
+  int heights = 0;
+  fake(0x82500000, [&](PPCContext& c, uint8_t*) {
+    ++heights;
+    EXPECT_EQ(c.f1, 7.5);
+    EXPECT_EQ(c.f2, -2.0);
+    c.f1 = 1.25;
+  });
+  const uint8_t held[] = {0, 1, 1, 0, 0, 1, 2, 1};
+  const int expected[] = {0, 0, 0, 1, 1, 1, 2, 2};
+  for (size_t i = 0; i < std::size(held); ++i) {
+    put_u8(kSceneHeld, held[i]);
+    sub_826BC838(ctx, base);
+    EXPECT_EQ(heights, expected[i]) << i;
+  }
+  EXPECT_EQ(f32(0x833B8520 + 16), 1.25f);
+  EXPECT_EQ(f32(0x833B8520 + 12), 7.5f);
+  EXPECT_EQ(state().frames, std::size(held));
+}
+
+TEST_F(ConvControllerTest, AResumedTalkRunsTheItemActionOnlyForAGirlOfTheNine) {
+  set_visited(4);
+  girl(4).item_slot = 0;
+  reseed(2);
+  const uint32_t farewell = pick(39 + bit());
+  sub_826BCE00(ctx, base);
+  EXPECT_EQ(girl(4).item_slot, 0);
+  EXPECT_EQ(stacked(), std::vector<Line>{said(farewell, 4)});
+  EXPECT_EQ(state().state, 1u);
+  // A pending action (here on an empty entry) is run once and cleared.
+  for (uint8_t action : {uint8_t{5}, uint8_t{0xFF}, uint8_t{60}}) {
+    girl(4).item_slot = action;
+    sub_826BCE00(ctx, base);
+    EXPECT_EQ(girl(4).item_slot, 0xFF) << int{action};
+  }
+  // A visited girl of 254 has no record to mark.
+  const uint32_t outside = game::records::profile_field_address(268, 254);
+  put_u8(outside, 5);
+  set_visited(254);
+  sub_826BCE00(ctx, base);
+  EXPECT_EQ(u8(outside), 5);
+  EXPECT_TRUE(stacked().empty());
+}
+
+TEST_F(ConvControllerTest, TheGiftLineEndCheckFollowsTheClosingAndWelcomeVoices) {
+  constexpr uint32_t kGirl = 4;
+  set_visited(kGirl);
+  auto& ds = stack();
+  ds.state = 3;
+  ds.entry = 2;
+  const int32_t closing = voice(closing_record, kGirl);
+  const int32_t welcome = voice(121, kCurrent);
+  struct Case {
+    int32_t shown;
+    uint32_t kind, taken, block;
+    uint32_t line_end, branch;
+    bool meter;
+  };
+  const Case cases[] = {
+      {closing, 5, 1, 0, 1, 0, true},  {closing, 3, 1, 0, 0, 1, true},
+      {closing, 7, 0, 0, 0, 1, true},  {closing, 3, 0, 0, 9, 0, false},
+      {closing, 3, 1, 1, 9, 0, false}, {welcome, 3, 1, 0, 1, 1, false},
+      {welcome, 3, 1, 1, 9, 0, false}, {12345, 3, 1, 0, 9, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shown << " " << c.kind << " " << c.taken);
+    ds.entries[2].voice = c.shown;
+    state().talk_kind = c.kind;
+    state().gift_taken = c.taken;
+    state().branch_block = c.block;
+    state().line_end = 9;
+    state().branch = 7;
+    state().relation_after = 77;
+    state().meter_relation = 20;
+    ctx.r3 = 0;
+    sub_826BF0E0(ctx, base);
+    EXPECT_EQ(state().line_end, c.line_end);
+    EXPECT_EQ(state().branch, c.branch);
+    EXPECT_EQ(state().meter_relation, c.meter ? 77 : 20);
+  }
+  // An idle dialogue shows no voice; without a current girl nothing welcomes.
+  ds.state = 0;
+  put_u32(0x82C0ACD8 + 360 * 120 + 324 + 4 * kCurrent, 0xFFFFFFFF);
+  sub_826BEFE0(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 1u);
+  set_current(255);
+  sub_826BEFE0(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test
