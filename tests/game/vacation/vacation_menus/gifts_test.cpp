@@ -6,7 +6,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kPlace = 0x826BBE70, kPending = 0x826BC608, kSetRelation = 0x826BA120;
+constexpr uint32_t kPlace = 0x826BBE70, kPending = 0x826BC608;
 constexpr uint32_t kSetLowerBit = 0x826CBEB8;
 constexpr uint32_t kGiver = 1, kTaker = 4;
 constexpr uint32_t kItem = 400, kSecond = 401;
@@ -150,15 +150,13 @@ TEST_F(VacGiftsTest, AWellLikedOutfitKeptInDaytimeGivesThe30Bonus) {
   place_answers(6);
   set_item(kItem, 2, 0xFFFF, 0);
   set_relation(kGiver, kTaker, 90);  // score 90: the reaction is the liking, 0
-  put_u8(0x82194A34, 3);             // relation deltas of liking 0: type 2,
-  put_u8(0x82194A39, 7);             // types 1, 14 and 15,
-  put_u8(0x82194A3E, 9);             // other types
+  put_u8(0x82194A34, static_cast<uint8_t>(-50));  // relation deltas of liking 0: type 2,
+  put_u8(0x82194A39, 7);                          // types 1, 14 and 15,
+  put_u8(0x82194A3E, 9);                          // other types
   seed(1);
   EXPECT_EQ(give(kTaker, kItem), 8u);
-  std::vector<int32_t> deltas;
-  for (const VacationCall& c : calls_to(kSetRelation)) deltas.push_back(c.r3);
-  // The type-2 delta of liking 0, then the bonus.
-  EXPECT_EQ(deltas, (std::vector<int32_t>{3, 30}));
+  // The type-2 delta of liking 0, then the bonus: 90 - 50 + 30.
+  EXPECT_EQ(girl(kGiver).relation[kTaker], 70);
   EXPECT_EQ(girl(kTaker).item_slot, 6);
 }
 
