@@ -6,7 +6,8 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kRelation = 0x826BB978;
+constexpr uint32_t kEventLookup = 0x826CC098;
+constexpr uint32_t kLevels = 0x83988058 + 271;  // level byte of girl g at +312 x g
 constexpr uint32_t kOverrideWord = 0x833B7458;
 constexpr uint32_t kRaceMode = 0x834D9950;
 
@@ -28,12 +29,14 @@ class RacerPerformanceTest : public RouteFixture {
       put_f32(0x82B76D5C + 4 * n, float(n) * 0.125f + 0.125f);  // turn rate by w2: 0.5
       put_f32(0x82B76D88 + 4 * n, 2.0f * float(n));             // fourth value by w2: 6
     }
-    vec(0x82B76C90, {2.0f, 3.0f, 4.0f, 5.0f});             // row 0
-    vec(0x82B76C90 + 16 * 11, {0.5f, 0.25f, 2.0f, 4.0f});  // row 11
+    vec(0x82B76C90, {2.0f, 3.0f, 4.0f, 5.0f});            // row 0
+    vec(0x82B76C90 + 16 * 7, {0.5f, 0.25f, 2.0f, 4.0f});  // row 7
     velra::game::volleyball::character(base, 2).code = 6;
     put_u8(kCharacterNumbers + 6, 4);  // girl 4
+    // Girl 4's level 7 is her relation row: no scheduled event fixes it.
+    put_u8(kLevels + 312 * 4, 7);
     answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kRelation) c.r3 = 0x10B;  // relation 11 in the low byte
+      if (address == kEventLookup) c.r3 = ~uint64_t{0};
     };
   }
   std::vector<float> limits(uint32_t i) {
@@ -49,12 +52,9 @@ class RacerPerformanceTest : public RouteFixture {
 TEST_F(RacerPerformanceTest, ScalesByTheRelationRow) {
   EXPECT_EQ(limits(0), (std::vector<float>{80.0f, 9.0f, 2.0f, 30.0f}));
   EXPECT_EQ(relation_class(0), 0);
-  EXPECT_TRUE(calls_to(kRelation).empty());
 
   EXPECT_EQ(limits(2), (std::vector<float>{20.0f, 0.75f, 1.0f, 24.0f}));
-  EXPECT_EQ(relation_class(2), 1);
-  EXPECT_EQ(calls_to(kRelation).size(), 1u);
-  EXPECT_EQ(calls_to(kRelation)[0].rfind("826BB978(4,", 0), 0u);
+  EXPECT_EQ(relation_class(2), 7);
 }
 
 TEST_F(RacerPerformanceTest, TheOverrideWordKeepsThePlainValues) {
@@ -66,7 +66,6 @@ TEST_F(RacerPerformanceTest, TheOverrideWordKeepsThePlainValues) {
   put_u32(kRaceMode, 4);
   EXPECT_EQ(limits(2), (std::vector<float>{40.0f, 3.0f, 0.5f, 6.0f}));
   EXPECT_EQ(relation_class(2), 9);
-  EXPECT_TRUE(calls_to(kRelation).empty());
 }
 
 }  // namespace

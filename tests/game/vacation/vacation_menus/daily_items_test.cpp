@@ -6,7 +6,8 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kAddCandidate = 0x826B9050, kPlace = 0x826BBE70;
+constexpr uint32_t kClearUpper = 0x826CC018;
+constexpr uint32_t kFlag = 0x826CC7D8;
 constexpr uint32_t kList = 0x83700000;
 
 class VacDailyItemsTest : public VacationTest {
@@ -86,26 +87,30 @@ TEST_F(VacDailyItemsTest, EntryForAnItemUsesTheListOrPlacesAHeldItem) {
 
   // Not listed: placed only while her state holds it.
   EXPECT_EQ(entry_for(3, 71), -1);
-  EXPECT_TRUE(calls_to(kPlace).empty());
+  EXPECT_EQ(game::items::entry(base, 3, 0).id.get(), 0xFFFF);
+  // Every other entry is in use (a kind above 0): the list has no room.
+  for (uint32_t k = 0; k < 48; ++k)
+    if (k != 4 && k != 9) set_entry(3, k, static_cast<uint16_t>(100 + k), 1);
   set_state(71, 3, 2);
-  EXPECT_EQ(entry_for(3, 71), -1);  // the placing service finds no room
-  EXPECT_EQ(calls_to(kPlace).size(), 1u);
-  EXPECT_EQ(u32(0x83600000 + 4 * 71), 2u << 6) << "her state is kept";
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kPlace) c.r3 = 12;
-  };
-  set_state(71, 4, 1);
+  EXPECT_EQ(entry_for(3, 71), -1);
+  EXPECT_TRUE(calls_to(kClearUpper).empty());
+  put_u16(game::items::entry_address(3, 12), 0xFFFF);
   EXPECT_EQ(entry_for(3, 71), 12);
-  EXPECT_EQ(u32(0x83600000 + 4 * 71), 1u << 8) << "her upper bit cleared, girl 4's kept";
+  EXPECT_EQ(game::items::entry(base, 3, 12).id.get(), 71);
+  ASSERT_EQ(calls_to(kClearUpper).size(), 1u);
+  EXPECT_EQ(calls_to(kClearUpper)[0].r3, 71);
+  EXPECT_EQ(calls_to(kClearUpper)[0].r4, 3);
 }
 
 TEST_F(VacDailyItemsTest, EachOtherGirlOffersHerLikedOutfitsAndHeldStateItems) {
   set_current(2);
-  for (uint32_t w = 0; w < 5; ++w) put_u8(0x823E6DB6 + w, static_cast<uint8_t>(40 + w));
-  set_item(20, 2, 0x0001, 3);  // her outfit, held
+  // Weights rise in the order of the offers, so that the list keeps each.
+  const uint8_t weights[5] = {50, 41, 42, 43, 44};
+  for (uint32_t w = 0; w < 5; ++w) put_u8(0x823E6DB6 + w, weights[w]);
+  set_item(20, 2, 0x0001, 1);  // her outfit, held
   set_item(21, 3, 0xFFFF, 3);  // not an outfit
   set_item(22, 2, 0x0002, 3);  // for girl 1 only
-  set_item(23, 2, 0xFFFF, 1);  // worn
+  set_item(23, 2, 0xFFFF, 3);  // worn
   set_item(24, 2, 0xFFFF, 4);  // beyond the first 48 entries
   set_item(5, 7, 0x0001, 2);   // state item, any type
   set_item(6, 7, 0x0002, 2);   // state item of girl 1
@@ -119,12 +124,19 @@ TEST_F(VacDailyItemsTest, EachOtherGirlOffersHerLikedOutfitsAndHeldStateItems) {
   set_state(6, 0, 2);
   set_state(312, 0, 2);
   set_item(312, 7, 0xFFFF, 2);
-  put_u8(0x83989F05, 1u << 5);  // girl 0's flag 5
+  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == kFlag) c.r3 = guest::r32(c.r3) == 5 && guest::r32(c.r4) == 0;
+  };
+  // The candidate list lies in the routine's frame: 1,538 bytes, list at +80.
+  // The girls after girl 0 clear only its header.
+  const uint32_t list = static_cast<uint32_t>(ctx.r1) - 1538 + 80;
   sub_826BBAF8(ctx, base);
-  std::vector<std::pair<int32_t, int32_t>> offered;
-  for (const VacationCall& c : calls_to(kAddCandidate)) offered.push_back({c.r4, c.r5});
+  std::vector<std::pair<uint32_t, uint32_t>> offered;
+  for (uint32_t k = 0; k < 4; ++k)
+    offered.push_back({u16(list + 6 + 4 * k), u16(list + 8 + 4 * k)});
   // Item 5's flag bit reads as liking 0.
-  EXPECT_EQ(offered, (std::vector<std::pair<int32_t, int32_t>>{{20, 43}, {23, 41}, {5, 40}}));
+  EXPECT_EQ(offered,
+            (std::vector<std::pair<uint32_t, uint32_t>>{{20, 41}, {23, 43}, {5, 50}, {0, 0}}));
 }
 
 TEST_F(VacDailyItemsTest, ThePickedItemIsBroughtIntoTheListOfItsGirl) {
@@ -136,25 +148,15 @@ TEST_F(VacDailyItemsTest, ThePickedItemIsBroughtIntoTheListOfItsGirl) {
   set_state(7, 5, 2);
   set_state(8, 5, 2);
   set_state(8, 2, 2);  // the current girl's is never used
-  // The candidate list service, as the list record describes it.
-  answer = [](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address == kPlace) c.r3 = 40;
-    if (address != kAddCandidate) return;
-    const uint32_t list = guest::r32(c.r3), weight = guest::r32(c.r5);
-    const uint32_t n = guest::load_u16(b, list);
-    if (weight < guest::load_u16(b, list + 4)) return;
-    guest::store_u16(b, list + 4, static_cast<uint16_t>(weight));
-    guest::store_u16(b, list + 6 + 4 * n, static_cast<uint16_t>(guest::r32(c.r4)));
-    guest::store_u16(b, list + 8 + 4 * n, static_cast<uint16_t>(weight));
-    guest::store_u16(b, list, static_cast<uint16_t>(n + 1));
-  };
   seed(3);
   sub_826BBAF8(ctx, base);
-  const auto placed = calls_to(kPlace);
-  ASSERT_EQ(placed.size(), 1u);
-  EXPECT_EQ(placed[0].r3, 5);
-  EXPECT_EQ(placed[0].r4, 8);
-  EXPECT_EQ(u32(0x83600000 + 4 * 8), 2u << 4) << "girl 5's upper bit cleared";
+  // Girl 5's empty list takes item 8 at entry 0.
+  EXPECT_EQ(game::items::entry(base, 5, 0).id.get(), 8);
+  EXPECT_EQ(game::items::entry(base, 5, 1).id.get(), 0xFFFF);
+  EXPECT_EQ(game::items::entry(base, 2, 0).id.get(), 0xFFFF);
+  ASSERT_EQ(calls_to(kClearUpper).size(), 1u);
+  EXPECT_EQ(calls_to(kClearUpper)[0].r3, 8);
+  EXPECT_EQ(calls_to(kClearUpper)[0].r4, 5);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kPlace = 0x826BBE70, kPending = 0x826BC608, kSetRelation = 0x826BA120;
 constexpr uint32_t kSetLowerBit = 0x826CBEB8;
 constexpr uint32_t kGiver = 1, kTaker = 4;
 constexpr uint32_t kItem = 400, kSecond = 401;
@@ -38,10 +37,21 @@ class VacGiftsTest : public VacationTest {
       if (fits(first, second)) return s;
     }
   }
-  void place_answers(int32_t entry) {
-    answer = [entry](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kPlace) c.r3 = guest::sign_extend(entry);
-    };
+  // The taker's list holds `used` other items, so a kept gift lands at
+  // entry `used`; her delivery queue is empty.
+  void reset_taker(uint32_t used = 0) {
+    for (uint32_t k = 0; k < 51; ++k) put_u16(game::items::entry_address(kTaker, k), 0xFFFF);
+    for (uint32_t k = 0; k < used; ++k) set_entry(kTaker, k, static_cast<uint16_t>(10 + k), 0);
+    girl(kTaker).pending_count = 0;
+  }
+  bool placed(uint32_t item = kItem) {
+    for (uint32_t k = 0; k < 48; ++k)
+      if (game::items::entry(base, kTaker, k).id.get() == item) return true;
+    return false;
+  }
+  bool pending(uint32_t item = kItem) {
+    const auto& r = girl(kTaker);
+    return r.pending_count == 1 && r.pending[0].item.get() == item;
   }
 };
 
@@ -79,13 +89,13 @@ TEST_F(VacGiftsTest, AScoreOf60IsAlwaysTakenAScoreOf0OnlyWithADrawAbove60) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.relation} << " seed " << c.seed);
-    calls.clear();
+    reset_taker();
     girl(kTaker).flags = 0;
     set_relation(kGiver, kTaker, c.relation);
     seed(c.seed);
     EXPECT_EQ(give(kTaker, kItem), c.reaction);
-    EXPECT_EQ(calls_to(kPlace).size(), c.placed ? 1u : 0u);
-    EXPECT_EQ(calls_to(kPending).size(), c.pending ? 1u : 0u);
+    EXPECT_EQ(placed(), c.placed);
+    EXPECT_EQ(pending(), c.pending);
     EXPECT_EQ(girl(kTaker).flags, 0x20);
   }
 }
@@ -105,19 +115,19 @@ TEST_F(VacGiftsTest, LikingZeroKeepsTheItemUnlessTheBonusIsNegative) {
                         {3, kSecond, false, 5}, {4, kSecond, false, 5}, {0, 0xFFFF, true, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.second_liking});
-    calls.clear();
+    reset_taker();
     set_relation(kGiver, kTaker, 80);
     set_liking(kSecond, kTaker, c.second_liking);
     seed(s);
     EXPECT_EQ(give(kTaker, kItem, c.second), c.reaction);
-    EXPECT_EQ(calls_to(kPlace).size(), c.placed ? 1u : 0u);
+    EXPECT_EQ(placed(), c.placed);
     // Not kept with reaction 5: it waits on the pending list.
-    EXPECT_EQ(calls_to(kPending).size(), c.placed ? 0u : 1u);
+    EXPECT_EQ(pending(), !c.placed);
   }
 }
 
 TEST_F(VacGiftsTest, KeptItemsFillTheReceivedListUpTo55) {
-  place_answers(3);
+  reset_taker(3);
   set_relation(kGiver, kTaker, 70);
   auto& r = girl(kTaker);
   r.received_count = 2;
@@ -147,18 +157,16 @@ TEST_F(VacGiftsTest, KeptItemsFillTheReceivedListUpTo55) {
 }
 
 TEST_F(VacGiftsTest, AWellLikedOutfitKeptInDaytimeGivesThe30Bonus) {
-  place_answers(6);
+  reset_taker(6);
   set_item(kItem, 2, 0xFFFF, 0);
-  set_relation(kGiver, kTaker, 90);  // score 90: the reaction is the liking, 0
-  put_u8(0x82194A34, 3);             // relation deltas of liking 0: type 2,
-  put_u8(0x82194A39, 7);             // types 1, 14 and 15,
-  put_u8(0x82194A3E, 9);             // other types
+  set_relation(kGiver, kTaker, 90);               // score 90: the reaction is the liking, 0
+  put_u8(0x82194A34, static_cast<uint8_t>(-50));  // relation deltas of liking 0: type 2,
+  put_u8(0x82194A39, 7);                          // types 1, 14 and 15,
+  put_u8(0x82194A3E, 9);                          // other types
   seed(1);
   EXPECT_EQ(give(kTaker, kItem), 8u);
-  std::vector<int32_t> deltas;
-  for (const VacationCall& c : calls_to(kSetRelation)) deltas.push_back(c.r3);
-  // The type-2 delta of liking 0, then the bonus.
-  EXPECT_EQ(deltas, (std::vector<int32_t>{3, 30}));
+  // The type-2 delta of liking 0, then the bonus: 90 - 50 + 30.
+  EXPECT_EQ(girl(kGiver).relation[kTaker], 70);
   EXPECT_EQ(girl(kTaker).item_slot, 6);
 }
 
@@ -166,12 +174,11 @@ TEST_F(VacGiftsTest, OtherGirlsOnlyItemsWaitForTheEvening) {
   set_item(kItem, 4, 0x0010, 0);
   set_relation(kGiver, kTaker, 90);
   EXPECT_EQ(give(kTaker, kItem), 6u);
-  EXPECT_TRUE(calls_to(kPending).empty());
+  EXPECT_EQ(girl(kTaker).pending_count, 0);
   set_slot(3);
   EXPECT_EQ(give(kTaker, kItem), 5u);
-  EXPECT_EQ(calls_to(kPending).size(), 1u);
-  EXPECT_EQ(calls_to(kPending)[0].r3,
-            static_cast<int32_t>(game::vacation::profile_address(kTaker)));
+  EXPECT_TRUE(pending());
+  EXPECT_FALSE(placed());
 }
 
 TEST_F(VacGiftsTest, WishesFollowTheFixedOrderThenATenPercentDraw) {

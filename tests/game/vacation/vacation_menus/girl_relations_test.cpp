@@ -1,7 +1,6 @@
 // The girls' relations: the relation value as the current girl sees it,
 // pairing, the end-of-period review, the outcome of an activity, the status
 // comparison and the new-game reset of a profile.
-#include <array>
 #include <cstring>
 
 #include "vacation_fixture.h"
@@ -9,9 +8,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSetRelation = 0x826BA120, kChangeLevel = 0x826BB088;
-constexpr uint32_t kPartnerLevel = 0x826BB978;
-constexpr uint32_t kStatusCount = 0x826BC248;
+constexpr uint32_t kEventLookup = 0x826CC098;
 
 class VacRelationsTest : public VacationTest {
  protected:
@@ -25,7 +22,11 @@ class VacRelationsTest : public VacationTest {
     girl(a).partner = static_cast<uint8_t>(b);
     girl(b).partner = static_cast<uint8_t>(a);
   }
-  void no_events() { set_events({}); }
+  void no_events() {
+    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == kEventLookup) c.r3 = ~uint64_t{0};
+    };
+  }
 };
 
 TEST_F(VacRelationsTest, SelfAndGirlsAbove8Read255InAndOutOfVacationMode) {
@@ -60,7 +61,7 @@ TEST_F(VacRelationsTest, GirlsCoolDownTowardsTheCurrentGirlAtTheirTimeOfDay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " " << int{c.stored} << " " << int{c.counter});
     set_slot(c.counter);
-    set_partner(c.partner);
+    partner_answer = c.partner;
     set_relation(c.b, c.a, c.stored);
     EXPECT_EQ(relation(c.a, c.b), c.expected);
     EXPECT_EQ(girl(c.b).relation[c.a], c.stored);
@@ -77,23 +78,21 @@ TEST_F(VacRelationsTest, PairingLeavesTheOldPartnersAlone) {
   EXPECT_EQ(girl(6).partner, 254);
   EXPECT_EQ(girl(0).partner, 7);
   EXPECT_EQ(girl(7).partner, 0);
-  EXPECT_TRUE(calls_to(kPartnerLevel).empty());
 
   // With the current girl as the second girl: her old partner keeps the level
-  // she had as partner (at most 9), the new one joins her location.
+  // she had as partner (her relation towards the current girl in tens), the
+  // new one joins her location.
   set_current(2);
   pair_up(2, 3);
+  set_relation(2, 3, 57);
+  girl(3).level = 1;
   girl(2).location = 11;
   girl(6).location = 5;
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kPartnerLevel) c.r3 = 12;
-  };
+  no_events();
   ctx.r3 = 6;
   ctx.r4 = 2;
   sub_826B9BD8(ctx, base);
-  ASSERT_EQ(calls_to(kPartnerLevel).size(), 1u);
-  EXPECT_EQ(calls_to(kPartnerLevel)[0].r3, 3);
-  EXPECT_EQ(girl(3).level, 9);
+  EXPECT_EQ(girl(3).level, 5);
   EXPECT_EQ(girl(3).partner, 254);
   EXPECT_EQ(girl(2).partner, 6);
   EXPECT_EQ(girl(6).partner, 2);
@@ -123,15 +122,13 @@ TEST_F(VacRelationsTest, ReviewKeepsOnlyTheCurrentGirlsPairAtOrAboveItsThreshold
     put_u8(0x82194A1C + 5, c.value >= 44 ? 46 : 40);  // break-up threshold of girl 5
     put_u8(0x82194A28 + 5, 45);                       // status threshold of girl 5
     set_current(1);
-    set_partner(5);
+    partner_answer = 5;
     pair_up(1, 5);
     pair_up(0, 2);
     pair_up(3, 7);
     for (uint32_t g = 0; g < 9; ++g) girl(g).flags = 0xD5, girl(g).status = 0;
+    for (uint32_t g = 6; g < 6 + c.girls_in_status; ++g) girl(g).status = 4;
     set_relation(1, 5, c.value);
-    answer = [&](uint32_t address, PPCContext& r, uint8_t*) {
-      if (address == kStatusCount) r.r3 = c.girls_in_status;
-    };
     sub_826B9D00(ctx, base);
     EXPECT_EQ(girl(1).partner, c.kept ? 5 : 254);
     EXPECT_EQ(girl(5).partner, c.kept ? 1 : 254);
@@ -143,23 +140,21 @@ TEST_F(VacRelationsTest, ReviewKeepsOnlyTheCurrentGirlsPairAtOrAboveItsThreshold
 
 TEST_F(VacRelationsTest, BreakUpLowersTheRelationBy50AndMayMarkThePartner) {
   set_current(1);
-  set_partner(5);
+  partner_answer = 5;
   pair_up(1, 5);
-  set_relation(1, 5, 30);  // the relation service is not translated: the byte stays
+  set_relation(1, 5, 80);  // the mark compares the lowered value, 30
+  set_relation(5, 1, 80);
   put_u8(0x82194A28 + 5, 31);
   sub_826B9E80(ctx, base);
   EXPECT_EQ(girl(1).partner, 254);
   EXPECT_EQ(girl(5).partner, 254);
-  ASSERT_EQ(calls_to(kSetRelation).size(), 1u);
-  EXPECT_EQ(calls_to(kSetRelation)[0].r3, -50);
-  EXPECT_EQ(calls_to(kSetRelation)[0].r4, 5);
-  EXPECT_EQ(calls_to(kSetRelation)[0].r5, 1);
+  EXPECT_EQ(girl(1).relation[5], 30);
+  EXPECT_EQ(girl(5).relation[1], 80);
   EXPECT_EQ(girl(5).status, 4);
 
-  calls.clear();
-  set_partner(254);
+  partner_answer = 254;
   sub_826B9E80(ctx, base);
-  EXPECT_TRUE(calls_to(kSetRelation).empty());
+  EXPECT_EQ(girl(1).relation[5], 30);
 }
 
 TEST_F(VacRelationsTest, SameStatusNeedsTwoGirls) {
@@ -180,21 +175,24 @@ TEST_F(VacRelationsTest, SameStatusNeedsTwoGirls) {
 
 TEST_F(VacRelationsTest, LostActivityCoolsThePartnerAndWarmsThePair) {
   set_current(1);
-  set_partner(3);
+  partner_answer = 3;
   girl(1).location = 2;
   for (uint32_t g : {0u, 6u, 7u, 8u}) girl(g).location = 2;
   girl(1).activity = 7;
   put_u8(0x8349E1F7, 1);
+  set_relation(1, 3, 50);
+  set_relation(6, 0, 40);
+  set_relation(0, 6, 41);
+  for (uint32_t g = 0; g < 9; ++g) girl(g).level = 5;
   no_events();
   sub_826BB318(ctx, base);
-  std::vector<std::array<int32_t, 3>> set;
-  for (const VacationCall& c : calls_to(kSetRelation)) set.push_back({c.r3, c.r4, c.r5});
-  const std::vector<std::array<int32_t, 3>> expected = {
-      {-5, 3, 1}, {5, 0, 6}, {5, 6, 0}, {-25, 3, 1}};
-  EXPECT_EQ(set, expected);
-  std::vector<std::pair<int32_t, int32_t>> levels;
-  for (const VacationCall& c : calls_to(kChangeLevel)) levels.push_back({c.r3, c.r4});
-  EXPECT_EQ(levels, (std::vector<std::pair<int32_t, int32_t>>{{0, -1}, {6, -1}}));
+  // The partner towards the current girl: -5, then -25 with girl 0 met; the
+  // two girls met warm to each other.
+  EXPECT_EQ(girl(1).relation[3], 20);
+  EXPECT_EQ(girl(6).relation[0], 45);
+  EXPECT_EQ(girl(0).relation[6], 46);
+  const uint8_t levels[9] = {4, 5, 5, 5, 5, 5, 4, 5, 5};
+  for (uint32_t g = 0; g < 9; ++g) EXPECT_EQ(girl(g).level, levels[g]) << g;
   EXPECT_EQ(girl(0).flags & 0x10, 0x10);
   EXPECT_EQ(girl(6).flags & 0x10, 0x10);
   EXPECT_EQ(girl(8).flags & 0x10, 0);
@@ -203,20 +201,18 @@ TEST_F(VacRelationsTest, LostActivityCoolsThePartnerAndWarmsThePair) {
 
 TEST_F(VacRelationsTest, WonActivityWithOneGirlLeavesThePairOut) {
   set_current(1);
-  set_partner(5);
+  partner_answer = 5;
   for (uint32_t g = 0; g < 9; ++g) girl(g).location = 14;
   girl(1).location = 2;
   girl(6).location = 2;
   girl(1).activity = 255;
   put_u8(0x8349E1F7, 0);
+  set_relation(1, 5, 50);
+  for (uint32_t g = 0; g < 9; ++g) girl(g).level = 2;
   no_events();
   sub_826BB318(ctx, base);
-  ASSERT_EQ(calls_to(kSetRelation).size(), 1u);
-  EXPECT_EQ(calls_to(kSetRelation)[0].r3, 10);
-  EXPECT_EQ(calls_to(kSetRelation)[0].r4, 5);
-  ASSERT_EQ(calls_to(kChangeLevel).size(), 1u);
-  EXPECT_EQ(calls_to(kChangeLevel)[0].r3, 6);
-  EXPECT_EQ(calls_to(kChangeLevel)[0].r4, 1);
+  EXPECT_EQ(girl(1).relation[5], 60);
+  for (uint32_t g = 0; g < 9; ++g) EXPECT_EQ(girl(g).level, g == 6 ? 3 : 2) << g;
   EXPECT_EQ(girl(6).flags & 0x10, 0x10);
   EXPECT_EQ(girl(1).activity, 255);
 
@@ -224,11 +220,12 @@ TEST_F(VacRelationsTest, WonActivityWithOneGirlLeavesThePairOut) {
   girl(1).activity = 254;
   sub_826BB318(ctx, base);
   EXPECT_EQ(girl(1).activity, 255);
+  EXPECT_EQ(girl(1).relation[5], 70);
 }
 
 TEST_F(VacRelationsTest, ActivityAtLocation4RanksEachGirlAgainstHerRecord) {
   set_current(1);
-  set_partner(3);
+  partner_answer = 3;
   for (uint32_t g = 0; g < 9; ++g) girl(g).location = 14;
   girl(1).location = 4;
   girl(0).location = 4;
@@ -236,25 +233,25 @@ TEST_F(VacRelationsTest, ActivityAtLocation4RanksEachGirlAgainstHerRecord) {
   put_u32(0x834D9D04, 3);
   const int32_t placings[] = {2, 3, 3, 2};
   for (uint32_t k = 0; k < 4; ++k) put_u32(0x834E6CB0 + 56 * k, placings[k]);
+  for (uint32_t g = 0; g < 9; ++g) girl(g).level = 5, set_relation(1, g, 50);
+  auto levels = [&] {
+    std::vector<uint32_t> out;
+    for (uint32_t g : {3u, 0u, 6u, 1u, 8u}) out.push_back(girl(g).level);
+    return out;
+  };
   no_events();
   sub_826BB318(ctx, base);
-  std::vector<std::pair<int32_t, int32_t>> levels;
-  for (const VacationCall& c : calls_to(kChangeLevel)) levels.push_back({c.r3, c.r4});
-  EXPECT_EQ(levels, (std::vector<std::pair<int32_t, int32_t>>{{3, 1}, {0, 1}, {6, -1}}));
+  EXPECT_EQ(levels(), (std::vector<uint32_t>{6, 6, 4, 5, 5}));
   EXPECT_EQ(girl(0).flags & 0x10, 0x10);
-  EXPECT_TRUE(calls_to(kSetRelation).empty());
+  for (uint32_t g = 0; g < 9; ++g) EXPECT_EQ(girl(1).relation[g], 50) << g;
 
   // Without valid results the placing is 4; an event of the slot stops it all.
-  calls.clear();
   put_u32(0x834D9D04, 0);
   sub_826BB318(ctx, base);
-  levels.clear();
-  for (const VacationCall& c : calls_to(kChangeLevel)) levels.push_back({c.r3, c.r4});
-  EXPECT_EQ(levels, (std::vector<std::pair<int32_t, int32_t>>{{3, -1}, {0, -1}, {6, -1}}));
-  calls.clear();
-  set_events({{0, 0, 1}});  // an event at slot 0 on screen 1
+  EXPECT_EQ(levels(), (std::vector<uint32_t>{5, 5, 3, 5, 5}));
+  answer = nullptr;
   sub_826BB318(ctx, base);
-  EXPECT_TRUE(calls_to(kChangeLevel).empty());
+  EXPECT_EQ(levels(), (std::vector<uint32_t>{5, 5, 3, 5, 5}));
 }
 
 TEST_F(VacRelationsTest, ResetClearsTheProfileAndTakesTheDefaults) {
