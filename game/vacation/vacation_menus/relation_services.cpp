@@ -31,3 +31,7 @@ PPC_FUNC_IMPL(__imp__sub_826B9050) { unbuilt_routine(ctx, base, 0x826B9050); }
 // Fallback scene start of a location screen: r3 = signed kind byte, r4 = time
 // of day.
 PPC_FUNC_IMPL(__imp__sub_826B87D8) { unbuilt_routine(ctx, base, 0x826B87D8); }
+
+// Resets the nine group bytes for girl r3: hers to 0, the others to their
+// defaults.
+PPC_FUNC_IMPL(__imp__sub_826BC0D0) { unbuilt_routine(ctx, base, 0x826BC0D0); }
