@@ -22,9 +22,12 @@ PPC_FUNC_IMPL(__imp__sub_826CC7D8) { unbuilt_routine_result(ctx, base, 0x826CC7D
 // r3 = girl r3's current activity value.
 PPC_FUNC_IMPL(__imp__sub_826CC6A8) { unbuilt_routine_result(ctx, base, 0x826CC6A8, 0); }
 
-// Continues a location screen's entry after its timeline track was started:
-// r3, r4 = the entry's arguments.
-PPC_FUNC_IMPL(__imp__sub_826CCCC0) { unbuilt_routine(ctx, base, 0x826CCCC0); }
-
 // Starts the vacation scene: r3 = 0.
 PPC_FUNC_IMPL(__imp__sub_826E48F8) { unbuilt_routine(ctx, base, 0x826E48F8); }
+
+// Gives item r3 to girl r4 (255: the current girl): r3 = the entry index in
+// her item list, or -1.
+PPC_FUNC_IMPL(__imp__sub_826CB768) { unbuilt_routine_result(ctx, base, 0x826CB768, ~uint64_t{0}); }
+
+// r3 = the stand-by girl: 0 when the current girl is girl 6, else 6.
+PPC_FUNC_IMPL(__imp__sub_826CA9F0) { unbuilt_routine_result(ctx, base, 0x826CA9F0, 6); }
