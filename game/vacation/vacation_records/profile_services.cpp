@@ -3,5 +3,4 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_826CDB10) { velra::game::unbuilt_routine(ctx, base, 0x826CDB10); }
 PPC_FUNC_IMPL(__imp__sub_826CE878) { velra::game::unbuilt_routine(ctx, base, 0x826CE878); }
