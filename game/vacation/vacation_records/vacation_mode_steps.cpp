@@ -19,3 +19,6 @@ PPC_FUNC_IMPL(__imp__sub_826CD3F0) { unbuilt_routine(ctx, base, 0x826CD3F0); }
 // Decision routine for the current girl (r3 = -1 or -2): chooses the scene
 // and writes the scene byte 0x833B851B.
 PPC_FUNC_IMPL(__imp__sub_826CDEF0) { unbuilt_routine(ctx, base, 0x826CDEF0); }
+
+// Entry callback of the vacation main screen (r3 = the ScreenManager).
+PPC_FUNC_IMPL(__imp__sub_826CE9A8) { unbuilt_routine(ctx, base, 0x826CE9A8); }
