@@ -7,7 +7,6 @@
 // The slots are the shared money counters of minigame_presentation's
 // MoneyCounter record; slots 0 to 4 take changes.
 #include "minigames/minigame_presentation/money_counter.h"
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using namespace velra::game;

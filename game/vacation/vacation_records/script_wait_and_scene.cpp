@@ -8,7 +8,7 @@
 // and alternative-sequence table 0x82AB0610 are written here too.
 #include "core/items/items.h"
 #include "core/main_loop/main_loop.h"
-#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
 
 using namespace velra::game;
 

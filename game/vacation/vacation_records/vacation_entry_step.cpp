@@ -2,7 +2,6 @@
 // entered: the scene decision, the music fade-out and sound stop, the
 // counter slots cleared, the main screen's timeline track and the one-time
 // finish of the pending picture saves. Main thread.
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/items/items.h"
 #include "core/main_loop/main_loop.h"
 #include "platform/kernel/kernel_exports.h"
-#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "ui/screen_manager/screen_manager.h"
 

@@ -4,7 +4,7 @@
 // Runs on the main thread (screen script of the vacation start).
 #include "core/items/items.h"
 #include "ppc/records/game_state_block.h"
-#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
 
 using namespace velra::game;
 using records::GameStateBlock;

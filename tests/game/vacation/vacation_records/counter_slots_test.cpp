@@ -1,5 +1,6 @@
 // The counter slots (set at once, changes and their accumulation, the tick
 // sound, refused slots) and the vacation entry step.
+#include "drawn_2d_reader.h"
 #include "minigames/minigame_presentation/money_counter.h"
 #include "sound_probe.h"
 #include "vacation/vacation_menus/vacation_fixture.h"
@@ -109,6 +110,20 @@ TEST_F(VacCounterTest, ZeroChangesAndSlotsPastFourChangeNothing) {
   change(3, 0, 20, 0);
   EXPECT_TRUE(calls_to(kDisplay).empty());
   EXPECT_TRUE(sound.cues().empty());
+}
+
+// The plain panel shows slot 0's value, not another slot's.
+TEST_F(VacCounterTest, ThePlainPanelShowsSlotZero) {
+  set_up_drawn_2d_world(base);
+  constexpr uint32_t kLayout = 0x83E34000, kNumber = 0x83E35000;
+  put_u32(0x82C089FC, kLayout);
+  put_u32(kLayout + 172, kNumber);
+  slot(0).shown = 4321;
+  slot(1).shown = 99;
+  sub_826CDD18(ctx, base);
+  const auto text = calls_to(0x826C59F8);
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text[0].r3, 4321);
 }
 
 class VacEntryStepTest : public VacCounterTest {
