@@ -36,21 +36,8 @@ uint32_t bound_buffer(const uint8_t* base, uint32_t slot) {
   return guest::load_u32(base, kSlotBindings + 8 * slot + 4);
 }
 
-void start_load(uint8_t* base) {
-  guest::store_u32(base, kPendingLoads, guest::load_u32(base, kPendingLoads) + 1);
-  if (guest::load_u32(base, kLoadsPending) == 0) guest::store_u32(base, kLoadsPending, 1);
-}
-// A finished load: the counter never goes below 0, and the flag falls with it.
-void finish_load(uint8_t* base) {
-  const auto count = static_cast<int32_t>(guest::load_u32(base, kPendingLoads)) - 1;
-  if (count < 0) {
-    guest::store_u32(base, kPendingLoads, 0);
-    guest::store_u32(base, kLoadsPending, 0);
-    return;
-  }
-  guest::store_u32(base, kPendingLoads, static_cast<uint32_t>(count));
-  if (count == 0) guest::store_u32(base, kLoadsPending, 0);
-}
+void start_load(uint8_t* base) { velra::game::drawing_2d::count_2d_load_started(base); }
+void finish_load(uint8_t* base) { velra::game::drawing_2d::count_2d_load_finished(base); }
 
 void queue_load(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer, int32_t mode) {
   ctx.r3 = id;
@@ -86,6 +73,26 @@ uint32_t buffer_holding(const uint8_t* base, uint32_t id, uint32_t current) {
 }
 
 }  // namespace
+
+namespace velra::game::drawing_2d {
+
+void count_2d_load_started(uint8_t* base) {
+  guest::store_u32(base, kPendingLoads, guest::load_u32(base, kPendingLoads) + 1);
+  if (guest::load_u32(base, kLoadsPending) == 0) guest::store_u32(base, kLoadsPending, 1);
+}
+// A finished load: the counter never goes below 0, and the flag falls with it.
+void count_2d_load_finished(uint8_t* base) {
+  const auto count = static_cast<int32_t>(guest::load_u32(base, kPendingLoads)) - 1;
+  if (count < 0) {
+    guest::store_u32(base, kPendingLoads, 0);
+    guest::store_u32(base, kLoadsPending, 0);
+    return;
+  }
+  guest::store_u32(base, kPendingLoads, static_cast<uint32_t>(count));
+  if (count == 0) guest::store_u32(base, kLoadsPending, 0);
+}
+
+}  // namespace velra::game::drawing_2d
 
 // Request: r3 = slot, r4 = buffer. Unloads the slot, binds it to the buffer,
 // unloads the slots whose memory the buffer overlaps and queues the current

@@ -16,3 +16,7 @@ PPC_FUNC_IMPL(__imp__sub_826ED880) { velra::game::unbuilt_routine(ctx, base, 0x8
 // ---- Casino seating copy: r3 = nine words of games, r4 = nine words of
 // seats; their low bytes go to the block. Not built yet: nothing is copied.
 PPC_FUNC_IMPL(__imp__sub_826EDB58) { velra::game::unbuilt_routine(ctx, base, 0x826EDB58); }
+
+// ---- Pruning of a girl's carried-over entries: r3 = the list (count byte at
+// +220). Not built yet: the list is left as it is.
+PPC_FUNC_IMPL(__imp__sub_826EDCD0) { velra::game::unbuilt_routine(ctx, base, 0x826EDCD0); }

@@ -9,8 +9,5 @@ using velra::game::unbuilt_routine_result;
 
 // Sets the lower state bit of girl r4 (255: the current girl) for item r3.
 PPC_FUNC_IMPL(__imp__sub_826CBEB8) { unbuilt_routine_result(ctx, base, 0x826CBEB8, 0); }
-// Continues a location screen's entry after its timeline track was started:
-// r3, r4 = the entry's arguments.
-PPC_FUNC_IMPL(__imp__sub_826CCCC0) { unbuilt_routine(ctx, base, 0x826CCCC0); }
 // Starts the vacation scene: r3 = 0.
 PPC_FUNC_IMPL(__imp__sub_826E48F8) { unbuilt_routine(ctx, base, 0x826E48F8); }

@@ -21,7 +21,8 @@ namespace bs = game::casino_games::ball_sim;
 
 constexpr uint32_t kSetMoney = 0x826CAA50;
 constexpr uint32_t kPlayTime = 0x826E4650;
-constexpr uint32_t kMoneyCount = 0x826CDC38;
+// The change display that a count on a money counter starts.
+constexpr uint32_t kMoneyCount = 0x826E37E0;
 
 constexpr uint32_t kBettingStep = 0x82E2272C;
 constexpr uint32_t kRoulettePhase = 0x82E22731;

@@ -11,8 +11,11 @@ namespace {
 
 namespace cg = game::casino_games;
 
-constexpr uint32_t kMoneyCount = 0x826CDC38;  // money counter count: the panel's changes
-constexpr uint32_t kPad = 0x839848D8;         // slot 0 unbound: the default record
+// The change display that a count on a money counter starts: the panel's
+// changes.
+constexpr uint32_t kMoneyCount = 0x826E37E0;
+constexpr uint32_t kHudCounter0 = 0x83975640;
+constexpr uint32_t kPad = 0x839848D8;  // slot 0 unbound: the default record
 constexpr uint32_t kHeldFlagA = cg::kRouletteInputFlags;
 constexpr uint32_t kHoldCounters = cg::kRouletteHoldCounters;
 constexpr uint32_t kFullSpotSoundFlag = 0x82E22729;
@@ -73,8 +76,8 @@ TEST_F(RouletteChipsTest, SixHeldFramesPutEighteenChipsAndBuyThemFromTheMoney) {
   const auto sounds = calls_to(kMoneyCount);
   ASSERT_EQ(sounds.size(), 6u);
   EXPECT_EQ(u8(kCounter + 64), 0);
-  EXPECT_EQ(sounds.back().r4, guest::sign_extend(-28));
-  EXPECT_EQ(sounds.back().r7, 0u);
+  EXPECT_EQ(sounds.back().r3, kHudCounter0);
+  EXPECT_EQ(static_cast<int32_t>(u32(kHudCounter0 + 8) - u32(kHudCounter0 + 4)), -28);
   EXPECT_EQ(u64(kCounter + 24), guest::sign_extend(-28));
   EXPECT_EQ(u64(kCounter + 32), guest::sign_extend(1000 - 18 * 7));
   EXPECT_EQ(u64(kCounter + 56), guest::sign_extend(1000 - 18 * 7));
@@ -278,7 +281,7 @@ TEST_F(RouletteChipsTest, MoneyUpdateCapsTheMoneyAndSurvivesChipValueZero) {
   } cases[] = {
       {99999990, 50, 1, 0, 9, 0},  // capped: 9 of 50; 9 / 50 chips
       {1000, 25, -4, 0, -100, -4},
-      {1000, 25, 0, 1, 0, 0},  // no change still refreshes the counter
+      {1000, 25, 0, 1, 0, 0},  // no change: the counter is asked, counts nothing
       {1000, 0, -4, 0, 0, 0},  // chip value 0: no money, no chips
   };
   for (const auto& c : cases) {
@@ -298,8 +301,10 @@ TEST_F(RouletteChipsTest, MoneyUpdateCapsTheMoneyAndSurvivesChipValueZero) {
     EXPECT_EQ(spot(kCursor).byte80, 0);
     EXPECT_EQ(u64(kCounter + 24), guest::sign_extend(c.amount));
     EXPECT_EQ(u64(kCounter + 56), c.display_off ? 0x1234u : guest::sign_extend(c.money + c.amount));
-    ASSERT_EQ(calls_to(kMoneyCount).size(), 1u);
-    EXPECT_EQ(calls_to(kMoneyCount)[0].r4, guest::sign_extend(c.amount));
+    ASSERT_EQ(calls_to(kMoneyCount).size(), c.amount != 0 ? 1u : 0u);
+    if (c.amount != 0) {
+      EXPECT_EQ(static_cast<int32_t>(u32(kHudCounter0 + 8) - u32(kHudCounter0 + 4)), c.amount);
+    }
   }
 }
 

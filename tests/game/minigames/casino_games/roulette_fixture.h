@@ -19,7 +19,6 @@ using namespace velra::game::casino_games;
 
 // Routines the roulette calls that are not translated yet.
 constexpr uint32_t kChipDropReset = 0x82445E60;
-constexpr uint32_t kHudCounterReset = 0x826CDE68;
 constexpr uint32_t kCounterStart = 0x82470418;
 constexpr uint32_t kCounterChange = 0x824704F8;
 constexpr uint32_t kCounterReset = 0x8246FD18;

@@ -8,16 +8,10 @@
 namespace velra::test {
 namespace {
 
-// The money panel's counts on the shared money counters: a money change
-// counts over 10 frames, a result over 20.
-constexpr uint32_t kMoneyCount = 0x826CDC38;
-template <class Calls>
-Calls counts_over(const Calls& all, uint32_t frames) {
-  Calls out;
-  for (const auto& c : all)
-    if (c.r5 == frames) out.push_back(c);
-  return out;
-}
+// The change display that a count on one of the shared money counters
+// starts, and the first of those counters.
+constexpr uint32_t kMoneyCount = 0x826E37E0;
+constexpr uint32_t kHudCounter0 = 0x83975640;
 
 using game::scene_timeline::SceneTrackSlot;
 
@@ -89,8 +83,8 @@ TEST_F(RouletteInitTest, ResetsTheChipDropsThatTheCountWordNamesAndFit) {
 
 TEST_F(RouletteInitTest, MoneyCounterRestartsAtTheTableMoney) {
   // The counter's first-use set-up runs after the restart has cleared its
-  // set-up byte: its flag follows the first HUD money counter entry and its
-  // layout values the screen kind.
+  // set-up byte: its flag follows the first HUD money counter entry (idle
+  // again once the restart has set it) and its layout values the screen kind.
   struct Case {
     uint32_t hud_busy;
     uint32_t screen_kind;
@@ -99,7 +93,7 @@ TEST_F(RouletteInitTest, MoneyCounterRestartsAtTheTableMoney) {
     uint16_t layout_x, layout_y;
   };
   for (const Case c :
-       {Case{0, 0, 76543, 1, 800, 400}, Case{1, 2, 0x1122334455667788ull, 0, 70, 350}}) {
+       {Case{0, 0, 76543, 1, 800, 400}, Case{1, 2, 0x1122334455667788ull, 1, 70, 350}}) {
     SCOPED_TRACE(c.hud_busy);
     calls.clear();
     guest::fill_guest(base, kCounter, 0x5A, 88);
@@ -118,11 +112,9 @@ TEST_F(RouletteInitTest, MoneyCounterRestartsAtTheTableMoney) {
     EXPECT_EQ(u32(kCounter + 12), c.flag);
     EXPECT_EQ(u8(kCounter + 16), 1);
     EXPECT_EQ(u8(kCounter + 64), 0);
-    EXPECT_EQ(calls_to(kHudCounterReset).size(), 1u);
-    EXPECT_EQ(first_call_to(kHudCounterReset).r3, 76543u);
-    EXPECT_EQ(first_call_to(kHudCounterReset).r4, 0u);
-    EXPECT_TRUE(
-        counts_over(calls_to(kMoneyCount), 20).empty());  // a result of kind 0 counts nothing
+    // Counter 0 restarts at the table's money.
+    for (uint32_t word : {0u, 4u, 8u}) EXPECT_EQ(u32(kHudCounter0 + word), 76543u) << word;
+    EXPECT_TRUE(calls_to(kMoneyCount).empty());  // a result of kind 0 counts nothing
   }
 }
 

@@ -15,12 +15,16 @@ namespace {
 
 // The money panel's counts on the shared money counters: a money change
 // counts over 10 frames, a result over 20.
-constexpr uint32_t kMoneyCount = 0x826CDC38;
+// The change display that a count on a money counter starts.
+constexpr uint32_t kMoneyCount = 0x826E37E0;
+constexpr uint32_t kHudCounters = 0x83975640;
 template <class Calls>
-Calls counts_over(const Calls& all, uint32_t frames) {
+// The counts on money counter 0 (the money's change) or on the result
+// counters.
+Calls counts_on(const Calls& all, bool money) {
   Calls out;
   for (const auto& c : all)
-    if (c.r5 == frames) out.push_back(c);
+    if ((c.r3 == kHudCounters) == money) out.push_back(c);
   return out;
 }
 
@@ -205,10 +209,10 @@ TEST_F(RouletteResultTest, TheSettlementCapsTheTableMoney) {
     EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 24)), c.change);
     EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 32)), c.money_after);
     EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 56)), c.money_after);
-    ASSERT_EQ(counts_over(calls_to(kMoneyCount), 10).size(), 1u);
-    EXPECT_EQ(static_cast<int32_t>(counts_over(calls_to(kMoneyCount), 10)[0].r4), c.change);
+    ASSERT_EQ(counts_on(calls_to(kMoneyCount), true).size(), 1u);
+    EXPECT_EQ(static_cast<int32_t>(u32(kHudCounters + 8) - u32(kHudCounters + 4)), c.change);
     // Result kinds 0 and then 2: no count, the panel keeps kind 2.
-    EXPECT_TRUE(counts_over(calls_to(kMoneyCount), 20).empty());
+    EXPECT_TRUE(counts_on(calls_to(kMoneyCount), false).empty());
     EXPECT_EQ(u8(kCounter + 64), 2);
     EXPECT_EQ(phase(), 9);
     EXPECT_EQ(record().presentation.get(), 4u);
@@ -375,14 +379,14 @@ TEST_F(RouletteResultTest, TheWinCountRunsFromStepThreeToStepSix) {
   put_u8(0x83DC9D51, 1);
   set_phase(7);
   step();  // the presentation has not reached step 3 yet
-  EXPECT_TRUE(counts_over(calls_to(kMoneyCount), 20).empty());
+  EXPECT_TRUE(counts_on(calls_to(kMoneyCount), false).empty());
   put_u8(kResultRecord + 24, 3);
   step();
   // A result of kind 1: 4200 counted on counter 1.
-  ASSERT_EQ(counts_over(calls_to(kMoneyCount), 20).size(), 1u);
+  ASSERT_EQ(counts_on(calls_to(kMoneyCount), false).size(), 1u);
   EXPECT_EQ(u8(kCounter + 64), 1);
-  EXPECT_EQ(counts_over(calls_to(kMoneyCount), 20)[0].r4, 4200u);
-  EXPECT_EQ(counts_over(calls_to(kMoneyCount), 20)[0].r7, 1u);
+  EXPECT_EQ(counts_on(calls_to(kMoneyCount), false)[0].r3, kHudCounters + 32);  // counter 1
+  EXPECT_EQ(u32(kHudCounters + 32 + 8) - u32(kHudCounters + 32 + 4), 4200u);
   EXPECT_EQ(u8(kResultRecord + 28), 1);
   EXPECT_EQ(record().presentation.get(), 6u);
   EXPECT_EQ(u8(0x83DC9D51), 3);
@@ -401,7 +405,7 @@ TEST_F(RouletteResultTest, TheWinCountRunsFromStepThreeToStepSix) {
   EXPECT_EQ(phase(), 8);
   EXPECT_EQ(u8(kCasinoTableMoney + 40), 1) << "104 frames of the 105: still running";
   EXPECT_EQ(u32(kCasinoTableMoney + 44), 105u);
-  EXPECT_EQ(counts_over(calls_to(kMoneyCount), 20).size(), 1u);
+  EXPECT_EQ(counts_on(calls_to(kMoneyCount), false).size(), 1u);
 }
 
 TEST_F(RouletteResultTest, StepTwoIsListedWaitedForAndRemoved) {

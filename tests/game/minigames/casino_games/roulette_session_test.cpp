@@ -78,9 +78,7 @@ TEST_F(RouletteSessionTest, StartTakesMoneyAndChipValueOfTheChosenTable) {
   EXPECT_EQ(u32(kStepList + 88), 0x8244EEF8u);
   // The panel is set up with the table's money, shown at once on counter 0.
   EXPECT_EQ(u64(0x83AB38C0 + 32), 123456u);
-  const TableCall reset = first_call_to(kHudCounterReset);
-  EXPECT_EQ(reset.r3, 123456u);
-  EXPECT_EQ(reset.r4, 0u);
+  for (uint32_t word : {0u, 4u, 8u}) EXPECT_EQ(u32(0x83975640 + word), 123456u) << word;
 }
 
 TEST_F(RouletteSessionTest, FirstFrameAfterTheStartRunsTheInitialiserState) {

@@ -21,7 +21,8 @@ constexpr uint32_t kGirl = 3;
 constexpr uint32_t kProfile = 0x83988170 + 312 * kGirl;
 constexpr uint32_t kScripts = 0x82D6944C;
 constexpr uint32_t kPanel = 0x83AB38C0;
-constexpr uint32_t kHudCounterSet = 0x826CDE68, kHudCounterCount = 0x826CDC38;
+// The change display that a count on a money counter starts.
+constexpr uint32_t kHudCounterCount = 0x826E37E0;
 constexpr uint32_t kSubStep = 0x82A79510, kStateHandler = 0x82A79520;
 constexpr uint32_t kAudio = 0x52007000, kMusic = 0x52008000;
 
@@ -134,8 +135,7 @@ TEST_F(SlotHallVisitTest, EntrySetUpRunsItsThreePhases) {
   // The money panel is set up with the 1000, shown at once on counter 0,
   // and told a result of kind 0, which counts nothing.
   EXPECT_EQ(u64(kPanel + 32), 1000u);
-  ASSERT_EQ(calls_to(kHudCounterSet).size(), 1u);
-  EXPECT_EQ(calls_to(kHudCounterSet)[0].r3, 1000u);
+  for (uint32_t word : {0u, 4u, 8u}) EXPECT_EQ(u32(0x83975640 + word), 1000u) << word;
   EXPECT_EQ(u8(kPanel + 64), 0);
   EXPECT_FALSE(called(kHudCounterCount));
   put_u8(kPanel + 64, 9);  // a marker that a further result start would clear

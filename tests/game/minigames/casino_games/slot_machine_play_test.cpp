@@ -13,9 +13,10 @@ namespace {
 namespace cg = game::casino_games;
 
 constexpr uint32_t kSetMoney = 0x826CAA50, kPlayTime = 0x826E4650;
-constexpr uint32_t kHudCounterCount = 0x826CDC38;
+// The change display that a count on a money counter starts.
+constexpr uint32_t kHudCounterCount = 0x826E37E0;
 constexpr uint32_t kWindow = 0x833BC450, kDialogueActive = 0x83983E12, kScreenKind = 0x82E22544;
-constexpr uint32_t kHudCount = 0x826CDC38, kHudRestart = 0x826CDE68;
+constexpr uint32_t kHudCount = kHudCounterCount;
 constexpr uint32_t kCounter = 0x83AB38C0, kHud = 0x83975640;
 constexpr uint32_t kGirlCode = 0x83989EA9, kGirlCodeMap = 0x82BE4B58;
 constexpr uint32_t kSave = 0x83E00000, kTexts = 0x83E10000;
@@ -362,9 +363,9 @@ TEST_F(SlotMachinePlayTest, CoinPutInCountsTheCreditDisplayByOneCoin) {
   // Counted on money counter 0 over ten frames; the result kind is 0.
   const auto sound = calls_to(kHudCounterCount);
   ASSERT_EQ(sound.size(), 1u);
-  EXPECT_EQ(static_cast<int32_t>(sound[0].r4), -100);
-  EXPECT_EQ(sound[0].r5, 10u);
-  EXPECT_EQ(sound[0].r7, 0u);
+  EXPECT_EQ(sound[0].r3, kHud);
+  EXPECT_EQ(static_cast<int32_t>(u32(kHud + 8) - u32(kHud + 4)), -100);
+  EXPECT_EQ(u32(kHud + 24), 10u);
   EXPECT_EQ(u8(kCounter + 64), 0);
   EXPECT_EQ(count_step(), 2);
 
@@ -507,11 +508,11 @@ TEST_F(SlotMachinePlayTest, CountHandsTheCreditToTheHudCounterOnTheTwentiethFram
   count();
   const auto hud = calls_to(kHudCount);
   ASSERT_EQ(hud.size(), 1u);
-  EXPECT_EQ(hud[0].r3, 777u);
-  EXPECT_EQ(hud[0].r4, 1500u);
-  EXPECT_EQ(hud[0].r5, 1u);
-  EXPECT_EQ(hud[0].r6, 1u);
-  EXPECT_EQ(hud[0].r7, 0u);
+  EXPECT_EQ(hud[0].r3, kHud);  // counter 0, from 777 by 1500 in one step
+  EXPECT_EQ(u32(kHud + 4), 777u);
+  EXPECT_EQ(u32(kHud + 8), 777u + 1500u);
+  EXPECT_EQ(u32(kHud + 24), 1u);
+  EXPECT_EQ(u32(kHud + 28), 1u);
   EXPECT_EQ(u32(kCounter + 12), 1u);  // the HUD entry is idle
   EXPECT_EQ(sound.voices().size(), 1u);
   EXPECT_EQ(count_step(), 2);
@@ -525,9 +526,7 @@ TEST_F(SlotMachinePlayTest, CountHandsTheCreditToTheHudCounterOnTheTwentiethFram
   put_u32(kHud + 12, 1);
   for (int frame = 0; frame < 20; ++frame) count();
   EXPECT_FALSE(called(kHudCount));
-  const auto restart = calls_to(kHudRestart);
-  ASSERT_EQ(restart.size(), 1u);
-  EXPECT_EQ(restart[0].r3 | restart[0].r4, 0u);
+  for (uint32_t word : {0u, 4u, 8u, 12u}) EXPECT_EQ(u32(kHud + word), 0u) << word;
   EXPECT_EQ(u32(kCounter + 12), 0u);
   EXPECT_TRUE(sound.voices().empty());
 }

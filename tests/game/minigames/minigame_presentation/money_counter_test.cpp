@@ -15,7 +15,8 @@ namespace {
 namespace mp = game::minigame_presentation;
 
 constexpr uint32_t kPanel = 0x83AB38C0;
-constexpr uint32_t kSetCounter = 0x826CDE68, kCountCounter = 0x826CDC38;
+// The change display a counter slot starts when it is given a change.
+constexpr uint32_t kCountStarted = 0x826E37E0;
 
 struct CounterCall {
   uint32_t address;
@@ -30,8 +31,6 @@ class CasinoMoneyCounterTest : public GameTest {
       calls.push_back({address, static_cast<int32_t>(c.r3), static_cast<int32_t>(c.r4),
                        static_cast<int32_t>(c.r5), static_cast<int32_t>(c.r6),
                        static_cast<int32_t>(c.r7)});
-      // Setting a counter shows its value at once.
-      if (address == kSetCounter) counter(guest::r32(c.r4)).shown = static_cast<int32_t>(c.r3);
     });
   }
   void TearDown() override {
@@ -41,6 +40,20 @@ class CasinoMoneyCounterTest : public GameTest {
   mp::MoneyCounterRecord& panel() { return guest::at<mp::MoneyCounterRecord>(base, kPanel); }
   mp::MoneyCounter& counter(uint32_t n) {
     return guest::at<mp::MoneyCounter>(base, mp::kMoneyCounters + 32 * n);
+  }
+  // Counter n shows, starts from and aims at `value`.
+  void expect_set(uint32_t n, int32_t value) {
+    EXPECT_EQ(counter(n).shown.get(), value);
+    EXPECT_EQ(counter(n).start.get(), value);
+    EXPECT_EQ(counter(n).target.get(), value);
+  }
+  // The counters whose change display was started, by number.
+  std::vector<uint32_t> started() const {
+    std::vector<uint32_t> out;
+    for (const CounterCall& c : calls)
+      if (c.address == kCountStarted)
+        out.push_back((static_cast<uint32_t>(c.r3) - mp::kMoneyCounters) / 32);
+    return out;
   }
   std::vector<CounterCall> calls;
 };
@@ -67,10 +80,9 @@ TEST_F(CasinoMoneyCounterTest, SetUpClearsThePanelAndShowsTheMoneyAtOnce) {
     EXPECT_EQ(panel().idle.get(), 1u);
     EXPECT_EQ(panel().money.get(), 0x1'0000'0457ll);
     EXPECT_EQ(panel().idle_money.get(), idle ? 0x1'0000'0457ll : int64_t{-0x5454545454545455});
-    ASSERT_EQ(calls.size(), 1u);  // no count: the value is set
-    EXPECT_EQ(calls[0].address, kSetCounter);
-    EXPECT_EQ(calls[0].r3, 0x457);
-    EXPECT_EQ(calls[0].r4, 0);
+    expect_set(0, 0x457);  // no count: the value is set
+    EXPECT_EQ(counter(0).direction.get(), 0);
+    EXPECT_TRUE(started().empty());
   }
 }
 
@@ -91,24 +103,22 @@ TEST_F(CasinoMoneyCounterTest, ChangeCountsTenFramesOnCounterZero) {
     calls.clear();
     counter(0).shown = c.shown;
     counter(0).direction = c.counting ? 1 : 0;
+    counter(0).target = 7000;  // a running count adds to its target
     ctx.r3 = kPanel;
     ctx.r4 = guest::sign_extend(c.change);
     ctx.r5 = 10;
     sub_82470498(ctx, base);
     EXPECT_EQ(panel().idle.get(), c.counting ? 0u : 1u) << c.change;
-    ASSERT_EQ(calls.size(), 1u);
     if (c.set_to_zero) {
-      EXPECT_EQ(calls[0].address, kSetCounter);
-      EXPECT_EQ(calls[0].r3, 0);
-      EXPECT_EQ(calls[0].r4, 0);
+      expect_set(0, 0);
+      EXPECT_TRUE(started().empty());
       continue;
     }
-    EXPECT_EQ(calls[0].address, kCountCounter);
-    EXPECT_EQ(calls[0].r3, c.shown);
-    EXPECT_EQ(calls[0].r4, c.change);
-    EXPECT_EQ(calls[0].r5, 10);
-    EXPECT_EQ(calls[0].r6, 2);  // fixed step: change / length
-    EXPECT_EQ(calls[0].r7, 0);
+    EXPECT_EQ(started(), std::vector<uint32_t>{0});
+    EXPECT_EQ(counter(0).start.get(), c.shown);
+    EXPECT_EQ(counter(0).target.get(), (c.counting ? 7000 : c.shown) + c.change);
+    EXPECT_EQ(counter(0).length.get(), 10);
+    EXPECT_EQ(counter(0).step_mode.get(), 2);  // fixed step: change / length
   }
 }
 
@@ -137,16 +147,12 @@ TEST_F(CasinoMoneyCounterTest, ResultKindsCountTwentyFramesOnTheirCounter) {
       continue;
     }
     EXPECT_EQ(panel().result.get(), -777);
-    ASSERT_EQ(calls.size(), 2u) << c.kind;
-    EXPECT_EQ(calls[0].address, kSetCounter);
-    EXPECT_EQ(calls[0].r3, 0);
-    EXPECT_EQ(calls[0].r4, c.counter);
-    EXPECT_EQ(calls[1].address, kCountCounter);
-    EXPECT_EQ(calls[1].r3, 0);  // from the value just set
-    EXPECT_EQ(calls[1].r4, -777);
-    EXPECT_EQ(calls[1].r5, 20);
-    EXPECT_EQ(calls[1].r6, 2);
-    EXPECT_EQ(calls[1].r7, c.counter);
+    const auto n = static_cast<uint32_t>(c.counter);
+    EXPECT_EQ(started(), std::vector<uint32_t>{n}) << c.kind;
+    EXPECT_EQ(counter(n).start.get(), 0);  // from the value just set
+    EXPECT_EQ(counter(n).target.get(), -777);
+    EXPECT_EQ(counter(n).length.get(), 20);
+    EXPECT_EQ(counter(n).step_mode.get(), 2);
   }
 }
 

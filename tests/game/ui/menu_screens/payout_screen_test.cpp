@@ -19,9 +19,10 @@ constexpr uint32_t kWindowId = 3;
 constexpr uint32_t kAmounts = 0x83E01000;
 constexpr uint32_t kLabels = 0x83E01100;
 constexpr uint32_t kCounter = 0x83975640;  // HUD counter 0
-constexpr uint32_t kSetCounter = 0x826CDE68;
-constexpr uint32_t kStartRoll = 0x826CDC38;
-constexpr uint32_t kPlainPanel = 0x826CDD18;
+// Untranslated calls of the counter slots: the change display a roll starts
+// and the number text of the plain panel.
+constexpr uint32_t kStartRoll = 0x826E37E0;
+constexpr uint32_t kPlainPanel = 0x826C59F8;
 
 struct HudCall {
   uint32_t address;
@@ -45,7 +46,7 @@ class PayoutScreenTest : public GameTest {
     for (uint32_t slot = 0; slot < ui::kWindowCount; ++slot) put_u8(ui::kSlotMap + slot, 0xFF);
     put_u8(ui::kSlotMap + kPayoutSlot, kWindowId);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kSetCounter || address == kStartRoll || address == kPlainPanel) {
+      if (address == kStartRoll || address == kPlainPanel) {
         hud.push_back({address, static_cast<int32_t>(c.r3), static_cast<int32_t>(c.r4),
                        static_cast<int32_t>(c.r7)});
       }
@@ -56,6 +57,11 @@ class PayoutScreenTest : public GameTest {
     GameTest::TearDown();
   }
   PayoutRecord& record() { return guest::at<PayoutRecord>(base, kPayoutRecord); }
+  // Counter 0 set to `value` at once.
+  void expect_counter_set(int32_t value) {
+    for (uint32_t word : {0u, 4u, 8u}) EXPECT_EQ(static_cast<int32_t>(u32(kCounter + word)), value);
+    EXPECT_EQ(u32(kCounter + 12), 0u);
+  }
   void open(int32_t minigame, int32_t money, int32_t count) {
     ctx.r3 = static_cast<uint64_t>(minigame);
     ctx.r4 = static_cast<uint64_t>(money);
@@ -121,14 +127,13 @@ TEST_F(PayoutScreenTest, OpenCallbackShowsTheBalanceAndLiftsTheBackdropOverEvent
     put_u32(0x834204BC, event);
     record().shown_money = 777;
     record().backdrop_offset = 5;
+    put_u32(kCounter + 8, 5);
     ctx.r4 = kPayoutRecord;
     sub_824F1B88(ctx, base);
     EXPECT_EQ(ctx.r3, 1u);
     EXPECT_EQ(record().backdrop_offset, event ? -39 : 0);
-    ASSERT_EQ(hud.size(), 1u);
-    EXPECT_EQ(hud[0].address, kSetCounter);
-    EXPECT_EQ(hud[0].r3, 777);
-    EXPECT_EQ(hud[0].r4, 0);
+    expect_counter_set(777);
+    EXPECT_TRUE(hud.empty());
   }
 }
 
@@ -143,15 +148,16 @@ TEST_F(PayoutScreenTest, RollStartsOnRequestAndFollowsTheCounterUntilItStops) {
   EXPECT_EQ(record().shown_money, 1000);
   // The request starts the roll of the whole sum and is taken.
   put_u32(kCounter, 1000);
+  put_u32(kCounter + 8, 1000);
   put_u32(kCounter + 12, 1);
   record().start_request = 1;
   hud.clear();
   frame();
   ASSERT_GE(hud.size(), 1u);
   EXPECT_EQ(hud[0].address, kStartRoll);
-  EXPECT_EQ(hud[0].r3, 1000);
-  EXPECT_EQ(hud[0].r4, 1000);
-  EXPECT_EQ(hud[0].r7, 0);
+  EXPECT_EQ(static_cast<uint32_t>(hud[0].r3), kCounter);  // counter 0
+  EXPECT_EQ(u32(kCounter + 4), 1000u);                    // from the shown money
+  EXPECT_EQ(u32(kCounter + 8), 2000u);                    // by the whole sum
   EXPECT_EQ(record().start_request, 0);
   EXPECT_EQ(record().count_state, kPayoutCounting);
   // The shown money follows the counter; the count ends when it stops.
@@ -173,8 +179,13 @@ TEST_F(PayoutScreenTest, RollStartsOnRequestAndFollowsTheCounterUntilItStops) {
 TEST_F(PayoutScreenTest, RequestOnARollThatEndsAtOnceFinishesInTheSameFrame) {
   put_u32(kAmounts, 50);
   open(99, 10, 1);
-  put_u32(kCounter, 60);
-  put_u32(kCounter + 12, 0);
+  // A change display that ends at once: the counter shows its target, idle.
+  game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == kStartRoll) {
+      put_u32(kCounter, u32(kCounter + 8));
+      put_u32(kCounter + 12, 0);
+    }
+  });
   record().start_request = 1;
   frame();
   EXPECT_EQ(record().shown_money, 60);
@@ -210,10 +221,8 @@ TEST_F(PayoutScreenTest, FinishJumpsToTheTotalInAnyState) {
     sub_824F1B18(ctx, base);
     EXPECT_EQ(record().shown_money, 1787);
     EXPECT_EQ(record().count_state, kPayoutFinished);
-    ASSERT_EQ(hud.size(), 1u);
-    EXPECT_EQ(hud[0].address, kSetCounter);
-    EXPECT_EQ(hud[0].r3, 1787);
-    EXPECT_EQ(hud[0].r4, 0);
+    expect_counter_set(1787);
+    EXPECT_TRUE(hud.empty());
   }
   // The total wraps as 32-bit arithmetic; the drawers clamp what they show.
   put_u32(kAmounts, 0x7FFFFFFF);

@@ -6,7 +6,9 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kFallback = 0x826B87D8, kContinue = 0x826CCCC0, kSceneStart = 0x826E48F8;
+constexpr uint32_t kFallback = 0x826B87D8, kSceneStart = 0x826E48F8;
+// Set by the scene set-up that the entry continues with.
+constexpr uint32_t kSceneSetUp = 0x83420D13;
 constexpr uint32_t kDesignated = 0x82AA60DF;
 constexpr uint32_t kPlayer = 0x839BC0F0, kTrackArea = 0x83800000;
 constexpr uint32_t kOutfits = 0x83DC9000;
@@ -85,7 +87,7 @@ TEST_F(VacLocationTest, TheLastSlotOfADayTakesTheFallbackTimeline) {
   ASSERT_EQ(calls_to(kFallback).size(), 1u);
   EXPECT_EQ(calls_to(kFallback)[0].r3, -2);
   EXPECT_EQ(calls_to(kFallback)[0].r4, 3);
-  EXPECT_TRUE(calls_to(kContinue).empty());
+  EXPECT_EQ(u8(kSceneSetUp), 0);
   EXPECT_EQ(u32(0x82E2DDD8), 3u);  // lighting of the time of day
   EXPECT_EQ(u8(0x833B8514), 1);
 }
@@ -105,6 +107,8 @@ TEST_F(VacLocationTest, AReadyGirlRestartsTrack6AndTheSameSceneKeepsItsRegistry)
   put_u8(0x83975784 + 25, 3);
   put_u8(0x833B745F, 3);
   set_events({{1, 5, 0}});  // event 1 at slot 5 on screen 0
+  put_u32(0x834A3258 + 28 * 9, 1);  // script slot 9 runs already
+  set_current(2);
   ctx.r3 = 5;
   ctx.r4 = 1;
   sub_826B6AB8(ctx, base);
@@ -114,9 +118,10 @@ TEST_F(VacLocationTest, AReadyGirlRestartsTrack6AndTheSameSceneKeepsItsRegistry)
   EXPECT_EQ(u32(kPlayer + 968), 6u);
   EXPECT_TRUE(calls_to(kFallback).empty());
   EXPECT_TRUE(calls_to(kSceneStart).empty());  // no event 0
-  ASSERT_EQ(calls_to(kContinue).size(), 1u);
-  EXPECT_EQ(calls_to(kContinue)[0].r3, 5);
-  EXPECT_EQ(calls_to(kContinue)[0].r4, 1);
+  // The intro flag continues with the full scene set-up: the current girl
+  // (code 2) in character slot 0.
+  EXPECT_EQ(u8(kSceneSetUp), 1);
+  EXPECT_EQ(u8(0x833B8520 + 1), 2);
 
   // Another scene code resets the timing word.
   calls.clear();
