@@ -27,7 +27,3 @@ PPC_FUNC_IMPL(__imp__sub_826BC608) { unbuilt_routine_result(ctx, base, 0x826BC60
 
 // Adds item r4 with the weight byte r5 to the candidate list r3.
 PPC_FUNC_IMPL(__imp__sub_826B9050) { unbuilt_routine(ctx, base, 0x826B9050); }
-
-// Fallback scene start of a location screen: r3 = signed kind byte, r4 = time
-// of day.
-PPC_FUNC_IMPL(__imp__sub_826B87D8) { unbuilt_routine(ctx, base, 0x826B87D8); }
