@@ -4,6 +4,7 @@
 // readiness tests, the loading of a girl's outfit for display, the activity
 // picture id and the time-of-day icon.
 #include "vacation/vacation_menus/girl_profile.h"
+#include "vacation/vacation_menus/scene_codes.h"
 
 using namespace velra::game;
 using namespace velra::game::vacation;
@@ -39,25 +40,6 @@ constexpr uint32_t kIconX = 0x82E5401C, kIconY = 0x82E54020;
 uint32_t character_code(uint8_t* base, uint32_t girl) {
   if (girl == 254 || girl == 255) return girl;
   return guest::load_u8(base, items::kModelVariants + (girl < kGirls ? girl : 0));
-}
-
-int32_t load_s32(uint8_t* base, uint32_t address) {
-  return static_cast<int32_t>(guest::load_u32(base, address));
-}
-
-// Restarts timeline track 6 of the scene player from its initial state.
-void restart_track(PPCContext& ctx, uint8_t* base) {
-  const uint32_t area = guest::load_u32(base, kTimelinePlayer + 928);
-  const uint32_t current = kTimelinePlayer + 968;
-  if (guest::load_u32(base, area + 28484) != 0) {
-    for (uint32_t word : {28460u, 28484u, 28524u}) guest::store_u32(base, area + word, 0);
-    if (load_s32(base, current) == static_cast<int32_t>(kTrack))
-      guest::store_u32(base, current, 0xFFFFFFFF);
-  }
-  ctx.r3 = area + 24864;
-  ctx.r4 = kTrack;
-  sub_8241A770(ctx, base);
-  if (load_s32(base, current) == -1) guest::store_u32(base, current, kTrack);
 }
 
 }  // namespace
@@ -99,7 +81,7 @@ PPC_FUNC_IMPL(__imp__sub_826B6AB8) {
     ctx.r3 = 0;
     sub_826E48F8(ctx, base);
   }
-  restart_track(ctx, base);
+  restart_scene_track(ctx, base, kTrack);
   {
     guest::Frame frame(ctx, base, 144);
     const uint32_t block = frame.local(80);

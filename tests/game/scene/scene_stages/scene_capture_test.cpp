@@ -70,7 +70,7 @@ TEST_F(SceneCaptureTest, NoTextureMarksNoCaptureValidAndLeavesTheDoneFlag) {
   EXPECT_EQ(platform::d3d::CallLog().size(), 0u);
 }
 
-// No character picture is available in these tests (its routine answers 0).
+// No scene picture is available in these tests (no descriptor array is registered).
 TEST_F(SceneCaptureTest, WithoutASceneOrAPictureOnlyAnEarlierCaptureMarksTheFrameDone) {
   const struct {
     const char* name;
@@ -178,10 +178,11 @@ TEST_F(SceneCaptureTest, QueuedItemsAreKeyedByCaptureDepthSortedAndRun) {
 }
 
 TEST_F(SceneCaptureTest, WithoutASceneThePictureFillsTheTargetAndTheQueueIsRewound) {
-  constexpr uint32_t kPicture = 0x83E09000;
-  game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x826B8D28) c.r3 = kPicture;
-  });
+  constexpr uint32_t kPicture = 0x83E09000, kDescriptors = 0x83E0B000;
+  // The visited place's descriptor (place 0's row names element 3 of array 5).
+  put_u32(0x82AB106C, 0x00050003);
+  put_u32(0x82BFC920 + 4 * 5, kDescriptors);
+  put_u32(kDescriptors + 8 * 3, kPicture);
   auto& queue = game::render_helpers::render_queue(base, game::render_helpers::kRenderQueue);
   queue.records[2] = {0x83E0A000, 8, 0x83E0A008, 8};
   queue.marks[2] = 0x83E0A000;

@@ -6,7 +6,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kFallback = 0x826B87D8, kSceneStart = 0x826E48F8;
+constexpr uint32_t kSceneStart = 0x826E48F8;
 // Set by the scene set-up that the entry continues with.
 constexpr uint32_t kSceneSetUp = 0x83420D13;
 constexpr uint32_t kDesignated = 0x82AA60DF;
@@ -79,14 +79,16 @@ TEST_F(VacLocationTest, ModelReadinessNeedsEveryConditionAndTheGirlsCode) {
 TEST_F(VacLocationTest, TheLastSlotOfADayTakesTheFallbackTimeline) {
   model_ready(14);
   put_u8(kDesignated, 4);
-  put_u8(0x82E54009, static_cast<uint8_t>(-2));
+  put_u8(0x82E54009, 5);
+  put_u16(0x82AB1074 + 20 * 5 + 2 * 3, 517);  // place 5's ambient scene at night
+  put_u32(kPlayer + 928, kTrackArea);
   set_slot(7);
   ctx.r3 = 5;
   ctx.r4 = 1;
   sub_826B6AB8(ctx, base);
-  ASSERT_EQ(calls_to(kFallback).size(), 1u);
-  EXPECT_EQ(calls_to(kFallback)[0].r3, -2);
-  EXPECT_EQ(calls_to(kFallback)[0].r4, 3);
+  // The visited place's ambient scene starts on track 6 in mode 3.
+  EXPECT_EQ(u32(kTrackArea + 4144 * 6 + 2928), 3u);
+  EXPECT_EQ(u32(kTrackArea + 4144 * 6 + 2880 + 20), 517u);
   EXPECT_EQ(u8(kSceneSetUp), 0);
   EXPECT_EQ(u32(0x82E2DDD8), 3u);  // lighting of the time of day
   EXPECT_EQ(u8(0x833B8514), 1);
@@ -116,7 +118,6 @@ TEST_F(VacLocationTest, AReadyGirlRestartsTrack6AndTheSameSceneKeepsItsRegistry)
   EXPECT_EQ(u32(kTrackArea + 28460), 0u);
   EXPECT_EQ(u32(kTrackArea + 28524), 0u);
   EXPECT_EQ(u32(kPlayer + 968), 6u);
-  EXPECT_TRUE(calls_to(kFallback).empty());
   EXPECT_TRUE(calls_to(kSceneStart).empty());  // no event 0
   // The intro flag continues with the full scene set-up: the current girl
   // (code 2) in character slot 0.
