@@ -336,15 +336,14 @@ PPC_FUNC_IMPL(__imp__sub_826BF6F8) {
   const uint32_t source = guest::r32(ctx.r3) == 0 ? kLevelByte : guest::r32(ctx.r3);
   const uint8_t level = guest::load_u8(base, source);
   const uint32_t mode = level < kTwoPictures ? 0 : level < kFivePictures ? 2 : 5;
-  guest::fill_guest(base, kConversationSprites, 0,
-                    kConversationSpriteCount * sizeof(ConversationSpriteEntry));
-  for (uint32_t k = 0; k < kConversationSpriteCount; ++k) {
-    const uint32_t address = kConversationSprites + sizeof(ConversationSpriteEntry) * k;
+  guest::fill_guest(base, kRelationMarkers, 0, kRelationMarkerCount * sizeof(RelationMarker));
+  for (uint32_t k = 0; k < kRelationMarkerCount; ++k) {
+    const uint32_t address = kRelationMarkers + sizeof(RelationMarker) * k;
     ctx.r3 = address;
     sub_826BF7B0(ctx, base);
-    auto& sprite = guest::at<ConversationSpriteEntry>(base, address);
-    sprite.word0 = 0;
-    if (k == 0 && mode > 0) sprite.picture = 1;
+    auto& sprite = guest::at<RelationMarker>(base, address);
+    sprite.frames = 0;
+    if (k == 0 && mode > 0) sprite.active = 1;
   }
 }
 

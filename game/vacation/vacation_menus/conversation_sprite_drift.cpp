@@ -20,15 +20,15 @@ constexpr int32_t kFinishBelow = 280;
 
 }  // namespace
 
-// r3 = the ConversationSpriteEntry (0: nothing happens).
+// r3 = the RelationMarker (0: nothing happens).
 PPC_FUNC_IMPL(__imp__sub_826BFBB0) {
   const uint32_t address = guest::r32(ctx.r3);
   if (address == 0) return;
   guest::Frame frame(ctx, base, 112);
-  auto& sprite = guest::at<ConversationSpriteEntry>(base, address);
+  auto& sprite = guest::at<RelationMarker>(base, address);
   if (!(float{sprite.speed} > guest::load_f32(base, kZero)))
     sprite.speed = guest::load_f32(base, kOne);
-  const int32_t h = sprite.life;
+  const int32_t h = sprite.y;
   const int32_t taken = kLife - h;
 
   const float angle = static_cast<float>(h) * guest::load_f32(base, kWobbleRate) *
@@ -45,7 +45,7 @@ PPC_FUNC_IMPL(__imp__sub_826BFBB0) {
   sprite.x = static_cast<uint16_t>(static_cast<uint32_t>(guest::to_s32(x)) + kCentre);
 
   const int32_t left = h - 1;
-  sprite.life = static_cast<uint16_t>(left);
+  sprite.y = static_cast<uint16_t>(left);
 
   const uint32_t fade_pair = frame.local(80);
   guest::store_u8(base, fade_pair, 255);
@@ -54,6 +54,6 @@ PPC_FUNC_IMPL(__imp__sub_826BFBB0) {
   ctx.r4 = kFadeSteps;
   ctx.r5 = fade_pair;
   sub_824DA1C0(ctx, base);
-  sprite.fade = static_cast<uint8_t>(ctx.r3);
-  if (left < kFinishBelow && sprite.fade == 0) sprite.picture = 0;
+  sprite.alpha = static_cast<uint8_t>(ctx.r3);
+  if (left < kFinishBelow && sprite.alpha == 0) sprite.active = 0;
 }

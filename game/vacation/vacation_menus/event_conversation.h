@@ -10,6 +10,7 @@
 #include "ppc/guest.h"
 #include "ui/text_messages/dialogue.h"
 #include "ui/window_manager/ui_text.h"
+#include "vacation/vacation_menus/relation_meter.h"
 
 namespace velra::game::vacation {
 
@@ -23,30 +24,6 @@ constexpr uint32_t kStoredReactionKind = 0x82AB0C1C;
 
 // Entry record of the unvoiced lines the conversation pushes.
 constexpr uint32_t kUnvoicedEntry = 0x83DC8FD0;
-
-// The decorative sprites of the screen.
-struct ConversationSpriteEntry {
-  guest::be<uint32_t> word0;
-  guest::be<uint32_t> picture;  // picture choice; 0 once the sprite has finished
-  guest::be<uint16_t> word8;
-  guest::be<uint16_t> word10;
-  guest::be<uint32_t> word12;
-  guest::be<uint16_t> x;     // horizontal position, screen units
-  guest::be<uint16_t> life;  // 350 at the start, one less per step
-  uint8_t fade;              // 255 opaque .. 0 gone
-  uint8_t pad21[43];
-  guest::be<int32_t> direction;  // +1 or -1
-  guest::be<float> speed;        // divisor of the steps taken
-  guest::be<float> amplitude;    // of the sideways wobble
-  uint8_t pad76[4];
-};
-static_assert(sizeof(ConversationSpriteEntry) == 80);
-static_assert(offsetof(ConversationSpriteEntry, fade) == 20);
-static_assert(offsetof(ConversationSpriteEntry, direction) == 64);
-static_assert(offsetof(ConversationSpriteEntry, amplitude) == 72);
-
-constexpr uint32_t kConversationSprites = 0x83971AA8;
-constexpr uint32_t kConversationSpriteCount = 5;
 
 // The text of dialogue line `line` for `speaker` in the language column, and
 // its voice id; lines outside the table have neither.

@@ -71,10 +71,10 @@ void show_selected(PPCContext& ctx, uint8_t* base, bool own_cell) {
   const uint32_t entry = inventory.selected;
   const uint32_t id = entry_picture(ctx, base, inventory.list_index, entry);
   const uint32_t cell = entry % kCells;
-  if (!own_cell) preview_track(base, kPreviewTrackA).position = static_cast<uint16_t>(cell + 1);
+  if (!own_cell) preview_track(base, kPreviewTrackA).parameter = static_cast<uint16_t>(cell + 1);
   const uint32_t k = own_cell ? cell + 1 : 0;
   PreviewRequest& r = preview_request(base, k);
-  r.enable = id == kNoPicture ? 0 : enable;
+  r.active = id == kNoPicture ? 0 : enable;
   r.asset = static_cast<uint16_t>(id == kNoPicture ? kNoAsset : id);
   update_preview(ctx, base, k);
 }
@@ -138,7 +138,7 @@ PPC_FUNC_IMPL(__imp__sub_826B7238) {
     ctx.r4 = 0;
     sub_8266F498(ctx, base);
   }
-  for (uint32_t k = 1; k <= kCells; ++k) preview_request(base, k).enable = 0;
+  for (uint32_t k = 1; k <= kCells; ++k) preview_request(base, k).active = 0;
   ctx.r3 = 0;
   sub_826B8260(ctx, base);
   for (uint32_t k = 0; k < kCells; ++k) {
@@ -161,12 +161,12 @@ PPC_FUNC_IMPL(__imp__sub_826B7820) {
     const uint32_t id = entry_picture(ctx, base, list, (kCells * page + k) & 0xFF);
     PreviewRequest& r = preview_request(base, k + 1);
     if (id == kNoPicture) {
-      r.enable = 0;
+      r.active = 0;
       continue;
     }
     request_asset(ctx, base, id, k + 1);
     PreviewRequest& shown = preview_request(base, k + 1);
-    shown.enable = 1;
+    shown.active = 1;
     shown.asset = static_cast<uint16_t>(id);
     update_preview(ctx, base, k + 1);
   }
@@ -180,13 +180,13 @@ PPC_FUNC_IMPL(__imp__sub_826B8190) {
   const uint8_t enable = static_cast<uint8_t>(ctx.r3);
   const uint32_t position = guest::r32(ctx.r4), asset = guest::r32(ctx.r5) & 0xFFFF;
   PreviewRequest& r = preview_request(base, 0);
-  r.enable = enable;
+  r.active = enable;
   const VacationVisitState& visit = visit_state(base);
   const uint32_t item =
       shop_item(base, visit.shop_list, visit.shop_page, position < shops::kSlots ? position : 0);
   guest::store_u16(base, kLastOfferItem, static_cast<uint16_t>(item));
   r.asset = static_cast<uint16_t>(asset != kNoAsset ? asset : item);
-  preview_track(base, kPreviewTrackA).position = static_cast<uint16_t>(position + 1);
+  preview_track(base, kPreviewTrackA).parameter = static_cast<uint16_t>(position + 1);
   update_preview(ctx, base, 0, kOfferCallback);
 }
 
@@ -210,7 +210,7 @@ PPC_FUNC_IMPL(__imp__sub_826B6EF8) {
     sub_8266F2C0(ctx, base);
   }
   PreviewRequest& r = preview_request(base, kThirdOfferRecord);
-  r.enable = 1;
+  r.active = 1;
   r.asset = static_cast<uint16_t>(id);
   update_preview(ctx, base, kThirdOfferRecord);
 }

@@ -51,8 +51,8 @@ PPC_FUNC_IMPL(__imp__sub_826B6628) {
   guest::fill_guest(base, kWorkBlock, 0, 48);
   guest::store_u8(base, kSetUpFlag, 0);
   for (uint32_t binding : {kPreviewTrackA, kPreviewTrackB}) {
-    preview_track(base, binding).active = 0;
-    preview_track(base, binding).word12 = 0;
+    preview_track(base, binding).surface = 0;
+    preview_track(base, binding).pixels = 0;
   }
   preview_track(base, kPreviewTrackA).width = 1;
   preview_track(base, kPreviewTrackA).height = 1;
@@ -70,13 +70,13 @@ PPC_FUNC_IMPL(__imp__sub_826B6628) {
 PPC_FUNC_IMPL(__imp__sub_826B6708) {
   for (uint32_t k = 0; k < kPreviewRequestCount; ++k) {
     PreviewRequest& r = preview_request(base, k);
-    r.index = static_cast<uint16_t>(k);
+    r.display_index = static_cast<uint16_t>(k);
     r.asset = kNoAsset;
     r.state = 0;
-    r.enable = 0;
-    r.parameter = 0;
-    r.track = k == 0 ? kPreviewTrackA : kPreviewTrackB;
-    r.counter = 0;
+    r.active = 0;
+    r.variant = 0;
+    r.display = k == 0 ? kPreviewTrackA : kPreviewTrackB;
+    r.fade_frames = 0;
   }
 }
 // Track slots 3 (binding A) and 4 (binding B) set up afresh; a binding whose
@@ -85,14 +85,14 @@ PPC_FUNC_IMPL(__imp__sub_826B6780) {
   guest::store_u32(base, kTrackCount, 6);
   for (auto [slot, binding] : {std::pair{3u, kPreviewTrackA}, std::pair{4u, kPreviewTrackB}}) {
     const bool set_up = restart_scene_track(ctx, base, slot);
-    preview_track(base, binding).slot = set_up ? static_cast<int32_t>(slot) : -1;
+    preview_track(base, binding).display_word = set_up ? static_cast<int32_t>(slot) : -1;
   }
 }
 // Draw hook of record r3: draws its picture while its binding is active.
 PPC_FUNC_IMPL(__imp__sub_826B74C8) {
   const uint32_t record = guest::r32(ctx.r3);
-  const uint32_t binding = guest::at<PreviewRequest>(base, record).track;
-  if (preview_track(base, binding).active.get() == 0) return;
+  const uint32_t binding = guest::at<PreviewRequest>(base, record).display;
+  if (preview_track(base, binding).surface.get() == 0) return;
   ctx.r3 = record;
   ctx.r4 = binding;
   ctx.r5 = guest::load_u8(base, kCurrentScreen) == 3 ? 0x00170001 : 0x00190026;
@@ -116,9 +116,9 @@ PPC_FUNC_IMPL(__imp__sub_826B7420) {
 PPC_FUNC_IMPL(__imp__sub_826BC750) {
   const uint32_t picture = guest::r32(ctx.r3) & 0xFFFF, asset = guest::r32(ctx.r4) & 0xFFFF;
   PreviewRequest& r = preview_request(base, 0);
-  r.enable = 1;
+  r.active = 1;
   r.asset = static_cast<uint16_t>(asset);
-  preview_track(base, kPreviewTrackA).position = 0;
+  preview_track(base, kPreviewTrackA).parameter = 0;
   start_message_fade(base, picture);
   update_preview(ctx, base, 0);
 }

@@ -10,36 +10,19 @@
 #include <cstdint>
 
 #include "ppc/ppc_memory.h"
+#include "ppc/records/picture_widgets.h"
 #include "velra_pch.h"
 
 namespace velra::game::vacation {
 
-struct PreviewRequest {
-  guest::be<uint16_t> index;    // +0 record index
-  guest::be<uint16_t> asset;    // +2 0xFFFF = none
-  uint8_t state;                // +4 0 idle, 1 waiting for the asset, 2 shown
-  uint8_t enable;               // +5 record 0: the item-details flag
-  uint8_t parameter;            // +6 handed to the picture start
-  uint8_t layer;                // +7 2D draw-list layer of the draw hook
-  uint8_t placement[20];        // +8 colour and box, taken from the UI presentation block
-  guest::be<uint32_t> track;    // +28 its PreviewTrack
-  guest::be<uint32_t> counter;  // +32
-};
-static_assert(sizeof(PreviewRequest) == 36);
-static_assert(offsetof(PreviewRequest, layer) == 7);
-static_assert(offsetof(PreviewRequest, track) == 28);
-
-struct PreviewTrack {
-  guest::be<int32_t> slot;       // +0 track slot; -1 when not set up
-  guest::be<uint32_t> active;    // +4 the draw hook draws only while non-zero
-  guest::be<uint16_t> width;     // +8
-  guest::be<uint16_t> height;    // +10
-  guest::be<uint32_t> word12;    // +12
-  guest::be<uint16_t> position;  // +16 position of the shown item plus one
-  uint8_t pad18[2];
-};
-static_assert(sizeof(PreviewTrack) == 20);
-static_assert(offsetof(PreviewTrack, position) == 16);
+// A request is the picture widget record of the screens and its track
+// binding the widget's display record: record +4 state (0 idle, 1 waiting
+// for the asset, 2 shown), +5 enable, +6 parameter of the picture start, +7
+// draw-list layer, +28 the binding; a binding's +0 is the track slot (-1 when
+// not set up), +4 non-zero while the draw hook may draw, +16 the position of
+// the shown item plus one.
+using PreviewRequest = records::AssetWidgetRecord;
+using PreviewTrack = records::PictureDisplayRecord;
 
 constexpr uint32_t kPreviewRequests = 0x83971378;  // 36 bytes each
 constexpr uint32_t kPreviewRequestCount = 16;

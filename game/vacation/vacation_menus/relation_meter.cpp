@@ -89,13 +89,13 @@ PPC_FUNC_IMPL(__imp__sub_826BF7B0) {
   m.active = 0;
   const uint32_t steps = (draw_word(ctx, base) & 0x7FFFFFFF) % 5;
   const float amplitude = static_cast<float>(steps) + one;
-  m.amplitude = amplitude > constant(base, kAmplitudeFloor) ? amplitude : one;
+  m.speed = amplitude > constant(base, kAmplitudeFloor) ? amplitude : one;
   const uint32_t b = draw_word(ctx, base) & 1;
   m.rising = static_cast<uint8_t>(1 - b);
   m.direction = b == 0 ? 1 : -1;
   sub_826BCA70(ctx, base);
   const auto factor = static_cast<float>(ctx.f1 + one);
-  m.speed = constant(base, kSpeedFactor) * factor;
+  m.amplitude = constant(base, kSpeedFactor) * factor;
   refresh_item(base, m);
   m.item.second_colour = 0xFFFFFFFF;
   m.item.colour = 0xFFFFFFFF;

@@ -38,9 +38,11 @@ struct RelationMarker {
   uint8_t pad21[3];
   MarkerItem item;               // +24
   guest::be<int32_t> direction;  // +64 sway direction, +1 or -1
-  guest::be<float> amplitude;    // +68
-  guest::be<float> speed;        // +72
-  uint8_t rising;                // +76 1 when the direction is +1
+  // The drift step divides the steps taken by +68 and scales its sine sway
+  // by +72; the start draws both at random.
+  guest::be<float> speed;      // +68
+  guest::be<float> amplitude;  // +72
+  uint8_t rising;              // +76 1 when the direction is +1
   uint8_t pad77[3];
 };
 static_assert(sizeof(RelationMarker) == 80);

@@ -2,7 +2,7 @@
 // every girl in each item-state word, the girls' collection byte and 64-bit
 // collection word of their profiles, and the 312 flags of each girl's flag
 // set. One bounded helper addresses a bit of any of them, so that no girl
-// outside 0 to 8 and no bit past a table's range ever reaches guest memory.
+// outside the table's girls and no bit past a table's range ever reaches guest memory.
 // Main thread only.
 #pragma once
 
@@ -22,6 +22,7 @@ struct GirlBitTable {
   uint32_t stride;  // in bits
   uint32_t width;   // bytes of one field: 1, 4 or 8
   uint32_t bits;
+  uint32_t girls = records::kGirlCount;  // girls 0 to girls - 1 have bits
 };
 
 // One bit in guest memory; mask 0 when the girl or the bit is out of range.
@@ -31,7 +32,7 @@ struct GirlBit {
 };
 
 constexpr GirlBit girl_bit(const GirlBitTable& t, uint32_t girl, uint32_t n) {
-  if (girl >= records::kGirlCount || n >= t.bits) return {0, 0};
+  if (girl >= t.girls || n >= t.bits) return {0, 0};
   const uint32_t p = girl * t.stride + n;
   const uint32_t field_bits = 8 * t.width;
   const uint32_t b = p % field_bits;
@@ -54,8 +55,13 @@ inline void clear_bit(uint8_t* base, const GirlBitTable& t, uint32_t girl, uint3
 
 constexpr uint32_t kProfileBits = 8 * records::kGirlProfileSize;
 
-// Girl g's seen (n = 0) and owned (n = 1) bits in the state word at `word`.
-constexpr GirlBitTable item_state_bits(uint32_t word) { return {word, 2, 4, 2}; }
+// Girl g's seen (n = 0) and owned (n = 1) bits in the state word at `word`:
+// the 32-bit word holds two bits for each of the characters 0 to 15, so the
+// item states stay within it for every character that has bits.
+constexpr uint32_t kItemStateCharacters = 16;
+constexpr GirlBitTable item_state_bits(uint32_t word) {
+  return {word, 2, 4, 2, kItemStateCharacters};
+}
 // The collection byte (+288) and the type-17 collection word (+296) of the profiles.
 constexpr GirlBitTable kCollectionByte{
     records::profile_field_address(offsetof(records::GirlProfile, collection), 0), kProfileBits, 1,

@@ -119,7 +119,7 @@ TEST_F(ConvControllerTest, AVisitAcceptsByTheThresholdOfTheVisitedGirlsPairing) 
                  << int{c.relation} << " " << c.visited_partner << " " << int{c.slot});
     set_relation(kCurrent, 4, c.relation);
     girl(4).partner = static_cast<uint8_t>(c.visited_partner);
-    partner_answer = c.current_partner;
+    set_partner(static_cast<uint8_t>(c.current_partner));
     set_slot(c.slot);
     pending_event = c.pending;
     calls.clear();

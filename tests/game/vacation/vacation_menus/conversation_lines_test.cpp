@@ -62,7 +62,7 @@ TEST_F(ConvLinesTest, AnAcceptingTalkHasSixLinesEndingInTheFormattedNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.relation);
     set_relation(kCurrent, kVisitedGirl, c.relation);
-    partner_answer = c.partner;
+    set_partner(static_cast<uint8_t>(c.partner));
     state().accepted = 1;
     reseed(c.seed);
     const uint32_t reply = bit(), answer_bit = bit();

@@ -14,7 +14,7 @@
 namespace velra::test {
 namespace {
 
-using game::vacation::ConversationSpriteEntry;
+using game::vacation::RelationMarker;
 constexpr uint32_t kCast = 0x826CEA20, kFill = 0x826BF7B0, kPush = 0x826BEAE8;
 constexpr uint32_t kAfterLine = 0x826BF0E0, kNextTurn = 0x826BCE00, kCrossFade = 0x826BC750;
 constexpr uint32_t kGiftPicture = 0x826E3D88, kActivity = 0x826B8978;
@@ -41,9 +41,7 @@ class ConvScreenTest : public VacationTest {
   }
   game::ui_text::DialogueStack& ds() { return game::ui_text::dialogue_stack(base); }
   game::vacation::ConversationState& conv() { return game::vacation::conversation(base); }
-  ConversationSpriteEntry& sprite(uint32_t k) {
-    return guest::at<ConversationSpriteEntry>(base, kSprites + 80 * k);
-  }
+  RelationMarker& sprite(uint32_t k) { return guest::at<RelationMarker>(base, kSprites + 80 * k); }
   // Entry 0 is shown (voice `voice`, speaker `speaker`); entry 1 follows
   // with `next`.
   void show_line(int32_t state, int32_t voice, uint8_t speaker, uint8_t next) {
@@ -382,8 +380,8 @@ TEST_F(ConvScreenTest, SpriteRebuildByLevel) {
     ASSERT_EQ(filled.size(), 5u);
     for (uint32_t i = 0; i < 5; ++i) {
       EXPECT_EQ(static_cast<uint32_t>(filled[i].r3), kSprites + 80 * i);
-      EXPECT_EQ(sprite(i).word0.get(), 0u);
-      EXPECT_EQ(sprite(i).picture.get(), i == 0 ? k.first : 0u);
+      EXPECT_EQ(sprite(i).frames.get(), 0u);
+      EXPECT_EQ(sprite(i).active.get(), i == 0 ? k.first : 0u);
     }
     EXPECT_EQ(u32(kSprites + 396), 0u);  // the whole block is cleared
   }
@@ -391,7 +389,7 @@ TEST_F(ConvScreenTest, SpriteRebuildByLevel) {
   conv().meter_relation = 90;
   put_u8(0x834A3AC7, 59);
   run(&sub_826BF6F8, 0x834A3AC7);
-  EXPECT_EQ(sprite(0).picture.get(), 0u);
+  EXPECT_EQ(sprite(0).active.get(), 0u);
 }
 
 TEST_F(ConvScreenTest, PartnerMotionScript) {

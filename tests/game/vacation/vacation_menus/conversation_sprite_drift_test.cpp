@@ -9,7 +9,7 @@
 namespace velra::test {
 namespace {
 
-using game::vacation::ConversationSpriteEntry;
+using game::vacation::RelationMarker;
 constexpr uint32_t kSprite = 0x83971AA8 + 80 * 2;
 constexpr float kRate = 0.01f, kScale = 0.5f;
 
@@ -23,10 +23,10 @@ class ConvDriftTest : public GameTest {
     put_f32(0x821CE610, kRate);
     put_f32(0x823EBD58, kScale);
   }
-  ConversationSpriteEntry& sprite() { return guest::at<ConversationSpriteEntry>(base, kSprite); }
+  RelationMarker& sprite() { return guest::at<RelationMarker>(base, kSprite); }
   void place(uint16_t life, float speed, int32_t direction, float amplitude) {
-    sprite().picture = 1;
-    sprite().life = life;
+    sprite().active = 1;
+    sprite().y = life;
     sprite().speed = speed;
     sprite().direction = direction;
     sprite().amplitude = amplitude;
@@ -64,7 +64,7 @@ TEST_F(ConvDriftTest, PositionBySpeedDirectionAndWobble) {
     place(k.life, k.speed, k.direction, k.amplitude);
     step();
     EXPECT_EQ(sprite().x.get(), k.x);
-    EXPECT_EQ(sprite().life.get(), k.life - 1);
+    EXPECT_EQ(sprite().y.get(), k.life - 1);
     if (!(k.speed > 0.0f)) {
       EXPECT_EQ(sprite().speed.get(), 1.0f);
     }
@@ -75,15 +75,15 @@ TEST_F(ConvDriftTest, FadesOverSeventyStepsAndFinishesOnlyAfterThem) {
   place(350, 3.0f, 1, 2.0f);
   for (int n = 1; n <= 70; ++n) {
     step();
-    ASSERT_EQ(sprite().picture.get(), 1u) << n;
+    ASSERT_EQ(sprite().active.get(), 1u) << n;
     if (n == 35) {
-      EXPECT_EQ(sprite().fade, 128);  // halfway, rounded
+      EXPECT_EQ(sprite().alpha, 128);  // halfway, rounded
     }
   }
-  EXPECT_EQ(sprite().life.get(), 280);
-  EXPECT_EQ(sprite().fade, 0);  // gone, yet not finished on step 70
+  EXPECT_EQ(sprite().y.get(), 280);
+  EXPECT_EQ(sprite().alpha, 0);  // gone, yet not finished on step 70
   step();
-  EXPECT_EQ(sprite().picture.get(), 0u);
+  EXPECT_EQ(sprite().active.get(), 0u);
 }
 
 TEST_F(ConvDriftTest, NullEntryIsIgnored) {

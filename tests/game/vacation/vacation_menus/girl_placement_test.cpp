@@ -145,7 +145,7 @@ TEST_F(VacPlacementTest, Place4TakesMoreGirlsAsTheDaysGoByAndOneLessWithAPartner
     SCOPED_TRACE(testing::Message() << int{c.slot} << " " << c.partner);
     for (uint32_t g = 0; g < 9; ++g) girl(g).partner = 254, girl(g).location = 14;
     set_current(0);
-    partner_answer = c.partner;
+    set_partner(static_cast<uint8_t>(c.partner));
     set_slot(c.slot);
     std::vector<uint32_t> order;
     for (uint32_t g = 1; g < 9; ++g)
@@ -181,7 +181,7 @@ TEST_F(VacPlacementTest, BalancingMovesGirlsToAPlaceOf0To3AndEndsWhenNobodyIsLef
 
   // With a partner of the current girl place 4 gives its girl as well.
   for (uint32_t g = 1; g < 9; ++g) girl(g).location = 14;
-  partner_answer = 8;
+  set_partner(static_cast<uint8_t>(8));
   set_slot(5);
   const std::vector<uint32_t> order2 = {1, 2, 3, 4, 5, 6, 7};
   script(join({{1, below_word(0, 4)}, order_words(order2), {kLastWord}}));

@@ -61,7 +61,7 @@ TEST_F(VacRelationsTest, GirlsCoolDownTowardsTheCurrentGirlAtTheirTimeOfDay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " " << int{c.stored} << " " << int{c.counter});
     set_slot(c.counter);
-    partner_answer = c.partner;
+    set_partner(static_cast<uint8_t>(c.partner));
     set_relation(c.b, c.a, c.stored);
     EXPECT_EQ(relation(c.a, c.b), c.expected);
     EXPECT_EQ(girl(c.b).relation[c.a], c.stored);
@@ -122,7 +122,7 @@ TEST_F(VacRelationsTest, ReviewKeepsOnlyTheCurrentGirlsPairAtOrAboveItsThreshold
     put_u8(0x82194A1C + 5, c.value >= 44 ? 46 : 40);  // break-up threshold of girl 5
     put_u8(0x82194A28 + 5, 45);                       // status threshold of girl 5
     set_current(1);
-    partner_answer = 5;
+    set_partner(static_cast<uint8_t>(5));
     pair_up(1, 5);
     pair_up(0, 2);
     pair_up(3, 7);
@@ -140,7 +140,7 @@ TEST_F(VacRelationsTest, ReviewKeepsOnlyTheCurrentGirlsPairAtOrAboveItsThreshold
 
 TEST_F(VacRelationsTest, BreakUpLowersTheRelationBy50AndMayMarkThePartner) {
   set_current(1);
-  partner_answer = 5;
+  set_partner(static_cast<uint8_t>(5));
   pair_up(1, 5);
   set_relation(1, 5, 80);  // the mark compares the lowered value, 30
   set_relation(5, 1, 80);
@@ -152,7 +152,7 @@ TEST_F(VacRelationsTest, BreakUpLowersTheRelationBy50AndMayMarkThePartner) {
   EXPECT_EQ(girl(5).relation[1], 80);
   EXPECT_EQ(girl(5).status, 4);
 
-  partner_answer = 254;
+  set_partner(static_cast<uint8_t>(254));
   sub_826B9E80(ctx, base);
   EXPECT_EQ(girl(1).relation[5], 30);
 }
@@ -175,7 +175,7 @@ TEST_F(VacRelationsTest, SameStatusNeedsTwoGirls) {
 
 TEST_F(VacRelationsTest, LostActivityCoolsThePartnerAndWarmsThePair) {
   set_current(1);
-  partner_answer = 3;
+  set_partner(static_cast<uint8_t>(3));
   girl(1).location = 2;
   for (uint32_t g : {0u, 6u, 7u, 8u}) girl(g).location = 2;
   girl(1).activity = 7;
@@ -201,7 +201,7 @@ TEST_F(VacRelationsTest, LostActivityCoolsThePartnerAndWarmsThePair) {
 
 TEST_F(VacRelationsTest, WonActivityWithOneGirlLeavesThePairOut) {
   set_current(1);
-  partner_answer = 5;
+  set_partner(static_cast<uint8_t>(5));
   for (uint32_t g = 0; g < 9; ++g) girl(g).location = 14;
   girl(1).location = 2;
   girl(6).location = 2;
@@ -225,7 +225,7 @@ TEST_F(VacRelationsTest, WonActivityWithOneGirlLeavesThePairOut) {
 
 TEST_F(VacRelationsTest, ActivityAtLocation4RanksEachGirlAgainstHerRecord) {
   set_current(1);
-  partner_answer = 3;
+  set_partner(static_cast<uint8_t>(3));
   for (uint32_t g = 0; g < 9; ++g) girl(g).location = 14;
   girl(1).location = 4;
   girl(0).location = 4;

@@ -108,30 +108,30 @@ TEST_F(VacItemPreviewTest, SelectedEntryShowsThroughRecord0OrThroughTheRecordOfI
   inventory().list_index = 1;
   ring = {{{1, 14}, {321, 3}}};
   call(sub_826B8260, 5);
-  EXPECT_EQ(binding(kPreviewTrackA).position.get(), 3);
-  EXPECT_EQ(record(0).enable, 5);
+  EXPECT_EQ(binding(kPreviewTrackA).parameter.get(), 3);
+  EXPECT_EQ(record(0).active, 5);
   EXPECT_EQ(record(0).asset.get(), 321);
   EXPECT_EQ(record(0).state, 1);
   call(sub_826B8328, 6);
-  EXPECT_EQ(record(3).enable, 6);
+  EXPECT_EQ(record(3).active, 6);
   EXPECT_EQ(record(3).asset.get(), 321);
   EXPECT_EQ(record(3).state, 1);
   ring.clear();
   call(sub_826B8260, 5);
-  EXPECT_EQ(record(0).enable, 0);
+  EXPECT_EQ(record(0).active, 0);
   EXPECT_EQ(record(0).asset.get(), 0xFFFF);
   EXPECT_EQ(record(0).state, 0);
   call(sub_826B8328, 6);
-  EXPECT_EQ(record(3).enable, 0);
+  EXPECT_EQ(record(3).active, 0);
   EXPECT_EQ(record(3).asset.get(), 0xFFFF);
 }
 
 TEST_F(VacItemPreviewTest, APageOfSevenItemsRequestsSevenAssetsAndLeavesTheOtherCellsDisabled) {
   for (uint32_t k = 0; k < 7; ++k) ring[{1, 12 + k}] = {400 + k, 3};
-  for (uint32_t k = 1; k <= 12; ++k) record(k).enable = 1;
+  for (uint32_t k = 1; k <= 12; ++k) record(k).active = 1;
   call(sub_826B7238, 0, 1, 1);
-  for (uint32_t k = 1; k <= 12; ++k) EXPECT_EQ(record(k).enable, 0) << k;
-  EXPECT_EQ(record(0).enable, 0);
+  for (uint32_t k = 1; k <= 12; ++k) EXPECT_EQ(record(k).active, 0) << k;
+  EXPECT_EQ(record(0).active, 0);
   for (uint32_t k = 0; k < 12; ++k)
     EXPECT_EQ(requested(k + 1), k < 7 ? 400 + k : 0xFFFF) << "asset slot " << k + 1;
   EXPECT_EQ(requested(0), 0xFFFFu);
@@ -139,15 +139,15 @@ TEST_F(VacItemPreviewTest, APageOfSevenItemsRequestsSevenAssetsAndLeavesTheOther
   // Filling waits for the first cell's asset.
   call(sub_826B7820, 0, 1, 1);
   EXPECT_EQ(guest::r32(ctx.r3), 0u);
-  EXPECT_EQ(record(2).enable, 0);
+  EXPECT_EQ(record(2).active, 0);
   load_asset(1, 400);
   load_asset(5, 403);
   call(sub_826B7820, 0, 1, 1);
   EXPECT_EQ(guest::r32(ctx.r3), 1u);
-  EXPECT_EQ(record(1).enable, 0) << "the first cell is not filled here";
+  EXPECT_EQ(record(1).active, 0) << "the first cell is not filled here";
   for (uint32_t k = 1; k < 12; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(record(k + 1).enable, k < 7 ? 1 : 0);
+    EXPECT_EQ(record(k + 1).active, k < 7 ? 1 : 0);
     if (k < 7) {
       EXPECT_EQ(record(k + 1).asset.get(), 400 + k);
     }
@@ -169,10 +169,10 @@ TEST_F(VacItemPreviewTest, ShopOfferPreviewReadsPosition0ForAPositionPast14) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
     call(sub_826B8190, 1, c.position, c.asset);
-    EXPECT_EQ(record(0).enable, 1);
+    EXPECT_EQ(record(0).active, 1);
     EXPECT_EQ(record(0).asset.get(), c.shown);
     EXPECT_EQ(u16(0x83971660), c.offer);
-    EXPECT_EQ(binding(kPreviewTrackA).position.get(), c.binding);
+    EXPECT_EQ(binding(kPreviewTrackA).parameter.get(), c.binding);
   }
   EXPECT_TRUE(calls_to(kOfferCallback).empty()) << "not loaded yet";
   load_asset(7, 614);
@@ -216,7 +216,7 @@ TEST_F(VacItemPreviewTest, ThirdOfferByPlaceAndPage) {
     const uint16_t id = static_cast<uint16_t>(500 + 10 * c.list + c.page);
     shop_item(c.list, c.page, 2, id);
     call(sub_826B6EF8, static_cast<uint32_t>(c.place));
-    EXPECT_EQ(record(3).enable, c.shown ? 1 : 0);
+    EXPECT_EQ(record(3).active, c.shown ? 1 : 0);
     EXPECT_EQ(record(3).asset.get(), c.shown ? id : 0xFFFF);
     EXPECT_EQ(requested(2), c.shown ? id : 0xFFFFu) << "asked into asset slot 2";
   }

@@ -108,7 +108,7 @@ TEST_F(VacLocationTest, AReadyGirlRestartsTrack6AndTheSameSceneKeepsItsRegistry)
   put_u8(0x83975784 + 24, 5);
   put_u8(0x83975784 + 25, 3);
   put_u8(0x833B745F, 3);
-  set_events({{1, 5, 0}});  // event 1 at slot 5 on screen 0
+  set_events({{1, 5, 0}});          // event 1 at slot 5 on screen 0
   put_u32(0x834A3258 + 28 * 9, 1);  // script slot 9 runs already
   set_current(2);
   ctx.r3 = 5;

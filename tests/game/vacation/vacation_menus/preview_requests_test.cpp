@@ -49,19 +49,19 @@ TEST_F(VacPreviewTest, ResetLeavesEveryRecordIdleAndBindsTrackSlots3And4) {
   sub_826B6628(ctx, base);
   for (uint32_t k = 0; k < 16; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(record(k).index.get(), k);
+    EXPECT_EQ(record(k).display_index.get(), k);
     EXPECT_EQ(record(k).asset.get(), 0xFFFF);
     EXPECT_EQ(record(k).state, 0);
-    EXPECT_EQ(record(k).enable, 0);
-    EXPECT_EQ(record(k).parameter, 0);
-    EXPECT_EQ(record(k).track.get(), k == 0 ? kPreviewTrackA : kPreviewTrackB);
-    EXPECT_EQ(record(k).counter.get(), 0u);
+    EXPECT_EQ(record(k).active, 0);
+    EXPECT_EQ(record(k).variant, 0);
+    EXPECT_EQ(record(k).display.get(), k == 0 ? kPreviewTrackA : kPreviewTrackB);
+    EXPECT_EQ(record(k).fade_frames.get(), 0u);
   }
-  EXPECT_EQ(binding(kPreviewTrackA).slot.get(), 3);
-  EXPECT_EQ(binding(kPreviewTrackB).slot.get(), 4);
+  EXPECT_EQ(binding(kPreviewTrackA).display_word.get(), 3);
+  EXPECT_EQ(binding(kPreviewTrackB).display_word.get(), 4);
   for (uint32_t b : {kPreviewTrackA, kPreviewTrackB}) {
-    EXPECT_EQ(binding(b).active.get(), 0u);
-    EXPECT_EQ(binding(b).word12.get(), 0u);
+    EXPECT_EQ(binding(b).surface.get(), 0u);
+    EXPECT_EQ(binding(b).pixels.get(), 0u);
   }
   EXPECT_EQ(binding(kPreviewTrackA).width.get(), 1);
   EXPECT_EQ(binding(kPreviewTrackA).height.get(), 1);
@@ -95,18 +95,18 @@ TEST_F(VacPreviewTest, ARunningSlotKeepsAShownOtherSlot) {
   track(4).active = 1;
   sub_826B6628(ctx, base);
   EXPECT_EQ(player().currentSlot.get(), 5);
-  EXPECT_EQ(binding(kPreviewTrackB).slot.get(), 4);
+  EXPECT_EQ(binding(kPreviewTrackB).display_word.get(), 4);
 }
 
 TEST_F(VacPreviewTest, MessagePictureGoesFromWaitingToShownAndDrawsWhileItsBindingIsActive) {
   sub_826B6628(ctx, base);
   fade_junk();
-  binding(kPreviewTrackA).position = 7;
+  binding(kPreviewTrackA).parameter = 7;
   message_picture(77, 300);
-  EXPECT_EQ(record(0).enable, 1);
+  EXPECT_EQ(record(0).active, 1);
   EXPECT_EQ(record(0).asset.get(), 300);
   EXPECT_EQ(record(0).state, 1) << "waiting for the asset";
-  EXPECT_EQ(binding(kPreviewTrackA).position.get(), 0);
+  EXPECT_EQ(binding(kPreviewTrackA).parameter.get(), 0);
   expect_fade(77);
 
   load_asset(4, 300);
@@ -118,7 +118,7 @@ TEST_F(VacPreviewTest, MessagePictureGoesFromWaitingToShownAndDrawsWhileItsBindi
   ctx.r3 = r0;
   sub_826B74C8(ctx, base);
   EXPECT_EQ(u32(kSprite + 28), 0xAAAAu) << "binding not active: nothing drawn";
-  binding(kPreviewTrackA).active = 0x83DA3BA8;
+  binding(kPreviewTrackA).surface = 0x83DA3BA8;
   ctx.r3 = r0;
   sub_826B74C8(ctx, base);
   EXPECT_EQ(u32(kSprite + 28), 0u) << "drawn";

@@ -78,7 +78,7 @@ TEST_F(VacLevelsTest, LevelsStayWithin0To9) {
 TEST_F(VacLevelsTest, ThePartnersLevelIsHerRelationTowardsTheCurrentGirlInTens) {
   set_current(1);
   girl(1).partner = 3;
-  partner_answer = 3;
+  set_partner(static_cast<uint8_t>(3));
   girl(3).level = 2;
   girl(3).relation[1] = 77;  // the current girl towards her partner: not read
   girl(5).level = 4;

@@ -185,10 +185,10 @@ TEST_F(ConvMeterTest, AMarkerStartsWithRandomSwayValues) {
       ctx.r3 = game::vacation::marker_address(3);
       sub_826BF7B0(ctx, base);
       const RelationMarker& m = marker(3);
-      EXPECT_EQ(m.amplitude, steps >= 2 ? static_cast<float>(steps) + 1.0f : 1.0f);
+      EXPECT_EQ(m.speed, steps >= 2 ? static_cast<float>(steps) + 1.0f : 1.0f);
       EXPECT_EQ(m.direction, b == 0 ? 1 : -1);
       EXPECT_EQ(m.rising, 1 - b);
-      EXPECT_EQ(m.speed, 2.0f * static_cast<float>(factor + 1.0));
+      EXPECT_EQ(m.amplitude, 2.0f * static_cast<float>(factor + 1.0));
       EXPECT_EQ(m.active, 0u);
       EXPECT_EQ(m.item.x, 100.0f);
       EXPECT_EQ(m.item.y, 350.0f);

@@ -20,16 +20,17 @@ TEST_F(VacItemStatesTest, StateOfAnItemForAGirl) {
   put_u32(kStateWords + 4 * 10, 1u << 6);      // girl 3 seen
   put_u32(kStateWords + 4 * 11, 3u << 4);      // girl 2 seen and owned
   put_u32(kStateWords + 4 * 12, 2u << 4);      // girl 2 owned only
-  put_u32(kStateWords + 4 * 13, 3u << 18);     // the bits a girl 9 would have
+  put_u32(kStateWords + 4 * 13, 3u << 18);     // character 9's bits
   put_u32(kStateWords + 4 * 794, 0xFFFFFFFF);  // past the table
   struct Case {
     uint32_t item, girl;
     int32_t state;
   };
   const Case cases[] = {
-      {10, 3, 1}, {10, 0, 2},  {10, 255, 1},  // 255: the current girl, 3
-      {14, 0, 3}, {14, 8, 3},  {11, 2, 0},   {12, 2, 0},      {11, 1, 2},
-      {13, 9, 2}, {13, 16, 2}, {794, 0, 3},  {0x1000A, 3, 1},  // the item id's low 16 bits
+      {10, 3, 1},  {10, 0, 2},      {10, 255, 1},  // 255: the current girl, 3
+      {14, 0, 3},  {14, 8, 3},      {11, 2, 0},   {12, 2, 0},
+      {11, 1, 2},  {13, 9, 0},      {13, 16, 2},  // characters up to 15 have bits, 16 none
+      {794, 0, 3}, {0x1000A, 3, 1},               // the item id's low 16 bits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.item << " " << c.girl);
