@@ -6,3 +6,8 @@
 PPC_FUNC_IMPL(__imp__sub_826B8D28) {
   velra::game::unbuilt_routine_result(ctx, base, 0x826B8D28, 0);
 }
+
+// r3 = place, r4 = part of the day, r5 = girl: the place's scene code.
+PPC_FUNC_IMPL(__imp__sub_826B8978) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x826B8978, 0);
+}

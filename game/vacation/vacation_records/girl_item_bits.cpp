@@ -28,3 +28,7 @@ PPC_FUNC_IMPL(__imp__sub_826CCCC0) { unbuilt_routine(ctx, base, 0x826CCCC0); }
 
 // Starts the vacation scene: r3 = 0.
 PPC_FUNC_IMPL(__imp__sub_826E48F8) { unbuilt_routine(ctx, base, 0x826E48F8); }
+
+// Writes the current girl's next event text into the buffer r3 (r4 = advance
+// flag); r3 = the buffer, or 0 when there is none.
+PPC_FUNC_IMPL(__imp__sub_826CC268) { unbuilt_routine_result(ctx, base, 0x826CC268, 0); }

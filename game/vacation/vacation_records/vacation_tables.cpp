@@ -7,3 +7,9 @@
 PPC_FUNC_IMPL(__imp__sub_826CC098) {
   velra::game::unbuilt_routine_result(ctx, base, 0x826CC098, 0);
 }
+
+// The place that follows key r3 (an event id, -1 none) at time slot r4; 14 =
+// none.
+PPC_FUNC_IMPL(__imp__sub_826CC110) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x826CC110, 14);
+}
