@@ -100,6 +100,32 @@ TEST_F(VacLocationEntryTest, FirstEntryStartsTheFibersAndShowsThePlace) {
   EXPECT_EQ(scene().scene_active.get(), 1u);
 }
 
+TEST_F(VacLocationEntryTest, ColoursAndScreenStateEntryZeroStartOver) {
+  put_f32(0x823E9434, 0.25f);
+  put_f32(0x82200B40, 0.5f);
+  put_f32(0x82063DE0, 1.0f);
+  put_f32(0x823ECA00, 0.75f);
+  put_bytes(0x834BC8E8, std::vector<uint8_t>(60, 0x5A).data(), 60);
+  enter(7);
+  for (uint32_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const uint32_t r = 0x83C0ED30 + 16 * k;
+    EXPECT_EQ(guest::load_f32(base, r), 0.25f);
+    EXPECT_EQ(guest::load_f32(base, r + 4), 0.25f);
+    EXPECT_EQ(guest::load_f32(base, r + 8), k == 0 ? 0.5f : 0.75f);
+    EXPECT_EQ(guest::load_f32(base, r + 12), 1.0f);
+  }
+  auto& e = entry0();
+  EXPECT_EQ(e.state.get(), 2);
+  EXPECT_EQ(e.previous.get(), 2);
+  for (const auto& q : e.queue) EXPECT_EQ(q.get(), 2);
+  for (const auto& c : e.condition) EXPECT_EQ(c.get(), 0u);
+  EXPECT_EQ(e.argument[0].get(), 0x5A5A5A5Au);
+  EXPECT_EQ(e.conditions, 0);
+  EXPECT_EQ(e.wait_mode, 1);
+  EXPECT_EQ(e.spare.get(), -1);
+}
+
 TEST_F(VacLocationEntryTest, ScreensSevenAndSixteenOnlyRequestThePlaceAndOpenTheWindow) {
   for (int8_t left : {7, 16}) {
     SCOPED_TRACE(int{left});
