@@ -142,6 +142,53 @@ constexpr uint32_t kSessionInterrupted = 0x80000001;  // bit 0 or bit 31
 constexpr Global<be<uint32_t>> kMenuInputBlock{0x83984130};
 constexpr Global<be<int32_t>> kMessageBoxKind{0x82C09CD8};
 
+// ---- Screen-state table ----
+
+// One sequencer entry. States 0 to 3 are the sequencer's own; any other value
+// belongs to the calling screen and is left alone by the step.
+struct ScreenStateEntry {
+  be<int32_t> state;  // 0 conditions, 1 line shown, 2 finished, 3 advance now
+  be<int32_t> previous;
+  be<int32_t> queue[3];
+  be<uint32_t> condition[3];  // guest routines tested in state 0
+  be<uint32_t> argument[3];
+  be<uint16_t> frames;          // frames spent in state 0
+  be<uint16_t> minimum_frames;  // of state 0
+  uint8_t read_index;
+  uint8_t queued;
+  uint8_t wait_mode;    // of the line wait: 1 = an unvoiced line ends only on a press
+  uint8_t keep_window;  // non-zero: the window stays open when a line ends
+  uint8_t conditions;
+  uint8_t pad53;
+  be<uint16_t> line_frames;  // an unvoiced line's time-out (wait mode not 1)
+  be<int32_t> spare;
+};
+static_assert(sizeof(ScreenStateEntry) == 60);
+static_assert(offsetof(ScreenStateEntry, frames) == 44 &&
+              offsetof(ScreenStateEntry, read_index) == 48 &&
+              offsetof(ScreenStateEntry, line_frames) == 54);
+
+// The counters, the queue position and count and the conditions cleared,
+// unvoiced lines waiting for a press; the queued values, the condition
+// arguments and the states stay.
+inline void clear_screen_state_counters(ScreenStateEntry& s) {
+  s.read_index = 0;
+  s.queued = 0;
+  s.keep_window = 0;
+  s.conditions = 0;
+  for (auto& c : s.condition) c = 0;
+  s.frames = 0;
+  s.minimum_frames = 0;
+  s.line_frames = 0;
+  s.wait_mode = 1;
+  s.spare = -1;
+}
+
+constexpr uint32_t kScreenStateEntries = 0x834BC8E8;
+inline ScreenStateEntry& screen_state_entry(uint8_t* base, uint32_t e) {
+  return guest::at<ScreenStateEntry>(base, kScreenStateEntries + 60 * e);
+}
+
 // ---- Menu input users ----
 
 // One menu input user: the directions a player holds and for how long.

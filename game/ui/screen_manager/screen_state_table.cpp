@@ -19,31 +19,8 @@ using guest::r32;
 using guest::store_u32;
 using guest::store_u8;
 
-// One sequencer entry. States 0 to 3 are the sequencer's own; any other value
-// belongs to the calling screen and is left alone by the step.
-struct ScreenStateEntry {
-  be<int32_t> state;  // 0 conditions, 1 line shown, 2 finished, 3 advance now
-  be<int32_t> previous;
-  be<int32_t> queue[3];
-  be<uint32_t> condition[3];  // guest routines tested in state 0
-  be<uint32_t> argument[3];
-  be<uint16_t> frames;          // frames spent in state 0
-  be<uint16_t> minimum_frames;  // of state 0
-  uint8_t read_index;
-  uint8_t queued;
-  uint8_t wait_mode;    // of the line wait: 1 = an unvoiced line ends only on a press
-  uint8_t keep_window;  // non-zero: the window stays open when a line ends
-  uint8_t conditions;
-  uint8_t pad53;
-  be<uint16_t> line_frames;  // an unvoiced line's time-out (wait mode not 1)
-  be<int32_t> spare;
-};
-static_assert(sizeof(ScreenStateEntry) == 60);
-static_assert(offsetof(ScreenStateEntry, frames) == 44 &&
-              offsetof(ScreenStateEntry, read_index) == 48 &&
-              offsetof(ScreenStateEntry, line_frames) == 54);
-
-constexpr uint32_t kEntries = 0x834BC8E8;
+using velra::game::screens::ScreenStateEntry;
+constexpr uint32_t kEntries = velra::game::screens::kScreenStateEntries;
 constexpr uint32_t kQueueLength = 3;
 
 // The dialogue stack of the text layer: its current entry and depth bytes,
@@ -100,16 +77,7 @@ void set_state(PPCContext& ctx, uint8_t* base, uint32_t e, int32_t state) {
   ScreenStateEntry& s = entry(base, e);
   s.previous = s.state.get();
   s.state = state;
-  s.read_index = 0;
-  s.queued = 0;
-  s.keep_window = 0;
-  s.conditions = 0;
-  for (auto& c : s.condition) c = 0;
-  s.frames = 0;
-  s.minimum_frames = 0;
-  s.line_frames = 0;
-  s.wait_mode = 1;
-  s.spare = -1;
+  velra::game::screens::clear_screen_state_counters(s);
   if (state == 1) start_line(ctx, base);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/drawing_2d/draw_list.h"
 #include "vacation/vacation_menus/conversation_state.h"
 #include "vacation/vacation_menus/relation_meter.h"
+#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using namespace velra::game;
@@ -75,7 +76,6 @@ PPC_FUNC_IMPL(__imp__sub_826BCA70) {
   if (y - constant(base, kOne) >= 0) y = guest::load_f64(base, kRandomHigh);
   ctx.f1 = y;
 }
-
 // (Re)starts marker r3 at the foot of the meter, inactive, with a random sway
 // amplitude (0 to 4 steps above K), direction and speed, and fills its item.
 PPC_FUNC_IMPL(__imp__sub_826BF7B0) {
@@ -102,7 +102,6 @@ PPC_FUNC_IMPL(__imp__sub_826BF7B0) {
   m.item.x = static_cast<float>(m.x.get());
   m.item.y = static_cast<float>(m.y.get());
 }
-
 // Advances and draws the meter for the relation byte at r3 (0: the relation
 // the conversation shows). Below 60 nothing is drawn.
 PPC_FUNC_IMPL(__imp__sub_826BF940) {

@@ -26,8 +26,8 @@ struct VacationMenuWindow {
   guest::be<uint32_t> pulse_step;    // +44
   guest::be<uint32_t> pulse_steps;   // +48
   guest::be<uint32_t> state_frames;  // +52 frames in the current menu state
-  uint8_t pad56[4];
-  uint8_t commands[12];      // +60 command codes of the command list
+  guest::be<uint32_t> word56;        // +56 cleared on each entry of the location screen
+  uint8_t commands[12];              // +60 command codes of the command list
   uint8_t visit_kind;        // +72 0 plain, 1 with an item, 2 random, 3 with the stand-by girl
   uint8_t second_highlight;  // +73
   uint8_t others_at_place;   // +74

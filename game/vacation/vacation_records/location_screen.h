@@ -1,0 +1,49 @@
+// Shared pieces of the vacation location screen: its entry, its per-frame
+// update and its leave routines, the event lines it queues and the location
+// menu that runs inside it. Everything runs on the game-flow fiber of the
+// main thread.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/screen_manager/screen_manager.h"
+#include "vacation/vacation_records/vacation_menu_window.h"
+#include "velra_pch.h"
+
+namespace velra::game::vacation {
+
+constexpr uint32_t kCurrentScreen = screens::kScreenManager;   // u8
+constexpr uint32_t kLeftScreen = screens::kScreenManager + 1;  // s8, -1 = none
+constexpr uint32_t kNextScreen = screens::kScreenManager + 2;  // u8
+
+// The input block of the location menu (its first byte is the pad slot).
+constexpr uint32_t kMenuInput = screens::kMenuInputUsers;
+// Shared text buffer of the vacation messages.
+constexpr uint32_t kMessageBuffer = 0x833BC4B8;
+
+inline int32_t left_screen(uint8_t* base) {
+  return static_cast<int8_t>(guest::load_u8(base, kLeftScreen));
+}
+
+// Starts a rising pulse of the main window over eight steps.
+inline void start_rising_pulse(VacationMenuWindow& w) {
+  w.pulse_mode = 0;
+  w.pulse_step = 1;
+  w.pulse_steps = 8;
+}
+
+// The menu state change of the main window (sub_826D5778).
+inline void change_menu_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t at_end) {
+  ctx.r3 = kMenuWindow;
+  ctx.r4 = state;
+  ctx.r5 = at_end;
+  sub_826D5778(ctx, base);
+}
+
+// Resets screen-state entry 0 for a run of queued lines: counters, queue and
+// conditions cleared, unvoiced lines waiting for a press (+50 = 1), the queue
+// given the values 0 and 1 and one wait condition (the text channels' idle
+// test, with `argument`), and the dialogue stack emptied.
+void reset_line_entry(PPCContext& ctx, uint8_t* base, uint32_t argument);
+
+}  // namespace velra::game::vacation

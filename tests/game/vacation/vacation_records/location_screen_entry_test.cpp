@@ -1,0 +1,332 @@
+// Entry of the location screen: the first entry and the re-entries by the
+// screen left, the slot's event, the new day, the place of an appointment,
+// the menu state it starts in, the time-of-day frame and the wait for the
+// scene asset.
+#include <stdexcept>
+
+#include "core/main_loop/main_loop.h"
+#include "location_screen_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
+constexpr uint32_t kStateChange = 0x826D5778, kFixedLine = 0x826D6450, kActivity = 0x826D6A70;
+constexpr uint32_t kOpenWindow = 0x826C5A80, kRestartWindow = 0x826C5BD0;
+constexpr uint32_t kWait = 0x826CC548, kEntryTest = 0x826CC6A8, kNextPlace = 0x826CC110;
+constexpr uint32_t kPlaceScene = 0x826B8978, kPreviews = 0x826B6780, kPrepareGirl = 0x826CEB08;
+constexpr uint32_t kEventText = 0x826CC268;
+constexpr uint32_t kAssetRecords = 0x8394743C, kDayFrame = 0x82C095D0;
+
+class VacLocationEntryTest : public LocationScreenTest {
+ protected:
+  // (An answer of an untranslated routine that equals its r3 reads as no
+  // answer: the event ids and values here differ from the slot 9 in r3.)
+  void SetUp() override {
+    LocationScreenTest::SetUp();
+    mark_lines(101, 104);
+    put_u8(kManager, 6);                    // this screen: no layout of the sequence
+    put_u32(0x839BC0F0 + 928, 0x83800000);  // the player's track slots
+    put_u32(0x839BC0F0 + 968, 0xFFFFFFFF);
+    // The scene's asset 7 sits loaded in slot 1 and has no sound bank.
+    scene().scene_code = 7;
+    put_bytes(kAssetRecords, {255, 0, 255, 255});
+    put_bytes(kAssetRecords + 16, {255, 0, 7, 7});
+    put_u16(0x82B20F70 + 4 * 7, 0xFFFF);
+    scene().ambient = 1;
+    put_u8(0x82AB0230 + 8, 0x63);
+    put_u16(kDayFrame + 2, 8);
+    for (uint32_t k = 0; k < 9; ++k) put_u32(0x8221860C + 4 * k, 0xFFFFFFFF);  // no pair icons
+    set_slot(9);  // day 2, time of day 1
+    set_current(2);
+    visit().slot_seen = 9;
+    window().pulse_value = 255;
+    extra = [this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == kEntryTest) c.r3 = entry_test;
+      if (address == kNextPlace) c.r3 = next_place;
+      if (address == kEventText) c.r3 = event_text;
+      if (address == kWait) {
+        // A wait that never ends would spin here: stop the test instead.
+        if (++waits_seen > 100) throw std::runtime_error("the entry keeps waiting");
+        if (on_wait) on_wait();
+      }
+    };
+  }
+  void enter(int8_t left) {
+    put_u8(kManager + 1, static_cast<uint8_t>(left));
+    ctx.r3 = kManager;
+    ctx.r4 = kVisit;
+    sub_826D1D98(ctx, base);
+    ASSERT_EQ(guest::r32(ctx.r3), 1u);
+  }
+  std::vector<int32_t> states_changed() {
+    std::vector<int32_t> out;
+    for (const VacationCall& c : calls_to(kStateChange)) out.push_back(c.r4);
+    return out;
+  }
+  uint32_t entry_test = 0, next_place = 14, event_text = 0;
+  std::function<void()> on_wait;
+  int waits_seen = 0;
+};
+
+TEST_F(VacLocationEntryTest, FirstEntryStartsTheFibersAndShowsThePlace) {
+  put_u8(0x83983F37, 9);  // the slot seen before: unchanged
+  next_place = 3;
+  visit().cursor_frames = 40;
+  enter(-1);
+  EXPECT_EQ(visit().place, 3);
+  EXPECT_EQ(visit().cursor_place.get(), 3);
+  EXPECT_EQ(visit().shown_place.get(), 3);
+  EXPECT_EQ(visit().cursor_frames.get(), 0u);
+  EXPECT_EQ(visit().visit_girl, 2);
+  using game::task;
+  EXPECT_EQ(task(base, 5).entry.get(), 0x8259B730u);
+  EXPECT_EQ(task(base, 12).entry.get(), 0x826B68A0u);
+  EXPECT_EQ(calls_to(kPrepareGirl).size(), 1u);
+  const auto places = calls_to(kPlaceScene);
+  ASSERT_FALSE(places.empty());
+  EXPECT_EQ(places.front().r3, 3);  // the scene request of the new place
+  EXPECT_EQ(places.front().r4, 1);
+  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  // No event, unchanged slot, first entry, day time: the fixed line 164.
+  const auto lines = calls_to(kFixedLine);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].r4, 1);
+  EXPECT_EQ(lines[0].r5, 164);
+  EXPECT_EQ(window().pulse_value, 0);
+  EXPECT_EQ(window().menu_state, 1);
+  EXPECT_EQ(window().visit_girls[0], 254);
+  EXPECT_EQ(scene().asset_slot, 1);
+  EXPECT_EQ(scene().scene_active.get(), 1u);
+}
+
+TEST_F(VacLocationEntryTest, ColoursAndScreenStateEntryZeroStartOver) {
+  put_f32(0x823E9434, 0.25f);
+  put_f32(0x82200B40, 0.5f);
+  put_f32(0x82063DE0, 1.0f);
+  put_f32(0x823ECA00, 0.75f);
+  put_bytes(0x834BC8E8, std::vector<uint8_t>(60, 0x5A).data(), 60);
+  enter(7);
+  for (uint32_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const uint32_t r = 0x83C0ED30 + 16 * k;
+    EXPECT_EQ(guest::load_f32(base, r), 0.25f);
+    EXPECT_EQ(guest::load_f32(base, r + 4), 0.25f);
+    EXPECT_EQ(guest::load_f32(base, r + 8), k == 0 ? 0.5f : 0.75f);
+    EXPECT_EQ(guest::load_f32(base, r + 12), 1.0f);
+  }
+  auto& e = entry0();
+  EXPECT_EQ(e.state.get(), 2);
+  EXPECT_EQ(e.previous.get(), 2);
+  for (const auto& q : e.queue) EXPECT_EQ(q.get(), 2);
+  for (const auto& c : e.condition) EXPECT_EQ(c.get(), 0u);
+  EXPECT_EQ(e.argument[0].get(), 0x5A5A5A5Au);
+  EXPECT_EQ(e.conditions, 0);
+  EXPECT_EQ(e.wait_mode, 1);
+  EXPECT_EQ(e.spare.get(), -1);
+}
+
+TEST_F(VacLocationEntryTest, ScreensSevenAndSixteenOnlyRequestThePlaceAndOpenTheWindow) {
+  for (int8_t left : {7, 16}) {
+    SCOPED_TRACE(int{left});
+    calls.clear();
+    put_u8(0x82AA60DF, 3);
+    enter(left);
+    EXPECT_EQ(u8(0x82AA60DF), 254);
+    EXPECT_EQ(calls_to(kPreviews).size(), 1u);
+    EXPECT_EQ(calls_to(kPlaceScene).size(), 1u);
+    EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+    EXPECT_TRUE(calls_to(kRestartWindow).empty());
+    EXPECT_TRUE(calls_to(kPrepareGirl).empty());
+  }
+}
+
+TEST_F(VacLocationEntryTest, ANewDayClearsTheOtherGirlsDailyByte) {
+  for (uint32_t g = 0; g < 9; ++g) girl(g).pending_second = 2;
+  set_slot(12);  // day 3, time of day 0; the slot seen was 9
+  enter(2);
+  EXPECT_EQ(visit().slot_seen, 12);
+  for (uint32_t g = 0; g < 9; ++g) EXPECT_EQ(girl(g).pending_second, g == 2 ? 2 : 0) << g;
+}
+
+TEST_F(VacLocationEntryTest, TheSameSlotOrTheNightKeepsTheDailyBytes) {
+  for (uint32_t g = 0; g < 9; ++g) girl(g).pending_second = 2;
+  enter(2);  // slot 9 seen at the last entry: unchanged
+  set_slot(11);
+  visit().slot_seen = 10;
+  enter(2);  // changed, but at night
+  for (uint32_t g = 0; g < 9; ++g) EXPECT_EQ(girl(g).pending_second, 2) << g;
+}
+
+struct EventCase {
+  int32_t event;
+  std::vector<int32_t> states;
+  uint8_t follow_up, pulse;
+  size_t activities;
+};
+
+TEST_F(VacLocationEntryTest, TheSlotEventSetsTheMenuStateFollowUpAndPulse) {
+  const EventCase cases[] = {
+      {8, {}, 6, 0, 1},  // its lines, follow-up 6; step 26 clears the pulse
+      {2, {6}, 1, 255, 1}, {5, {6}, 1, 255, 1},
+      {7, {6}, 1, 0, 1},  // the pulse of event 7 is cleared at the end
+      {12, {}, 1, 3, 1},  // the pulse is left alone
+  };
+  for (const EventCase& c : cases) {
+    SCOPED_TRACE(c.event);
+    calls.clear();
+    event = c.event;
+    window().pulse_value = 3;
+    window().pulse_steps = 0;
+    enter(23);
+    EXPECT_EQ(states_changed(), c.states);
+    EXPECT_EQ(window().follow_up_state, c.follow_up);
+    EXPECT_EQ(window().pulse_value, c.pulse);
+    EXPECT_EQ(window().entry_event.get(), static_cast<uint32_t>(c.event));
+    const auto activities = calls_to(kActivity);
+    ASSERT_EQ(activities.size(), c.activities);
+    EXPECT_EQ(activities[0].r3, c.event);
+    if (c.event >= 2 && c.event <= 7) {
+      EXPECT_EQ(window().pulse_steps.get(), 8u);
+    }
+  }
+  event = 8;
+  enter(23);
+  std::vector<QueuedLine> lines{{101, 6}, {103, 6}, {104, 6}};
+  EXPECT_EQ(queued(), lines);
+}
+
+TEST_F(VacLocationEntryTest, APendingEventWithoutASlotEventPlaysEventEleven) {
+  scene().pending_event = 1;
+  event = -1;
+  enter(23);
+  EXPECT_EQ(scene().pending_event, 0);
+  EXPECT_EQ(window().follow_up_state, 7);
+  ASSERT_EQ(calls_to(kActivity).size(), 1u);
+  EXPECT_EQ(calls_to(kActivity)[0].r3, 11);
+  EXPECT_EQ(game::ui_text::dialogue_stack(base).entries[0].text.get(), 0x823E7850u);
+}
+
+TEST_F(VacLocationEntryTest, AnAppointmentMovesThePlaceToTenAndBackToEleven) {
+  visit().slot_seen = 8;  // changed
+  visit().place = 4;
+  visit().cursor_place = 4;
+  entry_test = 7;  // any non-zero appointment value
+  enter(23);
+  EXPECT_EQ(visit().place, 10);
+  EXPECT_EQ(visit().cursor_place.get(), 10);
+  EXPECT_EQ(visit().shown_place.get(), 4);
+  EXPECT_EQ(window().chosen_place.get(), 10u);
+  entry_test = 0;
+  enter(23);  // no appointment due any more
+  EXPECT_EQ(visit().place, 11);
+  EXPECT_EQ(visit().cursor_place.get(), 11);
+  EXPECT_EQ(window().chosen_place.get(), 11u);
+}
+
+struct MenuCase {
+  const char* name;
+  int8_t left;
+  uint8_t seen, reentry, greeting2;
+  int8_t slot;
+  uint32_t text;
+  std::vector<int32_t> states;
+  uint8_t greeting1, pulse;
+};
+
+TEST_F(VacLocationEntryTest, TheMenuStateItStartsIn) {
+  const MenuCase cases[] = {
+      {"re-entry", 23, 9, 1, 0, 9, 0, {6}, 0, 0},
+      {"changed, day time, no text", 23, 8, 0, 0, 9, 0, {}, 0, 255},
+      {"changed, day time, a text", 23, 8, 0, 0, 9, 1, {6}, 1, 0},
+      {"changed, greeted before", 23, 8, 0, 1, 9, 0, {5}, 0, 0},
+      {"changed, night", 23, 10, 0, 0, 11, 0, {5}, 0, 0},
+      {"unchanged", 23, 9, 0, 0, 9, 0, {}, 0, 255},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    set_slot(c.slot);
+    visit().slot_seen = c.seen;
+    scene().reentry = c.reentry;
+    window().greeting2 = c.greeting2;
+    window().pulse_value = 255;
+    event_text = c.text;
+    enter(c.left);
+    EXPECT_EQ(states_changed(), c.states);
+    EXPECT_EQ(window().greeting1, c.greeting1);
+    EXPECT_EQ(window().pulse_value, c.pulse);
+    EXPECT_EQ(scene().reentry, 0);
+  }
+}
+
+TEST_F(VacLocationEntryTest, TheFirstEntryAtNightStartsInStateFive) {
+  put_u8(0x83983F37, 11);
+  set_slot(11);
+  enter(-1);
+  EXPECT_EQ(states_changed(), std::vector<int32_t>{5});
+  EXPECT_TRUE(calls_to(kFixedLine).empty());
+}
+
+TEST_F(VacLocationEntryTest, TheTimeOfDayFrameStaysWithinTheFrameCount) {
+  struct {
+    int8_t slot;
+    uint32_t blink;
+    uint16_t count, frame;
+  } const cases[] = {{9, 0, 8, 1}, {9, 1, 8, 5}, {11, 1, 8, 7}, {11, 1, 6, 5}, {9, 1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.slot} << " " << c.blink << " " << c.count);
+    set_slot(c.slot);
+    put_u32(0x834A3250, c.blink);
+    put_u16(kDayFrame + 2, c.count);
+    enter(7);
+    EXPECT_EQ(u16(kDayFrame), c.frame);
+  }
+}
+
+TEST_F(VacLocationEntryTest, WaitsAFrameAtATimeUntilTheSceneAssetIsLoaded) {
+  put_u8(kAssetRecords + 16, 0);  // slot 1 still loading
+  int waits = 0;
+  on_wait = [&] {
+    if (++waits == 3) put_u8(kAssetRecords + 16, 255);
+  };
+  enter(7);
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(scene().asset_slot, 1);
+}
+
+TEST_F(VacLocationEntryTest, ThePartnersRelationFeedsTheMeter) {
+  girl(2).partner = 5;
+  partner_answer = 5;
+  set_relation(2, 5, 73);
+  enter(7);
+  EXPECT_EQ(u8(0x834A3AC7), 73);
+  girl(2).partner = 254;
+  enter(7);
+  EXPECT_EQ(u8(0x834A3AC7), 0);
+}
+
+TEST_F(VacLocationEntryTest, FinalActionsByTheScreenLeft) {
+  enter(0);
+  EXPECT_EQ(states_changed(), std::vector<int32_t>{13});
+  EXPECT_EQ(window().pulse_value, 0);
+  calls.clear();
+  enter(4);
+  EXPECT_EQ(game::task(base, 12).entry.get(), 0x826B68A0u);
+  EXPECT_EQ(window().pulse_value, 255);
+  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  calls.clear();
+  enter(3);  // unchanged: the window's fade-in restarts and the task waits a frame
+  EXPECT_EQ(calls_to(kRestartWindow).size(), 1u);
+  EXPECT_TRUE(calls_to(kOpenWindow).empty());
+  EXPECT_EQ(game::task(base, 0).wait.get(), 1);
+  calls.clear();
+  event = 12;
+  visit().slot_seen = 8;
+  enter(9);  // changed: the window opens and the event's activity follows
+  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  EXPECT_EQ(calls_to(kActivity).size(), 2u);
+}
+
+}  // namespace
+}  // namespace velra::test

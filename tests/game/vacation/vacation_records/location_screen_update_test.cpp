@@ -1,0 +1,206 @@
+// The location screen's frame and its leave routines: the partner-speaks
+// flag, when screen-state entry 0 steps, the hand-over of finished lines to
+// the follow-up state, the menu step otherwise, the main window by the next
+// screen, the closed transitions and the girl of the visit.
+#include "location_screen_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
+constexpr uint32_t kStateChange = 0x826D5778, kMenuStep = 0x826D3948, kMenuFrame = 0x826C4738;
+constexpr uint32_t kOpenWindow = 0x826C5A80, kRestartWindow = 0x826C5BD0;
+constexpr uint32_t kKeepsWindow = 0x826E3E18;
+constexpr uint32_t kChannels = 0x833BC7B0;
+constexpr uint32_t kWindowSlots = 0x833B9358, kWindows = 0x833B8E08;
+
+class VacLocationUpdateTest : public LocationScreenTest {
+ protected:
+  void SetUp() override {
+    LocationScreenTest::SetUp();
+    set_current(2);
+    for (uint32_t k = 0; k < 4; ++k) put_u32(kChannels + 28 * k, 4);
+    put_u32(0x834BC8E8, 2);  // entry 0 idle
+    extra = [this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == kKeepsWindow) c.r3 = keeps_window;
+    };
+  }
+  void frame() {
+    ctx.r3 = kManager;
+    ctx.r4 = kVisit;
+    sub_826D2FC8(ctx, base);
+    ASSERT_EQ(guest::r32(ctx.r3), 1u);
+  }
+  void leave_window(uint8_t next) {
+    put_u8(kManager + 2, next);
+    ctx.r3 = kManager;
+    sub_826D3178(ctx, base);
+  }
+  void leave(uint8_t next) {
+    put_u8(kManager + 2, next);
+    ctx.r3 = kManager;
+    ctx.r4 = kVisit;
+    sub_826D3270(ctx, base);
+  }
+  uint32_t keeps_window = 0;
+};
+
+TEST_F(VacLocationUpdateTest, PartnerSpeaksWhileTheDialogueOpensWithHerLine) {
+  struct {
+    uint32_t window_state;
+    uint8_t speaker;
+    uint32_t partner;
+    uint8_t speaks;
+  } const cases[] = {{1, 3, 3, 1}, {2, 3, 3, 1},     {3, 3, 3, 0},
+                     {0, 3, 3, 0}, {1, 254, 254, 0}, {2, 3, 4, 0}};
+  uint8_t before = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.window_state << " " << int{c.speaker} << " " << c.partner);
+    put_u32(0x833BC450, c.window_state);
+    put_u8(0x833BC478, c.speaker);
+    partner_answer = c.partner;
+    frame();
+    EXPECT_EQ(window().partner_speaks, c.speaks);
+    EXPECT_EQ(window().partner_spoke, before);
+    before = c.speaks;
+  }
+}
+
+TEST_F(VacLocationUpdateTest, EntryZeroStepsUnlessAnEarlierChannelIsBusyWithTheLastIdle) {
+  struct {
+    uint32_t channels[4];
+    int32_t mode;
+    bool steps;
+  } const cases[] = {
+      {{4, 4, 4, 4}, 0, true}, {{0, 4, 4, 4}, 0, false}, {{4, 4, 1, 4}, 0, false},
+      {{0, 0, 0, 4}, 2, true}, {{0, 0, 0, 4}, 3, false}, {{4, 4, 4, 0}, 0, true},
+      {{0, 4, 4, 0}, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels[0] << c.channels[1] << c.channels[2]
+                                    << c.channels[3] << " mode " << c.mode);
+    calls.clear();
+    for (uint32_t k = 0; k < 4; ++k) put_u32(kChannels + 28 * k, c.channels[k]);
+    put_u32(kManager + 40, static_cast<uint32_t>(c.mode));
+    visit().cursor_frames = 10;
+    window().state_frames = 20;
+    frame();
+    EXPECT_EQ(visit().cursor_frames.get(), c.steps ? 11u : 10u);
+    EXPECT_EQ(window().state_frames.get(), c.steps ? 21u : 20u);
+    // The idle entry hands the frame to the menu step.
+    EXPECT_EQ(calls_to(kMenuStep).size(), c.steps ? 1u : 0u);
+    ASSERT_EQ(calls_to(kMenuFrame).size(), 1u);
+    EXPECT_EQ(calls_to(kMenuFrame)[0].r5, static_cast<int32_t>(0x82E2D948));
+  }
+}
+
+TEST_F(VacLocationUpdateTest, FinishedLinesChangeToTheFollowUpStateAtTheMessageEnd) {
+  for (uint32_t leave_bit : {0x40u, 0u}) {
+    SCOPED_TRACE(leave_bit);
+    calls.clear();
+    // A voiced line shown for 30 frames: the entry's line state finishes.
+    put_u32(0x834BC8E8, 1);
+    put_u8(0x834BC8E8 + 49, 0);
+    put_u32(0x833BBB78, 7);
+    game::ui_text::dialogue_stack(base).entries[0].voice = 12;
+    put_u32(0x833BBB78 + 0x80C, 30);
+    put_u32(0x839848D8 + 8, leave_bit | 0x100);
+    window().follow_up_state = 0;
+    frame();
+    EXPECT_EQ(window().follow_up_state, 1);
+    EXPECT_EQ(window().leave, leave_bit != 0 ? 1 : 0);
+    const auto changes = calls_to(kStateChange);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].r4, 1);
+    EXPECT_EQ(changes[0].r5, 1);
+    EXPECT_TRUE(calls_to(kMenuStep).empty());
+  }
+}
+
+TEST_F(VacLocationUpdateTest, TheMainWindowByTheNextScreen) {
+  for (uint8_t next : {2, 7, 11}) {
+    SCOPED_TRACE(int{next});
+    calls.clear();
+    put_u32(kChannels, 1);
+    window().menu_state = 9;
+    leave_window(next);
+    EXPECT_EQ(u32(kChannels), 4u);
+    ASSERT_EQ(calls_to(kStateChange).size(), 1u);
+    EXPECT_EQ(calls_to(kStateChange)[0].r4, 9);
+    EXPECT_EQ(calls_to(kStateChange)[0].r5, 0);
+  }
+  calls.clear();
+  window().menu_state = 7;
+  window().pulse_value = 4;
+  window().pulse_steps = 0;
+  leave_window(4);
+  ASSERT_EQ(calls_to(kStateChange).size(), 1u);
+  EXPECT_EQ(calls_to(kStateChange)[0].r4, 1);
+  EXPECT_EQ(window().pulse_steps.get(), 8u);
+  EXPECT_EQ(window().pulse_value, 255);
+  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  calls.clear();
+  window().menu_state = 3;
+  leave_window(4);
+  EXPECT_TRUE(calls_to(kStateChange).empty());
+  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  calls.clear();
+  leave_window(5);
+  EXPECT_EQ(calls_to(kRestartWindow).size(), 1u);
+  EXPECT_TRUE(calls_to(kOpenWindow).empty());
+}
+
+TEST_F(VacLocationUpdateTest, LeavingClosesBothTransitionsOnce) {
+  put_u32(0x833B9474, 2);
+  put_u32(0x833B955C, 5);  // closed already
+  put_u32(0x8397406C, 7);
+  leave(6);
+  EXPECT_EQ(u32(0x833B9474), 4u);
+  EXPECT_EQ(u16(0x833B9474 + 12), 0);
+  EXPECT_EQ(u16(0x833B9474 + 14), 8);
+  EXPECT_EQ(u32(0x833B9474 + 8), 1u);
+  EXPECT_EQ(u32(0x833B955C), 5u);
+  EXPECT_EQ(u32(0x833B93D0), 1u);
+  EXPECT_EQ(u32(0x8397406C), 0u);
+}
+
+TEST_F(VacLocationUpdateTest, TheGirlOfTheVisitIsNeverAboveEight) {
+  struct {
+    uint8_t others, highlight;
+    std::array<uint8_t, 4> girls;
+    uint8_t want;
+  } const cases[] = {
+      {0, 0, {5, 7, 0, 0}, 2},  {1, 1, {5, 7, 0, 0}, 5}, {2, 1, {5, 7, 0, 0}, 7},
+      {3, 2, {5, 7, 8, 0}, 8},  {1, 0, {9, 7, 0, 0}, 2}, {2, 0, {254, 7, 0, 0}, 2},
+      {2, 40, {5, 7, 0, 0}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.others} << " " << int{c.highlight});
+    window().others_at_place = c.others;
+    window().second_highlight = c.highlight;
+    for (size_t k = 0; k < 4; ++k) window().visit_girls[k] = c.girls[k];
+    put_u32(0x833BC450, 2);
+    leave(7);
+    EXPECT_EQ(visit().visit_girl, c.want);
+    EXPECT_EQ(u32(0x833BC450), 4u);  // the dialogue closes
+  }
+}
+
+TEST_F(VacLocationUpdateTest, WindowEighteenOpensOrClosesByTheNextScreen) {
+  put_u8(kWindowSlots + 18, 3);
+  const uint32_t state = kWindows + 20 * 3;
+  struct {
+    uint8_t next;
+    uint32_t keeps, before, after;
+  } const cases[] = {{23, 0, 5, 1}, {9, 1, 5, 1}, {4, 0, 2, 4}, {8, 0, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int{c.next});
+    keeps_window = c.keeps;
+    put_u32(state, c.before);
+    leave(c.next);
+    EXPECT_EQ(u32(state), c.after);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
