@@ -262,7 +262,7 @@ TEST_F(VacEventLinesTest, PartnerComesAlongAtEightyToPlacesZeroToThreeAndFive) {
                                     << " relation " << int{c.relation});
     set_current(1);
     set_slot(5);
-    partner_answer = c.partner;
+    set_partner(static_cast<uint8_t>(c.partner));
     girl(1).partner = static_cast<uint8_t>(c.partner);
     if (c.partner < 9) set_relation(1, c.partner, c.relation);
     ctx.r3 = c.place;

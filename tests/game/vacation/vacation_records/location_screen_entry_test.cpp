@@ -297,7 +297,7 @@ TEST_F(VacLocationEntryTest, WaitsAFrameAtATimeUntilTheSceneAssetIsLoaded) {
 
 TEST_F(VacLocationEntryTest, ThePartnersRelationFeedsTheMeter) {
   girl(2).partner = 5;
-  partner_answer = 5;
+  set_partner(static_cast<uint8_t>(5));
   set_relation(2, 5, 73);
   enter(7);
   EXPECT_EQ(u8(0x834A3AC7), 73);

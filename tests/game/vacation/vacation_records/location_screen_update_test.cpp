@@ -58,7 +58,7 @@ TEST_F(VacLocationUpdateTest, PartnerSpeaksWhileTheDialogueOpensWithHerLine) {
     SCOPED_TRACE(testing::Message() << c.window_state << " " << int{c.speaker} << " " << c.partner);
     put_u32(0x833BC450, c.window_state);
     put_u8(0x833BC478, c.speaker);
-    partner_answer = c.partner;
+    set_partner(static_cast<uint8_t>(c.partner));
     frame();
     EXPECT_EQ(window().partner_speaks, c.speaks);
     EXPECT_EQ(window().partner_spoke, before);
