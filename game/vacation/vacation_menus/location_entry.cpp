@@ -170,7 +170,9 @@ PPC_FUNC_IMPL(__imp__sub_826B7E38) {
 
 // r3 = the picture id of activity kind r3 (r4 = time-slot counter, r5 =
 // status, r6 = value n): the kind's row of the activity table, except kind 10
-// with n of 1 to 3 and kind 11 in the last slot of a day.
+// with n of 1 to 3 and kind 11 in the last slot of a day. The table has a
+// row for each of the 14 places: any other kind (a signed place of -1 comes
+// in as 255) reads place 0's row.
 PPC_FUNC_IMPL(__imp__sub_826B8C00) {
   const uint32_t kind = guest::r32(ctx.r3) & 0xFF, counter = guest::r32(ctx.r4) & 0xFF;
   const uint32_t status = guest::r32(ctx.r5) & 0xFF, n = guest::r32(ctx.r6);
@@ -180,7 +182,8 @@ PPC_FUNC_IMPL(__imp__sub_826B8C00) {
   } else if (kind == 11 && counter % 4 == 3) {
     ctx.r3 = 0x1A0000 + status % 4;
   } else {
-    ctx.r3 = guest::load_u32(base, kActivityTable + 20 * kind + 4);
+    constexpr uint32_t kPlaceRows = 14;
+    ctx.r3 = guest::load_u32(base, kActivityTable + 20 * (kind < kPlaceRows ? kind : 0) + 4);
   }
 }
 

@@ -155,14 +155,24 @@ TEST_F(VacLocationTest, OutfitListTakesTheWornOutfitAndEndsAtASixthAccessory) {
 }
 
 TEST_F(VacLocationTest, ActivityPictureIdByKindSlotAndValue) {
-  for (uint32_t kind : {10u, 11u, 12u}) put_u32(0x82AB1068 + 20 * kind + 4, 0x500 + kind);
+  for (uint32_t kind : {0u, 10u, 11u, 12u, 13u, 14u})
+    put_u32(0x82AB1068 + 20 * kind + 4, 0x500 + kind);
   struct Case {
     uint32_t kind, counter, status, n, id;
   };
   const Case cases[] = {
-      {10, 0, 0, 1, 0x1A0009}, {10, 0, 0, 2, 0x1A000A}, {10, 0, 0, 3, 0x1A000C},
-      {10, 0, 0, 0, 0x50A},    {10, 0, 0, 4, 0x50A},    {11, 7, 6, 0, 0x1A0002},
-      {11, 6, 6, 0, 0x50B},    {12, 3, 1, 1, 0x50C},
+      {10, 0, 0, 1, 0x1A0009},
+      {10, 0, 0, 2, 0x1A000A},
+      {10, 0, 0, 3, 0x1A000C},
+      {10, 0, 0, 0, 0x50A},
+      {10, 0, 0, 4, 0x50A},
+      {11, 7, 6, 0, 0x1A0002},
+      {11, 6, 6, 0, 0x50B},
+      {12, 3, 1, 1, 0x50C},
+      // 14 places: the last row is 13; past it (and -1 as 255) place 0's row.
+      {13, 0, 0, 0, 0x50D},
+      {14, 0, 0, 0, 0x500},
+      {255, 0, 0, 0, 0x500},
   };
   for (const Case& c : cases) {
     ctx.r3 = c.kind;
