@@ -161,6 +161,9 @@ TEST_F(VacItemPreviewTest, ShopOfferPreviewReadsPosition0ForAPositionPast14) {
   visit().shop_page = 2;
   shop_item(1, 2, 0, 610);
   shop_item(1, 2, 4, 614);
+  std::vector<uint32_t> rendered;  // the records the offer callback renders
+  fake(kOfferCallback, std::function<void(PPCContext&, uint8_t*)>(
+                           [&](PPCContext& c, uint8_t*) { rendered.push_back(guest::r32(c.r3)); }));
   struct Case {
     uint32_t position, asset, shown, offer, binding;
   };
@@ -174,12 +177,11 @@ TEST_F(VacItemPreviewTest, ShopOfferPreviewReadsPosition0ForAPositionPast14) {
     EXPECT_EQ(u16(0x83971660), c.offer);
     EXPECT_EQ(binding(kPreviewTrackA).parameter.get(), c.binding);
   }
-  EXPECT_TRUE(calls_to(kOfferCallback).empty()) << "not loaded yet";
+  EXPECT_TRUE(rendered.empty()) << "not loaded yet";
   load_asset(7, 614);
   call(sub_826B8190, 1, 4, 0xFFFF);
-  ASSERT_EQ(calls_to(kOfferCallback).size(), 1u);
-  EXPECT_EQ(static_cast<uint32_t>(calls_to(kOfferCallback)[0].r3),
-            game::vacation::preview_request_address(0));
+  ASSERT_EQ(rendered.size(), 1u);
+  EXPECT_EQ(rendered[0], game::vacation::preview_request_address(0));
   // The special list has two pages; a third reads no offer.
   visit().shop_list = 3;
   visit().shop_page = 1;

@@ -2,6 +2,7 @@
 // pictures, the draw hook, the queueing of a cell's hook and the asset test.
 #include "drawn_2d_reader.h"
 #include "preview_fixture.h"
+#include "ui/drawing_2d/draw_list.h"
 
 namespace velra::test {
 namespace {
@@ -125,36 +126,40 @@ TEST_F(VacPreviewTest, MessagePictureGoesFromWaitingToShownAndDrawsWhileItsBindi
 }
 
 TEST_F(VacPreviewTest, CellHookIsQueuedForTheCellModTwelveWhenItHasAnAssetAndAPlace) {
+  namespace d2 = game::drawing_2d;
   set_up_item_quad_probe_list(base);
   sub_826B6708(ctx, base);
-  bool placed = true;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address != 0x826B7510) return;
-    guest::store_u8(b, guest::r32(c.r3) + 7, 9);  // the placement sets the layer
-    c.r3 = placed ? 1 : 0;
-  };
+  // The placement gives a record the layout frame's box and layer.
+  put_u32(d2::kDisplayWidth, 1280);
+  put_u32(d2::kDisplayHeight, 720);
+  auto& frame = d2::layout_frame(base);
+  frame.scale_x = frame.scale_y = 1.0f;
+  frame.width = frame.height = 32.0f;
+  frame.x = 10.0f;
+  frame.layer = 9;
   constexpr uint32_t kCellWord = 0x83E10000;
   put_u32(kCellWord, 0x0000010D);  // cell 13
   const uint32_t r2 = game::vacation::preview_request_address(2);
+  record(2).x = -5.0f;
   auto queue = [&] {
-    calls.clear();
     ctx.r3 = kCellWord;
     sub_826B7420(ctx, base);
   };
   queue();
-  EXPECT_TRUE(calls_to(0x826B7510).empty()) << "record 2 has no asset";
+  EXPECT_EQ(record(2).x.get(), -5.0f) << "record 2 has no asset: not placed";
+  EXPECT_TRUE(drawn_2d(base).empty());
   record(2).asset = 500;
   queue();
-  ASSERT_EQ(calls_to(0x826B7510).size(), 1u);
-  EXPECT_EQ(static_cast<uint32_t>(calls_to(0x826B7510)[0].r3), r2);
+  EXPECT_EQ(record(2).x.get(), 10.0f) << "record 2 placed";
   std::vector<Drawn2D> drawn = drawn_2d(base);
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].kind, 3);
   EXPECT_EQ(drawn[0].layer, 9u);
   EXPECT_EQ(u32(drawn[0].at + 4), 0x826B74C8u);
   EXPECT_EQ(u32(drawn[0].at + 8), r2);
-  placed = false;
+  frame.x = 2000.0f;
   queue();
+  EXPECT_EQ(record(2).x.get(), 2000.0f);
   EXPECT_EQ(drawn_2d(base).size(), 1u) << "off screen: not queued";
 }
 

@@ -1,4 +1,5 @@
 // The places' scene codes, descriptors, ambient scenes and shop lists.
+#include "ppc/records/game_state_block.h"
 #include "scene/scene_timeline/timeline_records.h"
 #include "vacation_fixture.h"
 
@@ -8,7 +9,6 @@ namespace {
 constexpr uint32_t kRows = 0x82AB106C;
 constexpr uint32_t kAppointmentCodes = 0x821946D8;
 constexpr uint32_t kNightCodes = 0x82AB1180;
-constexpr uint32_t kAppointment = 0x826CC6A8;
 constexpr uint32_t kSceneByte = 0x833B851B;
 constexpr uint32_t kArrays = 0x82BFC920;
 constexpr uint32_t kPlayer = 0x839BC0F0, kTrackArea = 0x83800000;
@@ -27,9 +27,6 @@ class VacSceneCodeTest : public VacationTest {
     }
     for (uint32_t a = 0; a < 4; ++a) put_u32(kAppointmentCodes + 4 * a, 0x12345670 + a);
     put_bytes(kNightCodes, {0x61, 0x62, 0x63, 0x64, 0x65});
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kAppointment) c.r3 = appointment;
-    };
   }
   static uint8_t row_code(uint32_t p, uint32_t q) { return static_cast<uint8_t>(0x80 + 4 * p + q); }
   // Current girl 4 in group `group`; 255: no current girl.
@@ -41,20 +38,29 @@ class VacSceneCodeTest : public VacationTest {
     set_current(4);
     girl(4).status = static_cast<uint8_t>(group);
   }
+  // The appointment `appointment` (0: none) due at the current time slot:
+  // the second record, not spent; the first is spent.
+  void place_appointment() {
+    auto& state = game::records::game_state(base);
+    state.appointments[0] = {1, static_cast<uint8_t>(state.time_slot), {}, 3};
+    state.appointments[1] = {0, static_cast<uint8_t>(state.time_slot), {}, appointment};
+  }
   uint32_t code(PPCFunc* fn, int32_t place, int32_t part) {
+    place_appointment();
     ctx.r3 = guest::sign_extend(place);
     ctx.r4 = guest::sign_extend(part);
     fn(ctx, base);
     return guest::r32(ctx.r3);
   }
   uint32_t descriptor() {
+    place_appointment();
     sub_826B8D28(ctx, base);
     return guest::r32(ctx.r3);
   }
   game::scene_timeline::SceneTrackSlot& track6() {
     return guest::at<game::scene_timeline::SceneTrackSlot>(base, kTrackArea + 4144 * 6);
   }
-  uint32_t appointment = 7;
+  uint8_t appointment = 0;
 };
 
 TEST_F(VacSceneCodeTest, SceneCodesOfTheAppointmentPlaceTheNightPlaceAndTheRows) {
@@ -62,7 +68,9 @@ TEST_F(VacSceneCodeTest, SceneCodesOfTheAppointmentPlaceTheNightPlaceAndTheRows)
     const char* name;
     PPCFunc* fn;
     int32_t place, part;
-    uint32_t group, appointment, code;
+    uint32_t group;
+    uint8_t appointment;
+    uint32_t code;
   };
   PPCFunc* const full = sub_826B8978;
   PPCFunc* const twin = sub_826B8B00;
@@ -97,12 +105,21 @@ TEST_F(VacSceneCodeTest, SceneCodesOfTheAppointmentPlaceTheNightPlaceAndTheRows)
   }
 }
 
-TEST_F(VacSceneCodeTest, TheFullLookupAsksTheCurrentGirlFirstAndTheAppointmentOnlyForPlace10) {
+TEST_F(VacSceneCodeTest, OnlyPlace10FollowsTheAppointmentDueNowWithoutAPartner) {
   girl_in_group(1);
-  code(sub_826B8978, 4, 1);
-  EXPECT_TRUE(calls_to(kAppointment).empty());
-  code(sub_826B8978, 10, 2);
-  EXPECT_EQ(calls_to(kAppointment).size(), 1u);
+  appointment = 2;
+  EXPECT_EQ(code(sub_826B8978, 4, 1), row_code(4, 1));
+  EXPECT_EQ(code(sub_826B8B00, 12, 2), row_code(12, 2));
+  EXPECT_EQ(code(sub_826B8978, 10, 2), 0x12345672u);
+  // Due at another time slot, or the girl has a partner: no appointment.
+  auto& state = game::records::game_state(base);
+  state.appointments[1].slot = static_cast<uint8_t>(state.time_slot + 1);
+  ctx.r3 = 10;
+  ctx.r4 = 2;
+  sub_826B8978(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 15u);
+  set_partner(6);
+  EXPECT_EQ(code(sub_826B8978, 10, 2), 15u);
 }
 
 TEST_F(VacSceneCodeTest, DescriptorOfTheVisitedPlace) {
@@ -116,7 +133,9 @@ TEST_F(VacSceneCodeTest, DescriptorOfTheVisitedPlace) {
   struct Case {
     const char* name;
     int8_t place, slot;
-    uint32_t group, appointment, descriptor;
+    uint32_t group;
+    uint8_t appointment;
+    uint32_t descriptor;
   };
   const Case cases[] = {
       {"row word", 4, 5, 2, 0, 0xD304},

@@ -1,6 +1,7 @@
 // The window pulse fiber, run pass by pass: it is started as a guest fiber
-// and each call of the vacation step or of the pre-open step hands control
-// back to the test.
+// in script slot 12, and the vacation step it ends each pass with gives
+// control to the scheduler's fiber, which here is the test's.
+#include "core/main_loop/main_loop.h"
 #include "drawn_2d_reader.h"
 #include "orun/kernel/fiber.h"
 #include "orun/kernel/kernel_state.h"
@@ -11,10 +12,11 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kStep = 0x826CC548, kPreOpen = 0x826B7928;
 constexpr uint32_t kFiberEntry = 0x82A79200;  // test code address of the fiber's start
+constexpr uint32_t kPulseTask = 12;
 constexpr uint32_t kTimingActive = 0x82E2DD24, kTimingStamp = 0x82E2DDC8, kTimingOpen = 0x82E2DDCC;
 constexpr uint32_t kPassCounter = 0x839715FC, kPassByte = 0x839715F8;
+constexpr uint32_t kIconSprite = 0x82C040F8;  // the pre-open step's icon record pointer
 
 class VacPulseTest : public VacationTest {
  protected:
@@ -38,15 +40,12 @@ class VacPulseTest : public VacationTest {
     put_u32(kPassCounter, 0);
     put_u8(kPassByte, 0xAB);
 
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != kStep && address != kPreOpen) return;
-      passes.push_back({address, guest::r32(c.r3), static_cast<float>(c.f1)});
-      c.r3 = test_fiber_;
-      oruncrt_SwitchToFiber(c, b);
-    };
     ctx.r3 = 0;
     oruncrt_ConvertThreadToFiber(ctx, base);
     test_fiber_ = guest::r32(ctx.r3);
+    game::kSchedulerFiber(base) = test_fiber_;
+    game::kCurrentTask(base) = static_cast<int32_t>(kPulseTask);
+    game::task(base, kPulseTask).flags = game::kTaskInUse | game::kTaskFresh;
     fake(kFiberEntry, std::function<void(PPCContext&, uint8_t*)>(sub_826B68A0));
     ctx.r3 = 0x10000;
     ctx.r4 = kFiberEntry;
@@ -59,10 +58,13 @@ class VacPulseTest : public VacationTest {
     orun::CurrentKernelState().ConvertFiberToThread();
     VacationTest::TearDown();
   }
-  // One pass of the fiber: it runs until it calls one of the two steps.
-  void pass() {
+  // One pass of the fiber: it runs until its vacation step hands control
+  // back. Gives the frames that step set the task to wait.
+  int32_t pass() {
+    game::task(base, kPulseTask).wait = 77;
     ctx.r3 = pulse_fiber_;
     oruncrt_SwitchToFiber(ctx, base);
+    return game::task(base, kPulseTask).wait.get();
   }
   void set_pulse(uint8_t pulse, uint8_t opacity) {
     game::vacation::menu_window(base).pulse_value = pulse;
@@ -75,41 +77,36 @@ class VacPulseTest : public VacationTest {
     return out;
   }
 
-  struct Pass {
-    uint32_t address, r3;
-    float f1;
-  };
-  std::vector<Pass> passes;
   uint32_t test_fiber_ = 0, pulse_fiber_ = 0;
 };
 
 TEST_F(VacPulseTest, WithoutPulseOrOpacityOnlyTheVacationStepRuns) {
   for (auto [pulse, opacity] : {std::pair{0, 200}, std::pair{200, 0}}) {
     set_pulse(static_cast<uint8_t>(pulse), static_cast<uint8_t>(opacity));
-    pass();
-  }
-  ASSERT_EQ(passes.size(), 2u);
-  for (const Pass& p : passes) {
-    EXPECT_EQ(p.address, kStep);
-    EXPECT_EQ(p.r3, 1u);
+    EXPECT_EQ(pass(), 1) << "the step waits one frame";
   }
   EXPECT_TRUE(quads().empty());
   EXPECT_EQ(u32(kPassCounter), 0u);
   EXPECT_EQ(u8(kPassByte), 0xAB);
 }
 
-TEST_F(VacPulseTest, WhileTheWindowIsNotDrawableThePreOpenStepRunsOnEveryPass) {
+TEST_F(VacPulseTest, WhileTheWindowIsNotDrawableThePreOpenStepRunsWithoutTheStep) {
+  // The pre-open step draws the time-of-day icon and stores the icon's
+  // picture in word +8 of its sprite record. That record laid over the timing
+  // block makes the picture the stamp: the window is drawable on the next
+  // pass, which draws the pulse and ends with the step.
   set_pulse(100, 100);
   put_u32(kTimingStamp, 0);
-  pass();
-  pass();
-  ASSERT_EQ(passes.size(), 2u);
-  for (const Pass& p : passes) {
-    EXPECT_EQ(p.address, kPreOpen);
-    EXPECT_EQ(p.f1, 1.25f);
-  }
-  EXPECT_TRUE(quads().empty());
-  EXPECT_EQ(u32(kPassCounter), 0u);
+  put_u32(kIconSprite, kTimingStamp - 8);
+  put_u32(0x82AB1068 + 4, 0x00070003);  // the icon picture of place 0
+  EXPECT_EQ(pass(), 1);
+  std::vector<Drawn2D> drawn = quads();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(u32(drawn[0].at + 32), 0x00070003u) << "the icon first";
+  EXPECT_EQ(u32(drawn[0].at + 36), 0xFFFFFFFFu);
+  EXPECT_EQ(drawn[1].layer, 6u);
+  EXPECT_EQ(u32(drawn[1].at + 24), 0x00070003u) << "the pulse with the stamp the icon left";
+  EXPECT_EQ(u32(kPassCounter), 1u) << "the pre-open pass is not counted";
 }
 
 TEST_F(VacPulseTest, QuadAlphaTakesTheLowBytesOfTwoTruncations) {
@@ -124,7 +121,7 @@ TEST_F(VacPulseTest, QuadAlphaTakesTheLowBytesOfTwoTruncations) {
     SCOPED_TRACE(int{c.pulse});
     set_up_item_quad_probe_list(base);
     set_pulse(c.pulse, c.opacity);
-    pass();
+    EXPECT_EQ(pass(), 1) << "the step after the drawing";
     std::vector<Drawn2D> drawn = quads();
     ASSERT_EQ(drawn.size(), 1u);
     const Drawn2D& q = drawn[0];
@@ -140,7 +137,6 @@ TEST_F(VacPulseTest, QuadAlphaTakesTheLowBytesOfTwoTruncations) {
     EXPECT_EQ(u16(q.at + 44), 100);
     EXPECT_EQ(u16(q.at + 46), 50);
   }
-  EXPECT_EQ(passes.back().address, kStep);
   EXPECT_EQ(u32(kPassCounter), 1u) << "held at 1";
   EXPECT_EQ(u8(kPassByte), 0);
 }
@@ -149,20 +145,18 @@ TEST_F(VacPulseTest, AHiddenOrClosedWindowCountsThePassButDrawsNothing) {
   set_pulse(255, 255);
   put_u32(kTimingActive, 0);
   put_u8(0x834BC968, 255);
-  pass();
+  EXPECT_EQ(pass(), 1);
   put_u32(kTimingActive, 1);
   put_u32(kTimingOpen, 0);
-  pass();
+  EXPECT_EQ(pass(), 1);
   EXPECT_TRUE(quads().empty());
-  ASSERT_EQ(passes.size(), 2u);
-  EXPECT_EQ(passes[1].address, kStep);
   EXPECT_EQ(u32(kPassCounter), 1u);
   EXPECT_EQ(u8(kPassByte), 0);
   // Timing word +0x14 alone keeps it visible.
   put_u32(kTimingOpen, 1);
   put_u32(kTimingActive, 0);
   put_u8(0x834BC968, 4);
-  pass();
+  EXPECT_EQ(pass(), 1);
   EXPECT_EQ(quads().size(), 1u);
 }
 

@@ -62,7 +62,7 @@ TEST_F(VacEventLinesTest, SlotEventsQueueTheirLinesByScreenAndVariant) {
   for (const SlotCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "event " << c.event << " screen " << c.screen << " girl "
                                     << c.girl << " words " << c.word1 << "," << c.word2);
-    event = c.event;
+    set_slot_event(c.event);
     set_current(c.girl);
     put_u32(kFlagWord1, c.word1);
     put_u32(kFlagWord2, c.word2);
@@ -75,13 +75,10 @@ TEST_F(VacEventLinesTest, SlotEventsQueueTheirLinesByScreenAndVariant) {
 }
 
 TEST_F(VacEventLinesTest, SlotLinesResetEntryZeroAndWaitForTheChannels) {
-  event = 5;
+  // Only the entry of time slot 9 and the current screen 23 is the event.
+  set_events({{7, 8, 23}, {12, 9, 24}, {5, 9, 23}});
   put_u32(0x834BC8E8, 2);  // entry idle before
-  slot_lines(23);
-  const auto lookups = calls_to(kEventLookup);
-  ASSERT_EQ(lookups.size(), 1u);
-  EXPECT_EQ(lookups[0].r3, 9);   // the time slot
-  EXPECT_EQ(lookups[0].r4, 23);  // the current screen
+  slot_lines(24);
   auto& e = entry0();
   EXPECT_EQ(e.state.get(), 3);
   EXPECT_EQ(e.previous.get(), 2);
@@ -101,11 +98,12 @@ TEST_F(VacEventLinesTest, SlotLinesResetEntryZeroAndWaitForTheChannels) {
   EXPECT_EQ(e.keep_window, 0);
   EXPECT_EQ(e.spare.get(), -1);
   EXPECT_EQ(game::ui_text::dialogue_stack(base).entry, 0);
-  EXPECT_EQ(queued().size(), 3u);  // the stack was emptied first
+  const std::vector<QueuedLine> lines{{88, 6}, {89, 6}, {90, 6}};
+  EXPECT_EQ(queued(), lines);  // the stack was emptied first
 }
 
 TEST_F(VacEventLinesTest, AnyOtherSlotEventStillResetsTheEntry) {
-  event = 12;
+  set_slot_event(12);
   slot_lines(23);
   EXPECT_TRUE(queued().empty());
   EXPECT_EQ(entry0().queued, 2);
@@ -164,16 +162,6 @@ class VacIntroductionTest : public VacEventLinesTest {
   static constexpr uint32_t kRecord = 0x83D00000, kIds = 0x82F00000;
   static constexpr uint32_t kFormat = 0x82F00100, kName = 0x82F00200;
 
-  void SetUp() override {
-    VacEventLinesTest::SetUp();
-    // The partner service answers from the profiles that the pairing wrote.
-    extra = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x826CA900) return;
-      const uint32_t g = game::items::current_girl(base);
-      c.r3 = g < 9 ? girl(g).partner : 254;
-      record_at_partner = u32(kRecord + 4);
-    };
-  }
   void put_wide(uint32_t a, std::u16string_view text) {
     for (size_t i = 0; i < text.size(); ++i) put_u16(a + 2 * i, text[i]);
     put_u16(a + 2 * text.size(), 0);
@@ -197,12 +185,10 @@ class VacIntroductionTest : public VacEventLinesTest {
       put_wide(kName + 16 * p, std::u16string(1, static_cast<char16_t>(u'A' + p)));
     }
   }
-  uint32_t record_at_partner = 0;
 };
 
 TEST_F(VacIntroductionTest, AlternatesTheGirlsPairsThemAndNamesThePartner) {
-  set_current(6);
-  standby = 0;
+  set_current(6);  // the stand-by girl is girl 0 while girl 6 is current
   place_introduction(6, {200, 201, 202}, 0);
   entry_lines(0, kRecord);
   const std::vector<QueuedLine> lines{{200, 6}, {201, 0}, {202, 6}, {0xFFFFFFFF, 6}};
@@ -213,7 +199,6 @@ TEST_F(VacIntroductionTest, AlternatesTheGirlsPairsThemAndNamesThePartner) {
   EXPECT_EQ(text.text.get(), 0x833BC4B8u);
   EXPECT_EQ(text.voice.get(), -1);
   EXPECT_EQ(wide_at(0x833BC4B8), u"[A]");  // partner 0's name
-  EXPECT_EQ(record_at_partner, 271u);
   EXPECT_EQ(u32(kRecord + 4), 272u);
   EXPECT_EQ(entry0().keep_window, 1);
   EXPECT_EQ(entry0().spare.get(), -1);
@@ -221,7 +206,6 @@ TEST_F(VacIntroductionTest, AlternatesTheGirlsPairsThemAndNamesThePartner) {
 
 TEST_F(VacIntroductionTest, OtherLanguagesUseTheSecondNameTableAndTheirFormat) {
   set_current(2);
-  standby = 6;
   place_introduction(2, {203}, 3);
   put_u32(0x82E95C64, 0x83D00100);
   put_u8(0x83D00100 + 4, 3);
@@ -235,7 +219,6 @@ TEST_F(VacIntroductionTest, OtherLanguagesUseTheSecondNameTableAndTheirFormat) {
 
 TEST_F(VacIntroductionTest, WithoutACurrentGirlOnlyTheNameTextIsPushed) {
   set_current(255);
-  standby = 6;
   place_introduction(0, {200, 201}, 0);
   put_u16(0x82AAE1F4 + 2 * 255, 5);  // what lies past the table is not read
   entry_lines(0, kRecord);
@@ -256,7 +239,6 @@ TEST_F(VacEventLinesTest, PartnerComesAlongAtEightyToPlacesZeroToThreeAndFive) {
       {3, 0, 80, 1},  {5, 3, 80, 1},   {3, 5, 80, 1},           {3, 0, 79, 0},    {3, 4, 100, 0},
       {3, 6, 100, 0}, {3, 13, 100, 0}, {3, 0xFFFFFFFF, 100, 0}, {254, 0, 100, 0},
   };
-  // (The partner service's answer must differ from the place in r3.)
   for (const AffectionCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "partner " << c.partner << " place " << c.place
                                     << " relation " << int{c.relation});

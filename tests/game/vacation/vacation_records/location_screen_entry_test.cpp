@@ -2,10 +2,10 @@
 // screen left, the slot's event, the new day, the place of an appointment,
 // the menu state it starts in, the time-of-day frame and the wait for the
 // scene asset.
-#include <stdexcept>
-
 #include "core/main_loop/main_loop.h"
 #include "location_screen_fixture.h"
+#include "ppc/records/game_state_block.h"
+#include "task_frames.h"
 
 namespace velra::test {
 namespace {
@@ -13,15 +13,17 @@ namespace {
 constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
 constexpr uint32_t kStateChange = 0x826D5778, kFixedLine = 0x826D6450, kActivity = 0x826D6A70;
 constexpr uint32_t kOpenWindow = 0x826C5A80, kRestartWindow = 0x826C5BD0;
-constexpr uint32_t kWait = 0x826CC548, kEntryTest = 0x826CC6A8, kNextPlace = 0x826CC110;
-constexpr uint32_t kPlaceScene = 0x826B8978, kPreviews = 0x826B6780, kPrepareGirl = 0x826CEB08;
-constexpr uint32_t kEventText = 0x826CC268;
+constexpr uint32_t kPrepareGirl = 0x826CEB08;
 constexpr uint32_t kAssetRecords = 0x8394743C, kDayFrame = 0x82C095D0;
+constexpr uint32_t kPlaceRows = 0x82AB106C;       // 20 bytes per place, scene codes at +4
+constexpr uint32_t kFollowUps = 0x82AB0730;       // {key, value} words
+constexpr uint32_t kReceivedCursor = 0x83974EF8;  // step word of the received-items messages
+constexpr uint32_t kOpeningFormats = 0x82E5EB50;
+constexpr uint32_t kTrackCount = 0x839715F0;
+constexpr uint32_t kSceneRequest = 0x834BC968;  // location code asked of the loader
 
 class VacLocationEntryTest : public LocationScreenTest {
  protected:
-  // (An answer of an untranslated routine that equals its r3 reads as no
-  // answer: the event ids and values here differ from the slot 9 in r3.)
   void SetUp() override {
     LocationScreenTest::SetUp();
     mark_lines(101, 104);
@@ -41,37 +43,57 @@ class VacLocationEntryTest : public LocationScreenTest {
     set_current(2);
     visit().slot_seen = 9;
     window().pulse_value = 255;
-    extra = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kEntryTest) c.r3 = entry_test;
-      if (address == kNextPlace) c.r3 = next_place;
-      if (address == kEventText) c.r3 = event_text;
-      if (address == kWait) {
-        // A wait that never ends would spin here: stop the test instead.
-        if (++waits_seen > 100) throw std::runtime_error("the entry keeps waiting");
-        if (on_wait) on_wait();
-      }
-    };
+    set_received_text(false);
   }
+  // Runs the entry as the current script task; each frame it waits runs
+  // on_wait.
   void enter(int8_t left) {
     put_u8(kManager + 1, static_cast<uint8_t>(left));
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [this] {
+          if (on_wait) on_wait();
+        });
     ctx.r3 = kManager;
     ctx.r4 = kVisit;
     sub_826D1D98(ctx, base);
     ASSERT_EQ(guest::r32(ctx.r3), 1u);
+  }
+  // The current girl's appointment due at the current time slot (0: none).
+  void set_appointment(uint8_t value) {
+    auto& a = game::records::game_state(base).appointments[0];
+    a.done = 0;
+    a.slot = u8(0x83989EA7);
+    a.value = value;
+  }
+  // The place that follows an entry without a slot event.
+  void set_place_after_no_event(uint32_t place) {
+    put_u32(kFollowUps, 0xFFFFFFFF);
+    put_u32(kFollowUps + 4, place);
+  }
+  // Whether the current girl has a received-items message to announce.
+  void set_received_text(bool text) {
+    put_u32(kReceivedCursor, text ? 0 : 2);
+    game::records::girl_profile(base, 2).byte273 = text ? 1 : 0;
+    put_u32(kOpeningFormats, 0x82F00000);
+    put_u16(0x82F00000, u'x');
+  }
+  // Scene code of place p in time of day t.
+  void set_scene_code(uint32_t p, uint32_t t, uint8_t code) {
+    put_u8(kPlaceRows + 20 * p + 4 + t, code);
   }
   std::vector<int32_t> states_changed() {
     std::vector<int32_t> out;
     for (const VacationCall& c : calls_to(kStateChange)) out.push_back(c.r4);
     return out;
   }
-  uint32_t entry_test = 0, next_place = 14, event_text = 0;
   std::function<void()> on_wait;
-  int waits_seen = 0;
 };
 
 TEST_F(VacLocationEntryTest, FirstEntryStartsTheFibersAndShowsThePlace) {
   put_u8(0x83983F37, 9);  // the slot seen before: unchanged
-  next_place = 3;
+  set_place_after_no_event(3);
+  set_scene_code(3, 1, 21);
   visit().cursor_frames = 40;
   enter(-1);
   EXPECT_EQ(visit().place, 3);
@@ -83,10 +105,7 @@ TEST_F(VacLocationEntryTest, FirstEntryStartsTheFibersAndShowsThePlace) {
   EXPECT_EQ(task(base, 5).entry.get(), 0x8259B730u);
   EXPECT_EQ(task(base, 12).entry.get(), 0x826B68A0u);
   EXPECT_EQ(calls_to(kPrepareGirl).size(), 1u);
-  const auto places = calls_to(kPlaceScene);
-  ASSERT_FALSE(places.empty());
-  EXPECT_EQ(places.front().r3, 3);  // the scene request of the new place
-  EXPECT_EQ(places.front().r4, 1);
+  EXPECT_EQ(u8(kSceneRequest), 21);  // the scene of the new place at time of day 1
   EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
   // No event, unchanged slot, first entry, day time: the fixed line 164.
   const auto lines = calls_to(kFixedLine);
@@ -131,10 +150,13 @@ TEST_F(VacLocationEntryTest, ScreensSevenAndSixteenOnlyRequestThePlaceAndOpenThe
     SCOPED_TRACE(int{left});
     calls.clear();
     put_u8(0x82AA60DF, 3);
+    put_u32(kTrackCount, 0);
+    put_u8(kSceneRequest, 255);
+    set_scene_code(0, 1, 22);  // place 0
     enter(left);
     EXPECT_EQ(u8(0x82AA60DF), 254);
-    EXPECT_EQ(calls_to(kPreviews).size(), 1u);
-    EXPECT_EQ(calls_to(kPlaceScene).size(), 1u);
+    EXPECT_EQ(u32(kTrackCount), 6u);  // the preview tracks set up
+    EXPECT_EQ(u8(kSceneRequest), 22);
     EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
     EXPECT_TRUE(calls_to(kRestartWindow).empty());
     EXPECT_TRUE(calls_to(kPrepareGirl).empty());
@@ -175,7 +197,7 @@ TEST_F(VacLocationEntryTest, TheSlotEventSetsTheMenuStateFollowUpAndPulse) {
   for (const EventCase& c : cases) {
     SCOPED_TRACE(c.event);
     calls.clear();
-    event = c.event;
+    set_slot_event(c.event);
     window().pulse_value = 3;
     window().pulse_steps = 0;
     enter(23);
@@ -190,7 +212,7 @@ TEST_F(VacLocationEntryTest, TheSlotEventSetsTheMenuStateFollowUpAndPulse) {
       EXPECT_EQ(window().pulse_steps.get(), 8u);
     }
   }
-  event = 8;
+  set_slot_event(8);
   enter(23);
   std::vector<QueuedLine> lines{{101, 6}, {103, 6}, {104, 6}};
   EXPECT_EQ(queued(), lines);
@@ -198,7 +220,7 @@ TEST_F(VacLocationEntryTest, TheSlotEventSetsTheMenuStateFollowUpAndPulse) {
 
 TEST_F(VacLocationEntryTest, APendingEventWithoutASlotEventPlaysEventEleven) {
   scene().pending_event = 1;
-  event = -1;
+  set_slot_event(-1);
   enter(23);
   EXPECT_EQ(scene().pending_event, 0);
   EXPECT_EQ(window().follow_up_state, 7);
@@ -211,13 +233,13 @@ TEST_F(VacLocationEntryTest, AnAppointmentMovesThePlaceToTenAndBackToEleven) {
   visit().slot_seen = 8;  // changed
   visit().place = 4;
   visit().cursor_place = 4;
-  entry_test = 7;  // any non-zero appointment value
+  set_appointment(7);  // any non-zero appointment value
   enter(23);
   EXPECT_EQ(visit().place, 10);
   EXPECT_EQ(visit().cursor_place.get(), 10);
   EXPECT_EQ(visit().shown_place.get(), 4);
   EXPECT_EQ(window().chosen_place.get(), 10u);
-  entry_test = 0;
+  set_appointment(0);
   enter(23);  // no appointment due any more
   EXPECT_EQ(visit().place, 11);
   EXPECT_EQ(visit().cursor_place.get(), 11);
@@ -251,7 +273,7 @@ TEST_F(VacLocationEntryTest, TheMenuStateItStartsIn) {
     scene().reentry = c.reentry;
     window().greeting2 = c.greeting2;
     window().pulse_value = 255;
-    event_text = c.text;
+    set_received_text(c.text != 0);
     enter(c.left);
     EXPECT_EQ(states_changed(), c.states);
     EXPECT_EQ(window().greeting1, c.greeting1);
@@ -321,7 +343,7 @@ TEST_F(VacLocationEntryTest, FinalActionsByTheScreenLeft) {
   EXPECT_TRUE(calls_to(kOpenWindow).empty());
   EXPECT_EQ(game::task(base, 0).wait.get(), 1);
   calls.clear();
-  event = 12;
+  set_slot_event(12);
   visit().slot_seen = 8;
   enter(9);  // changed: the window opens and the event's activity follows
   EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);

@@ -1,7 +1,7 @@
 // For the tests of the location screen and its event lines: fixed-line texts
 // that name their line and speaker column, a reader of the dialogue stack,
-// screen-state entry 0, and answers for the untranslated event lookup and
-// stand-by girl.
+// screen-state entry 0, and the scheduled event of the current time slot and
+// screen.
 #pragma once
 
 #include <utility>
@@ -23,17 +23,20 @@ struct QueuedLine {
 
 class LocationScreenTest : public VacationTest {
  protected:
-  static constexpr uint32_t kEventLookup = 0x826CC098, kStandBy = 0x826CA9F0;
   static constexpr uint32_t kLineTexts = 0x82C0ACD8;
   static constexpr uint32_t kMarked = 0x40000000;
 
   void SetUp() override {
     VacationTest::SetUp();
     answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kEventLookup) c.r3 = guest::sign_extend(event);
-      if (address == kStandBy) c.r3 = standby;
       if (extra) extra(address, c, b);
     };
+  }
+  // The one scheduled event (-1: none) of the time slot and screen set now.
+  void set_slot_event(int32_t id) {
+    if (id < 0) return set_events({});
+    set_events({{static_cast<uint8_t>(id), static_cast<int8_t>(u8(0x83989EA7)),
+                 static_cast<int8_t>(u8(game::screens::kScreenManager))}});
   }
   // Marks the language-0 text of fixed lines [first, last] for every column.
   void mark_lines(uint32_t first, uint32_t last) {
@@ -60,8 +63,6 @@ class LocationScreenTest : public VacationTest {
   game::vacation::VacationSceneState& scene() { return game::vacation::scene_state(base); }
   game::vacation::VacationVisitState& visit() { return game::vacation::visit_state(base); }
 
-  int32_t event = -1;
-  uint32_t standby = 6;
   std::function<void(uint32_t, PPCContext&, uint8_t*)> extra;
 };
 

@@ -7,7 +7,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kApplyMotion = 0x826CD3F0, kEventLookup = 0x826CC098;
+constexpr uint32_t kApplyMotion = 0x826CD3F0;
 constexpr uint32_t kTasks = 0x834A3258, kCurrentTask = 0x834A34F8;
 constexpr uint32_t kRecord = 0x83DA3B88, kSequenceWord = 0x83DA3BA0;
 constexpr uint32_t kSlot0 = 0x833B8520, kMotionTable = 0x82AB0250, kAlternatives = 0x82AB0610;
@@ -90,29 +90,32 @@ TEST_F(VacSceneTest, WaitMarksTheRunningTaskAndStepsTheGirlsMotionOnlyOnHerScene
 TEST_F(VacSceneTest, SlotZeroShowsTheStandByGirlOnlyForEventZero) {
   put_u32(kTasks + 28 * 9, 1);  // script slot 9 already runs
   set_current(3);
+  set_slot(1);
   struct Case {
-    int32_t event;
+    const char* name;
+    Event event;
     uint8_t code;
   };
-  // The stand-by girl 6 has code 16; the current girl's code byte is 3.
-  for (const Case& c : {Case{0, 16}, Case{-1, 3}, Case{2, 3}}) {
-    answer = [&c](uint32_t address, PPCContext& x, uint8_t*) {
-      if (address == kEventLookup) x.r3 = guest::sign_extend(c.event);
-    };
+  // The stand-by girl 6 has code 16; the current girl's code byte is 3. Only
+  // an event of time slot 0 on screen 5 counts, whatever the time slot.
+  const Case cases[] = {
+      {"event 0", {0, 0, 5}, 16},
+      {"no event", {0, 2, 5}, 3},
+      {"event 2", {2, 0, 5}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_events({{0, 1, 5}, {0, 0, 4}, c.event});
     put_u8(kSlot0 + 10, 9);
     put_u8(kSlot0 + 56, 9);
     put_u32(0x833B7320, 5);
     sub_826CCDA8(ctx, base);
-    EXPECT_EQ(u8(kSlot0 + 1), c.code) << c.event;
+    EXPECT_EQ(u8(kSlot0 + 1), c.code);
     EXPECT_EQ(u8(kSlot0 + 10), 0);
     EXPECT_EQ(u8(kSlot0 + 56), 0);
     EXPECT_EQ(u8(kSlot0 + 60), 1);
     EXPECT_EQ(u32(0x833B7320), 0u);
   }
-  const auto lookups = calls_to(kEventLookup);
-  ASSERT_FALSE(lookups.empty());
-  EXPECT_EQ(lookups[0].r3, 0);  // time slot 0 on screen 5
-  EXPECT_EQ(lookups[0].r4, 5);
 }
 
 TEST_F(VacSceneTest, AStartChoiceNeverRepeatsTheLastOne) {
