@@ -10,23 +10,14 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kChangeRelation = 0x826BA120, kPendingEvent = 0x826CC098;
 constexpr uint32_t kChosenItem = 0x826E5AA8, kFollowUpAsset = 0x826E3D88;
-constexpr uint32_t kRemoveItem = 0x826CB998, kPlayTime = 0x826E4650;
-constexpr uint32_t kLinesPlaying = 0x826BDA20, kHandOver = 0x826BCBC8;
-constexpr uint32_t kClosingPick = 0x826BED68, kPairLines = 0x826BDE88;
+constexpr uint32_t kPlayTime = 0x826E4650;
 constexpr uint32_t kTalkMode = 0x839757F0;
 constexpr uint32_t kPopupAnswer = 0x833B9390;
-constexpr uint32_t kSceneHeld = 0x833B4C68;
+constexpr uint32_t kSceneHeld = 0x833B4C68;  // also: the live script thread runs
+constexpr uint32_t kStoredReactionKind = 0x82AB0C1C;
+constexpr uint32_t kPicture = 0x839715EC;
 constexpr uint32_t kCurrent = 1;
-
-struct Change {
-  int32_t delta, a, b;
-  bool operator==(const Change&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Change& c) {
-  return os << "{" << c.delta << "," << c.a << "," << c.b << "}";
-}
 
 class ConvControllerTest : public ConversationTest {
  protected:
@@ -36,9 +27,6 @@ class ConvControllerTest : public ConversationTest {
     set_slot(5);             // day 1
     put_u32(0x83426238, 1);  // menu input user 0 reads pad record 0
     answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kPendingEvent) c.r3 = guest::sign_extend(pending_event);
-      if (address == kLinesPlaying) c.r3 = lines_result;
-      if (address == kClosingPick) c.r3 = closing_record;
       if (address == kChosenItem) {
         guest::store_u32(b, guest::r32(c.r3), gift_position);
         c.r3 = gift_item;
@@ -53,11 +41,13 @@ class ConvControllerTest : public ConversationTest {
     ctx.r3 = 0;
     sub_826BD170(ctx, base);
   }
-  std::vector<Change> changes() const {
-    std::vector<Change> out;
-    for (const auto& c : calls_to(kChangeRelation))
-      out.push_back({static_cast<int16_t>(c.r3), c.r4, c.r5});
-    return out;
+  // The dialogue has shown its last line, a voiced one, for 30 frames.
+  void lines_end() {
+    auto& ds = stack();
+    ds.state = 7;
+    ds.entry = 0;
+    ds.entries[0].voice = 4321;
+    ds.frame = 30;
   }
   // The pop-up's answer this frame: -1 none, else confirm on answer a.
   void popup(int32_t a) {
@@ -65,8 +55,6 @@ class ConvControllerTest : public ConversationTest {
     put_u8(kPopupAnswer, a == 1 ? 1 : 0);
   }
 
-  int32_t pending_event = -1;
-  uint32_t lines_result = 1, closing_record = 153;
   uint32_t gift_item = 0xFFFF, gift_position = 0;
 };
 
@@ -92,24 +80,29 @@ TEST_F(ConvControllerTest, TheTalkCountRisesAndWrapsWhileTheOtherBitsStay) {
 }
 
 TEST_F(ConvControllerTest, AVisitAcceptsByTheThresholdOfTheVisitedGirlsPairing) {
+  // On day 0 an event of slot 2 on screen 1 not yet done refuses the visit.
+  enum Events { kNone, kPending, kSwapped };
   struct Case {
     uint8_t relation;
     uint32_t visited_partner;  // 254 none
     uint32_t current_partner;
     int8_t slot;
-    int32_t pending;
+    Events events;
     bool accepted;
-    std::vector<Change> changes;
+    // Afterwards: girl 4 towards her old partner 2, the current girl towards 6
+    // (both 70 before).
+    uint8_t visited_to_2, current_to_6;
   };
   const Case cases[] = {
-      {50, 254, 254, 5, 0, true, {}},
-      {49, 254, 254, 5, 0, false, {}},
-      {50, 2, 254, 5, 0, false, {}},                              // paired: threshold 51
-      {51, 2, 6, 5, 0, true, {{-30, 2, 4}, {-30, 6, kCurrent}}},  // both old partners cool
-      {49, 254, 6, 5, 0, false, {{-5, 6, kCurrent}}},
-      {50, 254, 254, 2, 0, false, {}},   // day 0 with an event pending
-      {50, 254, 254, -3, 0, false, {}},  // slot -3 is day 0 too
-      {50, 254, 254, 2, -1, true, {}},   // day 0, nothing pending
+      {50, 254, 254, 5, kPending, true, 70, 70},
+      {49, 254, 254, 5, kNone, false, 70, 70},
+      {50, 2, 254, 5, kNone, false, 70, 70},  // paired: threshold 51
+      {51, 2, 6, 5, kNone, true, 40, 40},     // both old partners cool by 30
+      {49, 254, 6, 5, kNone, false, 70, 65},
+      {50, 254, 254, 2, kPending, false, 70, 70},   // day 0 with an event pending
+      {50, 254, 254, -3, kPending, false, 70, 70},  // slot -3 is day 0 too
+      {50, 254, 254, 2, kNone, true, 70, 70},       // day 0, nothing pending
+      {50, 254, 254, 2, kSwapped, true, 70, 70},    // slot 1 on screen 2 is not it
   };
   set_thresholds(4, 50, 51, 0, 0);
   set_visited(4);
@@ -118,17 +111,22 @@ TEST_F(ConvControllerTest, AVisitAcceptsByTheThresholdOfTheVisitedGirlsPairing) 
     SCOPED_TRACE(testing::Message()
                  << int{c.relation} << " " << c.visited_partner << " " << int{c.slot});
     set_relation(kCurrent, 4, c.relation);
+    set_relation(4, 2, 70);
+    set_relation(kCurrent, 6, 70);
     girl(4).partner = static_cast<uint8_t>(c.visited_partner);
     set_partner(static_cast<uint8_t>(c.current_partner));
     set_slot(c.slot);
-    pending_event = c.pending;
+    if (c.events == kNone) set_events({});
+    if (c.events == kPending) set_events({{0, 2, 1}});
+    if (c.events == kSwapped) set_events({{0, 1, 2}});
     calls.clear();
     set_up();
     EXPECT_EQ(state().accepted, c.accepted ? 1u : 0u);
     EXPECT_EQ(state().new_partner, c.accepted ? 4 : 254);
     EXPECT_EQ(state().old_partner, c.current_partner);
     EXPECT_EQ(state().relation_before, c.relation);
-    EXPECT_EQ(changes(), c.changes);
+    EXPECT_EQ(girl(4).relation[2], c.visited_to_2);
+    EXPECT_EQ(girl(kCurrent).relation[6], c.current_to_6);
     ASSERT_EQ(calls_to(kPlayTime).size(), 1u);
     EXPECT_EQ(calls_to(kPlayTime)[0].r4, static_cast<int32_t>(kCurrent));
   }
@@ -136,7 +134,8 @@ TEST_F(ConvControllerTest, AVisitAcceptsByTheThresholdOfTheVisitedGirlsPairing) 
 
 TEST_F(ConvControllerTest, AGiftIsTakenFromTheListByItsReaction) {
   // The reaction is the liking byte of a gift at a relation of 85 or more;
-  // item 794 is refused (6).
+  // item 794 is refused (6). A taken gift leaves the current girl's list
+  // (kind 0 and a locked kind 9 can be given away).
   constexpr uint32_t kPosition = 7;
   struct Case {
     uint32_t item;
@@ -147,7 +146,7 @@ TEST_F(ConvControllerTest, AGiftIsTakenFromTheListByItsReaction) {
     uint32_t continuations;
   };
   const Case cases[] = {
-      {400, 5, 3, 5, true, 3, 0},  {400, 8, 3, 8, true, 3, 2},  {400, 7, 9, 7, false, 0, 0},
+      {400, 5, 9, 5, true, 0, 0},  {400, 8, 0, 8, true, 0, 2},  {400, 7, 9, 7, false, 0, 0},
       {400, 7, 6, 7, false, 6, 0}, {794, 0, 9, 6, false, 9, 0},
   };
   set_visited(4);
@@ -167,15 +166,11 @@ TEST_F(ConvControllerTest, AGiftIsTakenFromTheListByItsReaction) {
     EXPECT_EQ(state().gift_taken, c.removed ? 1u : 0u);
     EXPECT_EQ(state().gift_talk, 1u);
     EXPECT_EQ(state().continuations, c.continuations);
-    EXPECT_EQ(game::items::entry(base, kCurrent, kPosition).state, c.kind_after);
+    const auto& entry = game::items::entry(base, kCurrent, kPosition);
+    EXPECT_EQ(entry.id, c.removed ? 0xFFFFu : c.item);
+    EXPECT_EQ(entry.state, c.kind_after);
     ASSERT_EQ(calls_to(kFollowUpAsset).size(), 1u);
     EXPECT_EQ(calls_to(kFollowUpAsset)[0].r3, c.kind);
-    const auto removed = calls_to(kRemoveItem);
-    ASSERT_EQ(removed.size(), c.removed ? 1u : 0u);
-    if (c.removed) {
-      EXPECT_EQ(removed[0].r3, static_cast<int32_t>(kPosition));
-      EXPECT_EQ(removed[0].r4, static_cast<int32_t>(kCurrent));
-    }
   }
 }
 
@@ -201,6 +196,10 @@ TEST_F(ConvControllerTest, ThePairingTalkMarksTheEventsUpToTheFirstEndingOne) {
     int32_t ending;  // entry whose value is 1, -1 none
     uint32_t marked;
   };
+  // The pair lines end with the closing line that names the visited girl.
+  put_names();
+  put_u32(0x82E5DD88 + 4 * kLanguage, 0x83720200);
+  put_wide(0x83720200, u"[%s]");
   for (const Case c : {Case{3, 4}, Case{0, 1}, Case{8, 9}, Case{-1, 9}}) {
     SCOPED_TRACE(c.ending);
     for (uint32_t i = 0; i < 9; ++i) {
@@ -214,7 +213,8 @@ TEST_F(ConvControllerTest, ThePairingTalkMarksTheEventsUpToTheFirstEndingOne) {
     step();
     for (uint32_t i = 0; i < 9; ++i)
       EXPECT_EQ(game::records::game_state(base).event_done[i], i < c.marked ? 1 : 0) << i;
-    EXPECT_EQ(calls_to(kPairLines).size(), 1u);
+    EXPECT_EQ(stacked(), std::vector<Line>{formatted(kCurrent)});
+    EXPECT_EQ(wide(kBuffer), u"[G5]");
     EXPECT_EQ(girl(5).partner, kCurrent);
     EXPECT_EQ(girl(kCurrent).partner, 5);
     EXPECT_EQ(state().state, 1u);
@@ -248,15 +248,13 @@ TEST_F(ConvControllerTest, TheQuestionAcceptsOnAnswerZeroForGirlsTwoAndFourAndOn
 
 TEST_F(ConvControllerTest, AnAcceptingGirlIsRaisedToARelationOfSixty) {
   set_visited(3);
-  for (auto [relation, raise] : {std::pair{59, 1}, std::pair{60, 0}, std::pair{12, 48}}) {
+  for (auto [relation, after] :
+       {std::pair{59, 60}, std::pair{60, 60}, std::pair{12, 60}, std::pair{75, 75}}) {
     SCOPED_TRACE(relation);
     set_relation(kCurrent, 3, static_cast<uint8_t>(relation));
     popup(1);
-    calls.clear();
     sub_826BD898(ctx, base);
-    const std::vector<Change> expected =
-        raise == 0 ? std::vector<Change>{} : std::vector<Change>{{raise, 3, kCurrent}};
-    EXPECT_EQ(changes(), expected);
+    EXPECT_EQ(girl(kCurrent).relation[3], after);
   }
 }
 
@@ -264,31 +262,49 @@ TEST_F(ConvControllerTest, TheContinuationCountLeadsThroughAFollowUpAndAResumedT
   set_visited(4);
   state().state = 1;
   state().continuations = 2;
-  lines_result = 3;
+  state().follow_up = 0x1234;
+  lines_end();
   step();
-  EXPECT_EQ(calls_to(kHandOver).size(), 1u);
+  // Handed over to the follow-up: its wait state, the picture faded out.
+  EXPECT_EQ(state().state, 9u);
+  EXPECT_EQ(state().follow_up, 0xFFFF);
+  EXPECT_EQ(u16(kPicture), 0x1234);
   EXPECT_EQ(state().continuations, 1u);
   // Back from the follow-up the last lines end again: the talk resumes.
   state().state = 1;
+  lines_end();
   step();
   EXPECT_EQ(state().state, 1u);
   EXPECT_EQ(state().continuations, 0u);
   EXPECT_EQ(state().meter_shown, 1);
-  // Then the lines end for good.
+  // Then the lines end for good, without another hand-over.
+  lines_end();
   step();
   EXPECT_EQ(state().state, 3u);
-  EXPECT_EQ(calls_to(kHandOver).size(), 1u);
 }
 
 TEST_F(ConvControllerTest, TheWaitingStatesGoWhereTheirHandlersSay) {
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x826BD5D0) c.r3 = 7;  // the question is asked
-    if (address == 0x826BD040) c.r3 = 1;  // the follow-up scene is over
+  // State 6 asks the question once the last line has shown; state 9 waits
+  // for the follow-up's script to end.
+  struct Case {
+    uint32_t from;
+    bool lines_ended, script_running;
+    uint32_t to;
   };
-  for (auto [from, to] : {std::pair{6u, 7u}, std::pair{8u, 3u}, std::pair{9u, 1u}}) {
-    state().state = from;
+  const Case cases[] = {{6, false, false, 6},
+                        {6, true, false, 7},
+                        {8, false, false, 3},
+                        {9, false, true, 9},
+                        {9, false, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " " << c.lines_ended << c.script_running);
+    stack().state = 0;
+    if (c.lines_ended) lines_end();
+    put_u8(kSceneHeld, c.script_running ? 1 : 0);
+    state().state = c.from;
+    state().continuations = 1;
     step();
-    EXPECT_EQ(state().state, to) << from;
+    EXPECT_EQ(state().state, c.to);
   }
   // State 2 waits until the follow-up asset is in a slot.
   auto& slots = game::sound_manager::asset_manager(base).object_models;
@@ -397,23 +413,31 @@ TEST_F(ConvControllerTest, TheGiftLineEndCheckFollowsTheClosingAndWelcomeVoices)
   auto& ds = stack();
   ds.state = 3;
   ds.entry = 2;
-  const int32_t closing = voice(closing_record, kGirl);
+  // The closing record of kind 5 is P[38], of kind 3 P[34], of kind 7 the
+  // stored reaction kind's (27 here).
+  put_u32(kStoredReactionKind, 27);
+  const auto closing = [](uint32_t kind) {
+    return voice(pick(kind == 5 ? 38 : kind == 3 ? 34 : 27), kGirl);
+  };
   const int32_t welcome = voice(121, kCurrent);
+  enum Shown { kClosingLine, kWelcomeLine, kOtherLine };
   struct Case {
-    int32_t shown;
+    Shown shown;
     uint32_t kind, taken, block;
     uint32_t line_end, branch;
     bool meter;
   };
   const Case cases[] = {
-      {closing, 5, 1, 0, 1, 0, true},  {closing, 3, 1, 0, 0, 1, true},
-      {closing, 7, 0, 0, 0, 1, true},  {closing, 3, 0, 0, 9, 0, false},
-      {closing, 3, 1, 1, 9, 0, false}, {welcome, 3, 1, 0, 1, 1, false},
-      {welcome, 3, 1, 1, 9, 0, false}, {12345, 3, 1, 0, 9, 0, false},
+      {kClosingLine, 5, 1, 0, 1, 0, true},  {kClosingLine, 3, 1, 0, 0, 1, true},
+      {kClosingLine, 7, 0, 0, 0, 1, true},  {kClosingLine, 3, 0, 0, 9, 0, false},
+      {kClosingLine, 3, 1, 1, 9, 0, false}, {kWelcomeLine, 3, 1, 0, 1, 1, false},
+      {kWelcomeLine, 3, 1, 1, 9, 0, false}, {kOtherLine, 3, 1, 0, 9, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.shown << " " << c.kind << " " << c.taken);
-    ds.entries[2].voice = c.shown;
+    ds.entries[2].voice = c.shown == kClosingLine   ? closing(c.kind)
+                          : c.shown == kWelcomeLine ? welcome
+                                                    : 12345;
     state().talk_kind = c.kind;
     state().gift_taken = c.taken;
     state().branch_block = c.block;

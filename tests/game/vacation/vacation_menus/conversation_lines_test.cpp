@@ -2,31 +2,28 @@
 // greeting's arguments, the gift talk by reaction, the fixed talks, the
 // formatted lines and their names, and lines without a text.
 #include "conversation_fixture.h"
+#include "ui/front_end/script_thread.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kGreetingPick = 0x826BEB58, kReactionPick = 0x826BEC70;
-constexpr uint32_t kAnswerPick = 0x826BECF8, kClosingPick = 0x826BED68;
-constexpr uint32_t kFollowUp = 0x826BCAE0;
-constexpr uint32_t kGreeting = 150, kReaction = 151, kAnswer = 152, kClosing = 153;
+// The record picks double as the reaction line table: reaction kind k gives
+// record P[k]. At time slot 5 (time of day 1) below her greeting threshold
+// the visited girl greets with kind 4, without a draw.
+constexpr uint32_t kGreeting = 200 + 4;
+constexpr uint32_t kStoredReactionKind = 0x82AB0C1C;
+constexpr uint32_t kMotionScripts = 0x82AB0DB0;
 constexpr uint32_t kCurrent = 1, kVisitedGirl = 5;
 
 class ConvLinesTest : public ConversationTest {
  protected:
   void SetUp() override {
     ConversationTest::SetUp();
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kGreetingPick) c.r3 = kGreeting;
-      if (address == kReactionPick) c.r3 = kReaction;
-      if (address == kAnswerPick) c.r3 = kAnswer;
-      if (address == kClosingPick) c.r3 = kClosing;
-    };
     set_current(kCurrent);
     set_visited(kVisitedGirl);
     set_slot(5);
     set_thresholds(kVisitedGirl, 0, 0, 40, 30);
-    state().relation_before = 40;
+    state().relation_before = 39;
     put_names();
     put_message(pick(18), 0x83720000, u"%s+%s");
     put_message(pick(19), 0x83720100, u"<%s>");
@@ -38,13 +35,18 @@ class ConvLinesTest : public ConversationTest {
     composer(ctx, base);
     return guest::r32(ctx.r3);
   }
+  // The first seed whose generator satisfies `f`.
+  template <class F>
+  static uint32_t seed_where(F f) {
+    for (uint32_t s = 1;; ++s)
+      if (std::mt19937 g(s); f(g)) return s;
+  }
   // The first seed whose first two words have the bits b1 and b2.
   static uint32_t seed_with_bits(uint32_t b1, uint32_t b2) {
-    for (uint32_t s = 1;; ++s) {
-      std::mt19937 g(s);
+    return seed_where([&](std::mt19937& g) {
       const uint32_t x = g() & 1, y = g() & 1;
-      if (x == b1 && y == b2) return s;
-    }
+      return x == b1 && y == b2;
+    });
   }
 };
 
@@ -101,54 +103,101 @@ TEST_F(ConvLinesTest, ATalkWithoutAcceptanceEndsWithWarmOrCoolWordsByTheReplyThr
   }
 }
 
-TEST_F(ConvLinesTest, TheGreetingGetsTheSignedTimeRemainderAndTheFondFlag) {
+TEST_F(ConvLinesTest, TheGreetingGetsTheSignedTimeRemainderTheFondFlagAndTheGirl) {
+  // The greeting's kind (its record is P[kind]) by the time of day, whether
+  // the relation reaches the greeting threshold and the visited girl; a
+  // draw it takes comes before the reply's bit.
+  enum Rule { kFixed, kOddOneEvenTwo, kThirdPlusOne, kOddSixEvenFive };
   struct Case {
     int8_t slot;
     uint8_t before;
-    int32_t time;
-    uint32_t fond;
+    uint32_t girl;
+    Rule rule;
+    uint32_t kind;  // kFixed
   };
-  const Case cases[] = {{6, 40, 2, 1}, {-1, 39, -1, 0}, {-6, 40, -2, 1}, {13, 41, 1, 1}};
+  const Case cases[] = {
+      {4, 39, kVisitedGirl, kFixed, 0},
+      {4, 40, kVisitedGirl, kOddOneEvenTwo, 0},
+      {4, 40, 2, kThirdPlusOne, 0},
+      {6, 39, kVisitedGirl, kFixed, 4},
+      {13, 41, kVisitedGirl, kOddSixEvenFive, 0},
+      {-1, 39, kVisitedGirl, kFixed, 5},  // remainder -1, not 3
+      {-6, 40, kVisitedGirl, kFixed, 5},  // remainder -2: no draw though fond
+  };
+  set_thresholds(2, 0, 0, 40, 30);
   for (const Case& c : cases) {
-    SCOPED_TRACE(int{c.slot});
-    set_slot(c.slot);
-    state().relation_before = c.before;
-    calls.clear();
-    compose(sub_826BE0A8);
-    const auto greet = calls_to(kGreetingPick);
-    ASSERT_EQ(greet.size(), 1u);
-    EXPECT_EQ(greet[0].r3, c.time);
-    EXPECT_EQ(greet[0].r4, static_cast<int32_t>(c.fond));
-    EXPECT_EQ(greet[0].r5, static_cast<int32_t>(kVisitedGirl));
+    for (const uint32_t seed : {seed_with_bits(0, 1), seed_with_bits(1, 0)}) {
+      SCOPED_TRACE(testing::Message()
+                   << int{c.slot} << " " << int{c.before} << " " << c.girl << " " << seed);
+      set_visited(c.girl);
+      set_slot(c.slot);
+      state().relation_before = c.before;
+      reseed(seed);
+      uint32_t kind = c.kind;
+      if (c.rule == kOddOneEvenTwo) kind = bit() ? 1 : 2;
+      if (c.rule == kOddSixEvenFive) kind = bit() ? 6 : 5;
+      if (c.rule == kThirdPlusOne) kind = below(reference(), 3) + 1;
+      const uint32_t reply = bit();
+      compose(sub_826BE0A8);
+      const auto lines = stacked();
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_EQ(lines[0], said(pick(kind), c.girl));
+      EXPECT_EQ(lines[1], said(pick(9 + reply), kCurrent));
+    }
   }
 }
 
 TEST_F(ConvLinesTest, TheGiftTalkFollowsTheReactionAndEndsWithAFarewell) {
+  // Rows after the offer: a record of the visited girl, or the reaction
+  // (P[26] on an odd word, P[27] on an even one, her girl number being the
+  // picker's flag) and the current girl's answer (P[31] odd, P[30] even).
+  // The closing record of kind 5 is P[38], of kind 0 P[37], of kind 9 the
+  // stored reaction kind's (29 here). Kind 8 starts the visited girl's motion
+  // script after its first line and ends there.
+  constexpr uint32_t kReactionRow = 1000, kAnswerRow = 1001, kScript = 0x2A7;
   struct Case {
     uint32_t kind;
-    std::vector<uint32_t> middle;  // records after the offer, spoken by the visited girl
-                                   // but kAnswer, spoken by the current girl
+    std::vector<uint32_t> middle;
     uint32_t count;
   };
   const Case cases[] = {
-      {7, {122, kReaction, kAnswer}, 6}, {6, {kReaction, kAnswer}, 5}, {5, {kClosing}, 4},
-      {0, {122, kClosing}, 5},           {9, {122, kClosing}, 5},      {8, {122}, 3},
+      {7, {122, kReactionRow, kAnswerRow}, 6},
+      {6, {kReactionRow, kAnswerRow}, 5},
+      {5, {pick(38)}, 4},
+      {0, {122, pick(37)}, 5},
+      {9, {122, pick(29)}, 5},
+      {8, {122}, 3},
   };
+  // A reaction word whose parity rule and a draw of 0-2 (the flagless rule)
+  // give different records.
+  const uint32_t seed = seed_where([](std::mt19937& g) {
+    g();
+    const uint32_t w = g();
+    return ((w & 1) != 0 ? 26u : 27u) != 26 + below(w, 3);
+  });
+  put_u32(kMotionScripts + 8 * kVisitedGirl, kScript);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     state().talk_kind = c.kind;
-    calls.clear();
-    reseed(seed_with_bits(1, 1));
+    put_u32(kStoredReactionKind, 29);
+    put_u16(game::front_end::kScriptQueueCount, 0);
+    reseed(seed);
     const uint32_t offer = bit();
     EXPECT_EQ(compose(sub_826BE690), c.count);
     std::vector<Line> expected = {said(kGreeting, kVisitedGirl), said(pick(24 + offer), kCurrent)};
-    for (uint32_t r : c.middle) expected.push_back(said(r, r == kAnswer ? kCurrent : kVisitedGirl));
+    for (uint32_t r : c.middle) {
+      if (r == kReactionRow)
+        expected.push_back(said(pick((reference() & 1) != 0 ? 26 : 27), kVisitedGirl));
+      else if (r == kAnswerRow)
+        expected.push_back(said(pick(bit() != 0 ? 31 : 30), kCurrent));
+      else
+        expected.push_back(said(r, kVisitedGirl));
+    }
     if (c.kind != 8) expected.push_back(said(pick(39 + bit()), kVisitedGirl));
     EXPECT_EQ(stacked(), expected);
-    EXPECT_EQ(calls_to(kFollowUp).size(), c.kind == 8 ? 1u : 0u);
-    if (c.kind == 6 || c.kind == 7) {
-      ASSERT_EQ(calls_to(kReactionPick).size(), 1u);
-      EXPECT_EQ(calls_to(kReactionPick)[0].r3, static_cast<int32_t>(kVisitedGirl));
+    EXPECT_EQ(u16(game::front_end::kScriptQueueCount), c.kind == 8 ? 1u : 0u);
+    if (c.kind == 8) {
+      EXPECT_EQ(u16(game::front_end::kScriptQueue), kScript);
     }
   }
 }

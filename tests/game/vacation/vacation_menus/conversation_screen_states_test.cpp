@@ -15,9 +15,12 @@ namespace velra::test {
 namespace {
 
 using game::vacation::RelationMarker;
-constexpr uint32_t kCast = 0x826CEA20, kFill = 0x826BF7B0, kPush = 0x826BEAE8;
-constexpr uint32_t kAfterLine = 0x826BF0E0, kNextTurn = 0x826BCE00, kCrossFade = 0x826BC750;
-constexpr uint32_t kGiftPicture = 0x826E3D88, kActivity = 0x826B8978;
+// The cast record of input slot 0, unbound: its word +8 holds the skip bits.
+constexpr uint32_t kCastWord = 0x839848D8 + 8;
+constexpr uint32_t kGiftPicture = 0x826E3D88;
+// The current girl's voice of line record 121, a welcome line.
+constexpr uint32_t kWelcomeVoice = 0x82C156DC + 360 + 4 * 5;
+constexpr uint32_t kWelcome = 7;
 constexpr uint32_t kPartnerByte = 0x82E54050;
 constexpr uint32_t kSprites = 0x83971AA8;
 constexpr uint32_t kFirstCharacter = 0x833B8525, kRemembered = 0x83983F36;
@@ -34,10 +37,9 @@ class ConvScreenTest : public VacationTest {
     set_current(kCurrent);
     put_u8(kPartnerByte, kPartner);
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kCast) c.r3 = cast ? 1 : 0;
       if (address == kGiftPicture) c.r3 = gift_picture;
-      if (address == kActivity) c.r3 = 0x2A;
     };
+    put_u32(kWelcomeVoice, kWelcome);
   }
   game::ui_text::DialogueStack& ds() { return game::ui_text::dialogue_stack(base); }
   game::vacation::ConversationState& conv() { return game::vacation::conversation(base); }
@@ -59,11 +61,18 @@ class ConvScreenTest : public VacationTest {
   // r3 is given a value no answer uses, so that an answer of 1 or 0 counts.
   uint32_t run(PPCFunc* handler, uint32_t r3 = 0xDEAD0000) {
     calls.clear();
+    put_u32(kCastWord, cast ? 0x00000100 : 0x00020001);  // only the mask's bits skip
     ctx.r3 = r3;
     handler(ctx, base);
     return guest::r32(ctx.r3);
   }
-  size_t count(uint32_t address) const { return calls_to(address).size(); }
+  // The five sprites, cleared; a start gives each its full alpha.
+  void clear_sprites() { guest::fill_guest(base, kSprites, 0, 400); }
+  size_t started_sprites() {
+    size_t n = 0;
+    for (uint32_t k = 0; k < 5; ++k) n += sprite(k).alpha == 255 ? 1 : 0;
+    return n;
+  }
 
   bool cast = false;
   uint32_t gift_picture = 0xFFFF;
@@ -122,34 +131,39 @@ TEST_F(ConvScreenTest, NextSpeakerDecidesTheSprites) {
     conv().frames = 30;
     ds().frame = 30;
     conv().meter_shown = 9;
+    clear_sprites();
     EXPECT_EQ(run(&sub_826BD5D0), 6u);
-    EXPECT_EQ(count(kFill), k.rebuilt ? 5u : 0u);
+    EXPECT_EQ(started_sprites(), k.rebuilt ? 5u : 0u);
     EXPECT_EQ(conv().meter_shown, k.shown);
   }
 }
 
 TEST_F(ConvScreenTest, VoicedLineOfAGiftTalkMayChangeThePictureOnce) {
   struct Case {
-    int32_t voice;
-    uint32_t gift_talk, branch, block;
+    int32_t voice, next_voice;
+    uint32_t gift_talk, block;
     uint32_t result;
-    size_t checks;
+    bool checked;  // the after-line check decided the branch
   };
+  // The next line, a welcome line of the current girl, asks for the branch.
   const Case cases[] = {
-      {7, 1, 1, 0, 2, 1}, {7, 1, 1, 1, 1, 1},  {7, 1, 0, 0, 1, 1},
-      {7, 0, 1, 0, 1, 0}, {-1, 1, 1, 0, 1, 0},
+      {7, kWelcome, 1, 0, 2, true},     {7, kWelcome, 1, 1, 1, true},
+      {7, kWelcome + 1, 1, 0, 1, true}, {7, kWelcome, 0, 0, 1, false},
+      {-1, kWelcome, 1, 0, 1, false},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << k.voice << " " << k.gift_talk << k.branch << k.block);
+    SCOPED_TRACE(testing::Message()
+                 << k.voice << " " << k.next_voice << " " << k.gift_talk << k.block);
     show_line(5, k.voice, kCurrent, kCurrent);
+    ds().entries[1].voice = k.next_voice;
     conv().line_timer = 1;
     ds().frame = 30;
     conv().frames = 30;
     conv().gift_talk = k.gift_talk;
-    conv().branch = k.branch;
+    conv().branch = 0xB7;
     conv().branch_block = k.block;
     EXPECT_EQ(run(&sub_826BDA20), k.result);
-    EXPECT_EQ(count(kAfterLine), k.checks);
+    EXPECT_EQ(conv().branch.get(), k.checked ? (k.result == 2 ? 1u : 0u) : 0xB7u);
     EXPECT_EQ(conv().branch_block.get(), k.result == 2 ? 1u : k.block);
   }
 }
@@ -249,17 +263,22 @@ TEST_F(ConvScreenTest, ClosingReactsToTheCharacterAndStartsTheNextTurn) {
   put_u8(kRemembered, 1);
   put_u32(kCloseDelay, 40);
   put_u8(kScriptRunning, 1);
+  conv().meter_shown = 0;
   EXPECT_EQ(run(&sub_826BD040), 9u);
-  EXPECT_EQ(count(kPush), 1u);  // the reaction line
+  EXPECT_EQ(conv().meter_shown, 1);  // the reaction line shows the sprites
   EXPECT_EQ(u32(kCloseDelay), 1u);
   EXPECT_EQ(u8(kRemembered), 4);
+  conv().meter_shown = 0;
+  ds().state = 7;
   EXPECT_EQ(run(&sub_826BD040), 9u);
-  EXPECT_EQ(count(kPush), 0u);
+  EXPECT_EQ(conv().meter_shown, 0);
 
   put_u8(kScriptRunning, 0);
   conv().continuations = 2;
+  conv().state = 9;
   EXPECT_EQ(run(&sub_826BD040), 1u);
-  EXPECT_EQ(count(kNextTurn), 1u);
+  EXPECT_EQ(conv().state.get(), 1u);  // the next turn plays on
+  EXPECT_EQ(conv().meter_shown, 1);
   EXPECT_EQ(conv().continuations.get(), 1u);
 }
 
@@ -304,15 +323,14 @@ TEST_F(ConvScreenTest, ReactionLineOfThePartnerForTheSubState) {
   ds().depth = 3;
   ds().entry = 2;
   conv().meter_shown = 0;
+  clear_sprites();
   run(&sub_826BCD28);
-  const auto pushed = calls_to(kPush);
-  ASSERT_EQ(pushed.size(), 1u);
-  EXPECT_EQ(static_cast<uint32_t>(pushed[0].r3), kText);
-  EXPECT_EQ(pushed[0].r4, 0x321);
-  EXPECT_EQ(pushed[0].r5, static_cast<int32_t>(kPartner));
-  EXPECT_EQ(ds().depth, 0);
+  ASSERT_EQ(ds().depth, 1);  // the line alone on the emptied stack
+  EXPECT_EQ(ds().entries[0].text.get(), kText);
+  EXPECT_EQ(ds().entries[0].voice.get(), 0x321);
+  EXPECT_EQ(ds().entries[0].speaker, kPartner);
   EXPECT_EQ(ds().entry, 0);
-  EXPECT_EQ(count(kFill), 5u);
+  EXPECT_EQ(started_sprites(), 5u);
   EXPECT_EQ(conv().meter_shown, 1);
 }
 
@@ -357,11 +375,11 @@ TEST_F(ConvScreenTest, PictureChangesOnlyOnce) {
   conv().follow_up = 0x2D1;
   conv().gift_item = 0x2D9;
   run(&sub_826BEED8);
-  const auto fade = calls_to(kCrossFade);
-  ASSERT_EQ(fade.size(), 1u);
-  EXPECT_EQ(fade[0].r3, 0x2D1);
-  EXPECT_EQ(fade[0].r4, 0x2D9);
-  EXPECT_EQ(fade[0].r5, 30);
+  EXPECT_EQ(u16(kFadePicture), 0x2D1);  // the current picture fades out over the second
+  EXPECT_EQ(u32(kFadeDuration), 30u);
+  EXPECT_EQ(u8(kFadeFrom), 255);
+  EXPECT_EQ(u8(kFadeTo), 0);
+  EXPECT_EQ(u16(0x83971378 + 2), 0x2D9);  // the second picture in the portrait record
   EXPECT_EQ(conv().follow_up.get(), 0x2D9);
   EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{kSound}));
 }
@@ -376,14 +394,12 @@ TEST_F(ConvScreenTest, SpriteRebuildByLevel) {
     for (uint32_t a = kSprites; a < kSprites + 400; a += 4) put_u32(a, 0xA5A5A5A5);
     conv().meter_relation = k.level;
     run(&sub_826BF6F8, 0);
-    const auto filled = calls_to(kFill);
-    ASSERT_EQ(filled.size(), 5u);
+    EXPECT_EQ(started_sprites(), 5u);
     for (uint32_t i = 0; i < 5; ++i) {
-      EXPECT_EQ(static_cast<uint32_t>(filled[i].r3), kSprites + 80 * i);
       EXPECT_EQ(sprite(i).frames.get(), 0u);
       EXPECT_EQ(sprite(i).active.get(), i == 0 ? k.first : 0u);
     }
-    EXPECT_EQ(u32(kSprites + 396), 0u);  // the whole block is cleared
+    EXPECT_EQ(u32(kSprites + 396) & 0xFFFFFF, 0u);  // the whole block is cleared: the padding too
   }
   // r3 names another level byte.
   conv().meter_relation = 90;
@@ -398,16 +414,13 @@ TEST_F(ConvScreenTest, PartnerMotionScript) {
   set_slot(6);               // time of day 2
   conv().gift_item = 0x2CA;
   for (uint32_t g = 0; g < 9; ++g) put_u32(0x82AB0DB0 + 8 * g, 200 + g);
+  // Kind -10 reads place 0's codes; only the one of part 2 is 0x2A.
+  for (uint32_t part = 0; part < 4; ++part) put_u8(0x82AB106C + 4 + part, 0x28 + part);
   for (auto [partner, script, code] : {std::tuple{3u, 203u, 13u}, std::tuple{9u, 75u, 10u}}) {
     SCOPED_TRACE(partner);
     put_u8(kPartnerByte, static_cast<uint8_t>(partner));
     put_u16(fe::kScriptQueueCount, 0);
     run(&sub_826BCAE0);
-    const auto activity = calls_to(kActivity);
-    ASSERT_EQ(activity.size(), 1u);
-    EXPECT_EQ(activity[0].r3, -10);
-    EXPECT_EQ(activity[0].r4, 2);
-    EXPECT_EQ(activity[0].r5, 255);
     ASSERT_EQ(u16(fe::kScriptQueueCount), 1);
     const auto& queued = guest::at<fe::ScriptQueueEntry>(base, fe::kScriptQueue);
     EXPECT_EQ(queued.script_id.get(), script);

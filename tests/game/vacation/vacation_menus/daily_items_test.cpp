@@ -6,9 +6,8 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kClearUpper = 0x826CC018;
-constexpr uint32_t kFlag = 0x826CC7D8;
 constexpr uint32_t kList = 0x83700000;
+constexpr uint32_t kFlagSets = 0x83986D98 + 12653;  // 40 bytes per girl, flag 0 the low bit
 
 class VacDailyItemsTest : public VacationTest {
  protected:
@@ -81,7 +80,6 @@ TEST_F(VacDailyItemsTest, EntryForAnItemUsesTheListOrPlacesAHeldItem) {
   set_entry(3, 4, 70, 7);  // a locked kind is passed over
   set_entry(3, 9, 70, 6);
   EXPECT_EQ(entry_for(3, 70), 9);
-  EXPECT_TRUE(calls.empty());
   EXPECT_EQ(entry_for(9, 70), -1);
   EXPECT_EQ(entry_for(3, 794), -1);
 
@@ -91,15 +89,16 @@ TEST_F(VacDailyItemsTest, EntryForAnItemUsesTheListOrPlacesAHeldItem) {
   // Every other entry is in use (a kind above 0): the list has no room.
   for (uint32_t k = 0; k < 48; ++k)
     if (k != 4 && k != 9) set_entry(3, k, static_cast<uint16_t>(100 + k), 1);
+  // Her owned bit stays until the item has found an entry; then only hers
+  // is taken away.
   set_state(71, 3, 2);
+  set_state(71, 4, 2);
   EXPECT_EQ(entry_for(3, 71), -1);
-  EXPECT_TRUE(calls_to(kClearUpper).empty());
+  EXPECT_EQ(u32(0x83600000 + 4 * 71), 2u << 6 | 2u << 8);
   put_u16(game::items::entry_address(3, 12), 0xFFFF);
   EXPECT_EQ(entry_for(3, 71), 12);
   EXPECT_EQ(game::items::entry(base, 3, 12).id.get(), 71);
-  ASSERT_EQ(calls_to(kClearUpper).size(), 1u);
-  EXPECT_EQ(calls_to(kClearUpper)[0].r3, 71);
-  EXPECT_EQ(calls_to(kClearUpper)[0].r4, 3);
+  EXPECT_EQ(u32(0x83600000 + 4 * 71), 2u << 8);
 }
 
 TEST_F(VacDailyItemsTest, EachOtherGirlOffersHerLikedOutfitsAndHeldStateItems) {
@@ -124,9 +123,7 @@ TEST_F(VacDailyItemsTest, EachOtherGirlOffersHerLikedOutfitsAndHeldStateItems) {
   set_state(6, 0, 2);
   set_state(312, 0, 2);
   set_item(312, 7, 0xFFFF, 2);
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kFlag) c.r3 = guest::r32(c.r3) == 5 && guest::r32(c.r4) == 0;
-  };
+  put_u8(kFlagSets, 0x20);  // girl 0's flag 5
   // The candidate list lies in the routine's frame: 1,538 bytes, list at +80.
   // The girls after girl 0 clear only its header.
   const uint32_t list = static_cast<uint32_t>(ctx.r1) - 1538 + 80;
@@ -154,9 +151,9 @@ TEST_F(VacDailyItemsTest, ThePickedItemIsBroughtIntoTheListOfItsGirl) {
   EXPECT_EQ(game::items::entry(base, 5, 0).id.get(), 8);
   EXPECT_EQ(game::items::entry(base, 5, 1).id.get(), 0xFFFF);
   EXPECT_EQ(game::items::entry(base, 2, 0).id.get(), 0xFFFF);
-  ASSERT_EQ(calls_to(kClearUpper).size(), 1u);
-  EXPECT_EQ(calls_to(kClearUpper)[0].r3, 8);
-  EXPECT_EQ(calls_to(kClearUpper)[0].r4, 5);
+  // Only girl 5's owned bit of item 8 is taken away.
+  EXPECT_EQ(u32(0x83600000 + 4 * 8), 2u << 4);
+  EXPECT_EQ(u32(0x83600000 + 4 * 7), 2u << 10);
 }
 
 }  // namespace

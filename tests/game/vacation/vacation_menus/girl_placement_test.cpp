@@ -64,7 +64,7 @@ TEST_F(VacPlacementTest, OpenPlacesByPartOfTheDayAndTheEventOfSlot2) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.slot});
-    pending_events = c.events;
+    set_pending(c.events);
     set_slot(c.slot);
     script({c.even_word});
     std::vector<uint32_t> opened;
@@ -95,7 +95,7 @@ TEST_F(VacPlacementTest, AtNightEverybodyIsAtPlace11) {
 }
 
 TEST_F(VacPlacementTest, PendingEventInSlot2OpensOnlyPlace0ForTheFirstGirlsInTheOrder) {
-  pending_events = {2};
+  set_pending({2});
   set_slot(2);
   // Two singles fill place 0 one at a time and become partners.
   const std::vector<uint32_t> order = {3, 7, 0, 1, 2, 4, 5, 6, 8};
@@ -118,7 +118,7 @@ TEST_F(VacPlacementTest, PendingEventInSlot2OpensOnlyPlace0ForTheFirstGirlsInThe
 }
 
 TEST_F(VacPlacementTest, PendingEventInSlot6MovesTheLastTwoOfPlace11ToPlace0) {
-  pending_events = {2};
+  set_pending({2});
   set_slot(6);
   girl(6).status = 4;
   // A collision in the order draws: girl 1 draws position 0 again first.

@@ -8,8 +8,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kEventLookup = 0x826CC098;
-
 class VacRelationsTest : public VacationTest {
  protected:
   uint32_t relation(uint32_t a, uint32_t b) {
@@ -22,11 +20,8 @@ class VacRelationsTest : public VacationTest {
     girl(a).partner = static_cast<uint8_t>(b);
     girl(b).partner = static_cast<uint8_t>(a);
   }
-  void no_events() {
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kEventLookup) c.r3 = ~uint64_t{0};
-    };
-  }
+  // No scheduled event is still to come.
+  void no_events() { set_events({}); }
 };
 
 TEST_F(VacRelationsTest, SelfAndGirlsAbove8Read255InAndOutOfVacationMode) {
@@ -249,9 +244,15 @@ TEST_F(VacRelationsTest, ActivityAtLocation4RanksEachGirlAgainstHerRecord) {
   put_u32(0x834D9D04, 0);
   sub_826BB318(ctx, base);
   EXPECT_EQ(levels(), (std::vector<uint32_t>{5, 5, 3, 5, 5}));
-  answer = nullptr;
+  // The event is the one of the current slot on screen 1; one of another
+  // slot or screen does not stop it.
+  set_slot(6);
+  set_events({{40, 2, 1}, {41, 6, 0}});
   sub_826BB318(ctx, base);
-  EXPECT_EQ(levels(), (std::vector<uint32_t>{5, 5, 3, 5, 5}));
+  EXPECT_EQ(levels(), (std::vector<uint32_t>{4, 4, 2, 5, 5}));
+  set_events({{40, 6, 1}});
+  sub_826BB318(ctx, base);
+  EXPECT_EQ(levels(), (std::vector<uint32_t>{4, 4, 2, 5, 5}));
 }
 
 TEST_F(VacRelationsTest, ResetClearsTheProfileAndTakesTheDefaults) {

@@ -1,5 +1,5 @@
 // For the tests of the placement, the relation levels, the per-slot update
-// and the deliveries: scheduled events answered by key, the draws the shared
+// and the deliveries: scheduled events placed by time slot, the draws the shared
 // generator gives for a seed (as the guest's single-precision scaling does
 // them), and small setters of the girls' records.
 #pragma once
@@ -33,15 +33,17 @@ inline uint32_t untemper(uint32_t y) {
 
 class GirlRulesTest : public VacationTest {
  protected:
-  static constexpr uint32_t kEventLookup = 0x826CC098;
-
-  void SetUp() override {
-    VacationTest::SetUp();
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kEventLookup) return;
-      const uint32_t key = guest::r32(c.r3);
-      c.r3 = pending_events.count(key) ? key : ~uint64_t{0};
-    };
+  // The scheduled events of screen 1 still to come, one for each of the
+  // given time slots (keys); every other entry of the table matches nothing.
+  void set_pending(const std::set<uint32_t>& slots) {
+    set_events({});
+    uint32_t k = 0;
+    for (uint32_t slot : slots) {
+      put_u8(0x82AB070C + 4 * k, static_cast<uint8_t>(40 + k));
+      put_u8(0x82AB070D + 4 * k, static_cast<uint8_t>(slot));
+      put_u8(0x82AB070E + 4 * k, 1);
+      ++k;
+    }
   }
 
   // The draw from 0 to n - 1 that word y gives: single(y) x n x 2^-32 in
@@ -69,9 +71,6 @@ class GirlRulesTest : public VacationTest {
   }
   // A word whose draw below any n up to 10 is n - 1: the last choice.
   static constexpr uint32_t kLastWord = 0xE6666666;
-
-  // Keys of the scheduled events (screen 1) that are still to come.
-  std::set<uint32_t> pending_events;
 };
 
 }  // namespace velra::test

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/d3d/d3d.h"
+#include "ppc/records/game_state_block.h"
 #include "ui/drawing_2d/draw_list.h"
 #include "vacation/vacation_menus/picture_widgets.h"
 #include "vacation_fixture.h"
@@ -97,23 +98,23 @@ class VacWidgetTest : public VacationTest {
     list.next_command = kArea;
     for (uint32_t i = 0; i < 16; ++i) put_u32(kTails + 4 * i, kHeads + 8 * i);
   }
-  void answer_list(uint32_t list) {
-    answer = [list](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826B8CC8) c.r3 = list;
-    };
+  // The widget at `at` active with an asset, which the records' reset clears.
+  void mark_widget(uint32_t at, uint16_t asset) {
+    w(at).asset = asset;
+    w(at).active = 1;
   }
 };
 
 TEST_F(VacWidgetTest, SetUpPreparesTheSurfacesThatFitTheirBuffersOnce) {
-  put_u32(0x82E5406C, 0xA0100000);  // second buffer: exactly 512 x 512 x 4
-  put_u32(0x82E54070, 0x100000);
-  put_u32(0x82E5407C, 0xA0300000);  // third buffer: one byte short of 256 x 128 x 4
-  put_u32(0x82E54080, 0x1FFFF);
-  put_u32(0x833B89A4, 0xA0000000);  // the arena moved
-  answer = [](uint32_t address, PPCContext&, uint8_t* b) {
-    if (address == 0x826CEA70) guest::store_u32(b, 0x83986CD4, guest::load_u32(b, 0x833B89A4));
-  };
+  // The arena moved: the three buffers are laid out again from it, the
+  // second exactly 512 x 512 x 4, the third four bytes short of 256 x 128 x 4.
+  for (auto [k, width, height] : {std::tuple{0u, 300u, 200u}, {1u, 512u, 512u}, {2u, 151u, 217u}}) {
+    put_u32(0x82E54054 + 16 * k, width);
+    put_u32(0x82E54058 + 16 * k, height);
+  }
+  put_u32(0x833B89A4, 0xA0000000);
   vac::screen_block(base).icons.surface = 0x83E00000;
+  mark_widget(vac::icon_widget(2), 0x2C1);
   put_u16(vac::kFadePicture, 12);
   sub_826B6CF8(ctx, base);
 
@@ -123,12 +124,15 @@ TEST_F(VacWidgetTest, SetUpPreparesTheSurfacesThatFitTheirBuffersOnce) {
   EXPECT_EQ(block.portrait.surface, 0x83DA3BA8u);
   EXPECT_EQ(block.portrait.width, 512);
   EXPECT_EQ(block.portrait.height, 512);
-  EXPECT_EQ(block.portrait.pixels, 0xA0100000u);
+  EXPECT_EQ(block.portrait.pixels, 0xA003B000u);  // 300 x 200 x 4 rounded up to 4,096
+  EXPECT_EQ(u32(0x83986CD4), 0xA0000000u);
+  EXPECT_EQ(u32(0x82E5407C), 0xA013B000u);
+  EXPECT_EQ(u32(0x82E54080), 0x1FFFCu);
   EXPECT_EQ(block.icons.surface, 0u);
   EXPECT_EQ(block.icons.width, 1);
   EXPECT_EQ(block.icons.height, 1);
-  EXPECT_EQ(calls_to(0x826CEA70).size(), 1u);
-  EXPECT_EQ(calls_to(0x826B6708).size(), 1u);
+  EXPECT_EQ(w(vac::icon_widget(2)).asset, 0xFFFF);  // the widgets' records reset
+  EXPECT_EQ(w(vac::icon_widget(2)).active, 0);
   EXPECT_EQ(u16(vac::kFadePicture), 0xFFFF);
   EXPECT_EQ(u32(vac::kFadeElapsed), 1u);
   EXPECT_EQ(u32(vac::kFadeDuration), 1u);
@@ -138,10 +142,11 @@ TEST_F(VacWidgetTest, SetUpPreparesTheSurfacesThatFitTheirBuffersOnce) {
   // Once the flag is set nothing is set up again.
   put_u32(0x82E54080, 0x20000);
   put_u16(vac::kFadePicture, 12);
+  mark_widget(vac::icon_widget(2), 0x2C1);
   sub_826B6CF8(ctx, base);
   EXPECT_EQ(vac::screen_block(base).icons.surface, 0u);
   EXPECT_EQ(u16(vac::kFadePicture), 12);
-  EXPECT_EQ(calls_to(0x826B6708).size(), 1u);
+  EXPECT_EQ(w(vac::icon_widget(2)).asset, 0x2C1);
 }
 
 TEST_F(VacWidgetTest, PortraitSurfaceIsRenderedClearedWithTheWidgetsColour) {
@@ -185,27 +190,23 @@ TEST_F(VacWidgetTest, PortraitIsShownAgainWithTheSavedIdAndTheVariant) {
 TEST_F(VacWidgetTest, IconRowRequestsEveryOfferButTheThirdIntoItsSlot) {
   struct Case {
     uint8_t screen, page;
-    uint32_t list, first_page_offers, count;
-    uint16_t first;  // item of position 0
+    uint32_t place, first_page_offers, count;  // the place names the shop list
+    uint16_t first;                            // item of position 0
   };
   const Case cases[] =
       {
-          {6, 0, 1, 0, 12, 480},  {7, 3, 0, 0, 12, 460}, {8, 1, 2, 0, 10, 580},
-          {8, 2, 2, 0, 12, 600},  {9, 1, 3, 0, 4, 320},  {4, 0, 0, 3, 3, 400},
-          {5, 0, 0, 40, 15, 400},  // the offer count of page 0 is bounded by the widgets
+          {6, 0, 6, 0, 12, 480},   {7, 3, 7, 0, 12, 460}, {8, 1, 8, 0, 10, 580},
+          {8, 2, 8, 0, 12, 600},   {9, 1, 11, 0, 4, 320}, {4, 0, 13, 3, 3, 400},
+          {5, 0, 10, 40, 15, 400},  // the offer count of page 0 is bounded by the widgets
       };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.screen} << " page " << int{c.page});
     reset_slots_and_widgets();
-    calls.clear();
-    answer_list(c.list);
     put_u8(kLayoutShops, c.screen);
     put_u8(0x82E5404C, c.page);
     put_u32(0x82BF5D00, c.first_page_offers);
-    ctx.r3 = 9;
+    ctx.r3 = c.place;
     sub_826B7028(ctx, base);
-    ASSERT_EQ(calls_to(0x826B8CC8).size(), 1u);
-    EXPECT_EQ(calls_to(0x826B8CC8)[0].r3, 9);
     for (uint32_t g = 0; g < 17; ++g) {
       SCOPED_TRACE(g);
       const bool asked = g < c.count && g != 2;
@@ -219,10 +220,10 @@ TEST_F(VacWidgetTest, IconRowRequestsEveryOfferButTheThirdIntoItsSlot) {
 }
 
 TEST_F(VacWidgetTest, AnOfferAlreadyInItsSlotIsOnlyRefreshed) {
-  answer_list(1);
   put_u8(kLayoutShops, 6);
   loaded(0, 480);
   loaded(3, 1);  // slot 3 holds another picture: asked for offer 3
+  ctx.r3 = 6;    // list 1
   sub_826B7028(ctx, base);
   EXPECT_EQ(requested(0), 0xFFFF);
   EXPECT_EQ(w(vac::icon_widget(0)).state, 2);
@@ -232,17 +233,16 @@ TEST_F(VacWidgetTest, AnOfferAlreadyInItsSlotIsOnlyRefreshed) {
 TEST_F(VacWidgetTest, FirstIconShowsThePicturePageTwelveTimesInOrSwitchesOff) {
   uint32_t picture = 0xFFFF;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x826B83E0) c.r3 = picture;
+    if (address == 0x826E5C00) c.r3 = picture;  // entry's item; its kind 0 shows the item
   };
   w(vac::icon_widget(0)).active = 1;
   w(vac::icon_widget(0)).asset = 9;
   ctx.r4 = 2;
   ctx.r5 = 22;  // 264: the byte parameter is 8
   sub_826B7198(ctx, base);
-  ASSERT_EQ(calls_to(0x826B83E0).size(), 1u);
-  EXPECT_EQ(calls_to(0x826B83E0)[0].r3, 0x83DA3C70);
-  EXPECT_EQ(calls_to(0x826B83E0)[0].r4, 2);
-  EXPECT_EQ(calls_to(0x826B83E0)[0].r5, 8);
+  ASSERT_EQ(calls_to(0x826E5C00).size(), 1u);
+  EXPECT_EQ(calls_to(0x826E5C00)[0].r3, 2);
+  EXPECT_EQ(calls_to(0x826E5C00)[0].r4, 8);
   EXPECT_EQ(w(vac::icon_widget(0)).active, 0);
   EXPECT_EQ(w(vac::icon_widget(0)).asset, 9);
 
@@ -498,8 +498,6 @@ TEST_F(VacWidgetTest, TimeOfDayIconPutsTheActivityPictureIntoItsSpriteAndDrawsIt
   ctx.r3 = 0x12345;
   sub_826B7928(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 0x12345u);
-  ASSERT_EQ(calls_to(0x826CC6A8).size(), 1u);
-  EXPECT_EQ(calls_to(0x826CC6A8)[0].r3, 0x12345);
   EXPECT_EQ(u32(kRecords + 8), 0x1A0002u);
   const uint32_t command = kArea;
   EXPECT_EQ(u8(command), 4);
@@ -515,10 +513,11 @@ TEST_F(VacWidgetTest, TimeOfDayIconPutsTheActivityPictureIntoItsSpriteAndDrawsIt
   sub_826B7928(ctx, base);
   EXPECT_EQ(u32(kRecords + 8), 0x1A0000u);
 
-  // Kind 10 takes its picture from the activity value: 2 gives 0x1A000A.
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x826CC6A8) c.r3 = 2;
-  };
+  // Kind 10 takes its picture from the activity value, the appointment of
+  // the slot: 2 gives 0x1A000A.
+  auto& appointment = game::records::game_state(base).appointments[1];
+  appointment.slot = 7;
+  appointment.value = 2;
   put_u8(0x82E54009, 10);
   sub_826B7928(ctx, base);
   EXPECT_EQ(u32(kRecords + 8), 0x1A000Au);

@@ -110,7 +110,7 @@ TEST_F(VacLevelsTest, PendingEventsFixTheShownLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.event << " " << int{c.slot} << " " << c.girl);
-    pending_events = {c.event};
+    set_pending({c.event});
     set_current(c.current);
     set_slot(c.slot);
     for (uint32_t g = 0; g < 9; ++g) girl(g).level = 4;

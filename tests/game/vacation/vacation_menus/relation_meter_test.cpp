@@ -10,7 +10,6 @@ namespace velra::test {
 namespace {
 
 using game::vacation::RelationMarker;
-constexpr uint32_t kAdvance = 0x826BFBB0;
 constexpr uint32_t kRelationByte = 0x83730000;
 constexpr float kSpacing = 3.0f;  // frames at the factor K = 1
 
@@ -51,19 +50,29 @@ class ConvMeterTest : public ConversationTest {
     });
     return xs;
   }
+  // The markers the pass advanced: a step of the drift lowers y by one.
   std::vector<uint32_t> advanced() {
     std::vector<uint32_t> out;
-    for (const auto& c : calls_to(kAdvance)) out.push_back(static_cast<uint32_t>(c.r3));
+    for (uint32_t i = 0; i < 5; ++i)
+      if (marker(i).y == kHigh - 1) out.push_back(game::vacation::marker_address(i));
     return out;
   }
+  // Markers high enough on the meter that a step of the drift never ends
+  // them, drifting apart sideways.
   void activate_all() {
     for (uint32_t i = 0; i < 5; ++i) {
       marker(i).active = 1;
       marker(i).sprite = 91;
       marker(i).alpha = 255;
-      marker(i).x = static_cast<uint16_t>(10 * (i + 1));
+      marker(i).y = kHigh;
+      marker(i).direction = static_cast<int32_t>(i + 1);
     }
   }
+  static constexpr uint16_t kHigh = 340;
+  // The word at 0x823E9434 (2.5 here, the start's speed floor) is the
+  // fade's lower clamp as well; at 0 a drift step leaves a visible alpha (an
+  // invisible item's quad is not linked).
+  void visible_fade() { put_f32(0x823E9434, 0.0f); }
   ItemSubmitProbe probe;
 };
 
@@ -75,10 +84,10 @@ TEST_F(ConvMeterTest, TheRelationChoosesNoneTwoOrFiveMarkers) {
   };
   const Case cases[] = {
       {59, false, 0}, {60, true, 2}, {79, false, 2}, {80, true, 5}, {255, false, 5}};
+  visible_fade();
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.relation});
     activate_all();
-    calls.clear();
     put_u8(kRelationByte, c.own_byte ? c.relation : 0);
     state().meter_relation = c.own_byte ? 0 : c.relation;
     draw(c.own_byte ? kRelationByte : 0);
@@ -90,10 +99,16 @@ TEST_F(ConvMeterTest, TheRelationChoosesNoneTwoOrFiveMarkers) {
 }
 
 TEST_F(ConvMeterTest, MarkersAreDrawnOnTheVirtualScreenWhichIsThenRestored) {
+  // One drift step from y 349 at speed 1 and a sideways factor of -109
+  // without sway puts the marker at x -9, y 348; over the fade's 70 steps
+  // (clamped to 0..1, rounded by 0.5) its second step leaves alpha 248.
+  visible_fade();
   marker(0).active = 1;
   marker(0).sprite = 91;
-  marker(0).x = static_cast<uint16_t>(-9);
-  marker(0).y = 300;
+  marker(0).y = 349;
+  marker(0).direction = -109;
+  marker(0).speed = 1.0f;
+  marker(0).amplitude = 0.0f;
   marker(0).alpha = 0x80;
   marker(0).colour = 0x12345678;
   draw_at(60);
@@ -105,8 +120,8 @@ TEST_F(ConvMeterTest, MarkersAreDrawnOnTheVirtualScreenWhichIsThenRestored) {
   EXPECT_EQ(game::drawing_2d::virtual_screen(base).requested_height, 720);
   const auto& item = marker(0).item;
   EXPECT_EQ(item.x, -9.0f);
-  EXPECT_EQ(item.y, 300.0f);
-  EXPECT_EQ(item.colour, 0x80345678u);
+  EXPECT_EQ(item.y, 348.0f);
+  EXPECT_EQ(item.colour, 0xF8345678u);
   EXPECT_EQ(item.frame, 91u);
   EXPECT_EQ(item.size, 40);
   EXPECT_EQ(marker(0).frames, 1u);
@@ -117,7 +132,10 @@ TEST_F(ConvMeterTest, AHiddenMarkerIsAdvancedAndCountedButNotSubmitted) {
   marker(1).active = 1;
   marker(0).sprite = marker(1).sprite = 91;
   marker(0).alpha = marker(1).alpha = 255;
+  marker(0).y = marker(1).y = kHigh;
+  marker(1).direction = 1;  // apart from marker 0
   marker(0).item.flags = 0x10;
+  visible_fade();
   draw_at(60);
   EXPECT_EQ(advanced().size(), 2u);
   EXPECT_EQ(submitted().size(), 1u);
@@ -128,10 +146,7 @@ TEST_F(ConvMeterTest, AHiddenMarkerIsAdvancedAndCountedButNotSubmitted) {
 TEST_F(ConvMeterTest, AFinishedMarkerRestartsAtTheFootWithoutBeingDrawn) {
   marker(0).active = 1;
   marker(0).frames = 2;
-  marker(0).y = 270;
-  answer = [](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address == kAdvance) guest::store_u32(b, guest::r32(c.r3) + 4, 0);
-  };
+  marker(0).y = 270;  // below 280 and faded out (alpha 0 here): the step ends it
   draw_at(60);
   EXPECT_TRUE(submitted().empty());
   EXPECT_EQ(marker(0).frames, 0u);
@@ -144,6 +159,7 @@ TEST_F(ConvMeterTest, TheChainStartsEachMarkerAfterThePreviousRanTheSpacing) {
   // Two markers, spacing 3 frames: marker 0 runs alone for three frames,
   // then starts marker 1 and counts again from 0.
   marker(0).active = 1;
+  marker(0).y = marker(1).y = kHigh;
   for (int frame = 0; frame < 2; ++frame) draw_at(60);
   EXPECT_EQ(marker(1).active, 0u);
   draw_at(60);
@@ -160,6 +176,7 @@ TEST_F(ConvMeterTest, TheChainStartsEachMarkerAfterThePreviousRanTheSpacing) {
   for (uint32_t i = 0; i < 5; ++i) marker(i).active = 0, marker(i).frames = 0;
   marker(2).active = 1;
   marker(2).frames = 1;
+  marker(2).y = kHigh;
   draw_at(80);
   EXPECT_EQ(marker(3).active, 1u);
   EXPECT_EQ(marker(2).frames, 0u);

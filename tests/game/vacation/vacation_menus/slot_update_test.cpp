@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint32_t kPermissionWord = 0x82BE4B80;  // of permission group 0
 constexpr uint32_t kCasino = 0x82E22540;          // casino state record
-constexpr uint32_t kMarkOwned = 0x826CBF30, kCasinoCopy = 0x826EDB58;
+constexpr uint32_t kCasinoCopy = 0x826EDB58;
 
 class VacSlotUpdateTest : public GirlRulesTest {
  protected:
@@ -204,9 +204,10 @@ TEST_F(VacSlotUpdateTest, AFullListGivesUpItsOldestHeldItemNotOwnedYet) {
   set_state(102, 3, 2);
   EXPECT_EQ(put_item(3, 500), 3);
   EXPECT_EQ(game::items::entry(base, 3, 3).id.get(), 500);
-  ASSERT_EQ(calls_to(kMarkOwned).size(), 1u);
-  EXPECT_EQ(calls_to(kMarkOwned)[0].r3, 103);
-  EXPECT_EQ(calls_to(kMarkOwned)[0].r4, 3);
+  // The item given up becomes hers to own: her owned bit of it, nobody else's.
+  EXPECT_EQ(u32(0x83600000 + 4 * 103), 2u << 6);
+  EXPECT_EQ(u32(0x83600000 + 4 * 102), 2u << 6);
+  EXPECT_EQ(u32(0x83600000 + 4 * 104), 0u);
 
   // As the current girl's list the colour-class item may go.
   set_current(3);
