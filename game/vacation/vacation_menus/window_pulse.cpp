@@ -85,6 +85,11 @@ PPC_FUNC_IMPL(__imp__sub_826B68A0) {
     if (open != 0 && guest::load_u32(base, kTimingStamp) == 0) {
       ctx.f1 = guest::load_f32(base, kUnit);
       sub_826B7928(ctx, base);
+      // The pre-open pass does not give up the fiber; while the window stays
+      // undrawable the fiber would spin without end inside one frame. Give the
+      // frame up then, so that the pass runs once a frame until it is drawable.
+      if (guest::load_u32(base, kTimingOpen) != 0 && guest::load_u32(base, kTimingStamp) == 0)
+        vacation_step(ctx, base);
       continue;
     }
     const auto passes = static_cast<int32_t>(guest::load_u32(base, kPassCounter)) + 1;

@@ -109,6 +109,20 @@ TEST_F(VacPulseTest, WhileTheWindowIsNotDrawableThePreOpenStepRunsWithoutTheStep
   EXPECT_EQ(u32(kPassCounter), 1u) << "the pre-open pass is not counted";
 }
 
+TEST_F(VacPulseTest, AWindowThatStaysUndrawableGivesUpTheFrameAfterEachPreOpenPass) {
+  // The icon's record lies apart from the timing block: nothing makes the
+  // window drawable, and each pass is one icon draw and one frame wait.
+  set_pulse(100, 100);
+  put_u32(kTimingStamp, 0);
+  put_u32(kIconSprite, 0x83E32000);
+  put_u32(0x82AB1068 + 4, 0x00070003);
+  for (int frame = 1; frame <= 3; ++frame) {
+    EXPECT_EQ(pass(), 1) << frame;
+    EXPECT_EQ(quads().size(), static_cast<size_t>(frame)) << "one icon a frame, no pulse";
+  }
+  EXPECT_EQ(u32(kPassCounter), 0u);
+}
+
 TEST_F(VacPulseTest, QuadAlphaTakesTheLowBytesOfTwoTruncations) {
   struct Case {
     uint8_t pulse, opacity;
