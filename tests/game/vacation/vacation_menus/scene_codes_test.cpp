@@ -111,15 +111,16 @@ TEST_F(VacSceneCodeTest, OnlyPlace10FollowsTheAppointmentDueNowWithoutAPartner) 
   EXPECT_EQ(code(sub_826B8978, 4, 1), row_code(4, 1));
   EXPECT_EQ(code(sub_826B8B00, 12, 2), row_code(12, 2));
   EXPECT_EQ(code(sub_826B8978, 10, 2), 0x12345672u);
-  // Due at another time slot, or the girl has a partner: no appointment.
+  // Due at another time slot, or the girl has a partner: no appointment,
+  // which reads the code of value 0.
   auto& state = game::records::game_state(base);
   state.appointments[1].slot = static_cast<uint8_t>(state.time_slot + 1);
   ctx.r3 = 10;
   ctx.r4 = 2;
   sub_826B8978(ctx, base);
-  EXPECT_EQ(guest::r32(ctx.r3), 15u);
+  EXPECT_EQ(guest::r32(ctx.r3), 0x12345670u);
   set_partner(6);
-  EXPECT_EQ(code(sub_826B8978, 10, 2), 15u);
+  EXPECT_EQ(code(sub_826B8978, 10, 2), 0x12345670u);
 }
 
 TEST_F(VacSceneCodeTest, DescriptorOfTheVisitedPlace) {
