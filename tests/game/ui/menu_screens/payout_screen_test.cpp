@@ -19,10 +19,10 @@ constexpr uint32_t kWindowId = 3;
 constexpr uint32_t kAmounts = 0x83E01000;
 constexpr uint32_t kLabels = 0x83E01100;
 constexpr uint32_t kCounter = 0x83975640;  // HUD counter 0
-// Untranslated calls of the counter slots: the change display a roll starts
-// and the number text of the plain panel.
+// The untranslated change display a roll starts, and the wide buffer of the
+// number text that the plain panel fills.
 constexpr uint32_t kStartRoll = 0x826E37E0;
-constexpr uint32_t kPlainPanel = 0x826C59F8;
+constexpr uint32_t kNumberText = 0x83DC902C;
 
 struct HudCall {
   uint32_t address;
@@ -46,7 +46,7 @@ class PayoutScreenTest : public GameTest {
     for (uint32_t slot = 0; slot < ui::kWindowCount; ++slot) put_u8(ui::kSlotMap + slot, 0xFF);
     put_u8(ui::kSlotMap + kPayoutSlot, kWindowId);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kStartRoll || address == kPlainPanel) {
+      if (address == kStartRoll) {
         hud.push_back({address, static_cast<int32_t>(c.r3), static_cast<int32_t>(c.r4),
                        static_cast<int32_t>(c.r7)});
       }
@@ -201,12 +201,11 @@ TEST_F(PayoutScreenTest, NumbersOutsideTheDrawersShowOnlyThePlainCounterWithTheW
     SCOPED_TRACE(c.minigame);
     open(c.minigame, 0, 0);
     hud.clear();
+    put_u16(kNumberText, 0xAAAA);
     frame(0.25f);
     EXPECT_EQ(ctx.r3, 1u);
     EXPECT_EQ(f32(0x8340F334), 0.25f);
-    size_t plain = 0;
-    for (const HudCall& call : hud) plain += call.address == kPlainPanel;
-    EXPECT_EQ(plain, c.plain ? 1u : 0u);
+    EXPECT_EQ(u16(kNumberText) != 0xAAAA, c.plain);
   }
 }
 

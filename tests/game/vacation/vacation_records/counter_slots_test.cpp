@@ -118,12 +118,12 @@ TEST_F(VacCounterTest, ThePlainPanelShowsSlotZero) {
   constexpr uint32_t kLayout = 0x83E34000, kNumber = 0x83E35000;
   put_u32(0x82C089FC, kLayout);
   put_u32(kLayout + 172, kNumber);
+  for (uint32_t i = 0; i < 3; ++i) put_u16(0x82399420 + 2 * i, u"%d"[i]);
   slot(0).shown = 4321;
   slot(1).shown = 99;
   sub_826CDD18(ctx, base);
-  const auto text = calls_to(0x826C59F8);
-  ASSERT_EQ(text.size(), 1u);
-  EXPECT_EQ(text[0].r3, 4321);
+  EXPECT_EQ(guest::read_wstring(base, 0x83DC902C), u"4321");
+  EXPECT_EQ(u32(kNumber + 4), 0x83DC902Cu);
 }
 
 class VacEntryStepTest : public VacCounterTest {
