@@ -11,17 +11,18 @@
 namespace velra::game::vacation {
 
 struct VacationMenuWindow {
-  uint8_t rects[32];        // +0 transition rectangles
-  uint8_t menu_state;       // +32 1-13
-  uint8_t previous_state;   // +33
-  uint8_t follow_up_state;  // +34
-  uint8_t transition_mode;  // +35
-  uint8_t pulse_mode;       // +36
+  guest::be<float> start_rect[4];  // +0 start of the current transition (x, y, width, height)
+  guest::be<float> end_rect[4];    // +16 its end, same order
+  uint8_t menu_state;              // +32 1-13
+  uint8_t previous_state;          // +33
+  uint8_t follow_up_state;         // +34
+  uint8_t transition_mode;  // +35 0 fading in, 1 closing, 2 to open, 3 to rest, 4 resting, 5 open
+  uint8_t pulse_mode;       // +36 0 rising, 1 falling, above 1 idle
   uint8_t opacity1;         // +37
-  uint8_t opacity2;         // +38
-  uint8_t pad39;
-  uint8_t opacity2_end;  // +40
-  uint8_t pulse_value;   // +41 255 = no pulse
+  uint8_t opacity2;         // +38 follows the window's fade from +39 to +40
+  uint8_t opacity2_start;   // +39
+  uint8_t opacity2_end;     // +40
+  uint8_t pulse_value;      // +41 255 = no pulse
   uint8_t pad42[2];
   guest::be<uint32_t> pulse_step;    // +44
   guest::be<uint32_t> pulse_steps;   // +48
@@ -42,7 +43,9 @@ struct VacationMenuWindow {
   guest::be<uint32_t> chosen_place;  // +88
   guest::be<uint32_t> entry_event;   // +92 event id seen at entry
 };
+static_assert(offsetof(VacationMenuWindow, end_rect) == 16);
 static_assert(offsetof(VacationMenuWindow, menu_state) == 32);
+static_assert(offsetof(VacationMenuWindow, opacity2_start) == 39);
 static_assert(offsetof(VacationMenuWindow, pulse_steps) == 48);
 static_assert(offsetof(VacationMenuWindow, commands) == 60);
 static_assert(offsetof(VacationMenuWindow, visit_kind) == 72);

@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
 constexpr uint32_t kStateChange = 0x826D5778, kFixedLine = 0x826D6450, kActivity = 0x826D6A70;
-constexpr uint32_t kOpenWindow = 0x826C5A80, kRestartWindow = 0x826C5BD0;
 constexpr uint32_t kPrepareGirl = 0x826CEB08;
 constexpr uint32_t kAssetRecords = 0x8394743C, kDayFrame = 0x82C095D0;
 constexpr uint32_t kPlaceRows = 0x82AB106C;       // 20 bytes per place, scene codes at +4
@@ -91,6 +90,7 @@ class VacLocationEntryTest : public LocationScreenTest {
 };
 
 TEST_F(VacLocationEntryTest, FirstEntryStartsTheFibersAndShowsThePlace) {
+  window().transition_mode = 9;
   put_u8(0x83983F37, 9);  // the slot seen before: unchanged
   set_place_after_no_event(3);
   set_scene_code(3, 1, 21);
@@ -106,7 +106,7 @@ TEST_F(VacLocationEntryTest, FirstEntryStartsTheFibersAndShowsThePlace) {
   EXPECT_EQ(task(base, 12).entry.get(), 0x826B68A0u);
   EXPECT_EQ(calls_to(kPrepareGirl).size(), 1u);
   EXPECT_EQ(u8(kSceneRequest), 21);  // the scene of the new place at time of day 1
-  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  EXPECT_EQ(window().transition_mode, 0) << "opened at once";
   // No event, unchanged slot, first entry, day time: the fixed line 164.
   const auto lines = calls_to(kFixedLine);
   ASSERT_EQ(lines.size(), 1u);
@@ -149,6 +149,7 @@ TEST_F(VacLocationEntryTest, ScreensSevenAndSixteenOnlyRequestThePlaceAndOpenThe
   for (int8_t left : {7, 16}) {
     SCOPED_TRACE(int{left});
     calls.clear();
+    window().transition_mode = 9;
     put_u8(0x82AA60DF, 3);
     put_u32(kTrackCount, 0);
     put_u8(kSceneRequest, 255);
@@ -157,8 +158,7 @@ TEST_F(VacLocationEntryTest, ScreensSevenAndSixteenOnlyRequestThePlaceAndOpenThe
     EXPECT_EQ(u8(0x82AA60DF), 254);
     EXPECT_EQ(u32(kTrackCount), 6u);  // the preview tracks set up
     EXPECT_EQ(u8(kSceneRequest), 22);
-    EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
-    EXPECT_TRUE(calls_to(kRestartWindow).empty());
+    EXPECT_EQ(window().transition_mode, 0) << "opened at once, not restarted";
     EXPECT_TRUE(calls_to(kPrepareGirl).empty());
   }
 }
@@ -332,21 +332,25 @@ TEST_F(VacLocationEntryTest, FinalActionsByTheScreenLeft) {
   enter(0);
   EXPECT_EQ(states_changed(), std::vector<int32_t>{13});
   EXPECT_EQ(window().pulse_value, 0);
+  // The window's transition mode tells the openers apart: 0 after the
+  // opening at once, 3 after the restart towards the rest rectangle.
   calls.clear();
+  window().transition_mode = 9;
   enter(4);
   EXPECT_EQ(game::task(base, 12).entry.get(), 0x826B68A0u);
   EXPECT_EQ(window().pulse_value, 255);
-  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  EXPECT_EQ(window().transition_mode, 0);
   calls.clear();
+  window().transition_mode = 9;
   enter(3);  // unchanged: the window's fade-in restarts and the task waits a frame
-  EXPECT_EQ(calls_to(kRestartWindow).size(), 1u);
-  EXPECT_TRUE(calls_to(kOpenWindow).empty());
+  EXPECT_EQ(window().transition_mode, 3);
   EXPECT_EQ(game::task(base, 0).wait.get(), 1);
   calls.clear();
+  window().transition_mode = 9;
   set_slot_event(12);
   visit().slot_seen = 8;
   enter(9);  // changed: the window opens and the event's activity follows
-  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  EXPECT_EQ(window().transition_mode, 0);
   EXPECT_EQ(calls_to(kActivity).size(), 2u);
 }
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
 constexpr uint32_t kStateChange = 0x826D5778, kMenuStep = 0x826D3948, kMenuFrame = 0x826C4738;
-constexpr uint32_t kOpenWindow = 0x826C5A80, kRestartWindow = 0x826C5BD0;
 constexpr uint32_t kKeepsWindow = 0x826E3E18;
 constexpr uint32_t kChannels = 0x833BC7B0;
 constexpr uint32_t kWindowSlots = 0x833B9358, kWindows = 0x833B8E08;
@@ -129,25 +128,29 @@ TEST_F(VacLocationUpdateTest, TheMainWindowByTheNextScreen) {
     EXPECT_EQ(calls_to(kStateChange)[0].r4, 9);
     EXPECT_EQ(calls_to(kStateChange)[0].r5, 0);
   }
+  // The window's transition mode tells the openers apart: 0 after the
+  // opening at once, 3 after the restart towards the rest rectangle.
   calls.clear();
   window().menu_state = 7;
   window().pulse_value = 4;
   window().pulse_steps = 0;
+  window().transition_mode = 9;
   leave_window(4);
   ASSERT_EQ(calls_to(kStateChange).size(), 1u);
   EXPECT_EQ(calls_to(kStateChange)[0].r4, 1);
   EXPECT_EQ(window().pulse_steps.get(), 8u);
   EXPECT_EQ(window().pulse_value, 255);
-  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  EXPECT_EQ(window().transition_mode, 0) << "opened at once";
   calls.clear();
   window().menu_state = 3;
+  window().transition_mode = 9;
   leave_window(4);
   EXPECT_TRUE(calls_to(kStateChange).empty());
-  EXPECT_EQ(calls_to(kOpenWindow).size(), 1u);
+  EXPECT_EQ(window().transition_mode, 0) << "opened at once";
   calls.clear();
+  window().transition_mode = 9;
   leave_window(5);
-  EXPECT_EQ(calls_to(kRestartWindow).size(), 1u);
-  EXPECT_TRUE(calls_to(kOpenWindow).empty());
+  EXPECT_EQ(window().transition_mode, 3) << "restarted towards rest, not opened";
 }
 
 TEST_F(VacLocationUpdateTest, LeavingClosesBothTransitionsOnce) {
