@@ -57,7 +57,7 @@ class ConvMeterTest : public ConversationTest {
       if (marker(i).y == kHigh - 1) out.push_back(game::vacation::marker_address(i));
     return out;
   }
-  // Markers high enough on the meter that a step of the drift never ends
+  // Markers high enough on the meter that no step of the drift finishes
   // them, drifting apart sideways.
   void activate_all() {
     for (uint32_t i = 0; i < 5; ++i) {
