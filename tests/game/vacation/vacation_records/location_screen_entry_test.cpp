@@ -145,11 +145,12 @@ TEST_F(VacLocationEntryTest, ColoursAndScreenStateEntryZeroStartOver) {
   EXPECT_EQ(e.spare.get(), -1);
 }
 
-TEST_F(VacLocationEntryTest, ScreensSevenAndSixteenOnlyRequestThePlaceAndOpenTheWindow) {
-  for (int8_t left : {7, 16}) {
+TEST_F(VacLocationEntryTest, ScreensFiveSevenAndSixteenRequestThePlaceAndOpenTheWindow) {
+  for (int8_t left : {5, 7, 16}) {
     SCOPED_TRACE(int{left});
     calls.clear();
     window().transition_mode = 9;
+    for (uint32_t k = 0; k < 4; ++k) put_u8(0x833B8520 + 152 * k + 10, 7);
     put_u8(0x82AA60DF, 3);
     put_u32(kTrackCount, 0);
     put_u8(kSceneRequest, 255);
@@ -160,6 +161,10 @@ TEST_F(VacLocationEntryTest, ScreensSevenAndSixteenOnlyRequestThePlaceAndOpenThe
     EXPECT_EQ(u8(kSceneRequest), 22);
     EXPECT_EQ(window().transition_mode, 0) << "opened at once, not restarted";
     EXPECT_TRUE(calls_to(kPrepareGirl).empty());
+    // Only screen 5, on the same day without an appointment, lets the four
+    // characters' scene bytes go.
+    for (uint32_t k = 0; k < 4; ++k)
+      EXPECT_EQ(u8(0x833B8520 + 152 * k + 10), left == 5 ? 0 : 7) << k;
   }
 }
 
