@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ui/drawing_2d/display_elements.h"
+#include "ui/drawing_2d/text_layout.h"
 #include "velra_pch.h"
 
 namespace {
@@ -45,16 +46,7 @@ PPC_FUNC_IMPL(__imp__sub_82454278) {
                               static_cast<int32_t>(guest::load_u16(base, bank + kPanelLeft));
   guest::store_u32(base, size_word,
                    static_cast<uint32_t>(guest::to_s32(static_cast<float>(panel_width) * scale)));
-  guest::store_u32(base, run, kTextFont);
-  guest::store_u32(base, run + 4, kLabelText);
-  guest::store_u8(base, run + 8, 1);
-  guest::store_u8(base, run + 9, 1);
-  guest::store_u8(base, run + 10, 1);
-  guest::store_u8(base, run + 11, 0);
-  ctx.r3 = run;
-  ctx.f1 = scale;
-  sub_824E2410(ctx, base);
-  const auto width = static_cast<float>(ctx.f1);
+  const float width = d2::measure_text_run(ctx, base, run, kTextFont, kLabelText, true, scale);
 
   const auto alpha =
       static_cast<uint8_t>(guest::to_s32(opacity * guest::load_f32(base, kAlphaScale)));

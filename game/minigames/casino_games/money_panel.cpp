@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 
+#include "ui/drawing_2d/text_layout.h"
 #include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
@@ -201,16 +202,7 @@ float zeros_width(PPCContext& ctx, uint8_t* base, uint32_t text, uint32_t width_
   ctx.r6 = length;
   ctx.r7 = kMeasureDigit;
   sub_82781950(ctx, base);
-  guest::store_u32(base, measure + 0, 0);
-  guest::store_u32(base, measure + 4, width_text);
-  guest::store_u8(base, measure + 8, 1);
-  guest::store_u8(base, measure + 9, 1);
-  guest::store_u8(base, measure + 10, 1);
-  guest::store_u8(base, measure + 11, 0);
-  ctx.r3 = measure;
-  ctx.f1 = scale;
-  sub_824E2410(ctx, base);
-  return static_cast<float>(ctx.f1);
+  return velra::game::drawing_2d::measure_text_run(ctx, base, measure, 0, width_text, true, scale);
 }
 
 }  // namespace velra::game::casino_games

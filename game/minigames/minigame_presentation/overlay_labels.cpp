@@ -6,6 +6,7 @@
 #include "minigames/minigame_presentation/overlay_labels.h"
 
 #include "ui/drawing_2d/display_elements.h"
+#include "ui/drawing_2d/text_layout.h"
 #include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
@@ -104,16 +105,7 @@ PPC_FUNC_IMPL(__imp__sub_8246F6F0) {
   const float scale = mp::f32(base, mp::kBaseScale);
   guest::Frame frame(ctx, base, 0x70);
   const uint32_t run = frame.local(0x50);
-  guest::store_u32(base, run + 0, 0);
-  guest::store_u32(base, run + 4, text);
-  guest::store_u8(base, run + 8, 1);
-  guest::store_u8(base, run + 9, 0);
-  guest::store_u8(base, run + 10, 1);
-  guest::store_u8(base, run + 11, 0);
-  ctx.r3 = run;
-  ctx.f1 = scale;
-  sub_824E2410(ctx, base);
-  const auto laid_out = static_cast<float>(ctx.f1);
+  const float laid_out = d2::measure_text_run(ctx, base, run, 0, text, false, scale);
   ctx.f1 = laid_out > width ? scale * (width / laid_out) : scale;
 }
 

@@ -10,6 +10,8 @@
 #include "guest.h"
 #include "ui/drawing_2d/draw_list.h"
 
+PPC_EXTERN_FUNC(sub_824E2410);
+
 namespace velra::game::drawing_2d {
 
 using guest::be;
@@ -26,6 +28,24 @@ struct TextRunDesc {
   uint8_t raw_text;   // non-zero: the text holds no control sequences
 };
 static_assert(sizeof(TextRunDesc) == 12);
+
+// Width of one line of `text` in `font` at `scale`, measured through a run
+// built at `run` (unused byte 1, kerning on, control sequences read): the
+// line-width routine's f1.
+inline float measure_text_run(PPCContext& ctx, uint8_t* base, uint32_t run, uint32_t font,
+                              uint32_t text, bool digit_set, float scale) {
+  auto& desc = guest::at<TextRunDesc>(base, run);
+  desc.font = font;
+  desc.text = text;
+  desc.unused = 1;
+  desc.digit_set = digit_set ? 1 : 0;
+  desc.kerning = 1;
+  desc.raw_text = 0;
+  ctx.r3 = run;
+  ctx.f1 = scale;
+  sub_824E2410(ctx, base);
+  return static_cast<float>(ctx.f1);
+}
 
 // The state in-text control sequences change (16 bytes).
 struct TextStyleState {
