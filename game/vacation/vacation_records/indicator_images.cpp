@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "vacation/vacation_records/element_submit.h"
 #include "velra_pch.h"
 
 namespace {
@@ -29,7 +30,6 @@ constexpr int32_t kLastVariant = 5;
 // Image element fields.
 constexpr uint32_t kImage = 4, kX = 12, kY = 16, kLayer = 20, kAnchor = 21, kFlags = 23;
 constexpr uint32_t kScaleX = 24, kScaleY = 28, kWord32 = 32, kColour = 36;
-constexpr uint8_t kNotSubmitted = 0x10;
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
 
@@ -63,12 +63,7 @@ void draw_element(PPCContext& ctx, uint8_t* base, uint32_t e, float x, float y, 
                   static_cast<uint8_t>(guest::to_s32(f32(base, kLevelToByte) * level)));
   guest::store_f32(base, e + kScaleX, scale);
   guest::store_f32(base, e + kScaleY, pulse ? f32(base, kPulseFactor) * scale : scale);
-  if ((guest::load_u8(base, e + kFlags) & kNotSubmitted) != 0) return;
-  ctx.r3 = e;
-  ctx.r4 = 0;
-  ctx.r5 = 16;
-  ctx.r6 = 0;
-  sub_824DF090(ctx, base);
+  submit_sprite_element(ctx, base, e);
 }
 
 bool pulse_frame(const uint8_t* base) { return (guest::load_u32(base, kFrameWord) & 1) == 0; }
