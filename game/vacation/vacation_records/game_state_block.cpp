@@ -1,6 +1,8 @@
 // The vacation mode's game-state block (GameStateBlock, 13,816 bytes): its
 // new-game defaults and the rebuild of the working tables from it after a
 // load.
+#include "core/items/items.h"
+#include "ppc/records/game_state_block.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -11,7 +13,17 @@ PPC_FUNC_IMPL(__imp__sub_826ED030) { velra::game::unbuilt_routine(ctx, base, 0x8
 // ---- Rebuild of the vacation tables after a load: no arguments. Not built
 // yet: the working tables are left as they are.
 PPC_FUNC_IMPL(__imp__sub_826ED760) { velra::game::unbuilt_routine(ctx, base, 0x826ED760); }
-PPC_FUNC_IMPL(__imp__sub_826ED880) { velra::game::unbuilt_routine(ctx, base, 0x826ED880); }
+
+// ---- The current girl's money word: no arguments; r3 = its address in the
+// block. With no girl current (254, 255) or a code that maps past the nine
+// girls it is girl 0's word, so that a payout never lands outside the block.
+PPC_FUNC_IMPL(__imp__sub_826ED880) {
+  using velra::game::records::GameStateBlock;
+  using velra::game::records::kGameStateBlock;
+  const uint32_t girl = velra::game::items::current_girl(base);
+  const uint32_t slot = girl < velra::game::records::kGirlCount ? girl : 0;
+  ctx.r3 = kGameStateBlock + offsetof(GameStateBlock, money) + 4 * slot;
+}
 
 // ---- Casino seating copy: r3 = nine words of games, r4 = nine words of
 // seats; their low bytes go to the block. Not built yet: nothing is copied.

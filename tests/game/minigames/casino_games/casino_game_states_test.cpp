@@ -243,7 +243,7 @@ TEST_F(CasinoGameStatesTest, ThePokerStartsAndClosesItsTable) {
   table.table_mode = 0;
   panel.visible = 0;
   sub_82442BB0(ctx, base);
-  EXPECT_EQ(marks(), Trace{"826ED880"}) << "only the girl's money is asked for";
+  EXPECT_EQ(marks(), Trace{}) << "no routine outside the table is asked";
   EXPECT_EQ(table.state.get(), 0);
   EXPECT_EQ(table.table_mode.get(), 1u);
   EXPECT_EQ(panel.label, 2);

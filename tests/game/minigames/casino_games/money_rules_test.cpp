@@ -1,5 +1,6 @@
 // The blackjack table's money rules: bet, scaled amounts, the player's money
 // and the two money-counter updates.
+#include "current_girl_money.h"
 #include "minigames/casino_games/money_rules.h"
 
 #include <cmath>
@@ -12,7 +13,6 @@ namespace {
 
 using namespace game::casino_games;
 
-constexpr uint32_t kMoneyWordOf = 0x826ED880;
 constexpr uint32_t kStoreMoney = 0x826CAA50;
 // The kept result (0x82442290) copies the seating into the game state here.
 constexpr uint32_t kResultRecord = 0x826EDB58;
@@ -23,9 +23,7 @@ class MoneyRulesTest : public TableRunTest {
  protected:
   void SetUp() override {
     TableRunTest::SetUp();
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kMoneyWordOf) c.r3 = kMoneyWord;
-    };
+    velra::test::make_money_girl(base, 3);
   }
   void set_bet(int32_t units, int32_t stake) {
     table().bet_units = units;
@@ -67,8 +65,8 @@ TEST_F(MoneyRulesTest, ScaledAmountNarrowsToSingleTruncatesAndSaturates) {
 TEST_F(MoneyRulesTest, TakingAStakeStoresTheSumAndTheResultRecord) {
   put_u32(kMoneyWord, 500);
   change_player_money(ctx, base, kTable, 0, -200, true);
-  EXPECT_EQ(order_of({kMoneyWordOf, kStoreMoney, kResultRecord}),
-            (std::vector<uint32_t>{kMoneyWordOf, kStoreMoney, kResultRecord}));
+  EXPECT_EQ(order_of({kStoreMoney, kResultRecord}),
+            (std::vector<uint32_t>{kStoreMoney, kResultRecord}));
   EXPECT_EQ(first_call_to(kStoreMoney).r3, 300u);
   EXPECT_EQ(first_call_to(kResultRecord).r3, kCasinoBlock + 44);  // the casino block's seating
   EXPECT_EQ(first_call_to(kResultRecord).r4, kCasinoBlock + 80);

@@ -127,19 +127,18 @@ struct AffordCase {
   int32_t units, stake, money;
   double factor;
   int32_t expected;
-  uint32_t money_lookups;
 };
 
 TEST_F(PlayDeviationsTest, AffordabilityComparesMoneyWithTheScaledBet) {
   const AffordCase cases[] = {
-      {"exactly twice the bet", 0, 0, 3, 500, 3000, 2.0, 1, 1},
-      {"one less than twice the bet", 0, 0, 3, 500, 2999, 2.0, 0, 1},
-      {"half the bet", 0, 0, 3, 500, 750, 0.5, 1, 1},
-      {"below half the bet", 0, 0, 3, 500, 749, 0.5, 0, 1},
-      {"the scaled bet saturates", 0, 0, 10, 200000000, 99999999, 2.0, 0, 1},
-      {"the skip flag", 0, 1, 3, 500, 0, 2.0, 1, 1},
-      {"without money", 1, 0, 3, 500, 0, 2.0, 1, 0},
-      {"without money, a bet of 0", 1, 0, 0, 500, 0, 1.0, 1, 0},
+      {"exactly twice the bet", 0, 0, 3, 500, 3000, 2.0, 1},
+      {"one less than twice the bet", 0, 0, 3, 500, 2999, 2.0, 0},
+      {"half the bet", 0, 0, 3, 500, 750, 0.5, 1},
+      {"below half the bet", 0, 0, 3, 500, 749, 0.5, 0},
+      {"the scaled bet saturates", 0, 0, 10, 200000000, 99999999, 2.0, 0},
+      {"the skip flag", 0, 1, 3, 500, 0, 2.0, 1},
+      {"without money", 1, 0, 3, 500, 0, 2.0, 1},
+      {"without money, a bet of 0", 1, 0, 0, 500, 0, 1.0, 1},
   };
   for (const AffordCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,7 +147,6 @@ TEST_F(PlayDeviationsTest, AffordabilityComparesMoneyWithTheScaledBet) {
     bet(c.units, c.stake);
     money(c.money);
     EXPECT_EQ(affordable(c.skip, c.factor), c.expected);
-    EXPECT_EQ(money_lookups(), c.money_lookups);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "current_girl_money.h"
 #include "minigames/casino_games/money_panel.h"
 #include "platform/kernel/kernel_exports.h"
 #include "poker_table_fixture.h"
@@ -24,7 +25,6 @@ class PokerRoundTest : public PokerTableTest {
   static constexpr uint32_t kEngine = 0x83DC6870;
   static constexpr uint32_t kScale = 0x823EC090;
   static constexpr uint32_t kPadRecord = 0x839848D8;  // slot 0 without a cast record
-  static constexpr uint32_t kMoneyOf = 0x826ED880;
   static constexpr uint32_t kSetMoney = 0x826CAA50;
   static constexpr uint32_t kMoneyWord = 0x83986D9C + 4 * 2;
   static constexpr uint32_t kOverride = 0x833B7458;
@@ -33,6 +33,7 @@ class PokerRoundTest : public PokerTableTest {
 
   void SetUp() override {
     PokerTableTest::SetUp();
+    velra::test::make_money_girl(base, 2);
     for (uint32_t lock : {0x83DC7238u, 0x83AB3938u + 2504, 0x83DC74E0u}) {
       ctx.r3 = lock;
       RtlInitializeCriticalSection(ctx, base);
@@ -42,7 +43,6 @@ class PokerRoundTest : public PokerTableTest {
     ctx.r4 = kSeed;
     sub_824707C0(ctx, base);
     answer = [this](uint32_t address, PPCContext& c) {
-      if (address == kMoneyOf) c.r3 = kMoneyWord;
       // On request the money store clamps the amount into the girl's word.
       if (address == kSetMoney && store_money)
         put_u32(kMoneyWord, static_cast<uint32_t>(

@@ -12,7 +12,6 @@ namespace {
 constexpr uint32_t kPiles = 0x833539D0, kPileSize = 4816;
 constexpr uint32_t kObjectList = 0x83A9C130, kObjectCount = kObjectList + 96000;
 constexpr uint32_t kOverlaySwitch = 0x83323BAC, kOverlayFrames = 0x83323BB4;
-constexpr uint32_t kMoney = 0x826ED880;         // the start prompt's money word
 constexpr uint32_t kMarkersReady = 0x83DC89C0;  // set by the seat set-up
 constexpr uint32_t kModelSet = 0x82C3D774;
 constexpr uint32_t kLoadsPending = 0x839472D8;
@@ -59,7 +58,7 @@ TEST_F(PokerRoundMachineTest, HandlersAndWaitStates) {
       {9, 2, 9, {}, 1},
       {11, 0, 12, {}},
       {11, 2, 11, {}, 1},
-      {13, 0, 2, {kMoney}, -1, 0, 1, 2, true},
+      {13, 0, 2, {}, -1, 0, 1, 2, true},
       {13, 7, 13, {}, 6},
       {14, 0, 14, {}},
       {20, 0, 20, {}},

@@ -22,7 +22,6 @@ constexpr uint32_t kChipDropReset = 0x82445E60;
 constexpr uint32_t kCounterStart = 0x82470418;
 constexpr uint32_t kCounterChange = 0x824704F8;
 constexpr uint32_t kCounterReset = 0x8246FD18;
-constexpr uint32_t kMoneyWordOf = 0x826ED880;
 constexpr uint32_t kSetGirlMoney = 0x826CAA50;
 constexpr uint32_t kPlayTime = 0x826E4650;
 constexpr uint32_t kSeatPanelsStep = 0x8244F1B0;

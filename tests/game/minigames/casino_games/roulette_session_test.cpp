@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "current_girl_money.h"
 #include "minigames/casino_games/roulette_seat_panels.h"
 #include "roulette_fixture.h"
 
@@ -20,9 +21,7 @@ class RouletteSessionTest : public RouletteTest {
  protected:
   void SetUp() override {
     RouletteTest::SetUp();
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kMoneyWordOf) c.r3 = kPurse;
-    };
+    velra::test::make_money_girl(base, 1);
   }
   // The state handlers are test routines that record the frame's state and
   // the mode-changed byte they saw and answer `result`.

@@ -15,8 +15,7 @@ namespace {
 
 namespace cg = game::casino_games;
 
-constexpr uint32_t kGirlMoneyWord = 0x826ED880;
-constexpr uint32_t kMoney = 0x52006000;
+constexpr uint32_t kMoney = 0x83986D9C + 4 * 3;  // girl 3's money word
 constexpr uint32_t kGirl = 3;
 constexpr uint32_t kProfile = 0x83988170 + 312 * kGirl;
 constexpr uint32_t kScripts = 0x82D6944C;
@@ -33,9 +32,6 @@ class SlotHallVisitTest : public SlotHallTest {
     put_u8(0x82BE4B58 + 5, kGirl);  // girl code 5 is girl 3, the current girl
     put_u8(0x83989EA9, 5);
     put_u32(kMoney, 1000);
-    answer = [](uint32_t address, PPCContext& x, uint8_t*) {
-      if (address == kGirlMoneyWord) x.r3 = kMoney;
-    };
     for (uint32_t i = 0; i < 9; ++i) put_u32(kScripts + 4 * i, 700 + i);
     // Stake: game 2, option 1, stake id 6, worth 100.
     put_u32(0x82E2254C, 2);

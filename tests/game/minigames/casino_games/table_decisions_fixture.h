@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "current_girl_money.h"
 #include "game_test.h"
 #include "minigames/casino_games/table_decisions.h"
 #include "minigames/volleyball/random_draws.h"
@@ -25,7 +26,6 @@ using namespace velra::game::casino_games;
 class TableDecisionTest : public GameTest {
  protected:
   static constexpr uint32_t kTable = kCasinoTable;
-  static constexpr uint32_t kMoneyService = 0x826ED880;
   static constexpr uint32_t kMoneyWord = 0x83986DA8;  // character 3's money word
   static constexpr uint32_t kPadRecord = 0x839848D8;  // the default pad record
   static constexpr uint32_t kSoundIds = 0x50200000;
@@ -54,10 +54,9 @@ class TableDecisionTest : public GameTest {
     table().position = static_cast<int32_t>(kPosition);
     seat().character = kCharacter;
     seat().hands_in_play = 1;
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back(address);
-      if (address == kMoneyService) c.r3 = kMoneyWord;
-    });
+    velra::test::make_money_girl(base, 3);
+    game::set_unbuilt_observer(
+        [this](uint32_t address, PPCContext&, uint8_t*) { calls.push_back(address); });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -104,12 +103,6 @@ class TableDecisionTest : public GameTest {
     set_engine_draws(base, words);
   }
   uint32_t draws_taken() const { return engine_draws_made(base); }
-
-  uint32_t money_lookups() const {
-    uint32_t n = 0;
-    for (const uint32_t a : calls) n += a == kMoneyService;
-    return n;
-  }
 
   SoundProbe sound{ctx, base};
   std::vector<uint32_t> calls;

@@ -163,7 +163,6 @@ TEST_F(TableOptionsTest, MoneyIsTestedForTheSeatIndexGiven) {
   money(0);
   EXPECT_EQ(choose(kOptionSplitCards, 0x40, 1), kActionDouble);  // a computer seat's index skips
   EXPECT_EQ(choose(kOptionEvenMoney, 0x40), kActionEvenMoney);
-  EXPECT_EQ(money_lookups(), 1u);  // even money never looks at the money
 }
 
 }  // namespace

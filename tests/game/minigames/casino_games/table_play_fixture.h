@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "current_girl_money.h"
 #include "minigames/casino_games/display_handles.h"
 #include "minigames/casino_games/table_decisions.h"
 #include "table_run_fixture.h"
@@ -20,7 +21,7 @@ namespace velra::test {
 
 class TablePlayTest : public TableSeatsTest {
  protected:
-  static constexpr uint32_t kMoneyService = 0x826ED880, kStoreMoney = 0x826CAA50;
+  static constexpr uint32_t kStoreMoney = 0x826CAA50;
   // The kept result (0x82442290) copies the seating into the game state here.
   static constexpr uint32_t kResultRecord = 0x826EDB58;
   static constexpr uint32_t kRelation = 0x826B9F98;
@@ -48,8 +49,8 @@ class TablePlayTest : public TableSeatsTest {
 
   void SetUp() override {
     TableSeatsTest::SetUp();
+    velra::test::make_money_girl(base, 3);
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kMoneyService) c.r3 = kMoneyWord;
       if (address == kRelation) c.r3 = relation;
     };
     table().unit_stake = 70;

@@ -4,6 +4,7 @@
 // join their values with '/'.
 #include <string>
 
+#include "current_girl_money.h"
 #include "drawn_2d_reader.h"
 #include "table_seats_fixture.h"
 
@@ -37,9 +38,7 @@ class TablePromptTest : public TableSeatsTest {
     put_wide(0x822A771C, u"%s");
     put_wide(0x822A7728, u"%s%s%d%d");
     put_wide(0x822A7740, u"%s");
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826ED880) c.r3 = kMoney;
-    };
+    velra::test::make_money_girl(base, 1);
     // The player's seat 0 at position 2 is the current one.
     seat(0).is_player = 1;
     table().positions[2] = 0;
@@ -108,7 +107,6 @@ TEST_F(TablePromptTest, ATableWithoutMoneyAffordsEveryOption) {
   table().bet_units = 10;
   prompt();
   EXPECT_EQ(wide(0x83DCB730), u"T1111/T1112/T1114/T1113");
-  EXPECT_TRUE(calls_to(0x826ED880).empty());
 }
 
 TEST_F(TablePromptTest, OtherOptionsAndSeatsGetNoDecisionPrompt) {

@@ -21,7 +21,6 @@ namespace velra::test {
 using namespace velra::game::casino_games;
 
 // Routines the round calls that are not translated yet.
-constexpr uint32_t kMoneyWordOf = 0x826ED880;
 // The kept result (0x82442290) copies the seating into the game state here.
 constexpr uint32_t kResultRecord = 0x826EDB58;
 constexpr uint32_t kWinBanner = 0x824457E8, kLoseBanner = 0x82445958, kPushBanner = 0x82445A28;
@@ -90,9 +89,6 @@ class TableRoundTest : public TableRunTest {
     t.pending_comment = kNoComment;
     comment_lines();
     ready_sound({});
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kMoneyWordOf) c.r3 = kMoneyWord;
-    };
   }
   // A fresh table for the next row of a table of cases.
   void fresh() {

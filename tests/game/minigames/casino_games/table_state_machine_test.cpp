@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "current_girl_money.h"
 #include "minigames/volleyball/random_draws.h"
 #include "sound/sound_manager/sound_records.h"
 #include "table_message_probe.h"
@@ -18,7 +19,6 @@ using namespace game::casino_games;
 
 constexpr uint32_t kBetting = 0x82433138, kDeal = 0x82433598, kInsurance = 0x82433740;
 constexpr uint32_t kTurns = 0x82433CD0, kDealerTurn = 0x82435280;
-constexpr uint32_t kMoneyWordOf = 0x826ED880;
 constexpr uint32_t kStreaming = 0x839472D8;
 constexpr uint32_t kDialogue = 0x833BBB78, kWindowState = 0x833BC450;
 constexpr uint32_t kMoneyWord = 0x83986DA0;
@@ -294,9 +294,7 @@ TEST_F(TableStateTest, ReplacementWaitsForTheLoadingOfADepartingSeat) {
 TEST_F(TableStateTest, StartClearsTheTableAndLaysOutTheDialogueBox) {
   put_f32(kRandomScale, std::ldexp(1.0f, -32));
   set_engine_draws(base, {engine_draw_of(1, 3)});
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kMoneyWordOf) c.r3 = kMoneyWord;
-  };
+  velra::test::make_money_girl(base, 1);
   put_u32(kMoneyWord, 123456);
   put_u16(kDialogue + 0x814, 120);
   put_u32(0x833BE2D8, 7);

@@ -6,6 +6,7 @@
 
 #include "ppc/unbuilt_routine.h"
 #include "runner_fixture.h"
+#include "current_girl_money.h"
 #include "ui/text_messages/display_items.h"
 #include "ui/window_manager/window_manager.h"
 
@@ -21,17 +22,16 @@ constexpr uint32_t kMessageTime = 0x822006C8;
 constexpr uint32_t kClosingTime = 0x821E2790;
 constexpr uint32_t kTrackSlots = 0x40100000;
 constexpr uint32_t kCurrentSlot = 0x839BC4B8;
-constexpr uint32_t kMoneyWord = 0x40300000;
+constexpr uint32_t kMoneyGirl = 4;
+constexpr uint32_t kMoneyWord = velra::test::money_word_of(kMoneyGirl);
 constexpr uint32_t kPayoutStep = 0x8341F9F8;
 
 class SprintResults : public RunnerFixture {
  protected:
   void SetUp() override {
     RunnerFixture::SetUp();
+    velra::test::make_money_girl(base, kMoneyGirl);
     for (uint32_t slot = 0; slot < 34; ++slot) put_u8(game::ui::kSlotMap + slot, 0xFF);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826ED880) c.r3 = kMoneyWord;
-    });
     fake(kScriptOfMotion, [this](PPCContext& c, uint8_t*) {
       scans.push_back({guest::r32(c.r3), guest::r32(c.r4)});
       put_u16(kMotionLength, length);

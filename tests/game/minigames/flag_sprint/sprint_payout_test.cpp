@@ -6,6 +6,7 @@
 
 #include "ppc/unbuilt_routine.h"
 #include "runner_fixture.h"
+#include "current_girl_money.h"
 #include "ui/menu_screens/result_screens.h"
 #include "ui/window_manager/window_manager.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 namespace rs = game::result_screens;
 
-constexpr uint32_t kMoneyWord = 0x40300000;
+constexpr uint32_t kMoneyGirl = 4;
+constexpr uint32_t kMoneyWord = velra::test::money_word_of(kMoneyGirl);
 constexpr uint32_t kNoMoneyBase = 0x833B7458;
 constexpr uint32_t kCountdown = 0x8341F984;
 constexpr uint32_t kStep = 0x8341F9F8;
@@ -26,12 +28,11 @@ class SprintPayout : public RunnerFixture {
  protected:
   void SetUp() override {
     RunnerFixture::SetUp();
+    velra::test::make_money_girl(base, kMoneyGirl);
     for (uint32_t slot = 0; slot < 34; ++slot) put_u8(game::ui::kSlotMap + slot, 0xFF);
     put_u32(kMoneyWord, 1234567);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826ED880) c.r3 = kMoneyWord;
-      calls.push_back(address);
-    });
+    game::set_unbuilt_observer(
+        [this](uint32_t address, PPCContext& c, uint8_t*) { calls.push_back(address); });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -106,8 +107,6 @@ TEST_F(SprintPayout, TheScreenOpensOnTheMoneyUnlessNoBaseIsShown) {
     EXPECT_EQ(guest::load_u32(base, kList + 16), 0u);     // current entry
     EXPECT_EQ(guest::load_u32(base, kList + 20), money);  // running total
     EXPECT_EQ(guest::load_u32(base, kList + 24), 0u);
-    // Besides the three look-ups of the credit itself.
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), 0x826ED880u), no_base == 0 ? 4 : 3);
     EXPECT_EQ(guest::load_u32(base, kCountdown), 90u);
     EXPECT_EQ(step_word(), 0u);
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "current_girl_money.h"
 #include "card_overlay_fixture.h"
 #include "minigames/casino_games/poker_table.h"
 #include "ppc/unbuilt_routine.h"
@@ -16,7 +17,8 @@ namespace cg = game::casino_games;
 
 constexpr uint32_t kTable = cg::kPokerTable;
 constexpr uint32_t kSwitch = 0x83323BAC, kFrames = 0x83323BB4, kOverride = 0x833B7458;
-constexpr uint32_t kMoney = 0x83E05000;
+constexpr uint32_t kMoneyGirl = 5;
+constexpr uint32_t kMoney = velra::test::money_word_of(kMoneyGirl);
 constexpr uint32_t kStartPrompt = 0x83DCA580, kTurnPrompt = 0x83DC88C0, kSummary = 0x83DCA500;
 constexpr uint32_t kCounters = 0x83358514;
 constexpr uint32_t kDialogueState = 0x833BBB78;  // 7 once the dialogue system is reset
@@ -25,9 +27,7 @@ class CardTableOverlayTest : public CardOverlayTest {
  protected:
   void SetUp() override {
     CardOverlayTest::SetUp();
-    game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826ED880) c.r3 = kMoney;
-    });
+    velra::test::make_money_girl(base, kMoneyGirl);
     put_u8(kSwitch, 1);
     put_wide(0x822A7740, u"1:%s");
     put_wide(0x822A77E8, u"%s+%s");

@@ -43,9 +43,6 @@ class PoolAttemptsTest : public PoolStateFixture {
     put_f32(0x823EC424, -1.0f);  // the result motion's own placement, replaced
     put_u8(0x8349E1F7, 0xAA);
     put_u32(kMoneyWord, 0);
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826ED880) c.r3 = kMoneyWord;
-    };
   }
   // One frame of state 4 with the countdown at 1: the tally, then the results.
   void tally() {

@@ -35,9 +35,6 @@ class PoolCourseSetupTest : public PoolStateFixture {
     put_u32(0x833B7458, 1);                   // outside the vacation: versus, level 1
     level(0, 100, 0, {1, 2, 3}, {1, 2, 13});  // N = 10
     level(1, 100, 0, {1, 2, 3}, {1, 2, 23});  // N = 20
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826ED880) c.r3 = kMoneyWord;
-    };
     seed(5);
   }
   void level(uint32_t k, int32_t most, int32_t mode, std::array<float, 3> from,

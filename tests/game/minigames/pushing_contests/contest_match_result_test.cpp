@@ -1,12 +1,12 @@
 // The pushing contest's match result and end: the prize of a won match on the
 // payout screen, the payout screen's steps, the end of the winner's closing
 // motion and the end request.
+#include "current_girl_money.h"
 #include "contest_state_fixture.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kMoneyWordAddress = 0x826ED880;
 constexpr uint32_t kMoney = 0x83986DA8;  // the current girl's money word
 constexpr uint32_t kPayout = 0x8341F988;
 constexpr uint32_t kCountdown = 0x8341F984;
@@ -17,11 +17,9 @@ class PushContestMatchResultTest : public ContestStateFixture {
  protected:
   void SetUp() override {
     ContestStateFixture::SetUp();
+    velra::test::make_money_girl(base, 3);
     put_u32(kMoney, 123456);
     contest::kCameraTracks(base) = kTracks;
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kMoneyWordAddress) c.r3 = kMoney;
-    };
   }
   void call(void (*handler)(PPCContext&, uint8_t*)) {
     ctx.r3 = kR;

@@ -3,6 +3,7 @@
 // the event, and the result ambience with its creak.
 #include <cmath>
 
+#include "current_girl_money.h"
 #include "contest_calls_fixture.h"
 #include "minigames/pushing_contests/tug_of_war.h"
 #include "sound_probe.h"
@@ -12,8 +13,8 @@ namespace {
 
 using namespace velra::game::tug_of_war;
 
-constexpr uint32_t kMoneyLookUp = 0x826ED880;
-constexpr uint32_t kMoneyWord = 0x83E10000;
+constexpr uint32_t kMoneyGirl = 6;
+constexpr uint32_t kMoneyWord = velra::test::money_word_of(kMoneyGirl);
 constexpr uint32_t kPayout = 0x8341F988;
 constexpr uint32_t kCountdown = 0x8341F984, kPhase = 0x8341F9F8;
 constexpr uint32_t kView = 0x839578D0;
@@ -25,12 +26,10 @@ class TugOfWarResultTest : public ContestCallsTest {
  protected:
   void SetUp() override {
     ContestCallsTest::SetUp();
+    velra::test::make_money_girl(base, kMoneyGirl);
     sound.ready({425, 430, 431});
     put_f32(kRestRate, 1.0f);  // the unit value
     put_u32(kMoneyWord, 12345);
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kMoneyLookUp) c.r3 = kMoneyWord;
-    };
     put_u32(0x839BC490, kSlots);
     put_u32(0x839BC4B8, 3);
     put_u32(kPayout, 0xAAAAAAAA);

@@ -4,6 +4,7 @@
 // sequence and the motion wait.
 #include <vector>
 
+#include "current_girl_money.h"
 #include "match_fixture.h"
 #include "minigames/volleyball/random_draws.h"
 #include "ui/menu_screens/result_screens.h"
@@ -18,7 +19,6 @@ namespace minigame = velra::game::minigame;
 namespace results = velra::game::result_screens;
 namespace ui = velra::game::ui;
 
-constexpr uint32_t kMoneyWord = 0x826ED880;
 constexpr uint32_t kModeWord = 0x833B84C8;
 constexpr uint32_t kFollowUpDone = 0x833B74B3;
 constexpr uint32_t kSequenceResult = 0x839525B8;
@@ -243,8 +243,7 @@ TEST_F(SetEndPhaseTest, ReactionOfASideBytePastTheTeamsEndsWithoutTouchingAnyFla
 // ---- Sequence 0: payout ----
 
 TEST_F(SetEndPhaseTest, PayoutListsTheMatchPrizeThenTheBonusOverTheBalance) {
-  const uint32_t money = 0x40030000;
-  answer(kMoneyWord, money);
+  const uint32_t money = velra::test::make_money_girl(base, 7);
   put_u32(money, 123456);
   put_u32(match_prize_address(0), 90000);
   put_u32(bonus_total_address(0), 3500);

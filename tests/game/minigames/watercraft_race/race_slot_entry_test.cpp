@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "current_girl_money.h"
 #include "minigames/watercraft_physics/race_random_state.h"
 #include "minigames/watercraft_race/race_flow_fixture.h"
 
@@ -18,7 +19,8 @@ constexpr uint32_t kSession = 0x83E00000;  // the online session state
 constexpr uint32_t kCameraSlots = 0x83E10000;
 constexpr uint32_t kLocalIdRoutine = 0x82A79000;
 constexpr uint64_t kLocalId = 0x1122334455667788;
-constexpr uint32_t kMoneyWord = 0x83986DA0;
+constexpr uint32_t kMoneyGirl = 1;
+constexpr uint32_t kMoneyWord = velra::test::money_word_of(kMoneyGirl);
 constexpr uint32_t kFinishWords = 0x834C12DC;
 constexpr uint32_t kWaterView = 0x834F7EBC, kWaterFocusWord = 0x834F80B4;
 constexpr uint32_t kWaterFocus = 0x834F8120;
@@ -35,6 +37,7 @@ class RaceSlotEntryTest : public RaceFlowFixture {
  protected:
   void SetUp() override {
     RaceFlowFixture::SetUp();
+    velra::test::make_money_girl(base, kMoneyGirl);
     kSessionRecord(base) = kSession;
     put_u32(0x821F7574, kLocalIdRoutine);
     fake(kLocalIdRoutine, [this](PPCContext& c, uint8_t*) {
@@ -45,7 +48,6 @@ class RaceSlotEntryTest : public RaceFlowFixture {
     put_u32(kCameraIndexWord, 8);  // no camera slot
     kLocalRacer(base) = 1;
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826ED880) c.r3 = kMoneyWord;
       // The session id of a racer slot (not translated yet).
       if (address == 0x825234B0 && guest::r32(c.r3) < 4) c.r3 = session_ids[guest::r32(c.r3)];
     };

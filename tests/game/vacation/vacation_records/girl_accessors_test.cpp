@@ -72,6 +72,23 @@ TEST_F(VacAccessorsTest, MoneyIsAddedIn64BitsAndClampedToTheRange) {
   }
 }
 
+// The money look-up names the decoded girl's word of the block; with no girl
+// current or a code that maps past the nine girls it names girl 0's word.
+TEST_F(VacAccessorsTest, MoneyWordOfTheDecodedGirl) {
+  put_u8(kCodeMap + 12, 9);
+  const struct {
+    uint8_t code;
+    uint32_t word;
+  } cases[] = {{2, kMoney + 8}, {7, kMoney + 24}, {30, kMoney + 16},
+               {254, kMoney},   {255, kMoney},    {12, kMoney}};
+  for (const auto& c : cases) {
+    set_current(c.code);
+    ctx.r3 = 0xDEAD;
+    sub_826ED880(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), c.word) << "code " << int{c.code};
+  }
+}
+
 class VacShopSlotsTest : public VacRecordsTest {
  protected:
   static constexpr uint32_t kSpecial = 0x83420D38, kLists = 0x83420F18, kStock = 0x834209F8;

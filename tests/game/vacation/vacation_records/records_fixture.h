@@ -17,10 +17,6 @@ class VacRecordsTest : public VacationTest {
   void SetUp() override {
     VacationTest::SetUp();
     answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x826ED880) {
-        const uint32_t g = game::items::current_girl(b);
-        c.r3 = kMoney + 4 * (g < 9 ? g : 0);
-      }
       if (more) more(address, c, b);
     };
   }
