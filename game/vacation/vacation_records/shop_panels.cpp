@@ -59,12 +59,9 @@ constexpr BarPiece kRegularBar[] = {{0, 0x0017001C, 0, kBarXOffset},
                                     {40, 0x0017001D, kMiddleWidth, 0x823EBE78},
                                     {80, 0x0017001E, 0, kMiddleWidth}};
 
-template <size_t N>
-constexpr std::span<const BarPiece> pieces(const BarPiece (&rows)[N]) {
-  return {rows, N};
-}
 std::span<const BarPiece> bar_pieces(bool special) {
-  return special ? pieces(kSpecialBar) : pieces(kRegularBar);
+  if (special) return kSpecialBar;
+  return kRegularBar;
 }
 
 // Special panel.
