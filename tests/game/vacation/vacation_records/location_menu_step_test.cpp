@@ -568,7 +568,7 @@ TEST_F(VacLocationDialogueTest, WaitStateAndItemChoice) {
   ASSERT_EQ(calls_to(kChosenItem).size(), 1u);
   EXPECT_EQ(calls_to(kChosenItem)[0].r3, 0);
   EXPECT_EQ(changes(), (std::vector<std::pair<int32_t, int32_t>>{{2, 0}}));
-  item = 0x1234FFFF & 0x0000FFFE;
+  item = 0xFFFE;  // any id but 0xFFFF
   step();
   EXPECT_EQ(screen_asked(), 2);
   EXPECT_TRUE(changes().empty());
