@@ -230,6 +230,12 @@ TEST_F(VacLocationMenuTest, AtNightAGirlWithAChoiceOrNoGirlLeavesForScreenFiveFi
     // Before any input the chosen place is not even read.
     EXPECT_EQ(window().chosen_place.get(), c.screen == 5 ? 99u : 7u);
   }
+  // Slot 255 (no slot yet) is -1, whose remainder -1 is no night.
+  set_current(2);
+  girl(2).status = 2;
+  set_slot(-1);
+  step();
+  EXPECT_EQ(screen_asked(), 3);
 }
 
 TEST_F(VacLocationMenuTest, LeaveBitLeavesForScreenFourUnlessConfirmWins) {
