@@ -1,5 +1,6 @@
-// The item chosen in the inventory screen's current message. Not translated
-// yet: it reports its call and answers that none is chosen.
+// The inventory screen's message box: its step and the item chosen in its
+// current message. Not translated yet: each reports its call; the step
+// answers finished and the choice answers that none is chosen.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -7,4 +8,9 @@
 // item list goes to the word at r3 (0: the default word).
 PPC_FUNC_IMPL(__imp__sub_826E5AA8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x826E5AA8, 0xFFFF);
+}
+// r3 = message entry: one step of the inventory message box; r3 = 1 once it
+// has finished.
+PPC_FUNC_IMPL(__imp__sub_826E5928) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x826E5928, 1);
 }

@@ -117,11 +117,6 @@ void push_entry(PPCContext& ctx, uint8_t* base, uint32_t text, uint8_t speaker) 
   sub_824D9588(ctx, base);
 }
 
-uint32_t language(uint8_t* base) {
-  const uint32_t save = kSaveData(base);
-  return save != 0 ? guest::load_u8(base, save + 4) : 0;
-}
-
 // The current girl's introduction: her lines alternating with the stand-by
 // girl's, her pairing with the stand-by girl and the text naming the new
 // partner. `record` +4 receives the step values.
@@ -146,7 +141,7 @@ void introduction(PPCContext& ctx, uint8_t* base, uint32_t record) {
   sub_826B9BD8(ctx, base);
   uint32_t partner = current_partner(ctx, base);
   if (partner >= 10) partner = 0;
-  const uint32_t lang = language(base);
+  const uint32_t lang = save_language(base);
   const uint32_t names = lang == 0 ? kNamesFirstLanguage : kNamesOtherLanguages;
   ctx.r3 = kMessageBuffer;
   ctx.r4 = guest::load_u32(base, kNameFormats + 4 * lang);
@@ -159,6 +154,11 @@ void introduction(PPCContext& ctx, uint8_t* base, uint32_t record) {
 }  // namespace
 
 namespace velra::game::vacation {
+
+uint32_t save_language(uint8_t* base) {
+  const uint32_t save = kSaveData(base);
+  return save != 0 ? guest::load_u8(base, save + 4) : 0;
+}
 
 void reset_line_entry(PPCContext& ctx, uint8_t* base, uint32_t argument) {
   screens::clear_screen_state_counters(screens::screen_state_entry(base, 0));

@@ -46,4 +46,19 @@ inline void change_menu_state(PPCContext& ctx, uint8_t* base, uint32_t state, ui
 // test, with `argument`), and the dialogue stack emptied.
 void reset_line_entry(PPCContext& ctx, uint8_t* base, uint32_t argument);
 
+// The language byte of the save data (0 without save data).
+uint32_t save_language(uint8_t* base);
+
+// Closes the dialogue window over eight frames, unless it is closing or
+// closed already.
+void close_dialogue_window(PPCContext& ctx, uint8_t* base);
+
+// Requests the location scene `code` with the scene callback, into the asset
+// slot other than the one the vacation mode holds (either, outside it).
+void request_location_scene(PPCContext& ctx, uint8_t* base, uint32_t code);
+
+// Colour row `row` of the location menu's float records: normal or
+// highlighted.
+void set_colour_row(uint8_t* base, uint32_t row, bool highlighted);
+
 }  // namespace velra::game::vacation

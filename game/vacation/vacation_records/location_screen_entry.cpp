@@ -21,9 +21,6 @@ using guest::load_u8;
 using guest::store_u32;
 using guest::store_u8;
 
-constexpr uint32_t kColours = 0x83C0ED30;
-constexpr uint32_t kColourA = 0x823E9434, kColourB = 0x82200B40;
-constexpr uint32_t kColourC = 0x82063DE0, kColourD = 0x823ECA00;
 constexpr uint32_t kUnitVolume = 0x82063DE0;
 constexpr uint32_t kPartnerRelation = 0x834A3AC7;
 constexpr uint32_t kFrameCounter = 0x834A3250;
@@ -40,12 +37,10 @@ constexpr uint32_t kSceneRefresh = 0x82E2DD2C, kSceneSlot = 0x82E2DDD4, kViewMod
 constexpr uint32_t kHeader = 0x82E2DD94, kHeaderWord = 0x82E2DDC8, kHeaderBase = 0x833B89A4;
 constexpr uint32_t kShownSlot = 0x833B745F, kKeepRegistry = 0x833B4C68;
 constexpr uint32_t kLoadRequest = 0x833B8514;
-constexpr uint32_t kMenuFlag = 0x839715F4;
 constexpr uint32_t kPlace = kVisitState + 1;
 constexpr uint32_t kDesignatedGirl = 0x82AA60DF;
 constexpr uint32_t kCharacterStates = 0x833B8520;  // 152-byte records
 constexpr uint32_t kSlotBefore = 0x83983F37;
-constexpr uint32_t kSceneCallback = 0x826B6AB8;
 constexpr uint32_t kSceneFiber = 0x8259B730, kPulseFiber = 0x826B68A0;
 constexpr uint32_t kTextOwner = 0x833BC720, kTextItem = 0x833BC7C8, kTextTemplate = 0x833BC6C0;
 constexpr uint32_t kNoPulse = 255;
@@ -63,18 +58,11 @@ void wait_vacation_frame(PPCContext& ctx, uint8_t* base) {
 
 // The scene request of the current place (procedure M of the screen).
 void request_place_scene(PPCContext& ctx, uint8_t* base) {
-  const int32_t held =
-      items::kGameMode(base).get() == items::kVacationMode ? scene_state(base).asset_slot : -1;
   ctx.r3 = guest::sign_extend(static_cast<int8_t>(load_u8(base, kPlace)));
   ctx.r4 = time_of_day(base);
   ctx.r5 = 255;
   sub_826B8978(ctx, base);
-  const uint32_t code = guest::r32(ctx.r3);
-  store_u32(base, kMenuFlag, 0);
-  ctx.r3 = code;
-  ctx.r4 = kSceneCallback;
-  ctx.r5 = guest::sign_extend(1 - held);
-  sub_8259B8E8(ctx, base);
+  request_location_scene(ctx, base, guest::r32(ctx.r3));
 }
 
 // The one-second fade item of the text layer.
@@ -175,15 +163,7 @@ void wait_for_asset(PPCContext& ctx, uint8_t* base, int32_t slot) {
 
 void write_colours(PPCContext& ctx, uint8_t* base) {
   sub_824C5890(ctx, base);
-  const uint32_t a = load_u32(base, kColourA), b = load_u32(base, kColourB);
-  const uint32_t c = load_u32(base, kColourC), d = load_u32(base, kColourD);
-  for (uint32_t k = 0; k < 4; ++k) {
-    const uint32_t record = kColours + 16 * k;
-    store_u32(base, record, a);
-    store_u32(base, record + 4, a);
-    store_u32(base, record + 8, k == 0 ? b : d);
-    store_u32(base, record + 12, c);
-  }
+  for (uint32_t k = 0; k < 4; ++k) set_colour_row(base, k, k == 0);
 }
 
 void reset_menu_window(VacationMenuWindow& w) {

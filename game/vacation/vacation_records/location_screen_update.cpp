@@ -97,6 +97,10 @@ bool keeps_location_sound(uint32_t screen) {
 
 }  // namespace
 
+void velra::game::vacation::close_dialogue_window(PPCContext& ctx, uint8_t* base) {
+  close_request(ctx, base, kDialogueWindow, kDialogueDescriptor);
+}
+
 // One frame of the location screen: r3 = ScreenManager, r4 = parameter
 // record. r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_826D2FC8) {
@@ -182,7 +186,7 @@ PPC_FUNC_IMPL(__imp__sub_826D3270) {
     guest::store_u8(base, params + 72, static_cast<uint8_t>(chosen_visit_girl(ctx, base)));
     ctx.r3 = next;
     sub_8259FE68(ctx, base);
-    close_request(ctx, base, kDialogueWindow, kDialogueDescriptor);
+    close_dialogue_window(ctx, base);
   } else if (next == 11) {
     ctx.r3 = 11;
     sub_8259FE68(ctx, base);

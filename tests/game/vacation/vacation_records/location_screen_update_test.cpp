@@ -8,7 +8,9 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
-constexpr uint32_t kStateChange = 0x826D5778, kMenuStep = 0x826D3948, kMenuFrame = 0x826C4738;
+constexpr uint32_t kStateChange = 0x826D5778, kMenuFrame = 0x826C4738;
+constexpr uint32_t kPad = 0x839848D8;  // the pad record of an unbound slot
+constexpr uint32_t kBack = 0x20;
 constexpr uint32_t kKeepsWindow = 0x826E3E18;
 constexpr uint32_t kChannels = 0x833BC7B0;
 constexpr uint32_t kWindowSlots = 0x833B9358, kWindows = 0x833B8E08;
@@ -75,6 +77,10 @@ TEST_F(VacLocationUpdateTest, EntryZeroStepsUnlessAnEarlierChannelIsBusyWithTheL
       {{0, 0, 0, 4}, 2, true}, {{0, 0, 0, 4}, 3, false}, {{4, 4, 4, 0}, 0, true},
       {{0, 4, 4, 0}, 0, true},
   };
+  // The menu step shows itself by its back press in the place-4 list: a
+  // change to menu state 1 without the end-of-message flag.
+  window().menu_state = 10;
+  put_u32(kPad + 8, kBack);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.channels[0] << c.channels[1] << c.channels[2]
                                     << c.channels[3] << " mode " << c.mode);
@@ -86,8 +92,13 @@ TEST_F(VacLocationUpdateTest, EntryZeroStepsUnlessAnEarlierChannelIsBusyWithTheL
     frame();
     EXPECT_EQ(visit().cursor_frames.get(), c.steps ? 11u : 10u);
     EXPECT_EQ(window().state_frames.get(), c.steps ? 21u : 20u);
-    // The idle entry hands the frame to the menu step.
-    EXPECT_EQ(calls_to(kMenuStep).size(), c.steps ? 1u : 0u);
+    // The idle entry hands the frame to the menu step (which waits while a
+    // screen change runs).
+    const auto changes = calls_to(kStateChange);
+    ASSERT_EQ(changes.size(), c.steps && c.mode != 2 ? 1u : 0u);
+    if (!changes.empty()) {
+      EXPECT_EQ(changes[0].r5, 0);
+    }
     ASSERT_EQ(calls_to(kMenuFrame).size(), 1u);
     EXPECT_EQ(calls_to(kMenuFrame)[0].r5, static_cast<int32_t>(0x82E2D948));
   }
@@ -103,7 +114,8 @@ TEST_F(VacLocationUpdateTest, FinishedLinesChangeToTheFollowUpStateAtTheMessageE
     put_u32(0x833BBB78, 7);
     game::ui_text::dialogue_stack(base).entries[0].voice = 12;
     put_u32(0x833BBB78 + 0x80C, 30);
-    put_u32(0x839848D8 + 8, leave_bit | 0x100);
+    put_u32(0x839848D8 + 8, leave_bit | 0x100 | kBack);
+    window().menu_state = 10;  // the menu step would add a change of its own
     window().follow_up_state = 0;
     frame();
     EXPECT_EQ(window().follow_up_state, 1);
@@ -112,7 +124,6 @@ TEST_F(VacLocationUpdateTest, FinishedLinesChangeToTheFollowUpStateAtTheMessageE
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].r4, 1);
     EXPECT_EQ(changes[0].r5, 1);
-    EXPECT_TRUE(calls_to(kMenuStep).empty());
   }
 }
 
