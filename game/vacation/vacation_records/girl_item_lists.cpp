@@ -2,6 +2,7 @@
 // collection bits some items keep instead, the class of an item for a girl,
 // and the name a catalogue position shows.
 #include "core/items/items.h"
+#include "vacation/vacation_records/catalogue_window.h"
 #include "vacation/vacation_records/girl_bits.h"
 
 using namespace velra::game;
@@ -10,8 +11,6 @@ using namespace velra::game::vacation;
 namespace {
 
 constexpr uint32_t kFirstSetItem = 628;
-constexpr uint32_t kCatalogueHeads = 0x83974F60;  // three heads of 4 bytes: u16 start
-constexpr uint32_t kCatalogueIds = 0x83974F6C;    // u16 item ids
 constexpr uint32_t kUnseenText = 0x823E7490;
 
 uint32_t item_arg(uint64_t r) { return guest::r32(r) & 0xFFFF; }
