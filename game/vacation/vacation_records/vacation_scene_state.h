@@ -11,9 +11,9 @@
 namespace velra::game::vacation {
 
 struct VacationSceneState {
-  guest::be<int32_t> word0;  // +0
-  uint8_t pending_event;     // +4
-  uint8_t reentry;           // +5
+  guest::be<int32_t> previous_slot;  // +0 2D resource slot of the previous scene, -1 none
+  uint8_t pending_event;             // +4
+  uint8_t reentry;                   // +5
   uint8_t pad6[2];
   guest::be<uint32_t> activity;      // +8 activity kind
   guest::be<uint32_t> participants;  // +12

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
 constexpr uint32_t kStateChange = 0x826D5778, kFixedLine = 0x826D6450, kActivity = 0x826D6A70;
-constexpr uint32_t kPrepareGirl = 0x826CEB08;
+constexpr uint32_t kSceneGirlCode = 0x834BC8C1;  // character asked of the menu scene's loader
 constexpr uint32_t kAssetRecords = 0x8394743C, kDayFrame = 0x82C095D0;
 constexpr uint32_t kPlaceRows = 0x82AB106C;       // 20 bytes per place, scene codes at +4
 constexpr uint32_t kFollowUps = 0x82AB0730;       // {key, value} words
@@ -43,6 +43,13 @@ class VacLocationEntryTest : public LocationScreenTest {
     visit().slot_seen = 9;
     window().pulse_value = 255;
     set_received_text(false);
+    // The scene girl's display model (girl 2, code 12) and the sound slot's
+    // resource 0 are loaded already.
+    put_bytes(0x834BD181, {12, 0, 0, 0, 8, 0});
+    put_u8(0x839472D8 + 730, 255);
+    put_u8(0x839472D8 + 0x158, 255);
+    put_u32(0x839472D8 + 0x15C, 0);
+    put_u8(kSceneGirlCode, 0xEE);
   }
   // Runs the entry as the current script task; each frame it waits runs
   // on_wait.
@@ -104,7 +111,7 @@ TEST_F(VacLocationEntryTest, FirstEntryStartsTheFibersAndShowsThePlace) {
   using game::task;
   EXPECT_EQ(task(base, 5).entry.get(), 0x8259B730u);
   EXPECT_EQ(task(base, 12).entry.get(), 0x826B68A0u);
-  EXPECT_EQ(calls_to(kPrepareGirl).size(), 1u);
+  EXPECT_EQ(u8(kSceneGirlCode), 12) << "the current girl prepared for the scene";
   EXPECT_EQ(u8(kSceneRequest), 21);  // the scene of the new place at time of day 1
   EXPECT_EQ(window().transition_mode, 0) << "opened at once";
   // No event, unchanged slot, first entry, day time: the fixed line 164.
@@ -160,7 +167,7 @@ TEST_F(VacLocationEntryTest, ScreensFiveSevenAndSixteenRequestThePlaceAndOpenThe
     EXPECT_EQ(u32(kTrackCount), 6u);  // the preview tracks set up
     EXPECT_EQ(u8(kSceneRequest), 22);
     EXPECT_EQ(window().transition_mode, 0) << "opened at once, not restarted";
-    EXPECT_TRUE(calls_to(kPrepareGirl).empty());
+    EXPECT_EQ(u8(kSceneGirlCode), 0xEE) << "no girl prepared";
     // Only screen 5, on the same day without an appointment, lets the four
     // characters' scene bytes go.
     for (uint32_t k = 0; k < 4; ++k)
