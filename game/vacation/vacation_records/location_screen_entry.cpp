@@ -46,7 +46,6 @@ constexpr uint32_t kDesignatedGirl = 0x82AA60DF;
 constexpr uint32_t kCharacterStates = 0x833B8520;  // 152-byte records
 constexpr uint32_t kSlotBefore = 0x83983F37;
 constexpr uint32_t kSceneCallback = 0x826B6AB8;
-constexpr uint32_t kSceneFiber = 0x8259B730, kPulseFiber = 0x826B68A0;
 constexpr uint32_t kTextOwner = 0x833BC720, kTextItem = 0x833BC7C8, kTextTemplate = 0x833BC6C0;
 constexpr uint32_t kNoPulse = 255;
 constexpr uint8_t kNightPlace = 11, kAppointmentPlace = 10;
@@ -59,22 +58,6 @@ int32_t call_r3(PPCContext& ctx, uint8_t* base, PPCFunc* f) {
 void wait_vacation_frame(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = 1;
   sub_826CC548(ctx, base);
-}
-
-// The scene request of the current place (procedure M of the screen).
-void request_place_scene(PPCContext& ctx, uint8_t* base) {
-  const int32_t held =
-      items::kGameMode(base).get() == items::kVacationMode ? scene_state(base).asset_slot : -1;
-  ctx.r3 = guest::sign_extend(static_cast<int8_t>(load_u8(base, kPlace)));
-  ctx.r4 = time_of_day(base);
-  ctx.r5 = 255;
-  sub_826B8978(ctx, base);
-  const uint32_t code = guest::r32(ctx.r3);
-  store_u32(base, kMenuFlag, 0);
-  ctx.r3 = code;
-  ctx.r4 = kSceneCallback;
-  ctx.r5 = guest::sign_extend(1 - held);
-  sub_8259B8E8(ctx, base);
 }
 
 // The one-second fade item of the text layer.
@@ -92,12 +75,6 @@ void start_text_item(PPCContext& ctx, uint8_t* base) {
   ctx.r5 = kTextTemplate;
   ctx.r6 = 0;
   sub_824DABF0(ctx, base);
-}
-
-void start_fiber(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t entry) {
-  ctx.r3 = slot;
-  ctx.r4 = entry;
-  sub_8258CD58(ctx, base);
 }
 
 void open_main_window(PPCContext& ctx, uint8_t* base) { sub_826C5A80(ctx, base); }
@@ -320,6 +297,28 @@ int32_t play_slot_event(PPCContext& ctx, uint8_t* base, int32_t event, int32_t l
 bool entry_test(PPCContext& ctx, uint8_t* base) { return call_r3(ctx, base, sub_826CC6A8) != 0; }
 
 }  // namespace
+
+void velra::game::vacation::request_place_scene(PPCContext& ctx, uint8_t* base) {
+  const int32_t held =
+      items::kGameMode(base).get() == items::kVacationMode ? scene_state(base).asset_slot : -1;
+  ctx.r3 = guest::sign_extend(static_cast<int8_t>(load_u8(base, kPlace)));
+  ctx.r4 = time_of_day(base);
+  ctx.r5 = 255;
+  sub_826B8978(ctx, base);
+  const uint32_t code = guest::r32(ctx.r3);
+  store_u32(base, kMenuFlag, 0);
+  ctx.r3 = code;
+  ctx.r4 = kSceneCallback;
+  ctx.r5 = guest::sign_extend(1 - held);
+  sub_8259B8E8(ctx, base);
+}
+
+void velra::game::vacation::start_fiber(PPCContext& ctx, uint8_t* base, uint32_t slot,
+                                        uint32_t entry) {
+  ctx.r3 = slot;
+  ctx.r4 = entry;
+  sub_8258CD58(ctx, base);
+}
 
 // Location screen entry: r3 = ScreenManager, r4 = the screen's parameter
 // record (the visit record). r3 = 1.
