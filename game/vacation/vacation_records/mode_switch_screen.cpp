@@ -5,6 +5,7 @@
 // runs its effects (music fade-out, scene start, title caption, text item,
 // audio options, message window). Runs on the game-flow fiber; the entry
 // waits frames in the save step.
+#include "core/engine/music_controller.h"
 #include "core/game_flow/game_flow.h"
 #include "scene/scene_timeline/timeline_records.h"
 #include "ui/text_messages/display_items.h"
@@ -48,8 +49,7 @@ constexpr uint32_t kInputBlock = screens::kMenuInputUsers;
 constexpr uint32_t kIdleTest = 0x826E4450;
 
 constexpr uint32_t kMusicRecord = 0x8398A3F4;  // word +124: the music controller
-constexpr uint32_t kMusicWord = 8484;
-constexpr uint32_t kTextObject = 0x82E53F1C;  // method table at +0, flags at +12
+constexpr uint32_t kTextObject = 0x82E53F1C;   // method table at +0, flags at +12
 constexpr uint32_t kTextFlags = kTextObject + 12;
 constexpr uint32_t kCaptionWords[2] = {0x83DA3504, 0x83DA3508};
 constexpr uint32_t kMovieEnded = 0x82B85498;
@@ -143,7 +143,7 @@ void stop_text_channel(PPCContext& ctx, uint8_t* base) {
 
 void fade_out_music(PPCContext& ctx, uint8_t* base) {
   const uint32_t controller = load_u32(base, load_u32(base, kMusicRecord) + 124);
-  store_u32(base, controller + kMusicWord, 0);
+  engine::music(base, controller).enabled = 0;
   ctx.r3 = controller;
   sub_82745140(ctx, base);
 }

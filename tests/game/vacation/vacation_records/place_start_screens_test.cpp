@@ -2,6 +2,7 @@
 // (entry, update).
 #include "core/main_loop/main_loop.h"
 #include "location_screen_fixture.h"
+#include "sound_probe.h"
 #include "scene/scene_timeline/timeline_records.h"
 #include "task_frames.h"
 #include "ui/window_manager/window_manager.h"
@@ -153,6 +154,19 @@ TEST_F(VacScriptedScreenTest, EntryPlacesAndOpensAClosedDialogueAndWindowTwentyS
     EXPECT_EQ(menu[0].r4, -1);
     EXPECT_EQ(menu[0].r5, -2);
   }
+}
+
+// The location code is the byte of the loaded slot's entry in the code
+// table, not the first code plus the slot.
+TEST_F(VacScriptedScreenTest, EntryPlaysTheSoundOfTheLoadedSlotsLocation) {
+  SoundProbe probe{ctx, base};
+  probe.ready({501, 502, 503, 505});
+  for (uint32_t code : {1u, 2u, 3u, 5u}) put_u32(0x82B82E58 + 4 * code, 500 + code);
+  put_bytes(0x833B851C, {2, 5});
+  put_u8(0x833B745F, 1);
+  put_f32(0x82063DE0, 1.0f);
+  enter();
+  EXPECT_EQ(probe.cues(), std::vector<uint32_t>{505});
 }
 
 TEST_F(VacScriptedScreenTest, EntryLeavesAnOpenDialogueInPlace) {
