@@ -51,6 +51,11 @@ inline void change_menu_state(PPCContext& ctx, uint8_t* base, uint32_t state, ui
 // kept in vacation mode. r3 = the location switch's result.
 void request_place_scene(PPCContext& ctx, uint8_t* base);
 
+// Mode 3 request of scene-timeline track `slot` with a 48-byte parameter
+// block: +0 = first, +4 = 1, +8 = 2, +20 = value, the rest 0.
+void request_scene_track(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t first,
+                         uint32_t value);
+
 // Creates script fiber `slot` with entry `entry`.
 void start_fiber(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t entry);
 

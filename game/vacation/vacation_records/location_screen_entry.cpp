@@ -225,20 +225,8 @@ void show_pair_icons(PPCContext& ctx, uint8_t* base) {
 // The scene of the ambient row on timeline track 0, and the scene reset
 // when the loaded location is the scene's asset.
 void start_scene(PPCContext& ctx, uint8_t* base, int32_t slot) {
-  {
-    guest::Frame frame(ctx, base, 0x90);
-    const uint32_t block = frame.local(0x50);
-    guest::fill_guest(base, block, 0, 48);
-    store_u32(base, block + 4, 1);
-    store_u32(base, block + 8, 2);
-    store_u32(base, block + 20,
-              load_u32(base, kSceneTable + 8 * scene_state(base).ambient.get() + 4));
-    ctx.r3 = kPlayer;
-    ctx.r4 = 0;
-    ctx.r5 = 3;
-    ctx.r6 = block;
-    sub_82418D10(ctx, base);
-  }
+  request_scene_track(ctx, base, 0, 0,
+                      load_u32(base, kSceneTable + 8 * scene_state(base).ambient.get() + 4));
   store_u32(base, kViewMode, time_of_day(base));
   if (load_u8(base, kShownSlot) == static_cast<uint8_t>(slot)) {
     store_u32(base, kSceneReset, 1);
@@ -318,6 +306,22 @@ void velra::game::vacation::start_fiber(PPCContext& ctx, uint8_t* base, uint32_t
   ctx.r3 = slot;
   ctx.r4 = entry;
   sub_8258CD58(ctx, base);
+}
+
+void velra::game::vacation::request_scene_track(PPCContext& ctx, uint8_t* base, uint32_t slot,
+                                                uint32_t first, uint32_t value) {
+  guest::Frame frame(ctx, base, 0x90);
+  const uint32_t block = frame.local(0x50);
+  guest::fill_guest(base, block, 0, 48);
+  store_u32(base, block + 0, first);
+  store_u32(base, block + 4, 1);
+  store_u32(base, block + 8, 2);
+  store_u32(base, block + 20, value);
+  ctx.r3 = kPlayer;
+  ctx.r4 = slot;
+  ctx.r5 = 3;
+  ctx.r6 = block;
+  sub_82418D10(ctx, base);
 }
 
 // Location screen entry: r3 = ScreenManager, r4 = the screen's parameter

@@ -93,21 +93,6 @@ uint32_t track_value(uint8_t* base, uint32_t entry) {
   return guest::load_u16(base, load_u32(base, row));
 }
 
-void start_scene_track(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t value) {
-  guest::Frame frame(ctx, base, 0x90);
-  const uint32_t block = frame.local(0x50);
-  guest::fill_guest(base, block, 0, 48);
-  store_u32(base, block + 0, 1);
-  store_u32(base, block + 4, 1);
-  store_u32(base, block + 8, 2);
-  store_u32(base, block + 20, value);
-  ctx.r3 = kPlayer;
-  ctx.r4 = slot;
-  ctx.r5 = 3;
-  ctx.r6 = block;
-  sub_82418D10(ctx, base);
-}
-
 // Screen-state entry 0 waits for the text channels to go idle, then
 // finishes with nothing queued.
 void wait_for_idle_text(uint8_t* base) {
@@ -246,7 +231,7 @@ PPC_FUNC_IMPL(__imp__sub_826D01F8) {
   sub_82671588(ctx, base);
   if (const auto held = static_cast<int32_t>(guest::r32(ctx.r3)); held != -1)
     scene_state(base).asset_slot = static_cast<uint8_t>(held);
-  start_scene_track(ctx, base, slot, track_value(base, entry));
+  request_scene_track(ctx, base, slot, 1, track_value(base, entry));
 
   ctx.r3 = 1;
   sub_8259FCA8(ctx, base);
