@@ -20,6 +20,12 @@ constexpr uint32_t kNextScreen = screens::kScreenManager + 2;  // u8
 constexpr uint32_t kMenuInput = screens::kMenuInputUsers;
 // Shared text buffer of the vacation messages.
 constexpr uint32_t kMessageBuffer = 0x833BC4B8;
+// The dialogue window's state record and its callback descriptor.
+constexpr uint32_t kDialogueWindow = 0x833BC450;
+constexpr uint32_t kDialogueDescriptor = 0x833BC464;
+// Entries of the vacation script fibers: the scene fiber (slot 5) and the
+// main window's pulse fiber (slot 12).
+constexpr uint32_t kSceneFiber = 0x8259B730, kPulseFiber = 0x826B68A0;
 
 inline int32_t left_screen(uint8_t* base) {
   return static_cast<int8_t>(guest::load_u8(base, kLeftScreen));
@@ -39,6 +45,23 @@ inline void change_menu_state(PPCContext& ctx, uint8_t* base, uint32_t state, ui
   ctx.r5 = at_end;
   sub_826D5778(ctx, base);
 }
+
+// The scene request of the current place: the place's scene code for the
+// time of day, handed to the location switch with the loaded asset slot
+// kept in vacation mode. r3 = the location switch's result.
+void request_place_scene(PPCContext& ctx, uint8_t* base);
+
+// Mode 3 request of scene-timeline track `slot` with a 48-byte parameter
+// block: +0 = first, +4 = 1, +8 = 2, +20 = value, the rest 0.
+void request_scene_track(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t first,
+                         uint32_t value);
+
+// Creates script fiber `slot` with entry `entry`.
+void start_fiber(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t entry);
+
+// The close request of a window state record: nothing while it closes or is
+// closed, else closing over eight frames with its close callback.
+void close_request(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t descriptor);
 
 // Resets screen-state entry 0 for a run of queued lines: counters, queue and
 // conditions cleared, unvoiced lines waiting for a press (+50 = 1), the queue

@@ -41,7 +41,6 @@ constexpr uint32_t kPlace = kVisitState + 1;
 constexpr uint32_t kDesignatedGirl = 0x82AA60DF;
 constexpr uint32_t kCharacterStates = 0x833B8520;  // 152-byte records
 constexpr uint32_t kSlotBefore = 0x83983F37;
-constexpr uint32_t kSceneFiber = 0x8259B730, kPulseFiber = 0x826B68A0;
 constexpr uint32_t kTextOwner = 0x833BC720, kTextItem = 0x833BC7C8, kTextTemplate = 0x833BC6C0;
 constexpr uint32_t kNoPulse = 255;
 constexpr uint8_t kNightPlace = 11, kAppointmentPlace = 10;
@@ -54,15 +53,6 @@ int32_t call_r3(PPCContext& ctx, uint8_t* base, PPCFunc* f) {
 void wait_vacation_frame(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = 1;
   sub_826CC548(ctx, base);
-}
-
-// The scene request of the current place (procedure M of the screen).
-void request_place_scene(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = guest::sign_extend(static_cast<int8_t>(load_u8(base, kPlace)));
-  ctx.r4 = time_of_day(base);
-  ctx.r5 = 255;
-  sub_826B8978(ctx, base);
-  request_location_scene(ctx, base, guest::r32(ctx.r3));
 }
 
 // The one-second fade item of the text layer.
@@ -80,12 +70,6 @@ void start_text_item(PPCContext& ctx, uint8_t* base) {
   ctx.r5 = kTextTemplate;
   ctx.r6 = 0;
   sub_824DABF0(ctx, base);
-}
-
-void start_fiber(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t entry) {
-  ctx.r3 = slot;
-  ctx.r4 = entry;
-  sub_8258CD58(ctx, base);
 }
 
 void open_main_window(PPCContext& ctx, uint8_t* base) { sub_826C5A80(ctx, base); }
@@ -228,20 +212,8 @@ void show_pair_icons(PPCContext& ctx, uint8_t* base) {
 // The scene of the ambient row on timeline track 0, and the scene reset
 // when the loaded location is the scene's asset.
 void start_scene(PPCContext& ctx, uint8_t* base, int32_t slot) {
-  {
-    guest::Frame frame(ctx, base, 0x90);
-    const uint32_t block = frame.local(0x50);
-    guest::fill_guest(base, block, 0, 48);
-    store_u32(base, block + 4, 1);
-    store_u32(base, block + 8, 2);
-    store_u32(base, block + 20,
-              load_u32(base, kSceneTable + 8 * scene_state(base).ambient.get() + 4));
-    ctx.r3 = kPlayer;
-    ctx.r4 = 0;
-    ctx.r5 = 3;
-    ctx.r6 = block;
-    sub_82418D10(ctx, base);
-  }
+  request_scene_track(ctx, base, 0, 0,
+                      load_u32(base, kSceneTable + 8 * scene_state(base).ambient.get() + 4));
   store_u32(base, kViewMode, time_of_day(base));
   if (load_u8(base, kShownSlot) == static_cast<uint8_t>(slot)) {
     store_u32(base, kSceneReset, 1);
@@ -300,6 +272,37 @@ int32_t play_slot_event(PPCContext& ctx, uint8_t* base, int32_t event, int32_t l
 bool entry_test(PPCContext& ctx, uint8_t* base) { return call_r3(ctx, base, sub_826CC6A8) != 0; }
 
 }  // namespace
+
+void velra::game::vacation::request_place_scene(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = guest::sign_extend(static_cast<int8_t>(load_u8(base, kPlace)));
+  ctx.r4 = time_of_day(base);
+  ctx.r5 = 255;
+  sub_826B8978(ctx, base);
+  request_location_scene(ctx, base, guest::r32(ctx.r3));
+}
+
+void velra::game::vacation::start_fiber(PPCContext& ctx, uint8_t* base, uint32_t slot,
+                                        uint32_t entry) {
+  ctx.r3 = slot;
+  ctx.r4 = entry;
+  sub_8258CD58(ctx, base);
+}
+
+void velra::game::vacation::request_scene_track(PPCContext& ctx, uint8_t* base, uint32_t slot,
+                                                uint32_t first, uint32_t value) {
+  guest::Frame frame(ctx, base, 0x90);
+  const uint32_t block = frame.local(0x50);
+  guest::fill_guest(base, block, 0, 48);
+  store_u32(base, block + 0, first);
+  store_u32(base, block + 4, 1);
+  store_u32(base, block + 8, 2);
+  store_u32(base, block + 20, value);
+  ctx.r3 = kPlayer;
+  ctx.r4 = slot;
+  ctx.r5 = 3;
+  ctx.r6 = block;
+  sub_82418D10(ctx, base);
+}
 
 // Location screen entry: r3 = ScreenManager, r4 = the screen's parameter
 // record (the visit record). r3 = 1.

@@ -25,8 +25,6 @@ constexpr uint32_t kTransitions[2] = {0x833B9474, 0x833B955C};
 constexpr uint32_t kTransitionDescriptor = 0x833B9774;  // close callback at +8
 constexpr uint32_t kPopUpWord = 0x833B93D0;
 constexpr uint32_t kPanelWord = 0x8397406C;
-constexpr uint32_t kDialogueWindow = 0x833BC450;
-constexpr uint32_t kDialogueDescriptor = 0x833BC464;
 constexpr uint32_t kLocationSounds = 0x82B82E58;
 constexpr uint32_t kLeaveBit = 0x40;
 constexpr uint32_t kVisitGirlsCapacity = 8;  // the other girls at a place
@@ -41,16 +39,6 @@ bool entry_may_step(uint8_t* base) {
   for (uint32_t k = 0; k < 4 && all_idle; ++k) all_idle = channel_state(base, k) == kChannelIdle;
   return all_idle || channel_state(base, 3) != kChannelIdle ||
          screens::manager(base).state.get() == screens::kStateChanging;
-}
-
-// The close request of a window state record: nothing while it closes or is
-// closed, else closing over eight frames with its close callback.
-void close_request(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t descriptor) {
-  ctx.r3 = state;
-  ctx.r4 = descriptor;
-  ctx.r5 = 8;
-  ctx.r6 = 0;
-  sub_824C41A0(ctx, base);
 }
 
 void window_call(PPCContext& ctx, uint8_t* base, PPCFunc* f) {
@@ -96,6 +84,15 @@ bool keeps_location_sound(uint32_t screen) {
 }
 
 }  // namespace
+
+void velra::game::vacation::close_request(PPCContext& ctx, uint8_t* base, uint32_t state,
+                                          uint32_t descriptor) {
+  ctx.r3 = state;
+  ctx.r4 = descriptor;
+  ctx.r5 = 8;
+  ctx.r6 = 0;
+  sub_824C41A0(ctx, base);
+}
 
 void velra::game::vacation::close_dialogue_window(PPCContext& ctx, uint8_t* base) {
   close_request(ctx, base, kDialogueWindow, kDialogueDescriptor);

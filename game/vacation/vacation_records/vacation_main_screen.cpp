@@ -11,9 +11,12 @@
 #include "velra_pch.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "ui/screen_manager/screen_manager.h"
+#include "vacation/vacation_records/title_caption.h"
 #include "vacation/vacation_records/vacation_title.h"
 
 using namespace velra::game;
+using velra::game::vacation::fill_title_caption;
+using velra::game::vacation::kTitleCaption;
 
 namespace {
 
@@ -22,7 +25,6 @@ using guest::sign_extend;
 
 constexpr uint32_t kSceneByte = 0x833B851B;
 constexpr uint8_t kOpeningScene = 22, kMainScene = 1;
-constexpr uint32_t kTitleText = 0x83DC9300;
 constexpr uint32_t kTiming = 0x82E2DD10;
 constexpr uint32_t kSceneIndex = 0x839757A0;  // VacationSceneState +28
 constexpr uint32_t kSceneAsset = 0x8397579C;  // VacationSceneState +24
@@ -50,9 +52,6 @@ constexpr uint32_t kBufferBase = 0x833B89A4;
 constexpr uint32_t kLastBufferBase = 0x83986CD4;
 constexpr uint32_t kPage = 4096;
 
-void copy_word(uint8_t* base, uint32_t to, uint32_t from) {
-  guest::store_u32(base, to, guest::load_u32(base, from));
-}
 void wait_frames(PPCContext& ctx, uint8_t* base, uint32_t frames) {
   ctx.r3 = frames;
   sub_826CC548(ctx, base);
@@ -79,19 +78,9 @@ void register_slot(PPCContext& ctx, uint8_t* base) {
 namespace velra::game::vacation {
 
 void draw_vacation_title(PPCContext& ctx, uint8_t* base, bool raised) {
-  const uint32_t t = kTitleText;
-  copy_word(base, t + 0, 0x823EBDD0);
-  copy_word(base, t + 4, 0x821CE840);
-  copy_word(base, t + 24, 0x823E9434);
-  copy_word(base, t + 28, 0x8228BBA8);
-  copy_word(base, t + 32, 0x823E9434);
   const uint8_t lift = raised ? 1 : 0;
-  const uint8_t bytes[8] = {0, 170, 2, lift, lift, 0, 0, 0};
-  guest::copy_to_guest(base, t + 8, bytes, sizeof(bytes));
-  guest::store_u32(base, t + 16, 0);
-  guest::store_u16(base, t + 20, 0xFFFF);
-  guest::store_u32(base, t + 36, 0);
-  ctx.r3 = t;
+  fill_title_caption(base, lift, lift);
+  ctx.r3 = kTitleCaption;
   ctx.r4 = 0;
   ctx.r5 = 0;
   sub_824EFF48(ctx, base);

@@ -1,7 +1,8 @@
 // The vacation mode's time-slot step, the follow-up set-up of a girl's
-// vacation state, the motion of the scene's girl and the decision routine
-// that chooses the vacation scene. Not translated yet: each reports its call
-// and does nothing.
+// vacation state, the motion of the scene's girl, the decision routine that
+// chooses the vacation scene, the end of a vacation and the menu logic of the
+// mode-switch screen. Not translated yet: each reports its call and does
+// nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -22,3 +23,11 @@ PPC_FUNC_IMPL(__imp__sub_826CDEF0) { unbuilt_routine(ctx, base, 0x826CDEF0); }
 
 // Entry callback of the vacation main screen (r3 = the ScreenManager).
 PPC_FUNC_IMPL(__imp__sub_826CE9A8) { unbuilt_routine(ctx, base, 0x826CE9A8); }
+
+// Closes the current girl's vacation: her counters, the delivery lists and
+// the time-slot bytes.
+PPC_FUNC_IMPL(__imp__sub_826CB660) { unbuilt_routine(ctx, base, 0x826CB660); }
+
+// Menu logic of the mode-switch screen (r3 = ScreenManager, r4 = parameter
+// record, r5 = the menu input block).
+PPC_FUNC_IMPL(__imp__sub_826D05C0) { unbuilt_routine(ctx, base, 0x826D05C0); }
