@@ -122,6 +122,13 @@ inline uint32_t pass_object(uint8_t* base, uint32_t index) {
   return index <= 27 ? tile_set(base).pointers[index - 1].get() : 0;
 }
 
+// One step of a pass over the first object and the 27 tiles (the pass
+// end, +792, held at 28): each object is begun once through slot `begin`,
+// then stepped and asked through `done`; any number that are done at once
+// are passed, a null tile pointer counts as done, and the first that is not
+// is asked again next time. Returns the progress (+788).
+uint32_t step_pass(PPCContext& ctx, uint8_t* base, uint32_t set, TileSlot begin, TileSlot done);
+
 // ---- Flight path record ----
 struct PathRecord {
   uint8_t kind;

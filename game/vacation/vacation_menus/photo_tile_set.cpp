@@ -43,6 +43,28 @@ void shuffle_words(PPCContext& ctx, uint8_t* base, uint32_t array, uint32_t n) {
   }
 }
 
+uint32_t step_pass(PPCContext& ctx, uint8_t* base, uint32_t set, TileSlot begin, TileSlot done) {
+  auto& ts = guest::at<PhotoTileSet>(base, set);
+  const uint32_t end = std::min(ts.pass_end.get(), kPassObjects);
+  while (ts.progress < end) {
+    const uint32_t index = ts.progress;
+    const uint32_t object =
+        index == 0 ? set + offsetof(PhotoTileSet, first) : ts.pointers[index - 1].get();
+    if (object != 0) {
+      if (ts.start_flag != 0) {
+        guest::call_virtual(ctx, base, object, begin);
+        ts.start_flag = 0;
+      }
+      guest::call_virtual(ctx, base, object, kStep);
+      guest::call_virtual(ctx, base, object, done);
+      if (r32(ctx.r3) == 0) break;
+    }
+    ts.start_flag = 1;
+    ts.progress = index + 1;
+  }
+  return ts.progress;
+}
+
 }  // namespace velra::game::slideshow
 
 // Builds the 27 tiles once: c photo tiles (c = the photo textures made, at
@@ -96,25 +118,10 @@ PPC_FUNC_IMPL(__imp__sub_826C1460) {
 // asked again next time.
 PPC_FUNC_IMPL(__imp__sub_826C17A0) {
   const uint32_t set = r32(ctx.r3);
-  auto& ts = guest::at<PhotoTileSet>(base, set);
-  const uint32_t end = std::min(ts.pass_end.get(), kPassObjects);
-  while (ts.progress < end) {
-    const uint32_t index = ts.progress;
-    const uint32_t object =
-        index == 0 ? set + offsetof(PhotoTileSet, first) : ts.pointers[index - 1].get();
-    if (object != 0) {
-      if (ts.start_flag != 0) {
-        guest::call_virtual(ctx, base, object, kBeginUnloading);
-        ts.start_flag = 0;
-      }
-      guest::call_virtual(ctx, base, object, kStep);
-      guest::call_virtual(ctx, base, object, kIsUnloaded);
-      if (r32(ctx.r3) == 0) break;
-    }
-    ts.start_flag = 1;
-    ts.progress = index + 1;
+  if (step_pass(ctx, base, set, kBeginUnloading, kIsUnloaded) > 27) {
+    auto& ts = guest::at<PhotoTileSet>(base, set);
+    ts.flags = ts.flags | kSetAllUnloaded;
   }
-  if (ts.progress > 27) ts.flags = ts.flags | kSetAllUnloaded;
 }
 
 // Photo tile: unloaded once its current texture is released.

@@ -236,26 +236,10 @@ PPC_FUNC_IMPL(__imp__sub_826C33B8) { run_sequence(ctx, base, r32(ctx.r3), kUnloa
 // complete once it has reached its count, also a count of one.
 PPC_FUNC_IMPL(__imp__sub_826C1698) {
   const uint32_t set = r32(ctx.r3);
+  const uint32_t progress = step_pass(ctx, base, set, kBeginLoading, kIsLoaded);
   auto& pl = guest::at<PartLoader>(base, set);
-  const uint32_t end = std::min(pl.pass_end.get(), kPassObjects);
-  while (pl.progress < end) {
-    const uint32_t index = pl.progress;
-    const uint32_t object =
-        index == 0 ? set + offsetof(PartLoader, first) : pl.pointers[index - 1].get();
-    if (object != 0) {
-      if (pl.start_flag != 0) {
-        guest::call_virtual(ctx, base, object, kBeginLoading);
-        pl.start_flag = 0;
-      }
-      guest::call_virtual(ctx, base, object, kStep);
-      guest::call_virtual(ctx, base, object, kIsLoaded);
-      if (r32(ctx.r3) == 0) break;
-    }
-    pl.start_flag = 1;
-    pl.progress = index + 1;
-  }
-  if (pl.progress > 0) pl.flags = pl.flags | kSetSomeLoaded;
-  if (pl.progress >= end) pl.flags = pl.flags | kSetAllLoaded;
+  if (progress > 0) pl.flags = pl.flags | kSetSomeLoaded;
+  if (progress >= std::min(pl.pass_end.get(), kPassObjects)) pl.flags = pl.flags | kSetAllLoaded;
 }
 
 // While the script is loading: loaded once its two-slot asset and the
