@@ -59,10 +59,14 @@ struct Tile {
   be<uint32_t> resource;  // photo: current texture header; resource: slot << 16 | sprite
   be<uint32_t> destination;
   be<uint32_t> size;
-  be<uint32_t> word16;
+  be<int32_t> sub_image;  // resource: the slot's sub-image to load
   be<uint32_t> flags;
 };
 static_assert(sizeof(Tile) == 24);
+// The two tile kinds as sprite objects: a photo tile holds a loaded
+// texture word, a resource tile loads and releases a 2D resource slot.
+using SpriteHolder = Tile;
+using SpriteSlotObject = Tile;
 
 // Tile virtual slots.
 enum TileSlot : uint32_t {
@@ -105,6 +109,11 @@ constexpr uint32_t kSetBuilt = 0x20, kSetAllUnloaded = 0x100;
 constexpr uint32_t kPassObjects = 28;
 
 inline PhotoTileSet& tile_set(uint8_t* base) { return guest::at<PhotoTileSet>(base, kTileSet); }
+// The tile set is the loader of the show's parts: the first object and
+// the 27 tiles.
+using PartLoader = PhotoTileSet;
+constexpr uint32_t kSetLoadWanted = 0x1, kSetSomeLoaded = 0x8;
+constexpr uint32_t kSetUnloadWanted = 0x40, kSetUnloadSetUp = 0x80;
 
 // Object `index` of a pass: 0 the first object, i the tile of pointer i - 1
 // (0 for a null pointer or an index past the pointers).
@@ -112,6 +121,13 @@ inline uint32_t pass_object(uint8_t* base, uint32_t index) {
   if (index == 0) return kFirstObject;
   return index <= 27 ? tile_set(base).pointers[index - 1].get() : 0;
 }
+
+// One step of a pass over the first object and the 27 tiles (the pass
+// end, +792, held at 28): each object is begun once through slot `begin`,
+// then stepped and asked through `done`; any number that are done at once
+// are passed, a null tile pointer counts as done, and the first that is not
+// is asked again next time. Returns the progress (+788).
+uint32_t step_pass(PPCContext& ctx, uint8_t* base, uint32_t set, TileSlot begin, TileSlot done);
 
 // ---- Flight path record ----
 struct PathRecord {
@@ -174,6 +190,32 @@ struct PhotoSlideshowScreen {
   be<int32_t> clock;    // +16
 };
 static_assert(sizeof(PhotoSlideshowScreen) == 20);
+using PictureShow = PhotoSlideshowScreen;
+using PictureNode = FlightNode;
+
+// The load sequence: three steps run in order, in load or unload mode.
+struct LoadSequence {
+  be<uint32_t> mode;     // 1 load, 2 unload
+  be<uint32_t> step;     // 0-2; 3 = all done
+  be<uint32_t> entered;  // the current step has not run yet
+  be<uint32_t> counter;  // frames, held at most at `minimum`
+  be<uint32_t> minimum;  // frames before a step may start
+};
+static_assert(sizeof(LoadSequence) == 20);
+constexpr uint32_t kLoadSequence = 0x83DA34F8;
+constexpr uint32_t kSequenceLoad = 1, kSequenceUnload = 2, kSequenceDone = 3;
+
+// The show's event script and its sound.
+struct ScriptRunState {
+  be<uint32_t>
+      state;  // 1 request, 2 loading, 3 loaded, 4 running, 5 stop wanted, 6 stopped, 7-8 closing
+  be<uint32_t> in_use;
+  be<uint32_t> ready;
+  be<uint32_t> blocked;
+};
+static_assert(sizeof(ScriptRunState) == 16);
+constexpr uint32_t kScriptRunState = 0x83DA34DC;
+constexpr uint32_t kShowScript = 0x10D;
 
 }  // namespace velra::game::slideshow
 
@@ -257,10 +299,43 @@ inline constexpr AnchorRow kAnchorRows[] = {
     {0x40, kHalfSize, kNoOffset},  {0x50, kHalfSize, kHalfSize},  {0x60, kHalfSize, kMinusSize},
     {0x80, kMinusSize, kNoOffset}, {0x90, kMinusSize, kHalfSize}, {0xA0, kMinusSize, kMinusSize},
 };
-inline AnchorRow anchor_row(uint8_t code) {
-  for (const AnchorRow& row : kAnchorRows)
+// The photo tile's draw reads the two axes the other way round: 0x10 and
+// 0x20 move across, 0x40 and 0x80 down.
+inline constexpr AnchorRow kHolderAnchorRows[] = {
+    {0x00, kNoOffset, kNoOffset},  {0x10, kHalfSize, kNoOffset},  {0x20, kMinusSize, kNoOffset},
+    {0x40, kNoOffset, kHalfSize},  {0x50, kHalfSize, kHalfSize},  {0x60, kMinusSize, kHalfSize},
+    {0x80, kNoOffset, kMinusSize}, {0x90, kHalfSize, kMinusSize}, {0xA0, kMinusSize, kMinusSize},
+};
+template <size_t N>
+inline AnchorRow anchor_row(const AnchorRow (&rows)[N], uint8_t code) {
+  for (const AnchorRow& row : rows)
     if (row.code == code) return row;
   return {code, kNoOffset, kNoOffset};
+}
+inline AnchorRow anchor_row(uint8_t code) { return anchor_row(kAnchorRows, code); }
+
+// The zero float, and the size factor of a centred anchor.
+constexpr uint32_t kZeroFloat = 0x823E9434, kHalfFloat = 0x821CE398;
+inline float anchor_offset(const uint8_t* base, AnchorOffset kind, float size) {
+  switch (kind) {
+    case kHalfSize: return size * guest::load_f32(base, kHalfFloat);
+    case kMinusSize: return -size;
+    default: return guest::load_f32(base, kZeroFloat);
+  }
+}
+
+// Sprite tables of the 2D layer: the word at 0x82C04090 + 4 x group points
+// at the group's 12-byte sprite records; a record's word +8 names a
+// resource slot (high half) and an entry (low half) whose word is the
+// sprite's definition.
+constexpr uint32_t kSpriteBanks = 0x82C04090, kSlotEntries = 0x82BFC920;
+inline uint32_t sprite_record(const uint8_t* base, uint32_t group, uint32_t index) {
+  return guest::load_u32(base, kSpriteBanks + 4 * group) + 12 * index;
+}
+inline uint32_t sprite_entry(const uint8_t* base, uint32_t record) {
+  const uint32_t word = guest::load_u32(base, record + 8);
+  const uint32_t slot = word >> 16, entry = word & 0xFFFF;
+  return guest::load_u32(base, guest::load_u32(base, kSlotEntries + 4 * slot) + 8 * entry);
 }
 
 }  // namespace velra::game::slideshow

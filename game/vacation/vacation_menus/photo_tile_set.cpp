@@ -14,36 +14,12 @@ using guest::load_u32;
 using guest::r32;
 using guest::store_u32;
 
-constexpr uint32_t kZero = 0x823E9434;         // the zero float
-constexpr uint32_t kHalf = 0x821CE398;         // the anchor's size factor
-constexpr uint32_t kSpriteBanks = 0x82C04090;  // word g: group g's 12-byte sprite records
-constexpr uint32_t kSlotEntries = 0x82BFC920;  // word s: slot s's 8-byte entries
 constexpr uint32_t kStripStart = 0x822895C4;
 constexpr uint32_t kStripSpacing = 0x83986CB4;
 constexpr uint32_t kFrameGroup = 0x53;
 constexpr uint32_t kStripSprites = 18;
 
 Tile& tile_at(uint8_t* base, uint32_t address) { return guest::at<Tile>(base, address); }
-
-// The 12-byte sprite record of group g, index i.
-uint32_t sprite_record(const uint8_t* base, uint32_t group, uint32_t index) {
-  return load_u32(base, kSpriteBanks + 4 * group) + 12 * index;
-}
-
-// The slot entry word that a sprite record's word +8 names.
-uint32_t sprite_entry(const uint8_t* base, uint32_t record) {
-  const uint32_t word = load_u32(base, record + 8);
-  const uint32_t slot = word >> 16, entry = word & 0xFFFF;
-  return load_u32(base, load_u32(base, kSlotEntries + 4 * slot) + 8 * entry);
-}
-
-float anchor_offset(const uint8_t* base, AnchorOffset kind, float size) {
-  switch (kind) {
-    case kHalfSize: return size * guest::load_f32(base, kHalf);
-    case kMinusSize: return -size;
-    default: return guest::load_f32(base, kZero);
-  }
-}
 
 }  // namespace
 
@@ -65,6 +41,28 @@ void shuffle_words(PPCContext& ctx, uint8_t* base, uint32_t array, uint32_t n) {
     store_u32(base, array + 4 * i, b);
     store_u32(base, array + 4 * j, a);
   }
+}
+
+uint32_t step_pass(PPCContext& ctx, uint8_t* base, uint32_t set, TileSlot begin, TileSlot done) {
+  auto& ts = guest::at<PhotoTileSet>(base, set);
+  const uint32_t end = std::min(ts.pass_end.get(), kPassObjects);
+  while (ts.progress < end) {
+    const uint32_t index = ts.progress;
+    const uint32_t object =
+        index == 0 ? set + offsetof(PhotoTileSet, first) : ts.pointers[index - 1].get();
+    if (object != 0) {
+      if (ts.start_flag != 0) {
+        guest::call_virtual(ctx, base, object, begin);
+        ts.start_flag = 0;
+      }
+      guest::call_virtual(ctx, base, object, kStep);
+      guest::call_virtual(ctx, base, object, done);
+      if (r32(ctx.r3) == 0) break;
+    }
+    ts.start_flag = 1;
+    ts.progress = index + 1;
+  }
+  return ts.progress;
 }
 
 }  // namespace velra::game::slideshow
@@ -105,7 +103,7 @@ PPC_FUNC_IMPL(__imp__sub_826C1460) {
       tile.resource = load_u32(base, kFillerWords + 4 * v);
       tile.destination = r32(ctx.r3);
       tile.size = m < kMaxPhotos ? kTextureSlotSize : 0;
-      tile.word16 = 0;
+      tile.sub_image = 0;
       tile.flags = 0;
       ++m;
     }
@@ -120,25 +118,10 @@ PPC_FUNC_IMPL(__imp__sub_826C1460) {
 // asked again next time.
 PPC_FUNC_IMPL(__imp__sub_826C17A0) {
   const uint32_t set = r32(ctx.r3);
-  auto& ts = guest::at<PhotoTileSet>(base, set);
-  const uint32_t end = std::min(ts.pass_end.get(), kPassObjects);
-  while (ts.progress < end) {
-    const uint32_t index = ts.progress;
-    const uint32_t object =
-        index == 0 ? set + offsetof(PhotoTileSet, first) : ts.pointers[index - 1].get();
-    if (object != 0) {
-      if (ts.start_flag != 0) {
-        guest::call_virtual(ctx, base, object, kBeginUnloading);
-        ts.start_flag = 0;
-      }
-      guest::call_virtual(ctx, base, object, kStep);
-      guest::call_virtual(ctx, base, object, kIsUnloaded);
-      if (r32(ctx.r3) == 0) break;
-    }
-    ts.start_flag = 1;
-    ts.progress = index + 1;
+  if (step_pass(ctx, base, set, kBeginUnloading, kIsUnloaded) > 27) {
+    auto& ts = guest::at<PhotoTileSet>(base, set);
+    ts.flags = ts.flags | kSetAllUnloaded;
   }
-  if (ts.progress > 27) ts.flags = ts.flags | kSetAllUnloaded;
 }
 
 // Photo tile: unloaded once its current texture is released.

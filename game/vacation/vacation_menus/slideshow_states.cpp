@@ -16,7 +16,6 @@ using guest::load_u32;
 using guest::r32;
 using guest::store_u32;
 
-constexpr uint32_t kLoadSequence = 0x83DA34F8;  // +0 kind, +4 phase, +8 start, +12 count, +16 limit
 constexpr uint32_t kAssetRecord = 0x83DA34DC;
 constexpr uint32_t kAssetRequested = kAssetRecord + 4, kAssetLoaded = kAssetRecord + 8;
 constexpr uint32_t kFrameStrip = 0x83973BF0;
@@ -172,7 +171,7 @@ PPC_FUNC_IMPL(__imp__sub_826C3568) {
   ts.frame.resource = 0x530000;
   ts.frame.destination = load_u32(base, kArenaBase);
   ts.frame.size = 0x1400000;
-  ts.frame.word16 = 1 - (load_u32(base, kLayoutWord) & 1);
+  ts.frame.sub_image = static_cast<int32_t>(1 - (load_u32(base, kLayoutWord) & 1));
   ts.frame.flags = 0;
 
   ctx.r3 = kAnimator;

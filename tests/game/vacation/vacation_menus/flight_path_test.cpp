@@ -25,10 +25,10 @@ uint32_t walk(const std::vector<uint32_t>& weights, uint32_t n) {
   return static_cast<uint32_t>(weights.size());
 }
 
-struct Picked {
-  uint32_t side;
-  float a, b;
-};
+// The picker's corner points: its spread is zero (no share of the area
+// and no random length), so corner c of the area between the margins
+// (left 20, right 40 of a 560 width; top 210, height 15) is its point.
+constexpr float kXs[4] = {20, 520, 520, 20}, kYs[4] = {210, 210, 15, 15};
 
 class FlightPathTest : public SlideshowTest {
  protected:
@@ -39,28 +39,23 @@ class FlightPathTest : public SlideshowTest {
     put_f32(0x821E301C, 0.75f);
     put_f32(0x820BD90C, 0.375f);
     put_u32(0x82E53F38, 240);
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x826C18A0) return;
-      const uint32_t side = guest::r32(c.r3) & 3;
-      picked.push_back({side, static_cast<float>(c.f1), static_cast<float>(c.f2)});
-      const float xs[4] = {30, 520, 300, 310}, ys[4] = {200, 210, 15, 470};
-      uint32_t x, y;
-      std::memcpy(&x, &xs[side], 4);
-      std::memcpy(&y, &ys[side], 4);
-      c.r3 = (uint64_t{x} << 32) | y;
-    };
+    put_f32(0x821E31A8, 560.0f);
+    put_f32(0x82E53F40, 20.0f);
+    put_f32(0x82E53F44, 40.0f);
+    put_f32(0x82E53F48, 210.0f);
+    put_f32(0x8228AD70, 15.0f);
+    put_f32(0x821CE85C, 0.0f);
+    put_f32(0x823EB99C, 0.0f);
   }
   void build(uint32_t h, uint8_t prev_kind, uint8_t prev_side) {
     put_u8(kPrev, prev_kind);
     put_u8(kPrev + 1, prev_side);
-    picked.clear();
     ctx.r3 = kOut;
     ctx.r4 = show::kAnimator;
     ctx.r5 = h;
     ctx.r6 = kPrev;
     sub_826C2068(ctx, base);
   }
-  std::vector<Picked> picked;
 };
 
 // Side weights 2, 2, 3, 3; the previous side's weight goes to its partner
@@ -107,13 +102,19 @@ TEST_F(FlightPathTest, EntrySideAndKindFollowThePreviousFlight) {
       }
       const uint32_t exit_side = kind == 2 ? 3 - side : (side + 2) & 3;
       EXPECT_EQ(u8(kOut + 2), exit_side);
-      ASSERT_EQ(picked.size(), 2u);
-      EXPECT_EQ(picked[0].side, side);
-      EXPECT_EQ(picked[1].side, exit_side);
-      EXPECT_EQ(picked[0].a, kind == 2 ? 0.75f : 1.0f);
-      EXPECT_EQ(picked[0].b, kind == 2 ? 0.375f : 1.0f);
+      // The path runs from the entry side's corner to the exit side's.
+      if (kind != 3) {
+        EXPECT_EQ(f32(kOut + 24), kYs[side]);
+        EXPECT_EQ(f32(kOut + 28), kYs[exit_side]);
+      }
+      if (kind < 2) {
+        EXPECT_EQ(f32(kOut + 4), kXs[side]);
+        EXPECT_EQ(f32(kOut + 8), kXs[exit_side]);
+      }
       EXPECT_EQ(u32(kOut + 44), 240u);
-      // Only kind 1 draws beyond the side and the kind.
+      // One draw for each of the two points; only kind 1 draws beyond them.
+      mt();
+      mt();
       if (kind != 1) {
         sub_8273FA10(ctx, base);
         EXPECT_EQ(guest::r32(ctx.r3), mt());
@@ -132,7 +133,8 @@ TEST_F(FlightPathTest, StraightPathRunsBetweenThePickedPoints) {
   build(2, 2, 0);
   ASSERT_EQ(u8(kOut), 0u);
   const uint32_t side = u8(kOut + 1);
-  const float xs[4] = {30, 520, 300, 310}, ys[4] = {200, 210, 15, 470};
+  const float* xs = kXs;
+  const float* ys = kYs;
   const uint32_t e = (side + 2) & 3;
   EXPECT_EQ(f32(kOut + 4), xs[side]);
   EXPECT_EQ(f32(kOut + 8), xs[e]);
@@ -151,8 +153,6 @@ TEST_F(FlightPathTest, StraightPathRunsBetweenThePickedPoints) {
 // is W.
 TEST_F(FlightPathTest, ClampedPathStartsNoFurtherInThanItsSecondLength) {
   put_f32(0x823E7244, 640.0f);
-  put_f32(0x82E53F44, 40.0f);
-  put_f32(0x82E53F40, 20.0f);
   put_f32(0x823EC3E8, 50.0f);
   put_f32(0x823BD024, 100.0f);
   uint32_t s = 1;

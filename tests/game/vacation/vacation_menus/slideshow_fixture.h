@@ -1,8 +1,7 @@
 // A guest world for the photo slideshow's tests: the arena base placed, a
 // seeded shared generator, and a trace of the routines not yet translated
-// that the slideshow calls (with r3 to r6). The arena lookup, the node list
-// unlink and the word shuffle of the vacation screens are answered by their
-// rules; a test answers the others through `answer`.
+// that the slideshow calls (with r3 to r6); a test answers them through
+// `answer`.
 #pragma once
 
 #include <cmath>
@@ -37,10 +36,6 @@ class SlideshowTest : public GameTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       calls.push_back(
           {address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6)});
-      if (address == 0x826C0320)
-        c.r3 = show::arena_address(b, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5));
-      if (address == 0x826C43B0) show::unlink_node(b, guest::r32(c.r3), guest::r32(c.r4));
-      if (address == 0x826C4410) show::shuffle_words(c, b, guest::r32(c.r3), guest::r32(c.r4));
       if (answer) answer(address, c, b);
     });
   }

@@ -145,6 +145,7 @@ TEST_F(SlideshowStatesTest, LoadingStateMovesOnWhenReadyAndTheTileSetLoads) {
     put_u32(kSet + 784, c.pass);
     put_u32(kSet + 788, c.progress);
     put_u32(kReadingEnded, 1);
+    put_u32(kSequence + 16, 600);  // the load sequence stops after its first step
     enter(1, 0x100);
     EXPECT_EQ(step(sub_826C3928), c.states.empty() ? 0u : 1u);
     EXPECT_EQ(states, c.states);
@@ -185,12 +186,13 @@ TEST_F(SlideshowStatesTest, SoundStateWaitsForTheAudioEngineAndCancelLeavesThrou
 }
 
 TEST_F(SlideshowStatesTest, LeavingStateUnloadsThenEnds) {
+  put_u32(kSequence + 16, 600);  // no unload step may start yet
   enter(5, 0);
   EXPECT_EQ(step(sub_826C4238), 0u);
   EXPECT_EQ(u32(kSequence), 2u);
   EXPECT_EQ(u32(kSequence + 8), 1u);
   EXPECT_EQ(u32(kScreen + 12), 0x10000u);
-  EXPECT_EQ(calls_to(0x826C33B8).size(), 1u);
+  EXPECT_EQ(u32(kSequence + 12), 1u);  // the unload was stepped: its frame counter moved
   put_u32(kSequence + 4, 3);
   EXPECT_EQ(step(sub_826C4238), 1u);
   EXPECT_EQ(states, std::vector<uint32_t>{6});
