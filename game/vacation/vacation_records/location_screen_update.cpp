@@ -19,38 +19,17 @@ using guest::load_u32;
 using guest::load_u8;
 using guest::store_u32;
 
-constexpr uint32_t kTextChannels = 0x833BC7B0;  // 28-byte records, state 4 = idle
-constexpr uint32_t kChannelIdle = 4;
-constexpr uint32_t kTransitions[2] = {0x833B9474, 0x833B955C};
-constexpr uint32_t kTransitionDescriptor = 0x833B9774;  // close callback at +8
-constexpr uint32_t kPopUpWord = 0x833B93D0;
 constexpr uint32_t kPanelWord = 0x8397406C;
-constexpr uint32_t kDialogueWindow = 0x833BC450;
-constexpr uint32_t kDialogueDescriptor = 0x833BC464;
 constexpr uint32_t kLocationSounds = 0x82B82E58;
 constexpr uint32_t kLeaveBit = 0x40;
 constexpr uint32_t kVisitGirlsCapacity = 8;  // the other girls at a place
 constexpr uint32_t kMainWindowSlot = 18;
 
-uint32_t channel_state(uint8_t* base, uint32_t k) { return load_u32(base, kTextChannels + 28 * k); }
-
 // The entry steps unless a text channel before the last is busy while the
 // last is idle, which only a running screen change overrides.
 bool entry_may_step(uint8_t* base) {
-  bool all_idle = true;
-  for (uint32_t k = 0; k < 4 && all_idle; ++k) all_idle = channel_state(base, k) == kChannelIdle;
-  return all_idle || channel_state(base, 3) != kChannelIdle ||
+  return text_channels_idle(base) || channel_state(base, 3) != kChannelIdle ||
          screens::manager(base).state.get() == screens::kStateChanging;
-}
-
-// The close request of a window state record: nothing while it closes or is
-// closed, else closing over eight frames with its close callback.
-void close_request(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t descriptor) {
-  ctx.r3 = state;
-  ctx.r4 = descriptor;
-  ctx.r5 = 8;
-  ctx.r6 = 0;
-  sub_824C41A0(ctx, base);
 }
 
 void window_call(PPCContext& ctx, uint8_t* base, PPCFunc* f) {
@@ -96,6 +75,15 @@ bool keeps_location_sound(uint32_t screen) {
 }
 
 }  // namespace
+
+void velra::game::vacation::close_request(PPCContext& ctx, uint8_t* base, uint32_t state,
+                                          uint32_t descriptor) {
+  ctx.r3 = state;
+  ctx.r4 = descriptor;
+  ctx.r5 = 8;
+  ctx.r6 = 0;
+  sub_824C41A0(ctx, base);
+}
 
 // One frame of the location screen: r3 = ScreenManager, r4 = parameter
 // record. r3 = 1.

@@ -11,6 +11,7 @@
 #include "velra_pch.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "ui/screen_manager/screen_manager.h"
+#include "vacation/vacation_records/screen_title.h"
 
 using namespace velra::game;
 
@@ -57,25 +58,6 @@ void wait_frames(PPCContext& ctx, uint8_t* base, uint32_t frames) {
   sub_826CC548(ctx, base);
 }
 
-// The title text record, drawn once per entry.
-void draw_title(PPCContext& ctx, uint8_t* base) {
-  const uint32_t t = kTitleText;
-  copy_word(base, t + 0, 0x823EBDD0);
-  copy_word(base, t + 4, 0x821CE840);
-  copy_word(base, t + 24, 0x823E9434);
-  copy_word(base, t + 28, 0x8228BBA8);
-  copy_word(base, t + 32, 0x823E9434);
-  const uint8_t bytes[8] = {0, 170, 2, 1, 1, 0, 0, 0};
-  guest::copy_to_guest(base, t + 8, bytes, sizeof(bytes));
-  guest::store_u32(base, t + 16, 0);
-  guest::store_u16(base, t + 20, 0xFFFF);
-  guest::store_u32(base, t + 36, 0);
-  ctx.r3 = t;
-  ctx.r4 = 0;
-  ctx.r5 = 0;
-  sub_824EFF48(ctx, base);
-}
-
 uint32_t slot_resource(const uint8_t* base) {
   return guest::load_u32(
              base, guest::load_u32(base, kSlotVariants) + 4 * guest::load_u16(base, kSlotVariant)) &
@@ -93,6 +75,25 @@ void register_slot(PPCContext& ctx, uint8_t* base) {
 }
 
 }  // namespace
+
+void velra::game::vacation::show_screen_title(PPCContext& ctx, uint8_t* base, bool backdrops) {
+  const uint32_t t = kTitleText;
+  copy_word(base, t + 0, 0x823EBDD0);
+  copy_word(base, t + 4, 0x821CE840);
+  copy_word(base, t + 24, 0x823E9434);
+  copy_word(base, t + 28, 0x8228BBA8);
+  copy_word(base, t + 32, 0x823E9434);
+  const uint8_t b = backdrops ? 1 : 0;
+  const uint8_t bytes[8] = {0, 170, 2, b, b, 0, 0, 0};
+  guest::copy_to_guest(base, t + 8, bytes, sizeof(bytes));
+  guest::store_u32(base, t + 16, 0);
+  guest::store_u16(base, t + 20, 0xFFFF);
+  guest::store_u32(base, t + 36, 0);
+  ctx.r3 = t;
+  ctx.r4 = 0;
+  ctx.r5 = 0;
+  sub_824EFF48(ctx, base);
+}
 
 // Builds the main screen (script entry).
 PPC_FUNC_IMPL(__imp__sub_826CE3D0) {
@@ -119,7 +120,7 @@ PPC_FUNC_IMPL(__imp__sub_826CE3D0) {
     sub_826CB020(ctx, base);
     scene = kMainScene;
   }
-  draw_title(ctx, base);
+  vacation::show_screen_title(ctx, base, true);
   guest::store_u8(base, kSceneByte, scene);
   screens::manager(base).current = static_cast<int8_t>(scene);
 
