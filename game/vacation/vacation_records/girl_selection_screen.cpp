@@ -44,7 +44,6 @@ constexpr uint32_t kSceneActive = 0x82E2DD24, kSceneReset = 0x82E2DD28;
 constexpr uint32_t kSceneSlot = 0x82E2DDD4, kViewMode = 0x82E2DDD8;
 constexpr uint32_t kLoadRequest = 0x833B8514;
 constexpr uint32_t kRequestPending = 0x839472D8;
-constexpr uint32_t kSceneFiber = 0x8259B730;
 
 constexpr uint32_t kTextOwner = 0x833BC720, kTextItem = 0x833BC7AC, kTextTemplate = 0x833BC6C0;
 constexpr uint32_t kLayoutWord = 0x833B959C, kWindowByte = 0x833B94DC;
@@ -185,9 +184,7 @@ PPC_FUNC_IMPL(__imp__sub_826D1180) {
   store_u32(base, params + kParamStep, kChoosing);
   store_u8(base, params + kParamGirl, kNoGirl);
   store_u8(base, params + kParamByte49, kNoGirl);
-  ctx.r3 = 5;
-  ctx.r4 = kSceneFiber;
-  sub_8258CD58(ctx, base);
+  start_fiber(ctx, base, 5, kSceneFiber);
 
   load_display_entries(ctx, base);
   while (load_u8(base, kRequestPending) == 1) {

@@ -292,6 +292,8 @@ void velra::game::vacation::request_scene_track(PPCContext& ctx, uint8_t* base, 
   ctx.r5 = 3;
   ctx.r6 = block;
   sub_82418D10(ctx, base);
+}
+
 void velra::game::vacation::show_pair_icons(PPCContext& ctx, uint8_t* base) {
   guest::Frame frame(ctx, base, 0x80);
   const uint32_t levels = frame.local(0x50);
