@@ -146,6 +146,29 @@ TEST_F(VacInventoryGridTest, MarksAndDimmingFollowKindAndType) {
   }
 }
 
+// The scroll fade gets the row position as a signed 16-bit value: the
+// truncated row step x row + offset, saturated at the 32-bit limit first.
+TEST_F(VacInventoryGridTest, ScrollPositionIsSaturatedThenCutTo16Bits) {
+  set_layout(1, 12, 0.0f);
+  screen().mode = 4;
+  screen().counts[4] = 3;
+  screen().cell_offsets[0] = -5;
+  screen().cell_offsets[1] = 3;
+  put_f32(kLayout + 16, 70000.5f);
+  run_grid();
+  auto fade_calls = calls_to(0x826C5920);
+  ASSERT_EQ(fade_calls.size(), 3u);
+  EXPECT_EQ(fade_calls[0].r5, -5);
+  EXPECT_EQ(fade_calls[1].r5, 70003 - 65536) << "70003.5 truncated, low 16 bits";
+  calls.clear();
+  put_f32(kLayout + 16, 1e10f);
+  run_grid();
+  fade_calls = calls_to(0x826C5920);
+  ASSERT_EQ(fade_calls.size(), 3u);
+  EXPECT_EQ(fade_calls[1].r5, -1) << "0x7FFFFFFF cut to 16 bits";
+  EXPECT_EQ(fade_calls[2].r5, -1);
+}
+
 // An empty entry: no mark, no count, but its frame and preview placement.
 TEST_F(VacInventoryGridTest, EmptyEntryShowsOnlyItsFrame) {
   set_current(0);
