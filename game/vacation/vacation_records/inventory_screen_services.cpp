@@ -1,5 +1,5 @@
 // Services of the vacation inventory screen that its drawers call: the
-// scroll fade of a grid row and the list tab panel. Not translated yet: each
+// scroll fade of a grid row and the list tab panel (shared with the shop). Not translated yet: each
 // reports its call; the fade answers full opacity.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
