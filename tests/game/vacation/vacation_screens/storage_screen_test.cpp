@@ -50,6 +50,42 @@ TEST_F(StorageStateTest, BackWinsOverDecideInTheGridDecideWinsInTheActionMenu) {
   EXPECT_EQ(sound.take_cues(), (std::vector<uint32_t>{kTakenSound}));
 }
 
+// A taken-out type-10 item counts the girl's kept count of it (the first of
+// her two bytes for item 627, the second for others) in units of 256; with
+// the list full nothing is added, but the item leaves storage all the same.
+TEST_F(StorageStateTest, TakingOutAddsTheItemWithItsKeptCount) {
+  auto& kept = game::records::game_state(base).type10_counts[kGirl];
+  kept[0] = 5;
+  kept[1] = 9;
+  struct Case {
+    uint16_t id, type;
+    bool full;
+    int16_t count;  // of the new entry 0
+  };
+  const Case cases[] = {{kItem, 10, false, 9 * 256},
+                        {627, 10, false, 5 * 256},
+                        {kItem, 3, false, 0},
+                        {kItem, 10, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id * 100 + c.type + (c.full ? 1000000 : 0));
+    for (uint32_t k = 0; k < 51; ++k) put_u16(game::items::entry_address(kGirl, k), 0xFFFF);
+    if (c.full)
+      for (uint32_t k = 0; k < 48; ++k) set_entry(kGirl, k, 1, 0);
+    put_u16(game::vacation::kItemCatalogueIds + 2 * 12, c.id);
+    put_u16(kItemRecords + 32 * c.id, c.type);
+    put_u16(game::items::entry_address(kGirl, 0) + 12, 0);
+    set_state(c.id, kGirl, 2);
+    screen().state = 1;
+    screen().action_cursor = 0;
+    press(kDecide);
+    machine();
+    EXPECT_EQ(screen().state.get(), 0u);
+    EXPECT_EQ(state_bits(c.id, kGirl), 0u);
+    EXPECT_EQ(game::items::entry(base, kGirl, 0).id.get(), c.full ? 1u : c.id);
+    EXPECT_EQ(game::items::entry(base, kGirl, 0).count.get(), c.count);
+  }
+}
+
 TEST_F(StorageStateTest, DecideAnswersByTheItemStateAndTheListCount) {
   put_text(991, u"The list is full.");
   put_text(1033, u"Not in storage: %s");
