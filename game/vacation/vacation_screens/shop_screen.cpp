@@ -76,14 +76,14 @@ PPC_FUNC_IMPL(__imp__sub_826D7860) {
   l.timing68 = 7;
   l.timing64 = 10;
   visit.variant_asset = 0xFFFF;
-  ctx.r3 = static_cast<uint32_t>(facility);
+  ctx.r3 = guest::sign_extend(facility);
   sub_826B6EF8(ctx, base);
   velra::game::vacation::wait_for_page_assets(ctx, base);
   const int32_t count = l.count.get();
   const int32_t position = count > 0 ? (l.position.get() + l.first.get()) % count : 0;
   ctx.r3 = 0;
   ctx.r4 = static_cast<uint32_t>(position);
-  ctx.r5 = 0xFFFFFFFFu;
+  ctx.r5 = guest::sign_extend(-1);
   sub_826B8190(ctx, base);
 }
 

@@ -53,7 +53,8 @@ constexpr uint32_t kPopupLayoutFlag = 0x82C0AABC, kPopupLayoutX = 0x82C0AB48;
 constexpr uint32_t kPopupLayoutY = 0x82C0AB4C;
 constexpr uint32_t kPurchaseSound = 0x90;
 constexpr uint32_t kNoAsset = 0xFFFF;
-constexpr uint32_t kItemIds = 794;  // entries of the item definition table
+constexpr uint64_t kOwnAsset = ~uint64_t{0};  // -1: preview the entry's own item
+constexpr uint32_t kItemIds = 794;            // entries of the item definition table
 constexpr uint8_t kLineStyle = 0xFE;
 constexpr uint16_t kFirstCustomisation = 756, kLastCustomisation = 765;
 constexpr uint16_t kFirstMarked = 695, kMarkBase = 696;
@@ -99,7 +100,7 @@ void enter(PPCContext& ctx, uint8_t* base, int32_t state) {
   sub_826D8B08(ctx, base);
 }
 
-void show_preview(PPCContext& ctx, uint8_t* base, uint32_t mode, int32_t position, uint32_t asset) {
+void show_preview(PPCContext& ctx, uint8_t* base, uint32_t mode, int32_t position, uint64_t asset) {
   ctx.r3 = mode;
   ctx.r4 = static_cast<uint32_t>(position);
   ctx.r5 = asset;
@@ -155,8 +156,8 @@ void open_shop(PPCContext& ctx, uint8_t* base) {
   ctx.r5 = 0;
   sub_824C4258(ctx, base);
   ctx.r3 = 2;
-  ctx.r4 = 0xFFFFFFFFu;
-  ctx.r5 = 0xFFFFFFFEu;
+  ctx.r4 = guest::sign_extend(-1);
+  ctx.r5 = guest::sign_extend(-2);
   sub_826CF340(ctx, base);
   ctx.r3 = 15;
   ctx.r4 = 0;
@@ -164,7 +165,7 @@ void open_shop(PPCContext& ctx, uint8_t* base) {
 }
 
 void start_browsing(PPCContext& ctx, uint8_t* base, int32_t left) {
-  ctx.r3 = static_cast<uint32_t>(shop(base).place);
+  ctx.r3 = guest::sign_extend(shop(base).place);
   sub_826B7028(ctx, base);
   if (load_u8(base, kDialogueMode) != kLineStyle) {
     if (load_u8(base, kDialoguePending) != 0) {
@@ -248,11 +249,11 @@ void opening(PPCContext& ctx, uint8_t* base) {
       } else {
         say(ctx, base, kGreeting);
       }
-      show_preview(ctx, base, 1, cursor(ctx, base), 0xFFFFFFFFu);
+      show_preview(ctx, base, 1, cursor(ctx, base), kOwnAsset);
       return;
     }
   }
-  ctx.r3 = static_cast<uint32_t>(static_cast<int8_t>(load_u8(base, kTimeSlotCounter)));
+  ctx.r3 = guest::sign_extend(static_cast<int8_t>(load_u8(base, kTimeSlotCounter)));
   ctx.r4 = 1;
   sub_826CC098(ctx, base);
   if (static_cast<int32_t>(r32(ctx.r3)) != -1) return;
@@ -334,12 +335,12 @@ void payment(PPCContext& ctx, uint8_t* base) {
   }
   sub_826ED880(ctx, base);
   ctx.r3 = load_u32(base, r32(ctx.r3));
-  ctx.r4 = static_cast<uint32_t>(-amount);
+  ctx.r4 = guest::sign_extend(-amount);
   ctx.r5 = 1;
   ctx.r6 = 0;
   ctx.r7 = 0;
   sub_826CDC38(ctx, base);
-  ctx.r3 = static_cast<uint32_t>(-amount);
+  ctx.r3 = guest::sign_extend(-amount);
   sub_826CAAA8(ctx, base);
   screens::play_menu_sound(ctx, base, kPurchaseSound);
   close_popup(ctx, base);
@@ -373,7 +374,7 @@ void leaving(PPCContext& ctx, uint8_t* base) {
 
 void fresh_preview(PPCContext& ctx, uint8_t* base) {
   enter(ctx, base, 1);
-  show_preview(ctx, base, 1, cursor(ctx, base), 0xFFFFFFFFu);
+  show_preview(ctx, base, 1, cursor(ctx, base), kOwnAsset);
 }
 
 void variant_choice(PPCContext& ctx, uint8_t* base) {
@@ -389,11 +390,11 @@ void customisation(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = 1;
   sub_826E5928(ctx, base);
   if (r32(ctx.r3) != 1) return;
-  ctx.r3 = static_cast<uint32_t>(shop(base).place);
+  ctx.r3 = guest::sign_extend(shop(base).place);
   sub_826B6EF8(ctx, base);
   wait_for_page_assets(ctx, base);
   const int32_t p = cursor(ctx, base);
-  show_preview(ctx, base, 0, p, 0xFFFFFFFFu);
+  show_preview(ctx, base, 0, p, kOwnAsset);
   guest::Frame frame(ctx, base, 96);
   const uint32_t out = frame.local(80);
   ctx.r3 = out;

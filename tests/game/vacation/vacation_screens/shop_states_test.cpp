@@ -155,6 +155,90 @@ TEST_F(VacShopStatesTest, CustomisationTakesTheChosenItemOrGoesBackToBrowsing) {
   }
 }
 
+// Yes on the confirmation: a customisation item that not every girl may use
+// opens the inventory screen, another such item is given before the payment,
+// an item for every girl asks the follow-up question first; no browses on.
+TEST_F(VacShopStatesTest, ConfirmationSendsTheItemItsWay) {
+  struct Case {
+    uint16_t id;
+    uint8_t answer;
+    int32_t state, pending;
+    bool inventory, given;
+  };
+  set_item(40, 0, 0xFFFF, 0);  // for every girl
+  set_item(501, 0, 0x0008, 0);
+  set_item(758, 0, 0x0008, 0);
+  for (const Case c : {Case{758, 1, 10, 17, true, false}, Case{501, 1, 4, 17, false, true},
+                       Case{40, 1, 2, 3, false, false}, Case{501, 0, 1, 17, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.id << " " << int{c.answer});
+    calls.clear();
+    for (uint32_t k = 0; k < 51; ++k) put_u16(game::items::entry_address(kGirl, k), 0xFFFF);
+    set_shop(1, 0);
+    set_offer(c.id);
+    visit().shop_mode = 2;
+    visit().pending_state = 17;
+    put_u8(0x833B9390, c.answer);
+    put_u32(0x839848D8 + 8, 0x10);  // confirm went down
+    step();
+    EXPECT_EQ(state(), c.state);
+    EXPECT_EQ(visit().pending_state.get(), c.pending);
+    const auto opened = calls_to(0x826E5330);
+    EXPECT_EQ(opened.size(), c.inventory ? 1u : 0u);
+    if (c.inventory) {
+      EXPECT_EQ(opened[0].r3, 5);
+      EXPECT_EQ(opened[0].r4, 8);
+      EXPECT_EQ(opened[0].r5, 0);
+    }
+    EXPECT_EQ(game::items::entry(base, kGirl, 0).id.get(), c.given ? c.id : 0xFFFF);
+    if (c.pending == 3) {
+      EXPECT_EQ(u32(0x83DC8FD0), kTexts + 4 * 965);
+    }
+  }
+}
+
+// Once the shop window is open the shop greets: the special shop by the
+// girl's name, the others with their greeting. Before that cancel leaves,
+// unless an event of this time slot waits.
+TEST_F(VacShopStatesTest, OpeningGreetsOrLeavesOnCancel) {
+  constexpr uint32_t kWindowId = 3;
+  put_u8(game::ui::kSlotMap + 19, kWindowId);
+  put_wide(kTexts + 4 * 976, u"Welcome, %s!");
+  put_u32(0x82E55B08 + 36 * 976, kTexts + 4 * 976);
+  put_wide(0x82F01000, u"Kana");
+  put_u32(0x82C0ABA8 + 4 * kGirl, 0x82F01000);
+  for (const int8_t kind : {0, 3}) {
+    SCOPED_TRACE(int{kind});
+    set_shop(kind, 0);
+    visit().shop_mode = 0;
+    visit().greeted = 0;
+    auto& w = game::ui::window(base, kWindowId);
+    w.state = game::ui::kWindowOpen;
+    w.previous = game::ui::kWindowOpen;  // open for a while: not this frame
+    step();
+    EXPECT_EQ(state(), 0);
+    w.previous = game::ui::kWindowOpening;
+    step();
+    EXPECT_EQ(state(), 1);
+    EXPECT_EQ(visit().greeted, 1);
+    if (kind == 3) {
+      EXPECT_EQ(wide(u32(kShopLine)), u"Welcome, Kana!");
+    } else {
+      EXPECT_EQ(u32(kShopLine), kTexts + 4 * 963);
+    }
+  }
+
+  game::ui::window(base, kWindowId).state = game::ui::kWindowOpening;
+  visit().shop_mode = 0;
+  put_u32(0x839848D8 + 8, 0x20);  // cancel went down
+  set_slot(5);
+  set_events({{7, 5, 1}});  // an event of this slot, screen 1
+  step();
+  EXPECT_EQ(s::manager(base).state.get(), s::kStateIdle);
+  set_events({});
+  step();
+  EXPECT_EQ(s::manager(base).state.get(), s::kStateReturning);
+}
+
 TEST_F(VacShopStatesTest, LeavingReturnsOnItsTwentySixthStep) {
   enter(6);
   auto& m = s::manager(base);
