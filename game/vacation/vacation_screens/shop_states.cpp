@@ -230,6 +230,15 @@ void open_selector(PPCContext& ctx, uint8_t* base) {
 
 // ---- Per-frame steps ----
 
+// The states whose step is a routine of its own: browsing, the follow-up
+// question and the variant choice.
+void run_state_routine(PPCContext& ctx, uint8_t* base, PPCFunc* routine) {
+  ctx.r3 = screens::kScreenManager;
+  ctx.r4 = kVisitState;
+  ctx.r5 = kInput;
+  routine(ctx, base);
+}
+
 void opening(PPCContext& ctx, uint8_t* base) {
   const uint32_t id = ui::slot_window(base, kShopWindowSlot);
   if (id != ui::kNoWindow) {
@@ -260,13 +269,6 @@ void opening(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kInput;
   sub_824C7648(ctx, base);
   if (r32(ctx.r3) != 0) leave_shop(ctx, base);
-}
-
-void browsing(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = screens::kScreenManager;
-  ctx.r4 = kVisitState;
-  ctx.r5 = kInput;
-  sub_826D9CD0(ctx, base);
 }
 
 void confirmation(PPCContext& ctx, uint8_t* base) {
@@ -311,13 +313,6 @@ void confirmation(PPCContext& ctx, uint8_t* base) {
     sub_826B72F8(ctx, base);
     enter(ctx, base, 1);
   }
-}
-
-void follow_up(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = screens::kScreenManager;
-  ctx.r4 = kVisitState;
-  ctx.r5 = kInput;
-  sub_826DA810(ctx, base);
 }
 
 void payment(PPCContext& ctx, uint8_t* base) {
@@ -375,13 +370,6 @@ void leaving(PPCContext& ctx, uint8_t* base) {
 void fresh_preview(PPCContext& ctx, uint8_t* base) {
   enter(ctx, base, 1);
   show_preview(ctx, base, 1, cursor(ctx, base), kOwnAsset);
-}
-
-void variant_choice(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = screens::kScreenManager;
-  ctx.r4 = kVisitState;
-  ctx.r5 = kInput;
-  sub_826D9918(ctx, base);
 }
 
 // Back from the inventory screen: the owned item chosen there takes the
@@ -457,15 +445,17 @@ struct ShopState {
 constexpr std::array<ShopState, kStates> kShopStates = {{
     {[](PPCContext& c, uint8_t* b, int32_t, int32_t) { open_shop(c, b); }, opening},
     {[](PPCContext& c, uint8_t* b, int32_t, int32_t left) { start_browsing(c, b, left); },
-     browsing},
+     [](PPCContext& c, uint8_t* b) { run_state_routine(c, b, sub_826D9CD0); }},
     {[](PPCContext& c, uint8_t* b, int32_t s, int32_t) { open_question(c, b, s); }, confirmation},
-    {[](PPCContext& c, uint8_t* b, int32_t s, int32_t) { open_question(c, b, s); }, follow_up},
+    {[](PPCContext& c, uint8_t* b, int32_t s, int32_t) { open_question(c, b, s); },
+     [](PPCContext& c, uint8_t* b) { run_state_routine(c, b, sub_826DA810); }},
     {nullptr, payment},
     {[](PPCContext& c, uint8_t* b, int32_t, int32_t) { request_variant(c, b); }, variant_asset},
     {nullptr, leaving},
     {[](PPCContext& c, uint8_t* b, int32_t, int32_t) { next_page(c, b); }, nullptr},
     {nullptr, fresh_preview},
-    {[](PPCContext& c, uint8_t* b, int32_t, int32_t) { open_selector(c, b); }, variant_choice},
+    {[](PPCContext& c, uint8_t* b, int32_t, int32_t) { open_selector(c, b); },
+     [](PPCContext& c, uint8_t* b) { run_state_routine(c, b, sub_826D9918); }},
     {nullptr, customisation},
     {nullptr, nullptr},
     {nullptr, nullptr},

@@ -9,6 +9,7 @@
 #include "ui/window_manager/window_manager.h"
 #include "vacation/vacation_records/records_fixture.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
+#include "vacation/vacation_screens/variant_selector.h"
 
 namespace velra::test {
 namespace {
@@ -237,6 +238,47 @@ TEST_F(VacShopStatesTest, OpeningGreetsOrLeavesOnCancel) {
   set_events({});
   step();
   EXPECT_EQ(s::manager(base).state.get(), s::kStateReturning);
+}
+
+TEST_F(VacShopStatesTest, BrowsingQuestionAndVariantChoiceRunTheirOwnSteps) {
+  struct Case {
+    uint32_t state, routine;
+  };
+  for (const Case c : {Case{1, 0x826D9CD0}, Case{3, 0x826DA810}, Case{9, 0x826D9918}}) {
+    SCOPED_TRACE(c.state);
+    calls.clear();
+    visit().shop_mode = c.state;
+    step();
+    const auto seen = calls_to(c.routine);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(seen[0].r3), s::kScreenManager);
+    EXPECT_EQ(static_cast<uint32_t>(seen[0].r4), v::kVisitState);
+  }
+}
+
+// Entering the variant choice reopens the selector on the last choice.
+TEST_F(VacShopStatesTest, VariantChoiceResetsTheSelector) {
+  put_f32(0x823E9434, 0.125f);
+  auto& sel = v::variant_selector(base);
+  sel.state = 5;
+  sel.open_counter = -3;
+  sel.slide_counter = 2;
+  sel.selected = 6;
+  sel.previous = 2;
+  sel.buffered = 1;
+  sel.direction = 2;
+  sel.options[4] = {3, 40, 200};
+  enter(9);
+  EXPECT_EQ(sel.state.get(), 0);
+  EXPECT_EQ(sel.open_counter.get(), 0);
+  EXPECT_EQ(sel.slide_counter.get(), 0);
+  EXPECT_EQ(sel.selected.get(), 6);
+  EXPECT_EQ(sel.previous.get(), 6);
+  EXPECT_EQ(sel.buffered.get(), 6);
+  EXPECT_EQ(sel.direction.get(), 0);
+  EXPECT_EQ(sel.openness.get(), 0.125f);
+  EXPECT_EQ(sel.options[4].alpha.get(), 0);
+  EXPECT_EQ(sel.options[4].state.get(), 0);
 }
 
 TEST_F(VacShopStatesTest, LeavingReturnsOnItsTwentySixthStep) {
