@@ -206,7 +206,7 @@ void draw(PPCContext& ctx, uint8_t* base, const VariantSelector& v) {
   guest::Frame frame(ctx, base, 192);
   const uint32_t box = frame.local(80), sprite = frame.local(128);
   Strip s;
-  s.layout = load_u32(base, load_u32(base, load_u32(base, kLayoutPointer)) + 0x20);
+  s.layout = load_u32(base, load_u32(base, kLayoutPointer) + 0x20);
   s.centre = layout_x(base, s, 0x2A);
   s.openness = v.openness.get();
   s.squeezed = (load_u32(base, kDisplayFlags) & 1) == 0;

@@ -1,6 +1,9 @@
 // The shop's variant selector: moves with their wrap and direction, the slide
 // and its buffered input, the results after confirm and cancel frame by
 // frame, and the option fades.
+#include <vector>
+
+#include "drawn_2d_reader.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "vacation/vacation_records/records_fixture.h"
 #include "vacation/vacation_screens/variant_selector.h"
@@ -12,7 +15,7 @@ namespace v = game::vacation;
 
 constexpr uint32_t kPad = 0x839848D8;  // the pad record of an unbound slot
 constexpr uint32_t kLeft = 0x04, kRight = 0x08, kConfirm = 0x10, kCancel = 0x20;
-constexpr uint32_t kLayoutHolder = 0x83E30000, kLayout = 0x83E30100;  // strip x positions
+constexpr uint32_t kLayoutHolder = 0x83E80000, kLayout = 0x83E80100;  // strip x positions
 
 class VacVariantSelectorTest : public VacRecordsTest {
  protected:
@@ -130,6 +133,43 @@ TEST_F(VacVariantSelectorTest, OptionFadesStepTowardsTheirLevel) {
     EXPECT_EQ(u32(r + 4), 10u);
     EXPECT_EQ(static_cast<int32_t>(u32(r + 8)), c.after);
   }
+}
+
+// A slide to the lower neighbour draws four icons from previous - 2, each
+// moved from its start towards its end by the slide fraction, the selected
+// one in front and the ones far from the centre faded; then the two arrows
+// around the centre x.
+TEST_F(VacVariantSelectorTest, SlideDrawsFourIconsOnTheirWay) {
+  set_up_drawn_2d_world(base);
+  put_f32(0x821CE554, 0.25f);
+  put_f32(0x82289470, 255.0f);
+  put_f32(0x82063DE0, 1.0f);
+  put_f32(0x82194838, 1.0f);
+  put_f32(0x821CE348, 1.0f);
+  put_f32(0x82064468, 1.0f);
+  put_f32(0x823EC0C8, 1.0f / 64);  // the fade towards the strip's ends
+  open_at(0);
+  sel().openness = 1.0f;
+  frame(kLeft);  // 0 -> 9, slide counter 1
+  struct Seen {
+    uint32_t frame, layer, alpha;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  std::vector<float> xs;
+  for (const Drawn2D& d : drawn_2d(base)) {
+    if (d.frame == 0) continue;
+    seen.push_back({d.frame, d.layer, d.colour >> 24});
+    xs.push_back(d.x + d.width / 2);
+  }
+  const uint32_t bank = 0x17u << 16;
+  // Option 8 lies 175 from the centre: 16 short of the fade's end, alpha
+  // 16 / 64 x 255.
+  const std::vector<Seen> expected = {{bank | 16, 5, 63},  {bank | 18, 4, 255}, {bank | 15, 5, 255},
+                                      {bank | 17, 5, 255}, {329, 5, 255},       {330, 5, 255}};
+  EXPECT_EQ(seen, expected);
+  // 100 + 100 / 4, 200 + 100 / 4, ...; the centre x 300 -/+ 207.
+  EXPECT_EQ(xs, (std::vector<float>{125.0f, 225.0f, 325.0f, 425.0f, 93.0f, 507.0f}));
 }
 
 }  // namespace
