@@ -117,7 +117,7 @@ void slide(PPCContext& ctx, uint8_t* base, VariantSelector& v) {
   v.slide_counter = v.slide_counter.get() + 1;
   if (v.buffered.get() == v.selected.get()) v.buffered = horizontal(ctx, base, v.selected.get());
   if (load_u32(base, kHeldFrames) == 0) v.buffered = v.selected.get();
-  if (v.slide_counter.get() == kSlideFrames) {
+  if (v.slide_counter.get() >= kSlideFrames) {
     v.slide_counter = 0;
     v.state = kChoosing;
     v.direction = 0;
