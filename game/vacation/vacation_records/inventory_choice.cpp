@@ -14,3 +14,6 @@ PPC_FUNC_IMPL(__imp__sub_826E5AA8) {
 PPC_FUNC_IMPL(__imp__sub_826E5928) {
   velra::game::unbuilt_routine_result(ctx, base, 0x826E5928, 1);
 }
+// Opens the inventory screen: r3 = mode, r4 = delay in frames, r5 = a
+// halfword address or 0.
+PPC_FUNC_IMPL(__imp__sub_826E5330) { velra::game::unbuilt_routine(ctx, base, 0x826E5330); }

@@ -19,20 +19,26 @@ struct VacationVisitState {
   guest::be<float> rest_rect[4];         // +12 main window's rest rectangle (x, y, width, height)
   guest::be<float> preview_rect[4];      // +28 item-preview rectangle
   guest::be<uint32_t> shop_list_record;  // +44 the shop's UiListRecord
-  uint8_t pad48[4];
-  guest::be<uint32_t> shop_mode;  // +52 shop window mode
-  uint8_t pad56[9];
-  int8_t shop_list;  // +65 3 = special list
-  uint8_t pad66[2];
-  uint8_t shop_page;  // +68
-  uint8_t pad69[3];
-  uint8_t visit_girl;  // +72 girl of the visit
+  guest::be<int32_t> state_frames;       // +48 shop steps in the current state
+  guest::be<uint32_t> shop_mode;         // +52 shop window mode: the shop's state 0-15
+  guest::be<int32_t> previous_state;     // +56
+  guest::be<int32_t> pending_state;      // +60 entered once the messages end; 17 none
+  uint8_t purchases;                     // +64 purchases of this visit
+  int8_t shop_list;                      // +65 shop kind; 3 = special list
+  uint8_t paid;                          // +66 1 after a paid purchase
+  uint8_t greeted;                       // +67 1 once the shop has greeted
+  uint8_t shop_page;                     // +68
+  uint8_t page_count;                    // +69
+  guest::be<uint16_t> variant_asset;     // +70 asset of the chosen variant, 0xFFFF none
+  uint8_t visit_girl;                    // +72 girl of the visit
   uint8_t pad73[3];
 };
 static_assert(offsetof(VacationVisitState, rest_rect) == 12);
 static_assert(offsetof(VacationVisitState, shop_mode) == 52);
 static_assert(offsetof(VacationVisitState, shop_list) == 65);
 static_assert(offsetof(VacationVisitState, shop_page) == 68);
+static_assert(offsetof(VacationVisitState, pending_state) == 60);
+static_assert(offsetof(VacationVisitState, variant_asset) == 70);
 static_assert(offsetof(VacationVisitState, visit_girl) == 72);
 
 constexpr uint32_t kVisitState = 0x82E54008;

@@ -1,7 +1,91 @@
-// The shop screen of the vacation mode: the page the screen shows, and the
-// name and price of the item at a position of that page.
+// The shop screen of the vacation mode: the set-up of a page's list, the
+// page the screen shows, and the name and price of the item at a position of
+// that page.
 #include "core/main_loop/main_loop.h"
 #include "ppc/unbuilt_routine.h"
+#include "ui/screen_manager/screen_manager.h"
+#include "ui/window_manager/window_manager.h"
+#include "vacation/vacation_records/vacation_visit_state.h"
+#include "vacation/vacation_screens/shop_screen.h"
+
+namespace {
+
+using namespace velra::game;
+
+constexpr uint32_t kAssetSlotsInUse = 0x833B8D98;  // settings block word +1520
+constexpr uint32_t kSkippedAssetSlot = 2;          // the page asset's slot stays
+constexpr uint32_t kFirstPageCount = 0x82BF5D00;
+constexpr uint32_t kWaitAssetsCallback = 0x826B76F0;
+constexpr uint32_t kLayoutA = 0x821CE7D4, kLayoutB = 0x821944FC, kLayoutC = 0x82063DE0;
+
+// Entries of a facility's page: the clothes shops (6, 7) show twelve, the
+// third (8) ten on its second page; the others four past their first page.
+int16_t page_entries(const uint8_t* base, int32_t facility, uint32_t page) {
+  if (facility == 6 || facility == 7) return 12;
+  if (facility == 8) return page == 1 ? 10 : 12;
+  if (page != 0) return 4;
+  return static_cast<int16_t>(guest::load_u32(base, kFirstPageCount));
+}
+
+}  // namespace
+
+void velra::game::vacation::wait_for_page_assets(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = 0;
+  ctx.r4 = 0;
+  sub_8259E0B8(ctx, base);
+  screens::ScreenStateEntry& s = screens::screen_state_entry(base, 0);
+  if (s.conditions < 3) {
+    s.condition[s.conditions] = kWaitAssetsCallback;
+    s.argument[s.conditions] = 0;
+    s.conditions = static_cast<uint8_t>(s.conditions + 1);
+  }
+}
+
+// Sets the shop list r3 up for the page on show: the asset slots of the
+// previous content stopped, the list laid out and reset, the page's assets
+// requested with message sequence 0 waiting for them, and the entry under the
+// cursor previewed.
+PPC_FUNC_IMPL(__imp__sub_826D7860) {
+  const uint32_t list = guest::r32(ctx.r3);
+  // The word is read again after every stop: a stop may release slots.
+  const auto in_use = [base] {
+    return static_cast<int32_t>(guest::load_u32(base, kAssetSlotsInUse));
+  };
+  for (int32_t i = 0; i < in_use() - 1; ++i) {
+    if (i == static_cast<int32_t>(kSkippedAssetSlot)) continue;
+    ctx.r3 = static_cast<uint32_t>(i);
+    ctx.r4 = 0;
+    sub_8266F498(ctx, base);
+  }
+  const uint32_t layout = guest::load_u32(base, list + offsetof(ui::UiList, element));
+  guest::store_u32(base, layout + 12, guest::load_u32(base, kLayoutA));
+  guest::store_u32(base, layout + 16, guest::load_u32(base, kLayoutB));
+  const uint8_t bytes[4] = {0, 1, 5, 5};
+  for (uint32_t k = 0; k < 4; ++k) guest::store_u8(base, layout + 20 + k, bytes[k]);
+  guest::store_u32(base, layout + 4, guest::load_u32(base, kLayoutA));
+  guest::store_u32(base, layout + 8, guest::load_u32(base, kLayoutC));
+  auto& l = guest::at<ui::UiList>(base, list);
+  l.mode = 1;
+  auto& visit = vacation::visit_state(base);
+  const int32_t facility = visit.place;
+  l.flag28 = 0;
+  l.count = page_entries(base, facility, visit.shop_page);
+  ctx.r3 = list;
+  sub_824C6AF0(ctx, base);
+  l.timing66 = 3;
+  l.timing68 = 7;
+  l.timing64 = 10;
+  visit.variant_asset = 0xFFFF;
+  ctx.r3 = guest::sign_extend(facility);
+  sub_826B6EF8(ctx, base);
+  velra::game::vacation::wait_for_page_assets(ctx, base);
+  const int32_t count = l.count.get();
+  const int32_t position = count > 0 ? (l.position.get() + l.first.get()) % count : 0;
+  ctx.r3 = 0;
+  ctx.r4 = static_cast<uint32_t>(position);
+  ctx.r5 = guest::sign_extend(-1);
+  sub_826B8190(ctx, base);
+}
 
 // The shop page on show (byte 0x82E5404C).
 PPC_FUNC_IMPL(__imp__sub_826D7A80) { ctx.r3 = guest::load_u8(base, 0x82E5404C); }
