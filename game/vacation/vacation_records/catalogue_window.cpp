@@ -196,7 +196,7 @@ PPC_FUNC_IMPL(__imp__sub_826C5FE0) {
   const uint32_t window = r32(ctx.r3);
   const uint32_t record = r32(ctx.r4);
   auto& d = guest::at<CatalogueWindowState>(base, record);
-  const uint32_t list = d.list;
+  const uint32_t list = static_cast<uint8_t>(d.group);
   const uint32_t row_of_list = list < kCatalogueLists ? list : 0;
   const float fade = f32(base, window + 16);
   if (guest::load_u32(base, kSheet25) == 0 || guest::load_u32(base, kSheet50) == 0) {
@@ -237,7 +237,7 @@ PPC_FUNC_IMPL(__imp__sub_826C5FE0) {
   const uint32_t name = guest::load_u32(base, kNameElement);
   and_u8(base, name + 22, 0x0F);
   or_u8(base, name + 23, 0x10);
-  guest::store_u32(base, name + 4, is_busy ? kEmptyText : name_text(ctx, base, list, d.cursor));
+  guest::store_u32(base, name + 4, is_busy ? kEmptyText : name_text(ctx, base, list, d.position));
 
   // The presentation reset also clears the rotation word and the two
   // presentation bytes.
@@ -281,16 +281,15 @@ PPC_FUNC_IMPL(__imp__sub_826C5FE0) {
 
   const float level = f32(base, kByteToLevel);
   block.alpha_factor =
-      static_cast<float>(static_cast<uint8_t>(guest::to_s32(opacity_scale * d.grid_opacity))) *
-      level;
+      static_cast<float>(static_cast<uint8_t>(guest::to_s32(opacity_scale * d.transition))) * level;
   const uint32_t geometry = guest::load_u32(base, layout_record + 4) + 12 + 8 * row_of_list;
   float g[4];
   for (uint32_t k = 0; k < 4; ++k)
     g[k] = static_cast<float>(static_cast<int16_t>(guest::load_u16(base, geometry + 2 * k)));
   d.drawn_position = static_cast<int16_t>(20 * d.page);
 
-  const uint32_t columns = d.grid != 0 ? guest::load_u8(base, d.grid + 21) : 0;
-  const int32_t count = list < kCatalogueLists ? int32_t{d.item_count[list]} : 0;
+  const uint32_t columns = d.layout_block != 0 ? guest::load_u8(base, d.layout_block + 21) : 0;
+  const int32_t count = list < kCatalogueLists ? int32_t{d.item_counts[list]} : 0;
   const uint32_t girl = items::current_girl(base);
   const uint32_t owned = guest::load_u32(base, kOwnedMarker);
   const uint32_t seen = guest::load_u32(base, kSeenMarker);
@@ -312,12 +311,12 @@ PPC_FUNC_IMPL(__imp__sub_826C5FE0) {
       set_marker(base, owned, false);
       set_marker(base, seen, true);
     }
-    block.x = guest::fma(g[2], static_cast<float>(int32_t{d.cell_factor[cell]}), g[0]);
+    block.x = guest::fma(g[2], static_cast<float>(int32_t{d.cell_factors[cell]}), g[0]);
     const float down = guest::fma(g[3], static_cast<float>(row), static_cast<float>(column));
     block.y = g[1] + static_cast<float>(static_cast<int16_t>(guest::to_s32(down)));
-    const uint8_t slot = d.spring_slot[cell];
+    const uint8_t slot = d.cell_slots[cell];
     float v = slot == 255 ? one : step_spring(base, slot);
-    const bool at_cursor = d.drawn_position == d.cursor && !is_busy;
+    const bool at_cursor = d.drawn_position == d.position && !is_busy;
     set_marker(base, highlight, at_cursor);
     if (at_cursor) v *= f32(base, kCursorGrowth);
     block.scale_x = v;
@@ -357,7 +356,7 @@ PPC_FUNC_IMPL(__imp__sub_826C6E40) {
 // drawn, on up to three lines where the name holds line-break markers.
 PPC_FUNC_IMPL(__imp__sub_826C6E98) {
   const auto& d = guest::at<CatalogueWindowState>(base, r32(ctx.r3));
-  if (d.list != 0 || busy(d)) return;
+  if (d.group != 0 || busy(d)) return;
   const uint32_t text = name_text(ctx, base, 0, d.drawn_position);
   auto& block = drawing_2d::layout_frame(base);
   const float scale_x = block.scale_x, scale_y = block.scale_y;

@@ -87,12 +87,12 @@ class VacCatalogueTest : public Draw2DListFixture {
     const int16_t geometry[4] = {100, 50, 10, 30};
     for (uint32_t k = 0; k < 4; ++k) put_u16(kGeometry + 12 + 8 + 2 * k, geometry[k]);
     put_u8(kGrid + 21, 4);
-    state().grid = kGrid;
-    state().list = 1;
-    state().grid_opacity = 128;
+    state().layout_block = kGrid;
+    state().group = 1;
+    state().transition = 128;
     for (uint32_t c = 0; c < 20; ++c) {
-      state().spring_slot[c] = 255;
-      state().cell_factor[c] = static_cast<int16_t>(c + 1);
+      state().cell_slots[c] = 255;
+      state().cell_factors[c] = static_cast<int16_t>(c + 1);
     }
     put_f32(kWindow + 16, 0.5f);  // opacity byte 127
     set_list(1, 0, 45);
@@ -118,7 +118,7 @@ class VacCatalogueTest : public Draw2DListFixture {
   void set_list(uint32_t list, uint16_t first, int16_t count) {
     put_u16(v::kCatalogueHeads + 4 * list, 10);
     for (int16_t k = 0; k < count; ++k) put_u16(v::kCatalogueIds + 2 * (10 + k), first + k);
-    state().item_count[list] = count;
+    state().item_counts[list] = count;
   }
   // The current girl's (girl 4's) two state bits of an item (1 seen, 3 owned).
   void set_known(uint32_t id, uint32_t bits) { put_u32(0x83600000 + 4 * id, bits << 8); }
@@ -180,7 +180,7 @@ TEST_F(VacCatalogueTest, MarkersFollowWhatTheGirlKnows) {
   set_known(302, 3);                 // owned, not liked: sheet 3
   set_known(303, 1);                 // seen
   put_u32(0x83600000 + 4 * 304, 1);  // another girl's bit only
-  state().cursor = 303;              // not a position of this page
+  state().position = 303;            // not a position of this page
   for (uint32_t e : {5u, 6u}) put_u8(element50(e) + 23, 9);
   frame();
   ASSERT_EQ(cells.size(), 6u);
@@ -197,7 +197,7 @@ TEST_F(VacCatalogueTest, MarkersFollowWhatTheGirlKnows) {
     }
   }
   // List 0 leaves the owned marker's sheet alone.
-  state().list = 0;
+  state().group = 0;
   set_list(0, 301, 1);
   put_u8(element50(5) + 23, 9);
   frame();
@@ -210,7 +210,7 @@ TEST_F(VacCatalogueTest, CursorCellAndNameUnlessBusy) {
   set_list(1, 400, 3);
   set_known(401, 1);
   set_name(401, 0x83E80000, u"Shell");
-  state().cursor = 1;
+  state().position = 1;
   struct Case {
     uint32_t screen;
     uint16_t cursor;
@@ -223,7 +223,7 @@ TEST_F(VacCatalogueTest, CursorCellAndNameUnlessBusy) {
                {6, 1, kEmpty, false}};
   for (const Case& c : cases) {
     state().state = c.screen;
-    state().cursor = static_cast<int16_t>(c.cursor);
+    state().position = static_cast<uint16_t>(c.cursor);
     frame();
     ASSERT_EQ(cells.size(), 3u);
     EXPECT_EQ(u32(element50(38) + 4), c.text) << c.screen;
@@ -236,13 +236,13 @@ TEST_F(VacCatalogueTest, CursorCellAndNameUnlessBusy) {
 }
 
 TEST_F(VacCatalogueTest, SpringSlotsStepOncePerDrawnCell) {
-  state().spring_slot[1] = 5;
+  state().cell_slots[1] = 5;
   const uint32_t s = 0x83C0ED30 + 16 * 5;
   put_f32(s + 4, 2.0f);   // speed
   put_f32(s + 8, 1.0f);   // value
   put_f32(s + 12, 9.0f);  // target
   put_f32(kByteToLevel, 0.5f);
-  state().cursor = 30;  // no cell of this page
+  state().position = 30;  // no cell of this page
   frame();
   // a = 8 x 0.5 - 0.25 x 2 = 3.5; speed = 2 + 1.75; value = 1 + 1.875.
   EXPECT_EQ(f32(s), 3.5f);
@@ -331,7 +331,7 @@ TEST_F(VacCatalogueTest, PreviewCallbackQueuesOnceTheSheetIsLoaded) {
 
 TEST_F(VacCatalogueTest, CellNamesSplitOnTheirLineMarkers) {
   put_u16(0x821948A0, 40);
-  state().list = 0;
+  state().group = 0;
   set_list(0, 500, 1);
   set_known(500, 1);
   struct Case {
@@ -370,7 +370,7 @@ TEST_F(VacCatalogueTest, CellNamesSplitOnTheirLineMarkers) {
   ctx.r3 = v::kCatalogueWindowState;
   sub_826C6E98(ctx, base);
   state().state = 0;
-  state().list = 1;
+  state().group = 1;
   ctx.r3 = v::kCatalogueWindowState;
   sub_826C6E98(ctx, base);
   EXPECT_EQ(u32(element50(41) + 4), 0u);
