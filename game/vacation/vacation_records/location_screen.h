@@ -27,6 +27,28 @@ constexpr uint32_t kDialogueDescriptor = 0x833BC464;
 // main window's pulse fiber (slot 12).
 constexpr uint32_t kSceneFiber = 0x8259B730, kPulseFiber = 0x826B68A0;
 
+// The four text channels (28-byte records); state 4 = idle.
+constexpr uint32_t kTextChannels = 0x833BC7B0;
+constexpr uint32_t kChannelIdle = 4;
+// The pop-up layer word and the transition records of layers 0 and 1, which
+// share one close callback descriptor.
+constexpr uint32_t kPopUpWord = 0x833B93D0;
+constexpr uint32_t kTransitions[2] = {0x833B9474, 0x833B955C};
+constexpr uint32_t kTransitionDescriptor = 0x833B9774;  // close callback at +8
+
+inline uint32_t channel_state(const uint8_t* base, uint32_t k) {
+  return guest::load_u32(base, kTextChannels + 28 * k);
+}
+inline bool text_channels_idle(const uint8_t* base) {
+  for (uint32_t k = 0; k < 4; ++k)
+    if (channel_state(base, k) != kChannelIdle) return false;
+  return true;
+}
+
+// The close request of a window state record: nothing while it closes or is
+// closed, else closing over eight frames with its close callback.
+void close_request(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t descriptor);
+
 inline int32_t left_screen(uint8_t* base) {
   return static_cast<int8_t>(guest::load_u8(base, kLeftScreen));
 }
@@ -59,9 +81,9 @@ void request_scene_track(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t
 // Creates script fiber `slot` with entry `entry`.
 void start_fiber(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t entry);
 
-// The close request of a window state record: nothing while it closes or is
-// closed, else closing over eight frames with its close callback.
-void close_request(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t descriptor);
+// The nine pair icons: their levels applied to the display entries, then a
+// vacation frame at a time until every entry is ready.
+void show_pair_icons(PPCContext& ctx, uint8_t* base);
 
 // Resets screen-state entry 0 for a run of queued lines: counters, queue and
 // conditions cleared, unvoiced lines waiting for a press (+50 = 1), the queue

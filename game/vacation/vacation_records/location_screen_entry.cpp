@@ -199,16 +199,6 @@ void set_day_frame(uint8_t* base) {
   guest::store_u16(base, kDayFrame, static_cast<uint16_t>(frame));
 }
 
-void show_pair_icons(PPCContext& ctx, uint8_t* base) {
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t levels = frame.local(0x50);
-  ctx.r3 = levels;
-  sub_826E47E0(ctx, base);
-  ctx.r3 = levels;
-  sub_824C24F8(ctx, base);
-  while (call_r3(ctx, base, sub_824C25F0) == 0) wait_vacation_frame(ctx, base);
-}
-
 // The scene of the ambient row on timeline track 0, and the scene reset
 // when the loaded location is the scene's asset.
 void start_scene(PPCContext& ctx, uint8_t* base, int32_t slot) {
@@ -302,6 +292,16 @@ void velra::game::vacation::request_scene_track(PPCContext& ctx, uint8_t* base, 
   ctx.r5 = 3;
   ctx.r6 = block;
   sub_82418D10(ctx, base);
+}
+
+void velra::game::vacation::show_pair_icons(PPCContext& ctx, uint8_t* base) {
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t levels = frame.local(0x50);
+  ctx.r3 = levels;
+  sub_826E47E0(ctx, base);
+  ctx.r3 = levels;
+  sub_824C24F8(ctx, base);
+  while (call_r3(ctx, base, sub_824C25F0) == 0) wait_vacation_frame(ctx, base);
 }
 
 // Location screen entry: r3 = ScreenManager, r4 = the screen's parameter

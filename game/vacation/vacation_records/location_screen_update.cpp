@@ -19,25 +19,16 @@ using guest::load_u32;
 using guest::load_u8;
 using guest::store_u32;
 
-constexpr uint32_t kTextChannels = 0x833BC7B0;  // 28-byte records, state 4 = idle
-constexpr uint32_t kChannelIdle = 4;
-constexpr uint32_t kTransitions[2] = {0x833B9474, 0x833B955C};
-constexpr uint32_t kTransitionDescriptor = 0x833B9774;  // close callback at +8
-constexpr uint32_t kPopUpWord = 0x833B93D0;
 constexpr uint32_t kPanelWord = 0x8397406C;
 constexpr uint32_t kLocationSounds = 0x82B82E58;
 constexpr uint32_t kLeaveBit = 0x40;
 constexpr uint32_t kVisitGirlsCapacity = 8;  // the other girls at a place
 constexpr uint32_t kMainWindowSlot = 18;
 
-uint32_t channel_state(uint8_t* base, uint32_t k) { return load_u32(base, kTextChannels + 28 * k); }
-
 // The entry steps unless a text channel before the last is busy while the
 // last is idle, which only a running screen change overrides.
 bool entry_may_step(uint8_t* base) {
-  bool all_idle = true;
-  for (uint32_t k = 0; k < 4 && all_idle; ++k) all_idle = channel_state(base, k) == kChannelIdle;
-  return all_idle || channel_state(base, 3) != kChannelIdle ||
+  return text_channels_idle(base) || channel_state(base, 3) != kChannelIdle ||
          screens::manager(base).state.get() == screens::kStateChanging;
 }
 
