@@ -26,8 +26,13 @@ static_assert(sizeof(MoneyCounter) == 32);
 
 constexpr uint32_t kMoneyCounters = 0x83975640;
 constexpr uint32_t kMoneyCounterSize = 32;
+constexpr uint32_t kMoneyCounterCount = 5;
 // Direction word of counter 0: 0 while it is idle.
 constexpr uint32_t kMoneyCounterIdleWord = kMoneyCounters + 12;
+// Right after the five counters: not 0 while a counter that reaches its
+// target plays the finish sound.
+constexpr uint32_t kMoneyCounterFinishSound =
+    kMoneyCounters + kMoneyCounterSize * kMoneyCounterCount;
 
 // A casino game's money panel (the games use the one at 0x83AB38C0).
 struct MoneyCounterRecord {

@@ -32,3 +32,9 @@ PPC_FUNC_IMPL(__imp__sub_826EDB58) { velra::game::unbuilt_routine(ctx, base, 0x8
 // ---- Pruning of a girl's carried-over entries: r3 = the list (count byte at
 // +220). Not built yet: the list is left as it is.
 PPC_FUNC_IMPL(__imp__sub_826EDCD0) { velra::game::unbuilt_routine(ctx, base, 0x826EDCD0); }
+
+// ---- Event flag test: r3 = girl 0-8, r4 = event id; r3 = 1 when the girl's
+// flag of the event is set. Not built yet: 0.
+PPC_FUNC_IMPL(__imp__sub_826EDAE8) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x826EDAE8, 0);
+}

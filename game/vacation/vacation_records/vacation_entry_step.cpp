@@ -1,7 +1,8 @@
 // The step the game flow runs when the vacation mode's main screen is
 // entered: the scene decision, the music fade-out and sound stop, the
-// counter slots cleared, the main screen's timeline track and the one-time
-// finish of the pending picture saves. Main thread.
+// counter slots cleared and their finish sound switched on, the main screen's timeline track and
+// the one-time finish of the pending picture saves. Main thread.
+#include "minigames/minigame_presentation/money_counter.h"
 #include "velra_pch.h"
 
 namespace {
@@ -11,7 +12,6 @@ using guest::r32;
 constexpr uint32_t kSceneByte = 0x833B851B;
 constexpr uint32_t kCurrentScreen = 0x834BCFE0;
 constexpr uint32_t kMusicRecord = 0x8398A3F4;  // word +124: the music controller
-constexpr uint32_t kCounterSlot5 = 0x83975640 + 32 * 5;
 constexpr uint32_t kPlayer = 0x839BC0F0;
 constexpr uint32_t kTrack = 6;
 constexpr uint32_t kTrack6Active = 6 * 4144 + 3620;  // within the player's track array
@@ -38,7 +38,7 @@ PPC_FUNC_IMPL(__imp__sub_826CDB10) {
     ctx.r4 = slot;
     sub_826CDE68(ctx, base);
   }
-  guest::store_u32(base, kCounterSlot5, 1);
+  guest::store_u32(base, velra::game::minigame_presentation::kMoneyCounterFinishSound, 1);
   guest::store_u32(base, 0x83975798, 0);
   guest::store_u32(base, 0x82E2DD24, 0);
   if (!track6_active(base) && guest::load_u8(base, kSceneByte) == 1) {

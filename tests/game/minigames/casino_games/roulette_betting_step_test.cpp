@@ -11,6 +11,7 @@
 #include "minigames/casino_games/roulette_resets.h"
 #include "minigames/casino_games/roulette_computer_seats.h"
 #include "minigame_dialogue_probe.h"
+#include "minigames/minigame_presentation/counter_rolls.h"
 #include "roulette_betting_fixture.h"
 
 namespace velra::test {
@@ -22,7 +23,6 @@ namespace bs = game::casino_games::ball_sim;
 constexpr uint32_t kSetMoney = 0x826CAA50;
 constexpr uint32_t kPlayTime = 0x826E4650;
 // The change display that a count on a money counter starts.
-constexpr uint32_t kMoneyCount = 0x826E37E0;
 
 constexpr uint32_t kBettingStep = 0x82E2272C;
 constexpr uint32_t kRoulettePhase = 0x82E22731;
@@ -301,6 +301,7 @@ TEST_F(RouletteBettingTest, FrameReadsThePadRunsTheSeatsAndBooksTheMoney) {
   put_u32(kPad + 16, 0x4);
   table().selected_spot = 10;
   turn_wheel();
+  mark_counter_rolls(base);
   EXPECT_EQ(step(), 2u);
   EXPECT_EQ(u8(cg::kRouletteInputFlags + 11), 0);
   EXPECT_EQ(u8(cg::kRouletteInputFlags + 0), 1);
@@ -324,8 +325,8 @@ TEST_F(RouletteBettingTest, FrameReadsThePadRunsTheSeatsAndBooksTheMoney) {
   // biggest bets, the seats, the seat management and the wheel are built and
   // show in the state above.
   // The money change counts on the shared money counter 0.
-  const std::vector<uint32_t> order = {kMoneyCount};
-  EXPECT_EQ(call_order(), order);
+  EXPECT_TRUE(call_order().empty());
+  EXPECT_EQ(prepared_counters(base), std::vector<uint32_t>{0});
   // The seats wait for their start, and a pause stops all of it but the timer.
   for (const auto& [started, pause] : {std::pair{0, 0}, std::pair{1, 1}}) {
     SCOPED_TRACE(pause);
@@ -337,12 +338,13 @@ TEST_F(RouletteBettingTest, FrameReadsThePadRunsTheSeatsAndBooksTheMoney) {
     table().seat_change_countdown = 9;
     table().selected_spot = 10;
     turn_wheel();
+    mark_counter_rolls(base);
     step();
     EXPECT_TRUE(wheel_stepped());
     for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(seat(k).cycle_counter.get(), 5) << k;
     EXPECT_EQ(table().selected_spot, pause ? 10 : 4);
     EXPECT_EQ(table().biggest_bets[1][1], pause ? 77 : 30);
-    EXPECT_EQ(calls_to(kMoneyCount).size(), pause ? 0u : 1u);
+    EXPECT_EQ(prepared_counters(base).size(), pause ? 0u : 1u);
     EXPECT_EQ(table().seat_change_countdown.get(), 8u);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "minigames/casino_games/roulette_betting.h"
 #include "roulette_betting_fixture.h"
+#include "minigames/minigame_presentation/counter_rolls.h"
 
 namespace velra::test {
 namespace {
@@ -13,7 +14,6 @@ namespace cg = game::casino_games;
 
 // The change display that a count on a money counter starts: the panel's
 // changes.
-constexpr uint32_t kMoneyCount = 0x826E37E0;
 constexpr uint32_t kHudCounter0 = 0x83975640;
 constexpr uint32_t kPad = 0x839848D8;  // slot 0 unbound: the default record
 constexpr uint32_t kHeldFlagA = cg::kRouletteInputFlags;
@@ -60,9 +60,12 @@ TEST_F(RouletteChipsTest, SixHeldFramesPutEighteenChipsAndBuyThemFromTheMoney) {
   const uint8_t totals[] = {1, 3, 6, 10, 14, 18};
   for (uint32_t frame = 0; frame < 6; ++frame) {
     SCOPED_TRACE(frame);
+    mark_counter_rolls(base);
     hold_frame(frame + 1);
     EXPECT_EQ(spot(kCursor).total_chips, totals[frame]);
     EXPECT_EQ(spot(kCursor).spot_state.get(), cg::kSpotFirstChip);
+    EXPECT_EQ(prepared_counters(base), std::vector<uint32_t>{0});  // a count every frame
+    put_u32(kHudCounter0 + 12, 0);  // the roll has ended before the next frame
   }
   EXPECT_EQ(spot(kCursor).triple_count, 1);
   EXPECT_EQ(spot(kCursor).triples[0].bettor, player_girl);
@@ -73,10 +76,7 @@ TEST_F(RouletteChipsTest, SixHeldFramesPutEighteenChipsAndBuyThemFromTheMoney) {
   EXPECT_EQ(spot(kCursor).byte80, 0);  // booked
   // The counter is told the last frame's change of four chips: a count on
   // money counter 0 every frame, the panel's result kind set to 0.
-  const auto sounds = calls_to(kMoneyCount);
-  ASSERT_EQ(sounds.size(), 6u);
   EXPECT_EQ(u8(kCounter + 64), 0);
-  EXPECT_EQ(sounds.back().r3, kHudCounter0);
   EXPECT_EQ(static_cast<int32_t>(u32(kHudCounter0 + 8) - u32(kHudCounter0 + 4)), -28);
   EXPECT_EQ(u64(kCounter + 24), guest::sign_extend(-28));
   EXPECT_EQ(u64(kCounter + 32), guest::sign_extend(1000 - 18 * 7));
@@ -293,6 +293,7 @@ TEST_F(RouletteChipsTest, MoneyUpdateCapsTheMoneyAndSurvivesChipValueZero) {
     put_u64(kCounter + 56, 0x1234);
     table().chip_delta = 0;
     spot(kCursor).byte80 = static_cast<uint8_t>(c.change);
+    mark_counter_rolls(base);
     ctx.r3 = kRecord;
     sub_8244ACD0(ctx, base);
     EXPECT_EQ(money(), c.money + c.amount);
@@ -301,7 +302,7 @@ TEST_F(RouletteChipsTest, MoneyUpdateCapsTheMoneyAndSurvivesChipValueZero) {
     EXPECT_EQ(spot(kCursor).byte80, 0);
     EXPECT_EQ(u64(kCounter + 24), guest::sign_extend(c.amount));
     EXPECT_EQ(u64(kCounter + 56), c.display_off ? 0x1234u : guest::sign_extend(c.money + c.amount));
-    ASSERT_EQ(calls_to(kMoneyCount).size(), c.amount != 0 ? 1u : 0u);
+    ASSERT_EQ(prepared_counters(base).size(), c.amount != 0 ? 1u : 0u);
     if (c.amount != 0) {
       EXPECT_EQ(static_cast<int32_t>(u32(kHudCounter0 + 8) - u32(kHudCounter0 + 4)), c.amount);
     }

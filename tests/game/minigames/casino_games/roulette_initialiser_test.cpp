@@ -4,13 +4,13 @@
 
 #include "minigames/casino_games/chip_drop.h"
 #include "roulette_fixture.h"
+#include "minigames/minigame_presentation/counter_rolls.h"
 
 namespace velra::test {
 namespace {
 
 // The change display that a count on one of the shared money counters
 // starts, and the first of those counters.
-constexpr uint32_t kMoneyCount = 0x826E37E0;
 constexpr uint32_t kHudCounter0 = 0x83975640;
 
 using game::scene_timeline::SceneTrackSlot;
@@ -114,7 +114,7 @@ TEST_F(RouletteInitTest, MoneyCounterRestartsAtTheTableMoney) {
     EXPECT_EQ(u8(kCounter + 64), 0);
     // Counter 0 restarts at the table's money.
     for (uint32_t word : {0u, 4u, 8u}) EXPECT_EQ(u32(kHudCounter0 + word), 76543u) << word;
-    EXPECT_TRUE(calls_to(kMoneyCount).empty());  // a result of kind 0 counts nothing
+    EXPECT_TRUE(counters_idle(base));  // a result of kind 0 counts nothing
   }
 }
 

@@ -9,22 +9,20 @@
 #include "minigames/casino_games/roulette_ball.h"
 #include "minigame_dialogue_probe.h"
 #include "roulette_round_fixture.h"
+#include "minigames/minigame_presentation/counter_rolls.h"
 
 namespace velra::test {
 namespace {
 
 // The money panel's counts on the shared money counters: a money change
 // counts over 10 frames, a result over 20.
-// The change display that a count on a money counter starts.
-constexpr uint32_t kMoneyCount = 0x826E37E0;
 constexpr uint32_t kHudCounters = 0x83975640;
-template <class Calls>
-// The counts on money counter 0 (the money's change) or on the result
-// counters.
-Calls counts_on(const Calls& all, bool money) {
-  Calls out;
-  for (const auto& c : all)
-    if ((c.r3 == kHudCounters) == money) out.push_back(c);
+// The counters prepared for a roll since the mark: counter 0 (the money's
+// change) or the result counters.
+std::vector<uint32_t> counts_on(uint8_t* base, bool money) {
+  std::vector<uint32_t> out;
+  for (uint32_t n : prepared_counters(base))
+    if ((n == 0) == money) out.push_back(n);
   return out;
 }
 
@@ -204,15 +202,17 @@ TEST_F(RouletteResultTest, TheSettlementCapsTheTableMoney) {
     block().table_money = c.money;
     block().winnings = c.winnings;
     set_phase(8);
+    put_u32(kHudCounters + 12, 0);  // the previous case's roll has ended
+    mark_counter_rolls(base);
     EXPECT_EQ(step(), 3u);
     EXPECT_EQ(block().table_money.get(), c.money_after) << c.money << " + " << c.winnings;
     EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 24)), c.change);
     EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 32)), c.money_after);
     EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 56)), c.money_after);
-    ASSERT_EQ(counts_on(calls_to(kMoneyCount), true).size(), 1u);
+    ASSERT_EQ(counts_on(base, true).size(), 1u);
     EXPECT_EQ(static_cast<int32_t>(u32(kHudCounters + 8) - u32(kHudCounters + 4)), c.change);
     // Result kinds 0 and then 2: no count, the panel keeps kind 2.
-    EXPECT_TRUE(counts_on(calls_to(kMoneyCount), false).empty());
+    EXPECT_TRUE(counts_on(base, false).empty());
     EXPECT_EQ(u8(kCounter + 64), 2);
     EXPECT_EQ(phase(), 9);
     EXPECT_EQ(record().presentation.get(), 4u);
@@ -378,15 +378,17 @@ TEST_F(RouletteResultTest, TheWinCountRunsFromStepThreeToStepSix) {
   put_u8(kResultRecord + 24, 1);
   put_u8(0x83DC9D51, 1);
   set_phase(7);
+  mark_counter_rolls(base);
   step();  // the presentation has not reached step 3 yet
-  EXPECT_TRUE(counts_on(calls_to(kMoneyCount), false).empty());
+  EXPECT_TRUE(counts_on(base, false).empty());
   put_u8(kResultRecord + 24, 3);
   step();
   // A result of kind 1: 4200 counted on counter 1.
-  ASSERT_EQ(counts_on(calls_to(kMoneyCount), false).size(), 1u);
+  ASSERT_EQ(counts_on(base, false).size(), 1u);
   EXPECT_EQ(u8(kCounter + 64), 1);
-  EXPECT_EQ(counts_on(calls_to(kMoneyCount), false)[0].r3, kHudCounters + 32);  // counter 1
+  EXPECT_EQ(counts_on(base, false)[0], 1u);  // counter 1
   EXPECT_EQ(u32(kHudCounters + 32 + 8) - u32(kHudCounters + 32 + 4), 4200u);
+  mark_counter_rolls(base);  // no further count follows
   EXPECT_EQ(u8(kResultRecord + 28), 1);
   EXPECT_EQ(record().presentation.get(), 6u);
   EXPECT_EQ(u8(0x83DC9D51), 3);
@@ -405,7 +407,7 @@ TEST_F(RouletteResultTest, TheWinCountRunsFromStepThreeToStepSix) {
   EXPECT_EQ(phase(), 8);
   EXPECT_EQ(u8(kCasinoTableMoney + 40), 1) << "104 frames of the 105: still running";
   EXPECT_EQ(u32(kCasinoTableMoney + 44), 105u);
-  EXPECT_EQ(counts_on(calls_to(kMoneyCount), false).size(), 1u);
+  EXPECT_TRUE(counts_on(base, false).empty());
 }
 
 TEST_F(RouletteResultTest, StepTwoIsListedWaitedForAndRemoved) {

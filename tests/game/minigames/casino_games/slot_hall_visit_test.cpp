@@ -9,6 +9,7 @@
 #include "minigame_dialogue_probe.h"
 #include "slot_hall_fixture.h"
 #include "ui/front_end/script_thread.h"
+#include "minigames/minigame_presentation/counter_rolls.h"
 
 namespace velra::test {
 namespace {
@@ -20,8 +21,6 @@ constexpr uint32_t kGirl = 3;
 constexpr uint32_t kProfile = 0x83988170 + 312 * kGirl;
 constexpr uint32_t kScripts = 0x82D6944C;
 constexpr uint32_t kPanel = 0x83AB38C0;
-// The change display that a count on a money counter starts.
-constexpr uint32_t kHudCounterCount = 0x826E37E0;
 constexpr uint32_t kSubStep = 0x82A79510, kStateHandler = 0x82A79520;
 constexpr uint32_t kAudio = 0x52007000, kMusic = 0x52008000;
 
@@ -133,7 +132,7 @@ TEST_F(SlotHallVisitTest, EntrySetUpRunsItsThreePhases) {
   EXPECT_EQ(u64(kPanel + 32), 1000u);
   for (uint32_t word : {0u, 4u, 8u}) EXPECT_EQ(u32(0x83975640 + word), 1000u) << word;
   EXPECT_EQ(u8(kPanel + 64), 0);
-  EXPECT_FALSE(called(kHudCounterCount));
+  EXPECT_TRUE(counters_idle(base));
   put_u8(kPanel + 64, 9);  // a marker that a further result start would clear
 
   // Phase 1: nothing confirmed, then a confirm press.

@@ -6,6 +6,7 @@
 #include "minigame_dialogue_probe.h"
 #include "slot_hall_fixture.h"
 #include "sound_probe.h"
+#include "minigames/minigame_presentation/counter_rolls.h"
 
 namespace velra::test {
 namespace {
@@ -13,10 +14,7 @@ namespace {
 namespace cg = game::casino_games;
 
 constexpr uint32_t kSetMoney = 0x826CAA50, kPlayTime = 0x826E4650;
-// The change display that a count on a money counter starts.
-constexpr uint32_t kHudCounterCount = 0x826E37E0;
 constexpr uint32_t kWindow = 0x833BC450, kDialogueActive = 0x83983E12, kScreenKind = 0x82E22544;
-constexpr uint32_t kHudCount = kHudCounterCount;
 constexpr uint32_t kCounter = 0x83AB38C0, kHud = 0x83975640;
 constexpr uint32_t kGirlCode = 0x83989EA9, kGirlCodeMap = 0x82BE4B58;
 constexpr uint32_t kSave = 0x83E00000, kTexts = 0x83E10000;
@@ -285,7 +283,7 @@ TEST_F(SlotMachinePlayTest, LeaveRequestIsTakenOnlyAtTheReadyPhase) {
       EXPECT_EQ(u16(kCounter + 10), taken ? 350u : 0u);
       // Taken: a result of kind 0, which counts nothing.
       EXPECT_EQ(u8(kCounter + 64), taken ? 0 : 9);
-      EXPECT_FALSE(called(kHudCounterCount));
+      EXPECT_TRUE(counters_idle(base));
     }
   }
   // A spin frame takes no leave request.
@@ -356,14 +354,13 @@ TEST_F(SlotMachinePlayTest, CoinPutInCountsTheCreditDisplayByOneCoin) {
   put_u32(kHud + 12, 0);  // the HUD entry is idle
   put_u64(kCounter + 56, 5);
   hold_coin_button(true);
+  mark_counter_rolls(base);
   play();
   EXPECT_EQ(static_cast<int64_t>(u64(kCounter + 24)), -100);
   EXPECT_EQ(u64(kCounter + 32), 900u);  // the credits after the coin
   EXPECT_EQ(u64(kCounter + 56), 900u);
   // Counted on money counter 0 over ten frames; the result kind is 0.
-  const auto sound = calls_to(kHudCounterCount);
-  ASSERT_EQ(sound.size(), 1u);
-  EXPECT_EQ(sound[0].r3, kHud);
+  EXPECT_EQ(prepared_counters(base), std::vector<uint32_t>{0});
   EXPECT_EQ(static_cast<int32_t>(u32(kHud + 8) - u32(kHud + 4)), -100);
   EXPECT_EQ(u32(kHud + 24), 10u);
   EXPECT_EQ(u8(kCounter + 64), 0);
@@ -501,14 +498,14 @@ TEST_F(SlotMachinePlayTest, CountHandsTheCreditToTheHudCounterOnTheTwentiethFram
   put_u32(kHud, 777);
   for (int frame = 1; frame < 20; ++frame) {
     count();
-    EXPECT_FALSE(called(kHudCount)) << frame;
+    EXPECT_TRUE(counters_idle(base)) << frame;
   }
   EXPECT_TRUE(sound.voices().empty());
   put_u32(kCounter + 12, 7);
+  mark_counter_rolls(base);
   count();
-  const auto hud = calls_to(kHudCount);
-  ASSERT_EQ(hud.size(), 1u);
-  EXPECT_EQ(hud[0].r3, kHud);  // counter 0, from 777 by 1500 in one step
+  // Counter 0, from 777 by 1500 in one step.
+  EXPECT_EQ(prepared_counters(base), std::vector<uint32_t>{0});
   EXPECT_EQ(u32(kHud + 4), 777u);
   EXPECT_EQ(u32(kHud + 8), 777u + 1500u);
   EXPECT_EQ(u32(kHud + 24), 1u);
@@ -525,7 +522,7 @@ TEST_F(SlotMachinePlayTest, CountHandsTheCreditToTheHudCounterOnTheTwentiethFram
   put_u32(kHud, static_cast<uint32_t>(-4));
   put_u32(kHud + 12, 1);
   for (int frame = 0; frame < 20; ++frame) count();
-  EXPECT_FALSE(called(kHudCount));
+  EXPECT_TRUE(counters_idle(base));
   for (uint32_t word : {0u, 4u, 8u, 12u}) EXPECT_EQ(u32(kHud + word), 0u) << word;
   EXPECT_EQ(u32(kCounter + 12), 0u);
   EXPECT_TRUE(sound.voices().empty());

@@ -8,6 +8,7 @@
 #include "game_test.h"
 #include "minigames/minigame_presentation/money_counter.h"
 #include "ppc/unbuilt_routine.h"
+#include "minigames/minigame_presentation/counter_rolls.h"
 
 namespace velra::test {
 namespace {
@@ -15,8 +16,6 @@ namespace {
 namespace mp = game::minigame_presentation;
 
 constexpr uint32_t kPanel = 0x83AB38C0;
-// The change display a counter slot starts when it is given a change.
-constexpr uint32_t kCountStarted = 0x826E37E0;
 
 struct CounterCall {
   uint32_t address;
@@ -47,20 +46,15 @@ class CasinoMoneyCounterTest : public GameTest {
     EXPECT_EQ(counter(n).start.get(), value);
     EXPECT_EQ(counter(n).target.get(), value);
   }
-  // The counters whose change display was started, by number.
-  std::vector<uint32_t> started() const {
-    std::vector<uint32_t> out;
-    for (const CounterCall& c : calls)
-      if (c.address == kCountStarted)
-        out.push_back((static_cast<uint32_t>(c.r3) - mp::kMoneyCounters) / 32);
-    return out;
-  }
+  // The counters whose roll was prepared since the mark, by number.
+  std::vector<uint32_t> started() { return prepared_counters(base); }
   std::vector<CounterCall> calls;
 };
 
 TEST_F(CasinoMoneyCounterTest, SetUpClearsThePanelAndShowsTheMoneyAtOnce) {
   for (const bool idle : {true, false}) {
     calls.clear();
+    mark_counter_rolls(base);
     for (uint32_t off = 0; off < sizeof(mp::MoneyCounterRecord); ++off) put_u8(kPanel + off, 0xAB);
     counter(0).direction = idle ? 0 : -1;
     ctx.r3 = kPanel;
@@ -101,6 +95,7 @@ TEST_F(CasinoMoneyCounterTest, ChangeCountsTenFramesOnCounterZero) {
   };
   for (const auto& c : cases) {
     calls.clear();
+    mark_counter_rolls(base);
     counter(0).shown = c.shown;
     counter(0).direction = c.counting ? 1 : 0;
     counter(0).target = 7000;  // a running count adds to its target
@@ -129,6 +124,7 @@ TEST_F(CasinoMoneyCounterTest, ResultKindsCountTwentyFramesOnTheirCounter) {
   } cases[] = {{1, 1}, {3, 3}, {4, 4}, {6, 3}, {0, -1}, {2, -1}, {5, -1}, {7, -1}, {0x108, -1}};
   for (const auto& c : cases) {
     calls.clear();
+    mark_counter_rolls(base);
     for (uint32_t n = 0; n < 5; ++n) counter(n).shown = 900 + static_cast<int32_t>(n);
     panel().result_base = 55;
     panel().result = 66;

@@ -88,6 +88,10 @@ TEST_F(SceneStartupTest, StartUpResetsTheThreadsSceneFieldsAndCallsTheLocationOb
   put_u32(kObjects + 4 * (50 * 2 + 1), kObjectB);
   put_u32(0x839BC4B8, 9);  // no current track of the eight
   put_u32(kTracks + 3108, 6);
+  // The vacation's event tables schedule no script 0.
+  for (uint32_t i = 0; i < 9; ++i) put_u16(0x82194554 + 2 * i, 0x0FFF);
+  for (uint32_t i = 0; i < 2; ++i) put_u16(0x82AAE50C + 8 * i + 4, 0x0FFF);
+  for (uint32_t i = 0; i < 9 * 7 * 3; ++i) put_u16(0x82AAE218 + 4 * i, 0x0FFF);
   start_up();
   EXPECT_EQ(thread().option_bits.get(), 0x02F0);
   EXPECT_EQ(thread().start_words[0].get(), 0xFFFF);

@@ -8,6 +8,7 @@
 #include "ppc/unbuilt_routine.h"
 #include "ui/menu_screens/result_screens.h"
 #include "ui/window_manager/window_manager.h"
+#include "minigames/minigame_presentation/counter_rolls.h"
 
 namespace velra::test {
 namespace {
@@ -19,20 +20,11 @@ constexpr uint32_t kWindowId = 3;
 constexpr uint32_t kAmounts = 0x83E01000;
 constexpr uint32_t kLabels = 0x83E01100;
 constexpr uint32_t kCounter = 0x83975640;  // HUD counter 0
-// The untranslated change display a roll starts, and the wide buffer of the
-// number text that the plain panel fills.
-constexpr uint32_t kStartRoll = 0x826E37E0;
+// The wide buffer of the number text that the plain panel fills.
 constexpr uint32_t kNumberText = 0x83DC902C;
-
-struct HudCall {
-  uint32_t address;
-  int32_t r3, r4, r7;
-};
 
 class PayoutScreenTest : public GameTest {
  protected:
-  std::vector<HudCall> hud;
-
   void SetUp() override {
     GameTest::SetUp();
     put_f32(ui::kRestProgress, 0.0f);
@@ -45,12 +37,6 @@ class PayoutScreenTest : public GameTest {
     put_u32(0x83DC8684, 720);
     for (uint32_t slot = 0; slot < ui::kWindowCount; ++slot) put_u8(ui::kSlotMap + slot, 0xFF);
     put_u8(ui::kSlotMap + kPayoutSlot, kWindowId);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kStartRoll) {
-        hud.push_back({address, static_cast<int32_t>(c.r3), static_cast<int32_t>(c.r4),
-                       static_cast<int32_t>(c.r7)});
-      }
-    });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -123,7 +109,7 @@ TEST_F(PayoutScreenTest, OpenerWithoutAWindowInItsSlotFailsAndTouchesNoDescripto
 TEST_F(PayoutScreenTest, OpenCallbackShowsTheBalanceAndLiftsTheBackdropOverEvents) {
   for (uint32_t event : {0u, 1u}) {
     SCOPED_TRACE(event);
-    hud.clear();
+    mark_counter_rolls(base);
     put_u32(0x834204BC, event);
     record().shown_money = 777;
     record().backdrop_offset = 5;
@@ -133,7 +119,7 @@ TEST_F(PayoutScreenTest, OpenCallbackShowsTheBalanceAndLiftsTheBackdropOverEvent
     EXPECT_EQ(ctx.r3, 1u);
     EXPECT_EQ(record().backdrop_offset, event ? -39 : 0);
     expect_counter_set(777);
-    EXPECT_TRUE(hud.empty());
+    EXPECT_TRUE(prepared_counters(base).empty());
   }
 }
 
@@ -151,13 +137,11 @@ TEST_F(PayoutScreenTest, RollStartsOnRequestAndFollowsTheCounterUntilItStops) {
   put_u32(kCounter + 8, 1000);
   put_u32(kCounter + 12, 1);
   record().start_request = 1;
-  hud.clear();
+  mark_counter_rolls(base);
   frame();
-  ASSERT_GE(hud.size(), 1u);
-  EXPECT_EQ(hud[0].address, kStartRoll);
-  EXPECT_EQ(static_cast<uint32_t>(hud[0].r3), kCounter);  // counter 0
-  EXPECT_EQ(u32(kCounter + 4), 1000u);                    // from the shown money
-  EXPECT_EQ(u32(kCounter + 8), 2000u);                    // by the whole sum
+  EXPECT_EQ(prepared_counters(base), std::vector<uint32_t>{0});
+  EXPECT_EQ(u32(kCounter + 4), 1000u);  // from the shown money
+  EXPECT_EQ(u32(kCounter + 8), 2000u);  // by the whole sum
   EXPECT_EQ(record().start_request, 0);
   EXPECT_EQ(record().count_state, kPayoutCounting);
   // The shown money follows the counter; the count ends when it stops.
@@ -177,18 +161,16 @@ TEST_F(PayoutScreenTest, RollStartsOnRequestAndFollowsTheCounterUntilItStops) {
 }
 
 TEST_F(PayoutScreenTest, RequestOnARollThatEndsAtOnceFinishesInTheSameFrame) {
-  put_u32(kAmounts, 50);
+  // A sum of 0 starts no roll: the counter stays idle on the money.
+  put_u32(kAmounts, 0);
   open(99, 10, 1);
-  // A change display that ends at once: the counter shows its target, idle.
-  game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kStartRoll) {
-      put_u32(kCounter, u32(kCounter + 8));
-      put_u32(kCounter + 12, 0);
-    }
-  });
+  put_u32(kCounter, 10);
+  put_u32(kCounter + 8, 10);
   record().start_request = 1;
+  mark_counter_rolls(base);
   frame();
-  EXPECT_EQ(record().shown_money, 60);
+  EXPECT_TRUE(prepared_counters(base).empty());
+  EXPECT_EQ(record().shown_money, 10);
   EXPECT_EQ(record().count_state, kPayoutFinished);
 }
 
@@ -200,7 +182,7 @@ TEST_F(PayoutScreenTest, NumbersOutsideTheDrawersShowOnlyThePlainCounterWithTheW
   for (const Case& c : cases) {
     SCOPED_TRACE(c.minigame);
     open(c.minigame, 0, 0);
-    hud.clear();
+    mark_counter_rolls(base);
     put_u16(kNumberText, 0xAAAA);
     frame(0.25f);
     EXPECT_EQ(ctx.r3, 1u);
@@ -216,12 +198,12 @@ TEST_F(PayoutScreenTest, FinishJumpsToTheTotalInAnyState) {
     SCOPED_TRACE(state);
     open(2, 1000, 4);
     record().count_state = state;
-    hud.clear();
+    mark_counter_rolls(base);
     sub_824F1B18(ctx, base);
     EXPECT_EQ(record().shown_money, 1787);
     EXPECT_EQ(record().count_state, kPayoutFinished);
     expect_counter_set(1787);
-    EXPECT_TRUE(hud.empty());
+    EXPECT_TRUE(prepared_counters(base).empty());
   }
   // The total wraps as 32-bit arithmetic; the drawers clamp what they show.
   put_u32(kAmounts, 0x7FFFFFFF);

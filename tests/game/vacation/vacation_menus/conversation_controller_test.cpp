@@ -10,7 +10,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kChosenItem = 0x826E5AA8, kFollowUpAsset = 0x826E3D88;
+constexpr uint32_t kChosenItem = 0x826E5AA8;
 constexpr uint32_t kPlayTime = 0x826E4650;
 constexpr uint32_t kTalkMode = 0x839757F0;
 constexpr uint32_t kPopupAnswer = 0x833B9390;
@@ -28,7 +28,8 @@ class ConvControllerTest : public ConversationTest {
     put_u32(0x83426238, 1);  // menu input user 0 reads pad record 0
     answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
       if (address == kChosenItem) {
-        guest::store_u32(b, guest::r32(c.r3), gift_position);
+        // 0 asks for the screen's own word.
+        guest::store_u32(b, guest::r32(c.r3) == 0 ? 0x83DC8FE4 : guest::r32(c.r3), gift_position);
         c.r3 = gift_item;
       }
     };
@@ -157,6 +158,7 @@ TEST_F(ConvControllerTest, AGiftIsTakenFromTheListByItsReaction) {
     SCOPED_TRACE(c.reaction);
     set_item(400, 4, 0xFFFF, c.like);
     set_entry(kCurrent, kPosition, static_cast<uint16_t>(c.item), c.kind);
+    put_u16(game::items::entry_address(kCurrent, kPosition) + 6, 720);  // a variant asset
     gift_item = c.item;
     calls.clear();
     set_up();
@@ -169,8 +171,8 @@ TEST_F(ConvControllerTest, AGiftIsTakenFromTheListByItsReaction) {
     const auto& entry = game::items::entry(base, kCurrent, kPosition);
     EXPECT_EQ(entry.id, c.removed ? 0xFFFFu : c.item);
     EXPECT_EQ(entry.state, c.kind_after);
-    ASSERT_EQ(calls_to(kFollowUpAsset).size(), 1u);
-    EXPECT_EQ(calls_to(kFollowUpAsset)[0].r3, c.kind);
+    // The follow-up is the entry's variant asset for the kinds 7 to 19 only.
+    EXPECT_EQ(state().follow_up, c.kind >= 7 && c.kind <= 19 ? 720u : 0xFFFFu);
   }
 }
 

@@ -17,7 +17,6 @@ namespace {
 using game::vacation::RelationMarker;
 // The cast record of input slot 0, unbound: its word +8 holds the skip bits.
 constexpr uint32_t kCastWord = 0x839848D8 + 8;
-constexpr uint32_t kGiftPicture = 0x826E3D88;
 // The current girl's voice of line record 121, a welcome line.
 constexpr uint32_t kWelcomeVoice = 0x82C156DC + 360 + 4 * 5;
 constexpr uint32_t kWelcome = 7;
@@ -36,9 +35,6 @@ class ConvScreenTest : public VacationTest {
     VacationTest::SetUp();
     set_current(kCurrent);
     put_u8(kPartnerByte, kPartner);
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kGiftPicture) c.r3 = gift_picture;
-    };
     put_u32(kWelcomeVoice, kWelcome);
   }
   game::ui_text::DialogueStack& ds() { return game::ui_text::dialogue_stack(base); }
@@ -75,7 +71,6 @@ class ConvScreenTest : public VacationTest {
   }
 
   bool cast = false;
-  uint32_t gift_picture = 0xFFFF;
 };
 
 // Both line states wait by the same rule: a line without a voice counts the
@@ -353,10 +348,11 @@ TEST_F(ConvScreenTest, PictureChangesOnlyOnce) {
   conv().branch_block = 0;
   conv().line_end = 1;
   conv().gift_kind = 11;
-  gift_picture = 0x2C7;
+  // The entry chosen on the inventory screen (its word 0x83DC8FE4) holds the
+  // variant asset 0x2C7.
+  put_u32(0x83DC8FE4, 6);
+  put_u16(game::items::entry_address(kCurrent, 6) + 6, 0x2C7);
   run(&sub_826BEED8);
-  ASSERT_EQ(calls_to(kGiftPicture).size(), 1u);
-  EXPECT_EQ(calls_to(kGiftPicture)[0].r3, 11);
   EXPECT_EQ(conv().follow_up.get(), 0x2C7);
   EXPECT_EQ(u16(kFadePicture), 0x2C7);
   EXPECT_EQ(u32(kFadeDuration), 30u);

@@ -10,7 +10,7 @@ namespace {
 
 namespace mp = game::minigame_presentation;
 
-constexpr uint32_t kDisplay = 0x826E37E0, kDecision = 0x826CDEF0;
+constexpr uint32_t kDecision = 0x826CDEF0;
 constexpr uint32_t kSoundTable = 0x83E30000;
 constexpr uint32_t kTick = 77;
 constexpr uint32_t kPlayer = 0x839BC0F0, kTracks = 0x83800000;
@@ -23,10 +23,6 @@ class VacCounterTest : public VacationTest {
     put_u32(0x839866A0, kSoundTable);
     put_u32(kSoundTable + 4, kTick);
     put_f32(0x82063DE0, 1.0f);
-    // The change display runs the slot until it reaches its target.
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kDisplay) guest::at<mp::MoneyCounter>(base, guest::r32(c.r3)).direction = 1;
-    };
   }
   mp::MoneyCounter& slot(uint32_t n) {
     return guest::at<mp::MoneyCounter>(base, mp::kMoneyCounters + 32 * n);
@@ -66,8 +62,9 @@ TEST_F(VacCounterTest, AChangeAimsAtTheValuePlusTheChangeInAtMostItsSize) {
     EXPECT_EQ(slot(2).target.get(), c.target);
     EXPECT_EQ(slot(2).length.get(), c.length);
     EXPECT_EQ(slot(2).step_mode.get(), 3);
-    ASSERT_EQ(calls_to(kDisplay).size(), 1u);
-    EXPECT_EQ(static_cast<uint32_t>(calls_to(kDisplay)[0].r3), mp::kMoneyCounters + 64);
+    // The roll of slot 2 is prepared: it shows the start, frame 1.
+    EXPECT_EQ(slot(2).frames.get(), 1);
+    EXPECT_EQ(slot(2).direction.get(), c.delta > 0 ? 1 : -1);
   }
 }
 
@@ -107,8 +104,9 @@ TEST_F(VacCounterTest, ZeroChangesAndSlotsPastFourChangeNothing) {
       for (uint32_t w = 0; w < 8; ++w) EXPECT_EQ(u32(at + 4 * w), 0x5A5A5A5Au) << n << " " << w;
     }
   }
+  slot(0).frames = 9;
   change(3, 0, 20, 0);
-  EXPECT_TRUE(calls_to(kDisplay).empty());
+  EXPECT_EQ(slot(0).frames.get(), 9);  // no roll prepared
   EXPECT_TRUE(sound.cues().empty());
 }
 
@@ -160,7 +158,7 @@ TEST_F(VacEntryStepTest, DecidesTheSceneAndClearsTheCounters) {
     EXPECT_EQ(slot(n).shown.get(), 0) << n;
     EXPECT_EQ(slot(n).target.get(), 0) << n;
   }
-  EXPECT_EQ(slot(5).shown.get(), 1);
+  EXPECT_EQ(u32(mp::kMoneyCounterFinishSound), 1u);  // the finish sound is on
   EXPECT_EQ(slot(5).target.get(), 90);
   EXPECT_EQ(u32(0x83975798), 0u);
   EXPECT_EQ(u32(0x82E2DD24), 0u);

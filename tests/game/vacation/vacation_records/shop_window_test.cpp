@@ -78,8 +78,6 @@ class VacShopWindowTest : public VacRecordsTest {
       seen.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
                       guest::load_u32(b, v::kShopInfoPanel + 16),
                       guest::load_u32(b, v::kShopCursorBar + 4)});
-      if (address == 0x826E3CE8) c.r3 = 1000 + guest::r32(c.r3);
-      if (address == 0x826E3C58) c.r3 = kNameTexts + 2 * guest::r32(c.r3);
     };
     // Sprite sheet 23 loaded where its resource word says.
     set_up_free_load_queue(base);
@@ -129,6 +127,16 @@ class VacShopWindowTest : public VacRecordsTest {
     list().offset_y = -3;
     set_current(3);
     build_records(false);
+    // The shops' entries: position p of every page of lists 0 to 2 and page
+    // 1 of list 3 holds an item priced 1000 + p and named by text
+    // kNameTexts + 2 p.
+    put_u8(0x82E5404D, 4);  // the shop's page count
+    for (uint32_t p = 0; p < 15; ++p) {
+      for (uint32_t shop = 0; shop < 3; ++shop)
+        for (uint32_t page = 0; page < 4; ++page)
+          set_slot(shop, page, p, static_cast<uint16_t>(100 + p), 0);
+      set_slot(3, 1, p, static_cast<uint16_t>(100 + p), 0);
+    }
   }
 
   UiList& list() { return guest::at<UiList>(base, kList); }
@@ -145,10 +153,16 @@ class VacShopWindowTest : public VacRecordsTest {
     list().position = cursor;
     list().visible_copy = rows;
   }
+  // Position p of a page holds item id, which takes the price and name of
+  // the position.
   void set_slot(uint32_t shop, uint32_t page, uint32_t p, uint16_t id, uint8_t sold) {
     const uint32_t s = game::shops::slot_address(shop, page, p);
     put_u16(s, id);
     put_u8(s + 4, sold);
+    if (id >= 794) return;
+    put_u32(kItemRecords + 32 * id + 8, 1000 + p);
+    put_u32(kItemRecords + 32 * id + 28, 2000 + p);
+    put_u32(0x82E55B08 + 4 * 9 * (2000 + p), kNameTexts + 2 * p);
   }
   uint32_t row(uint32_t k) const { return v::kShopRowRecords + v::kShopRowRecordSize * k; }
   // The records as the window's open step leaves them: the rows (their

@@ -22,9 +22,9 @@ using game::vacation::scene_state;
 using game::vacation::visit_state;
 
 constexpr uint32_t kParams = 0x83E70000;
-constexpr uint32_t kScheduleEntry = 0x83E71000;
 constexpr uint16_t kScript = 0x0123;
-constexpr uint32_t kSchedule = 0x826E41F0, kChosenItem = 0x826E5AA8;
+constexpr uint32_t kChosenItem = 0x826E5AA8;
+constexpr uint32_t kScheduleTable = 0x82AAE218, kPlaceRows = 0x82AAE5E0;
 constexpr uint32_t kItemAsset = 0x83DCBBFC, kSecondAsset = 0x83DCBBFE;
 constexpr uint32_t kModelWait = 0x826E44A0;
 constexpr uint32_t kOverride = 0x8397406C;
@@ -38,9 +38,7 @@ class VacVisitSceneTest : public VacationTest {
     set_slot(9);
     visit_state(base).visit_girl = 4;
     visit_state(base).place = 3;
-    put_u16(kScheduleEntry, kScript);
     answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kSchedule) c.r3 = kScheduleEntry;
       if (address == kChosenItem) {
         guest::store_u32(b, guest::r32(c.r3), chosen_entry);
         c.r3 = chosen_item;
@@ -114,6 +112,19 @@ TEST_F(VacVisitSceneTest, StartsTheVisitsScriptFromTheSchedule) {
     uint8_t kind;
     uint32_t end_sound;  // the script's parameter word +4
   };
+  // Girl 4's schedule holds the script only at the row of the visit's place
+  // and the slot of its time slot: place 3 (row 2) slot 1, place -1 (as 0,
+  // row 5) slot 0, place 6 (row 4) slot 2.
+  put_bytes(kPlaceRows, {5, 1, 6, 2, 3, 6, 4});
+  auto entry = [](uint32_t row, uint32_t slot) {
+    return kScheduleTable + 4 * (3 * (7 * 4 + row) + slot);
+  };
+  for (uint32_t row = 0; row < 7; ++row) {
+    for (uint32_t slot = 0; slot < 3; ++slot) put_u16(entry(row, slot), 0x0999);
+  }
+  put_u16(entry(2, 1), kScript);
+  put_u16(entry(5, 0), kScript);
+  put_u16(entry(4, 2), kScript);
   for (const Case& c : {Case{3, 9, 0, 1}, Case{-1, -1, 2, 0}, Case{6, 10, 3, 0}}) {
     SCOPED_TRACE(int{c.kind});
     calls.clear();
@@ -126,11 +137,6 @@ TEST_F(VacVisitSceneTest, StartsTheVisitsScriptFromTheSchedule) {
     game::task(base, 12).flags = 1;
     put_u8(0x83DC9300 + 11, 1);
     start();
-    const auto schedule = calls_to(kSchedule);
-    ASSERT_EQ(schedule.size(), 1u);
-    EXPECT_EQ(schedule[0].r3, 4);
-    EXPECT_EQ(schedule[0].r4, c.place);
-    EXPECT_EQ(schedule[0].r5, c.slot);
     EXPECT_EQ(u16(kParams + 12), kScript);
     EXPECT_EQ(u32(kParams + 16), 0u);
     EXPECT_EQ(u32(kParams + 8), running);
