@@ -48,11 +48,11 @@ struct GirlProfile {
   ReceivedItem received[55];  // +22 item pool
   uint8_t received_count;     // +242 item-pool count
   uint8_t pad243;
-  be<uint16_t> word244;  // +244 pending delivery item (0xFFFF none)
-  be<uint16_t> word246;  // +246 its value
-  uint8_t pad248[4];
-  be<uint16_t> own_wish;  // +252 vacation counter (stops at 32766); not 0 enables her own wish
-  uint8_t byte254;        // +254 total place points
+  be<uint16_t> word244;    // +244 pending delivery item (0xFFFF none)
+  be<uint16_t> word246;    // +246 its value
+  be<uint32_t> play_time;  // +248 her play time in ticks of 166,666 x 100 ns
+  be<uint16_t> own_wish;   // +252 vacation counter (stops at 32766); not 0 enables her own wish
+  uint8_t byte254;         // +254 total place points
   uint8_t pad255;
   be<uint16_t> word256;  // +256 three item-point entries {u16 item, u8 points, u8}
   uint8_t byte258;
@@ -83,6 +83,7 @@ struct GirlProfile {
 };
 static_assert(sizeof(GirlProfile) == 312);
 static_assert(offsetof(GirlProfile, received_count) == 242);
+static_assert(offsetof(GirlProfile, play_time) == 248);
 static_assert(offsetof(GirlProfile, own_wish) == 252);
 static_assert(offsetof(GirlProfile, item_slot) == 268);
 static_assert(offsetof(GirlProfile, relation) == 277);
@@ -105,7 +106,8 @@ static_assert(sizeof(Appointment) == 6);
 struct GameStateBlock {
   be<uint32_t> word0;
   be<uint32_t> money[kGirlCount];  // +4 money of girl g, 0 to 99,999,999
-  uint8_t pad40[4800 - 40];
+  be<uint32_t> play_time;          // +40 total play time in ticks of 166,666 x 100 ns
+  uint8_t pad44[4800 - 44];
   GirlProfile profiles[kGirlCount];    // +4800
   be<uint32_t> item_states[kItemIds];  // +7608 bit 2g seen, bit 2g + 1 owned
   uint8_t pad10784[4];
@@ -122,7 +124,8 @@ struct GameStateBlock {
   uint8_t greeting_girl[kGirlCount];  // +12575 a girl named in girl g's greeting, 254 none
   be<uint32_t> word12584;             // +12584 cleared at the end of a vacation
   uint8_t byte12588;
-  uint8_t pad12589[2];
+  uint8_t pad12589;
+  int8_t resume_kind;                // +12590 screen of the last save point, -1 none
   uint8_t bytes12591[kGirlCount];    // +12591 cleared at the end of a vacation
   uint8_t casino_games[kGirlCount];  // +12600 last casino result
   uint8_t casino_seats[kGirlCount];  // +12609
@@ -150,6 +153,8 @@ static_assert(offsetof(GameStateBlock, repeat_count) == 12564);
 static_assert(offsetof(GameStateBlock, event_done) == 12566);
 static_assert(offsetof(GameStateBlock, greeting_girl) == 12575);
 static_assert(offsetof(GameStateBlock, word12584) == 12584);
+static_assert(offsetof(GameStateBlock, play_time) == 40);
+static_assert(offsetof(GameStateBlock, resume_kind) == 12590);
 static_assert(offsetof(GameStateBlock, bytes12591) == 12591);
 static_assert(offsetof(GameStateBlock, casino_games) == 12600);
 static_assert(offsetof(GameStateBlock, slide_record_time) == 12624);

@@ -3,7 +3,6 @@
 // 99,999,999. The minigame payouts and the shop's purchases change it here.
 #include <algorithm>
 
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 namespace {
@@ -28,6 +27,11 @@ PPC_FUNC_IMPL(__imp__sub_826CAAA8) {
   ctx.r3 = guest::load_u32(base, money_word(ctx, base));
 }
 
-// Stores the amount r3, clamped to 0 to 99,999,999, as the current
-// character's money; r3 = the address of the money word.
-PPC_FUNC_IMPL(__imp__sub_826CAA50) { velra::game::unbuilt_routine(ctx, base, 0x826CAA50); }
+// Stores the amount r3 (signed), clamped to 0 to 99,999,999, as the current
+// character's money; r3 = the money word after the store.
+PPC_FUNC_IMPL(__imp__sub_826CAA50) {
+  const int64_t amount = static_cast<int32_t>(guest::r32(ctx.r3));
+  const int64_t money = std::clamp<int64_t>(amount, 0, kMostMoney);
+  guest::store_u32(base, money_word(ctx, base), static_cast<uint32_t>(money));
+  ctx.r3 = guest::load_u32(base, money_word(ctx, base));
+}

@@ -14,6 +14,11 @@ PPC_FUNC_IMPL(__imp__sub_826ED030) { velra::game::unbuilt_routine(ctx, base, 0x8
 // yet: the working tables are left as they are.
 PPC_FUNC_IMPL(__imp__sub_826ED760) { velra::game::unbuilt_routine(ctx, base, 0x826ED760); }
 
+// ---- Brings the block up to date from the live vacation tables before a
+// snapshot: r3 = the tables (0x839758A0). Not built yet: the block is left as
+// it is.
+PPC_FUNC_IMPL(__imp__sub_826ED480) { velra::game::unbuilt_routine(ctx, base, 0x826ED480); }
+
 // ---- The current girl's money word: no arguments; r3 = its address in the
 // block. With no girl current (254, 255) or a code that maps past the nine
 // girls it is girl 0's word, so that a payout never lands outside the block.

@@ -68,6 +68,15 @@ PPC_FUNC_IMPL(__imp__sub_826CBF30) {
   ctx.r3 = result;
 }
 
+// Marks item r3 seen by girl r4 (255: the current girl): her lower state bit.
+// Characters 16 and above (254 and 255 among them) have no bits and change
+// nothing. r3 = 1, or 0 for an item without a word.
+PPC_FUNC_IMPL(__imp__sub_826CBEB8) {
+  const uint32_t item = item_arg(ctx.r3);
+  const uint32_t girl = girl_or_current(ctx, base, ctx.r4);
+  ctx.r3 = change_state(base, item, girl, kSeenBit, true);
+}
+
 // Takes girl r4's (255: the current girl's) owned bit of item r3 away, the
 // seen bit stays; r3 = 1, or 0 for an item without a word.
 PPC_FUNC_IMPL(__imp__sub_826CC018) {

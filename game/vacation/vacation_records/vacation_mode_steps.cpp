@@ -1,15 +1,11 @@
-// The vacation mode's time-slot step, the follow-up set-up of a girl's
-// vacation state, the motion of the scene's girl, the decision routine that
-// chooses the vacation scene, the end of a vacation and the menu logic of the
-// mode-switch screen. Not translated yet: each reports its call and does
-// nothing.
+// The follow-up set-up of a girl's vacation state, the motion of the scene's
+// girl, the decision routine that chooses the vacation scene and the menu
+// logic of the mode-switch screen. Not translated yet: each reports its call
+// and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
-
-// Time-slot step: r3 to r6 as the caller passes them.
-PPC_FUNC_IMPL(__imp__sub_826CB1A0) { unbuilt_routine(ctx, base, 0x826CB1A0); }
 
 // Follow-up set-up of girl r3's vacation state (r4 = 0 at the start).
 PPC_FUNC_IMPL(__imp__sub_826CB020) { unbuilt_routine(ctx, base, 0x826CB020); }
@@ -23,10 +19,6 @@ PPC_FUNC_IMPL(__imp__sub_826CDEF0) { unbuilt_routine(ctx, base, 0x826CDEF0); }
 
 // Entry callback of the vacation main screen (r3 = the ScreenManager).
 PPC_FUNC_IMPL(__imp__sub_826CE9A8) { unbuilt_routine(ctx, base, 0x826CE9A8); }
-
-// Closes the current girl's vacation: her counters, the delivery lists and
-// the time-slot bytes.
-PPC_FUNC_IMPL(__imp__sub_826CB660) { unbuilt_routine(ctx, base, 0x826CB660); }
 
 // Menu logic of the mode-switch screen (r3 = ScreenManager, r4 = parameter
 // record, r5 = the menu input block).

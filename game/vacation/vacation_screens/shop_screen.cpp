@@ -3,7 +3,6 @@
 // that page. Main thread only.
 #include "core/items/items.h"
 #include "core/main_loop/main_loop.h"
-#include "ppc/unbuilt_routine.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "ui/window_manager/window_manager.h"
 #include "vacation/vacation_records/vacation_visit_state.h"

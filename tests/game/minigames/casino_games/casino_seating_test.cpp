@@ -20,7 +20,7 @@ namespace cg = game::casino_games;
 
 constexpr uint32_t kBlock = cg::kCasinoBlockAddress;
 constexpr uint32_t kEngine = 0x83DC6870;
-constexpr uint32_t kKeepSeating = 0x826EDB58, kPlayTime = 0x826E4650;
+constexpr uint32_t kKeepSeating = 0x826EDB58, kBlockUpdate = 0x826ED480;
 constexpr uint32_t kList = 0x83A76564;  // roulette list: +4 + 4i girls, +20 count
 constexpr uint32_t kSeed = 20261229;
 
@@ -260,12 +260,14 @@ TEST_F(CasinoSeatingTest, KeepingTheSeatingCopiesItOutsideOverrideMode) {
   put_u32(cg::kMoneyOverrideWord, 0);
   ctx.r3 = kBlock;
   sub_82442290(ctx, base);
-  EXPECT_EQ(order_of({kKeepSeating, kPlayTime}), (std::vector<uint32_t>{kKeepSeating, kPlayTime}));
+  // Then the play time is committed: resume kind 8 and the block brought up
+  // to date for the snapshot.
+  EXPECT_EQ(order_of({kKeepSeating, kBlockUpdate}),
+            (std::vector<uint32_t>{kKeepSeating, kBlockUpdate}));
   EXPECT_EQ(first_call_to(kKeepSeating).r3, kBlock + 44);
   EXPECT_EQ(first_call_to(kKeepSeating).r4, kBlock + 80);
   EXPECT_EQ(bytes(0x83989EE2, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
-  EXPECT_EQ(first_call_to(kPlayTime).r3, 8u);
-  EXPECT_EQ(first_call_to(kPlayTime).r4, 3u);
+  EXPECT_EQ(u8(0x83989EC6), 8);
 }
 
 TEST_F(CasinoSeatingTest, AGirlFromAnotherTableComesFromAGameNotJustPlayed) {

@@ -13,7 +13,6 @@ namespace {
 
 using namespace game::casino_games;
 
-constexpr uint32_t kStoreMoney = 0x826CAA50;
 // The kept result (0x82442290) copies the seating into the game state here.
 constexpr uint32_t kResultRecord = 0x826EDB58;
 constexpr uint32_t kMoneyWord = 0x83986DA8;  // a character's money word
@@ -65,9 +64,8 @@ TEST_F(MoneyRulesTest, ScaledAmountNarrowsToSingleTruncatesAndSaturates) {
 TEST_F(MoneyRulesTest, TakingAStakeStoresTheSumAndTheResultRecord) {
   put_u32(kMoneyWord, 500);
   change_player_money(ctx, base, kTable, 0, -200, true);
-  EXPECT_EQ(order_of({kStoreMoney, kResultRecord}),
-            (std::vector<uint32_t>{kStoreMoney, kResultRecord}));
-  EXPECT_EQ(first_call_to(kStoreMoney).r3, 300u);
+  EXPECT_EQ(u32(kMoneyWord), 300u);
+  ASSERT_EQ(calls_to(kResultRecord).size(), 1u);
   EXPECT_EQ(first_call_to(kResultRecord).r3, kCasinoBlock + 44);  // the casino block's seating
   EXPECT_EQ(first_call_to(kResultRecord).r4, kCasinoBlock + 80);
 }
@@ -76,8 +74,7 @@ TEST_F(MoneyRulesTest, APayoutStoresTheSumWithoutTheResultRecord) {
   put_u32(kMoneyWord, 99999999);
   // A saturated payout must not wrap the sum into a loss before the clamp.
   change_player_money(ctx, base, kTable, 0, std::numeric_limits<int32_t>::max(), false);
-  ASSERT_EQ(calls_to(kStoreMoney).size(), 1u);
-  EXPECT_EQ(first_call_to(kStoreMoney).r3, 0x7FFFFFFFu);
+  EXPECT_EQ(u32(kMoneyWord), 99999999u) << "not wrapped into a loss";
   EXPECT_TRUE(calls_to(kResultRecord).empty());
 }
 

@@ -15,7 +15,6 @@ constexpr uint32_t kFoldHandleSlot1 = ((3u << 2) | 1) << 24;
 // words after it start over at each show.
 constexpr uint32_t kChipsRecordSlot0 = 0x83A92350;
 constexpr uint32_t kIdleSpread = 0x82289888;  // bound of the idle wait's draw
-constexpr uint32_t kSetMoney = 0x826CAA50;
 // The kept seating is built: it shows as its copy into the game state.
 constexpr uint32_t kKeepResult = 0x826EDB58;
 constexpr uint32_t kWinnerSearch = 0x8245E540;
@@ -88,8 +87,7 @@ TEST_F(PokerBettingTurnTest, UserCallPaysAtOnceAndPassesTheTurn) {
   EXPECT_EQ(seat(0).acted.get(), 1u);
   EXPECT_EQ(table().opener.get(), 0u);
   EXPECT_TRUE(spoken().empty()) << "the user's girl says no line";
-  ASSERT_EQ(calls_to(kSetMoney).size(), 1u);
-  EXPECT_EQ(calls_to(kSetMoney)[0].r3, 950u);
+  EXPECT_EQ(u32(kMoneyWord), 950u) << "the girl's money follows her seat";
   ASSERT_EQ(calls_to(kKeepResult).size(), 1u);
   EXPECT_EQ(calls_to(kKeepResult)[0].r3, 0x82E22540u + 44);
   // The idle talk restarts after the action; the last speaker is kept.
@@ -136,7 +134,7 @@ TEST_F(PokerBettingTurnTest, LaterCallerSpeaksAsACallAndACheckMovesNothing) {
   EXPECT_EQ(u32(kChipsRecordSlot0 + 496), kChipsRecordSlot0 + 16);
   EXPECT_EQ(u32(kChipsRecordSlot0 + 508), 0u);
   EXPECT_EQ(table().pot.get(), 40u);
-  EXPECT_EQ(calls_to(kSetMoney)[0].r3, 1000u);
+  EXPECT_EQ(u32(kMoneyWord), 1000u);
   EXPECT_EQ(table().opener.get(), 3u);
 }
 
@@ -175,9 +173,10 @@ TEST_F(PokerBettingTurnTest, RaiseRaisesTheBetAndBigOnesArmTheReaction) {
 
 TEST_F(PokerBettingTurnTest, OverrideKeepsTheGirlsMoneyButTheTableStillPays) {
   put_u32(kOverride, 1);
+  put_u32(kMoneyWord, 77);
   user_action = 2;
   turn();
-  EXPECT_TRUE(calls_to(kSetMoney).empty());
+  EXPECT_EQ(u32(kMoneyWord), 77u);
   EXPECT_TRUE(calls_to(kKeepResult).empty());
   EXPECT_EQ(seat(0).money.get(), 4950);
   EXPECT_EQ(seat(0).chips.get(), 99);

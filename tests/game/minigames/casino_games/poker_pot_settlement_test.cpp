@@ -16,7 +16,6 @@ class PokerPotSettlementTest : public PokerRoundTest {
  protected:
   void SetUp() override {
     PokerRoundTest::SetUp();
-    store_money = true;
     seat_players({0, 1, 2, 3});
     seat(0).user_flag = 1;
     for (uint32_t p = 0; p < 4; ++p) {

@@ -25,7 +25,6 @@ class PokerRoundTest : public PokerTableTest {
   static constexpr uint32_t kEngine = 0x83DC6870;
   static constexpr uint32_t kScale = 0x823EC090;
   static constexpr uint32_t kPadRecord = 0x839848D8;  // slot 0 without a cast record
-  static constexpr uint32_t kSetMoney = 0x826CAA50;
   static constexpr uint32_t kMoneyWord = 0x83986D9C + 4 * 2;
   static constexpr uint32_t kOverride = 0x833B7458;
   static constexpr uint32_t kPanel = game::casino_games::kMoneyPanel;
@@ -43,10 +42,6 @@ class PokerRoundTest : public PokerTableTest {
     ctx.r4 = kSeed;
     sub_824707C0(ctx, base);
     answer = [this](uint32_t address, PPCContext& c) {
-      // On request the money store clamps the amount into the girl's word.
-      if (address == kSetMoney && store_money)
-        put_u32(kMoneyWord, static_cast<uint32_t>(
-                                std::clamp(static_cast<int32_t>(guest::r32(c.r3)), 0, 99999999)));
       if (more) more(address, c);
     };
   }
@@ -118,7 +113,6 @@ class PokerRoundTest : public PokerTableTest {
 
   std::mt19937 reference{kSeed};
   std::function<void(uint32_t, PPCContext&)> more;  // further answers of a test
-  bool store_money = false;
   SoundProbe probe{ctx, base};
 };
 

@@ -13,15 +13,17 @@
 #include "minigame_dialogue_probe.h"
 #include "minigames/minigame_presentation/counter_rolls.h"
 #include "roulette_betting_fixture.h"
+#include "current_girl_money.h"
 
 namespace velra::test {
 namespace {
 
+constexpr uint32_t kBlockUpdate = 0x826ED480;  // the play-time commit calls it
+constexpr uint32_t kResumeKind = 0x83989EC6;
+
 namespace cg = game::casino_games;
 namespace bs = game::casino_games::ball_sim;
 
-constexpr uint32_t kSetMoney = 0x826CAA50;
-constexpr uint32_t kPlayTime = 0x826E4650;
 // The change display that a count on a money counter starts.
 
 constexpr uint32_t kBettingStep = 0x82E2272C;
@@ -34,6 +36,12 @@ constexpr uint32_t kDialogueEntry = 0x822A761C;
 
 class RouletteBettingTest : public RouletteBettingFixture {
  protected:
+  uint32_t girl_money_word() const { return money_word_of(player_girl); }
+  uint32_t girl_money() const { return u32(girl_money_word()); }
+  uint32_t girl_play_time_word() const {
+    return game::records::profile_field_address(248, player_girl);
+  }
+  uint32_t girl_play_time() const { return u32(girl_play_time_word()); }
   void SetUp() override {
     RouletteBettingFixture::SetUp();
     set_money(5000, 10);
@@ -369,6 +377,8 @@ TEST_F(RouletteBettingTest, EndingFrameWritesTheMoneyBackAndHandsOverToTheSpin) 
     put_u8(kPromptStep, 2);
     table().betting_frames = 1349;
     table().betting_timer = 1;
+    put_u32(girl_money_word(), 77);
+    put_u32(girl_play_time_word(), 0);
     calls.clear();
     const MinigameDialogueProbe dialogue{base};
     dialogue.arm();
@@ -377,18 +387,17 @@ TEST_F(RouletteBettingTest, EndingFrameWritesTheMoneyBackAndHandsOverToTheSpin) 
     EXPECT_EQ(u8(kRoulettePhase), 0);
     EXPECT_EQ(u8(kPromptStep), 0);
     EXPECT_TRUE(dialogue.reset());
-    const auto money_calls = calls_to(kSetMoney);
-    const auto time_calls = calls_to(kPlayTime);
+    // The money goes back to the girl's word and the play time is committed
+    // (resume kind 8; her play-time word counts: the marks at 0 clamp).
     if (override_word != 0) {
-      EXPECT_TRUE(money_calls.empty());
-      EXPECT_TRUE(time_calls.empty());
+      EXPECT_EQ(girl_money(), 77u);
+      EXPECT_TRUE(calls_to(kBlockUpdate).empty());
       continue;
     }
-    ASSERT_EQ(money_calls.size(), 1u);
-    EXPECT_EQ(money_calls[0].r3, 5000u);
-    ASSERT_EQ(time_calls.size(), 1u);
-    EXPECT_EQ(time_calls[0].r3, 8u);
-    EXPECT_EQ(time_calls[0].r4, player_girl);
+    EXPECT_EQ(girl_money(), 5000u);
+    EXPECT_EQ(calls_to(kBlockUpdate).size(), 1u);
+    EXPECT_EQ(u8(kResumeKind), 8);
+    EXPECT_EQ(girl_play_time(), 0xFFFFFFFFu);
   }
 }
 

@@ -8,8 +8,10 @@
 #include <functional>
 #include <vector>
 
+#include "core/items/items.h"
 #include "minigames/casino_games/casino_block.h"
 #include "minigames/casino_games/roulette_record.h"
+#include "ppc/records/game_state_block.h"
 #include "scene/scene_timeline/timeline_records.h"
 #include "table_run_fixture.h"
 
@@ -22,8 +24,9 @@ constexpr uint32_t kChipDropReset = 0x82445E60;
 constexpr uint32_t kCounterStart = 0x82470418;
 constexpr uint32_t kCounterChange = 0x824704F8;
 constexpr uint32_t kCounterReset = 0x8246FD18;
-constexpr uint32_t kSetGirlMoney = 0x826CAA50;
-constexpr uint32_t kPlayTime = 0x826E4650;
+// The play-time commit brings the game-state block up to date through it.
+constexpr uint32_t kBlockUpdate = 0x826ED480;
+constexpr uint32_t kResumeKind = 0x83989EC6;
 constexpr uint32_t kSeatPanelsStep = 0x8244F1B0;
 constexpr uint32_t kListStep = 0x8246F880;
 
@@ -36,6 +39,19 @@ class RouletteTest : public TableRunTest {
   static constexpr uint32_t kRecord = kRouletteRecord;
 
   RouletteRecord& record() { return roulette_at(base, kRecord); }
+
+  // The current girl's money word (girl 0's without a current girl).
+  uint32_t girl_money_word() {
+    PPCContext c = ctx;
+    sub_826ED880(c, base);
+    return guest::r32(c.r3);
+  }
+  uint32_t girl_money() { return u32(girl_money_word()); }
+  // The current girl's play-time word, 0 without a current girl.
+  uint32_t girl_play_time() const {
+    const uint32_t g = game::items::current_girl(base);
+    return g < 9 ? game::records::girl_profile(const_cast<uint8_t*>(base), g).play_time.get() : 0;
+  }
   RouletteBetSpot& spot(uint32_t i) { return record().spots[i]; }
 
   // Routine `address` answers the handler table word `entry` of `table`.

@@ -319,7 +319,7 @@ TEST_F(RouletteRoundsTest, CleanUpResetsTheTableAndReturnsTheMoney) {
   for (uint32_t at : {32u, 36u}) block[at] = 0x3F, block[at + 1] = 0x80;
   EXPECT_EQ(bytes(slot + 2944, 128), block);
   EXPECT_EQ(u32(slot + 2944 + 128), 0x5A5A5A5Au);
-  EXPECT_EQ(first_call_to(kSetGirlMoney).r3, 2500u);
+  EXPECT_EQ(girl_money(), 2500u);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(RouletteSessionTest, FrameWithoutSetUpBuildsTheItemAndRunsNoHandler) {
   EXPECT_EQ(record().set_up, 1);
   EXPECT_EQ(bytes(kItemTemplate, 24), (std::vector<uint8_t>{1, 9, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0,
                                                             0, 0, 0, 0, 3, 2, 0, 0, 0, 0,  0, 0}));
-  EXPECT_EQ(calls_to(kSetGirlMoney).size(), 0u);
+  EXPECT_EQ(girl_money(), 0u);
 }
 
 TEST_F(RouletteSessionTest, SeatPanelsRunOnlyWhileTablePreparesOrPlays) {
@@ -145,21 +145,20 @@ TEST_F(RouletteSessionTest, GameOverReturnsTheTableMoneyUnlessPlayedWithoutMoney
     handlers(1);
     put_u32(kOverride, override_word);
     put_u32(kCasinoTableMoney, 4500);
+    put_u32(girl_money_word(), 77);
+    game::records::girl_profile(base, 6).play_time = 0;
     record().state = 1;
     record().set_up = 1;
     EXPECT_EQ(frame(), 1u);
     EXPECT_EQ(record().state.get(), kRouletteInit);
-    const auto money = calls_to(kSetGirlMoney);
-    const auto time = calls_to(kPlayTime);
     if (override_word != 0) {
-      EXPECT_TRUE(money.empty());
-      EXPECT_TRUE(time.empty());
+      EXPECT_EQ(girl_money(), 77u);
+      EXPECT_TRUE(calls_to(kBlockUpdate).empty());
     } else {
-      ASSERT_FALSE(money.empty());
-      EXPECT_EQ(money[0].r3, 4500u);
-      ASSERT_FALSE(time.empty());
-      EXPECT_EQ(time[0].r3, 8u);
-      EXPECT_EQ(time[0].r4, 6u);
+      EXPECT_EQ(girl_money(), 4500u);
+      EXPECT_FALSE(calls_to(kBlockUpdate).empty());
+      EXPECT_EQ(u8(kResumeKind), 8);
+      EXPECT_NE(girl_play_time(), 0u) << "girl 6's time counted";
     }
   }
 }

@@ -46,6 +46,7 @@ TEST_F(SeatTurnsTest, OnlyTheTwoCardTwentyOneOfASeatsOnlyHandIsANatural) {
       {1, 0, {4, 6, 1}, false},
   };
   for (const auto& c : cases) {
+    put_u32(kMoneyWord, kStartMoney);
     clear_seat(0);
     sit(0, kPlayerPosition, 0);
     seat(0).is_player = 1;
@@ -72,7 +73,7 @@ TEST_F(SeatTurnsTest, OnlyTheTwoCardTwentyOneOfASeatsOnlyHandIsANatural) {
     } else {
       EXPECT_EQ(played.result, cg::kHandOpen) << c.hands << " " << c.h;
       EXPECT_EQ(seat(0).chips, kChips);
-      EXPECT_TRUE(calls_to(kStoreMoney).empty());
+      EXPECT_TRUE(stored_money().empty());
       EXPECT_EQ(table().position, 2);
       EXPECT_EQ(table().prompt_waiting, 1);  // asked for a decision
     }

@@ -13,7 +13,8 @@ namespace {
 
 namespace cg = game::casino_games;
 
-constexpr uint32_t kSetMoney = 0x826CAA50, kPlayTime = 0x826E4650;
+constexpr uint32_t kBlockUpdate = 0x826ED480, kResumeKind = 0x83989EC6;
+constexpr uint32_t kGirlMoney = 0x83986DA8;  // girl 3's money word
 constexpr uint32_t kWindow = 0x833BC450, kDialogueActive = 0x83983E12, kScreenKind = 0x82E22544;
 constexpr uint32_t kCounter = 0x83AB38C0, kHud = 0x83975640;
 constexpr uint32_t kGirlCode = 0x83989EA9, kGirlCodeMap = 0x82BE4B58;
@@ -170,23 +171,17 @@ TEST_F(SlotMachinePlayTest, SpinPaysIntoTheGirlsMoneyInItsOwnFrame) {
     put_u32(cg::kMoneyOverrideWord, c.override_word);
     press(0x40);
     prize_list(c.outcome, c.multiplier);
-    answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-      if (address == kSetMoney) {
-        EXPECT_EQ(credits(), c.money);  // the credit word meanwhile
-      }
-    };
+    put_u32(kGirlMoney, 77);
+    put_u8(kResumeKind, 0);
     EXPECT_EQ(play(), 1u);
-    const auto money = calls_to(kSetMoney);
     if (c.money < 0) {
-      EXPECT_TRUE(money.empty());
-      EXPECT_FALSE(called(kPlayTime));
+      EXPECT_EQ(u32(kGirlMoney), 77u);
+      EXPECT_FALSE(called(kBlockUpdate));
     } else {
-      ASSERT_EQ(money.size(), 1u);
-      EXPECT_EQ(static_cast<int32_t>(money[0].r3), c.money);
-      const auto marks = calls_to(kPlayTime);
-      ASSERT_EQ(marks.size(), 1u);
-      EXPECT_EQ(marks[0].r3, 8u);
-      EXPECT_EQ(marks[0].r4, 3u);
+      EXPECT_EQ(static_cast<int64_t>(u32(kGirlMoney)), c.money);
+      // The play-time commit: resume kind 8, the block brought up to date.
+      EXPECT_EQ(calls_to(kBlockUpdate).size(), 1u);
+      EXPECT_EQ(u8(kResumeKind), 8);
     }
     EXPECT_EQ(credits(), c.credits);  // the display counts up later
   }

@@ -73,6 +73,7 @@ TEST_F(TableInsuranceTest, ThePlayersAnswerMovesChipsAndDisplaysMoneyOnlyWithMon
   for (const auto& c : cases) {
     guest::fill_guest(base, cg::seat_address(kTable, 0), 0, sizeof(cg::CasinoSeat));
     calls.clear();
+    put_u32(kMoneyWord, kStartMoney);
     reset_counter(kBet);
     sit(0, kPlayerPosition, 0);
     seat(0).is_player = 1;
@@ -153,7 +154,7 @@ TEST_F(TableInsuranceTest, AComputerAnswerActsInTheFrameAfterItIsDrawn) {
     EXPECT_EQ(spoken(), (std::vector<Spoken>{{comment_event(3, c.kind), 0}}));
     EXPECT_EQ(table().position, 1);
   }
-  EXPECT_TRUE(calls_to(kStoreMoney).empty());  // a computer seat's chips only
+  EXPECT_TRUE(stored_money().empty());  // a computer seat's chips only
   EXPECT_EQ(table_roll(), (CounterRoll{kBet, 0}));
 }
 

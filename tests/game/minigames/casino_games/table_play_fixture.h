@@ -21,7 +21,7 @@ namespace velra::test {
 
 class TablePlayTest : public TableSeatsTest {
  protected:
-  static constexpr uint32_t kStoreMoney = 0x826CAA50;
+  static constexpr int32_t kStartMoney = 100000;
   // The kept result (0x82442290) copies the seating into the game state here.
   static constexpr uint32_t kResultRecord = 0x826EDB58;
   static constexpr uint32_t kRelation = 0x826B9F98;
@@ -60,7 +60,7 @@ class TablePlayTest : public TableSeatsTest {
     put_f32(0x82200B94, 1.5f);
     put_f32(0x821CE4A4, 2.0f);
     put_f32(0x82063DE0, 1.0f);
-    put_u32(kMoneyWord, 100000);
+    put_u32(kMoneyWord, kStartMoney);
     table().pending_comment = cg::kNoComment;
 
     std::vector<uint32_t> events;
@@ -148,11 +148,11 @@ class TablePlayTest : public TableSeatsTest {
   void press(uint32_t buttons) { put_u32(kPadButtons, buttons); }
   int32_t money() const { return static_cast<int32_t>(u32(kMoneyWord)); }
 
-  // r3 of the money stores: the sums handed to the clamp and store.
+  // The money stored since the set-up's 100,000: empty while the word still
+  // holds 100,000 (tests that store several times put it back in between).
   std::vector<int32_t> stored_money() const {
-    std::vector<int32_t> out;
-    for (const SeatCall& c : calls_to(kStoreMoney)) out.push_back(static_cast<int32_t>(c.r3));
-    return out;
+    if (money() == kStartMoney) return {};
+    return {money()};
   }
 
   cg::MoneyPanel& counter() { return guest::at<cg::MoneyPanel>(base, cg::kMoneyPanel); }

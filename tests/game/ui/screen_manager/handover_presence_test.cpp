@@ -26,12 +26,13 @@ TEST_F(HandOverCallbackTest, LeavingClearsNoGameState) {
   put_u32(0x834D9950, 5);
   put_u32(0x82E95C64, kSave);
   put_u8(0x83986D98, 0x42);
+  put_u8(0x83983F37, 0xEE);
   hand_over(16, 0);
   EXPECT_EQ(u8(0x833B7450), 2);
   EXPECT_EQ(u8(0x833B851E), 0);
   EXPECT_EQ(u32(0x834D9950), 5u);
   EXPECT_EQ(u8(0x83986D98), 0x42);
-  EXPECT_EQ(count(0x826E4578), 0u);
+  EXPECT_EQ(u8(0x83983F37), 0xEE) << "no resumption";
   hand_over(16, 3);
   put_u8(0x833B851E, 7);
   hand_over(16, 3);
@@ -62,6 +63,12 @@ TEST_F(HandOverCallbackTest, MatchTakesTheChosenModesValueOrRestoresTheSavedStat
     put_u8(kSave + 26312 + 13815, 0xA5);
     put_u8(0x83986D98, 0);
     put_u8(0x83986D98 + 13815, 0);
+    // The saved clock: counter 7, previous 3, no save point to replay.
+    put_u8(kSave + 26312 + 12559, 7);
+    put_u8(kSave + 26312 + 12560, 3);
+    put_u8(kSave + 26312 + 12590, 0xFF);
+    put_u8(0x83989EA8, 0);
+    put_u8(0x83983F37, 0xEE);
     put_u8(0x833B8514, 9);
     put_u32(0x834BCF10, 4);
     put_u32(kModeEntry, c.first_word);
@@ -79,7 +86,9 @@ TEST_F(HandOverCallbackTest, MatchTakesTheChosenModesValueOrRestoresTheSavedStat
     EXPECT_EQ(u8(0x83986D98), c.restored ? 0x5A : 0);
     EXPECT_EQ(u8(0x83986D98 + 13815), c.restored ? 0xA5 : 0);
     EXPECT_EQ(u8(0x833B8514), c.restored ? 0 : 9);
-    EXPECT_EQ(count(0x826E4578), c.restored ? 1u : 0u);
+    // The resumption shifts the restored clock bytes.
+    EXPECT_EQ(u8(0x83983F37), c.restored ? 3 : 0xEE);
+    EXPECT_EQ(u8(0x83989EA8), c.restored ? 7 : 0);
     EXPECT_EQ(game::screens::kOnlineFlag(base).get(), c.online);
   }
 }

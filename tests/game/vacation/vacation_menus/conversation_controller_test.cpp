@@ -10,8 +10,8 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kChosenItem = 0x826E5AA8;
-constexpr uint32_t kPlayTime = 0x826E4650;
+constexpr uint32_t kChosenItem = 0x826E5AA8, kFollowUpAsset = 0x826E3D88;
+constexpr uint32_t kBlockUpdate = 0x826ED480;  // the play-time commit calls it
 constexpr uint32_t kTalkMode = 0x839757F0;
 constexpr uint32_t kPopupAnswer = 0x833B9390;
 constexpr uint32_t kSceneHeld = 0x833B4C68;  // also: the live script thread runs
@@ -120,6 +120,9 @@ TEST_F(ConvControllerTest, AVisitAcceptsByTheThresholdOfTheVisitedGirlsPairing) 
     if (c.events == kNone) set_events({});
     if (c.events == kPending) set_events({{0, 2, 1}});
     if (c.events == kSwapped) set_events({{0, 1, 2}});
+    girl(kCurrent).play_time = 0;
+    put_u64(0x83975808, 0);  // the play-time marks
+    put_u64(0x83975898, 0);
     calls.clear();
     set_up();
     EXPECT_EQ(state().accepted, c.accepted ? 1u : 0u);
@@ -128,8 +131,9 @@ TEST_F(ConvControllerTest, AVisitAcceptsByTheThresholdOfTheVisitedGirlsPairing) 
     EXPECT_EQ(state().relation_before, c.relation);
     EXPECT_EQ(girl(4).relation[2], c.visited_to_2);
     EXPECT_EQ(girl(kCurrent).relation[6], c.current_to_6);
-    ASSERT_EQ(calls_to(kPlayTime).size(), 1u);
-    EXPECT_EQ(calls_to(kPlayTime)[0].r4, static_cast<int32_t>(kCurrent));
+    // One play-time commit that counts the current girl's time.
+    EXPECT_EQ(calls_to(kBlockUpdate).size(), 1u);
+    EXPECT_EQ(girl(kCurrent).play_time.get(), 0xFFFFFFFFu) << "the marks at 0 clamp";
   }
 }
 

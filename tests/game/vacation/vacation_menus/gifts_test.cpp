@@ -6,7 +6,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSetLowerBit = 0x826CBEB8;
+constexpr uint32_t kStateWords = 0x83600000;
 constexpr uint32_t kGiver = 1, kTaker = 4;
 constexpr uint32_t kItem = 400, kSecond = 401;
 
@@ -138,8 +138,7 @@ TEST_F(VacGiftsTest, KeptItemsFillTheReceivedListUpTo55) {
   EXPECT_EQ(r.received_count, 2);
   EXPECT_EQ(r.received[1].marker, 0xFF);
   EXPECT_EQ(r.received[0].marker, 0);
-  ASSERT_EQ(calls_to(kSetLowerBit).size(), 1u);
-  EXPECT_EQ(calls_to(kSetLowerBit)[0].r3, static_cast<int32_t>(kItem));
+  EXPECT_EQ(u32(kStateWords + 4 * kItem), 1u << (2 * kTaker)) << "marked seen by the taker";
 
   set_item(402, 4, 0xFFFF, 0);
   EXPECT_EQ(give(kTaker, 402), 5u);

@@ -1,5 +1,5 @@
 // The current girl's partner and its code, the stand-by girl, the money of
-// the current girl, and the shop slots' item look-up and purchase.
+// the current girl (added and set), and the shop slots' item look-up and purchase.
 #include "records_fixture.h"
 
 namespace velra::test {
@@ -69,6 +69,30 @@ TEST_F(VacAccessorsTest, MoneyIsAddedIn64BitsAndClampedToTheRange) {
     __imp__sub_826CAAA8(ctx, base);  // the body a hook calls: amount in, money out in r3
     EXPECT_EQ(guest::r32(ctx.r3), c.result);
     for (uint32_t g = 0; g < 9; ++g) EXPECT_EQ(u32(kMoney + 4 * g), g == target ? c.result : 777);
+  }
+}
+
+TEST_F(VacAccessorsTest, SettingMoneyStoresTheClampedAmount) {
+  const struct {
+    uint8_t code;
+    int32_t amount;
+    uint32_t stored;
+  } cases[] = {
+      {2, 100'000'000, 99'999'999},
+      {2, 99'999'999, 99'999'999},
+      {2, 12'345, 12'345},
+      {2, -1, 0},
+      {2, INT32_MIN, 0},
+      {2, 0, 0},
+      {255, 4'321, 4'321},  // no current girl: girl 0's word
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.code} << " " << c.amount);
+    set_current(c.code);
+    const uint32_t target = c.code < 9 ? c.code : 0;
+    for (uint32_t g = 0; g < 9; ++g) put_u32(kMoney + 4 * g, 777);
+    EXPECT_EQ(static_cast<uint32_t>(call(sub_826CAA50, guest::sign_extend(c.amount))), c.stored);
+    for (uint32_t g = 0; g < 9; ++g) EXPECT_EQ(u32(kMoney + 4 * g), g == target ? c.stored : 777);
   }
 }
 

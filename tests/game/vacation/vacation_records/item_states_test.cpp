@@ -6,7 +6,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kCompletion = 0x826EDBF8, kRecount = 0x826CC1C8, kMarkSeen = 0x826CBEB8;
+constexpr uint32_t kCompletion = 0x826EDBF8, kCount = 0x834A3AC6;
 constexpr uint32_t kProfile0 = 0x83988058;
 
 class VacItemStatesTest : public VacRecordsTest {
@@ -50,6 +50,57 @@ TEST_F(VacItemStatesTest, ClearingOwnedKeepsSeenAndRefusesIdsPastTheTable) {
   put_u32(kStateWords + 4 * 794, 0xFFFFFFFF);
   EXPECT_EQ(call(sub_826CC018, 794, 0), 0);
   EXPECT_EQ(word(794), 0xFFFFFFFFu);
+}
+
+TEST_F(VacItemStatesTest, MarkingSeenSetsTheLowerBitOfTheGirlOnly) {
+  set_current(5);
+  put_u32(kStateWords + 4 * 793, 1u << 1);  // girl 0 owns it
+  struct Case {
+    uint32_t item, girl;
+    int32_t result;
+    uint32_t word;
+  };
+  const Case cases[] = {
+      {793, 8, 1, 1u << 16 | 1u << 1},  {793, 255, 1, 1u << 10 | 1u << 1},  // current girl 5
+      {793, 15, 1, 1u << 30 | 1u << 1}, {793, 16, 1, 1u << 1},  // 16: 32 or more, no bit
+      {793, 254, 1, 1u << 1},           {0x10319, 8, 1, 1u << 16 | 1u << 1},  // low 16 bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.item << " " << c.girl);
+    put_u32(kStateWords + 4 * 793, 1u << 1);
+    EXPECT_EQ(call(sub_826CBEB8, c.item, c.girl), c.result);
+    EXPECT_EQ(word(793), c.word);
+  }
+  put_u32(kStateWords + 4 * 794, 0);
+  EXPECT_EQ(call(sub_826CBEB8, 794, 0), 0);
+  EXPECT_EQ(word(794), 0u);
+  set_current(255);
+  put_u32(kStateWords + 4 * 793, 0);
+  EXPECT_EQ(call(sub_826CBEB8, 793, 255), 1) << "no current girl: no bit, still 1";
+  EXPECT_EQ(word(793), 0u);
+}
+
+TEST_F(VacItemStatesTest, CountingTheCurrentGirlsListSkipsEntries48To50) {
+  set_current(3);
+  for (uint32_t k = 48; k < 51; ++k) set_entry(3, k, 401, 0);
+  set_entry(2, 0, 401, 0);  // another girl's list
+  put_u8(kCount, 0xEE);
+  EXPECT_EQ(call(sub_826CC1C8), 0);
+  EXPECT_EQ(u8(kCount), 0);
+  set_entry(3, 0, 401, 0);
+  set_entry(3, 47, 401, 0);
+  EXPECT_EQ(call(sub_826CC1C8), 2);
+  EXPECT_EQ(u8(kCount), 2);
+  for (uint32_t k = 0; k < 48; ++k) set_entry(3, k, 401, 0);
+  EXPECT_EQ(call(sub_826CC1C8), 48);
+  EXPECT_EQ(u8(kCount), 48);
+  // With no current girl, rows 254 and 255 would lie far past the nine lists.
+  for (uint8_t code : {254, 255}) {
+    set_current(code);
+    put_u8(kCount, 0xEE);
+    EXPECT_EQ(call(sub_826CC1C8), 0);
+    EXPECT_EQ(u8(kCount), 0);
+  }
 }
 
 TEST_F(VacItemStatesTest, MarkingOwnedRunsTheCompletionCheckEvenForIdsPastTheTable) {
@@ -104,24 +155,25 @@ TEST_F(VacItemStatesTest, GivingAnItemListsItMarksItSeenAndSetsTheCurrentGirlsCo
   set_item(692, 6, 0xFFFF, 0);
   set_item(400, 6, 0xFFFF, 0);
   set_current(5);
+  for (uint32_t k = 0; k < 3; ++k) set_entry(5, k, 401, 0);
   set_entry(2, 0, 401, 0);
+  put_u8(kCount, 0xEE);
   EXPECT_EQ(call(sub_826CB768, 692, 2), 1);
   EXPECT_EQ(u16(game::items::entry_address(2, 1)), 692);
-  const auto seen = calls_to(kMarkSeen);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].r3, 692);
-  EXPECT_EQ(seen[0].r4, 2);
+  EXPECT_EQ(word(692), 1u << 4) << "seen by girl 2";
   EXPECT_EQ(girl(5).collection, 0x02);
   EXPECT_EQ(girl(2).collection, 0x00);
-  EXPECT_EQ(calls_to(kRecount).size(), 1u);
+  EXPECT_EQ(u8(kCount), 3) << "the current girl's list recounted";
   EXPECT_EQ(call(sub_826CB768, 400, 2), 2);
+  EXPECT_EQ(word(400), 1u << 4);
   EXPECT_EQ(girl(5).collection, 0x02) << "only 691 to 694";
 
   for (uint32_t k = 0; k < 48; ++k) set_entry(7, k, 401, 0);
+  put_u8(kCount, 0xEE);
   EXPECT_EQ(call(sub_826CB768, 692, 7), -1) << "a full list";
   EXPECT_EQ(call(sub_826CB768, 692, 254), -1) << "no girl, no list";
-  EXPECT_EQ(calls_to(kRecount).size(), 2u);
-  EXPECT_EQ(calls_to(kMarkSeen).size(), 2u) << "nothing marked for a full list";
+  EXPECT_EQ(u8(kCount), 0xEE) << "no recount";
+  EXPECT_EQ(word(692), 1u << 4) << "nothing marked for a full list";
 
   // With no current girl the collection byte of "girl 254" would lie far
   // past the nine records: nothing is set there.
@@ -137,10 +189,12 @@ TEST_F(VacItemStatesTest, TakingAnEntryAway) {
   set_current(1);
   set_entry(1, 0, 401, 0);
   set_entry(1, 1, 401, 1);  // active: not removed
+  put_u8(kCount, 0xEE);
   EXPECT_EQ(call(sub_826CB998, 1, 255), 0);
+  EXPECT_EQ(u8(kCount), 0xEE);
   EXPECT_EQ(call(sub_826CB998, 0, 255), 1);
   EXPECT_EQ(u16(game::items::entry_address(1, 0)), 0xFFFF);
-  EXPECT_EQ(calls_to(kRecount).size(), 1u);
+  EXPECT_EQ(u8(kCount), 1) << "recounted after the removal";
   set_entry(1, 0, 401, 0);
   EXPECT_EQ(call(sub_826CB998, 0, 254), 0);
   EXPECT_EQ(call(sub_826CB998, 51, 1), 0) << "past the list";

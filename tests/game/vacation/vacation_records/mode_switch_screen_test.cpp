@@ -336,12 +336,18 @@ TEST_F(VacModeSwitchTest, ModeNineEndsTheVacationOfTheCurrentGirl) {
   auto& window = game::ui_text::dialogue_stack(base).window;
   window.state = game::ui::kWindowOpen;
   set_params(0, 0);
+  put_u8(0x83989EA7, 20);
+  put_u16(0x83986D98 + 12564, 3);
   switch_to(9);
-  EXPECT_EQ(calls_to(0x826CB660).size(), 1u);
-  const auto handover = calls_to(0x826E4650);
-  ASSERT_EQ(handover.size(), 1u);
-  EXPECT_EQ(handover[0].r3, -1);
-  EXPECT_EQ(handover[0].r4, 4);
+  // The vacation start winds the clock back and counts the vacation.
+  EXPECT_EQ(static_cast<int8_t>(u8(0x83989EA7)), -1);
+  EXPECT_EQ(u16(0x83986D98 + 12564), 4u);
+  EXPECT_EQ(u8(0x83986D98 + 12562), 4) << "the girl recorded";
+  // Then the play time is committed with resume kind -1 for girl 4 (the
+  // marks at 0 clamp: her word takes 0xFFFFFFFF ticks).
+  EXPECT_EQ(calls_to(0x826ED480).size(), 1u);
+  EXPECT_EQ(u8(0x83989EC6), 0xFF);
+  EXPECT_EQ(girl(4).play_time.get(), 0xFFFFFFFFu);
   EXPECT_EQ(window.state.get(), game::ui::kWindowClosing);
 }
 

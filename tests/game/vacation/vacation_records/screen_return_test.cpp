@@ -27,13 +27,13 @@ constexpr uint32_t kTitle = 0x83DC9300;
 constexpr uint32_t kPlacePopup = 0x8259C0E0, kStandardPopup = 0x8259BFE0;
 constexpr uint32_t kSoundHandler = 0x8259C010, kIdlePopup = 0x826E4558;
 constexpr uint32_t kMinigame = 0x833B7454, kMinigameMoney = 0x839528EC;
-constexpr uint32_t kTimeSlotStep = 0x826CB1A0;
 constexpr uint32_t kReturnRoutine = 0x82A79300;  // test code address
 
 class VacScreenReturnTest : public VacRecordsTest {
  protected:
   void SetUp() override {
     VacRecordsTest::SetUp();
+    seed(9);  // the time-slot advance draws (shop stock, placement)
     set_current(2);
     set_slot(9);  // day 2, time of day 1
     put_u8(kScreen, 1);
@@ -250,6 +250,11 @@ TEST_F(VacMinigameReturnTest, PaysTheSumOfBothWordsWithinTheMoneyRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
     put_u32(kMoney + 12, 500);
+    set_slot(9);
+    put_u8(0x83989EC6, 0);
+    set_item(300, 4, 0xFFFF, 0);
+    set_entry(2, 0, 300, 0);
+    game::items::entry(base, 2, 0).count = 2;  // a timed item
     set_counters({4, 4, 4});
     calls.clear();
     returned = 0;
@@ -257,11 +262,11 @@ TEST_F(VacMinigameReturnTest, PaysTheSumOfBothWordsWithinTheMoneyRange) {
     EXPECT_EQ(u32(kMoney + 12), c.money);
     EXPECT_EQ(counters(), (std::array<uint8_t, 3>{4, 4, 4}));
     EXPECT_EQ(returned, 1);
-    const auto steps = calls_to(kTimeSlotStep);
-    ASSERT_EQ(steps.size(), 1u);
-    EXPECT_EQ(steps[0].r3, 1);
-    EXPECT_EQ(steps[0].r4, -1);
-    EXPECT_EQ(steps[0].r5, 1);
+    // One time-slot advance (9 to 10) that commits the play time (r3 = 1:
+    // resume kind 255) and counts the timed items down (r5 = 1).
+    EXPECT_EQ(static_cast<int8_t>(u8(0x83989EA7)), 10);
+    EXPECT_EQ(u8(0x83989EC6), 255);
+    EXPECT_EQ(game::items::entry(base, 2, 0).count.get(), 1);
     EXPECT_EQ(game::task(base, 5).entry.get(), 0x8259B730u);
     EXPECT_EQ(u8(kTitle + 11), 0);
   }

@@ -19,6 +19,7 @@ class VacStartTest : public VacationTest {
  protected:
   void SetUp() override {
     VacationTest::SetUp();
+    seed(3);  // the first time-slot advance draws (shop stock, placement)
     // The item service puts the item into the list as the list service does.
     answer = [](uint32_t address, PPCContext& c, uint8_t* b) {
       if (address == kGiveItem) sub_82503728(c, b);
@@ -71,8 +72,9 @@ TEST_F(VacStartTest, FirstVacationSetsEveryGirlUp) {
   start(3);
 
   EXPECT_EQ(gs().girl_code, 13);  // girl 3's code
-  EXPECT_EQ(static_cast<uint8_t>(gs().time_slot), 255);
-  EXPECT_EQ(gs().time_slot2, 255);
+  // The clock goes back to -1 and the first advance takes it to slot 0.
+  EXPECT_EQ(gs().time_slot, 0);
+  EXPECT_EQ(gs().time_slot2, 0);
   for (uint32_t g = 0; g < 9; ++g) {
     EXPECT_EQ(gs().greeting_girl[g], 254);
     for (uint32_t k = 0; k < 51; ++k) EXPECT_EQ(gs().received_items[g][k].get(), 0xFFFF);
