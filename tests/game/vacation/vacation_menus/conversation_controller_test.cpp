@@ -10,7 +10,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kChosenItem = 0x826E5AA8, kFollowUpAsset = 0x826E3D88;
+constexpr uint32_t kChosenItem = 0x826E5AA8;
 constexpr uint32_t kBlockUpdate = 0x826ED480;  // the play-time commit calls it
 constexpr uint32_t kTalkMode = 0x839757F0;
 constexpr uint32_t kPopupAnswer = 0x833B9390;
