@@ -50,6 +50,8 @@ struct Block {
   std::function<bool(uint32_t)> rejected = [](uint32_t) { return false; };
 };
 
+constexpr uint32_t kDrawLimit = 100'000;
+
 bool is_chosen(const std::vector<uint32_t>& chosen, uint32_t id) {
   for (uint32_t c : chosen)
     if (c == id) return true;
@@ -72,10 +74,23 @@ void draw_block(PPCContext& ctx, uint8_t* base, Block& b, uint32_t first, uint32
       continue;
     }
     if (!any_stock) available = 0;
-    uint32_t id;
-    do {
+    // A generator that keeps giving rejected ids (an unseeded one gives the
+    // same value for ever) must not hold the shop up: after kDrawLimit draws
+    // the first acceptable candidate is taken.
+    const bool need_stock = available != 0;
+    uint32_t id = b.draw();
+    for (uint32_t draws = 1; !acceptable(id, need_stock); ++draws) {
+      if (draws == kDrawLimit) {
+        for (uint32_t c : b.candidates) {
+          if (acceptable(c, need_stock)) {
+            id = c;
+            break;
+          }
+        }
+        break;
+      }
       id = b.draw();
-    } while (!acceptable(id, available != 0));
+    }
     b.chosen.push_back(id);
     if (available != 0) {
       on_sale(base, b.shop, b.page, position, id, 3);
@@ -177,7 +192,12 @@ PPC_FUNC_IMPL(__imp__sub_82505AA8) {
         ctx.r4 = b;
         sub_825059A8(ctx, base);
         uint32_t second = r32(ctx.r3);
-        while (second == id) second = kFirstSetItem + 7 * (3 * a + b) + random_below(ctx, base, 7);
+        const uint32_t set_first = kFirstSetItem + 7 * (3 * a + b);
+        for (uint32_t draws = 0; second == id; ++draws) {
+          // A generator stuck on the first pick takes the set's next item.
+          second = draws == kDrawLimit ? set_first + (id - set_first + 1) % 7
+                                       : set_first + random_below(ctx, base, 7);
+        }
         place(second);
       }
     }

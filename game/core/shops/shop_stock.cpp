@@ -2,6 +2,8 @@
 // written and sales recorded by the purchase code, and the look-ups the
 // assortment builders draw from (items by position over a girl's ranges, a
 // random item of an item set).
+#include <bit>
+
 #include "core/shops/shops.h"
 
 using namespace velra::game;
@@ -107,7 +109,16 @@ PPC_FUNC_IMPL(__imp__sub_825059A8) {
                              : 0;
   uint32_t k = random_below(ctx, base, 7);
   if (field != 0x7F) {
-    while ((field >> k) & 1) k = random_below(ctx, base, 7);
+    // A generator stuck on obtained items must not hold the shop up: after
+    // kDrawLimit draws the first item not obtained is taken.
+    constexpr uint32_t kDrawLimit = 100'000;
+    for (uint32_t draws = 1; (field >> k) & 1; ++draws) {
+      if (draws == kDrawLimit) {
+        k = static_cast<uint32_t>(std::countr_one(field));
+        break;
+      }
+      k = random_below(ctx, base, 7);
+    }
   }
   ctx.r3 = kFirstSetItem + 7 * set + k;
 }

@@ -233,6 +233,17 @@ TEST_F(ShopTest, ShopsOneAndTwoAndTheDispatch) {
   EXPECT_EQ(at(2, 1, 9).count.get(), 3);
 }
 
+// A generator stuck on one value (every draw 0 here) gives the block's first
+// id again and again: the block still fills every position, in id order,
+// instead of drawing for ever.
+TEST_F(ShopTest, AStuckGeneratorStillFillsTheDrawnBlock) {
+  for (uint32_t id = 0; id < 794; ++id) define(id, 1);
+  for (uint32_t id = 504; id <= 602; ++id) set_stock(id, 1);
+  put_f32(0x823EC090, 0.0f);  // every draw scales to 0
+  EXPECT_EQ(call(sub_82506938, 2), 1);
+  for (uint32_t p = 0; p < 12; ++p) EXPECT_EQ(at(2, 0, p).id.get(), 504 + p) << "position " << p;
+}
+
 TEST_F(ShopTest, ShopZeroWithFewerRangeItemsThanSlotsEndsWithEmptySlots) {
   set_current_girl(4);
   for (uint32_t id = 0; id < 794; ++id) define(id, 1);

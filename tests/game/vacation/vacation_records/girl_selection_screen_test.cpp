@@ -30,6 +30,7 @@ class VacGirlScreenTest : public LocationScreenTest {
  protected:
   void SetUp() override {
     LocationScreenTest::SetUp();
+    seed(11);  // the vacation start's first time-slot advance draws
     for (uint32_t k = 0; k < 4; ++k) put_u32(kChannels + 28 * k, 4);
     put_u8(ui::kSlotMap + 21, kListWindow);
     put_u32(ui::window_address(kListWindow), ui::kWindowOpen);
