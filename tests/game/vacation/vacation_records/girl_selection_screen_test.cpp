@@ -179,7 +179,7 @@ TEST_F(VacGirlScreenTest, TheFirstSelectionStartsTheVacationWithTheRowsGirl) {
   put_u32(kParams + 8, 40);
   select();
   EXPECT_EQ(state().girl_code, 13) << "girl 3's code";
-  EXPECT_EQ(state().time_slot, -1);
+  EXPECT_EQ(state().time_slot, 0) << "the start runs the first time-slot advance";
   EXPECT_EQ(list_window_state(), ui::kWindowClosing);
   EXPECT_EQ(u16(ui::window_address(kListWindow) + 14), 24u);
   EXPECT_EQ(u32(kParams + 4), 1u);

@@ -29,7 +29,6 @@ class VacShopStatesTest : public VacRecordsTest {
   void SetUp() override {
     VacRecordsTest::SetUp();
     more = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x826E3CE8) c.r3 = price_answer;
       if (address == 0x826E5AA8) {
         if (guest::r32(c.r3) != 0) guest::store_u32(b, guest::r32(c.r3), chosen_index);
         c.r3 = chosen_item;
@@ -71,7 +70,6 @@ class VacShopStatesTest : public VacRecordsTest {
     return u16(game::items::kBundleItemBits + game::items::kProfileStride * kGirl);
   }
 
-  uint32_t price_answer = 0;
   uint32_t chosen_item = 0xFFFF, chosen_index = 0;
 };
 
@@ -107,8 +105,9 @@ TEST_F(VacShopStatesTest, PaymentTakesThePriceOrHalfTheOwnedItemsPrice) {
     uint32_t paid;
     int32_t message;
   };
-  price_answer = 1234;
-  chosen_item = 300;  // the owned item chosen in the inventory screen
+  set_price(40, 1234);    // the offered item's price
+  put_u8(0x82E5404D, 2);  // the shop's page count: pages 0 and 1
+  chosen_item = 300;      // the owned item chosen in the inventory screen
   set_price(300, 1001);
   for (const Case c : {Case{0, 0, 1234, 968}, Case{2, 0, 1234, 968}, Case{2, 1, 500, 972},
                        Case{1, 1, 1234, 968}}) {
