@@ -50,8 +50,6 @@ struct Block {
   std::function<bool(uint32_t)> rejected = [](uint32_t) { return false; };
 };
 
-constexpr uint32_t kDrawLimit = 100'000;
-
 bool is_chosen(const std::vector<uint32_t>& chosen, uint32_t id) {
   for (uint32_t c : chosen)
     if (c == id) return true;

@@ -111,7 +111,6 @@ PPC_FUNC_IMPL(__imp__sub_825059A8) {
   if (field != 0x7F) {
     // A generator stuck on obtained items must not hold the shop up: after
     // kDrawLimit draws the first item not obtained is taken.
-    constexpr uint32_t kDrawLimit = 100'000;
     for (uint32_t draws = 1; (field >> k) & 1; ++draws) {
       if (draws == kDrawLimit) {
         k = static_cast<uint32_t>(std::countr_one(field));

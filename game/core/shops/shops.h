@@ -41,6 +41,11 @@ inline uint64_t set_bits(const uint8_t* base, uint32_t girl) {
   return guest::load_u64(base, items::profile_field(items::kSetItemBits, girl));
 }
 
+// Draws after which a draw loop stops waiting for an acceptable value and
+// takes the first one in order, so that a generator stuck on one value (an
+// unseeded one gives the same value for ever) cannot hold a shop up.
+inline constexpr uint32_t kDrawLimit = 100'000;
+
 // random(n) of the engine's shared generator: a number 0 to n - 1. The bound
 // is passed by address, in a word of the caller's frame.
 inline uint32_t random_below(PPCContext& ctx, uint8_t* base, int32_t n) {

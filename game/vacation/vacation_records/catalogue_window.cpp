@@ -77,8 +77,7 @@ bool busy(const CatalogueWindowState& d) { return d.state >= 3 && d.state <= 6; 
 // The item at position p of the list (no item for a list above 2).
 uint32_t list_item(const uint8_t* base, uint32_t list, int32_t p) {
   if (list >= kCatalogueLists) return kEmptyItem;
-  const int32_t start = guest::load_u16(base, kCatalogueHeads + 4 * list);
-  return guest::load_u16(base, kCatalogueIds + 2 * static_cast<uint32_t>(start + p));
+  return catalogue_item(base, list, static_cast<uint32_t>(p));
 }
 
 // What the current girl knows of the item: 0 owned, 1 seen, 2 and 3 nothing.

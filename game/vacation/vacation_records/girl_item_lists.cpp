@@ -128,10 +128,7 @@ PPC_FUNC_IMPL(__imp__sub_826CBD58) {
   const uint32_t list = guest::r32(ctx.r3);
   const uint32_t position = guest::r32(ctx.r4);
   uint32_t item = items::kEmptyId;
-  if (list <= 2) {
-    const uint32_t start = guest::load_u16(base, kCatalogueHeads + 4 * list);
-    item = guest::load_u16(base, kCatalogueIds + 2 * (start + position));
-  }
+  if (list <= 2) item = catalogue_item(base, list, position);
   if (item >= records::kItemIds) {
     ctx.r3 = items::kEmptyText;
     return;

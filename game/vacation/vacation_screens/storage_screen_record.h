@@ -91,13 +91,18 @@ constexpr uint32_t kItemCatalogue = 0x83974F60;
 constexpr uint32_t kItemCatalogueIds = 0x83974F6C;
 constexpr uint32_t kNoItem = 0xFFFF;
 
-// The item under the cursor: the id at the group's first index + position,
-// none for a group byte of 3 or more.
+// The id at `position` of catalogue group `group` (0 to 2): the id at the
+// group's first index + position.
+inline uint32_t catalogue_item(const uint8_t* base, uint32_t group, uint32_t position) {
+  const uint32_t first = guest::load_u16(base, kItemCatalogue + 4 * group);
+  return guest::load_u16(base, kItemCatalogueIds + 2 * (first + position));
+}
+
+// The item under the cursor, none for a group byte of 3 or more.
 inline uint32_t storage_item(const uint8_t* base, const StorageScreenRecord& s) {
   const auto group = static_cast<uint8_t>(s.group);
   if (group >= kStorageGroups) return kNoItem;
-  const uint32_t first = guest::load_u16(base, kItemCatalogue + 4 * group);
-  return guest::load_u16(base, kItemCatalogueIds + 2 * (first + s.position.get()));
+  return catalogue_item(base, group, s.position.get());
 }
 
 }  // namespace velra::game::vacation
