@@ -277,6 +277,23 @@ TEST_F(VacAwardTest, CountsOfOtherGirlsGiveTheirSteps) {
   }
 }
 
+// Without a current girl 0 to 8 (no girl, or a code that maps to 9) the
+// check gives no group steps: the group table is by girl. Records without
+// ranges count as collected by anyone, so a check run for such a girl would
+// unlock steps.
+TEST_F(VacAwardTest, NoStepsWithoutACurrentGirl) {
+  for (uint32_t i = 0; i < 9; ++i) put_u32(kRanges + 144 * i + 4, 0);  // no ranges
+  put_u32(kFirstAwards + 4 * 9, 18);
+  put_u8(0x82BE4B58 + 12, 9);  // code 12 maps past the nine girls
+  list({});
+  for (const uint8_t code : {uint8_t{12}, uint8_t{254}, uint8_t{255}}) {
+    calls.clear();
+    set_current(code);
+    EXPECT_EQ(check(), std::vector<int32_t>{}) << int{code};
+    EXPECT_TRUE(calls_to(kWriteAwards).empty()) << int{code};
+  }
+}
+
 TEST_F(VacAwardTest, EveryItemOfEveryGirlGivesTheCollectionAward) {
   for (uint32_t g = 0; g < 9; ++g)
     for (uint32_t r = 0; r < 9; ++r) collect(g, r);
