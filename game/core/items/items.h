@@ -18,19 +18,19 @@ using guest::Global;
 
 // One entry of a girl's item list (and one shop slot).
 struct ItemEntry {
-  be<uint16_t> id;      // 0xFFFF = empty
-  uint8_t shared_slot;  // asset slot of the model for variant 254, 0xFF = none
-  uint8_t own_slot;     // asset slot of the model for the girl's variant, 0xFF = none
-  uint8_t state;        // kHeld, kActive, kWornOutfit, kWornAccessory, ...
-  uint8_t order;        // acquisition order, 0xFF when empty
-  uint8_t pad6[2];
+  be<uint16_t> id;          // 0xFFFF = empty
+  uint8_t shared_slot;      // asset slot of the model for variant 254, 0xFF = none
+  uint8_t own_slot;         // asset slot of the model for the girl's variant, 0xFF = none
+  uint8_t state;            // kHeld, kActive, kWornOutfit, kWornAccessory, ...
+  uint8_t order;            // acquisition order, 0xFF when empty
+  be<uint16_t> use_value;   // value of a use kind 10 + n stored in the state byte
   be<uint32_t> definition;  // guest address of the ItemDefinition, 0 when empty
   be<int16_t> count;        // quantity, use counter or remaining lifetime
   uint8_t pad14[2];
 };
 static_assert(sizeof(ItemEntry) == 16);
 static_assert(offsetof(ItemEntry, state) == 4 && offsetof(ItemEntry, definition) == 8);
-static_assert(offsetof(ItemEntry, count) == 12);
+static_assert(offsetof(ItemEntry, count) == 12 && offsetof(ItemEntry, use_value) == 6);
 
 // The image's description of one item id.
 struct ItemDefinition {
