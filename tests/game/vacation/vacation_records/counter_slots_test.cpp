@@ -10,7 +10,7 @@ namespace {
 
 namespace mp = game::minigame_presentation;
 
-constexpr uint32_t kDecision = 0x826CDEF0;
+constexpr uint32_t kCharacterStates = 0x833B8520;  // 152 bytes each
 constexpr uint32_t kSoundTable = 0x83E30000;
 constexpr uint32_t kTick = 77;
 constexpr uint32_t kPlayer = 0x839BC0F0, kTracks = 0x83800000;
@@ -131,9 +131,6 @@ class VacEntryStepTest : public VacCounterTest {
     put_u32(0x8398A3F4, 0x83E31000);
     put_u32(0x83E31000 + 124, 0x83E32000);
     put_u32(kPlayer + 928, kTracks);
-    answer = [this](uint32_t address, PPCContext&, uint8_t*) {
-      if (address == kDecision) put_u8(0x833B851B, decided);
-    };
   }
   void enter() {
     for (uint32_t n = 0; n < 6; ++n) {
@@ -144,16 +141,18 @@ class VacEntryStepTest : public VacCounterTest {
     put_u32(0x82E2DD24, 4);
     sub_826CDB10(ctx, base);
   }
-  uint8_t decided = 1;
 };
 
-TEST_F(VacEntryStepTest, DecidesTheSceneAndClearsTheCounters) {
+// The participant selection runs for no event (-1): it clears the profile
+// bytes of the four CharacterState records and leaves the scene byte at 255,
+// which becomes the current screen.
+TEST_F(VacEntryStepTest, RunsTheSelectionForNoEventAndClearsTheCounters) {
   put_u8(0x833B851B, 9);
+  for (uint32_t k = 0; k < 4; ++k) put_u16(kCharacterStates + 152 * k + 8, 0x5555);
   enter();
-  const auto decision = calls_to(kDecision);
-  ASSERT_EQ(decision.size(), 1u);
-  EXPECT_EQ(decision[0].r3, -1);
-  EXPECT_EQ(u8(0x834BCFE0), 1);
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(u16(kCharacterStates + 152 * k + 8), 0) << k;
+  EXPECT_EQ(u8(0x833B851B), 255);
+  EXPECT_EQ(u8(0x834BCFE0), 255);
   for (uint32_t n = 0; n < 5; ++n) {
     EXPECT_EQ(slot(n).shown.get(), 0) << n;
     EXPECT_EQ(slot(n).target.get(), 0) << n;
@@ -164,19 +163,17 @@ TEST_F(VacEntryStepTest, DecidesTheSceneAndClearsTheCounters) {
   EXPECT_EQ(u32(0x82E2DD24), 0u);
 }
 
-TEST_F(VacEntryStepTest, TrackSixStartsOnTheMainScreenAndBecomesCurrentWhenActive) {
-  struct Case {
-    uint8_t scene;
-    bool active_before, current;
-  };
+// The scene byte stays 255 through the selection, so track six is not
+// restarted; an active track six becomes the current slot.
+TEST_F(VacEntryStepTest, AnActiveTrackSixBecomesCurrent) {
   const uint32_t active = kTracks + 6 * 4144 + 3620;
-  for (const Case& c : {Case{1, false, true}, Case{4, false, false}, Case{4, true, true}}) {
-    decided = c.scene;
-    put_u32(active, c.active_before ? 1 : 0);
+  for (bool active_before : {false, true}) {
+    SCOPED_TRACE(active_before);
+    put_u32(active, active_before ? 1 : 0);
     put_u32(kPlayer + 968, 0xFFFFFFFF);
     enter();
-    EXPECT_EQ(u32(active) != 0, c.active_before || c.scene == 1) << int{c.scene};
-    EXPECT_EQ(u32(kPlayer + 968), c.current ? 6u : 0xFFFFFFFFu) << int{c.scene};
+    EXPECT_EQ(u32(active) != 0, active_before);
+    EXPECT_EQ(u32(kPlayer + 968), active_before ? 6u : 0xFFFFFFFFu);
   }
 }
 

@@ -3,6 +3,7 @@
 // element with the window's open level, the two layouts, the page
 // indicators and the plate with its preview rectangle.
 #include "inventory_fixture.h"
+#include "ui/drawing_2d/layout_walk_probe.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
 
 namespace velra::test {
@@ -142,20 +143,28 @@ TEST_F(VacInventoryScreenTest, EverythingFadesWithTheOpenLevel) {
 // layout, draws the tab panel alone and no number panel and keeps S +250;
 // the other modes draw the tabs and the number panel and clear S +250.
 TEST_F(VacInventoryScreenTest, SingleListLayoutAgainstTheTabbedOne) {
+  // The tab row's title (drawn with the tabs only) and list 1's tab.
+  constexpr uint32_t kTabsTitle = 0x00190083, kTab1 = 0x83E7F000;
+  watch_layout(base, kTabsTitle, 0);
+  put_u32(kSheet + 4 * 0x89, kTab1);
   for (uint8_t mode : {1, 0, 2}) {
     SCOPED_TRACE(int{mode});
     calls.clear();
+    put_u8(kTab1 + 27, 0);
+    put_f32(kTabPanel, -1.0f);
     for (uint32_t i = 0; i < 12; ++i) put_f32(cell_at(i) + 100, -1.0f);
     put_f32(kNumberPanel, -1.0f);
     screen().mode = mode;
     screen().indicator_y = 9;
     draw();
     const bool single = mode == 1;
-    const auto panel = calls_to(0x826C8348);
-    ASSERT_EQ(panel.size(), 1u);
-    EXPECT_EQ(static_cast<uint32_t>(panel[0].r3), kTabPanel);
-    EXPECT_EQ(panel[0].r4, single ? 5 : 4);
-    EXPECT_EQ(panel[0].r5, 1) << "the list shown";
+    const auto title = calls_to(kLayoutWalk);
+    ASSERT_EQ(title.size(), single ? 0u : 1u) << "the tabs are drawn";
+    if (!single) {
+      EXPECT_EQ(static_cast<uint32_t>(title[0].r3), kTabsTitle);
+    }
+    EXPECT_EQ(u8(kTab1 + 27), single ? 0 : 0x20) << "the tab of the list shown";
+    EXPECT_NE(f32(kTabPanel), -1.0f) << "the tab panel is placed";
     EXPECT_EQ(screen().indicator_y.get(), single ? 9 : 0);
     EXPECT_EQ(f32(kNumberPanel) != -1.0f, !single) << "the number panel is drawn";
     EXPECT_EQ(f32(cell_at(11) + 100), single ? 44.0f : -1.0f);

@@ -9,6 +9,7 @@
 
 #include "core/shops/shops.h"
 #include "drawn_2d_reader.h"
+#include "ui/drawing_2d/layout_walk_probe.h"
 #include "loaded_2d_slots.h"
 #include "records_fixture.h"
 #include "ui/drawing_2d/display_elements.h"
@@ -49,7 +50,9 @@ constexpr uint32_t kPicture = 0x8341FA90, kPictureTemplate = 0x83E34000;
 constexpr uint32_t kFilledCells = 0x83E34100, kFilledCell = 0x00170040;
 constexpr uint32_t kPictureRecords = 0x82B5EDA0;
 
-constexpr uint32_t kRowDrawer = 0x826C9DD8, kTabDrawer = 0x826C8348;
+constexpr uint32_t kRowDrawer = 0x826C9DD8;
+// The list-and-page panel's title for list 0 and for the special list 3.
+constexpr uint32_t kList0Title = 0x0019006F, kList3Title = 0x0019007D;
 
 // A call of an unbuilt routine with what the window had set up for it.
 struct ShopWindowCall {
@@ -127,6 +130,8 @@ class VacShopWindowTest : public VacRecordsTest {
     list().offset_y = -3;
     set_current(3);
     build_records(false);
+    watch_layout(base, kList0Title, 0);
+    watch_layout(base, kList3Title, 1);
     // The shops' entries: position p of every page of lists 0 to 2 and page
     // 1 of list 3 holds an item priced 1000 + p and named by text
     // kNameTexts + 2 p.
@@ -214,10 +219,17 @@ class VacShopWindowTest : public VacRecordsTest {
       if (s.address == address) out.push_back(s);
     return out;
   }
+  // The panel titles the list-and-page record was drawn with.
+  std::vector<uint32_t> titles_drawn() const {
+    std::vector<uint32_t> out;
+    for (const ShopWindowCall& s : seen_of(kLayoutWalk)) out.push_back(s.r3);
+    return out;
+  }
   std::vector<uint32_t> order() const {
     std::vector<uint32_t> out;
     for (const ShopWindowCall& s : seen)
-      if (s.address != 0x826E3CE8 && s.address != 0x826E3C58) out.push_back(s.address);
+      if (s.address != 0x826E3CE8 && s.address != 0x826E3C58 && s.address != kLayoutWalk)
+        out.push_back(s.address);
     return out;
   }
 
@@ -309,7 +321,8 @@ TEST_F(VacShopWindowTest, ModesDecideWhatIsDrawn) {
     arm_indicators();
     EXPECT_EQ(frame(), 1);
     EXPECT_EQ(info_drawn(), c.panels);
-    EXPECT_EQ(seen_of(kTabDrawer).size(), c.panels ? 1u : 0u);
+    EXPECT_EQ(titles_drawn(),
+              c.panels ? std::vector<uint32_t>{kList0Title} : std::vector<uint32_t>{});
     EXPECT_EQ(drawn_rows().size(), c.rows ? 4u : 0u);
     EXPECT_EQ(bar_pieces_drawn(), c.rows ? 3u : 0u);
     EXPECT_EQ(indicator_drawn(v::kShopPreviousPage), c.indicators);
@@ -415,8 +428,11 @@ TEST_F(VacShopWindowTest, SpecialListTakesTheGirlsPricesAndItsPanel) {
   put_u32(block3 + 24 * 2, 42);
   put_u32(0x82AAD358 + 360 * 2 + 16, 55);
   put_u32(0x82AAD358 + 360 * 2, 5);
-  put_f32(v::kShopListPageRecord, 11.0f);
-  put_f32(v::kShopListPageRecord + 4, 12.0f);
+  // The list-and-page panel's drawer places it at the panel offset plus its
+  // slide (12) and its y: 11, 12.
+  put_f32(0x82E53F9C, -1.0f);
+  put_f32(0x82E53FA0, 10.0f);
+  put_f32(v::kShopListPageRecord + 40, 2.0f);
   // The info panel's frame: its drawer puts it at x 13 + the slide 40, y 14.
   put_f32(0x821947EC, 13.0f);
   put_f32(0x821947F0, 14.0f);
@@ -440,9 +456,7 @@ TEST_F(VacShopWindowTest, SpecialListTakesTheGirlsPricesAndItsPanel) {
   EXPECT_EQ(f32(v::kShopSpecialPanel + 92), 53.0f);
   EXPECT_EQ(f32(v::kShopSpecialPanel + 96), 14.0f);
   EXPECT_EQ(f32(v::kShopNumberPanel + v::kPanelSlide), -8.0f) << "no number panel";
-  const ShopWindowCall tabs = seen_of(kTabDrawer).at(0);
-  EXPECT_EQ(tabs.r4, 3u);
-  EXPECT_EQ(tabs.r5, 1u);
+  EXPECT_EQ(titles_drawn(), std::vector<uint32_t>{kList3Title}) << "the special list's panel";
 
   set_current(255);  // no current girl: no price block
   frame();
@@ -494,6 +508,7 @@ TEST_F(VacShopWindowTest, RestCounterRestartsWhenTheCursorMoves) {
   list().visible = 4;
   call(sub_826C8FB0, kWindow, v::kVisitState);
   EXPECT_EQ(u32(v::kShopRestCounter), 4u);
+  build_records(false);  // rows told apart by their plates again
   std::vector<uint32_t> counters;
   const int16_t cursor[] = {0, 1, 1, 1, 1, 1, 1};
   for (int16_t c : cursor) {
@@ -537,6 +552,7 @@ TEST_F(VacShopWindowTest, OpenBuildsTheRecordsAndResetsTheList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.shop});
     seen.clear();
+    guest::fill_guest(base, v::kShopSpecialPanel, 0, 164);
     guest::fill_guest(base, v::kShopInfoPanel, 0, 128);
     guest::fill_guest(base, v::kShopCursorBar, 0, 144);
     set_shop(c.shop, 0, 2);
@@ -556,23 +572,20 @@ TEST_F(VacShopWindowTest, OpenBuildsTheRecordsAndResetsTheList) {
     EXPECT_EQ(list().scroll_to, 1.0f);
     EXPECT_EQ(u16(v::kShopLastPosition), static_cast<uint32_t>((4 + c.cursor) % 7));
     EXPECT_EQ(u32(v::kShopRestCounter), 4u);
-    // The info panel first, the list-and-page record, the six rows, the
-    // cursor bar of the list kind, then the special panel.
-    std::vector<uint32_t> expected = {0x826C82B0};
-    for (uint32_t k = 0; k < 6; ++k) expected.push_back(0x826C9BA0);
-    if (c.shop == 3) expected.push_back(0x826CA558);
-    EXPECT_EQ(order(), expected);
-    const std::vector<ShopWindowCall> rows = seen_of(0x826C9BA0);
-    ASSERT_EQ(rows.size(), 6u);
-    for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(rows[k].r3, row(k));
+    // The info panel first, then the list-and-page record, the six rows, the
+    // cursor bar of the list kind and, for the special list, its panel.
+    EXPECT_EQ(order(), (std::vector<uint32_t>{0x826C82B0}));
     EXPECT_EQ(seen_of(0x826C82B0).at(0).info_colour, 0xB4A0A0A0u) << "info panel built before";
-    EXPECT_EQ(rows.back().bar_image, 0u) << "bar built after the rows";
+    for (uint32_t k = 0; k < 6; ++k) {
+      EXPECT_EQ(u16(row(k)), 0x28) << k;
+      EXPECT_EQ(u32(row(k) + 4), 0x0019007Du) << "the plate of row " << k;
+      EXPECT_EQ(u32(row(k) + 44), 0x822A761Cu) << "the name of row " << k;
+      EXPECT_EQ(u32(row(k) + 116), 0x822A776Cu) << "the label of row " << k;
+    }
     EXPECT_EQ(u32(v::kShopInfoPanel + 112), kPicture) << "info panel's picture element";
     EXPECT_EQ(u8(v::kShopCursorBar + 128), c.shop == 3 ? 1u : 0u);
     EXPECT_EQ(u32(v::kShopCursorBar + 4), c.shop == 3 ? 0x00170022u : 0x0017001Cu);
-    if (c.shop == 3) {
-      EXPECT_EQ(seen_of(0x826CA558).at(0).bar_image, 0x00170022u) << "bar built before";
-    }
+    EXPECT_EQ(u32(v::kShopSpecialPanel + 4), c.shop == 3 ? 0x00170024u : 0u) << "special panel";
     EXPECT_EQ(u32(v::kShopPreviousPage + 40), 2u);
     EXPECT_EQ(u32(v::kShopPreviousPage + 4), 331u);
     EXPECT_EQ(f32(v::kShopPreviousPage + 12), 64.0f);

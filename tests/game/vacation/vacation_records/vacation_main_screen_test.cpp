@@ -8,7 +8,9 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSceneStart = 0x826E48F8, kFollowUp = 0x826CB020, kDecision = 0x826CDEF0;
+constexpr uint32_t kSceneStart = 0x826E48F8;
+constexpr uint32_t kCatalogue = 0x83974F60;        // three group headers {first, count}
+constexpr uint32_t kCharacterStates = 0x833B8520;  // 152 bytes each
 constexpr uint32_t kSceneByte = 0x833B851B, kScreen = 0x834BCFE0;
 constexpr uint32_t kTasks = 0x834A3258;
 
@@ -37,9 +39,11 @@ TEST_F(VacMainScreenTest, FirstEntryStartsTheOpeningSceneAndWaitsForItsAssets) {
     bool opening;
     int waits;  // frames the asset request keeps pending
   };
+  set_item(7, 2, 1u << 4, 0);  // the only item meant for girl 4
   for (const Case& c : {Case{-1, 22, true, 3}, Case{6, 1, false, 1000}}) {
     SCOPED_TRACE(int{c.slot});
     calls.clear();
+    put_u32(kCatalogue, 0xFFFFFFFF);
     set_slot(c.slot);
     set_current(4);
     put_u8(0x839472D8, 1);
@@ -55,11 +59,8 @@ TEST_F(VacMainScreenTest, FirstEntryStartsTheOpeningSceneAndWaitsForItsAssets) {
     EXPECT_EQ(u8(kSceneByte), c.scene);
     EXPECT_EQ(u8(kScreen), c.scene);
     EXPECT_EQ(calls_to(kSceneStart).size(), c.opening ? 1u : 0u);
-    const auto follow = calls_to(kFollowUp);
-    ASSERT_EQ(follow.size(), c.opening ? 0u : 1u);
-    if (!c.opening) {
-      EXPECT_EQ(follow[0].r3, 4);  // the current girl
-    }
+    // Later entries rebuild the current girl's item catalogue.
+    EXPECT_EQ(u32(kCatalogue), c.opening ? 0xFFFFFFFFu : 1u);
     // The opening scene waits until the request is no longer pending.
     if (c.opening) {
       EXPECT_GE(task.frames, c.waits);
@@ -104,6 +105,7 @@ TEST_F(VacMainScreenTest, ExitClosesAnOpenDialogueAndDeletesTheScreenScripts) {
     for (uint32_t slot : {5u, 6u, 7u, 8u, 12u, 13u, 14u}) put_u32(kTasks + 28 * slot, 1);
     put_u8(kSceneByte, 1);
     put_u8(0x82AA60DF, 3);
+    for (uint32_t k = 0; k < 4; ++k) put_u16(kCharacterStates + 152 * k + 8, 0x5555);
     sub_826CE878(ctx, base);
     EXPECT_EQ(u32(0x833BC450), c.closes ? 4u : c.dialogue);
     EXPECT_EQ(closed_with, c.closes ? 0x1234u : 0u);
@@ -114,8 +116,8 @@ TEST_F(VacMainScreenTest, ExitClosesAnOpenDialogueAndDeletesTheScreenScripts) {
     EXPECT_EQ(u32(kTasks + 28 * 14), 1u);
     EXPECT_EQ(u8(kSceneByte), 255);
     EXPECT_EQ(u8(kScreen), 255);
-    ASSERT_EQ(calls_to(kDecision).size(), 1u);
-    EXPECT_EQ(calls_to(kDecision)[0].r3, -1);
+    // The participant selection for no event clears the four profile bytes.
+    for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(u16(kCharacterStates + 152 * k + 8), 0) << k;
     EXPECT_EQ(u32(0x82E2DDD8), 1u);
     EXPECT_EQ(u8(0x82AA60DF), 254);
   }

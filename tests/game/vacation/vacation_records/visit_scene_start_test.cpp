@@ -136,6 +136,8 @@ TEST_F(VacVisitSceneTest, StartsTheVisitsScriptFromTheSchedule) {
     put_u32(kParams + 8, 5);
     game::task(base, 12).flags = 1;
     put_u8(0x83DC9300 + 11, 1);
+    put_u8(0x833B851B, 2);  // the current event: the visit's girl takes part
+    put_u8(0x833B8520 + 1, 0);
     start();
     EXPECT_EQ(u16(kParams + 12), kScript);
     EXPECT_EQ(u32(kParams + 16), 0u);
@@ -148,8 +150,7 @@ TEST_F(VacVisitSceneTest, StartsTheVisitsScriptFromTheSchedule) {
     const auto& live = game::front_end::script_thread(base, game::front_end::kLiveScriptThread);
     EXPECT_EQ(live.start_script.get(), kScript);
     EXPECT_EQ(live.params.end_sound.get(), c.end_sound);
-    ASSERT_EQ(calls_to(0x826CDEF0).size(), 1u);
-    EXPECT_EQ(calls_to(0x826CDEF0)[0].r3, -2);
+    EXPECT_EQ(u8(0x833B8520 + 1), 14) << "the visit's girl (code 14) chosen for the current event";
     const auto release = calls_to(0x826CF340);
     ASSERT_EQ(release.size(), 1u);
     EXPECT_EQ(release[0].r3, 3);
