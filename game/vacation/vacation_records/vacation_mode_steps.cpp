@@ -1,6 +1,6 @@
 // The motion of the scene's girl, the entry callback of the vacation main
-// screen and the menu logic of the mode-switch screen. Not translated yet: each reports its call
-// and does nothing.
+// screen and the menu logic of the mode-switch screen. Not translated yet:
+// each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
