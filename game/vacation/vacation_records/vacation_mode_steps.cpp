@@ -1,6 +1,5 @@
-// The follow-up set-up of a girl's vacation state, the motion of the scene's
-// girl, the decision routine that chooses the vacation scene and the menu
-// logic of the mode-switch screen. Not translated yet: each reports its call
+// The follow-up set-up of a girl's vacation state and the decision routine
+// that chooses the vacation scene. Not translated yet: each reports its call
 // and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
@@ -10,16 +9,6 @@ using velra::game::unbuilt_routine;
 // Follow-up set-up of girl r3's vacation state (r4 = 0 at the start).
 PPC_FUNC_IMPL(__imp__sub_826CB020) { unbuilt_routine(ctx, base, 0x826CB020); }
 
-// Applies the motion of idle-motion record r3 to the scene's girl.
-PPC_FUNC_IMPL(__imp__sub_826CD3F0) { unbuilt_routine(ctx, base, 0x826CD3F0); }
-
 // Decision routine for the current girl (r3 = -1 or -2): chooses the scene
 // and writes the scene byte 0x833B851B.
 PPC_FUNC_IMPL(__imp__sub_826CDEF0) { unbuilt_routine(ctx, base, 0x826CDEF0); }
-
-// Entry callback of the vacation main screen (r3 = the ScreenManager).
-PPC_FUNC_IMPL(__imp__sub_826CE9A8) { unbuilt_routine(ctx, base, 0x826CE9A8); }
-
-// Menu logic of the mode-switch screen (r3 = ScreenManager, r4 = parameter
-// record, r5 = the menu input block).
-PPC_FUNC_IMPL(__imp__sub_826D05C0) { unbuilt_routine(ctx, base, 0x826D05C0); }
