@@ -31,7 +31,7 @@ constexpr uint32_t kUnit = 0x82063DE0;
 
 // Cast slot 0's record and the fields the walk writes.
 constexpr uint32_t kSlot0 = 0x833B8520;
-constexpr uint32_t kCode = 1, kModelSlot = 3, kPresent = 10, kPlaced = 11, kX = 12, kZ = 20;
+constexpr uint32_t kCode = 1, kPresent = 10, kPlaced = 11, kX = 12, kZ = 20;
 constexpr uint32_t kFacing = 24, kSpeed = 48, kAction = 52, kActionStarted = 56;
 constexpr uint32_t kByte58 = 58, kByte60 = 60, kActionClass = 62, kWord64 = 64;
 constexpr uint8_t kSecondFormCode = 20;  // her actions live 0xE000 further on
@@ -97,15 +97,19 @@ void start_action(PPCContext& ctx, uint8_t* base, uint32_t block) {
   walk.x_step = (spot_x - f32(base, kX)) * factor;
   walk.z_step = (spot_z - f32(base, kZ)) * factor;
 
-  const uint32_t record = mi::layer_set(guest::load_u8(base, kSlot0 + kModelSlot));
-  auto& motion = guest::at<mi::ShapeLayerSet>(base, record);
-  if (listed(kInPlace, action)) {
-    request_motion(ctx, base, record, kStandMotion, false);
-    motion.blink_mode = 1;
-  } else {
-    request_motion(ctx, base, record, kWalkMotion, true);
-    if (motion.blink_countdown < kWalkBlinkWait) motion.blink_countdown = kWalkBlinkWait;
-    motion.blink_mode = 0;
+  // A motion slot byte past the four motion records names none: the walk
+  // then asks for no motion rather than write past the records.
+  if (const uint32_t slot = mi::blend_slot(base, 0); slot != mi::kNoBlendSlot) {
+    const uint32_t record = mi::layer_set(slot);
+    auto& motion = guest::at<mi::ShapeLayerSet>(base, record);
+    if (listed(kInPlace, action)) {
+      request_motion(ctx, base, record, kStandMotion, false);
+      motion.blink_mode = 1;
+    } else {
+      request_motion(ctx, base, record, kWalkMotion, true);
+      if (motion.blink_countdown < kWalkBlinkWait) motion.blink_countdown = kWalkBlinkWait;
+      motion.blink_mode = 0;
+    }
   }
   if (guest::load_u8(base, kSlot0 + kCode) == kSecondFormCode)
     guest::store_u16(base, kSlot0 + kAction, static_cast<uint16_t>(action + kSecondFormOffset));

@@ -161,5 +161,19 @@ TEST_F(VacSceneWalkTest, EachActionGetsItsClassAndMotion) {
   EXPECT_EQ(motion().blink_countdown.get(), 45);
 }
 
+TEST_F(VacSceneWalkTest, AMotionSlotPastTheFourRecordsAsksForNoMotion) {
+  action(0, 0x2230, 1);
+  spot(1, 10.0f, -5.0f, 0);
+  put_u32(kBlock + 12, 1);
+  at(0.0f, 0.0f);
+  put_u8(kSlot0 + 3, 4);
+  const uint32_t past = mi::layer_set(4);
+  for (uint32_t a = past; a < past + 588; a += 4) put_u32(a, 0x5A5A5A5A);
+  frame(true);
+  for (uint32_t a = past; a < past + 588; a += 4) ASSERT_EQ(u32(a), 0x5A5A5A5Au) << std::hex << a;
+  EXPECT_EQ(u16(kSlot0 + 52), 0x2230) << "the rest of the start still happens";
+  EXPECT_FLOAT_EQ(x(), 1.0f);
+}
+
 }  // namespace
 }  // namespace velra::test
