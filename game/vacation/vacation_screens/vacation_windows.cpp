@@ -2,6 +2,7 @@
 // (window ids 18, 19, 21, 22, 23 and 26, each bound to the slot of its own
 // number) and the opening of the main window, slot 18, right after its
 // registration. Main thread only.
+#include "ui/window_manager/window_manager.h"
 #include "vacation/vacation_records/vacation_menu_window.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
 #include "velra_pch.h"
@@ -11,21 +12,11 @@ namespace {
 using velra::game::vacation::menu_window;
 using velra::game::vacation::VacationMenuWindow;
 
-// The callback set the window manager keeps per window: set-up, per-frame and
-// close routines and the argument word all three receive in r4.
-struct WindowDescriptor {
-  guest::be<uint32_t> setup;
-  guest::be<uint32_t> frame;
-  guest::be<uint32_t> close;
-  guest::be<uint32_t> argument;
-};
-static_assert(sizeof(WindowDescriptor) == 16);
-
 struct VacationWindow {
   uint32_t id, setup, frame, close, argument;
 };
 
-constexpr uint32_t kAnswerOne = 0x8296E490;  // a close routine that only answers 1
+constexpr uint32_t kAnswerOne = velra::game::ui::kNothingCallback;  // answers 1, nothing else
 constexpr uint32_t kMainWindow = 18;
 
 // In registration order.
@@ -56,9 +47,9 @@ PPC_FUNC_IMPL(__imp__sub_826E3A98) {
   guest::Frame frame(ctx, base, 0x70);
   const uint32_t descriptor = frame.local(0x50);
   for (const VacationWindow& row : kWindows) {
-    auto& d = guest::at<WindowDescriptor>(base, descriptor);
-    d.setup = row.setup;
-    d.frame = row.frame;
+    auto& d = guest::at<velra::game::ui::UiWindowCallbacks>(base, descriptor);
+    d.open = row.setup;
+    d.update = row.frame;
     d.close = row.close;
     d.argument = row.argument;
     ctx.r3 = descriptor;
