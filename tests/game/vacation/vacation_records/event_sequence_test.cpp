@@ -76,8 +76,11 @@ TEST_F(VacEventSequenceTest, TheLineIsTheCurrentGirlsAndGirlFiveDrawsHerGroup) {
     uint32_t girl;
     bool drawn;
   };
-  for (const Case& c : {Case{3, false}, Case{5, true}, Case{5, true}, Case{5, true}, Case{5, true},
-                        Case{0, false}}) {
+  // No current girl (255) is kept as the speaker column and draws nothing.
+  for (uint32_t group : {151u, 152u})
+    put_u32(kLineTexts + 36 * (10 * group + 255), kMarked | group << 8 | 255);
+  for (const Case& c : {Case{3, false}, Case{5, true}, Case{5, true}, Case{255, false},
+                        Case{5, true}, Case{5, true}, Case{0, false}}) {
     SCOPED_TRACE(c.girl);
     set_current(c.girl);
     set_record(0);
