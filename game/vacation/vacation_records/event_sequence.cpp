@@ -52,7 +52,7 @@ constexpr uint32_t kWindowOpenFrames = 8;
 constexpr uint32_t kFadeWait = 0x8259BFE0;  // message-sequence wait callback
 constexpr uint32_t kElementVariant = 1;
 constexpr int32_t kPopUpOpen = -1, kPopUpYes = 1;
-constexpr int32_t kNoGirlTime = -1;
+constexpr int32_t kNoResumeScreen = -1;
 
 uint32_t r32(uint64_t v) { return guest::r32(v); }
 
@@ -167,7 +167,7 @@ void question(PPCContext& ctx, uint8_t* base, uint32_t record) {
     sub_826CA8B0(ctx, base);
     const uint32_t girl = r32(ctx.r3);
     sub_826CB660(ctx, base);
-    ctx.r3 = guest::sign_extend(kNoGirlTime);
+    ctx.r3 = guest::sign_extend(kNoResumeScreen);
     ctx.r4 = girl;
     sub_826E4650(ctx, base);
   }

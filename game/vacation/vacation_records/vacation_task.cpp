@@ -31,8 +31,8 @@ constexpr uint8_t kNoGuest = 254;
 void count_frames(uint8_t* base) {
   for (uint32_t k = 0; k < kFrameCounterCount; ++k) {
     const uint32_t at = kFrameCounters + kFrameCounterStride * k;
-    const int32_t next = static_cast<int32_t>(guest::load_u32(base, at)) + 1;
-    guest::store_u32(base, at, next >= kFrameCounterWrap ? 0 : static_cast<uint32_t>(next));
+    const uint32_t next = guest::load_u32(base, at) + 1;
+    guest::store_u32(base, at, static_cast<int32_t>(next) >= kFrameCounterWrap ? 0 : next);
   }
 }
 
