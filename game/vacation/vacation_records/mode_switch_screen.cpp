@@ -9,6 +9,7 @@
 #include "core/game_flow/game_flow.h"
 #include "scene/scene_timeline/timeline_records.h"
 #include "ui/text_messages/display_items.h"
+#include "vacation/vacation_records/event_step_record.h"
 #include "vacation/vacation_records/location_screen.h"
 #include "vacation/vacation_records/title_caption.h"
 #include "vacation/vacation_records/vacation_scene_state.h"
@@ -23,16 +24,7 @@ using guest::load_u8;
 using guest::store_u32;
 using guest::store_u8;
 
-// The parameter record of the screen.
-struct ModeSwitchParams {
-  guest::be<uint32_t> mode;       // +0 current mode
-  guest::be<uint32_t> requested;  // +4 mode applied at the next finished step; 12 = leave
-  guest::be<uint32_t> previous;   // +8
-  guest::be<uint32_t> frames;     // +12 frames since the last switch
-};
-static_assert(sizeof(ModeSwitchParams) == 16);
-
-constexpr uint32_t kLeaveMode = 12;
+constexpr uint32_t kLeaveMode = kLeaveEventScreen;
 constexpr uint32_t kAfterPrompt = 7;
 
 constexpr uint32_t kPresenceSlot = 0x83426228;  // user of cast slot 0
@@ -211,10 +203,10 @@ PPC_FUNC_IMPL(__imp__sub_826D01F8) {
   ctx.r4 = kPresenceContext;
   sub_8252BF48(ctx, base);
 
-  auto& params = guest::at<ModeSwitchParams>(base, params_at);
+  auto& params = guest::at<EventStepRecord>(base, params_at);
   params.previous = kLeaveMode;
-  params.requested = kLeaveMode;
-  params.mode = 0;
+  params.next_state = kLeaveMode;
+  params.state = 0;
   params.frames = 0;
   scene_state(base).scene_active = 1;
   store_u32(base, kSceneActive, 1);
@@ -236,7 +228,7 @@ PPC_FUNC_IMPL(__imp__sub_826D01F8) {
   ctx.r3 = 1;
   sub_8259FCA8(ctx, base);
   wait_for_idle_text(base);
-  guest::at<ModeSwitchParams>(base, params_at).requested = 0;
+  guest::at<EventStepRecord>(base, params_at).next_state = 0;
   clear_work_area(base);
   sub_826BFCE0(ctx, base);
   ctx.r3 = 1;
@@ -246,7 +238,7 @@ PPC_FUNC_IMPL(__imp__sub_826D01F8) {
 PPC_FUNC_IMPL(__imp__sub_826D0508) {
   const uint32_t manager = guest::r32(ctx.r3), params_at = guest::r32(ctx.r4);
   {
-    auto& params = guest::at<ModeSwitchParams>(base, params_at);
+    auto& params = guest::at<EventStepRecord>(base, params_at);
     params.frames = params.frames.get() + 1;
   }
   guest::Frame frame(ctx, base, 0x70);
@@ -258,7 +250,7 @@ PPC_FUNC_IMPL(__imp__sub_826D0508) {
   const uint32_t stepped = guest::r32(ctx.r3);
   if (load_u32(base, result) == 2) {
     if (stepped == 1) {
-      const uint32_t requested = guest::at<ModeSwitchParams>(base, params_at).requested;
+      const uint32_t requested = guest::at<EventStepRecord>(base, params_at).next_state;
       if (requested == kLeaveMode) {
         auto& m = guest::at<screens::ScreenManager>(base, manager);
         m.redirect_argument = 16;
@@ -282,10 +274,10 @@ PPC_FUNC_IMPL(__imp__sub_826D0508) {
 // Mode switch: r3 = parameter record, r4 = the new mode.
 PPC_FUNC_IMPL(__imp__sub_826D0A88) {
   const uint32_t params_at = guest::r32(ctx.r3), mode = guest::r32(ctx.r4);
-  auto& params = guest::at<ModeSwitchParams>(base, params_at);
-  const uint32_t left = params.mode;
-  params.requested = kLeaveMode;
-  params.mode = mode;
+  auto& params = guest::at<EventStepRecord>(base, params_at);
+  const uint32_t left = params.state;
+  params.next_state = kLeaveMode;
+  params.state = mode;
   params.frames = 0;
   params.previous = left;
 
@@ -307,14 +299,14 @@ PPC_FUNC_IMPL(__imp__sub_826D0A88) {
       suspend_tasks(base, kMode5Tasks);
       stop_text_channel(ctx, base);
       audio_options(ctx, base, 2);
-      guest::at<ModeSwitchParams>(base, params_at).requested = kAfterPrompt;
+      guest::at<EventStepRecord>(base, params_at).next_state = kAfterPrompt;
       store_u32(base, kMovieEnded, 0);
       break;
     case 6:
       start_text_fade(ctx, base);
       clear_caption_words(base);
       set_text_flags(base, 0x81);
-      guest::at<ModeSwitchParams>(base, params_at).requested = kAfterPrompt;
+      guest::at<EventStepRecord>(base, params_at).next_state = kAfterPrompt;
       break;
     case 7: set_text_flags(base, 0x2000); break;
     case 8:

@@ -1,11 +1,9 @@
 // The rolling display of the five counter slots (slot 0 the current girl's
 // money): the preparation of a roll once its start, target and mode are set,
 // one frame of one slot, and one frame of all five. A slot that reaches its
-// target plays the finish sound while the word after the slots is set. The
-// close of the vacation screens' state on exit is not translated yet: it
-// reports its call and does nothing. Main thread only.
+// target plays the finish sound while the word after the slots is set. Main
+// thread only.
 #include "minigames/minigame_presentation/money_counter.h"
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using namespace velra::game;
@@ -117,6 +115,3 @@ PPC_FUNC_IMPL(__imp__sub_826E37E0) {
   prepare(base, guest::at<MoneyCounter>(base, guest::r32(ctx.r3)));
   ctx.r3 = 1;
 }
-
-// Closes the vacation mode's remaining screen state on exit.
-PPC_FUNC_IMPL(__imp__sub_826E3980) { velra::game::unbuilt_routine(ctx, base, 0x826E3980); }

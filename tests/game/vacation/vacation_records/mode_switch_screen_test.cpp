@@ -19,7 +19,6 @@ constexpr uint32_t kManager = 0x834BCFE0, kParams = 0x83900000;
 constexpr uint32_t kTrackSlots = 0x83800000;
 constexpr uint32_t kCurrentTrack = 0x839BC0F0 + 968;
 constexpr uint32_t kTextObject = 0x82E53F1C, kTextFlags = 0x82E53F28;
-constexpr uint32_t kMenuLogic = 0x826D05C0;
 constexpr uint32_t kTasks[] = {3, 4, 9, 10, 12, 13, 14};
 
 class VacModeSwitchTest : public LocationScreenTest {
@@ -158,28 +157,24 @@ TEST_F(VacModeSwitchTest, UpdateAppliesTheRequestedModeWhenTheEntryFinishes) {
   EXPECT_EQ(u32(kParams + 8), 2u);
   EXPECT_EQ(u32(kParams + 4), 7u) << "mode 5 asks for mode 7 next";
   EXPECT_EQ(u32(kParams + 12), 0u);
-  EXPECT_TRUE(calls_to(kMenuLogic).empty());
 
-  // An idle entry (state 2) runs the menu logic instead.
-  set_params(2, 5);
+  // An idle entry (state 2) runs the sequence step instead: in mode 0 it
+  // speaks the fixed line, whose message leads to mode 1.
+  set_params(0, 5);
   update();
-  EXPECT_EQ(u32(kParams), 2u);
+  EXPECT_EQ(u32(kParams), 0u);
   EXPECT_EQ(u32(kParams + 12), 41u);
-  const auto menu = calls_to(kMenuLogic);
-  ASSERT_EQ(menu.size(), 1u);
-  EXPECT_EQ(static_cast<uint32_t>(menu[0].r3), kManager);
-  EXPECT_EQ(static_cast<uint32_t>(menu[0].r4), kParams);
-  EXPECT_EQ(static_cast<uint32_t>(menu[0].r5), 0x82E2D948u);
+  EXPECT_EQ(u32(kParams + 4), 1u) << "the sequence step ran on the record";
 
   // A step still waiting in state 0 does neither.
-  calls.clear();
+  set_params(0, 5);
   e.state = 0;
   e.conditions = 0;
   e.frames = 0;
   e.minimum_frames = 5;
   update();
-  EXPECT_EQ(u32(kParams), 2u);
-  EXPECT_TRUE(calls_to(kMenuLogic).empty());
+  EXPECT_EQ(u32(kParams), 0u);
+  EXPECT_EQ(u32(kParams + 4), 5u);
 }
 
 TEST_F(VacModeSwitchTest, RequestedModeTwelveGoesBackAndStillSwitches) {

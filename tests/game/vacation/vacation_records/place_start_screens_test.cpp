@@ -46,7 +46,8 @@ TEST_F(VacPlaceStartTest, EntryOpensTheWindowsStartsBothFibersAndRequestsThePlac
   put_u8(kPlaceRows + 20 * 3 + 4 + 1, 21);
   put_u8(kSceneRequest, 255);
   call(sub_826CFC10);
-  EXPECT_EQ(calls_to(0x826E3A98).size(), 1u);
+  EXPECT_EQ(game::ui::window_callbacks(base, 18).open.get(), 0x826C5B50u) << "windows registered";
+  EXPECT_EQ(game::ui::window(base, 18).state.get(), uint32_t{game::ui::kWindowOpening});
   EXPECT_EQ(game::task(base, 12).entry.get(), 0x826B68A0u);
   EXPECT_EQ(game::task(base, 5).entry.get(), 0x8259B730u);
   EXPECT_EQ(u8(kSceneRequest), 21);

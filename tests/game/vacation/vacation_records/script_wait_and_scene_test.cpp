@@ -7,7 +7,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kApplyMotion = 0x826CD3F0;
 constexpr uint32_t kTasks = 0x834A3258, kCurrentTask = 0x834A34F8;
 constexpr uint32_t kRecord = 0x83DA3B88, kSequenceWord = 0x83DA3BA0;
 constexpr uint32_t kSlot0 = 0x833B8520, kMotionTable = 0x82AB0250, kAlternatives = 0x82AB0610;
@@ -74,16 +73,17 @@ TEST_F(VacSceneTest, WaitMarksTheRunningTaskAndStepsTheGirlsMotionOnlyOnHerScene
     put_u32(kTasks + 28 * c.task, 0x0D);
     put_u32(kTasks + 28 * c.task + 4, 99);
     put_u8(0x833B851B, static_cast<uint8_t>(c.scene));
+    // A walk step is under way in the record: a walk frame takes it.
+    put_f32(kSlot0 + 12, 0.0f);
+    put_f32(kRecord + 4, 1.5f);
+    put_u32(kRecord + 16, 2);
     ctx.r3 = c.frames;
     sub_826CC548(ctx, base);
     EXPECT_EQ(u32(kTasks + 28 * c.task + 4), c.frames);
     EXPECT_EQ(u32(kTasks + 28 * c.task), 0x09u);  // bit 2 cleared, the rest kept
     EXPECT_EQ(guest::r32(ctx.r3), 0xF1u);         // handed to the scheduler's fiber
-    const auto applied = calls_to(kApplyMotion);
-    ASSERT_EQ(applied.size(), c.motion ? 1u : 0u) << c.task << " " << c.scene;
-    if (c.motion) {
-      EXPECT_EQ(static_cast<uint32_t>(applied[0].r3), kRecord);
-    }
+    EXPECT_EQ(u32(kRecord + 16), c.motion ? 1u : 2u) << c.task << " " << c.scene;
+    EXPECT_EQ(f32(kSlot0 + 12), c.motion ? 1.5f : 0.0f);
   }
 }
 
