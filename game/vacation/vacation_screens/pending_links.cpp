@@ -25,6 +25,4 @@ PPC_FUNC_IMPL(__imp__sub_826DFEA0) { unbuilt_routine_result(ctx, base, 0x826DFEA
 PPC_FUNC_IMPL(__imp__sub_826E44A0) { unbuilt_routine_result(ctx, base, 0x826E44A0, 0); }
 // Adds item r3 to the current girl's list with use value r4 and kind r5;
 // r3 = the entry, -1 when the list is full.
-PPC_FUNC_IMPL(__imp__sub_826CB8B0) {
-  unbuilt_routine_result(ctx, base, 0x826CB8B0, ~uint64_t{0});
-}
+PPC_FUNC_IMPL(__imp__sub_826CB8B0) { unbuilt_routine_result(ctx, base, 0x826CB8B0, ~uint64_t{0}); }

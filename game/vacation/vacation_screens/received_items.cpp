@@ -60,24 +60,6 @@ constexpr uint32_t kStopSoundOffset = 0x8, kStopRelease = 3;
 constexpr uint32_t kPresentFormat = 0x823E7874;
 constexpr uint32_t kPresentSound = 51, kPresentSoundOffset = 0xC8;
 
-// Sounds of the slot's activity codes 30, 31 and 32: after the first item and
-// at the close of the run.
-struct ActivitySounds {
-  uint32_t first, closing;
-};
-constexpr uint32_t kFirstActivity = 30;
-constexpr std::array<ActivitySounds, 3> kActivitySounds = {{
-    {0xD8, 0xDC},
-    {0xE8, 0xEC},
-    {0xE0, 0xE4},
-}};
-
-void play_activity_sound(PPCContext& ctx, uint8_t* base, bool closing) {
-  const uint32_t k = slot_activity_code(ctx, base) - kFirstActivity;
-  if (k >= kActivitySounds.size()) return;
-  menu_sound(ctx, base, closing ? kActivitySounds[k].closing : kActivitySounds[k].first);
-}
-
 void set_preview(uint8_t* base, uint16_t asset, uint8_t a, uint8_t b) {
   store_u16(base, kPreviewAsset, asset);
   store_u32(base, kPreviewWord, 0);
@@ -148,7 +130,8 @@ void next_item(PPCContext& ctx, uint8_t* base, uint32_t record) {
     ctx.r3 = item;
     sub_82504E38(ctx, base);
     if (r32(ctx.r3) != 0)
-      variant = load_u32(base, kVariants + 4 * draw_below(ctx, base, frame.local(0x58), kGirlCount));
+      variant =
+          load_u32(base, kVariants + 4 * draw_below(ctx, base, frame.local(0x58), kGirlCount));
   }
   ctx.r3 = item;
   ctx.r4 = variant;

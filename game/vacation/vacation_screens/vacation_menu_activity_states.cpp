@@ -406,9 +406,7 @@ void next_slot(PPCContext& ctx, uint8_t* base, const Frame&) {
 }
 
 void announcement(PPCContext& ctx, uint8_t* base, const Frame& f) {
-  static constexpr uint32_t kSounds[3] = {0xD8, 0xE8, 0xE0};  // codes 0x1E, 0x1F, 0x20
-  const uint32_t k = slot_activity_code(ctx, base) - 0x1E;
-  if (k < 3) menu_sound(ctx, base, kSounds[k]);
+  play_activity_sound(ctx, base, false);
   ctx.r3 = 4;
   ctx.r4 = sign_extend(-1);
   ctx.r5 = sign_extend(-2);

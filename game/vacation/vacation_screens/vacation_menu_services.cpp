@@ -2,6 +2,8 @@
 // header). Main thread only.
 #include "vacation/vacation_screens/vacation_menu_services.h"
 
+#include <iterator>
+
 #include "core/items/items.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "ui/window_manager/ui_text.h"
@@ -23,11 +25,16 @@ constexpr uint32_t kWaitSlots = 3;
 constexpr uint32_t kNoReturnStyle = 4;  // transition style kept by a screen change
 constexpr uint32_t kMenuPlace = 11;
 
+// Sound id table offsets of the activity codes 30, 31 and 32: opening, close.
+struct ActivitySounds {
+  uint32_t opening, closing;
+};
+constexpr uint32_t kFirstActivity = 30;
+constexpr ActivitySounds kActivitySounds[] = {{0xD8, 0xDC}, {0xE8, 0xEC}, {0xE0, 0xE4}};
+
 }  // namespace
 
-int32_t menu_time_slot(const uint8_t* base) {
-  return items::kTimeSlot(const_cast<uint8_t*>(base));
-}
+int32_t menu_time_slot(const uint8_t* base) { return items::kTimeSlot(const_cast<uint8_t*>(base)); }
 int32_t menu_slot_of_day(const uint8_t* base) { return menu_time_slot(base) % 4; }
 int32_t menu_day(const uint8_t* base) { return menu_time_slot(base) / 4 + 1; }
 
@@ -143,6 +150,12 @@ uint32_t slot_activity_code(PPCContext& ctx, uint8_t* base) {
   ctx.r5 = 0xFF;
   sub_826B8978(ctx, base);
   return guest::r32(ctx.r3);
+}
+
+void play_activity_sound(PPCContext& ctx, uint8_t* base, bool closing) {
+  const uint32_t k = slot_activity_code(ctx, base) - kFirstActivity;
+  if (k >= std::size(kActivitySounds)) return;
+  menu_sound(ctx, base, closing ? kActivitySounds[k].closing : kActivitySounds[k].opening);
 }
 
 }  // namespace velra::game::vacation

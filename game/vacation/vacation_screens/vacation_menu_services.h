@@ -73,6 +73,9 @@ void close_menu_popup(PPCContext& ctx, uint8_t* base);
 void reset_dialogue_mode(PPCContext& ctx, uint8_t* base);
 // The activity code of place 11 for the slot of the day.
 uint32_t slot_activity_code(PPCContext& ctx, uint8_t* base);
+// Plays the sound of the slot's activity (codes 30, 31 and 32 have one, for
+// the opening and for the close); other codes play nothing.
+void play_activity_sound(PPCContext& ctx, uint8_t* base, bool closing);
 
 inline VacationScreenRecord& menu_record(uint8_t* base, uint32_t record) {
   return guest::at<VacationScreenRecord>(base, record);

@@ -111,7 +111,9 @@ TEST_F(VacationMenuStatesTest, QuestionAnswersByTheSelectedCommand) {
     uint8_t at_once;
     int32_t screen7;  // MapScreenState +84 after a change to screen 7, -1 none
   };
-  const auto line = [](uint32_t l) { return Args{static_cast<int32_t>(kRecord), 0x109, int32_t(l)}; };
+  const auto line = [](uint32_t l) {
+    return Args{static_cast<int32_t>(kRecord), 0x109, int32_t(l)};
+  };
   const Case cases[] = {
       {8, -1, 3, 1, kGirl, 0xFF, {}, {}, 9, -1},
       {8, 0, 3, 1, kGirl, 0xFF, {entry_args(0x101, 0)}, {}, 9, -1},
@@ -228,14 +230,14 @@ TEST_F(VacationMenuStatesTest, ActivityAdvancesTheSlotAndEndsTheVacationAfterDay
     bool screen10, back, counted, committed;
   };
   const Case cases[] = {
-      {14, 2, 8, 0, false, true, false, true},  {14, 3, 8, 0, true, false, false, false},
-      {13, 2, 8, 0, false, true, true, true},   {13, 2, 9, 0, true, false, false, false},
+      {14, 2, 8, 0, false, true, false, true},   {14, 3, 8, 0, true, false, false, false},
+      {13, 2, 8, 0, false, true, true, true},    {13, 2, 9, 0, true, false, false, false},
       {14, 3, 13, 1, false, true, false, false},
   };
   set_item(kTimedItem, 3, 0xFFFF, 0);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.day << " " << c.slot << " " << c.code << " "
-                                    << int{c.at_once});
+    SCOPED_TRACE(testing::Message()
+                 << c.day << " " << c.slot << " " << c.code << " " << int{c.at_once});
     calls.clear();
     reset_manager();
     seed(kSeed);
@@ -310,14 +312,34 @@ TEST_F(VacationMenuStatesTest, PresentLinesFollowTheAdvance) {
   EXPECT_TRUE(returning());
 }
 
+// An event text comes back to the loop after a wait for the idle text
+// channels, spoken in the dialogue stack's style.
+TEST_F(VacationMenuStatesTest, EventTextLoopShowsEachText) {
+  put_language_text(0x82E5EB50, u"Opening");
+  girl(kGirl).byte273 = 1;  // an opening message first
+  dialogue().speaker = 6;
+  step(0x10D);
+  EXPECT_EQ(wide(kBuffer), u"Opening");
+  EXPECT_EQ(record().return_state.get(), 0x10Du);
+  EXPECT_EQ(sequence().queued, 2);
+  EXPECT_EQ(sequence().queue[0].get(), 0);
+  EXPECT_EQ(sequence().queue[1].get(), 1);
+  ASSERT_EQ(sequence().conditions, 1);
+  EXPECT_EQ(sequence().condition[0].get(), 0x826E4450u);
+  EXPECT_EQ(dialogue().entries[0].text.get(), kBuffer);
+  EXPECT_EQ(dialogue().entries[0].speaker, 6);
+  EXPECT_EQ(sequence().wait_mode, 1);
+  EXPECT_EQ(sequence().keep_window, 1);
+}
+
 TEST_F(VacationMenuStatesTest, EventTextLoopEndsInTheHandOverOrTheMainMenu) {
   set_current(255);  // no girl: no event text
   for (uint8_t to_hand_over : {1, 0}) {
     calls.clear();
     record().text_loop_to_201 = to_hand_over;
     step(0x10D);
-    EXPECT_EQ(args_of(kStateEntry), (std::vector<Args>{to_hand_over != 0 ? entry_args(0x201, 0)
-                                                                         : entry_args(0x101, 1)}));
+    EXPECT_EQ(args_of(kStateEntry),
+              (std::vector<Args>{to_hand_over != 0 ? entry_args(0x201, 0) : entry_args(0x101, 1)}));
   }
 }
 
@@ -338,8 +360,9 @@ TEST_F(VacationMenuStatesTest, PairingQuestionPairsAndNamesThePartner) {
     step(0x10F);
     EXPECT_EQ(girl(kGirl).partner, answer == 1 ? 6 : 254);
     EXPECT_EQ(wide(kBuffer), answer == 1 ? u"With Name6" : u"With Name0");
-    EXPECT_EQ(args_of(kMessage), (std::vector<Args>{{static_cast<int32_t>(kRecord), 0x110,
-                                                     static_cast<int32_t>(kBuffer)}}));
+    EXPECT_EQ(
+        args_of(kMessage),
+        (std::vector<Args>{{static_cast<int32_t>(kRecord), 0x110, static_cast<int32_t>(kBuffer)}}));
   }
 }
 
@@ -422,8 +445,9 @@ TEST_F(VacationMenuStatesTest, AnnouncementRunsItsFiveSteps) {
   EXPECT_TRUE(calls_to(kMessage).empty());
   dialogue().frame = 30;
   step(0x115);
-  EXPECT_EQ(args_of(kMessage), (std::vector<Args>{{static_cast<int32_t>(kRecord), 0x101,
-                                                   static_cast<int32_t>(closing)}}));
+  EXPECT_EQ(
+      args_of(kMessage),
+      (std::vector<Args>{{static_cast<int32_t>(kRecord), 0x101, static_cast<int32_t>(closing)}}));
   EXPECT_EQ(sequence().line_frames.get(), 90);
   EXPECT_EQ(sequence().wait_mode, 0);
 }

@@ -83,9 +83,9 @@ TEST_F(VacationMenuDispatchTest, AFinishedMessageEntersTheReturnState) {
     EXPECT_EQ(record().button_latch, c.latch);
     EXPECT_TRUE(calls_to(kMenuHandler).empty());
     EXPECT_EQ(record().state_frames.get(), 13u);
-    EXPECT_EQ(args_of(kDrawStep), (std::vector<Args>{{static_cast<int32_t>(kManager),
-                                                      static_cast<int32_t>(kRecord),
-                                                      static_cast<int32_t>(kUser)}}));
+    EXPECT_EQ(args_of(kDrawStep),
+              (std::vector<Args>{{static_cast<int32_t>(kManager), static_cast<int32_t>(kRecord),
+                                  static_cast<int32_t>(kUser)}}));
   }
 }
 
@@ -137,15 +137,15 @@ TEST_F(VacationMenuDispatchTest, LeaveRoutinesTidyByTheSlotAndTheNextScreen) {
     bool cleared;
   };
   const Case cases[] = {
-      {true, 1, 4, 2, -1, 0xFE, false},  {true, 1, 1, 2, -1, 0xFE, false},
-      {true, 3, 1, 2, 2, 0x11, true},    {true, 7, 4, 2, 2, 0x11, false},
-      {false, 1, 7, 2, -1, 0x11, true},  {false, 5, 1, 2, -1, 0x11, false},
-      {false, 3, 1, 2, 2, 0x11, true},   {true, 1, 7, 8, 2, 0xFE, true},
+      {true, 1, 4, 2, -1, 0xFE, false}, {true, 1, 1, 2, -1, 0xFE, false},
+      {true, 3, 1, 2, 2, 0x11, true},   {true, 7, 4, 2, 2, 0x11, false},
+      {false, 1, 7, 2, -1, 0x11, true}, {false, 5, 1, 2, -1, 0x11, false},
+      {false, 3, 1, 2, 2, 0x11, true},  {true, 1, 7, 8, 2, 0xFE, true},
       {true, 1, 7, -1, 2, 0xFE, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.own << " slot " << int{c.slot} << " next "
-                                    << int{c.next} << " track " << c.track);
+    SCOPED_TRACE(testing::Message() << c.own << " slot " << int{c.slot} << " next " << int{c.next}
+                                    << " track " << c.track);
     set_slot(c.slot);
     manager().next = c.next;
     const uint32_t track = c.track < 0 ? 0 : static_cast<uint32_t>(c.track);
@@ -161,8 +161,8 @@ TEST_F(VacationMenuDispatchTest, LeaveRoutinesTidyByTheSlotAndTheNextScreen) {
     for (uint32_t k = 0; k < 4; ++k)
       EXPECT_EQ(u8(kCharacterStates + 152 * k + 10), c.cleared ? 0 : 0x55) << k;
     EXPECT_EQ(u8(kCharacterStates + 152 * 4 + 10), 0x55) << "only four records";
-    EXPECT_EQ(caption().state, c.own ? game::captions::kCaptionStopping
-                                     : game::captions::kCaptionRunning);
+    EXPECT_EQ(caption().state,
+              c.own ? game::captions::kCaptionStopping : game::captions::kCaptionRunning);
   }
 }
 

@@ -68,19 +68,15 @@ class VacationMenuTest : public VacationTest {
     idle_messages();
   }
 
-
  public:
   static constexpr uint32_t sound_at(uint32_t offset) { return 900 + offset / 4; }
 
  protected:
-
   game::vacation::VacationScreenRecord& record() {
     return guest::at<game::vacation::VacationScreenRecord>(base, kRecord);
   }
   game::screens::ScreenManager& manager() { return game::screens::manager(base); }
-  game::screens::ScreenStateEntry& sequence() {
-    return game::screens::screen_state_entry(base, 0);
-  }
+  game::screens::ScreenStateEntry& sequence() { return game::screens::screen_state_entry(base, 0); }
   game::ui_text::DialogueStack& dialogue() { return game::ui_text::dialogue_stack(base); }
   // Message sequence 0 has nothing to do.
   void idle_messages() {
