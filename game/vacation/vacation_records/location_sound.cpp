@@ -1,0 +1,7 @@
+// The location sound of the vacation screens. Not translated yet: it reports
+// its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+// Ends the sound of the current location (its voices stop with release 15).
+PPC_FUNC_IMPL(__imp__sub_826E5238) { velra::game::unbuilt_routine(ctx, base, 0x826E5238); }
