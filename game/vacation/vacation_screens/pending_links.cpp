@@ -21,6 +21,5 @@ PPC_FUNC_IMPL(__imp__sub_826DD520) { unbuilt_routine(ctx, base, 0x826DD520); }
 PPC_FUNC_IMPL(__imp__sub_826DD590) { unbuilt_routine_result(ctx, base, 0x826DD590, 1); }
 // Vacation menu draw step: r3 = ScreenManager, r4 = record. r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_826DFEA0) { unbuilt_routine_result(ctx, base, 0x826DFEA0, 1); }
-// Adds item r3 to the current girl's list with use value r4 and kind r5;
 // Restores the brightness and the gamma after the movie screen.
 PPC_FUNC_IMPL(__imp__sub_826E1FE8) { unbuilt_routine(ctx, base, 0x826E1FE8); }
