@@ -139,8 +139,7 @@ TEST_F(VacTableHandlersTest, TheExitLeavesSlotZeroCurrentAndStopsSlotsOneToFour)
       const bool shot = static_cast<int32_t>(i) == c.shot;
       EXPECT_EQ(track(i).shotKind.get(), shot ? 4 : 9) << i;
       EXPECT_EQ(track(i).shotParamsSet.get(), shot ? 1 : 0) << i;
-      EXPECT_EQ(u32(kTracks + sizeof(tl::SceneTrackSlot) * i + 2880), shot ? 0u : 0x5A5A5A5Au)
-          << i;
+      EXPECT_EQ(u32(kTracks + sizeof(tl::SceneTrackSlot) * i + 2880), shot ? 0u : 0x5A5A5A5Au) << i;
     }
   }
 }
@@ -213,10 +212,8 @@ TEST_F(VacTableHandlersTest, RecordingThePlaceMovesTheGirlAndHerPartner) {
     uint8_t current, partner, place, facility;
     uint8_t girl_after, partner_after;
   } const cases[] = {
-      {"alone", 2, 254, 5, 0, 5, 9},
-      {"with her partner", 2, 4, 13, 0, 13, 13},
-      {"no girl current", 254, 4, 5, 0, 9, 9},
-      {"a place past 13", 2, 4, 14, 0, 9, 9},
+      {"alone", 2, 254, 5, 0, 5, 9},           {"with her partner", 2, 4, 13, 0, 13, 13},
+      {"no girl current", 254, 4, 5, 0, 9, 9}, {"a place past 13", 2, 4, 14, 0, 9, 9},
       {"the shop", 2, 4, 5, 4, 9, 9},
   };
   constexpr uint32_t kQ = 0x83E10000, kP = 0x83E10010;
