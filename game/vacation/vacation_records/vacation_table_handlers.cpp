@@ -148,12 +148,12 @@ PPC_FUNC_IMPL(__imp__sub_826CF468) {
   end_scene_tracks(base);
   for (uint32_t slot : kSceneFibers) call(ctx, base, sub_8258CE60, slot);
   for (uint32_t word : kSceneWords) store_u32(base, word, 0);
-  if (!ambient_track_active(base) && load_u8(base, kMenuSceneByte) == 1) {
+  if (!ambient_track_active(base) && load_u8(base, kMenuSceneByte) == 1)
     call(ctx, base, sub_82418C88, scene_timeline::kTimelinePlayer, kAmbientTrack);
-    if (ambient_track_active(base))
-      guest::at<SceneTimelinePlayer>(base, scene_timeline::kTimelinePlayer).currentSlot =
-          static_cast<int32_t>(kAmbientTrack);
-  }
+  // A running ambient track, restarted or not, is what the player shows.
+  if (ambient_track_active(base))
+    guest::at<SceneTimelinePlayer>(base, scene_timeline::kTimelinePlayer).currentSlot =
+        static_cast<int32_t>(kAmbientTrack);
   for (uint32_t slot = 0; slot < kAssetSlots; ++slot) call(ctx, base, sub_8266F498, slot, 0);
   call(ctx, base, sub_824FE3A8, kind == kFacilityEvent ? 1 : 0);
   ctx.r3 = 1;

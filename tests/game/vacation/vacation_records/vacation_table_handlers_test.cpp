@@ -149,6 +149,15 @@ TEST_F(VacTableHandlersTest, TheMenuSceneGetsItsAmbientTrackBack) {
   exit_scene(5);
   EXPECT_NE(track(6).active.get(), 0);
   EXPECT_EQ(current_track(), 6);
+  // Outside the menu scene a running ambient track is shown as it is; with
+  // none running, nothing is.
+  put_u8(0x833B851B, 0);
+  track(0).active = 1;
+  exit_scene(5);
+  EXPECT_EQ(current_track(), 6);
+  track(6).active = 0;
+  exit_scene(5);
+  EXPECT_EQ(current_track(), 0);
 }
 
 TEST_F(VacTableHandlersTest, TheFacilityActivityIsTheCodeOfItsSlotOfTheDay) {
