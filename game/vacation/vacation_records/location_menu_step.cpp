@@ -478,10 +478,12 @@ void event_texts(PPCContext& ctx, uint8_t* base, const MenuFrame& f) {
   } else if (k == 8) {
     change_menu_state(ctx, base, 5, 0);
   } else if (f.time == 3 && night_choice(ctx, base) == 0) {
+    // The girl first: her look-up answers in r3.
+    const uint32_t girl = current_girl(ctx, base);
     ctx.r3 = kMenuWindow;
     ctx.r4 = 11;
     ctx.r5 = 105;
-    ctx.r6 = current_girl(ctx, base);
+    ctx.r6 = girl;
     sub_826D6450(ctx, base);
     screens::screen_state_entry(base, 0).wait_mode = 0;
   } else {

@@ -18,7 +18,7 @@ namespace {
 
 namespace ui = game::ui;
 constexpr uint32_t kManager = 0x834BCFE0, kParams = 0x83E00000;
-constexpr uint32_t kMenuLogic = 0x826D1800;
+constexpr uint32_t kPad = 0x839848D8;  // the pad record of an unbound slot
 constexpr uint32_t kChannels = 0x833BC7B0;
 constexpr uint32_t kList = 0x833B94C0, kGirlRows = 0x82AAE0E4;
 constexpr uint32_t kPopUp = 0x833B93D0, kTransition1 = 0x833B955C, kDialogue = 0x833BC450;
@@ -158,15 +158,14 @@ TEST_F(VacGirlScreenTest, UpdateRunsTheMenuOrLeavesOnlyBehindIdleTextChannels) {
     manager().history_mode = c.history_mode;
     manager().next = 0xFF;
     put_u32(kParams + 4, c.step);
+    put_u8(kParams + 48, 0x5A);
+    put_u32(kPad + 8, 0x10);
     put_u32(0x833DE530, 7);
     update();
-    const auto menu = calls_to(kMenuLogic);
-    ASSERT_EQ(menu.size(), c.menu ? 1u : 0u);
-    if (c.menu) {
-      EXPECT_EQ(static_cast<uint32_t>(menu[0].r3), kManager);
-      EXPECT_EQ(static_cast<uint32_t>(menu[0].r4), kParams);
-      EXPECT_EQ(static_cast<uint32_t>(menu[0].r5), 0x82E2D948u);
-    }
+    // The input step shows itself by the confirm held down: it selects the
+    // girl of the current row, which ends the choosing step.
+    EXPECT_EQ(u32(kParams + 4), c.menu ? 1u : c.step);
+    EXPECT_EQ(u8(kParams + 48), c.menu ? 3 : 0x5A);
     EXPECT_EQ(manager().next, c.change ? 1 : 0xFF);
     EXPECT_EQ(manager().history_mode.get(), c.history_after);
     EXPECT_EQ(u32(0x833DE530), c.mode == 0 ? 0u : 7u);

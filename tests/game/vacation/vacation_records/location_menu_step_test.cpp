@@ -1,8 +1,8 @@
 // The location menu's frame step: the frame gate, the place cursor and the
 // place confirm, the command lists and their codes, the greeting and event
 // lines, the acknowledge, the night choice, the item choice and the two visit
-// presets. The state-change routine is not built yet: its calls are read
-// from the observer, and the state byte is set by the tests.
+// presets. A change of menu state is read from the mode switch's mark (the
+// mode it left in +33); the tests set the state byte before each step.
 #include <random>
 
 #include "location_screen_fixture.h"
@@ -14,7 +14,6 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
-constexpr uint32_t kStateChange = 0x826D5778, kFixedLine = 0x826D6450;
 constexpr uint32_t kBoxStep = 0x826E5928, kChosenItem = 0x826E5AA8;
 constexpr uint32_t kPad = 0x839848D8;  // the pad record of an unbound slot
 constexpr uint32_t kConfirm = 0x10, kBack = 0x20, kLeave = 0x40, kLeft = 0x4, kRight = 0x8;
@@ -57,6 +56,7 @@ class VacLocationMenuTest : public LocationScreenTest {
     window().menu_state = 1;
   }
   void step() {
+    arm_mode_switch();
     ctx.r3 = kManager;
     ctx.r4 = kVisit;
     sub_826D3948(ctx, base);
@@ -80,11 +80,12 @@ class VacLocationMenuTest : public LocationScreenTest {
     for (uint32_t cue : sound.take_cues()) out.push_back(cue == 61 ? 61 : cue - 0x7000);
     return out;
   }
-  std::vector<std::pair<int32_t, int32_t>> changes() {
-    std::vector<std::pair<int32_t, int32_t>> out;
-    for (const VacationCall& c : calls_to(kStateChange)) out.push_back({c.r4, c.r5});
+  // The menu state the step changed to, if it changed one.
+  std::vector<int32_t> changes() {
+    const int32_t mode = mode_entered();
+    arm_mode_switch();
     calls.clear();
-    return out;
+    return mode < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{mode};
   }
   game::ui::UiList& list(uint32_t address) { return guest::at<game::ui::UiList>(base, address); }
   // A list of `count` entries resting at `position`.
@@ -172,6 +173,7 @@ TEST_F(VacLocationMenuTest, ConfirmOfAPlaceByAvailabilityOthersAndEvent) {
     visit().place = c.place;
     window().others_at_place = 9;
     window().screen7_mode = 9;
+    window().menu_state = 1;
     step();
     EXPECT_EQ(window().chosen_place.get(), static_cast<uint32_t>(int32_t{c.place}));
     EXPECT_EQ(screen_asked(), c.screen);
@@ -180,7 +182,7 @@ TEST_F(VacLocationMenuTest, ConfirmOfAPlaceByAvailabilityOthersAndEvent) {
       EXPECT_TRUE(changed.empty());
     } else {
       ASSERT_EQ(changed.size(), 1u);
-      EXPECT_EQ(changed[0], std::make_pair(c.state, 0));
+      EXPECT_EQ(changed[0], c.state);
     }
     EXPECT_EQ(sounds(), c.sounds);
     if (c.availability == 2 && (c.place <= 3 || c.place == 5 || c.place == 10) && c.place >= 0) {
@@ -356,7 +358,7 @@ TEST_F(VacLocationCommandsTest, BackReturnsToThePlaces) {
     window().menu_state = state;
     press(kBack | kConfirm);
     step();
-    EXPECT_EQ(changes(), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}}));
+    EXPECT_EQ(changes(), std::vector<int32_t>{1});
     EXPECT_EQ(sounds(), std::vector<uint32_t>{8});
     EXPECT_EQ(screen_asked(), -1);
   }
@@ -393,13 +395,14 @@ TEST_F(VacLocationCommandsTest, CommandCodesByTheirTable) {
     scene().activity = 9;
     scene().participants = 9;
     scene().partner = 7;
+    window().menu_state = 2;
     choose(q);
     window().commands[q] = static_cast<uint8_t>(11 - q);
     EXPECT_EQ(screen_asked(), c.screen);
     const auto changed = changes();
     EXPECT_EQ(changed.size(), c.state < 0 ? 0u : 1u);
     if (!changed.empty()) {
-      EXPECT_EQ(changed[0], std::make_pair(c.state, 0));
+      EXPECT_EQ(changed[0], c.state);
     }
     EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
     EXPECT_EQ(window().screen7_mode, c.mode84);
@@ -573,8 +576,9 @@ TEST_F(VacLocationDialogueTest, WaitStateAndItemChoice) {
   step();
   ASSERT_EQ(calls_to(kChosenItem).size(), 1u);
   EXPECT_EQ(calls_to(kChosenItem)[0].r3, 0);
-  EXPECT_EQ(changes(), (std::vector<std::pair<int32_t, int32_t>>{{2, 0}}));
+  EXPECT_EQ(changes(), std::vector<int32_t>{2});
   item = 0xFFFE;  // any id but 0xFFFF
+  window().menu_state = 4;
   step();
   EXPECT_EQ(screen_asked(), 2);
   EXPECT_TRUE(changes().empty());
@@ -644,7 +648,7 @@ TEST_F(VacLocationDialogueTest, GreetingRemarkNamesAGirlByHerNightChoice) {
   calls.clear();
   game::ui_text::dialogue_stack(base).depth = 0;
   step();
-  EXPECT_EQ(changes(), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}}));
+  EXPECT_EQ(changes(), std::vector<int32_t>{1});
   EXPECT_TRUE(queued().empty());
 }
 
@@ -669,7 +673,7 @@ TEST_F(VacLocationDialogueTest, EventTextsRepeatThenFollowTheEntryEvent) {
   EXPECT_TRUE(changes().empty());
   // No more texts: entry event 8 goes to the greeting and stays.
   step();
-  EXPECT_EQ(changes(), (std::vector<std::pair<int32_t, int32_t>>{{5, 0}}));
+  EXPECT_EQ(changes(), std::vector<int32_t>{5});
   EXPECT_EQ(window().entry_event.get(), 8u);
 
   struct {
@@ -685,26 +689,31 @@ TEST_F(VacLocationDialogueTest, EventTextsRepeatThenFollowTheEntryEvent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.event);
+    window().menu_state = 6;
     window().entry_event = static_cast<uint32_t>(c.event);
     set_slot(c.slot);
     girl(2).status = c.choice;
     entry0().wait_mode = 1;
+    // A latched leave button shows a change at the end of a message: the
+    // switch to state 1 then takes it back.
+    window().leave = 1;
     step();
     const auto changed = changes();
     if (c.state < 0) {
       EXPECT_TRUE(changed.empty());
     } else {
-      EXPECT_EQ(changed, (std::vector<std::pair<int32_t, int32_t>>{{c.state, c.at_end}}));
+      EXPECT_EQ(changed, std::vector<int32_t>{c.state});
+      EXPECT_EQ(window().leave, c.at_end ? 0 : 1);
     }
+    window().leave = 0;
+    screen_asked();  // the return to screen 4 is taken back
     EXPECT_EQ(window().entry_event.get(), c.event_after);
   }
   // The night line of a girl without a choice leads to the night choice.
-  calls.clear();
+  mark_lines(105, 105);
   step();
-  const auto lines = calls_to(kFixedLine);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].r4, 11);
-  EXPECT_EQ(lines[0].r5, 105);
+  EXPECT_EQ(queued(), (std::vector<QueuedLine>{{105, 2}}));
+  EXPECT_EQ(window().follow_up_state, 11);
   EXPECT_EQ(entry0().wait_mode, 0);
 }
 
@@ -715,11 +724,12 @@ TEST_F(VacLocationDialogueTest, AcknowledgeClosesTheDialogue) {
   step();
   EXPECT_EQ(u32(kDialogueWindow), 4u);
   EXPECT_EQ(u16(kDialogueWindow + 14), 8);
-  EXPECT_EQ(changes(), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}}));
+  EXPECT_EQ(changes(), std::vector<int32_t>{1});
   EXPECT_EQ(sounds(), std::vector<uint32_t>{120});
   EXPECT_EQ(screen_asked(), -1);
   put_u32(kDialogueWindow, 2);
   press(kLeave);
+  window().menu_state = 7;
   step();
   EXPECT_EQ(screen_asked(), 4);
   EXPECT_EQ(u32(kDialogueWindow), 4u);

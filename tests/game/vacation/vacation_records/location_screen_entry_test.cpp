@@ -11,7 +11,6 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
-constexpr uint32_t kStateChange = 0x826D5778, kFixedLine = 0x826D6450, kActivity = 0x826D6A70;
 constexpr uint32_t kSceneGirlCode = 0x834BC8C1;  // character asked of the menu scene's loader
 constexpr uint32_t kAssetRecords = 0x8394743C, kDayFrame = 0x82C095D0;
 constexpr uint32_t kPlaceRows = 0x82AB106C;       // 20 bytes per place, scene codes at +4
@@ -55,6 +54,7 @@ class VacLocationEntryTest : public LocationScreenTest {
   // on_wait.
   void enter(int8_t left) {
     put_u8(kManager + 1, static_cast<uint8_t>(left));
+    arm_mode_switch();
     TaskFrames task(
         ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
         [this] {
@@ -88,15 +88,19 @@ class VacLocationEntryTest : public LocationScreenTest {
   void set_scene_code(uint32_t p, uint32_t t, uint8_t code) {
     put_u8(kPlaceRows + 20 * p + 4 + t, code);
   }
+  // The menu state the entry changed to, if it changed one. The entry's
+  // reset of the main window leaves +33 at 0, where a switch stores the
+  // state it left (1 after the reset).
   std::vector<int32_t> states_changed() {
-    std::vector<int32_t> out;
-    for (const VacationCall& c : calls_to(kStateChange)) out.push_back(c.r4);
-    return out;
+    const uint8_t left = window().previous_state;
+    if (left == kNoSwitch || left == 0) return {};
+    return {window().menu_state};
   }
   std::function<void()> on_wait;
 };
 
 TEST_F(VacLocationEntryTest, FirstEntryStartsTheFibersAndShowsThePlace) {
+  mark_lines(164, 164);
   window().transition_mode = 9;
   put_u8(0x83983F37, 9);  // the slot seen before: unchanged
   set_place_after_no_event(3);
@@ -114,11 +118,10 @@ TEST_F(VacLocationEntryTest, FirstEntryStartsTheFibersAndShowsThePlace) {
   EXPECT_EQ(u8(kSceneGirlCode), 12) << "the current girl prepared for the scene";
   EXPECT_EQ(u8(kSceneRequest), 21);  // the scene of the new place at time of day 1
   EXPECT_EQ(window().transition_mode, 0) << "opened at once";
-  // No event, unchanged slot, first entry, day time: the fixed line 164.
-  const auto lines = calls_to(kFixedLine);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].r4, 1);
-  EXPECT_EQ(lines[0].r5, 164);
+  // No event, unchanged slot, first entry, day time: the fixed line 164 of
+  // the current girl, resuming in state 1.
+  EXPECT_EQ(queued(), (std::vector<QueuedLine>{{164, 2}}));
+  EXPECT_EQ(window().follow_up_state, 1);
   EXPECT_EQ(window().pulse_value, 0);
   EXPECT_EQ(window().menu_state, 1);
   EXPECT_EQ(window().visit_girls[0], 254);
@@ -196,20 +199,22 @@ struct EventCase {
   int32_t event;
   std::vector<int32_t> states;
   uint8_t follow_up, pulse;
-  size_t activities;
 };
 
 TEST_F(VacLocationEntryTest, TheSlotEventSetsTheMenuStateFollowUpAndPulse) {
   const EventCase cases[] = {
-      {8, {}, 6, 0, 1},  // its lines, follow-up 6; step 26 clears the pulse
-      {2, {6}, 1, 255, 1}, {5, {6}, 1, 255, 1},
-      {7, {6}, 1, 0, 1},  // the pulse of event 7 is cleared at the end
-      {12, {}, 1, 3, 1},  // the pulse is left alone
+      {8, {}, 6, 0},  // its lines, follow-up 6; step 26 clears the pulse
+      // The change to state 6 clears the follow-up state.
+      {2, {6}, 0, 255},
+      {5, {6}, 0, 255},
+      {7, {6}, 0, 0},  // the pulse of event 7 is cleared at the end
+      {12, {}, 1, 3},  // the pulse is left alone
   };
   for (const EventCase& c : cases) {
     SCOPED_TRACE(c.event);
     calls.clear();
     set_slot_event(c.event);
+    visit().shown_place = 4;
     window().pulse_value = 3;
     window().pulse_steps = 0;
     enter(23);
@@ -217,9 +222,9 @@ TEST_F(VacLocationEntryTest, TheSlotEventSetsTheMenuStateFollowUpAndPulse) {
     EXPECT_EQ(window().follow_up_state, c.follow_up);
     EXPECT_EQ(window().pulse_value, c.pulse);
     EXPECT_EQ(window().entry_event.get(), static_cast<uint32_t>(c.event));
-    const auto activities = calls_to(kActivity);
-    ASSERT_EQ(activities.size(), c.activities);
-    EXPECT_EQ(activities[0].r3, c.event);
+    // The activity of events 2 to 7 takes the visit to the facility of
+    // their kind (11: no follow-up row names one); 8 and 12 have none.
+    EXPECT_EQ(visit().shown_place.get(), c.event >= 2 && c.event <= 7 ? 11u : 4u);
     if (c.event >= 2 && c.event <= 7) {
       EXPECT_EQ(window().pulse_steps.get(), 8u);
     }
@@ -236,8 +241,6 @@ TEST_F(VacLocationEntryTest, APendingEventWithoutASlotEventPlaysEventEleven) {
   enter(23);
   EXPECT_EQ(scene().pending_event, 0);
   EXPECT_EQ(window().follow_up_state, 7);
-  ASSERT_EQ(calls_to(kActivity).size(), 1u);
-  EXPECT_EQ(calls_to(kActivity)[0].r3, 11);
   EXPECT_EQ(game::ui_text::dialogue_stack(base).entries[0].text.get(), 0x823E7850u);
 }
 
@@ -299,7 +302,7 @@ TEST_F(VacLocationEntryTest, TheFirstEntryAtNightStartsInStateFive) {
   set_slot(11);
   enter(-1);
   EXPECT_EQ(states_changed(), std::vector<int32_t>{5});
-  EXPECT_TRUE(calls_to(kFixedLine).empty());
+  EXPECT_TRUE(queued().empty()) << "no fixed line";
 }
 
 TEST_F(VacLocationEntryTest, TheTimeOfDayFrameStaysWithinTheFrameCount) {
@@ -361,9 +364,8 @@ TEST_F(VacLocationEntryTest, FinalActionsByTheScreenLeft) {
   window().transition_mode = 9;
   set_slot_event(12);
   visit().slot_seen = 8;
-  enter(9);  // changed: the window opens and the event's activity follows
+  enter(9);  // changed: the window opens
   EXPECT_EQ(window().transition_mode, 0);
-  EXPECT_EQ(calls_to(kActivity).size(), 2u);
 }
 
 }  // namespace

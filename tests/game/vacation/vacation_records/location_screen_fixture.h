@@ -25,6 +25,7 @@ class LocationScreenTest : public VacationTest {
  protected:
   static constexpr uint32_t kLineTexts = 0x82C0ACD8;
   static constexpr uint32_t kMarked = 0x40000000;
+  static constexpr uint8_t kNoSwitch = 0xEE;
 
   void SetUp() override {
     VacationTest::SetUp();
@@ -58,6 +59,10 @@ class LocationScreenTest : public VacationTest {
     }
     return out;
   }
+  // The map mode switch stores the mode it left in +33: armed with a value
+  // no mode has, the mode entered since, or -1 when no switch ran.
+  void arm_mode_switch() { window().previous_state = kNoSwitch; }
+  int32_t mode_entered() { return window().previous_state == kNoSwitch ? -1 : window().menu_state; }
   game::screens::ScreenStateEntry& entry0() { return game::screens::screen_state_entry(base, 0); }
   game::vacation::VacationMenuWindow& window() { return game::vacation::menu_window(base); }
   game::vacation::VacationSceneState& scene() { return game::vacation::scene_state(base); }

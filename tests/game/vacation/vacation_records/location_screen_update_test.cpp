@@ -8,7 +8,7 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
-constexpr uint32_t kStateChange = 0x826D5778, kMenuFrame = 0x826C4738;
+constexpr uint32_t kMenuFrame = 0x826C4738;
 constexpr uint32_t kPad = 0x839848D8;  // the pad record of an unbound slot
 constexpr uint32_t kBack = 0x20;
 constexpr uint32_t kKeepsWindow = 0x826E3E18;
@@ -89,16 +89,16 @@ TEST_F(VacLocationUpdateTest, EntryZeroStepsUnlessAnEarlierChannelIsBusyWithTheL
     put_u32(kManager + 40, static_cast<uint32_t>(c.mode));
     visit().cursor_frames = 10;
     window().state_frames = 20;
+    window().menu_state = 10;
+    arm_mode_switch();
     frame();
     EXPECT_EQ(visit().cursor_frames.get(), c.steps ? 11u : 10u);
-    EXPECT_EQ(window().state_frames.get(), c.steps ? 21u : 20u);
     // The idle entry hands the frame to the menu step (which waits while a
-    // screen change runs).
-    const auto changes = calls_to(kStateChange);
-    ASSERT_EQ(changes.size(), c.steps && c.mode != 2 ? 1u : 0u);
-    if (!changes.empty()) {
-      EXPECT_EQ(changes[0].r5, 0);
-    }
+    // screen change runs); its change of state starts the state's frames
+    // over.
+    const bool changed = c.steps && c.mode != 2;
+    EXPECT_EQ(mode_entered(), changed ? 1 : -1);
+    EXPECT_EQ(window().state_frames.get(), changed ? 0u : c.steps ? 21u : 20u);
     ASSERT_EQ(calls_to(kMenuFrame).size(), 1u);
     EXPECT_EQ(calls_to(kMenuFrame)[0].r5, static_cast<int32_t>(0x82E2D948));
   }
@@ -117,13 +117,15 @@ TEST_F(VacLocationUpdateTest, FinishedLinesChangeToTheFollowUpStateAtTheMessageE
     put_u32(0x839848D8 + 8, leave_bit | 0x100 | kBack);
     window().menu_state = 10;  // the menu step would add a change of its own
     window().follow_up_state = 0;
+    game::screens::manager(base).next = 0xFF;
+    arm_mode_switch();
     frame();
-    EXPECT_EQ(window().follow_up_state, 1);
-    EXPECT_EQ(window().leave, leave_bit != 0 ? 1 : 0);
-    const auto changes = calls_to(kStateChange);
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].r4, 1);
-    EXPECT_EQ(changes[0].r5, 1);
+    // Follow-up 1 for none, entered at the end of the message: with the leave
+    // button latched that returns to screen 4 and takes the latch back.
+    EXPECT_EQ(mode_entered(), 1);
+    EXPECT_EQ(window().previous_state, 10);
+    EXPECT_EQ(window().leave, 0);
+    EXPECT_EQ(game::screens::manager(base).next, leave_bit != 0 ? 4 : 0xFF);
   }
 }
 
@@ -133,11 +135,11 @@ TEST_F(VacLocationUpdateTest, TheMainWindowByTheNextScreen) {
     calls.clear();
     put_u32(kChannels, 1);
     window().menu_state = 9;
+    arm_mode_switch();
     leave_window(next);
     EXPECT_EQ(u32(kChannels), 4u);
-    ASSERT_EQ(calls_to(kStateChange).size(), 1u);
-    EXPECT_EQ(calls_to(kStateChange)[0].r4, 9);
-    EXPECT_EQ(calls_to(kStateChange)[0].r5, 0);
+    EXPECT_EQ(mode_entered(), 9);
+    EXPECT_EQ(window().previous_state, 9);
   }
   // The window's transition mode tells the openers apart: 0 after the
   // opening at once, 3 after the restart towards the rest rectangle.
@@ -146,17 +148,18 @@ TEST_F(VacLocationUpdateTest, TheMainWindowByTheNextScreen) {
   window().pulse_value = 4;
   window().pulse_steps = 0;
   window().transition_mode = 9;
+  arm_mode_switch();
   leave_window(4);
-  ASSERT_EQ(calls_to(kStateChange).size(), 1u);
-  EXPECT_EQ(calls_to(kStateChange)[0].r4, 1);
+  EXPECT_EQ(mode_entered(), 1);
   EXPECT_EQ(window().pulse_steps.get(), 8u);
   EXPECT_EQ(window().pulse_value, 255);
   EXPECT_EQ(window().transition_mode, 0) << "opened at once";
   calls.clear();
   window().menu_state = 3;
   window().transition_mode = 9;
+  arm_mode_switch();
   leave_window(4);
-  EXPECT_TRUE(calls_to(kStateChange).empty());
+  EXPECT_EQ(mode_entered(), -1);
   EXPECT_EQ(window().transition_mode, 0) << "opened at once";
   calls.clear();
   window().transition_mode = 9;
