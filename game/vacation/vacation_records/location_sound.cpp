@@ -3,5 +3,5 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// Ends the sound of the current location (its voices stop with release 15).
+// Starts the sound event of the current location.
 PPC_FUNC_IMPL(__imp__sub_826E5238) { velra::game::unbuilt_routine(ctx, base, 0x826E5238); }
