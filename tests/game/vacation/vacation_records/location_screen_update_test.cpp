@@ -8,7 +8,8 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
-constexpr uint32_t kStateChange = 0x826D5778, kMenuFrame = 0x826C4738;
+constexpr uint32_t kStateChange = 0x826D5778;
+constexpr uint32_t kBlinkClock = 0x83986CBC;  // stepped by the place panel
 constexpr uint32_t kPad = 0x839848D8;  // the pad record of an unbound slot
 constexpr uint32_t kBack = 0x20;
 constexpr uint32_t kKeepsWindow = 0x826E3E18;
@@ -89,6 +90,7 @@ TEST_F(VacLocationUpdateTest, EntryZeroStepsUnlessAnEarlierChannelIsBusyWithTheL
     put_u32(kManager + 40, static_cast<uint32_t>(c.mode));
     visit().cursor_frames = 10;
     window().state_frames = 20;
+    put_u32(kBlinkClock, 7);
     frame();
     EXPECT_EQ(visit().cursor_frames.get(), c.steps ? 11u : 10u);
     EXPECT_EQ(window().state_frames.get(), c.steps ? 21u : 20u);
@@ -99,8 +101,7 @@ TEST_F(VacLocationUpdateTest, EntryZeroStepsUnlessAnEarlierChannelIsBusyWithTheL
     if (!changes.empty()) {
       EXPECT_EQ(changes[0].r5, 0);
     }
-    ASSERT_EQ(calls_to(kMenuFrame).size(), 1u);
-    EXPECT_EQ(calls_to(kMenuFrame)[0].r5, static_cast<int32_t>(0x82E2D948));
+    EXPECT_EQ(u32(kBlinkClock), 8u) << "the place panel ran once, after the step";
   }
 }
 

@@ -556,16 +556,18 @@ TEST_F(VacShopWindowTest, OpenBuildsTheRecordsAndResetsTheList) {
     EXPECT_EQ(list().scroll_to, 1.0f);
     EXPECT_EQ(u16(v::kShopLastPosition), static_cast<uint32_t>((4 + c.cursor) % 7));
     EXPECT_EQ(u32(v::kShopRestCounter), 4u);
-    // The info panel first, the list-and-page record, the six rows, the
-    // cursor bar of the list kind, then the special panel.
-    std::vector<uint32_t> expected = {0x826C82B0};
+    // The six rows, the cursor bar of the list kind, then the special panel.
+    std::vector<uint32_t> expected;
     for (uint32_t k = 0; k < 6; ++k) expected.push_back(0x826C9BA0);
     if (c.shop == 3) expected.push_back(0x826CA558);
     EXPECT_EQ(order(), expected);
     const std::vector<ShopWindowCall> rows = seen_of(0x826C9BA0);
     ASSERT_EQ(rows.size(), 6u);
     for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(rows[k].r3, row(k));
-    EXPECT_EQ(seen_of(0x826C82B0).at(0).info_colour, 0xB4A0A0A0u) << "info panel built before";
+    // The list-and-page record is laid out as a framed panel box.
+    EXPECT_EQ(u32(v::kShopListPageRecord + 16), 0xB4505050u);
+    EXPECT_EQ(u8(v::kShopListPageRecord + 28), 8u);
+    EXPECT_EQ(u8(v::kShopListPageRecord + 29), 1u);
     EXPECT_EQ(rows.back().bar_image, 0u) << "bar built after the rows";
     EXPECT_EQ(u32(v::kShopInfoPanel + 112), kPicture) << "info panel's picture element";
     EXPECT_EQ(u8(v::kShopCursorBar + 128), c.shop == 3 ? 1u : 0u);

@@ -8,6 +8,7 @@
 #include "ui/front_end/script_thread.h"
 #include "ui/screen_manager/scene_tracks.h"
 #include "ui/screen_manager/screen_manager.h"
+#include "ui/text_messages/dialogue.h"
 #include "vacation/vacation_menus/vacation_fixture.h"
 #include "vacation/vacation_records/vacation_menu_window.h"
 #include "vacation/vacation_records/vacation_scene_state.h"
@@ -150,11 +151,8 @@ TEST_F(VacVisitSceneTest, StartsTheVisitsScriptFromTheSchedule) {
     EXPECT_EQ(live.params.end_sound.get(), c.end_sound);
     ASSERT_EQ(calls_to(0x826CDEF0).size(), 1u);
     EXPECT_EQ(calls_to(0x826CDEF0)[0].r3, -2);
-    const auto release = calls_to(0x826CF340);
-    ASSERT_EQ(release.size(), 1u);
-    EXPECT_EQ(release[0].r3, 3);
-    EXPECT_EQ(release[0].r4, -1);
-    EXPECT_EQ(release[0].r5, -2);
+    EXPECT_EQ(game::ui_text::dialogue_stack(base).max_lines, 3)
+        << "the dialogue window is laid out for three lines";
     // No item: no item assets and no wait pop-ups.
     EXPECT_EQ(object_request(1), 0xFFFF);
     EXPECT_EQ(m().wait_count.get(), 0u);
