@@ -32,13 +32,10 @@ Modes modes_of_screen(int8_t screen) {
   switch (screen) {
     case 1:
     case 2:
-    case 5:
-      return {1, 1};
+    case 5: return {1, 1};
     case 3:
-    case 9:
-      return {1, 0};
-    default:
-      return {0, 0};
+    case 9: return {1, 0};
+    default: return {0, 0};
   }
 }
 

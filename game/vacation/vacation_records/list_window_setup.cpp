@@ -33,19 +33,11 @@ void apply(uint8_t* base, uint32_t record, std::span<const FieldRow> rows) {
   for (const FieldRow& row : rows) {
     const uint32_t a = record + row.offset;
     switch (row.put) {
-      case Put::U8:
-        guest::store_u8(base, a, static_cast<uint8_t>(row.value));
-        break;
-      case Put::U16:
-        guest::store_u16(base, a, static_cast<uint16_t>(row.value));
-        break;
-      case Put::U32:
-        guest::store_u32(base, a, row.value);
-        break;
+      case Put::U8: guest::store_u8(base, a, static_cast<uint8_t>(row.value)); break;
+      case Put::U16: guest::store_u16(base, a, static_cast<uint16_t>(row.value)); break;
+      case Put::U32: guest::store_u32(base, a, row.value); break;
       case Put::F32:
-      case Put::Word:
-        guest::store_u32(base, a, guest::load_u32(base, row.value));
-        break;
+      case Put::Word: guest::store_u32(base, a, guest::load_u32(base, row.value)); break;
       case Put::Or8:
         guest::store_u8(base, a, static_cast<uint8_t>(guest::load_u8(base, a) | row.value));
         break;
@@ -82,34 +74,34 @@ constexpr FieldRow kPanelBox[] = {
 
 // Title record (84 bytes): box, text, three floats.
 constexpr FieldRow kTitleRecord[] = {
-    {0x00, Put::F32, 0x821947EC},  {0x04, Put::F32, 0x821947F0}, {0x08, Put::F32, 0x821947F4},
-    {0x0C, Put::F32, 0x821947F8},  {0x10, Put::U32, 0xB4A0A0A0}, {0x14, Put::Word, 0x82E53FAC},
-    {0x18, Put::U32, 0},           {0x1C, Put::U8, 6},           {0x1D, Put::U8, 1},
-    {0x1E, Put::U8, 0},            {0x1F, Put::U8, 0xFF},        {0x20, Put::U8, 0xFF},
-    {0x21, Put::U8, 0},            {0x22, Put::U8, 0},           {0x24, Put::U16, 36},
-    {0x26, Put::U16, 265},         {0x28, Put::U32, kEmptyText}, {0x2C, Put::F32, 0x82E53FA4},
-    {0x30, Put::F32, 0x82E53FA8},  {0x34, Put::U32, 0xFFFFFFFF}, {0x38, Put::U8, 0x90},
-    {0x39, Put::U8, 4},            {0x3A, Put::Keep8, 0x0C},     {0x3B, Put::U8, 0xB0},
-    {0x3C, Put::F32, 0x823EBD50},  {0x40, Put::F32, kOne},       {0x44, Put::F32, kOne},
-    {0x48, Put::F32, kZero},       {0x4C, Put::F32, kZero},      {0x50, Put::F32, kOne},
+    {0x00, Put::F32, 0x821947EC}, {0x04, Put::F32, 0x821947F0}, {0x08, Put::F32, 0x821947F4},
+    {0x0C, Put::F32, 0x821947F8}, {0x10, Put::U32, 0xB4A0A0A0}, {0x14, Put::Word, 0x82E53FAC},
+    {0x18, Put::U32, 0},          {0x1C, Put::U8, 6},           {0x1D, Put::U8, 1},
+    {0x1E, Put::U8, 0},           {0x1F, Put::U8, 0xFF},        {0x20, Put::U8, 0xFF},
+    {0x21, Put::U8, 0},           {0x22, Put::U8, 0},           {0x24, Put::U16, 36},
+    {0x26, Put::U16, 265},        {0x28, Put::U32, kEmptyText}, {0x2C, Put::F32, 0x82E53FA4},
+    {0x30, Put::F32, 0x82E53FA8}, {0x34, Put::U32, 0xFFFFFFFF}, {0x38, Put::U8, 0x90},
+    {0x39, Put::U8, 4},           {0x3A, Put::Keep8, 0x0C},     {0x3B, Put::U8, 0xB0},
+    {0x3C, Put::F32, 0x823EBD50}, {0x40, Put::F32, kOne},       {0x44, Put::F32, kOne},
+    {0x48, Put::F32, kZero},      {0x4C, Put::F32, kZero},      {0x50, Put::F32, kOne},
 };
 
 // Title sprite (40 bytes).
 constexpr FieldRow kTitleSpriteRows[] = {
-    {0x00, Put::U16, 40},     {0x02, Put::U16, 257},      {0x04, Put::U32, 0x0019007E},
-    {0x0C, Put::F32, kZero},  {0x10, Put::F32, kZero},    {0x14, Put::U32, 0},
-    {0x14, Put::U8, 5},       {0x15, Put::U8, 80},        {0x17, Put::U8, 0x0C},
-    {0x18, Put::F32, kOne},   {0x1C, Put::F32, kOne},     {0x20, Put::U32, 0xFFFFFFFF},
+    {0x00, Put::U16, 40},         {0x02, Put::U16, 257},   {0x04, Put::U32, 0x0019007E},
+    {0x0C, Put::F32, kZero},      {0x10, Put::F32, kZero}, {0x14, Put::U32, 0},
+    {0x14, Put::U8, 5},           {0x15, Put::U8, 80},     {0x17, Put::U8, 0x0C},
+    {0x18, Put::F32, kOne},       {0x1C, Put::F32, kOne},  {0x20, Put::U32, 0xFFFFFFFF},
     {0x24, Put::U32, 0xFFFFFFFF},
 };
 
 // List row (108 bytes): the sprite, then (after the text set-up) the text's
 // colour, layer and scales and the row's floats.
 constexpr FieldRow kRowSprite[] = {
-    {0x00, Put::U16, 40},     {0x02, Put::U16, 257},      {0x04, Put::U32, 0x0019007D},
-    {0x0C, Put::F32, kZero},  {0x10, Put::F32, kZero},    {0x14, Put::U8, 0},
-    {0x15, Put::U8, 80},      {0x17, Put::Or8, 0x0C},     {0x18, Put::F32, kOne},
-    {0x1C, Put::F32, kOne},   {0x20, Put::U32, 0xFFFFFFFF}, {0x24, Put::U32, 0xFFFFFFFF},
+    {0x00, Put::U16, 40},    {0x02, Put::U16, 257},        {0x04, Put::U32, 0x0019007D},
+    {0x0C, Put::F32, kZero}, {0x10, Put::F32, kZero},      {0x14, Put::U8, 0},
+    {0x15, Put::U8, 80},     {0x17, Put::Or8, 0x0C},       {0x18, Put::F32, kOne},
+    {0x1C, Put::F32, kOne},  {0x20, Put::U32, 0xFFFFFFFF}, {0x24, Put::U32, 0xFFFFFFFF},
 };
 constexpr uint32_t kRowTextElement = 0x28;
 constexpr FieldRow kRowRest[] = {

@@ -44,7 +44,7 @@ constexpr uint32_t kNarrowScale = 0x821CD814;
 // Layout sheet elements (pointer words of the sheet's array).
 constexpr uint32_t kOthersGroup = 0x150, kCurrentFace = 0x15C, kPartnerFace = 0x160;
 constexpr uint32_t kElementX = 0x0C, kElementLayer = 0x14, kGroupCount = 0x1A;
-constexpr uint32_t kFaceRowY = 0x82E71F1C;   // words: low halfword = y of row 0, 1
+constexpr uint32_t kFaceRowY = 0x82E71F1C;     // words: low halfword = y of row 0, 1
 constexpr uint32_t kThreeFacesX = 0x82E71F24;  // words: low halfword = x of face 0-2
 constexpr int16_t kOthersY = 612, kOneFaceX = 1140, kTwoFacesX0 = 1018;
 
@@ -143,13 +143,14 @@ void draw_icon(PPCContext& ctx, uint8_t* base, uint32_t at, int16_t x, int16_t y
 // One of the two main faces: at the element's x and the row's y, on the
 // element's layer plus the row (and the presentation's base layer when it has
 // one).
-void draw_main_face(PPCContext& ctx, uint8_t* base, uint32_t icon, uint32_t element,
-                    uint8_t column, uint32_t row, uint8_t alpha, float scale) {
+void draw_main_face(PPCContext& ctx, uint8_t* base, uint32_t icon, uint32_t element, uint8_t column,
+                    uint32_t row, uint8_t alpha, float scale) {
   const auto& frame = drawing_2d::layout_frame(base);
   const uint8_t base_layer = frame.own_layers != 0 ? frame.layer : 0;
   const auto x = static_cast<int16_t>(guest::to_s32(f32(base, element + kElementX)));
   const auto y = static_cast<int16_t>(load_u32(base, kFaceRowY + 4 * row));
-  const auto layer = static_cast<uint8_t>(base_layer + load_u8(base, element + kElementLayer) + row);
+  const auto layer =
+      static_cast<uint8_t>(base_layer + load_u8(base, element + kElementLayer) + row);
   draw_icon(ctx, base, icon, x, y, column, alpha, layer, scale);
 }
 
@@ -224,8 +225,8 @@ void draw_faces(PPCContext& ctx, uint8_t* base, uint32_t icon, int32_t place, ui
     const float v = step_spring(base, 2 + i);
     const bool selected = enlarge && i == w.second_highlight;
     const float scale = v * f32(base, selected ? kPlainScale : kLargeScale);
-    draw_icon(ctx, base, icon, x, kOthersY, load_u8(base, kOthersList + i), alpha,
-              selected ? 1 : 2, scale);
+    draw_icon(ctx, base, icon, x, kOthersY, load_u8(base, kOthersList + i), alpha, selected ? 1 : 2,
+              scale);
   }
 }
 
@@ -236,7 +237,8 @@ void draw_day_label(PPCContext& ctx, uint8_t* base, uint32_t text, int32_t day, 
   store_u8(base, kLabelFlag, 1);
   uint8_t language = ui_text::player_language(base);
   if (language >= ui_text::kLanguageColumns) language = 0;
-  const auto id = static_cast<int32_t>(load_u32(base, kTimeOfDayIds + 4 * static_cast<uint32_t>(slot)));
+  const auto id =
+      static_cast<int32_t>(load_u32(base, kTimeOfDayIds + 4 * static_cast<uint32_t>(slot)));
   const uint32_t time_of_day = ui_text::localized_text(base, id, language);
   ctx.r3 = kDayLabel;
   if (day < kLastDayOfTheDayText) {
@@ -285,7 +287,8 @@ void step_blink(uint8_t* base) {
 void draw_notice(PPCContext& ctx, uint8_t* base, uint8_t alpha) {
   text_header(base, kNotice, kNoticeText, f32(base, kNoticeX), f32(base, kNoticeY), alpha);
   store_u8(base, kNotice + kTextStyle, 0);
-  store_u8(base, kNotice + kTextBits, static_cast<uint8_t>((load_u8(base, kNotice + kTextBits) & 0x0E) + 1));
+  store_u8(base, kNotice + kTextBits,
+           static_cast<uint8_t>((load_u8(base, kNotice + kTextBits) & 0x0E) + 1));
   store_u8(base, kNotice + kTextFlags, (load_u8(base, kNotice + kTextFlags) & 0xCF) | 0xB0);
   text_scales(base, kNotice, f32(base, kZero), f32(base, kOne));
   draw_text(ctx, base, kNotice, 0);
@@ -444,8 +447,8 @@ PPC_FUNC_IMPL(__imp__sub_826C4738) {
   if (counter == 3 && place == kNightPlace) {
     const uint32_t hint = frame.local(kStackHint);
     guest::v128 rect{};
-    const float y = guest::fma(float{upper.height}, f32(base, kHalf),
-                               f32(base, kHintOffset) + float{upper.y});
+    const float y =
+        guest::fma(float{upper.height}, f32(base, kHalf), f32(base, kHintOffset) + float{upper.y});
     guest::v128_set_element(rect, 0, f32(base, kLabelX));
     guest::v128_set_element(rect, 1, y);
     guest::v128_set_element(rect, 2, f32(base, kZero));

@@ -32,7 +32,7 @@ using vacation::VacationScreenRecord;
 
 // Place, sound bank and sound.
 constexpr uint32_t kPlaceByte = 0x833B745F;
-constexpr uint32_t kPlaceTable = 0x833B851C;  // byte per place: sound bank and sound index
+constexpr uint32_t kPlaceTable = 0x833B851C;   // byte per place: sound bank and sound index
 constexpr uint32_t kPlaceSounds = 0x82B82E58;  // u32 sound event id per index
 constexpr uint32_t kSoundManagerWord = 0x83986698;
 constexpr uint32_t kDefaultVolume = 0x82063DE0;
@@ -104,7 +104,9 @@ int32_t schedule_answer(PPCContext& ctx, uint8_t* base) {
   return static_cast<int32_t>(r32(ctx.r3));
 }
 
-int8_t facility(uint8_t* base) { return guest::at<vacation::VacationVisitState>(base, kVisit).place; }
+int8_t facility(uint8_t* base) {
+  return guest::at<vacation::VacationVisitState>(base, kVisit).place;
+}
 
 bool event_mode_4_or_5(const uint8_t* base) {
   const uint8_t mode = load_u8(base, kEventMode);
@@ -426,7 +428,8 @@ PPC_FUNC_IMPL(__imp__sub_826DAD48) {
     ctx.r3 = sign_extend(-2);
     sub_826CDEF0(ctx, base);
     if (p == 4) {
-      if (const uint32_t track = active_track(base); track != 0) store_u32(base, track + kTrackGate, 0);
+      if (const uint32_t track = active_track(base); track != 0)
+        store_u32(base, track + kTrackGate, 0);
     } else {
       sub_82511C28(ctx, base);
       sub_826CEB08(ctx, base);
@@ -512,7 +515,8 @@ PPC_FUNC_IMPL(__imp__sub_826DAD48) {
 
   sub_826B7B10(ctx, base);
   if (r32(ctx.r3) != 0) {
-    if (const uint32_t track = active_track(base); track != 0) store_u32(base, track + kTrackGate, 0);
+    if (const uint32_t track = active_track(base); track != 0)
+      store_u32(base, track + kTrackGate, 0);
   }
   ctx.r3 = 1;
 }

@@ -75,10 +75,10 @@ TEST_F(VacClampedRatioTest, RectangleFollowsTheWindowsOpening) {
     uint16_t frames;
     float first;  // output[0]; the others follow by 10 (or stay at -1)
   } const cases[] = {
-      {1, 1, 4, 25.0f},  {4, 3, 4, 75.0f},  {1, 9, 4, 100.0f},
+      {1, 1, 4, 25.0f},     {4, 3, 4, 75.0f}, {1, 9, 4, 100.0f},
       {1, 2, 0xFFFF, 0.0f},  // a duration of -1: the ratio is -2, the start
-      {2, 1, 4, 100.0f}, {0, 1, 4, -1.0f},  {3, 1, 4, -1.0f},
-      {5, 1, 4, -1.0f},  {6, 1, 4, -1.0f},
+      {2, 1, 4, 100.0f},    {0, 1, 4, -1.0f}, {3, 1, 4, -1.0f},
+      {5, 1, 4, -1.0f},     {6, 1, 4, -1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " " << c.counter << "/" << c.frames);

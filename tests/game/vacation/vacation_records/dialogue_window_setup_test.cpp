@@ -28,12 +28,13 @@ TEST_F(VacDialogueWindowTest, ModeBytesByScreenOrByTheCallersFlag) {
     int32_t mode, screen;
     uint8_t flag, style;
   } const cases[] = {
-      {1, -1, -2, 1, 1}, {2, -1, -2, 1, 1}, {5, -1, -2, 1, 1},  // framed style
-      {3, -1, -2, 1, 0}, {9, -1, -2, 1, 0},                     // plain style
-      {0, -1, -2, 0, 0}, {4, -1, -2, 0, 0},
-      {2, -1, 3, 1, 0},   // the screen given, not the current one
+      {1, -1, -2, 1, 1},    {2, -1, -2, 1, 1},
+      {5, -1, -2, 1, 1},                        // framed style
+      {3, -1, -2, 1, 0},    {9, -1, -2, 1, 0},  // plain style
+      {0, -1, -2, 0, 0},    {4, -1, -2, 0, 0},
+      {2, -1, 3, 1, 0},      // the screen given, not the current one
       {3, -1, 0x1FE, 1, 0},  // low byte 254: the current screen
-      {2, 3, -2, 1, 0},   // the flag's bit 0, style 0 whatever the screen
+      {2, 3, -2, 1, 0},      // the flag's bit 0, style 0 whatever the screen
       {2, 2, -2, 0, 0},
   };
   for (const Case& c : cases) {
@@ -59,8 +60,8 @@ TEST_F(VacDialogueWindowTest, GeometryByTheNumberOfLines) {
       {1, 1280, 1.0f, 118, 624, 23, 1},
       {2, 1280, 1.0f, 118, 600, 46, 2},
       {3, 1280, 1.0f, 118, 576, 69, 3},
-      {3, 1280, 1.26f, 118, 576, 84, 3},  // 25.2 truncated: 28 a line
-      {2, 1000, 1.0f, -22, 600, 46, 2},   // (1000 - 1044) >> 1 unsigned, low 16 bits
+      {3, 1280, 1.26f, 118, 576, 84, 3},             // 25.2 truncated: 28 a line
+      {2, 1000, 1.0f, -22, 600, 46, 2},              // (1000 - 1044) >> 1 unsigned, low 16 bits
       {0x101, 1280, 1.0f, 118, -5520, 23 * 257, 1},  // the full word counts, its low byte is kept
   };
   for (const Case& c : cases) {

@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
 constexpr uint32_t kStateChange = 0x826D5778;
 constexpr uint32_t kBlinkClock = 0x83986CBC;  // stepped by the place panel
-constexpr uint32_t kPad = 0x839848D8;  // the pad record of an unbound slot
+constexpr uint32_t kPad = 0x839848D8;         // the pad record of an unbound slot
 constexpr uint32_t kBack = 0x20;
 constexpr uint32_t kKeepsWindow = 0x826E3E18;
 constexpr uint32_t kChannels = 0x833BC7B0;

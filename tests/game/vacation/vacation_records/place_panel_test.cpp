@@ -50,7 +50,8 @@ class VacPlacePanelTest : public VacRecordsTest {
     put_wide(0x823E746C, u"%s%d%s");
     put_wide(0x823BCEBC, u"%s%s");
     for (uint32_t p = 0; p < 14; ++p) name(0x8206434C + 4 * p, p, u'a' + static_cast<char16_t>(p));
-    for (uint32_t k = 0; k < 5; ++k) name(0x82064384 + 4 * k, 20 + k, u'v' + static_cast<char16_t>(k));
+    for (uint32_t k = 0; k < 5; ++k)
+      name(0x82064384 + 4 * k, 20 + k, u'v' + static_cast<char16_t>(k));
     put_wide(0x823E7480, u"!");
     auto& w = game::vacation::menu_window(base);
     w.opacity2 = 200;
@@ -176,7 +177,7 @@ TEST_F(VacPlacePanelTest, BlinkClockRisesAndFalls) {
   struct Case {
     uint32_t before, after;
     float value;
-  } const cases[] = {{59, 0, 0.0f}, {9, 10, 0.5f},    {28, 29, 1.0f},
+  } const cases[] = {{59, 0, 0.0f},  {9, 10, 0.5f},  {28, 29, 1.0f},
                      {29, 30, 1.0f}, {39, 40, 0.5f}, {58, 59, 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
