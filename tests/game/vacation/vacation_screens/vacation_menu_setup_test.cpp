@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/main_loop/main_loop.h"
+#include "load_queue_world.h"
 #include "task_frames.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "ui/text_messages/display_items.h"
@@ -165,6 +166,45 @@ TEST_F(VacMenuSetUpTest, ReturnFromScreenFourOutsideTheLastSlot) {
     EXPECT_EQ(u8(0x834BC8E8 + 50), 1);
     EXPECT_EQ(u32(0x834BC8E8 + 56), 0xFFFFFFFFu);
   }
+}
+
+// With the opening entry of the slot due (event 0), the special screen is
+// the stand-by character and the 2-D set of slot 25 is loaded into the
+// screen buffer, the loading counter raised and lowered in pairs.
+TEST_F(VacMenuSetUpTest, DueOpeningReloadsTheScreensTwoDimensionalSet) {
+  constexpr uint32_t kBuffer = 0x83D00000, kIds = 0x83E60000;
+  set_slot(5);
+  m().current = 3;
+  set_events({{0, 5, 3}});
+  set_up_free_load_queue(base);
+  put_u32(0x82BFC8B8, kBuffer);
+  put_u32(0x82C095CC, kIds);
+  put_u16(0x82C095C4, 1);
+  put_u32(kIds + 4, 0x00050123);
+  put_u32(0x82BFC984, 0x83E61000);  // the slot's position records
+  put_u32(0x83E61000, 0x11111111);
+  put_u16(0x82C09950, 1);
+  put_u32(0x83D9F90C, 2);  // two other loads outstanding
+  put_u32(0x83CAF8A4, 1);
+  {
+    // The load pump finishes the queued read in the next frame.
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [this] {
+          PPCContext pump = ctx;
+          pump.r1 = ctx.r1 - 0x2000;
+          complete_queued_loads(pump, base, 64);
+          for (auto& item : game::ui_text::display_item_set(base).items)
+            item.phase = game::ui_text::kItemIdle;
+        });
+    set_up(4);
+    EXPECT_GE(task.frames, 1) << "the load was waited for";
+  }
+  EXPECT_EQ(u8(kSpecialScreen), 6) << "the stand-by character of a current character 0";
+  EXPECT_EQ(u32(0x82C09954), kBuffer);
+  EXPECT_EQ(u32(0x83D9F90C), 1u) << "raised and lowered, then lowered once more: no positions";
+  EXPECT_EQ(u32(0x83CAF8A4), 1u);
+  EXPECT_EQ(entered(), (std::vector<int32_t>{0x101}));
 }
 
 // Back from screens 3 or 8 in vacation mode 4, the place byte flips bit 0
