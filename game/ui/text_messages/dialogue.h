@@ -74,7 +74,8 @@ struct DialogueStack {
   be<uint32_t> saved_count;
   uint8_t first_appearance[kSpeakers];
   uint8_t byte2125;  // cleared when the front-end lays the window out
-  uint8_t pad2126[2];
+  uint8_t style;     // 1 on the vacation screens with the framed style
+  uint8_t pad2127;
   DialogueEntry entries[kDialogueDepth];
   be<uint32_t> source;
   be<uint32_t> destination;
@@ -107,6 +108,7 @@ static_assert(offsetof(DialogueStack, element_byte) == 2090);
 static_assert(offsetof(DialogueStack, frame_word) == 2100);
 static_assert(offsetof(DialogueStack, first_appearance) == 2116);
 static_assert(offsetof(DialogueStack, byte2125) == 2125);
+static_assert(offsetof(DialogueStack, style) == 2126);
 static_assert(offsetof(DialogueStack, entries) == 2128);
 static_assert(offsetof(DialogueStack, source) == 2248);
 static_assert(offsetof(DialogueStack, window) == 2264);

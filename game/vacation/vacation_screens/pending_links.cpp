@@ -1,4 +1,4 @@
-// Routines of the vacation screens that are not translated yet: each
+// Routines of the vacation screens that are being built elsewhere: each
 // reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
@@ -23,3 +23,5 @@ PPC_FUNC_IMPL(__imp__sub_826DD590) { unbuilt_routine_result(ctx, base, 0x826DD59
 PPC_FUNC_IMPL(__imp__sub_826DFEA0) { unbuilt_routine_result(ctx, base, 0x826DFEA0, 1); }
 // Restores the brightness and the gamma after the movie screen.
 PPC_FUNC_IMPL(__imp__sub_826E1FE8) { unbuilt_routine(ctx, base, 0x826E1FE8); }
+// Builds the menu's command list: r3 = VacationScreenRecord, r4 = 1.
+PPC_FUNC_IMPL(__imp__sub_826DFA58) { unbuilt_routine(ctx, base, 0x826DFA58); }

@@ -65,10 +65,6 @@ class VacInventoryFixture : public VacRecordsTest {
         const auto it = entries.find(key);
         if (it != entries.end()) c.r3 = address == 0x826E5B48 ? it->second.kind : it->second.id;
       }
-      if (address == 0x826C5920) {
-        const auto it = fades.find(static_cast<int32_t>(guest::r32(c.r5)));
-        if (it != fades.end()) c.f1 = it->second;
-      }
     };
   }
 
@@ -126,7 +122,6 @@ class VacInventoryFixture : public VacRecordsTest {
   void clear_drawn() { set_up_item_quad_probe_list(base); }
 
   std::map<std::pair<int32_t, uint32_t>, Entry> entries;
-  std::map<int32_t, double> fades;  // row position -> fade factor (1 otherwise)
 };
 
 }  // namespace velra::test

@@ -17,6 +17,14 @@ class VacInventoryGridTest : public VacInventoryFixture {
     put_f32(0x83974064, 5.0f);  // the tab panel's y offset, the cursor's too
     put_u8(0x8340F342, 1);
   }
+  // The grid's rows slide out: they fade to `fade` once their position
+  // passes (steps - 1) x the layout's step time.
+  void leaving_rows(uint8_t steps, float fade) {
+    put_u8(kScreen + 208 + 0x1F, 0xFF);
+    put_u8(kLayout + 0x16, steps);
+    put_f32(0x82BF6DE8, fade);
+    put_f32(0x82BF6DEC, fade);
+  }
   // The texts drawn so far.
   std::vector<DrawnText> texts() const { return drawn_texts(base); }
 };
@@ -32,7 +40,9 @@ TEST_F(VacInventoryGridTest, PageCellsArePlacedFadedAndDrawn) {
   set_entry(0, 3, 7, 0);
   game::items::entry(base, 0, 3).count = 3;
   entries = {{{4, 12}, {2, 5}}, {{4, 13}, {1, 6}}, {{4, 14}, {0, 7}}};
-  fades = {{8, 0.5}, {-4, 0.25}, {19, 0.75}};  // v = row step 7 x row + offset
+  // Row positions v = row step 7 x row + offset: 8, -4 and 19. The rows
+  // slide out past (3 - 1) x 7 = 14: only v = 19 fades, to one half.
+  leaving_rows(3, 0.5f);
   screen().page = 1;
   screen().counts[4] = -30;
   screen().byte156 = 3;
@@ -50,21 +60,13 @@ TEST_F(VacInventoryGridTest, PageCellsArePlacedFadedAndDrawn) {
   EXPECT_EQ(u32(kRunning), 15u) << "first + the cells drawn";
   EXPECT_EQ(u32(kIndexElement + 8), kRunning);
   EXPECT_EQ(u8(0x8340F342), 0);
-  const auto fade_calls = calls_to(0x826C5920);
-  ASSERT_EQ(fade_calls.size(), 3u);
-  for (const VacationCall& c : fade_calls) {
-    EXPECT_EQ(static_cast<uint32_t>(c.r3), kScreen + 208);
-    EXPECT_EQ(static_cast<uint32_t>(c.r4), kLayout);
-  }
-  EXPECT_EQ(fade_calls[2].r5, 19) << "row 1: 7 + 12";
-
   struct Expect {
     float x, y, scale, alpha;
     uint8_t layer, frame_alpha;
   } expect[] = {
-      {40.0f, 32.0f, 0.75f, 100.0f, 6, 50},  // 200 x 0.5, frame x 0.5
-      {140.0f, 29.0f, 1.0f, 50.0f, 5, 37},   // selected: frame x 0.75
-      {40.0f, 93.0f, 0.75f, 150.0f, 6, 75},  // row 1: 30 + 3 + 60
+      {40.0f, 32.0f, 0.75f, 200.0f, 6, 100},  // not faded, frame x 0.5
+      {140.0f, 29.0f, 1.0f, 200.0f, 5, 150},  // selected: frame x 0.75
+      {40.0f, 93.0f, 0.75f, 100.0f, 6, 50},   // row 1 at 7 + 12 fades: 200 x 0.5
   };
   for (uint32_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -93,10 +95,10 @@ TEST_F(VacInventoryGridTest, PageCellsArePlacedFadedAndDrawn) {
   EXPECT_EQ(u8(cell_at(0) + 61), 6);
   EXPECT_EQ(f32(cell_at(0) + 48), 47.5f);
   EXPECT_EQ(f32(cell_at(0) + 52), 47.0f);
-  EXPECT_EQ(u8(cell_at(0) + 56), 100);
+  EXPECT_EQ(u8(cell_at(0) + 56), 200);
   EXPECT_EQ(u8(cell_at(1) + 61), 5);
   EXPECT_EQ(f32(cell_at(1) + 52), 49.0f);
-  EXPECT_EQ(u8(cell_at(1) + 56), 50);
+  EXPECT_EQ(u8(cell_at(1) + 56), 200);
   EXPECT_EQ(u8(cell_at(2) + 61), 0xEE) << "kind 0: no mark";
 
   // Entry 14's count (type 11) as a label anchored right and centred at
@@ -108,7 +110,7 @@ TEST_F(VacInventoryGridTest, PageCellsArePlacedFadedAndDrawn) {
   EXPECT_EQ(counts[0].text, u"3");
   EXPECT_EQ(counts[0].x, 70.0f - 6.0f);
   EXPECT_EQ(counts[0].y, 105.0f - 6.0f);
-  EXPECT_EQ(counts[0].colour, 0x96FFFFFFu);
+  EXPECT_EQ(counts[0].colour, 0x64FFFFFFu) << "the faded cell's alpha 100";
   EXPECT_EQ(counts[0].layer, 6u);
 }
 
@@ -154,19 +156,22 @@ TEST_F(VacInventoryGridTest, ScrollPositionIsSaturatedThenCutTo16Bits) {
   screen().counts[4] = 3;
   screen().cell_offsets[0] = -5;
   screen().cell_offsets[1] = 3;
+  // The rows slide out past (2 - 1) x 70000.5: a position of 70003 would
+  // fade, 70003 - 65536 does not.
+  leaving_rows(2, 0.5f);
   put_f32(kLayout + 16, 70000.5f);
   run_grid();
-  auto fade_calls = calls_to(0x826C5920);
-  ASSERT_EQ(fade_calls.size(), 3u);
-  EXPECT_EQ(fade_calls[0].r5, -5);
-  EXPECT_EQ(fade_calls[1].r5, 70003 - 65536) << "70003.5 truncated, low 16 bits";
-  calls.clear();
+  EXPECT_EQ(cell(0).alpha.get(), 200.0f) << "-5";
+  EXPECT_EQ(cell(1).alpha.get(), 200.0f) << "70003.5 truncated, low 16 bits";
+  EXPECT_EQ(cell(2).alpha.get(), 200.0f) << "140001 cut to 8929";
+  // From the second row on 1e10 saturates to 0x7FFFFFFF, cut to -1: not past
+  // the slide's start; a position of 0x7FFFFFFF would fade.
+  leaving_rows(1, 0.5f);
   put_f32(kLayout + 16, 1e10f);
   run_grid();
-  fade_calls = calls_to(0x826C5920);
-  ASSERT_EQ(fade_calls.size(), 3u);
-  EXPECT_EQ(fade_calls[1].r5, -1) << "0x7FFFFFFF cut to 16 bits";
-  EXPECT_EQ(fade_calls[2].r5, -1);
+  EXPECT_EQ(cell(0).alpha.get(), 200.0f) << "-5";
+  EXPECT_EQ(cell(1).alpha.get(), 200.0f) << "0x7FFFFFFF cut to 16 bits";
+  EXPECT_EQ(cell(2).alpha.get(), 200.0f);
 }
 
 // An empty entry: no mark, no count, but its frame and preview placement.
@@ -182,7 +187,6 @@ TEST_F(VacInventoryGridTest, EmptyEntryShowsOnlyItsFrame) {
   EXPECT_EQ(u8(cell_at(0) + 36), 50) << "0.5 x 200 x 0.5";
   EXPECT_EQ(u8(game::vacation::preview_request_address(1) + 7), 6);
   EXPECT_TRUE(texts().empty());
-  EXPECT_TRUE(calls_to(0x826C5920).size() == 1);
 }
 
 // States 5, 6, 7, 14 and 15 hide the cursor: the selected cell is drawn as
@@ -235,7 +239,6 @@ TEST_F(VacInventoryGridTest, PageBounds) {
     screen().list_index = c.list;
     set_layout(c.columns, c.per_page, 7.0f);
     EXPECT_EQ(run_grid(), 1);
-    EXPECT_EQ(calls_to(0x826C5920).size(), c.drawn);
     for (uint32_t i = 0; i < 13; ++i)
       EXPECT_EQ(f32(cell_at(i) + 92), i < c.drawn ? 200.0f : -1.0f) << i;
     EXPECT_EQ(u32(kRunning), static_cast<uint32_t>(12 * c.page) + c.drawn);

@@ -8,8 +8,8 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
-constexpr uint32_t kMenuFrame = 0x826C4738;
-constexpr uint32_t kPad = 0x839848D8;  // the pad record of an unbound slot
+constexpr uint32_t kBlinkClock = 0x83986CBC;  // stepped by the place panel
+constexpr uint32_t kPad = 0x839848D8;         // the pad record of an unbound slot
 constexpr uint32_t kBack = 0x20;
 constexpr uint32_t kKeepsWindow = 0x826E3E18;
 constexpr uint32_t kChannels = 0x833BC7B0;
@@ -91,6 +91,7 @@ TEST_F(VacLocationUpdateTest, EntryZeroStepsUnlessAnEarlierChannelIsBusyWithTheL
     window().state_frames = 20;
     window().menu_state = 10;
     arm_mode_switch();
+    put_u32(kBlinkClock, 7);
     frame();
     EXPECT_EQ(visit().cursor_frames.get(), c.steps ? 11u : 10u);
     // The idle entry hands the frame to the menu step (which waits while a
@@ -99,8 +100,7 @@ TEST_F(VacLocationUpdateTest, EntryZeroStepsUnlessAnEarlierChannelIsBusyWithTheL
     const bool changed = c.steps && c.mode != 2;
     EXPECT_EQ(mode_entered(), changed ? 1 : -1);
     EXPECT_EQ(window().state_frames.get(), changed ? 0u : c.steps ? 21u : 20u);
-    ASSERT_EQ(calls_to(kMenuFrame).size(), 1u);
-    EXPECT_EQ(calls_to(kMenuFrame)[0].r5, static_cast<int32_t>(0x82E2D948));
+    EXPECT_EQ(u32(kBlinkClock), 8u) << "the place panel ran once, after the step";
   }
 }
 

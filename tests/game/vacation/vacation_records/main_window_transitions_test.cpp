@@ -16,7 +16,6 @@ constexpr uint8_t kId = 7;
 constexpr uint32_t kWindow = 0x833B8E08 + 20 * kId;
 constexpr uint32_t kMenu = 0x839757A8;
 constexpr uint32_t kCurrent = 0x82E54014;
-constexpr uint32_t kRectInterpolation = 0x826C5EF0;
 constexpr uint32_t kRest[4] = {0x823EB8D8, 0x823EB8D4, 0x821CE340, 0x823EB8D0};
 constexpr uint32_t kOpen[4] = {0x83986CC4, 0x83986CC8, 0x83DA3514, 0x83DA3510};
 constexpr float kRestValues[4] = {40.0f, 60.0f, 300.0f, 200.0f};
@@ -54,6 +53,16 @@ class VacMainWindowTest : public VacRecordsTest {
     expect_rect(kMenu + 16, end);
   }
   static constexpr float kCurrentValues[4] = {100.0f, 101.0f, 102.0f, 103.0f};
+  // The current rectangle at the clamped ratio counter / frames between the
+  // menu's start and end rectangles.
+  void expect_moved(int32_t counter, int16_t frames) {
+    float t = static_cast<float>(counter) / static_cast<float>(frames);
+    t = t > 1.0f ? 1.0f : (t < 0.0f ? 0.0f : t);
+    for (int i = 0; i < 4; ++i) {
+      const float from = f32(kMenu + 4 * i), to = f32(kMenu + 16 + 4 * i);
+      EXPECT_EQ(f32(kCurrent + 4 * i), guest::fma(to - from, t, from)) << i;
+    }
+  }
 };
 
 TEST_F(VacMainWindowTest, OpenAtOnceFadesInOverEightFramesAtRest) {
@@ -85,7 +94,7 @@ TEST_F(VacMainWindowTest, OpenAtOnceFadesInOverEightFramesAtRest) {
     EXPECT_EQ(menu().opacity2, s.opacity);
     EXPECT_EQ(menu().transition_mode, s.mode);
   }
-  EXPECT_TRUE(calls_to(kRectInterpolation).empty()) << "the fade-in holds the rectangle";
+  expect_rect(kCurrent, kRestValues);  // the fade-in holds the rectangle
 }
 
 TEST_F(VacMainWindowTest, BackToRestRestartsARunningFadeWithItsLength) {
@@ -137,11 +146,7 @@ TEST_F(VacMainWindowTest, MovingTransitionsEndWhenTheFadeHasRun) {
     frame();
     EXPECT_EQ(menu().transition_mode, c.after);
     EXPECT_EQ(menu().opacity1, 255);
-    const auto moved = calls_to(kRectInterpolation);
-    ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(static_cast<uint32_t>(moved[0].r3), kCurrent);
-    EXPECT_EQ(static_cast<uint32_t>(moved[0].r4), kMenu);
-    EXPECT_EQ(static_cast<uint32_t>(moved[0].r5), kWindow);
+    expect_moved(c.counter, c.frames);
   }
   // The second opacity falls from 255 to 0 along the fade: 2 of 8 frames.
   menu().opacity2_start = 255;
@@ -170,7 +175,7 @@ TEST_F(VacMainWindowTest, CloseFadesOutAtTheRestRectangle) {
     EXPECT_EQ(menu().transition_mode, 1) << "closing has no end of its own";
     EXPECT_EQ(menu().opacity1, s.opacity);
     EXPECT_EQ(menu().opacity2, s.opacity);
-    EXPECT_EQ(calls_to(kRectInterpolation).size(), 1u);
+    expect_rect(kCurrent, kRestValues);  // moved between two rest rectangles
   }
 }
 
@@ -184,7 +189,7 @@ TEST_F(VacMainWindowTest, ModesAboveThreeAreNotStepped) {
     frame();
     EXPECT_EQ(menu().transition_mode, mode);
     EXPECT_EQ(menu().opacity1, 9);
-    EXPECT_TRUE(calls_to(kRectInterpolation).empty());
+    expect_rect(kCurrent, kCurrentValues);  // not moved
   }
 }
 

@@ -572,16 +572,16 @@ TEST_F(VacShopWindowTest, OpenBuildsTheRecordsAndResetsTheList) {
     EXPECT_EQ(list().scroll_to, 1.0f);
     EXPECT_EQ(u16(v::kShopLastPosition), static_cast<uint32_t>((4 + c.cursor) % 7));
     EXPECT_EQ(u32(v::kShopRestCounter), 4u);
-    // The info panel first, then the list-and-page record, the six rows, the
-    // cursor bar of the list kind and, for the special list, its panel.
-    EXPECT_EQ(order(), (std::vector<uint32_t>{0x826C82B0}));
-    EXPECT_EQ(seen_of(0x826C82B0).at(0).info_colour, 0xB4A0A0A0u) << "info panel built before";
+    // The six rows and the list-and-page record, laid out as a framed panel box.
     for (uint32_t k = 0; k < 6; ++k) {
       EXPECT_EQ(u16(row(k)), 0x28) << k;
       EXPECT_EQ(u32(row(k) + 4), 0x0019007Du) << "the plate of row " << k;
       EXPECT_EQ(u32(row(k) + 44), 0x822A761Cu) << "the name of row " << k;
       EXPECT_EQ(u32(row(k) + 116), 0x822A776Cu) << "the label of row " << k;
     }
+    EXPECT_EQ(u32(v::kShopListPageRecord + 16), 0xB4505050u);
+    EXPECT_EQ(u8(v::kShopListPageRecord + 28), 8u);
+    EXPECT_EQ(u8(v::kShopListPageRecord + 29), 1u);
     EXPECT_EQ(u32(v::kShopInfoPanel + 112), kPicture) << "info panel's picture element";
     EXPECT_EQ(u8(v::kShopCursorBar + 128), c.shop == 3 ? 1u : 0u);
     EXPECT_EQ(u32(v::kShopCursorBar + 4), c.shop == 3 ? 0x00170022u : 0x0017001Cu);

@@ -8,6 +8,7 @@
 #include "ui/front_end/script_thread.h"
 #include "ui/screen_manager/scene_tracks.h"
 #include "ui/screen_manager/screen_manager.h"
+#include "ui/text_messages/dialogue.h"
 #include "vacation/vacation_menus/vacation_fixture.h"
 #include "vacation/vacation_records/vacation_menu_window.h"
 #include "vacation/vacation_records/vacation_scene_state.h"
@@ -151,11 +152,8 @@ TEST_F(VacVisitSceneTest, StartsTheVisitsScriptFromTheSchedule) {
     EXPECT_EQ(live.start_script.get(), kScript);
     EXPECT_EQ(live.params.end_sound.get(), c.end_sound);
     EXPECT_EQ(u8(0x833B8520 + 1), 14) << "the visit's girl (code 14) chosen for the current event";
-    const auto release = calls_to(0x826CF340);
-    ASSERT_EQ(release.size(), 1u);
-    EXPECT_EQ(release[0].r3, 3);
-    EXPECT_EQ(release[0].r4, -1);
-    EXPECT_EQ(release[0].r5, -2);
+    EXPECT_EQ(game::ui_text::dialogue_stack(base).max_lines, 3)
+        << "the dialogue window is laid out for three lines";
     // No item: no item assets and no wait pop-ups.
     EXPECT_EQ(object_request(1), 0xFFFF);
     EXPECT_EQ(m().wait_count.get(), 0u);

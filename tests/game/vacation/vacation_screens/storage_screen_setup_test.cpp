@@ -3,6 +3,7 @@
 // rectangle, the dialogue window opened only when it is not up, and the
 // closes that leave a closing window alone.
 #include "storage_screen_fixture.h"
+#include "ui/text_messages/dialogue.h"
 
 namespace velra::test {
 namespace {
@@ -12,7 +13,6 @@ constexpr uint32_t kRect = 0x50700200, kRectElement = 0x50700300;
 constexpr uint32_t kDialogueWindow = 0x833BC450;
 constexpr uint32_t kActionWindow = 0x833B955C;
 constexpr uint32_t kFadeDuration = 0x83971630;
-constexpr uint32_t kSetUpWindow = 0x826CF340;
 
 class StorageSetUpTest : public StorageScreenTest {
  protected:
@@ -77,11 +77,8 @@ TEST_F(StorageSetUpTest, SetUpEntersTheGridOnPageZeroOfGroupZero) {
   EXPECT_EQ(f32(0x82E54028), 40.0f);
   EXPECT_EQ(f32(0x82E5402C), 300.0f);
   EXPECT_EQ(f32(0x82E54030), 7.0f);
-  const auto set_up = calls_to(kSetUpWindow);
-  ASSERT_EQ(set_up.size(), 1u);
-  EXPECT_EQ(set_up[0].r3, 2);
-  EXPECT_EQ(set_up[0].r4, -1);
-  EXPECT_EQ(set_up[0].r5, -2);
+  EXPECT_EQ(game::ui_text::dialogue_stack(base).max_lines, 2)
+      << "the dialogue window is laid out for two lines";
 
   // The reset handler lets the pause go again.
   put_u8(0x83971634, 1);
