@@ -44,9 +44,6 @@ constexpr int32_t kClosingVoice = 257;
 constexpr uint32_t kDialogueQuestion = 0x833BC3AA;
 constexpr uint32_t kDialogueDepth = 0x833BC3A9, kDialogueCurrent = 0x833BC3A7;
 constexpr uint32_t kDialoguePending = 0x833BC47B;
-constexpr uint32_t kPreviewItem = 0x839715EC, kPreviewWord = 0x839715B8;
-constexpr uint32_t kPreviewFrames = 0x83971630;
-constexpr uint32_t kPreviewByteA = 0x83971374, kPreviewByteB = 0x83971375;
 constexpr uint32_t kNextPageBit = 0x8000, kPreviousPageBit = 0x4000;
 constexpr uint32_t kPageSound = 0x98, kCursorSound = 0x88, kRefusalSound = 0x94;
 constexpr uint32_t kConfirmSound = 0x8C, kLeaveSound = 8;
@@ -80,14 +77,6 @@ uint32_t girl_name(const uint8_t* base, uint32_t girl) {
 
 void play(PPCContext& ctx, uint8_t* base, uint32_t sound) {
   screens::play_menu_sound(ctx, base, sound);
-}
-
-void reset_preview_fields(uint8_t* base) {
-  store_u16(base, kPreviewItem, 0xFFFF);
-  store_u32(base, kPreviewWord, 0);
-  store_u32(base, kPreviewFrames, 30);
-  store_u8(base, kPreviewByteA, 0xFF);
-  store_u8(base, kPreviewByteB, 0);
 }
 
 void preview_mode(PPCContext& ctx, uint8_t* base, uint32_t mode) {
@@ -193,6 +182,8 @@ bool change_page(PPCContext& ctx, uint8_t* base) {
   return false;
 }
 
+// A cursor move ends the greeting (not right after the follow-up question)
+// and previews the entry now under the cursor.
 void move_cursor(PPCContext& ctx, uint8_t* base) {
   VacationVisitState& b = shop(base);
   const int32_t p = shop_cursor(ctx, base);
@@ -206,11 +197,8 @@ void move_cursor(PPCContext& ctx, uint8_t* base) {
     ctx.r4 = kLineStyle;
     sub_824D9D48(ctx, base);
   }
-  reset_preview_fields(base);
-  ctx.r3 = 1;
-  ctx.r4 = static_cast<uint32_t>(p);
-  ctx.r5 = kOwnAsset;
-  sub_826B8190(ctx, base);
+  set_shop_preview_fields(base, 0xFFFF);
+  show_shop_preview(ctx, base, 1, p, kOwnAsset);
   preview_mode(ctx, base, 0);
   play(ctx, base, kCursorSound);
 }
@@ -268,7 +256,7 @@ void refuse(PPCContext& ctx, uint8_t* base, int32_t message) {
 // money is short of the price (equal money buys), then when the item list is
 // full; otherwise the buy question, or the special shop's free hand-over.
 void buy(PPCContext& ctx, uint8_t* base, int32_t p) {
-  reset_preview_fields(base);
+  set_shop_preview_fields(base, 0xFFFF);
   if (sold_out(base, p)) return refuse(ctx, base, kSoldOut);
   sub_826ED880(ctx, base);
   const auto money = static_cast<int32_t>(load_u32(base, r32(ctx.r3)));

@@ -73,13 +73,6 @@ uint8_t facility_pages(int32_t facility) {
   }
 }
 
-void show_preview(PPCContext& ctx, uint8_t* base, uint32_t mode, int32_t position, uint64_t asset) {
-  ctx.r3 = mode;
-  ctx.r4 = static_cast<uint32_t>(position);
-  ctx.r5 = asset;
-  sub_826B8190(ctx, base);
-}
-
 void set_settings_mode(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kShopSettingsMode;
   sub_82507FC8(ctx, base);
@@ -183,7 +176,7 @@ PPC_FUNC_IMPL(__imp__sub_826D7AA0) {
   store_u8(base, kDialogueMode, 0);
   wait_for_page_assets(ctx, base);
   b.pending_state = 0;
-  show_preview(ctx, base, 0, shop_cursor(ctx, base), 0xFFFF);
+  show_shop_preview(ctx, base, 0, shop_cursor(ctx, base), 0xFFFF);
   ctx.r3 = 1;
 }
 
@@ -215,7 +208,7 @@ PPC_FUNC_IMPL(__imp__sub_826D7FC0) {
   ctx.r6 = 0;
   sub_824C41A0(ctx, base);
   store_u8(base, kDialogueMode, 0xFF);
-  show_preview(ctx, base, 0, 0, sign_extend(-1));
+  show_shop_preview(ctx, base, 0, 0, sign_extend(-1));
   const auto counter = sign_extend(static_cast<int8_t>(load_u8(base, kTimeSlotCounter)));
   ctx.r3 = counter;
   ctx.r4 = 1;

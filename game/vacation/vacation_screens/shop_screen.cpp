@@ -20,6 +20,9 @@ constexpr uint32_t kWaitAssetsCallback = 0x826B76F0;
 constexpr uint32_t kShopLine = 0x83DC939C;  // DialogueLineRecord of the shop's lines
 constexpr uint8_t kShopLineStyle = 0xFE;
 constexpr uint32_t kCustomisationCodes = 0x82AAE0DC;  // byte per shop kind
+constexpr uint32_t kPreviewItem = 0x839715EC, kPreviewWord = 0x839715B8;
+constexpr uint32_t kPreviewFrames = 0x83971630;
+constexpr uint32_t kPreviewByteA = 0x83971374, kPreviewByteB = 0x83971375;
 constexpr uint32_t kLayoutA = 0x821CE7D4, kLayoutB = 0x821944FC, kLayoutC = 0x82063DE0;
 
 // Entries of a facility's page: the clothes shops (6, 7) show twelve, the
@@ -100,6 +103,22 @@ void velra::game::vacation::say_shop_text(PPCContext& ctx, uint8_t* base, uint32
   guest::store_u8(base, kShopLine + 8, kShopLineStyle);
   ctx.r3 = kShopLine;
   sub_824D9420(ctx, base);
+}
+
+void velra::game::vacation::show_shop_preview(PPCContext& ctx, uint8_t* base, uint32_t mode,
+                                              int32_t position, uint64_t asset) {
+  ctx.r3 = mode;
+  ctx.r4 = static_cast<uint32_t>(position);
+  ctx.r5 = asset;
+  sub_826B8190(ctx, base);
+}
+
+void velra::game::vacation::set_shop_preview_fields(uint8_t* base, uint16_t item) {
+  guest::store_u16(base, kPreviewItem, item);
+  guest::store_u32(base, kPreviewWord, 0);
+  guest::store_u32(base, kPreviewFrames, 30);
+  guest::store_u8(base, kPreviewByteA, 0xFF);
+  guest::store_u8(base, kPreviewByteB, 0);
 }
 
 uint32_t velra::game::vacation::shop_message_text(const uint8_t* base, int32_t message) {

@@ -44,9 +44,6 @@ constexpr uint32_t kDialogueDepth = 0x833BC3A9, kDialogueCurrent = 0x833BC3A7;
 constexpr uint32_t kDialogueQuestion = 0x833BC3AA;
 constexpr uint32_t kAssetSlotsInUse = 0x833B8D98;
 constexpr uint32_t kTimeSlotCounter = 0x83989EA7;
-constexpr uint32_t kPreviewItem = 0x839715EC, kPreviewWord = 0x839715B8;
-constexpr uint32_t kPreviewFrames = 0x83971630;
-constexpr uint32_t kPreviewByteA = 0x83971374, kPreviewByteB = 0x83971375;
 constexpr uint32_t kPopupLayoutFlag = 0x82C0AABC, kPopupLayoutX = 0x82C0AB48;
 constexpr uint32_t kPopupLayoutY = 0x82C0AB4C;
 constexpr uint32_t kPurchaseSound = 0x90;
@@ -73,13 +70,6 @@ VacationVisitState& shop(uint8_t* base) { return visit_state(base); }
 uint32_t list_of(uint8_t* base) { return shop(base).shop_list_record.get(); }
 void set_list_active(uint8_t* base, uint32_t list, uint8_t active) {
   store_u8(base, list + kListActive, active);
-}
-
-void show_preview(PPCContext& ctx, uint8_t* base, uint32_t mode, int32_t position, uint64_t asset) {
-  ctx.r3 = mode;
-  ctx.r4 = static_cast<uint32_t>(position);
-  ctx.r5 = asset;
-  sub_826B8190(ctx, base);
 }
 
 void reset_dialogue(PPCContext& ctx, uint8_t* base) { sub_824D98F0(ctx, base); }
@@ -225,7 +215,7 @@ void opening(PPCContext& ctx, uint8_t* base) {
       } else {
         say(ctx, base, kGreeting);
       }
-      show_preview(ctx, base, 1, shop_cursor(ctx, base), kOwnAsset);
+      show_shop_preview(ctx, base, 1, shop_cursor(ctx, base), kOwnAsset);
       return;
     }
   }
@@ -321,12 +311,8 @@ void variant_asset(PPCContext& ctx, uint8_t* base) {
   if (r32(ctx.r3) == 0) return;
   const int32_t p = shop_cursor(ctx, base);
   const uint16_t item = shop_item_at(ctx, base, p);
-  show_preview(ctx, base, 1, p, asset);
-  store_u16(base, kPreviewItem, item);
-  store_u32(base, kPreviewWord, 0);
-  store_u32(base, kPreviewFrames, 30);
-  store_u8(base, kPreviewByteA, 0xFF);
-  store_u8(base, kPreviewByteB, 0);
+  show_shop_preview(ctx, base, 1, p, asset);
+  set_shop_preview_fields(base, item);
   enter_shop_state(ctx, base, 4);
 }
 
@@ -336,7 +322,7 @@ void leaving(PPCContext& ctx, uint8_t* base) {
 
 void fresh_preview(PPCContext& ctx, uint8_t* base) {
   enter_shop_state(ctx, base, 1);
-  show_preview(ctx, base, 1, shop_cursor(ctx, base), kOwnAsset);
+  show_shop_preview(ctx, base, 1, shop_cursor(ctx, base), kOwnAsset);
 }
 
 // Back from the inventory screen: the owned item chosen there takes the
@@ -349,7 +335,7 @@ void customisation(PPCContext& ctx, uint8_t* base) {
   sub_826B6EF8(ctx, base);
   wait_for_page_assets(ctx, base);
   const int32_t p = shop_cursor(ctx, base);
-  show_preview(ctx, base, 0, p, kOwnAsset);
+  show_shop_preview(ctx, base, 0, p, kOwnAsset);
   guest::Frame frame(ctx, base, 96);
   const uint32_t out = frame.local(80);
   ctx.r3 = out;
