@@ -86,6 +86,40 @@ TEST_F(VacShopBrowsingTest, RefusalsComeInTheirOrderAndTheExactPriceBuys) {
   }
 }
 
+// The paid line ends 120 frames after the payment, the greeting 120 frames
+// after the opening; the special shop then shows the notice of the item at
+// the cursor.
+TEST_F(VacShopBrowsingTest, PaidLineAndGreetingEndAfterTheirFrames) {
+  put_wide(0x82F01000, u"Kana");
+  put_u32(0x82C0ABA8 + 4 * kGirl, 0x82F01000);
+  put_u32(0x82E55B08 + 36 * 989, wide_text(0, u"%s: notice"));
+  struct Case {
+    int32_t left, frames;
+    uint8_t paid, greeted;  // before and, when `ends`, cleared after
+    bool paid_ends, greeting_ends;
+  };
+  for (const Case c : {Case{4, 119, 1, 0, false, false}, Case{4, 120, 1, 1, true, false},
+                       Case{0, 119, 0, 1, false, false}, Case{0, 120, 1, 1, false, true},
+                       Case{1, 500, 1, 1, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.left << " " << c.frames);
+    set_shop(3, 0);
+    set_offer(691);
+    visit().previous_state = c.left;
+    visit().state_frames = c.frames;
+    visit().paid = c.paid;
+    visit().greeted = c.greeted;
+    put_u32(kShopLine, 0);
+    browse();
+    EXPECT_EQ(visit().paid, c.paid_ends ? 0 : c.paid);
+    EXPECT_EQ(visit().greeted, c.greeting_ends ? 0 : c.greeted);
+    if (c.greeting_ends) {
+      EXPECT_EQ(wide(u32(kShopLine)), u"Kana: notice");
+    } else {
+      EXPECT_EQ(u32(kShopLine), 0u);
+    }
+  }
+}
+
 // The special shop hands its goods over without the question.
 TEST_F(VacShopBrowsingTest, SpecialShopGoesToTheHandOver) {
   set_shop(3, 0);
