@@ -31,7 +31,8 @@ struct VacationVisitState {
   uint8_t page_count;                    // +69
   guest::be<uint16_t> variant_asset;     // +70 asset of the chosen variant, 0xFFFF none
   uint8_t visit_girl;                    // +72 girl of the visit
-  uint8_t pad73[3];
+  uint8_t collection_at_entry;           // +73 the girl's collection byte when the shop opened
+  uint8_t pad74[2];
 };
 static_assert(offsetof(VacationVisitState, rest_rect) == 12);
 static_assert(offsetof(VacationVisitState, shop_mode) == 52);
@@ -40,6 +41,7 @@ static_assert(offsetof(VacationVisitState, shop_page) == 68);
 static_assert(offsetof(VacationVisitState, pending_state) == 60);
 static_assert(offsetof(VacationVisitState, variant_asset) == 70);
 static_assert(offsetof(VacationVisitState, visit_girl) == 72);
+static_assert(offsetof(VacationVisitState, collection_at_entry) == 73);
 
 constexpr uint32_t kVisitState = 0x82E54008;
 inline VacationVisitState& visit_state(uint8_t* base) {

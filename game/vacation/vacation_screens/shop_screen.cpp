@@ -4,6 +4,7 @@
 #include "core/items/items.h"
 #include "core/main_loop/main_loop.h"
 #include "ui/screen_manager/screen_manager.h"
+#include "ui/window_manager/ui_text.h"
 #include "ui/window_manager/window_manager.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
 #include "vacation/vacation_screens/shop_screen.h"
@@ -16,6 +17,12 @@ constexpr uint32_t kAssetSlotsInUse = 0x833B8D98;  // settings block word +1520
 constexpr uint32_t kSkippedAssetSlot = 2;          // the page asset's slot stays
 constexpr uint32_t kFirstPageCount = 0x82BF5D00;
 constexpr uint32_t kWaitAssetsCallback = 0x826B76F0;
+constexpr uint32_t kShopLine = 0x83DC939C;  // DialogueLineRecord of the shop's lines
+constexpr uint8_t kShopLineStyle = 0xFE;
+constexpr uint32_t kCustomisationCodes = 0x82AAE0DC;  // byte per shop kind
+constexpr uint32_t kPreviewItem = 0x839715EC, kPreviewWord = 0x839715B8;
+constexpr uint32_t kPreviewFrames = 0x83971630;
+constexpr uint32_t kPreviewByteA = 0x83971374, kPreviewByteB = 0x83971375;
 constexpr uint32_t kLayoutA = 0x821CE7D4, kLayoutB = 0x821944FC, kLayoutC = 0x82063DE0;
 
 // Entries of a facility's page: the clothes shops (6, 7) show twelve, the
@@ -68,6 +75,65 @@ void velra::game::vacation::wait_for_page_assets(PPCContext& ctx, uint8_t* base)
     s.argument[s.conditions] = 0;
     s.conditions = static_cast<uint8_t>(s.conditions + 1);
   }
+}
+
+int32_t velra::game::vacation::shop_cursor(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = vacation::visit_state(base).shop_list_record.get();
+  sub_824C4B80(ctx, base);
+  return static_cast<int32_t>(guest::r32(ctx.r3));
+}
+
+uint16_t velra::game::vacation::shop_item_at(PPCContext& ctx, uint8_t* base, int32_t position) {
+  const vacation::VacationVisitState& shop = vacation::visit_state(base);
+  ctx.r3 = static_cast<uint32_t>(shop.shop_list);
+  ctx.r4 = static_cast<uint32_t>(position);
+  ctx.r5 = shop.shop_page;
+  sub_826CABB0(ctx, base);
+  return static_cast<uint16_t>(ctx.r3);
+}
+
+void velra::game::vacation::enter_shop_state(PPCContext& ctx, uint8_t* base, int32_t state) {
+  ctx.r4 = static_cast<uint32_t>(state);
+  sub_826D8B08(ctx, base);
+}
+
+void velra::game::vacation::say_shop_text(PPCContext& ctx, uint8_t* base, uint32_t t) {
+  guest::store_u32(base, kShopLine, t);
+  guest::store_u32(base, kShopLine + 4, 0xFFFFFFFFu);
+  guest::store_u8(base, kShopLine + 8, kShopLineStyle);
+  ctx.r3 = kShopLine;
+  sub_824D9420(ctx, base);
+}
+
+void velra::game::vacation::show_shop_preview(PPCContext& ctx, uint8_t* base, uint32_t mode,
+                                              int32_t position, uint64_t asset) {
+  ctx.r3 = mode;
+  ctx.r4 = static_cast<uint32_t>(position);
+  ctx.r5 = asset;
+  sub_826B8190(ctx, base);
+}
+
+void velra::game::vacation::set_shop_preview_fields(uint8_t* base, uint16_t item) {
+  guest::store_u16(base, kPreviewItem, item);
+  guest::store_u32(base, kPreviewWord, 0);
+  guest::store_u32(base, kPreviewFrames, 30);
+  guest::store_u8(base, kPreviewByteA, 0xFF);
+  guest::store_u8(base, kPreviewByteB, 0);
+}
+
+uint32_t velra::game::vacation::shop_message_text(const uint8_t* base, int32_t message) {
+  return ui_text::localized_text(base, message, ui_text::player_language(base));
+}
+
+void velra::game::vacation::apply_shop_variant(uint8_t* base, uint32_t index, uint16_t asset) {
+  const uint32_t girl = items::current_girl(base);
+  const auto kind = static_cast<uint8_t>(vacation::visit_state(base).shop_list);
+  const uint8_t code = guest::load_u8(base, kCustomisationCodes + kind);
+  if (girl >= items::kGirlCount || index >= items::kListEntries) return;
+  items::ItemEntry& e = items::entry(base, girl, index);
+  if (e.id.get() == items::kEmptyId || e.state != 0 || code > 12) return;
+  guest::store_u16(base, items::entry_address(girl, index) + 6, asset);
+  e.state = static_cast<uint8_t>(code + 7);
 }
 
 // Sets the shop list r3 up for the page on show: the asset slots of the

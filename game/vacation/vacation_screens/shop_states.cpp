@@ -36,7 +36,6 @@ constexpr uint32_t kInput = screens::kMenuInputUsers;
 constexpr uint32_t kShopWindowSlot = 19;
 constexpr uint32_t kPopupWindow = 8;
 constexpr uint32_t kListActive = 0x20;          // byte of the UiList
-constexpr uint32_t kShopLine = 0x83DC939C;      // DialogueLineRecord of the shop's lines
 constexpr uint32_t kMessageLine = 0x83DC8FD0;   // DialogueLineRecord of a shop message
 constexpr uint32_t kComposedText = 0x83973CD8;  // buffer of composed lines
 constexpr uint32_t kNamesFirstLanguage = 0x82C0ABA8, kNamesOtherLanguages = 0x82C0ABD0;
@@ -45,10 +44,6 @@ constexpr uint32_t kDialogueDepth = 0x833BC3A9, kDialogueCurrent = 0x833BC3A7;
 constexpr uint32_t kDialogueQuestion = 0x833BC3AA;
 constexpr uint32_t kAssetSlotsInUse = 0x833B8D98;
 constexpr uint32_t kTimeSlotCounter = 0x83989EA7;
-constexpr uint32_t kCustomisationCodes = 0x82AAE0DC;  // byte per shop kind
-constexpr uint32_t kPreviewItem = 0x839715EC, kPreviewWord = 0x839715B8;
-constexpr uint32_t kPreviewFrames = 0x83971630;
-constexpr uint32_t kPreviewByteA = 0x83971374, kPreviewByteB = 0x83971375;
 constexpr uint32_t kPopupLayoutFlag = 0x82C0AABC, kPopupLayoutX = 0x82C0AB48;
 constexpr uint32_t kPopupLayoutY = 0x82C0AB4C;
 constexpr uint32_t kPurchaseSound = 0x90;
@@ -77,36 +72,6 @@ void set_list_active(uint8_t* base, uint32_t list, uint8_t active) {
   store_u8(base, list + kListActive, active);
 }
 
-uint32_t text(const uint8_t* base, int32_t message) {
-  return ui_text::localized_text(base, message, ui_text::player_language(base));
-}
-
-int32_t cursor(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = list_of(base);
-  sub_824C4B80(ctx, base);
-  return static_cast<int32_t>(r32(ctx.r3));
-}
-
-uint16_t item_at(PPCContext& ctx, uint8_t* base, int32_t position) {
-  ctx.r3 = static_cast<uint32_t>(shop(base).shop_list);
-  ctx.r4 = static_cast<uint32_t>(position);
-  ctx.r5 = shop(base).shop_page;
-  sub_826CABB0(ctx, base);
-  return static_cast<uint16_t>(ctx.r3);
-}
-
-void enter(PPCContext& ctx, uint8_t* base, int32_t state) {
-  ctx.r4 = static_cast<uint32_t>(state);
-  sub_826D8B08(ctx, base);
-}
-
-void show_preview(PPCContext& ctx, uint8_t* base, uint32_t mode, int32_t position, uint64_t asset) {
-  ctx.r3 = mode;
-  ctx.r4 = static_cast<uint32_t>(position);
-  ctx.r5 = asset;
-  sub_826B8190(ctx, base);
-}
-
 void reset_dialogue(PPCContext& ctx, uint8_t* base) { sub_824D98F0(ctx, base); }
 
 void close_popup(PPCContext& ctx, uint8_t* base) {
@@ -119,16 +84,8 @@ void leave_shop(PPCContext& ctx, uint8_t* base) {
   sub_825A1428(ctx, base);
 }
 
-// The shop's own line: text t without voice in the shop's style.
-void say_text(PPCContext& ctx, uint8_t* base, uint32_t t) {
-  store_u32(base, kShopLine, t);
-  store_u32(base, kShopLine + 4, 0xFFFFFFFFu);
-  store_u8(base, kShopLine + 8, kLineStyle);
-  ctx.r3 = kShopLine;
-  sub_824D9420(ctx, base);
-}
 void say(PPCContext& ctx, uint8_t* base, int32_t message) {
-  say_text(ctx, base, text(base, message));
+  say_shop_text(ctx, base, shop_message_text(base, message));
 }
 
 void record_sale(PPCContext& ctx, uint8_t* base, int32_t position) {
@@ -187,8 +144,8 @@ void open_question(PPCContext& ctx, uint8_t* base, int32_t state) {
   store_u16(base, r + 2, 500);
   const uint8_t bytes[5] = {1, 0, 1, 0, 255};
   for (uint32_t k = 0; k < 5; ++k) store_u8(base, r + 4 + k, bytes[k]);
-  store_u32(base, r + 12, text(base, state == 2 ? kBuyTitle : kFollowTitle));
-  store_u32(base, r + 16, text(base, state == 2 ? kBuyQuestion : kFollowQuestion));
+  store_u32(base, r + 12, shop_message_text(base, state == 2 ? kBuyTitle : kFollowTitle));
+  store_u32(base, r + 16, shop_message_text(base, state == 2 ? kBuyQuestion : kFollowQuestion));
   store_u16(base, kPopupLayoutFlag, 1);
   store_u16(base, kPopupLayoutX, 80);
   store_u16(base, kPopupLayoutY, 219);
@@ -244,21 +201,21 @@ void opening(PPCContext& ctx, uint8_t* base) {
   if (id != ui::kNoWindow) {
     const ui::UiWindow& w = ui::window(base, id);
     if (w.state.get() == ui::kWindowOpen && w.state.get() != w.previous.get()) {
-      enter(ctx, base, 1);
+      enter_shop_state(ctx, base, 1);
       shop(base).greeted = 1;
       if (shop(base).shop_list == 3) {
         const uint32_t language = ui_text::player_language(base);
         const uint32_t girl = items::current_girl(base);
         const uint32_t names = language == 0 ? kNamesFirstLanguage : kNamesOtherLanguages;
         ctx.r3 = kComposedText;
-        ctx.r4 = text(base, kNamedGreeting);
+        ctx.r4 = shop_message_text(base, kNamedGreeting);
         ctx.r5 = load_u32(base, names + 4 * (girl >= 10 ? 0 : girl));
         sub_82781950(ctx, base);
-        say_text(ctx, base, kComposedText);
+        say_shop_text(ctx, base, kComposedText);
       } else {
         say(ctx, base, kGreeting);
       }
-      show_preview(ctx, base, 1, cursor(ctx, base), kOwnAsset);
+      show_shop_preview(ctx, base, 1, shop_cursor(ctx, base), kOwnAsset);
       return;
     }
   }
@@ -272,14 +229,14 @@ void opening(PPCContext& ctx, uint8_t* base) {
 }
 
 void confirmation(PPCContext& ctx, uint8_t* base) {
-  const int32_t p = cursor(ctx, base);
+  const int32_t p = shop_cursor(ctx, base);
   ctx.r3 = kInput;
   ctx.r4 = 1;
   ctx.r5 = 1;
   sub_8259CA88(ctx, base);
   const auto answer = static_cast<int32_t>(r32(ctx.r3));
   if (answer == 1) {
-    const uint16_t item = item_at(ctx, base, p);
+    const uint16_t item = shop_item_at(ctx, base, p);
     ctx.r3 = item;
     sub_82504E38(ctx, base);
     if (r32(ctx.r3) == 0) {
@@ -288,16 +245,16 @@ void confirmation(PPCContext& ctx, uint8_t* base) {
         ctx.r4 = 8;
         ctx.r5 = 0;
         sub_826E5330(ctx, base);
-        enter(ctx, base, 10);
+        enter_shop_state(ctx, base, 10);
       } else {
         ctx.r3 = item;
         ctx.r4 = 255;
         sub_826CB768(ctx, base);
-        enter(ctx, base, 4);
+        enter_shop_state(ctx, base, 4);
       }
     } else {
       ctx.r3 = 0;
-      ctx.r4 = text(base, kFollowUp);
+      ctx.r4 = shop_message_text(base, kFollowUp);
       ctx.r5 = kLineStyle;
       sub_8259E168(ctx, base);
       shop(base).pending_state = 3;
@@ -311,13 +268,13 @@ void confirmation(PPCContext& ctx, uint8_t* base) {
     reset_dialogue(ctx, base);
     ctx.r3 = 2;
     sub_826B72F8(ctx, base);
-    enter(ctx, base, 1);
+    enter_shop_state(ctx, base, 1);
   }
 }
 
 void payment(PPCContext& ctx, uint8_t* base) {
   const bool customised = shop(base).shop_list == 2 && shop(base).shop_page == 1;
-  const int32_t p = cursor(ctx, base);
+  const int32_t p = shop_cursor(ctx, base);
   int32_t amount;
   if (customised) {
     ctx.r3 = 0;
@@ -343,7 +300,7 @@ void payment(PPCContext& ctx, uint8_t* base) {
   shop(base).paid = 1;
   record_sale(ctx, base, p);
   shop(base).purchases = static_cast<uint8_t>(shop(base).purchases + 1);
-  enter(ctx, base, 1);
+  enter_shop_state(ctx, base, 1);
 }
 
 void variant_asset(PPCContext& ctx, uint8_t* base) {
@@ -352,15 +309,11 @@ void variant_asset(PPCContext& ctx, uint8_t* base) {
   ctx.r4 = variant_slot(base);
   sub_826B8670(ctx, base);
   if (r32(ctx.r3) == 0) return;
-  const int32_t p = cursor(ctx, base);
-  const uint16_t item = item_at(ctx, base, p);
-  show_preview(ctx, base, 1, p, asset);
-  store_u16(base, kPreviewItem, item);
-  store_u32(base, kPreviewWord, 0);
-  store_u32(base, kPreviewFrames, 30);
-  store_u8(base, kPreviewByteA, 0xFF);
-  store_u8(base, kPreviewByteB, 0);
-  enter(ctx, base, 4);
+  const int32_t p = shop_cursor(ctx, base);
+  const uint16_t item = shop_item_at(ctx, base, p);
+  show_shop_preview(ctx, base, 1, p, asset);
+  set_shop_preview_fields(base, item);
+  enter_shop_state(ctx, base, 4);
 }
 
 void leaving(PPCContext& ctx, uint8_t* base) {
@@ -368,8 +321,8 @@ void leaving(PPCContext& ctx, uint8_t* base) {
 }
 
 void fresh_preview(PPCContext& ctx, uint8_t* base) {
-  enter(ctx, base, 1);
-  show_preview(ctx, base, 1, cursor(ctx, base), kOwnAsset);
+  enter_shop_state(ctx, base, 1);
+  show_shop_preview(ctx, base, 1, shop_cursor(ctx, base), kOwnAsset);
 }
 
 // Back from the inventory screen: the owned item chosen there takes the
@@ -381,8 +334,8 @@ void customisation(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = guest::sign_extend(shop(base).place);
   sub_826B6EF8(ctx, base);
   wait_for_page_assets(ctx, base);
-  const int32_t p = cursor(ctx, base);
-  show_preview(ctx, base, 0, p, kOwnAsset);
+  const int32_t p = shop_cursor(ctx, base);
+  show_shop_preview(ctx, base, 0, p, kOwnAsset);
   guest::Frame frame(ctx, base, 96);
   const uint32_t out = frame.local(80);
   ctx.r3 = out;
@@ -392,30 +345,21 @@ void customisation(PPCContext& ctx, uint8_t* base) {
     shop(base).pending_state = 1;
     return;
   }
-  const uint16_t item = item_at(ctx, base, p);
+  const uint16_t item = shop_item_at(ctx, base, p);
   ctx.r3 = chosen;
   ctx.r4 = static_cast<uint32_t>(item - kFirstCustomisation);
   sub_82504D28(ctx, base);
   const auto asset = static_cast<uint16_t>(ctx.r3);
   shop(base).variant_asset = asset;
-  const uint32_t girl = items::current_girl(base), index = load_u32(base, out);
-  const uint8_t code =
-      load_u8(base, kCustomisationCodes + static_cast<uint8_t>(shop(base).shop_list));
-  if (girl < items::kGirlCount && index < items::kListEntries) {
-    items::ItemEntry& e = items::entry(base, girl, index);
-    if (e.id.get() != 0xFFFF && e.state == 0 && code <= 12) {
-      store_u16(base, items::entry_address(girl, index) + 6, asset);
-      e.state = static_cast<uint8_t>(code + 7);
-    }
-  }
+  apply_shop_variant(base, load_u32(base, out), asset);
   shop(base).pending_state = 5;
 }
 
 // The goods of the special shop are given, not sold; some of them mark the
 // current girl's profile. Without a current girl there is no profile to mark.
 void hand_over(PPCContext& ctx, uint8_t* base) {
-  const int32_t p = cursor(ctx, base);
-  const uint16_t item = item_at(ctx, base, p);
+  const int32_t p = shop_cursor(ctx, base);
+  const uint16_t item = shop_item_at(ctx, base, p);
   ctx.r3 = item;
   ctx.r4 = 255;
   sub_826CB768(ctx, base);
@@ -430,7 +374,7 @@ void hand_over(PPCContext& ctx, uint8_t* base) {
     }
   }
   record_sale(ctx, base, p);
-  enter(ctx, base, 1);
+  enter_shop_state(ctx, base, 1);
   say(ctx, base, kThanks);
 }
 
@@ -484,7 +428,7 @@ PPC_FUNC_IMPL(__imp__sub_826D7F18) {
   const bool idle = load_u32(base, out) == 2;
   if (stepped && idle) {
     if (b.pending_state.get() == kNoState) b.pending_state = 1;
-    enter(ctx, base, b.pending_state.get());
+    enter_shop_state(ctx, base, b.pending_state.get());
   } else if (stepped) {
     set_list_active(base, b.shop_list_record.get(), 0);
   } else if (idle) {

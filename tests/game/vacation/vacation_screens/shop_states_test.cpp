@@ -3,75 +3,13 @@
 // customisation chosen in the inventory screen, the 26-step leave, the
 // update entering the pending state once the messages end, and the shop
 // message's set-up of message sequence 0.
-#include "core/items/items.h"
-#include "core/shops/shops.h"
-#include "ui/screen_manager/screen_manager.h"
-#include "ui/window_manager/window_manager.h"
-#include "vacation/vacation_records/records_fixture.h"
-#include "vacation/vacation_records/vacation_visit_state.h"
+#include "vacation/vacation_screens/shop_screen_fixture.h"
 #include "vacation/vacation_screens/variant_selector.h"
 
 namespace velra::test {
 namespace {
 
-namespace v = game::vacation;
-namespace s = game::screens;
-
-constexpr uint32_t kList = 0x83E30000;
-constexpr uint32_t kShopLine = 0x83DC939C;
-constexpr uint32_t kScreenTable = 0x83E40000;  // empty entries: no routines
-constexpr uint32_t kTexts = 0x82F00000;        // the text of message m: + 4 m
-constexpr uint32_t kGirl = 3;
-constexpr int32_t kCursor = 3;  // first visible row 1 + cursor row 2
-
-class VacShopStatesTest : public VacRecordsTest {
- protected:
-  void SetUp() override {
-    VacRecordsTest::SetUp();
-    more = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x826E5AA8) {
-        if (guest::r32(c.r3) != 0) guest::store_u32(b, guest::r32(c.r3), chosen_index);
-        c.r3 = chosen_item;
-      }
-    };
-    for (int32_t m : {963, 965, 968, 972}) put_u32(0x82E55B08 + 36 * m, kTexts + 4 * m);
-    auto& l = guest::at<game::ui::UiList>(base, kList);
-    l.count = 12;
-    l.position = 2;
-    l.first = 1;
-    visit().shop_list_record = kList;
-    visit().place = 8;
-    auto& m = s::manager(base);
-    m.table = kScreenTable;
-    m.state = s::kStateIdle;
-    set_current(kGirl);
-    put_u32(kMoney + 4 * kGirl, 5000);
-  }
-
-  v::VacationVisitState& visit() { return v::visit_state(base); }
-  void set_shop(int8_t kind, uint8_t page) {
-    visit().shop_list = kind;
-    visit().shop_page = page;
-  }
-  void set_offer(uint16_t id) {
-    const uint32_t slot = game::shops::slot_address(static_cast<uint8_t>(visit().shop_list),
-                                                    visit().shop_page, kCursor);
-    put_u16(slot, id);
-    put_u8(slot + 4, 0);
-    put_u32(slot + 8, kItemRecords + 32 * id);
-  }
-  void set_price(uint16_t id, uint32_t price) { put_u32(kItemRecords + 32 * id + 8, price); }
-  void enter(int32_t state) { call(sub_826D8B08, 0, static_cast<uint32_t>(state)); }
-  void step() { ASSERT_EQ(call(sub_826D8148, s::kScreenManager, v::kVisitState), 1); }
-  void update() { ASSERT_EQ(call(sub_826D7F18, s::kScreenManager, v::kVisitState), 1); }
-  int32_t state() { return static_cast<int32_t>(visit().shop_mode.get()); }
-  uint32_t money() { return u32(kMoney + 4 * kGirl); }
-  uint32_t marks() {
-    return u16(game::items::kBundleItemBits + game::items::kProfileStride * kGirl);
-  }
-
-  uint32_t chosen_item = 0xFFFF, chosen_index = 0;
-};
+class VacShopStatesTest : public VacShopTest {};
 
 // The special shop gives its goods; from 695 on an item marks bit
 // (id - 696) mod 64 of the girl's halfword when that bit is below 16.
@@ -239,19 +177,25 @@ TEST_F(VacShopStatesTest, OpeningGreetsOrLeavesOnCancel) {
   EXPECT_EQ(s::manager(base).state.get(), s::kStateReturning);
 }
 
+// States 1, 3 and 9 step through their own routines: cancel while browsing
+// leaves after the closing line, yes to the follow-up question asks for the
+// variant, a cancelled variant choice goes back to the question.
 TEST_F(VacShopStatesTest, BrowsingQuestionAndVariantChoiceRunTheirOwnSteps) {
   struct Case {
-    uint32_t state, routine;
+    uint32_t state, buttons;
+    int32_t pending;
   };
-  for (const Case c : {Case{1, 0x826D9CD0}, Case{3, 0x826DA810}, Case{9, 0x826D9918}}) {
+  for (const Case c : {Case{1, 0x20, 6}, Case{3, 0x10, 9}, Case{9, 0, 3}}) {
     SCOPED_TRACE(c.state);
-    calls.clear();
     visit().shop_mode = c.state;
+    visit().pending_state = 17;
+    put_u8(0x833B9390, 1);                // yes
+    v::variant_selector(base).state = 4;  // closing after a cancel
+    v::variant_selector(base).open_counter = 0;
+    put_u32(0x839848D8 + 8, c.buttons);
     step();
-    const auto seen = calls_to(c.routine);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(static_cast<uint32_t>(seen[0].r3), s::kScreenManager);
-    EXPECT_EQ(static_cast<uint32_t>(seen[0].r4), v::kVisitState);
+    EXPECT_EQ(visit().pending_state.get(), c.pending);
+    EXPECT_EQ(state(), static_cast<int32_t>(c.state));
   }
 }
 
