@@ -17,3 +17,8 @@ PPC_FUNC_IMPL(__imp__sub_826E5928) {
 // Opens the inventory screen: r3 = mode, r4 = delay in frames, r5 = a
 // halfword address or 0.
 PPC_FUNC_IMPL(__imp__sub_826E5330) { velra::game::unbuilt_routine(ctx, base, 0x826E5330); }
+// r3 = how many of the current girl's item entries 0-47 hold a usable item
+// of kinds 7 to 19 (none while not translated).
+PPC_FUNC_IMPL(__imp__sub_826E59E0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x826E59E0, 0);
+}
