@@ -134,5 +134,60 @@ TEST_F(VacSceneRoutinesTest, TheScreenEntryFromNoScreenSetsTheSceneFlagsAndAnswe
   EXPECT_EQ(u32(0x82E2DD24), 1u);
 }
 
+// The movie screen ends with the movie or on the decide button; from no
+// screen the button works only once a vacation has been played. The end
+// restores the brightness (two frames waited) and leaves by the screen the
+// movie came from.
+TEST_F(VacSceneRoutinesTest, MovieEndsWithTheMovieOrTheDecideButton) {
+  constexpr uint32_t kStatusRoutine = 0x829BD948, kHandle = 0x83E70000;
+  uint32_t status = 2;  // playing
+  fake(kStatusRoutine, [&](PPCContext& c, uint8_t*) { c.r3 = status; });
+  put_u32(0x83D9F930, kHandle);
+  put_u32(0x82E95C64, 0);
+  ctx.r3 = u8(0x82E2D948);
+  sub_824FFF20(ctx, base);
+  const uint32_t pad = guest::r32(ctx.r3);
+  auto& m = game::screens::manager(base);
+  m.table = 0x83E80000;  // empty entries: no routines
+  struct Case {
+    uint8_t from;
+    int32_t phase;
+    uint32_t status, buttons;
+    uint16_t vacations;
+    int32_t manager_state;  // afterwards
+    uint8_t next;           // 0xFF: back past an empty history
+    int32_t steps;
+  };
+  const Case cases[] = {
+      {0xFF, 1, 2, 0x10, 0, 1, 0xAA, 0},  // no vacation yet: the button is ignored
+      {0xFF, 1, 2, 0x10, 1, 2, 0, 0},     // to screen 0
+      {4, 1, 2, 0x10, 0, 3, 0xFF, 2},     // two screens back from screen 4
+      {5, 1, 4, 0, 0, 3, 0xFF, 1},        // the movie ended: one back
+      {5, 0, 4, 0x10, 1, 0, 0xAA, 0},     // outside phase 1 nothing ends
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.from} << " " << c.phase << " " << c.status);
+    status = c.status;
+    put_u32(pad + 8, c.buttons);
+    game::records::game_state(base).repeat_count = c.vacations;
+    m.previous = c.from;
+    m.state = c.phase;
+    m.next = 0xAA;
+    m.return_steps = 0;
+    m.history_mode = 0;
+    put_u32(0x82B85498, 0);
+    {
+      TaskFrames task(
+          ctx, base, [this](uint32_t a, auto f) { fake(a, std::move(f)); }, [] {});
+      EXPECT_EQ(call(sub_826E1AF8, game::screens::kScreenManager), 1);
+      EXPECT_EQ(task.frames > 0, c.manager_state != c.phase) << "the restore waits";
+    }
+    EXPECT_EQ(m.state.get(), c.manager_state);
+    EXPECT_EQ(m.next, c.next);
+    EXPECT_EQ(m.return_steps.get(), c.steps);
+    EXPECT_EQ(u32(0x82B85498), c.manager_state == c.phase ? 0u : 1u) << "brightness restored";
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
