@@ -1,6 +1,8 @@
 // The vacation menu's command list: the evening commands of the last slot of
 // a day by money, day, partner, item count and vacation counter, going out
-// in the other slots, the fixed menu, and where the cursor goes.
+// in the other slots, the fixed menu, and where the cursor goes; the draw
+// step's fade of the partner's status.
+#include "drawn_2d_reader.h"
 #include "vacation_menu_fixture.h"
 
 namespace velra::test {
@@ -67,6 +69,48 @@ TEST_F(VacMenuCommandsTest, CursorFollowsTheSelectedCodeOrGoesToTheFirstLine) {
     build(c.first);
     EXPECT_EQ(record().command_index, c.index);
     EXPECT_EQ(record().selected_code.get(), c.selected_after);
+  }
+}
+
+// The status alpha: a = the menu window's transition value scaled to a
+// byte (truncated), then status scale x a x fade x byte scale, truncated
+// and taken as its low byte: 0.01 x 127 x 0.8 x 255 = 259.08 gives 3 (a
+// untruncated would give 260, i.e. 4; a clamp 255).
+TEST_F(VacMenuCommandsTest, DrawStepFadesThePartnersStatusWithTheMenuWindow) {
+  constexpr uint32_t kSheet = 0x83E34000, kFirstPlace = 0x83E35000, kSecondPlace = 0x83E35100;
+  set_up_drawn_2d_world(base);
+  put_u32(0x834A3250, 1);
+  for (uint32_t i = 0; i < 18; ++i) put_u32(0x82BFC800 + 4 * i, 300 + i);
+  put_u32(0x82C089FC, kSheet);
+  put_u32(kSheet + 348, kSecondPlace);
+  put_u32(kSheet + 352, kFirstPlace);
+  put_f32(0x82289470, 255.0f);
+  put_f32(0x82003290, 0.01f);
+  put_f32(0x821CE820, 1.0f);
+  put_f32(0x82064468, 1.0f);
+  set_partner(kPartner);
+  record().fade = 0.8f;
+  record().name_cursor = 0xFF;  // the springs stand still
+  record().state = 0x101;
+  auto& t = layer(0).transition;
+  t.progress = 0.5f;
+  struct Case {
+    int8_t slot;
+    uint8_t partner;
+    uint32_t transition;
+    size_t drawn;
+  };
+  for (const Case c : {Case{0, kPartner, 2, 2}, Case{3, kPartner, 2, 0}, Case{1, 254, 2, 0},
+                       Case{2, kPartner, 0, 0}}) {
+    SCOPED_TRACE(int{c.slot});
+    set_up_item_quad_probe_list(base);
+    set_slot(c.slot);
+    set_partner(c.partner);
+    t.state = c.transition;
+    EXPECT_EQ(call(sub_826DFEA0, game::screens::kScreenManager, kRecord, kInput), 1);
+    const auto drawn = drawn_2d(base);
+    ASSERT_EQ(drawn.size(), c.drawn);
+    for (const Drawn2D& d : drawn) EXPECT_EQ(d.colour >> 24, 3u);
   }
 }
 
