@@ -1,7 +1,8 @@
 // For the tests of a vacation event's set-up, playback and end: the event
 // record, the character codes of the nine girls both ways (girl g has code
 // 10 + g), the scene player's track slots, the music controller and the event
-// place with its fixed partner.
+// place with its fixed partner; the vacation's task 1 runs, the script
+// interpreter starts no side fibers.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,8 @@ class VacEventTest : public VacRecordsTest {
     put_u32(kAudio + 124, kMusic);
     game::vacation::visit_state(base).visit_girl = kFixedPartner;
     game::vacation::visit_state(base).place = 3;
+    put_u8(0x82C3E400, 0xFF);  // the interpreter's fiber start list is empty
+    put_u32(0x834A34F8, 1);    // the vacation runs as task 1
   }
   static uint8_t code(uint32_t girl) { return static_cast<uint8_t>(10 + girl); }
   game::vacation::EventRecord& record() { return game::vacation::event_record(base, kRecord); }
