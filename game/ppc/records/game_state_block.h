@@ -106,21 +106,21 @@ static_assert(sizeof(Appointment) == 6);
 // One girl of a recorded event: her code, her asset slot, her outfit, her
 // model items and her three item-point entries as they were.
 struct HistoryCastEntry {
-  uint8_t code;                      // +0 character code, 0xFF none
-  uint8_t asset_slot;                // +1
-  be<uint16_t> outfit;               // +2 first item of kind 2, 0xFFFF none
-  be<uint16_t> model_items[5];       // +4 0xFFFF none
-  be<uint16_t> item_points[6];       // +14 GirlProfile +256..+267 as halfwords
+  uint8_t code;                 // +0 character code, 0xFF none
+  uint8_t asset_slot;           // +1
+  be<uint16_t> outfit;          // +2 first item of kind 2, 0xFFFF none
+  be<uint16_t> model_items[5];  // +4 0xFFFF none
+  be<uint16_t> item_points[6];  // +14 GirlProfile +256..+267 as halfwords
 };
 static_assert(sizeof(HistoryCastEntry) == 26);
 constexpr uint32_t kHistoryModelItems = 5;
 
 // One recorded vacation event; the block keeps the nine latest.
 struct EventHistoryRecord {
-  be<uint16_t> event_id;      // +0 0xFFFF empty
-  uint8_t partner_code;       // +2 code of the fixed partner, 0xFF empty
+  be<uint16_t> event_id;  // +0 0xFFFF empty
+  uint8_t partner_code;   // +2 code of the fixed partner, 0xFF empty
   uint8_t byte3;
-  HistoryCastEntry cast[2];   // +4, +30
+  HistoryCastEntry cast[2];  // +4, +30
 };
 static_assert(sizeof(EventHistoryRecord) == 56);
 constexpr uint32_t kEventHistory = 9;
@@ -147,18 +147,18 @@ struct GameStateBlock {
   be<uint32_t> word12584;             // +12584 place-visit flags of place codes 0-3 (byte k)
   uint8_t byte12588;                  // +12588 place-visit flag of place code 4
   uint8_t last_place_code;            // +12589 place code of the last event, 255 none
-  int8_t resume_kind;                // +12590 screen of the last save point, -1 none
-  uint8_t bytes12591[kGirlCount];    // +12591 cleared at the end of a vacation
-  uint8_t casino_games[kGirlCount];  // +12600 last casino result
-  uint8_t casino_seats[kGirlCount];  // +12609
+  int8_t resume_kind;                 // +12590 screen of the last save point, -1 none
+  uint8_t bytes12591[kGirlCount];     // +12591 cleared at the end of a vacation
+  uint8_t casino_games[kGirlCount];   // +12600 last casino result
+  uint8_t casino_seats[kGirlCount];   // +12609
   uint8_t pad12618[6];
   be<int32_t> slide_record_time;     // +12624
   Appointment appointments[2];       // +12628
   uint8_t visit_counters[3];         // +12640
   uint8_t chosen_entry[kGirlCount];  // +12643 item exchange: entry chosen per character
   uint8_t pad12652;
-  uint8_t flag_sets[kGirlCount][40];  // +12653 flags 0-311 per girl
-  uint8_t event_bits[kGirlCount][28];                // +13013 bit (id - 34) per event id
+  uint8_t flag_sets[kGirlCount][40];   // +12653 flags 0-311 per girl
+  uint8_t event_bits[kGirlCount][28];  // +13013 bit (id - 34) per event id
   uint8_t pad13265;
   EventHistoryRecord event_history[kEventHistory];  // +13266 newest first
   uint8_t pad13770[13796 - 13770];

@@ -22,8 +22,8 @@ using guest::r32;
 using guest::sign_extend;
 
 constexpr uint32_t kEndSettingsMode = 8;
-constexpr uint32_t kVolumeChange = 0x83986668;  // u32
-constexpr uint32_t kVolumeValue = 0x8398667C;   // f32
+constexpr uint32_t kVolumeChange = 0x83986668;    // u32
+constexpr uint32_t kVolumeValue = 0x8398667C;     // f32
 constexpr uint32_t kVolumeDefaults = 0x8398A414;  // word: the configured defaults (+48)
 constexpr uint32_t kVolumeScale = 0x823EB9D8;
 constexpr uint32_t kDefaultVolume = 0x82063DE0;

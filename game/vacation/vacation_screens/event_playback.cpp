@@ -275,11 +275,11 @@ PPC_FUNC_IMPL(__imp__sub_826E2EE8) {
   }
   // A row holds the sounds of 90 listeners; a value or listener outside the
   // table has no sound.
-  p.sound = p.value < 0 || p.listener >= kSoundRow
-                ? kNoValue
-                : static_cast<int32_t>(guest::load_u32(
-                      base, kSoundTable + 4 * (kSoundRow * static_cast<uint32_t>(p.value) +
-                                               p.listener)));
+  p.sound =
+      p.value < 0 || p.listener >= kSoundRow
+          ? kNoValue
+          : static_cast<int32_t>(guest::load_u32(
+                base, kSoundTable + 4 * (kSoundRow * static_cast<uint32_t>(p.value) + p.listener)));
   switch (p.r.state) {
     case kPartStart: start_part(ctx, base, p); break;
     case kPartScript:

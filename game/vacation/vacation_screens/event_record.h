@@ -16,11 +16,11 @@ namespace velra::game::vacation {
 // Event modes (VacationMenuWindow +84); any other value plays the event of
 // the fixed partner.
 enum : uint32_t {
-  kEventPartner = 1,     // the partner's scheduled event
-  kEventPair = 2,        // a partner event of the current girl and her partner
-  kEventCurrent = 3,     // the partner's schedule, the current girl cast
-  kEventDate = 4,        // the current girl's date; not kept in the history
-  kEventClosing = 5,     // the current girl's closing event
+  kEventPartner = 1,  // the partner's scheduled event
+  kEventPair = 2,     // a partner event of the current girl and her partner
+  kEventCurrent = 3,  // the partner's schedule, the current girl cast
+  kEventDate = 4,     // the current girl's date; not kept in the history
+  kEventClosing = 5,  // the current girl's closing event
 };
 
 // Playback states of an event part (word +0).
@@ -39,11 +39,11 @@ struct EventRecord {
   guest::be<uint16_t> ids[2];        // +12 script id of part k at +12 + 2k
   guest::be<uint32_t> flags;         // +16 event flags
   uint8_t pad20[4];
-  uint8_t part;                        // +24 current part
-  uint8_t parts;                       // +25 number of parts
+  uint8_t part;   // +24 current part
+  uint8_t parts;  // +25 number of parts
   uint8_t pad26[2];
-  guest::be<int32_t> value;            // +28 the event's value, -1 none (no sound, no profile)
-  front_end::ScriptParams script;      // +32 parameters the script runs with
+  guest::be<int32_t> value;        // +28 the event's value, -1 none (no sound, no profile)
+  front_end::ScriptParams script;  // +32 parameters the script runs with
   uint8_t pad92[4];
 };
 static_assert(sizeof(EventRecord) == 96);

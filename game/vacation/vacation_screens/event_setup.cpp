@@ -131,8 +131,8 @@ void cast_pair(PPCContext& ctx, uint8_t* base, EventRecord& r, uint8_t c0, uint8
 // event place.
 void cast_date(PPCContext& ctx, uint8_t* base, EventRecord& r, uint32_t girl, uint8_t code) {
   const bool is_girl = girl < records::kGirlCount;
-  r.ids[0] = is_girl ? static_cast<uint16_t>(guest::load_u32(base, kDateEvents + 8 * girl))
-                     : kNoDateEvent;
+  r.ids[0] =
+      is_girl ? static_cast<uint16_t>(guest::load_u32(base, kDateEvents + 8 * girl)) : kNoDateEvent;
   r.flags = 0;
   auto& cast = r.script.characters;
   const uint16_t costume = static_cast<uint16_t>(guest::load_u32(base, kCostumeWord));
@@ -142,8 +142,8 @@ void cast_date(PPCContext& ctx, uint8_t* base, EventRecord& r, uint32_t girl, ui
   cast[0].kind = costume;
   cast[1].kind = outfit;
   const uint32_t special = items::signature_outfit(base, girl);
-  const bool linked = items::is_linked_outfit(costume) || items::is_linked_outfit(outfit) ||
-                      costume == special;
+  const bool linked =
+      items::is_linked_outfit(costume) || items::is_linked_outfit(outfit) || costume == special;
   items::kAccessoryFilter(base) = linked ? 1 : 0;
 
   const int32_t place = visit_state(base).place;
@@ -187,8 +187,8 @@ void choose_event(PPCContext& ctx, uint8_t* base, EventRecord& r, uint32_t mode)
     case kEventDate: cast_date(ctx, base, r, girl, code); break;
     case kEventClosing:
       // A closing event belongs to one of the nine girls.
-      r.ids[0] = girl < records::kGirlCount ? guest::load_u16(base, kClosingEvents + 2 * girl)
-                                            : kNoItem;
+      r.ids[0] =
+          girl < records::kGirlCount ? guest::load_u16(base, kClosingEvents + 2 * girl) : kNoItem;
       r.flags = 1;
       cast[0].code_override = code;
       guest::store_u32(base, music_controller(base) + kMusicPlays, 0);
@@ -321,8 +321,8 @@ PPC_FUNC_IMPL(__imp__sub_826E2AC0) {
   for (uint32_t i = 0; i < roles; ++i) {
     uint8_t code = event_record(base, address).script.characters[i].code_override;
     if (code == kAnyCode) code = d.characters[i].code;
-    call(ctx, base, sub_826E29B8, i, code, fresh + offsetof(EventHistoryRecord, cast) +
-                                               sizeof(HistoryCastEntry) * i);
+    call(ctx, base, sub_826E29B8, i, code,
+         fresh + offsetof(EventHistoryRecord, cast) + sizeof(HistoryCastEntry) * i);
   }
 
   auto& history = records::game_state(base).event_history;

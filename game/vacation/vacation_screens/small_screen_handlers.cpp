@@ -44,10 +44,11 @@ PPC_FUNC_IMPL(__imp__sub_826D7698) {
   ctx.r3 = 1;
 }
 
-// Closes the menu and the dialogue after an event: the event end, map layer
-// 0 (focus word 0 first), the dialogue window and the shared pop-up. r3 (the
-// ScreenManager) goes on to the event end. r3 = 1.
+// Closes the menu and the dialogue after an event: the event end (for the
+// screen manager's current screens), map layer 0 (focus word 0 first), the
+// dialogue window and the shared pop-up. r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_826D76E8) {
+  ctx.r3 = screens::kScreenManager;
   sub_826E2C18(ctx, base);
   guest::store_u32(base, kPopUpWord, 0);
   close_request(ctx, base, kTransitions[0], kTransitionDescriptor);

@@ -99,8 +99,8 @@ TEST_F(VacEventEndTest, TheClockAdvancesUnlessTheScreenKeepsIt) {
       {7, 2, 1, kAdvance}, {3, 2, 4, kAdvance},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int{c.screen} << " kind " << int{c.kind} << " mode "
-                                    << int{c.mode});
+    SCOPED_TRACE(testing::Message()
+                 << int{c.screen} << " kind " << int{c.kind} << " mode " << int{c.mode});
     set_slot(kCounter);
     game::records::game_state(base).resume_kind = 7;
     game::records::game_state(base).greeting_girl[2] = 254;
@@ -157,8 +157,8 @@ TEST_F(VacEventEndTest, TheReturnFiberStartsAfterScreen5UnlessItRuns) {
     uint32_t flags;
     bool created;
   };
-  for (const Case& c : {Case{5, 0, true}, Case{5, 0x0C, true}, Case{5, 1, false},
-                        Case{4, 0, false}}) {
+  for (const Case& c :
+       {Case{5, 0, true}, Case{5, 0x0C, true}, Case{5, 1, false}, Case{4, 0, false}}) {
     SCOPED_TRACE(testing::Message() << int{c.previous} << " " << c.flags);
     game::task(base, 9).flags = c.flags;
     game::task(base, 9).entry = 0x1234;

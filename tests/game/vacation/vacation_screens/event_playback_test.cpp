@@ -209,7 +209,7 @@ TEST_F(VacEventPlaybackTest, SceneEndsWhenFifteenFramesOrLessRemain) {
     bool ends;
   };
   const Case cases[] = {
-      {2, 16, false, kValue, false}, {7, 16, false, -1, false}, {2, 15, false, kValue, true},
+      {2, 16, false, kValue, false}, {7, 16, false, -1, false},     {2, 15, false, kValue, true},
       {2, -30, false, -1, true},     {3, 500, false, kValue, true},  // R = 0 off the scene screens
       {2, 16, true, kValue, true},  // the skip button, the sound silent
   };
@@ -274,13 +274,13 @@ TEST_F(VacEventPlaybackTest, LastPartLeavesForScreen1OrReturns) {
     int32_t steps;  // 0: to screen 1
   };
   const Case cases[] = {
-      {0, 9, 4, 1, 1, true, 0},   // the next slot has event 12 on screen 1
-      {0, 10, 5, 1, 0, false, 0},  // from screen 5 before the night, no night choice
-      {0, 10, 5, 1, 2, false, 1},  // a night choice made
-      {0, 9, 5, 1, 0, false, 1},   // another slot
-      {0, 10, 4, 1, 0, false, 1},  // another screen before
+      {0, 9, 4, 1, 1, true, 0},      // the next slot has event 12 on screen 1
+      {0, 10, 5, 1, 0, false, 0},    // from screen 5 before the night, no night choice
+      {0, 10, 5, 1, 2, false, 1},    // a night choice made
+      {0, 9, 5, 1, 0, false, 1},     // another slot
+      {0, 10, 4, 1, 0, false, 1},    // another screen before
       {0, 10, 5, 255, 0, false, 1},  // no girl counts as group 4
-      {4, 9, 4, 1, 1, false, 2},   // dates and closing events go back two screens
+      {4, 9, 4, 1, 1, false, 2},     // dates and closing events go back two screens
       {5, 9, 4, 1, 1, false, 2},
   };
   for (const Case& c : cases) {

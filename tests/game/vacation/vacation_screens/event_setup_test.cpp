@@ -213,14 +213,11 @@ TEST_F(VacEventSetupTest, PartnerEventRolesFollowTheDescriptor) {
     uint8_t code0, code1;
   };
   const Case cases[] = {
-      {true, c0, p0, c0, p0},      // both to the two of them, whatever the descriptor says
+      {true, c0, p0, c0, p0},       // both to the two of them, whatever the descriptor says
       {false, c0, p0, 0xFF, 0xFF},  // the descriptor already casts them
       {false, p0, c0, 0xFF, 0xFF},  // in either order
-      {false, c0, 20, 0xFF, p0},
-      {false, 20, c0, p0, 0xFF},
-      {false, p0, 20, 0xFF, c0},
-      {false, 20, 21, c0, p0},
-      {false, 20, p0, c0, 0xFF},
+      {false, c0, 20, 0xFF, p0},   {false, 20, c0, p0, 0xFF}, {false, p0, 20, 0xFF, c0},
+      {false, 20, 21, c0, p0},     {false, 20, p0, c0, 0xFF},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.free_record << " " << int{c.a} << " " << int{c.b});
@@ -313,7 +310,8 @@ TEST_F(VacEventSetupTest, CastEntryHoldsAtMostFiveModelItems) {
   set_item(110, 2, 0xFFFF, 0);
   set_entry(2, 20, 110, game::items::kWornOutfit);
   const uint16_t points[6] = {0x0101, 0x0202, 0x0303, 0x0404, 0x0505, 0x0606};
-  for (uint32_t k = 0; k < 6; ++k) put_u16(game::records::profile_address(2) + 256 + 2 * k, points[k]);
+  for (uint32_t k = 0; k < 6; ++k)
+    put_u16(game::records::profile_address(2) + 256 + 2 * k, points[k]);
   guest::fill_guest(base, kEntry, 0xAA, 2 * 26);
   call(sub_826E29B8, 1, code(2), kEntry);
   const auto& e = guest::at<HistoryCastEntry>(base, kEntry);
