@@ -6,6 +6,7 @@
 #include "core/main_loop/main_loop.h"
 #include "core/items/items.h"
 #include "ppc/records/game_state_block.h"
+#include "ui/front_end/routine_calls.h"
 #include "ui/front_end/script_thread.h"
 #include "ui/screen_manager/scene_tracks.h"
 #include "ui/screen_manager/screen_manager.h"
@@ -18,6 +19,7 @@ using namespace velra::game::vacation;
 
 namespace {
 
+using front_end::call_routine;
 using guest::r32;
 using guest::sign_extend;
 
@@ -27,19 +29,8 @@ constexpr uint32_t kVolumeValue = 0x8398667C;     // f32
 constexpr uint32_t kVolumeDefaults = 0x8398A414;  // word: the configured defaults (+48)
 constexpr uint32_t kVolumeScale = 0x823EB9D8;
 constexpr uint32_t kDefaultVolume = 0x82063DE0;
-constexpr uint32_t kAudioObject = 0x8398A3F4;  // word +112: the sound selection
 constexpr uint32_t kReturnFiberSlot = 9;
 constexpr uint32_t kReturnFiberEntry = 0x82511BB8;
-constexpr uint32_t kTrackCamera = offsetof(scene_timeline::SceneTrackSlot, constraintMode);
-
-void call(PPCContext& ctx, uint8_t* base, PPCFunc* f, uint64_t r3 = 0, uint64_t r4 = 0,
-          uint64_t r5 = 0, uint64_t r6 = 0) {
-  ctx.r3 = r3;
-  ctx.r4 = r4;
-  ctx.r5 = r5;
-  ctx.r6 = r6;
-  f(ctx, base);
-}
 
 // The fourth volume back at the default level, as the volume setter does it
 // (the default level always lies in its range).
@@ -58,27 +49,24 @@ void restore_volume(uint8_t* base) {
 // more; in every other case the clock advances one time slot. r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_826E2C18) {
   const uint32_t manager = r32(ctx.r3);
-  const int32_t shown = screens::scene_player(base).currentSlot;
-  if (shown >= 0 && screens::scene_track_active(base, static_cast<uint32_t>(shown)))
-    guest::store_u32(base, screens::scene_track(base, static_cast<uint32_t>(shown)) + kTrackCamera,
-                     sign_extend(-1));
+  set_shown_track_camera(base, -1);
   items::kAccessoryFilter(base) = 0;
   for (uint32_t k = 0; k < front_end::kCharacterCount; ++k) {
     guest::store_u8(base, front_end::character_state_address(k) + 10, 0);
     guest::store_u8(base, front_end::character_state_address(k) + 75, 0);
   }
   sub_82502408(ctx, base);
-  call(ctx, base, sub_82507FC8, kEndSettingsMode);
+  call_routine(ctx, base, sub_82507FC8, {kEndSettingsMode});
   restore_volume(base);
-  for (int i = 0; i < 2; ++i) {
-    call(ctx, base, sub_827524D8, guest::load_u32(base, guest::load_u32(base, kAudioObject) + 112),
-         sign_extend(-1), 1, 4);
-  }
+  // The audio object's sound selection (its word +112), twice.
+  const uint32_t selection = guest::load_u32(base, guest::load_u32(base, kAudioObject) + 112);
+  for (int i = 0; i < 2; ++i)
+    call_routine(ctx, base, sub_827524D8, {selection, sign_extend(-1), 1, 4});
   sub_824B8B48(ctx, base);
 
   const int32_t previous = guest::load_u8(base, manager + 1);
   if (previous == 5 && (task(base, kReturnFiberSlot).flags & 1) == 0)
-    call(ctx, base, sub_8258CD58, kReturnFiberSlot, kReturnFiberEntry);
+    call_routine(ctx, base, sub_8258CD58, {kReturnFiberSlot, kReturnFiberEntry});
 
   const int32_t screen = static_cast<int8_t>(guest::load_u8(base, manager));
   const uint32_t mode = menu_window(base).screen7_mode;
@@ -92,11 +80,11 @@ PPC_FUNC_IMPL(__imp__sub_826E2C18) {
     const uint8_t partner = static_cast<uint8_t>(ctx.r3);
     // Only the nine girls have a partner memory.
     if (girl < records::kGirlCount) records::game_state(base).greeting_girl[girl] = partner;
-    call(ctx, base, sub_826CBA00, sign_extend(items::kTimeSlot(base)));
+    call_routine(ctx, base, sub_826CBA00, {sign_extend(items::kTimeSlot(base))});
     sub_826B9290(ctx, base);
-    call(ctx, base, sub_826E4650, 255, girl);
+    call_routine(ctx, base, sub_826E4650, {255, girl});
   } else {
-    call(ctx, base, sub_826CB1A0, 1, sign_extend(-1), 1, 0);
+    call_routine(ctx, base, sub_826CB1A0, {1, sign_extend(-1), 1, 0});
   }
   sub_826CEE40(ctx, base);
   ctx.r3 = 1;

@@ -7,6 +7,7 @@
 
 #include "core/items/items.h"
 #include "ppc/records/game_state_block.h"
+#include "ui/front_end/routine_calls.h"
 #include "ui/screen_manager/scene_tracks.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "ui/text_messages/display_items.h"
@@ -21,6 +22,7 @@ using namespace velra::game::vacation;
 
 namespace {
 
+using front_end::call_routine;
 using guest::r32;
 using guest::sign_extend;
 
@@ -39,29 +41,13 @@ constexpr uint32_t kTextFlags = ui_text::kDisplayItemSet + 12;  // bits 0 and 1:
 constexpr uint32_t kSoundManager = 0x83986698;                  // word: the manager
 constexpr uint32_t kDefaultVolume = 0x82063DE0;
 constexpr uint32_t kEventVolume = 0x821CE85C;
-constexpr uint32_t kMusicRecord = 0x8398A3F4;  // word +124: the music controller
-constexpr uint32_t kMusicPlays = 8484;
 constexpr uint32_t kProfileWindow = 5;
 constexpr uint32_t kSkipButton = 1u << 16;
 constexpr uint32_t kCodeCount = 25;
 constexpr int32_t kNoValue = -1;
-constexpr uint32_t kTrackCamera = offsetof(scene_timeline::SceneTrackSlot, constraintMode);
 constexpr uint32_t kGroupByte = offsetof(records::GirlProfile, status);
 
-void call(PPCContext& ctx, uint8_t* base, PPCFunc* f, uint64_t r3 = 0, uint64_t r4 = 0,
-          uint64_t r5 = 0, uint64_t r6 = 0) {
-  ctx.r3 = r3;
-  ctx.r4 = r4;
-  ctx.r5 = r5;
-  ctx.r6 = r6;
-  f(ctx, base);
-}
-
 bool scene_screen(int32_t screen) { return screen == 2 || screen == 7; }
-
-uint32_t music_controller(const uint8_t* base) {
-  return guest::load_u32(base, guest::load_u32(base, kMusicRecord) + 124);
-}
 
 void set_volume(PPCContext& ctx, uint8_t* base, uint32_t level) {
   ctx.f1 = guest::load_f32(base, level);
@@ -69,11 +55,11 @@ void set_volume(PPCContext& ctx, uint8_t* base, uint32_t level) {
 }
 
 void close_profile_window(PPCContext& ctx, uint8_t* base) {
-  call(ctx, base, sub_824C42E0, kProfileWindow, 8, 0);
+  call_routine(ctx, base, sub_824C42E0, {kProfileWindow, 8, 0});
 }
 
 bool voice_playing(PPCContext& ctx, uint8_t* base, int32_t sound) {
-  call(ctx, base, sub_826696D0, sign_extend(sound));
+  call_routine(ctx, base, sub_826696D0, {sign_extend(sound)});
   return r32(ctx.r3) != 0;
 }
 
@@ -91,8 +77,9 @@ void show_portrait(PPCContext& ctx, uint8_t* base, uint8_t fade_mode) {
   t.fade_in = 15;
   t.curve = 1;
   t.delay = 0;
-  call(ctx, base, sub_824DABF0, ui_text::kDisplayItemSet, ui_text::display_item_address(0),
-       ui_text::kDisplayItemTemplate, 0);
+  call_routine(ctx, base, sub_824DABF0,
+               {ui_text::kDisplayItemSet, ui_text::display_item_address(0),
+                ui_text::kDisplayItemTemplate, 0});
 }
 
 // Text channel 0 has finished its line (held or idle), or nothing runs in it.
@@ -104,7 +91,7 @@ bool text_channel_free(const uint8_t* base) {
 
 // Sets the event flag of a part; only the nine girls keep event flags.
 void set_event_flag(PPCContext& ctx, uint8_t* base, uint32_t girl, uint32_t id) {
-  if (girl < records::kGirlCount) call(ctx, base, sub_826EDA88, girl, id);
+  if (girl < records::kGirlCount) call_routine(ctx, base, sub_826EDA88, {girl, id});
 }
 
 struct Playback {
@@ -126,7 +113,7 @@ uint32_t part_id(const uint8_t* base, const Playback& p) {
 
 void start_part(PPCContext& ctx, uint8_t* base, Playback& p) {
   const uint32_t id = part_id(base, p);
-  call(ctx, base, sub_824B8AB0, id, 0, p.record + offsetof(EventRecord, script));
+  call_routine(ctx, base, sub_824B8AB0, {id, 0, p.record + offsetof(EventRecord, script)});
   const uint32_t fixed = visit_state(base).visit_girl;
   switch (p.mode) {
     case kEventPartner:
@@ -140,7 +127,7 @@ void start_part(PPCContext& ctx, uint8_t* base, Playback& p) {
       break;
     default: set_event_flag(ctx, base, fixed, id); break;
   }
-  call(ctx, base, sub_824BEE88, id);
+  call_routine(ctx, base, sub_824BEE88, {id});
   p.r.running_time = r32(ctx.r3);
   for (uint32_t word : kScriptWords) guest::store_u32(base, word, 0);
   p.r.state = kPartScript;
@@ -151,7 +138,7 @@ void wait_for_text(PPCContext& ctx, uint8_t* base, Playback& p) {
   p.r.state = kPartScene;
   // With two parts the profile and the sound belong to the second.
   if (p.value == kNoValue || (p.r.parts == 2 && p.r.part == 0)) return;
-  call(ctx, base, sub_824C7028, sign_extend(p.value), p.listener);
+  call_routine(ctx, base, sub_824C7028, {sign_extend(p.value), p.listener});
   ctx.r3 = guest::load_u32(base, kSoundManager);
   ctx.r4 = sign_extend(p.sound);
   ctx.f1 = guest::load_f32(base, kDefaultVolume);
@@ -170,24 +157,21 @@ void run_scene(PPCContext& ctx, uint8_t* base, Playback& p) {
     set_volume(ctx, base, kDefaultVolume);
   }
   if (remaining > 15) {
-    call(ctx, base, sub_824FFF20, guest::load_u8(base, p.input));
+    call_routine(ctx, base, sub_824FFF20, {guest::load_u8(base, p.input)});
     const bool skipped = (guest::load_u32(base, r32(ctx.r3) + 8) & kSkipButton) != 0 &&
                          !voice_playing(ctx, base, p.sound);
     if (!skipped) {
       if (screens::scene_track_active(base, 0))
-        guest::store_u32(base, screens::scene_track(base, 0) + kTrackCamera, 0);
+        screens::scene_track_record(base, 0).constraintMode = 0;
       if (guest::load_u32(base, kViewInput) != 0) {
         sub_82501F38(ctx, base);
-        call(ctx, base, sub_8242C520, 0);
+        call_routine(ctx, base, sub_8242C520, {0});
       }
       return;
     }
   }
   p.r.state = kPartEnd;
-  const int32_t shown = screens::scene_player(base).currentSlot;
-  if (shown >= 0 && screens::scene_track_active(base, static_cast<uint32_t>(shown)))
-    guest::store_u32(base, screens::scene_track(base, static_cast<uint32_t>(shown)) + kTrackCamera,
-                     sign_extend(-1));
+  set_shown_track_camera(base, -1);
   show_portrait(ctx, base, 18);
   if (p.value != kNoValue) {
     close_profile_window(ctx, base);
@@ -202,7 +186,7 @@ void run_scene(PPCContext& ctx, uint8_t* base, Playback& p) {
 // current girl has made no night choice; else back to the earlier screen.
 void finish_event(PPCContext& ctx, uint8_t* base, Playback& p) {
   const int32_t t = items::kTimeSlot(base);
-  call(ctx, base, sub_826CC098, sign_extend(t + 1), 1);
+  call_routine(ctx, base, sub_826CC098, {sign_extend(t + 1), 1});
   bool to_screen_1 = static_cast<int32_t>(r32(ctx.r3)) == 12;
   if (!to_screen_1 && guest::load_u8(base, p.manager + 1) == 5 && t % 4 == 2) {
     sub_826CA8B0(ctx, base);
@@ -216,10 +200,10 @@ void finish_event(PPCContext& ctx, uint8_t* base, Playback& p) {
   if (to_screen_1) {
     guest::store_u8(base, kSpecialScreen, 0xFE);
     guest::store_u32(base, p.manager + offsetof(screens::ScreenManager, history_mode), 1);
-    call(ctx, base, sub_825A15D8, 1);
+    call_routine(ctx, base, sub_825A15D8, {1});
   } else {
     const bool deep = p.mode == kEventDate || p.mode == kEventClosing;
-    call(ctx, base, sub_825A1428, deep ? 2 : 1);
+    call_routine(ctx, base, sub_825A1428, {deep ? 2u : 1u});
   }
 }
 
@@ -229,9 +213,9 @@ void end_part(PPCContext& ctx, uint8_t* base, Playback& p) {
   sub_825020F0(ctx, base);
   if (p.mode == kEventClosing) {
     guest::store_u32(base, music_controller(base) + kMusicPlays, 1);
-    call(ctx, base, sub_82744F38, music_controller(base));
+    call_routine(ctx, base, sub_82744F38, {music_controller(base)});
   }
-  call(ctx, base, sub_826E4180, part_id(base, p));
+  call_routine(ctx, base, sub_826E4180, {part_id(base, p)});
   if (r32(ctx.r3) == 2) {
     const uint32_t code = p.r.script.characters[0].code_override;
     const uint32_t girl =

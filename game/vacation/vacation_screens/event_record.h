@@ -10,6 +10,7 @@
 
 #include "ppc/ppc_memory.h"
 #include "ui/front_end/script_thread.h"
+#include "ui/screen_manager/scene_tracks.h"
 
 namespace velra::game::vacation {
 
@@ -60,6 +61,22 @@ static_assert(offsetof(EventRecord, script) + offsetof(front_end::ScriptParams, 
 
 inline EventRecord& event_record(uint8_t* base, uint32_t address) {
   return guest::at<EventRecord>(base, address);
+}
+
+// Sets the camera word of the track slot the scene player shows, when that
+// is one of its eight slots and runs.
+inline void set_shown_track_camera(uint8_t* base, int32_t value) {
+  const int32_t shown = screens::scene_player(base).currentSlot;
+  if (shown < 0 || !screens::scene_track_active(base, static_cast<uint32_t>(shown))) return;
+  screens::scene_track_record(base, static_cast<uint32_t>(shown)).constraintMode = value;
+}
+
+// The music controller (word +124 of the audio object) and its word that is
+// 1 while the vacation's music plays.
+constexpr uint32_t kAudioObject = 0x8398A3F4;
+constexpr uint32_t kMusicPlays = 8484;
+inline uint32_t music_controller(const uint8_t* base) {
+  return guest::load_u32(base, guest::load_u32(base, kAudioObject) + 124);
 }
 
 }  // namespace velra::game::vacation

@@ -5,6 +5,7 @@
 // runs on a script fiber of the main thread.
 #include "core/items/items.h"
 #include "ppc/records/game_state_block.h"
+#include "ui/front_end/routine_calls.h"
 #include "ui/front_end/script_thread.h"
 #include "ui/screen_manager/scene_tracks.h"
 #include "vacation/vacation_records/vacation_menu_window.h"
@@ -17,6 +18,7 @@ using namespace velra::game::vacation;
 
 namespace {
 
+using front_end::call_routine;
 using guest::r32;
 using guest::sign_extend;
 using records::EventHistoryRecord;
@@ -32,8 +34,6 @@ constexpr uint16_t kNoDateEvent = 75;
 constexpr uint32_t kCostumeWord = 0x83974DE4;
 constexpr uint32_t kClosingEvents = 0x82194554;  // nine u16
 constexpr uint32_t kPlainActivity = 0x8397579C;  // u8
-constexpr uint32_t kMusicRecord = 0x8398A3F4;    // word +124: the music controller
-constexpr uint32_t kMusicPlays = 8484;           // word of the music controller
 constexpr uint32_t kTextRecord = 0x83DC9300;
 constexpr uint32_t kDescriptor = 0x833B4BD8;
 constexpr uint32_t kAssetSlotTop = 0x833B8D98;  // one above the newest asset slot
@@ -46,16 +46,6 @@ constexpr uint16_t kNoItem = 0xFFFF;
 constexpr uint32_t kPlaceVisits =
     records::state_field(offsetof(records::GameStateBlock, word12584));
 constexpr uint32_t kPlaceCodes = 5;
-constexpr uint32_t kTrackCamera = offsetof(scene_timeline::SceneTrackSlot, constraintMode);
-
-void call(PPCContext& ctx, uint8_t* base, PPCFunc* f, uint64_t r3 = 0, uint64_t r4 = 0,
-          uint64_t r5 = 0, uint64_t r6 = 0) {
-  ctx.r3 = r3;
-  ctx.r4 = r4;
-  ctx.r5 = r5;
-  ctx.r6 = r6;
-  f(ctx, base);
-}
 
 // The girl of a character code; codes outside 0-24 (the "any" and "no
 // partner" codes among them) name no girl.
@@ -70,7 +60,7 @@ uint8_t code_of_girl(const uint8_t* base, uint32_t girl) {
 // outside 0-8 has none.
 uint16_t outfit_of(PPCContext& ctx, uint8_t* base, uint32_t girl) {
   if (girl >= records::kGirlCount) return kNoItem;
-  call(ctx, base, sub_82504A78, girl);
+  call_routine(ctx, base, sub_82504A78, {girl});
   return static_cast<uint16_t>(ctx.r3);
 }
 
@@ -79,8 +69,8 @@ int32_t slot_of_day(uint8_t* base) { return time_slot(base) % 4; }
 
 // The ScheduleEntry of girl g at the event place now.
 uint32_t schedule_entry(PPCContext& ctx, uint8_t* base, uint32_t girl) {
-  call(ctx, base, sub_826E41F0, girl, sign_extend(visit_state(base).place),
-       sign_extend(time_slot(base)));
+  call_routine(ctx, base, sub_826E41F0,
+               {girl, sign_extend(visit_state(base).place), sign_extend(time_slot(base))});
   return r32(ctx.r3);
 }
 void take_scheduled(PPCContext& ctx, uint8_t* base, EventRecord& r, uint32_t girl) {
@@ -89,22 +79,18 @@ void take_scheduled(PPCContext& ctx, uint8_t* base, EventRecord& r, uint32_t gir
   r.flags = guest::load_u8(base, entry + 3);
 }
 
-uint32_t music_controller(const uint8_t* base) {
-  return guest::load_u32(base, guest::load_u32(base, kMusicRecord) + 124);
-}
-
 // Mode 2: the two roles of a partner event between the current girl (code
 // c0) and her partner (code p0), by the roles the event's descriptor expects.
 void cast_pair(PPCContext& ctx, uint8_t* base, EventRecord& r, uint8_t c0, uint8_t p0) {
   const uint32_t id = r.ids[0];
-  call(ctx, base, sub_824BF070, kDescriptor, id, 0);
+  call_routine(ctx, base, sub_824BF070, {kDescriptor, id, 0});
   const auto& d = guest::at<front_end::SceneDescriptor>(base, kDescriptor);
   const uint8_t a = d.characters[0].code, b = d.characters[1].code;
   bool both_unbound = false;
   {
     guest::Frame frame(ctx, base, 112);
     const uint32_t record = frame.local(80);
-    call(ctx, base, sub_826E2808, id, record);
+    call_routine(ctx, base, sub_826E2808, {id, record});
     both_unbound = r32(ctx.r3) != 0 && guest::load_u8(base, record) == kNoPartnerCode &&
                    guest::load_u8(base, record + 1) == kNoPartnerCode;
   }
@@ -150,7 +136,7 @@ void cast_date(PPCContext& ctx, uint8_t* base, EventRecord& r, uint32_t girl, ui
   const int32_t slot = slot_of_day(base);
   uint8_t activity;
   if (place < 4 || place == 5 || place == 11) {
-    call(ctx, base, sub_826B8978, sign_extend(place), sign_extend(slot), 255);
+    call_routine(ctx, base, sub_826B8978, {sign_extend(place), sign_extend(slot), 255});
     activity = static_cast<uint8_t>(ctx.r3);
   } else {
     activity = guest::load_u8(base, kPlainActivity);
@@ -192,7 +178,7 @@ void choose_event(PPCContext& ctx, uint8_t* base, EventRecord& r, uint32_t mode)
       r.flags = 1;
       cast[0].code_override = code;
       guest::store_u32(base, music_controller(base) + kMusicPlays, 0);
-      call(ctx, base, sub_82745140, music_controller(base));
+      call_routine(ctx, base, sub_82745140, {music_controller(base)});
       break;
     default:
       take_scheduled(ctx, base, r, visit_state(base).visit_girl);
@@ -238,34 +224,34 @@ void empty_cast_entry(HistoryCastEntry& e) {
 PPC_FUNC_IMPL(__imp__sub_826E2068) {
   const uint32_t address = r32(ctx.r4);
   EventRecord& r = event_record(base, address);
-  call(ctx, base, sub_82507FC8, kEventSettingsMode);
+  call_routine(ctx, base, sub_82507FC8, {kEventSettingsMode});
   r.state = 0;
   sub_82502230(ctx, base);
-  call(ctx, base, sub_8258CE60, kPulseFiberSlot);
-  call(ctx, base, sub_826CDEF0, sign_extend(-2));
+  call_routine(ctx, base, sub_8258CE60, {kPulseFiberSlot});
+  call_routine(ctx, base, sub_826CDEF0, {sign_extend(-2)});
   for (uint32_t word : kClearedWords) guest::store_u32(base, word, 0);
 
   if (!screens::scene_track_active(base, kSceneTrack) && guest::load_u8(base, kSceneByte) == 1)
-    call(ctx, base, sub_82418C88, scene_timeline::kTimelinePlayer, kSceneTrack);
+    call_routine(ctx, base, sub_82418C88, {scene_timeline::kTimelinePlayer, kSceneTrack});
   if (screens::scene_track_active(base, kSceneTrack))
     screens::scene_player(base).currentSlot = static_cast<int32_t>(kSceneTrack);
 
-  call(ctx, base, sub_826ED8E8, sign_extend(visit_state(base).place));
+  call_routine(ctx, base, sub_826ED8E8, {sign_extend(visit_state(base).place)});
   const uint8_t place_code = static_cast<uint8_t>(ctx.r3);
   if (place_code < kPlaceCodes) guest::store_u8(base, kPlaceVisits + place_code, 1);
   records::game_state(base).last_place_code = place_code;
 
-  call(ctx, base, sub_824C0558, address + offsetof(EventRecord, script));
+  call_routine(ctx, base, sub_824C0558, {address + offsetof(EventRecord, script)});
   const uint32_t mode = menu_window(base).screen7_mode;
   choose_event(ctx, base, r, mode);
   const uint32_t id = r.ids[0];
 
-  call(ctx, base, sub_826E4180, id);
+  call_routine(ctx, base, sub_826E4180, {id});
   if (r32(ctx.r3) == 1) {
     const uint32_t girl = girl_of_code(base, r.script.characters[0].code_override);
     if (girl < records::kGirlCount) records::girl_profile(base, girl).alt_outfit = 1;
   }
-  call(ctx, base, sub_826E2AC0, mode, address);
+  call_routine(ctx, base, sub_826E2AC0, {mode, address});
   r.parts = 1;
   r.part = 0;
 
@@ -277,22 +263,19 @@ PPC_FUNC_IMPL(__imp__sub_826E2068) {
     sub_826CA8B0(ctx, base);
     value_code = code_of_girl(base, r32(ctx.r3) & 0xFF);
   }
-  call(ctx, base, sub_826E43E8, id, girl_of_code(base, value_code));
+  call_routine(ctx, base, sub_826E43E8, {id, girl_of_code(base, value_code)});
   r.value = static_cast<int32_t>(r32(ctx.r3));
 
   set_up_text_record(base);
-  call(ctx, base, sub_824EFF48, kTextRecord, 0, 0, 0);
+  call_routine(ctx, base, sub_824EFF48, {kTextRecord, 0, 0, 0});
   sub_826E3E78(ctx, base);
-  call(ctx, base, sub_824BF888, id, 255, 4, address + offsetof(EventRecord, script));
-  call(ctx, base, sub_824BEE88, id);
+  call_routine(ctx, base, sub_824BF888, {id, 255, 4, address + offsetof(EventRecord, script)});
+  call_routine(ctx, base, sub_824BEE88, {id});
   r.running_time = r32(ctx.r3);
-  call(ctx, base, sub_8266EA50, 0);
-  call(ctx, base, sub_824F02D8, 0);
+  call_routine(ctx, base, sub_8266EA50, {0});
+  call_routine(ctx, base, sub_824F02D8, {0});
 
-  const int32_t shown = screens::scene_player(base).currentSlot;
-  if (shown >= 0 && screens::scene_track_active(base, static_cast<uint32_t>(shown)))
-    guest::store_u32(base, screens::scene_track(base, static_cast<uint32_t>(shown)) + kTrackCamera,
-                     0);
+  set_shown_track_camera(base, 0);
   ctx.r3 = 1;
 }
 
@@ -310,19 +293,20 @@ PPC_FUNC_IMPL(__imp__sub_826E2AC0) {
 
   guest::Frame frame(ctx, base, 160);
   const uint32_t fresh = frame.local(80);
-  call(ctx, base, sub_826ECF98, fresh);
+  call_routine(ctx, base, sub_826ECF98, {fresh});
   auto& record = guest::at<EventHistoryRecord>(base, fresh);
   record.event_id = static_cast<uint16_t>(id);
   record.partner_code = code_of_girl(base, visit_state(base).visit_girl);
 
-  call(ctx, base, sub_824BF070, kDescriptor, id, 0);
+  call_routine(ctx, base, sub_824BF070, {kDescriptor, id, 0});
   const auto& d = guest::at<front_end::SceneDescriptor>(base, kDescriptor);
   const uint32_t roles = mode == kEventPair ? 2 : 1;
   for (uint32_t i = 0; i < roles; ++i) {
     uint8_t code = event_record(base, address).script.characters[i].code_override;
     if (code == kAnyCode) code = d.characters[i].code;
-    call(ctx, base, sub_826E29B8, i, code,
-         fresh + offsetof(EventHistoryRecord, cast) + sizeof(HistoryCastEntry) * i);
+    call_routine(
+        ctx, base, sub_826E29B8,
+        {i, code, fresh + offsetof(EventHistoryRecord, cast) + sizeof(HistoryCastEntry) * i});
   }
 
   auto& history = records::game_state(base).event_history;
@@ -342,14 +326,14 @@ PPC_FUNC_IMPL(__imp__sub_826E29B8) {
   const uint32_t girl = girl_of_code(base, code);
   if (girl >= records::kGirlCount) return;
   e.code = code;
-  call(ctx, base, sub_8266E238, index, code, 0);
+  call_routine(ctx, base, sub_8266E238, {index, code, 0});
   e.asset_slot = static_cast<uint8_t>(ctx.r3);
   e.outfit = outfit_of(ctx, base, girl);
-  call(ctx, base, sub_82507680, girl);
+  call_routine(ctx, base, sub_82507680, {girl});
   const uint32_t count = r32(ctx.r3) & 0xFFFF;
   // Only five model items fit; more would spill into the next entry.
   for (uint32_t k = 0; k < count && k < records::kHistoryModelItems; ++k) {
-    call(ctx, base, sub_82507748, girl, k);
+    call_routine(ctx, base, sub_82507748, {girl, k});
     const uint32_t item = r32(ctx.r3);
     if (item != 0) e.model_items[k] = guest::load_u16(base, item);
   }
@@ -363,7 +347,7 @@ PPC_FUNC_IMPL(__imp__sub_826E3E78) {
   int32_t slot = static_cast<int32_t>(guest::load_u32(base, kAssetSlotTop)) -
                  static_cast<int32_t>(kNewestSlots);
   while (slot < static_cast<int32_t>(guest::load_u32(base, kAssetSlotTop))) {
-    call(ctx, base, sub_8266F498, sign_extend(slot), 0);
+    call_routine(ctx, base, sub_8266F498, {sign_extend(slot), 0});
     ++slot;
   }
 }
