@@ -4,11 +4,13 @@
 // return fiber recreated after screen 5; and the small handlers of the
 // vacation screens with the call-and-answer entries.
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "core/main_loop/main_loop.h"
 #include "drawn_2d_reader.h"
 #include "event_fixture.h"
+#include "function_table.h"
 #include "game_rows.h"
 #include "load_queue_world.h"
 #include "loaded_2d_slots.h"
@@ -182,8 +184,12 @@ TEST_F(VacEventEndTest, EntriesCallTheirRoutineAndAnswerOne) {
   set_screen(2, 4);
   run(sub_826E2648);
   EXPECT_EQ(counter(), kCounter + 1);
+  std::map<uint32_t, int> in_table;
+  for (size_t i = 0; i < velra::kGuestFunctionCount; ++i)
+    ++in_table[static_cast<uint32_t>(velra::kGuestFunctionTable[i].guest_address)];
   const auto& rows = game::rows::event_call_entries;
   ASSERT_EQ(rows.size(), 3u);
+  for (const auto& m : rows) EXPECT_EQ(in_table[m.routine], 1) << std::hex << m.routine;
   EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const auto& m) {
     return m.routine == 0x826E2648u && m.row.call == sub_826E2C18;
   }));
