@@ -103,6 +103,28 @@ struct Appointment {
 };
 static_assert(sizeof(Appointment) == 6);
 
+// One girl of a recorded event: her code, her asset slot, her outfit, her
+// model items and her three item-point entries as they were.
+struct HistoryCastEntry {
+  uint8_t code;                 // +0 character code, 0xFF none
+  uint8_t asset_slot;           // +1
+  be<uint16_t> outfit;          // +2 first item of kind 2, 0xFFFF none
+  be<uint16_t> model_items[5];  // +4 0xFFFF none
+  be<uint16_t> item_points[6];  // +14 GirlProfile +256..+267 as halfwords
+};
+static_assert(sizeof(HistoryCastEntry) == 26);
+constexpr uint32_t kHistoryModelItems = 5;
+
+// One recorded vacation event; the block keeps the nine latest.
+struct EventHistoryRecord {
+  be<uint16_t> event_id;  // +0 0xFFFF empty
+  uint8_t partner_code;   // +2 code of the fixed partner, 0xFF empty
+  uint8_t byte3;
+  HistoryCastEntry cast[2];  // +4, +30
+};
+static_assert(sizeof(EventHistoryRecord) == 56);
+constexpr uint32_t kEventHistory = 9;
+
 struct GameStateBlock {
   be<uint32_t> word0;
   be<uint32_t> money[kGirlCount];  // +4 money of girl g, 0 to 99,999,999
@@ -122,21 +144,24 @@ struct GameStateBlock {
   be<uint16_t> repeat_count;          // +12564 stops at 32766
   uint8_t event_done[kGirlCount];     // +12566
   uint8_t greeting_girl[kGirlCount];  // +12575 a girl named in girl g's greeting, 254 none
-  be<uint32_t> word12584;             // +12584 cleared at the end of a vacation
-  uint8_t byte12588;
-  uint8_t pad12589;
-  int8_t resume_kind;                // +12590 screen of the last save point, -1 none
-  uint8_t bytes12591[kGirlCount];    // +12591 cleared at the end of a vacation
-  uint8_t casino_games[kGirlCount];  // +12600 last casino result
-  uint8_t casino_seats[kGirlCount];  // +12609
+  be<uint32_t> word12584;             // +12584 place-visit flags of place codes 0-3 (byte k)
+  uint8_t byte12588;                  // +12588 place-visit flag of place code 4
+  uint8_t last_place_code;            // +12589 place code of the last event, 255 none
+  int8_t resume_kind;                 // +12590 screen of the last save point, -1 none
+  uint8_t bytes12591[kGirlCount];     // +12591 cleared at the end of a vacation
+  uint8_t casino_games[kGirlCount];   // +12600 last casino result
+  uint8_t casino_seats[kGirlCount];   // +12609
   uint8_t pad12618[6];
   be<int32_t> slide_record_time;     // +12624
   Appointment appointments[2];       // +12628
   uint8_t visit_counters[3];         // +12640
   uint8_t chosen_entry[kGirlCount];  // +12643 item exchange: entry chosen per character
   uint8_t pad12652;
-  uint8_t flag_sets[kGirlCount][40];  // +12653 flags 0-311 per girl
-  uint8_t pad13013[13796 - 13013];
+  uint8_t flag_sets[kGirlCount][40];   // +12653 flags 0-311 per girl
+  uint8_t event_bits[kGirlCount][28];  // +13013 bit (id - 34) per event id
+  uint8_t pad13265;
+  EventHistoryRecord event_history[kEventHistory];  // +13266 newest first
+  uint8_t pad13770[13796 - 13770];
   uint8_t start_time[6];  // +13796 local start date and time
   uint8_t pad13802[2];
   uint8_t award_set[6];  // +13804 46-bit award set
@@ -162,6 +187,9 @@ static_assert(offsetof(GameStateBlock, appointments) == 12628);
 static_assert(offsetof(GameStateBlock, visit_counters) == 12640);
 static_assert(offsetof(GameStateBlock, chosen_entry) == 12643);
 static_assert(offsetof(GameStateBlock, flag_sets) == 12653);
+static_assert(offsetof(GameStateBlock, last_place_code) == 12589);
+static_assert(offsetof(GameStateBlock, event_bits) == 13013);
+static_assert(offsetof(GameStateBlock, event_history) == 13266);
 static_assert(offsetof(GameStateBlock, start_time) == 13796);
 static_assert(offsetof(GameStateBlock, award_set) == 13804);
 

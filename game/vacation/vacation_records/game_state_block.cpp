@@ -43,3 +43,17 @@ PPC_FUNC_IMPL(__imp__sub_826EDCD0) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_826EDAE8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x826EDAE8, 0);
 }
+
+// ---- Event flag set: r3 = girl 0-8, r4 = event id (0xFFFF none). Not built
+// yet: no flag is set.
+PPC_FUNC_IMPL(__imp__sub_826EDA88) { velra::game::unbuilt_routine(ctx, base, 0x826EDA88); }
+
+// ---- Place code of an event place: r3 = place (byte); r3 = 0-4, or 255 for
+// none. Not built yet: 255.
+PPC_FUNC_IMPL(__imp__sub_826ED8E8) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x826ED8E8, 255);
+}
+
+// ---- Empty event history record: r3 = the 56-byte record. Not built yet:
+// the record is left as it is.
+PPC_FUNC_IMPL(__imp__sub_826ECF98) { velra::game::unbuilt_routine(ctx, base, 0x826ECF98); }

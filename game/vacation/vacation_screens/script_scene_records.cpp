@@ -1,8 +1,7 @@
 // Where an event is scheduled: the record of an event id in the layout of a
-// schedule override {u8 girl, u8 place or row, u16 slot, ScheduleEntry}, and
-// whether the event is a marked one. The second table's record is not
-// translated yet: it reports its call and finds nothing. Main thread only.
-#include "ppc/unbuilt_routine.h"
+// schedule override {u8 girl, u8 place or row, u16 slot, ScheduleEntry},
+// whether the event is a marked one, and the partner-event record of an id.
+// Main thread only.
 #include "vacation/vacation_menus/girl_profile.h"
 #include "vacation/vacation_screens/event_tables.h"
 
@@ -74,7 +73,21 @@ PPC_FUNC_IMPL(__imp__sub_826E28E0) {
   }
 }
 
-// The same from the second table.
+// r3 = event id, r4 = an 8-byte record or 0: the first partner-event record
+// (main records, then the fallbacks) of the id, copied to r4; r3 = 1 when
+// found, 0 (r4 untouched) when not.
 PPC_FUNC_IMPL(__imp__sub_826E2808) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x826E2808, 0);
+  const uint32_t id = guest::r32(ctx.r3) & 0xFFFF;
+  const uint32_t out = guest::r32(ctx.r4);
+  for (uint32_t i = 0; i < kPartnerEventCount; ++i) {
+    const uint32_t record = kPartnerEvents + kRecordSize * i;
+    if (guest::load_u16(base, record + 6) != id) continue;
+    if (out != 0) {
+      for (uint32_t h = 0; h < kRecordSize; h += 2)
+        guest::store_u16(base, out + h, guest::load_u16(base, record + h));
+    }
+    ctx.r3 = 1;
+    return;
+  }
+  ctx.r3 = 0;
 }

@@ -92,6 +92,7 @@ TEST_F(SceneStartupTest, StartUpResetsTheThreadsSceneFieldsAndCallsTheLocationOb
   for (uint32_t i = 0; i < 9; ++i) put_u16(0x82194554 + 2 * i, 0x0FFF);
   for (uint32_t i = 0; i < 2; ++i) put_u16(0x82AAE50C + 8 * i + 4, 0x0FFF);
   for (uint32_t i = 0; i < 9 * 7 * 3; ++i) put_u16(0x82AAE218 + 4 * i, 0x0FFF);
+  for (uint32_t i = 0; i < 22; ++i) put_u16(0x82AAE530 + 8 * i + 6, 0x0FFF);  // partner events
   start_up();
   EXPECT_EQ(thread().option_bits.get(), 0x02F0);
   EXPECT_EQ(thread().start_words[0].get(), 0xFFFF);
