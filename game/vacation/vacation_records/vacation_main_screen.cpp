@@ -8,6 +8,7 @@
 #include "core/items/items.h"
 #include "core/main_loop/main_loop.h"
 #include "platform/kernel/kernel_exports.h"
+#include "vacation/vacation_records/screen_2d_set.h"
 #include "velra_pch.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "ui/screen_manager/screen_manager.h"
@@ -194,38 +195,44 @@ PPC_FUNC_IMPL(__imp__sub_826CE3D0) {
   sub_82412DB0(ctx, base);
 }
 
-// Loads the screen's 2D resource set into slot 25 and waits until it is
-// loaded and registered.
-PPC_FUNC_IMPL(__imp__sub_826CEBC0) {
+namespace velra::game::vacation {
+
+// Reloads the 2-D set of slot 25: the old buffer is given up (its queued
+// requests cancelled, or, once loaded, forgotten and its memory protected),
+// the positions cleared, the screen buffer assigned, the set loaded (counted
+// as a pending 2-D load, waited for a frame at a time by hand) and
+// registered.
+void reload_screen_2d_set(PPCContext& ctx, uint8_t* base) {
   const uint32_t old = guest::load_u32(base, kSlotEntry + 4);
   if (old != 0) {
     ctx.r3 = old;
     sub_8266A258(ctx, base);
-    const uint32_t known = r32(ctx.r3);
-    if (known != 0xFFFFFFFFu) {
-      if (!loaded(ctx, base, known, old)) {
-        ctx.r3 = old;
+    if ((r32(ctx.r3) & 0xFFFF) != 0xFFFF) {
+      ctx.r3 = old;
+      sub_8266A208(ctx, base);
+      ctx.r3 = old;
+      if ((r32(ctx.r3) & 0xFFFF) == 0xFFFF) {
         sub_8266A128(ctx, base);
       } else {
-        ctx.r3 = old;
         sub_8266A3B8(ctx, base);
         ctx.r3 = old;
         ctx.r4 = guest::load_u32(base, old + 8) + guest::load_u32(base, old + 4) + 12;
         ctx.r5 = 4;
-        MmSetAddressProtect(ctx, base);
+        sub_82782550(ctx, base);
       }
     }
   }
-  const uint32_t references = guest::load_u32(base, kSlotReferences);
+  const uint32_t positions = guest::load_u32(base, kSlotReferences);
   const uint32_t count = guest::load_u16(base, kSlotEntry);
-  for (uint32_t k = 0; k < count; ++k) guest::store_u32(base, references + 8 * k, 0);
+  for (uint32_t k = 0; k < count; ++k) guest::store_u32(base, positions + 8 * k, 0);
 
   const uint32_t buffer = guest::load_u32(base, kSlotBuffer);
+  guest::store_u32(base, kSlotEntry + 4, buffer);
   ctx.r3 = buffer;
   ctx.r4 = kResourceSlot;
   sub_824DC0C0(ctx, base);
 
-  drawing_2d::count_2d_load_started(base);
+  drawing_2d::count_2d_load(base);
   const uint32_t id = slot_resource(base);
   ctx.r3 = id;
   ctx.r4 = buffer;
@@ -239,15 +246,22 @@ PPC_FUNC_IMPL(__imp__sub_826CEBC0) {
     ctx.r3 = kSchedulerFiber(base);
     sub_82783210(ctx, base);
   }
-  drawing_2d::count_2d_load_finished(base);
+  drawing_2d::uncount_2d_load(base);
 
   register_slot(ctx, base);
-  while (!loaded(ctx, base, slot_resource(base), buffer)) wait_frames(ctx, base, 1);
-  if (guest::load_u32(base, references) == 0) {
+  while (!loaded(ctx, base, slot_resource(base), guest::load_u32(base, kSlotEntry + 4)))
+    wait_frames(ctx, base, 1);
+  if (guest::load_u32(base, guest::load_u32(base, kSlotReferences)) == 0) {
     register_slot(ctx, base);
-    drawing_2d::count_2d_load_finished(base);
+    drawing_2d::uncount_2d_load(base);
   }
 }
+
+}  // namespace velra::game::vacation
+
+// Loads the screen's 2D resource set into slot 25 and waits until it is
+// loaded and registered.
+PPC_FUNC_IMPL(__imp__sub_826CEBC0) { velra::game::vacation::reload_screen_2d_set(ctx, base); }
 
 // Selects the asset-group entry of the screen's scene (assigning one when
 // none holds its asset) and starts the screen's sound handler.

@@ -15,6 +15,7 @@
 #include "ui/screen_manager/screen_manager.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
 #include "vacation/vacation_screens/vacation_screen_record.h"
+#include "vacation/vacation_records/screen_2d_set.h"
 #include "velra_pch.h"
 
 using namespace velra::game;
@@ -64,11 +65,6 @@ constexpr uint32_t kDefaultTrackList = 0x82E16B50;
 constexpr int32_t kActivityCodes = 44;
 
 // 2-D slot 25.
-constexpr uint32_t kSlot = 25;
-constexpr uint32_t kSlotEntry = 0x82C09888 + 8 * kSlot;  // u16 count, u32 buffer at +4
-constexpr uint32_t kSlotBufferWord = 0x82BFC8B8;
-constexpr uint32_t kSlotPositions = 0x82BFC984;
-constexpr uint32_t kSlotIds = 0x82C095CC, kSlotIdIndex = 0x82C095C4;
 
 // The 60-frame display item of the return from screen 1.
 constexpr uint32_t kItemOwner = 0x833BC720, kItem = 0x833BC7C8, kItemTemplate = 0x833BC6C0;
@@ -204,80 +200,6 @@ void play_place_sound(PPCContext& ctx, uint8_t* base) {
   ctx.r6 = 1;
   ctx.r7 = sign_extend(-1);
   sub_82666DA0(ctx, base);
-}
-
-bool loaded(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer) {
-  ctx.r3 = id;
-  ctx.r4 = buffer;
-  sub_8266A0B0(ctx, base);
-  return r32(ctx.r3) != 0;
-}
-
-uint32_t slot_id(const uint8_t* base) {
-  return load_u32(base, load_u32(base, kSlotIds) + 4 * load_u16(base, kSlotIdIndex)) & 0xFFFF;
-}
-
-void register_slot(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = kSlot;
-  sub_824DC1C8(ctx, base);
-}
-
-// Reloads the 2-D set of slot 25: the old buffer is given up (its queued
-// requests cancelled, or, once loaded, forgotten and its memory protected),
-// the positions cleared, the screen buffer assigned and the set loaded and
-// registered.
-void reload_slot(PPCContext& ctx, uint8_t* base) {
-  const uint32_t old = load_u32(base, kSlotEntry + 4);
-  if (old != 0) {
-    ctx.r3 = old;
-    sub_8266A258(ctx, base);
-    if ((r32(ctx.r3) & 0xFFFF) != 0xFFFF) {
-      ctx.r3 = old;
-      sub_8266A208(ctx, base);
-      ctx.r3 = old;
-      if ((r32(ctx.r3) & 0xFFFF) == 0xFFFF) {
-        sub_8266A128(ctx, base);
-      } else {
-        sub_8266A3B8(ctx, base);
-        ctx.r3 = old;
-        ctx.r4 = load_u32(base, old + 8) + load_u32(base, old + 4) + 12;
-        ctx.r5 = 4;
-        sub_82782550(ctx, base);
-      }
-    }
-  }
-  const uint32_t positions = load_u32(base, kSlotPositions);
-  const uint32_t count = load_u16(base, kSlotEntry);
-  for (uint32_t k = 0; k < count; ++k) store_u32(base, positions + 8 * k, 0);
-
-  const uint32_t buffer = load_u32(base, kSlotBufferWord);
-  store_u32(base, kSlotEntry + 4, buffer);
-  ctx.r3 = buffer;
-  ctx.r4 = kSlot;
-  sub_824DC0C0(ctx, base);
-
-  drawing_2d::count_2d_load(base);
-  const uint32_t id = slot_id(base);
-  ctx.r3 = id;
-  ctx.r4 = buffer;
-  ctx.r5 = sign_extend(-30);
-  ctx.r6 = 0;
-  sub_82669FF8(ctx, base);
-  while (!loaded(ctx, base, id, buffer)) {
-    TaskRecord& t = task(base, static_cast<uint32_t>(kCurrentTask(base).get()));
-    t.wait = 1;
-    t.flags = t.flags.get() & ~kTaskFresh;
-    ctx.r3 = kSchedulerFiber(base);
-    sub_82783210(ctx, base);
-  }
-  drawing_2d::uncount_2d_load(base);
-
-  register_slot(ctx, base);
-  while (!loaded(ctx, base, slot_id(base), load_u32(base, kSlotEntry + 4))) wait_frame(ctx, base);
-  if (load_u32(base, load_u32(base, kSlotPositions)) == 0) {
-    register_slot(ctx, base);
-    drawing_2d::uncount_2d_load(base);
-  }
 }
 
 // The display item of the return from screen 1: 60 frames from its template.
@@ -442,7 +364,7 @@ PPC_FUNC_IMPL(__imp__sub_826DAD48) {
     } else {
       sub_826CA9F0(ctx, base);
       store_u8(base, kSpecialScreen, static_cast<uint8_t>(ctx.r3));
-      reload_slot(ctx, base);
+      vacation::reload_screen_2d_set(ctx, base);
     }
     if (p == 1) {
       start_return_item(ctx, base);
