@@ -3,7 +3,6 @@
 // visit kind and event mode; the scene, settings and volume restored, the
 // return fiber recreated after screen 5; and the small handlers of the
 // vacation screens with the call-and-answer entries.
-#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -184,15 +183,26 @@ TEST_F(VacEventEndTest, EntriesCallTheirRoutineAndAnswerOne) {
   set_screen(2, 4);
   run(sub_826E2648);
   EXPECT_EQ(counter(), kCounter + 1);
+  // Leaving through the item screen releases the shown scene track.
+  set_track_active(2, true);
+  show_track(2);
+  put_u32(track(2) + kTrackCamera, 5);
+  run(sub_826D7838);
+  EXPECT_EQ(track_camera(2), -1);
+
   std::map<uint32_t, int> in_table;
   for (size_t i = 0; i < velra::kGuestFunctionCount; ++i)
     ++in_table[static_cast<uint32_t>(velra::kGuestFunctionTable[i].guest_address)];
-  const auto& rows = game::rows::event_call_entries;
-  ASSERT_EQ(rows.size(), 3u);
-  for (const auto& m : rows) EXPECT_EQ(in_table[m.routine], 1) << std::hex << m.routine;
-  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const auto& m) {
-    return m.routine == 0x826E2648u && m.row.call == sub_826E2C18;
-  }));
+  const std::map<uint32_t, PPCFunc*> expected = {
+      {0x826D7838u, sub_826E2E70}, {0x826E1728u, sub_826E1790}, {0x826E1BD8u, sub_826E1F18},
+      {0x826E1C00u, sub_826E1C28}, {0x826E2618u, sub_826E2EE8}, {0x826E2648u, sub_826E2C18},
+  };
+  std::map<uint32_t, PPCFunc*> entries;
+  for (const auto& m : game::rows::event_call_entries) {
+    EXPECT_EQ(in_table[m.routine], 1) << std::hex << m.routine;
+    EXPECT_TRUE(entries.emplace(m.routine, m.row.call).second) << std::hex << m.routine;
+  }
+  EXPECT_EQ(entries, expected);
 }
 
 TEST_F(VacEventEndTest, ClosingTheMenuClosesLayer0TheDialogueAndThePopUp) {

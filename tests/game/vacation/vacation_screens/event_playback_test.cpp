@@ -22,7 +22,12 @@ constexpr uint32_t kDone = 0x83C10BA8, kSpecialScreen = 0x82AA60DF;
 constexpr uint32_t kSubtitle = 0x833B937C;  // +0 line (the listener), +4 record (the value)
 constexpr uint32_t kSave = 0x83E73000;
 constexpr uint32_t kClosing = 0x82194554, kClassTwo = 0x82194540;
-constexpr uint32_t kEventFlag = 0x826EDA88, kVolume = 0x826E4898;
+constexpr uint32_t kEventFlag = 0x826EDA88;
+// The sound manager's fourth volume value: its change word (the frames left to
+// apply it) and its level, scale x (level - default).
+constexpr uint32_t kVolumeChanged = 0x83986668, kVolumeLevel = 0x8398667C;
+constexpr uint32_t kVolumeDefaults = 0x83E74000;
+constexpr float kVolumeDefault = 0.25f, kVolumeScale = 3.0f;
 constexpr uint16_t kId = 0x0321, kSecondId = 0x0322;
 constexpr int32_t kValue = 7;
 
@@ -43,10 +48,20 @@ class VacEventPlaybackTest : public VacEventTest {
     put_u32(kSave, 0);
     put_u8(kSave + 7, 1);  // subtitles on
     put_u32(0x82E95C64, kSave);
-    more = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kVolume) volumes.push_back(static_cast<float>(c.f1));
-    };
+    put_f32(0x821CE354, 1.0f);  // the volume bounds
+    put_f32(0x823E9434, 0.0f);
+    put_u32(0x8398A414, kVolumeDefaults);
+    put_f32(kVolumeDefaults + 48, kVolumeDefault);
+    put_f32(0x823EB9D8, kVolumeScale);
+    forget_volume();
   }
+  void forget_volume() {
+    put_u32(kVolumeChanged, 0);
+    put_f32(kVolumeLevel, 9.0f);
+  }
+  bool volume_set() const { return u32(kVolumeChanged) == 15; }
+  // The level the fourth volume value takes when set to `level`.
+  static float volume_for(float level) { return kVolumeScale * (level - kVolumeDefault); }
   void set_screen(int8_t current, uint8_t previous) {
     manager(base).current = current;
     manager(base).previous = previous;
@@ -83,7 +98,6 @@ class VacEventPlaybackTest : public VacEventTest {
     sub_824FFF20(ctx, base);
     return guest::r32(ctx.r3);
   }
-  std::vector<float> volumes;
 };
 
 TEST_F(VacEventPlaybackTest, NothingHappensWhileTheScreenChanges) {
@@ -166,6 +180,7 @@ TEST_F(VacEventPlaybackTest, ProfileAndSoundStartOnceTheTextChannelIsFree) {
     bool profile;
     uint8_t listener;
   };
+  put_f32(0x821CE85C, 0.625f);  // the event's sound level
   const Case cases[] = {
       {1, 1, kValue, 0, 1, 0, 2, false, 0},             // the channel still speaks
       {2, 1, kValue, 0, 1, 0, 3, true, kFixedPartner},  // held
@@ -177,7 +192,7 @@ TEST_F(VacEventPlaybackTest, ProfileAndSoundStartOnceTheTextChannelIsFree) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.phase << " " << c.value << " " << int{c.parts});
-    volumes.clear();
+    forget_volume();
     clear_profile();
     set_mode(c.mode);
     put_u32(kChannelPhase, c.phase);
@@ -191,10 +206,11 @@ TEST_F(VacEventPlaybackTest, ProfileAndSoundStartOnceTheTextChannelIsFree) {
     if (c.profile) {
       EXPECT_EQ(u32(kSubtitle + 4), static_cast<uint32_t>(c.value));
       EXPECT_EQ(u8(kSubtitle), c.listener);
-      ASSERT_EQ(volumes.size(), 1u);
-      EXPECT_EQ(volumes[0], guest::load_f32(base, 0x821CE85C));
+      EXPECT_TRUE(volume_set());
+      EXPECT_EQ(f32(kVolumeLevel), volume_for(0.625f));
     } else {
-      EXPECT_TRUE(volumes.empty());
+      EXPECT_FALSE(volume_set());
+      EXPECT_EQ(f32(kVolumeLevel), 9.0f);
     }
   }
 }
@@ -215,7 +231,7 @@ TEST_F(VacEventPlaybackTest, SceneEndsWhenFifteenFramesOrLessRemain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.screen} << " R " << c.remaining << " " << c.skip);
-    volumes.clear();
+    forget_volume();
     calls.clear();
     set_screen(c.screen, 4);
     remaining(c.remaining);
@@ -235,9 +251,10 @@ TEST_F(VacEventPlaybackTest, SceneEndsWhenFifteenFramesOrLessRemain) {
     EXPECT_EQ(track_camera(0), c.ends ? 5 : 0);
     EXPECT_EQ(track_camera(2), c.ends ? -1 : 5) << "the shown track";
     EXPECT_EQ(u8(kTemplate + 16), c.ends ? 18 : 0) << "the portrait fades out";
-    // A silent sound closes the profile first, and the end closes it again.
-    const size_t restores = c.value == -1 ? 0 : (c.ends ? 2 : 1);
-    EXPECT_EQ(volumes, std::vector<float>(restores, 0.75f));
+    // A silent sound closes the profile and restores the volume.
+    const bool restored = c.value != -1;
+    EXPECT_EQ(volume_set(), restored);
+    EXPECT_EQ(f32(kVolumeLevel), restored ? volume_for(0.75f) : 9.0f);
   }
 }
 

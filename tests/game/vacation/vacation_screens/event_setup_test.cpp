@@ -24,6 +24,8 @@ constexpr uint32_t kSceneCodes = 0x82AB106C;  // 20 bytes per place, part bytes 
 constexpr uint32_t kAssetBytes = 0x82B2ADA8;  // 16 per girl
 constexpr uint32_t kOverride = 0x8397406C, kPlaceVisits = 0x83989EC0, kLastPlace = 0x83989EC5;
 constexpr uint32_t kPlaceCode = 0x826ED8E8, kEmptyRecord = 0x826ECF98;
+constexpr uint32_t kCurrentEvent = 0x833B851B;  // the participants' event byte
+constexpr uint32_t kCharacterToCode = 0x82BE4B74, kParticipantCodes = 0x833B8DD0;
 constexpr int8_t kCounter = 9;  // day 3, slot 1
 constexpr uint32_t kRow = 3;    // place 3's schedule row
 
@@ -120,6 +122,10 @@ TEST_F(VacEventSetupTest, ChoosesTheEventItsCastAndValueByTheMode) {
   };
   const uint16_t p3 = scheduled_id(3), p8 = scheduled_id(8), fixed = scheduled_id(kFixedPartner);
   set_values({p3, p8, fixed, 0x0501});
+  // The participants are those of the current event: event 2 casts the
+  // place's fixed partner in slot 0.
+  put_u8(kCurrentEvent, 2);
+  put_u8(kCharacterToCode + kFixedPartner, 0x5C);
   const Case cases[] = {
       {1, 3, p3, scheduled_flags(3), code(3), value_of(p3, 3)},  // partner's event and value
       {3, 3, p3, scheduled_flags(3), code(1), value_of(p3, 1)},
@@ -136,7 +142,9 @@ TEST_F(VacEventSetupTest, ChoosesTheEventItsCastAndValueByTheMode) {
     set_mode(c.mode);
     guest::fill_guest(base, kRecord, 0x77, sizeof(game::vacation::EventRecord));
     put_u32(kMusic + 8484, 1);
+    put_u8(kParticipantCodes, 0x77);
     set_up();
+    EXPECT_EQ(u8(kParticipantCodes), 0x5C) << "the current event's participants";
     EXPECT_EQ(record().state.get(), 0u);
     EXPECT_EQ(record().ids[0].get(), c.id);
     EXPECT_EQ(record().flags.get(), c.flags);
@@ -151,8 +159,6 @@ TEST_F(VacEventSetupTest, ChoosesTheEventItsCastAndValueByTheMode) {
     sub_824BEE88(ctx, base);
     EXPECT_EQ(record().running_time.get(), guest::r32(ctx.r3));
   }
-  EXPECT_EQ(calls_to(0x826CDEF0).size(), std::size(cases));
-  EXPECT_EQ(calls_to(0x826CDEF0)[0].r3, -2);
 }
 
 TEST_F(VacEventSetupTest, DateEventsDressTheGirlAndTakeTheActivityOfThePlace) {
