@@ -16,7 +16,7 @@ constexpr uint32_t kStepA = 0x82A79200, kReadyB = 0x82A79210;
 constexpr uint32_t kMovieHandle = 0x83D9F930, kMovieStatus = 0x829BD948;
 constexpr uint32_t kPadRecord = 0x839848D8;  // the pad record of an unbound slot
 constexpr uint32_t kDialogueWindow = 0x833BC450;
-constexpr uint32_t kGammaRestore = 0x826E1FE8;
+constexpr uint32_t kMovieEnded = 0x82B85498;  // 1 once the restore has ended the movie
 constexpr uint32_t kLeft = 9;
 
 class VacEventSequenceTest : public LocationScreenTest {
@@ -36,7 +36,7 @@ class VacEventSequenceTest : public LocationScreenTest {
       ++b_calls;
       c.r3 = b_answer;
     });
-    put_u32(kMovieHandle, 0x83A30000);
+    open_movie();
     fake(kMovieStatus, [this](PPCContext& c, uint8_t*) { c.r3 = movie_playing ? 2 : 4; });
     mark_lines(151, 152);
   }
@@ -47,6 +47,12 @@ class VacEventSequenceTest : public LocationScreenTest {
     put_u32(kRecord + 12, frames);
   }
   uint32_t state() const { return u32(kRecord); }
+  // A player open on the movie client; ending the movie closes it (handle 0).
+  void open_movie() {
+    put_u32(kMovieHandle, 0x83A30000);
+    put_u32(kMovieEnded, 0);
+  }
+  bool movie_ended() const { return u32(kMovieHandle) == 0 && u32(kMovieEnded) == 1; }
   void step() {
     ctx.r3 = 0;  // not read
     ctx.r4 = kRecord;
@@ -203,16 +209,16 @@ TEST_F(VacEventSequenceTest, TheMovieEndsOrIsCutShortOnlyFromTheSecondVacationOn
     SCOPED_TRACE(testing::Message()
                  << c.from << " " << c.playing << " " << c.a << " " << c.second << c.pressed);
     reset_manager();
+    open_movie();
     set_record(c.from);
     movie_playing = c.playing;
     a_answer = c.a;
     second_vacation(c.second);
     button(c.pressed);
-    calls.clear();
     a_calls = 0;
     step();
     EXPECT_EQ(state(), c.next);
-    EXPECT_EQ(calls_to(kGammaRestore).size(), c.restored ? 1u : 0u);
+    EXPECT_EQ(movie_ended(), c.restored);
     EXPECT_EQ(a_calls, c.from == 8 ? 0 : 1);
     EXPECT_EQ(left_screen(), c.next == kLeft);
   }

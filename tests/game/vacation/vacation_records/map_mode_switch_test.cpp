@@ -22,7 +22,6 @@ constexpr uint32_t kListNames = 0x82C0AB58, kActionNames = 0x82C0ABA8;  // +40: 
 constexpr uint32_t kNameTexts = 0x82F00000;                             // 16 bytes per name
 constexpr uint32_t kTextBuffer = 0x83973CD8, kNamedGirl = 0x83975794;
 constexpr uint32_t kPresentCount = 0x826E59E0, kOpenInventory = 0x826E5330;
-constexpr uint32_t kDialogueSetUp = 0x826CF340;
 constexpr uint8_t kScreen = 6;
 
 class VacMapModeTest : public LocationScreenTest {
@@ -355,15 +354,22 @@ TEST_F(VacMapModeTest, TheItemChoiceClosesTheMainWindowAndOpensTheInventory) {
   ASSERT_EQ(calls_to(kOpenInventory).size(), 1u);
   EXPECT_EQ(calls_to(kOpenInventory)[0].r3, 2);
   EXPECT_EQ(calls_to(kOpenInventory)[0].r4, 8);
-  // Leaving it closes the dialogue, sets the dialogue up again and reopens
-  // the main window at once.
-  calls.clear();
+  // Leaving it closes the dialogue, lays the dialogue window out again for
+  // two lines in the current screen's modes (screen 5: flag and framed
+  // style, which a flag taken from -1 or another screen would not give) and
+  // reopens the main window at once.
+  auto& ds = game::ui_text::dialogue_stack(base);
+  ds.max_lines = 7;
+  ds.y = 1;
+  ds.byte2125 = 0;
+  ds.style = 0;
+  game::screens::manager(base).current = 5;
   window().transition_mode = 9;
   change(1);
-  ASSERT_EQ(calls_to(kDialogueSetUp).size(), 1u);
-  EXPECT_EQ(calls_to(kDialogueSetUp)[0].r3, 2);
-  EXPECT_EQ(calls_to(kDialogueSetUp)[0].r4, -1);
-  EXPECT_EQ(calls_to(kDialogueSetUp)[0].r5, -2);
+  EXPECT_EQ(ds.max_lines, 2);
+  EXPECT_EQ(ds.y.get(), 648 - 2 * 24);
+  EXPECT_EQ(ds.byte2125, 1);
+  EXPECT_EQ(ds.style, 1);
   EXPECT_EQ(u32(kDialogueWindow), 4u);
   EXPECT_EQ(window().transition_mode, 0) << "opened at once";
 }

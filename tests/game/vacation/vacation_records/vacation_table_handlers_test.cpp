@@ -17,7 +17,10 @@ constexpr uint32_t kLoaderState = 0x834BC968;  // 255 idle, else the code asked 
 constexpr uint32_t kEventTable = 0x82BF5FD8;
 constexpr uint32_t kCurrentEvent = 0x833B7454;
 constexpr uint32_t kFacilityPrepare = 0x826E49E8, kFacilityStep = 0x826E4AF8;
-constexpr uint32_t kDecision = 0x826CDEF0;
+// The participants' write-out: CharacterState k's code at +1 (152 bytes
+// each), the first racer's flag of the watercraft race.
+constexpr uint32_t kCharacterStates = 0x833B8520, kGirlToCode = 0x82BE4B74;
+constexpr uint32_t kFirstRacer = 0x834CD948;
 constexpr uint32_t kPlaceRows = 0x82AB106C;  // 20 bytes per place, scene codes at +4
 constexpr uint32_t kFollowUps = 0x82AB0730;  // {key, value} words
 constexpr uint32_t kMoneyCounter = 0x83975640;
@@ -39,7 +42,9 @@ class VacTableHandlersTest : public LocationScreenTest {
     set_current(2);
     set_slot(9);  // slot 1 of the day
     extra = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kFacilityStep) c.r3 = ++facility_steps >= 3 ? 1 : 0;
+      if (address != kFacilityStep) return;
+      c.r3 = ++facility_steps >= 3 ? 1 : 0;
+      if (u8(kCharacterStates + 1) != kUnwritten) chosen_before_a_step = true;
     };
   }
   tl::SceneTrackSlot& track(uint32_t i) {
@@ -63,17 +68,23 @@ class VacTableHandlersTest : public LocationScreenTest {
   void set_scene_code(uint32_t place, uint32_t part, uint8_t code) {
     put_u8(kPlaceRows + 20 * place + 4 + part, code);
   }
-  size_t index_of_last(uint32_t address) const {
-    for (size_t i = calls.size(); i-- > 0;)
-      if (calls[i].address == address) return i;
-    return calls.size();
+
+  // The current girl (2) gets a code that no other girl has; slot 0's code
+  // and the first racer's flag start as values that no write-out leaves.
+  void unwritten_participants() {
+    put_u8(kGirlToCode + 2, 0x2C);
+    put_u8(kCharacterStates + 1, kUnwritten);
+    put_u32(kFirstRacer, 7);
   }
 
+  static constexpr uint8_t kUnwritten = 0xEE;
   std::vector<uint32_t> started, ended;
   int facility_steps = 0, frames = 0;
+  bool chosen_before_a_step = false;
 };
 
 TEST_F(VacTableHandlersTest, KindTwentyThreeWaitsForTheLoaderAndItsSceneFirst) {
+  unwritten_participants();
   put_u8(kLoaderState, 7);
   exit_scene(23, [this] {
     if (frames == 2) put_u8(kLoaderState, 255);
@@ -85,21 +96,25 @@ TEST_F(VacTableHandlersTest, KindTwentyThreeWaitsForTheLoaderAndItsSceneFirst) {
   ASSERT_EQ(steps.size(), 3u);
   EXPECT_EQ(static_cast<uint32_t>(steps[0].r3), kEventRecord);
   EXPECT_EQ(steps[0].r4, 0x1234);
-  ASSERT_EQ(calls_to(kDecision).size(), 1u);
-  EXPECT_EQ(calls_to(kDecision)[0].r3, 23);
-  EXPECT_GT(index_of_last(kDecision), index_of_last(kFacilityStep)) << "clean-up comes after";
+  // The participants of event 23, the race, are chosen after the last step:
+  // the current girl in slot 0 and as the first racer.
+  EXPECT_EQ(u8(kCharacterStates + 1), 0x2C);
+  EXPECT_EQ(u32(kFirstRacer), 1u);
+  EXPECT_FALSE(chosen_before_a_step) << "clean-up comes after";
   EXPECT_EQ(started, std::vector<uint32_t>{1}) << "the next display: event 1";
   EXPECT_EQ(u8(0x839528FC), 1);
 
   calls.clear();
   started.clear();
   frames = 0;
+  unwritten_participants();
   put_u8(kLoaderState, 7);  // another kind does not wait
   exit_scene(5);
   EXPECT_EQ(frames, 0);
   EXPECT_TRUE(calls_to(kFacilityStep).empty());
-  ASSERT_EQ(calls_to(kDecision).size(), 1u);
-  EXPECT_EQ(calls_to(kDecision)[0].r3, 5);
+  // Event 5 has the current girl in slot 0 and no race.
+  EXPECT_EQ(u8(kCharacterStates + 1), 0x2C);
+  EXPECT_EQ(u32(kFirstRacer), 7u);
   EXPECT_EQ(started, std::vector<uint32_t>{0});
 }
 
