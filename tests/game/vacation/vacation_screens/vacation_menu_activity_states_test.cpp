@@ -3,6 +3,7 @@
 // time-slot advance with the move to screen 10, the present lines, the
 // event-text loop, the pairing, the next time slot and the announcement.
 #include <random>
+#include <string>
 
 #include "vacation/vacation_screens/vacation_menu_states.h"
 #include "vacation_menu_fixture.h"
@@ -15,6 +16,8 @@ constexpr uint32_t kBlockUpdate = 0x826ED480;  // reached through the play-time 
 constexpr uint32_t kPortraitWait = 0x8259BFE0;
 constexpr uint32_t kBackSound = VacationMenuTest::sound_at(0x8);
 constexpr uint16_t kTimedItem = 30;
+constexpr uint32_t kFixedLineTexts = 0x82C0ACD8;  // 36 bytes per line and column
+constexpr uint32_t kActivityLines[] = {0x99, 0x9B, 0x9C, 0xA5, 0xA6};
 
 class VacationMenuStatesTest : public VacationMenuTest {
  protected:
@@ -24,11 +27,48 @@ class VacationMenuStatesTest : public VacationMenuTest {
     set_day(3, 1);
     manager().state = game::screens::kStateIdle;
     manager().history_mode = 7;
+    record().button_latch = 1;
+    for (uint32_t line : kActivityLines)
+      for (uint32_t g : {0u, kGirl})
+        put_u32(kFixedLineTexts + 36 * (10 * line + g) + 4 * kLanguage, text(line_name(line, g)));
   }
   void step(uint32_t state) {
     record().state = state;
+    record().previous_state = 0;
+    stepped_ = state;
     game::vacation::menu_activity_states(ctx, base, kRecord, state);
     EXPECT_EQ(guest::r32(ctx.r3), 1u);
+  }
+  // The state that the last step entered (0: none), and whether as the end
+  // of a message: only then does the main menu's entry spend the screen-4
+  // button latch that SetUp sets, leaving for screen 4.
+  struct Entered {
+    uint32_t state;
+    bool after_message;
+    bool operator==(const Entered&) const = default;
+  };
+  Entered entered() {
+    if (record().previous_state.get() != stepped_) return {0, false};
+    return {record().state.get(), record().button_latch == 0};
+  }
+  static constexpr Entered kMainMenu{game::vacation::kMenuMainMenu, false};
+  static constexpr Entered kNone{0, false};
+  // The text of fixed line `line` in girl g's column.
+  static std::u16string line_name(uint32_t line, uint32_t g) {
+    const std::string s = "line " + std::to_string(line) + " of girl " + std::to_string(g);
+    return {s.begin(), s.end()};
+  }
+  // The fixed line of the current girl started on message sequence 0 with
+  // return state 0x109, by its text; empty when none was started.
+  std::u16string activity_line() {
+    if (sequence().state.get() != 1 || record().return_state.get() != 0x109) return u"";
+    EXPECT_EQ(dialogue().entries[0].speaker, game::items::current_girl(base));
+    return wide(dialogue().entries[0].text.get());
+  }
+  // The message started on sequence 0: its text and its return state.
+  std::pair<uint32_t, uint32_t> started_message() {
+    if (sequence().state.get() != 1) return {0, 0};
+    return {dialogue().entries[0].text.get(), record().return_state.get()};
   }
   // The parity of the generator's next word after seeding.
   static bool first_word_odd() {
@@ -51,12 +91,15 @@ class VacationMenuStatesTest : public VacationMenuTest {
     put_u8(kPopupAnswer, answer == 1 ? 1 : 0);
     press(answer == -1 ? 0 : kConfirm);
   }
+  uint32_t stepped_ = 0;
 };
 
 // Both inventory states wait for the inventory screen's message step, asked
-// with r3 = 1; then the browse returns to the main menu and the item choice
-// leaves for screen 22 with a chosen item.
+// with r3 = 1; then the dialogue window is laid out again for three lines in
+// the current screen's style, the browse returns to the main menu and the
+// item choice leaves for screen 22 with a chosen item.
 TEST_F(VacationMenuStatesTest, InventoryStatesWaitForTheInventoryScreen) {
+  manager().current = 1;  // a screen with the framed style
   bool finished = false;
   uint32_t chosen = 0xFFFF;
   answer = [&](uint32_t a, PPCContext& c, uint8_t*) {
@@ -67,14 +110,14 @@ TEST_F(VacationMenuStatesTest, InventoryStatesWaitForTheInventoryScreen) {
     uint32_t state;
     bool finished;
     uint32_t chosen;
-    std::vector<Args> entries;
+    Entered entry;
     bool screen22;
   };
   const Case cases[] = {
-      {0x106, false, 0xFFFF, {}, false},
-      {0x106, true, 0xFFFF, {entry_args(0x101, 0)}, false},
-      {0x104, true, 0xFFFF, {entry_args(0x101, 0)}, false},
-      {0x104, true, 77, {}, true},
+      {0x106, false, 0xFFFF, kNone, false},
+      {0x106, true, 0xFFFF, kMainMenu, false},
+      {0x104, true, 0xFFFF, kMainMenu, false},
+      {0x104, true, 77, kNone, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " " << c.finished << " " << c.chosen);
@@ -82,12 +125,14 @@ TEST_F(VacationMenuStatesTest, InventoryStatesWaitForTheInventoryScreen) {
     reset_manager();
     finished = c.finished;
     chosen = c.chosen;
+    dialogue().max_lines = 0;
+    dialogue().style = 0;
     step(c.state);
     ASSERT_EQ(calls_to(kInventoryStep).size(), 1u);
     EXPECT_EQ(calls_to(kInventoryStep)[0].r3, 1);
-    EXPECT_EQ(args_of(kStateEntry), c.entries);
-    EXPECT_EQ(args_of(kDialogueMode),
-              (c.finished ? std::vector<Args>{{3, -1, -2}} : std::vector<Args>{}));
+    EXPECT_EQ(entered(), c.entry);
+    EXPECT_EQ(dialogue().max_lines, c.finished ? 3 : 0);
+    EXPECT_EQ(dialogue().style, c.finished ? 1 : 0);
     EXPECT_EQ(changed_to(22), c.screen22);
     if (c.screen22) {
       EXPECT_EQ(manager().history_mode.get(), 0);
@@ -107,31 +152,29 @@ TEST_F(VacationMenuStatesTest, QuestionAnswersByTheSelectedCommand) {
     int32_t day, slot;
     uint32_t girl;
     uint8_t cursor;
-    std::vector<Args> entries, lines;
+    Entered entry;
+    uint32_t line;  // 0: none
     uint8_t at_once;
     int32_t screen7;  // MapScreenState +84 after a change to screen 7, -1 none
   };
-  const auto line = [](uint32_t l) {
-    return Args{static_cast<int32_t>(kRecord), 0x109, int32_t(l)};
-  };
   const Case cases[] = {
-      {8, -1, 3, 1, kGirl, 0xFF, {}, {}, 9, -1},
-      {8, 0, 3, 1, kGirl, 0xFF, {entry_args(0x101, 0)}, {}, 9, -1},
-      {8, 1, 14, 0, kGirl, 0xFF, {}, {line(0x9C)}, 0, -1},
-      {13, 1, 3, 1, kGirl, 0xFF, {}, {line(outing)}, 0, -1},
-      {9, 1, 3, 1, kGirl, 0xFF, {}, {line(0x9C)}, 0, -1},
-      {7, 1, 13, 3, kGirl, 0xFF, {}, {line(0xA5)}, 1, -1},
-      {7, 1, 13, 3, 0, 0xFF, {}, {line(rest_first)}, 1, -1},
-      {2, 1, 3, 1, kGirl, 1, {}, {}, 9, 1},
-      {2, 1, 3, 1, kGirl, 0, {}, {}, 9, 0},
-      {2, 1, 3, 1, kGirl, 0xFF, {}, {}, 9, 0},
-      {5, 1, 3, 1, kGirl, 0xFF, {}, {}, 9, -1},
+      {8, -1, 3, 1, kGirl, 0xFF, kNone, 0, 9, -1},
+      {8, 0, 3, 1, kGirl, 0xFF, kMainMenu, 0, 9, -1},
+      {8, 1, 14, 0, kGirl, 0xFF, kNone, 0x9C, 0, -1},
+      {13, 1, 3, 1, kGirl, 0xFF, kNone, outing, 0, -1},
+      {9, 1, 3, 1, kGirl, 0xFF, kNone, 0x9C, 0, -1},
+      {7, 1, 13, 3, kGirl, 0xFF, kNone, 0xA5, 1, -1},
+      {7, 1, 13, 3, 0, 0xFF, kNone, rest_first, 1, -1},
+      {2, 1, 3, 1, kGirl, 1, kNone, 0, 9, 1},
+      {2, 1, 3, 1, kGirl, 0, kNone, 0, 9, 0},
+      {2, 1, 3, 1, kGirl, 0xFF, kNone, 0, 9, 0},
+      {5, 1, 3, 1, kGirl, 0xFF, kNone, 0, 9, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.code << " answer " << c.answer << " day " << c.day
                                     << " slot " << c.slot << " girl " << c.girl);
-    calls.clear();
     reset_manager();
+    idle_messages();
     seed(kSeed);
     set_current(c.girl);
     set_day(c.day, c.slot);
@@ -141,8 +184,8 @@ TEST_F(VacationMenuStatesTest, QuestionAnswersByTheSelectedCommand) {
     game::vacation::menu_window(base).screen7_mode = 9;
     popup(c.answer);
     step(0x107);
-    EXPECT_EQ(args_of(kStateEntry), c.entries);
-    EXPECT_EQ(args_of(kGirlLine), c.lines);
+    EXPECT_EQ(entered(), c.entry);
+    EXPECT_EQ(activity_line(), c.line != 0 ? line_name(c.line, c.girl) : u"");
     EXPECT_EQ(record().return_at_once, c.at_once);
     EXPECT_EQ(changed_to(7), c.screen7 != -1);
     if (c.screen7 != -1) {
@@ -163,7 +206,7 @@ TEST_F(VacationMenuStatesTest, RestOutsideTheEndOfADayOnlyCommitsThePlayTime) {
     record().return_at_once = 9;
     popup(1);
     step(0x107);
-    EXPECT_TRUE(calls_to(kGirlLine).empty());
+    EXPECT_EQ(activity_line(), u"");
     EXPECT_EQ(record().return_at_once, 0);
     EXPECT_EQ(calls_to(kBlockUpdate).size(), 1u);
     EXPECT_TRUE(returning());
@@ -180,26 +223,26 @@ TEST_F(VacationMenuStatesTest, ChosenActivityIsCancelableForThirtyFrames) {
     uint32_t frames, buttons, code;
     uint8_t index;
     uint32_t partner;
-    std::vector<Args> entries;
+    Entered entry;
     std::vector<uint32_t> sounds;
     bool line;
     uint8_t owed, greeting;
   };
   const Case cases[] = {
-      {29, kCancel, 8, 3, 254, {entry_args(0x101, 0)}, {kBackSound}, false, 9, 9},
-      {29, 0, 8, 3, 254, {}, {}, false, 9, 9},
-      {30, kCancel, 8, 3, 254, {}, {}, true, 0, 0},
-      {30, 0, 13, 3, 254, {}, {}, true, 1, 255},
-      {30, 0, 13, 3, 6, {}, {}, true, 1, 7},
-      {30, 0, 4, 3, 254, {entry_args(0x101, 0)}, {}, false, 9, 9},
-      {30, 0, 8, 200, 254, {entry_args(0x101, 0)}, {}, false, 9, 9},
+      {29, kCancel, 8, 3, 254, kMainMenu, {kBackSound}, false, 9, 9},
+      {29, 0, 8, 3, 254, kNone, {}, false, 9, 9},
+      {30, kCancel, 8, 3, 254, kNone, {}, true, 0, 0},
+      {30, 0, 13, 3, 254, kNone, {}, true, 1, 255},
+      {30, 0, 13, 3, 6, kNone, {}, true, 1, 7},
+      {30, 0, 4, 3, 254, kMainMenu, {}, false, 9, 9},
+      {30, 0, 8, 200, 254, kMainMenu, {}, false, 9, 9},
   };
   set_day(14, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.frames << " " << c.buttons << " " << c.code << " "
                                     << int{c.index} << " " << c.partner);
-    calls.clear();
     sound.forget();
+    idle_messages();
     select(c.code);
     record().command_index = c.index;
     record().state_frames = c.frames;
@@ -208,11 +251,9 @@ TEST_F(VacationMenuStatesTest, ChosenActivityIsCancelableForThirtyFrames) {
     game::vacation::menu_window(base).greeting2 = 9;
     press(c.buttons);
     step(0x108);
-    EXPECT_EQ(args_of(kStateEntry), c.entries);
+    EXPECT_EQ(entered(), c.entry);
     EXPECT_EQ(sound.take_cues(), c.sounds);
-    EXPECT_EQ(args_of(kGirlLine),
-              (c.line ? std::vector<Args>{{static_cast<int32_t>(kRecord), 0x109, 0x9C}}
-                      : std::vector<Args>{}));
+    EXPECT_EQ(activity_line(), c.line ? line_name(0x9C, kGirl) : u"");
     EXPECT_EQ(record().advance_owed, c.owed);
     EXPECT_EQ(game::vacation::menu_window(base).greeting2, c.greeting);
   }
@@ -296,13 +337,11 @@ TEST_F(VacationMenuStatesTest, PresentLinesFollowTheAdvance) {
   EXPECT_EQ(record().return_state.get(), 0x10Au);
   EXPECT_EQ(record().received_lines, 1);
 
-  calls.clear();
+  record().return_state = game::vacation::kMenuNoState;  // as the dispatcher leaves it
   step(0x10A);
   EXPECT_EQ(sequence().minimum_frames.get(), 0);
   EXPECT_EQ(sequence().line_frames.get(), 30);
-  ASSERT_EQ(calls_to(kReturnState).size(), 1u);
-  EXPECT_EQ(calls_to(kReturnState)[0].r3, static_cast<int32_t>(kRecord));
-  EXPECT_EQ(calls_to(kReturnState)[0].r4, 0x10A);
+  EXPECT_EQ(record().return_state.get(), 0x10Au);
   EXPECT_EQ(record().received_lines, 2);
   EXPECT_FALSE(returning());
 
@@ -335,11 +374,13 @@ TEST_F(VacationMenuStatesTest, EventTextLoopShowsEachText) {
 TEST_F(VacationMenuStatesTest, EventTextLoopEndsInTheHandOverOrTheMainMenu) {
   set_current(255);  // no girl: no event text
   for (uint8_t to_hand_over : {1, 0}) {
-    calls.clear();
+    SCOPED_TRACE(int{to_hand_over});
+    reset_manager();
+    record().button_latch = 1;
     record().text_loop_to_201 = to_hand_over;
     step(0x10D);
-    EXPECT_EQ(args_of(kStateEntry),
-              (std::vector<Args>{to_hand_over != 0 ? entry_args(0x201, 0) : entry_args(0x101, 1)}));
+    EXPECT_EQ(entered(), (to_hand_over != 0 ? Entered{0x201, false} : Entered{0x101, true}));
+    EXPECT_EQ(changed_to(4), to_hand_over == 0);
   }
 }
 
@@ -349,20 +390,18 @@ TEST_F(VacationMenuStatesTest, PairingQuestionPairsAndNamesThePartner) {
   put_language_text(0x82E5DD88, u"With %s");
   for (int32_t answer : {1, 0}) {
     SCOPED_TRACE(answer);
-    calls.clear();
     set_partner(254);
     girl(6).partner = 254;
+    idle_messages();
     popup(answer);
     step(0x10E);
     EXPECT_EQ(record().pairing_answer, answer == 1 ? 1 : 0);
     EXPECT_EQ(u8(0x83975789), answer == 1 ? 0 : 1);
-    EXPECT_EQ(args_of(kStateEntry), (std::vector<Args>{entry_args(0x10F, 0)}));
+    EXPECT_EQ(entered(), (Entered{0x10F, false}));
     step(0x10F);
     EXPECT_EQ(girl(kGirl).partner, answer == 1 ? 6 : 254);
     EXPECT_EQ(wide(kBuffer), answer == 1 ? u"With Name6" : u"With Name0");
-    EXPECT_EQ(
-        args_of(kMessage),
-        (std::vector<Args>{{static_cast<int32_t>(kRecord), 0x110, static_cast<int32_t>(kBuffer)}}));
+    EXPECT_EQ(started_message(), (std::pair{kBuffer, 0x110u}));
   }
 }
 
@@ -387,10 +426,12 @@ TEST_F(VacationMenuStatesTest, NextSlotMarksReachedEventsWithoutAPartner) {
   }
 }
 
-// The announcement: its sound by the slot's activity code and its line after
-// 90 frames, the name line after 20, two dialogue-window steps and the
+// The announcement: its sound by the slot's activity code, the dialogue
+// window laid out for four lines in the current screen's style and its line
+// after 90 frames, the name line after 20, two dialogue-window steps and the
 // closing text once the window has shown it for 30 frames.
 TEST_F(VacationMenuStatesTest, AnnouncementRunsItsFiveSteps) {
+  manager().current = 1;  // a screen with the framed style
   put_u8(0x82AB106C + 20 * 11 + 4 + 1, 31);
   const uint32_t announced = text(u"Announced");
   put_u32(0x82E6011C + 4 * kLanguage, announced);
@@ -400,10 +441,10 @@ TEST_F(VacationMenuStatesTest, AnnouncementRunsItsFiveSteps) {
   const uint32_t closing = text(u"Bye");
   put_u32(0x82E60188 + 4 * kLanguage, closing);
 
-  calls.clear();
   step(0x111);
   EXPECT_EQ(sound.take_cues(), (std::vector<uint32_t>{sound_at(0xE8)}));
-  EXPECT_EQ(args_of(kDialogueMode), (std::vector<Args>{{4, -1, -2}}));
+  EXPECT_EQ(dialogue().max_lines, 4);
+  EXPECT_EQ(dialogue().style, 1);
   EXPECT_EQ(sequence().queued, 2);
   EXPECT_EQ(sequence().minimum_frames.get(), 90);
   EXPECT_EQ(sequence().wait_mode, 1);
@@ -417,37 +458,33 @@ TEST_F(VacationMenuStatesTest, AnnouncementRunsItsFiveSteps) {
   EXPECT_EQ(wide(kBuffer), u"Hello Name3");
   EXPECT_EQ(record().return_state.get(), 0x113u);
 
-  calls.clear();
   dialogue().state = 3;
   step(0x113);
-  EXPECT_TRUE(calls_to(kStateEntry).empty()) << "waits for the dialogue stack";
+  EXPECT_EQ(entered(), kNone) << "waits for the dialogue stack";
   dialogue().state = 7;
   dialogue().revealed = 5;
   step(0x113);
   EXPECT_EQ(dialogue().erase_lines.get(), 2) << "language 2";
   EXPECT_EQ(dialogue().erase_countdown.get(), 5);
   EXPECT_EQ(dialogue().state.get(), 8);
-  EXPECT_EQ(args_of(kStateEntry), (std::vector<Args>{entry_args(0x114, 0)}));
+  EXPECT_EQ(entered(), (Entered{0x114, false}));
 
-  calls.clear();
   dialogue().state = 7;
   dialogue().depth = 4;
   step(0x114);
   EXPECT_EQ(dialogue().state.get(), 3);
   EXPECT_EQ(dialogue().depth, 1);
   EXPECT_EQ(dialogue().source.get(), window_text);
-  EXPECT_EQ(args_of(kStateEntry), (std::vector<Args>{entry_args(0x115, 0)}));
+  EXPECT_EQ(entered(), (Entered{0x115, false}));
 
-  calls.clear();
+  idle_messages();
   dialogue().state = 7;
   dialogue().frame = 29;
   step(0x115);
-  EXPECT_TRUE(calls_to(kMessage).empty());
+  EXPECT_EQ(started_message(), (std::pair{0u, 0u}));
   dialogue().frame = 30;
   step(0x115);
-  EXPECT_EQ(
-      args_of(kMessage),
-      (std::vector<Args>{{static_cast<int32_t>(kRecord), 0x101, static_cast<int32_t>(closing)}}));
+  EXPECT_EQ(started_message(), (std::pair{closing, 0x101u}));
   EXPECT_EQ(sequence().line_frames.get(), 90);
   EXPECT_EQ(sequence().wait_mode, 0);
 }
