@@ -7,6 +7,7 @@
 #include "load_queue_world.h"
 #include "task_frames.h"
 #include "ui/screen_manager/screen_manager.h"
+#include "ui/text_messages/dialogue.h"
 #include "ui/text_messages/display_items.h"
 #include "vacation/vacation_menus/vacation_fixture.h"
 #include "vacation/vacation_screens/vacation_screen_record.h"
@@ -17,10 +18,13 @@ namespace {
 using game::vacation::VacationScreenRecord;
 
 constexpr uint32_t kRecord = 0x83E50000;
-constexpr uint32_t kEnterState = 0x826DC568, kShowLine = 0x826DD3F0, kCommandList = 0x826DFA58;
+constexpr uint32_t kFillWord = 0xEEEEEEEE;  // the record's fill before each set-up
 constexpr uint32_t kPlaceByte = 0x833B745F, kLayerByte = 0x8397579D, kEventMode = 0x839757FC;
 constexpr uint32_t kSpecialScreen = 0x82AA60DF;
 constexpr uint32_t kPlayer = 0x839BC0F0;
+// Fixed line l of speaker c: 360-byte blocks per line, 36-byte rows per
+// speaker, language 0 first; its text word here is kLineText + 16 * l + c.
+constexpr uint32_t kLineTable = 0x82C0ACD8, kLineText = 0x84000000;
 
 class VacMenuSetUpTest : public VacationTest {
  protected:
@@ -57,10 +61,34 @@ class VacMenuSetUpTest : public VacationTest {
     sub_826DAD48(ctx, base);
     EXPECT_EQ(guest::r32(ctx.r3), 1u);
   }
-  std::vector<int32_t> entered() const {
-    std::vector<int32_t> out;
-    for (const VacationCall& c : calls_to(kEnterState)) out.push_back(c.r4);
-    return out;
+  // Texts for the fixed lines 155 to 161 of every speaker; the dialogue
+  // stack's first entry is cleared.
+  void set_line_texts() {
+    for (uint32_t l = 155; l <= 161; ++l)
+      for (uint32_t c = 0; c < 9; ++c)
+        put_u32(kLineTable + 360 * l + 36 * c, kLineText + 16 * l + c);
+    game::ui_text::dialogue_stack(base).entries[0].text = 0;
+  }
+  // The fixed line the set-up pushed first for the current character, -1
+  // when the first entry holds no line of hers.
+  int32_t shown_line() {
+    const uint32_t text = game::ui_text::dialogue_stack(base).entries[0].text;
+    const uint32_t l = (text - kLineText) / 16;
+    if (text < kLineText || l > 161 || text != kLineText + 16 * l + game::items::current_girl(base))
+      return -1;
+    return static_cast<int32_t>(l);
+  }
+  // The state entry leaves the return state at 0x207, over the 0x101 the
+  // set-up's start values give it; a started line sets it to its own.
+  bool entered_main_menu() {
+    return record().state.get() == 0x101 && record().return_state.get() == 0x207 &&
+           record().previous_state.get() == 0x101;
+  }
+  // Only the set-up's own command list (cursor on the first command) moves
+  // the selected code off the fill; the main menu's entry keeps it.
+  bool menu_built_by_set_up() {
+    return record().command_count > 0 && record().selected_code.get() != kFillWord &&
+           record().selected_code.get() == record().commands[0].get();
   }
 };
 
@@ -84,15 +112,20 @@ TEST_F(VacMenuSetUpTest, FirstStateInTheLastSlotByThePreviousScreen) {
     SCOPED_TRACE(testing::Message() << int{c.previous} << " mode " << int{c.event_mode});
     put_u8(kEventMode, c.event_mode);
     put_u8(kSpecialScreen, 0);
-    record().text_loop_to_201 = 0;
+    guest::fill_guest(base, kRecord, 0xEE, sizeof(VacationScreenRecord));
+    set_line_texts();
     run(c.previous);
-    EXPECT_EQ(calls_to(kCommandList).size(), c.menu ? 1u : 0u);
-    EXPECT_EQ(entered(), c.states);
-    const auto lines = calls_to(kShowLine);
-    ASSERT_EQ(lines.size(), c.line_return < 0 ? 0u : 1u);
-    if (!lines.empty()) {
-      EXPECT_EQ(lines[0].r4, c.line_return);
+    EXPECT_EQ(menu_built_by_set_up(), c.menu);
+    EXPECT_EQ(entered_main_menu(), !c.states.empty());
+    if (c.line_return >= 0) {
+      EXPECT_EQ(record().state.get(), 0x101u) << "no state entered";
+      EXPECT_EQ(record().return_state.get(), static_cast<uint32_t>(c.line_return));
       EXPECT_EQ(record().text_loop_to_201, 1);
+      const int32_t line = shown_line();
+      EXPECT_TRUE(line == 157 || line == 158) << "character 0's opening line, not " << line;
+    } else {
+      EXPECT_EQ(shown_line(), -1);
+      EXPECT_EQ(record().text_loop_to_201, 0);
     }
     EXPECT_EQ(u8(kSpecialScreen), 0xFE);
   }
@@ -114,10 +147,11 @@ TEST_F(VacMenuSetUpTest, OpeningLinesByCharacter) {
     std::set<int32_t> seen;
     for (uint32_t s = 1; s <= 40; ++s) {
       seed(s);
+      set_line_texts();
       set_up(16);
-      const auto lines = calls_to(kShowLine);
-      ASSERT_EQ(lines.size(), 1u);
-      seen.insert(lines[0].r5);
+      const int32_t line = shown_line();
+      ASSERT_NE(line, -1) << "no line of the current character";
+      seen.insert(line);
     }
     const std::set<int32_t> lines =
         girl == 2 ? std::set<int32_t>{157, 158, 159} : std::set<int32_t>{157, 158};
@@ -143,12 +177,11 @@ TEST_F(VacMenuSetUpTest, ReturnFromScreenFourOutsideTheLastSlot) {
     EXPECT_EQ(u8(0x833B852A), 1);
     EXPECT_EQ(game::task(base, 9).flags.get() & game::kTaskInUse, game::kTaskInUse);
     EXPECT_EQ(game::task(base, 9).entry.get(), 0x82511BB8u);
-    EXPECT_EQ(entered(), (std::vector<int32_t>{0x101}));
-    EXPECT_TRUE(calls_to(kCommandList).empty());
+    EXPECT_TRUE(entered_main_menu());
+    EXPECT_FALSE(menu_built_by_set_up());
     const VacationScreenRecord& r = record();
     EXPECT_EQ(r.state.get(), 0x101u);
-    EXPECT_EQ(r.return_state.get(), 0x101u);
-    EXPECT_EQ(r.previous_state.get(), 0x101u);
+    EXPECT_EQ(r.previous_state.get(), 0x101u) << "the start state, before the entry";
     EXPECT_EQ(r.word12.get(), 0x207u);
     EXPECT_EQ(r.word16.get(), 0x207u);
     EXPECT_EQ(r.state_frames.get(), 0u);
@@ -160,6 +193,12 @@ TEST_F(VacMenuSetUpTest, ReturnFromScreenFourOutsideTheLastSlot) {
     EXPECT_EQ(r.item_asset.get(), 0xFFFF);
     EXPECT_EQ(r.previous_asset.get(), 0xFFFF);
     EXPECT_EQ(r.fixed_menu.get(), current == 24 ? 1u : 0u);
+    // The main menu's entry reads the fixed-menu word the start values set.
+    const std::vector<uint32_t> commands(r.commands, r.commands + r.command_count);
+    if (current == 24)
+      EXPECT_EQ(commands, (std::vector<uint32_t>{0, 2, 5, 12, 11}));
+    else
+      EXPECT_EQ(commands.back(), 7u) << "the going-out list ends with command 7";
     EXPECT_EQ(u32(0x834BC8E8), 2u);
     EXPECT_EQ(u32(0x834BC8E8 + 16), 2u);
     EXPECT_EQ(u32(0x834BC8E8 + 20), 0u);
@@ -204,7 +243,7 @@ TEST_F(VacMenuSetUpTest, DueOpeningReloadsTheScreensTwoDimensionalSet) {
   EXPECT_EQ(u32(0x82C09954), kBuffer);
   EXPECT_EQ(u32(0x83D9F90C), 1u) << "raised and lowered, then lowered once more: no positions";
   EXPECT_EQ(u32(0x83CAF8A4), 1u);
-  EXPECT_EQ(entered(), (std::vector<int32_t>{0x101}));
+  EXPECT_TRUE(entered_main_menu());
 }
 
 // Back from screens 3 or 8 in vacation mode 4, the place byte flips bit 0
@@ -238,9 +277,8 @@ TEST_F(VacMenuSetUpTest, VacationStartChangesToScreenOne) {
   run(0);
   EXPECT_EQ(m().history_mode.get(), 1);
   EXPECT_EQ(m().next, 1);
-  EXPECT_TRUE(entered().empty());
-  EXPECT_TRUE(calls_to(kShowLine).empty());
   EXPECT_EQ(record().state.get(), 0x101u);
+  EXPECT_EQ(record().return_state.get(), 0x101u) << "no state entered, no line started";
 }
 
 }  // namespace
