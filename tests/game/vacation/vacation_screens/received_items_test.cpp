@@ -33,6 +33,8 @@ class ReceivedItemsTest : public VacationMenuTest {
     set_item(kSharedItem, 3, 0xFFFF, 0);
     set_item(kOwnItem, 3, 0x0008, 0);
     put_u8(kPlace11Codes + 1, 31);
+    put_language_text(kClosingTexts, u"See you tomorrow");
+    closing_text_ = u32(kClosingTexts + 4 * kLanguage);
     record().state = 0x201;
     record().item_asset = 0x1111;
   }
@@ -59,11 +61,32 @@ class ReceivedItemsTest : public VacationMenuTest {
     put_u8(kPreviewA, 0x77);
     put_u8(kPreviewB, 0x77);
   }
+  // A fresh frame: no return state pending, message sequence 0 idle.
+  void fresh_frame() {
+    record().return_state = game::vacation::kMenuNoState;
+    idle_messages();
+    sequence().line_frames = 0;
+  }
+  // The closing message runs on message sequence 0: the language's closing
+  // text, shown for at least 30 frames, then back to the main menu.
+  bool closing_shown() {
+    return record().return_state.get() == 0x101 && sequence().state.get() == 1 &&
+           sequence().line_frames.get() == 30 && dialogue().entries[0].text.get() == closing_text_;
+  }
+  // The entry of the current girl's list that holds `item`, -1 when none.
+  int entry_of(uint16_t item) {
+    for (uint32_t k = 0; k < 51; ++k)
+      if (game::items::entry(base, kGirl, k).id.get() == item) return static_cast<int>(k);
+    return -1;
+  }
   // The preview reset for the current item: its asset, 30 frames, 0xFF / 0.
   bool preview_reset() {
     return u16(kPreviewAsset) == record().item_asset.get() && u32(kPreviewWord) == 0 &&
            u32(kPreviewFrames) == 30 && u8(kPreviewA) == 0xFF && u8(kPreviewB) == 0;
   }
+
+  static constexpr uint32_t kClosingTexts = 0x82E5E178;  // one text per language
+  uint32_t closing_text_ = 0;
 };
 
 // The variant: the giver's table word for girls 0-8; from the own list a
@@ -152,33 +175,50 @@ TEST_F(ReceivedItemsTest, TheFirstItemOfARunPlaysItsSoundAndWaitsNinetyFrames) {
   EXPECT_EQ(record().handed_over, 2);
 }
 
-// No item left: a run that handed nothing over enters the main menu at once;
+// No item left: a run that handed nothing over enters the main menu at once,
+// as after a message (a latched screen-4 button leaves for screen 4);
 // otherwise the closing message with its sound, the preview reset unless the
 // run came from the inventory screen.
 TEST_F(ReceivedItemsTest, ARunEndsInTheMainMenuOrWithTheClosingMessage) {
   struct Case {
-    uint8_t handed_over;
+    uint8_t handed_over, latch;
     uint32_t previous;
-    std::vector<Args> entries;
-    size_t closing;
+    bool main_menu;  // else the closing message
+    uint8_t screen;  // the screen change asked for, 0 none
     std::vector<uint32_t> sounds;
     bool reset;
   };
   const Case cases[] = {
-      {0, 0x202, {entry_args(0x101, 1)}, 0, {}, false},
-      {2, 0x202, {}, 1, {kClosingSound}, true},
-      {2, 0x204, {}, 1, {kClosingSound}, false},
+      {0, 0, 0x202, true, 0, {}, false},
+      {2, 0, 0x202, false, 0, {kClosingSound}, true},
+      {2, 0, 0x204, false, 0, {kClosingSound}, false},
+      {0, 1, 0x202, true, 4, {}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int{c.handed_over} << " " << c.previous);
-    calls.clear();
+    SCOPED_TRACE(testing::Message()
+                 << int{c.handed_over} << " " << c.previous << " latch " << int{c.latch});
+    fresh_frame();
     mark_preview();
+    sound.forget();
+    manager().next = 0;
+    put_u32(kLayer0, 2);
     record().state = 0x201;
     record().handed_over = c.handed_over;
+    record().button_latch = c.latch;
     record().previous_state = c.previous;
     step();
-    EXPECT_EQ(args_of(kStateEntry), c.entries);
-    EXPECT_EQ(calls_to(kClosingMessage).size(), c.closing);
+    if (c.main_menu) {
+      EXPECT_EQ(record().state.get(), 0x101u);
+      EXPECT_EQ(record().previous_state.get(), 0x201u);
+      EXPECT_EQ(record().return_state.get(), game::vacation::kMenuNoState);
+      EXPECT_EQ(record().button_latch, 0);
+      EXPECT_EQ(u32(kLayer0), c.screen == 0 ? game::ui::kWindowOpening : 2u)
+          << "the menu window opens unless the screen changes";
+    } else {
+      EXPECT_EQ(record().state.get(), 0x201u);
+      EXPECT_TRUE(closing_shown());
+    }
+    EXPECT_EQ(manager().next, c.screen);
     EXPECT_EQ(sound.take_cues(), c.sounds);
     EXPECT_EQ(preview_reset(), c.reset);
     if (!c.reset) {
@@ -188,8 +228,8 @@ TEST_F(ReceivedItemsTest, ARunEndsInTheMainMenuOrWithTheClosingMessage) {
 }
 
 // The giver's line, then with room the item joins the list (use value = the
-// model asset, use kind = the giver) and the next item follows; with a full
-// list the full-list line follows and the make-room question is next.
+// model asset, use kind 10 + the giver) and the next item follows; with a
+// full list the full-list line follows and the make-room question is next.
 TEST_F(ReceivedItemsTest, AnnouncementAddsTheItemOrReportsAFullList) {
   put_message(953, u"From %s");
   put_message(954, u"Your list is full.");
@@ -203,11 +243,10 @@ TEST_F(ReceivedItemsTest, AnnouncementAddsTheItemOrReportsAFullList) {
     uint32_t next;
     uint8_t wait_mode;
     int depth;
-    size_t added;
+    int added;  // the entry that takes the item, -1 none
   };
-  for (const Case& c : {Case{47, 0x201, 0, 1, 1}, Case{48, 0x203, 1, 2, 0}}) {
+  for (const Case& c : {Case{47, 0x201, 0, 1, 47}, Case{48, 0x203, 1, 2, -1}}) {
     SCOPED_TRACE(c.used);
-    calls.clear();
     fill_list(c.used);
     record().state = 0x202;
     record().giver = 5;
@@ -223,9 +262,11 @@ TEST_F(ReceivedItemsTest, AnnouncementAddsTheItemOrReportsAFullList) {
     if (c.depth == 2) {
       EXPECT_EQ(dialogue().entries[1].text.get(), full_text);
     }
-    EXPECT_EQ(args_of(kAddItem).size(), c.added);
-    if (c.added != 0) {
-      EXPECT_EQ(args_of(kAddItem)[0], (Args{kOwnItem, 900, 5}));
+    ASSERT_EQ(entry_of(kOwnItem), c.added);
+    if (c.added >= 0) {
+      const auto& e = game::items::entry(base, kGirl, static_cast<uint32_t>(c.added));
+      EXPECT_EQ(e.use_value.get(), 900);
+      EXPECT_EQ(e.state, 10 + 5);
     }
     EXPECT_EQ(record().return_state.get(), c.next);
     EXPECT_EQ(sequence().wait_mode, c.wait_mode);
@@ -253,77 +294,95 @@ TEST_F(ReceivedItemsTest, ALaterItemCrossFadesFromThePreviousModel) {
   EXPECT_EQ(game::vacation::preview_request(base, 0).asset.get(), 900);
 }
 
+// Yes enters 0x204, whose entry shows the item's preview for 8 frames while
+// the inventory screen opens; no closes the run; no answer yet does nothing.
 TEST_F(ReceivedItemsTest, MakeRoomQuestionOpensTheInventoryOrCloses) {
   struct Case {
     uint32_t buttons;
     uint8_t answer;
-    std::vector<Args> entries;
-    size_t closing;
+    bool inventory, closing;
   };
   const Case cases[] = {
-      {0, 1, {}, 0},
-      {kConfirm, 1, {entry_args(0x204, 0)}, 0},
-      {kConfirm, 0, {}, 1},
+      {0, 1, false, false},
+      {kConfirm, 1, true, false},
+      {kConfirm, 0, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.buttons << " " << int{c.answer});
-    calls.clear();
+    fresh_frame();
     sound.forget();
     mark_preview();
     record().state = 0x203;
+    record().previous_state = 0x202;
     record().item_asset = 900;
     put_u8(kPopupAnswer, c.answer);
     press(c.buttons);
     step();
-    EXPECT_EQ(args_of(kStateEntry), c.entries);
-    EXPECT_EQ(calls_to(kClosingMessage).size(), c.closing);
-    EXPECT_EQ(preview_reset(), c.closing != 0);
+    EXPECT_EQ(record().state.get(), c.inventory ? 0x204u : 0x203u);
+    EXPECT_EQ(record().previous_state.get(), c.inventory ? 0x203u : 0x202u);
+    if (c.inventory) {
+      EXPECT_EQ(u16(kPreviewAsset), 900);
+      EXPECT_EQ(u32(kPreviewFrames), 8u);
+      EXPECT_EQ(u8(kPreviewA), 0xFF);
+    }
+    EXPECT_EQ(closing_shown(), c.closing);
+    EXPECT_EQ(preview_reset(), c.closing);
+    if (!c.inventory && !c.closing) {
+      EXPECT_EQ(u8(kPreviewA), 0x77);
+      EXPECT_EQ(record().return_state.get(), game::vacation::kMenuNoState);
+    }
     EXPECT_EQ(sound.take_cues(),
-              c.closing != 0 ? std::vector<uint32_t>{kClosingSound} : std::vector<uint32_t>{});
+              c.closing ? std::vector<uint32_t>{kClosingSound} : std::vector<uint32_t>{});
   }
 }
 
-// Once the inventory screen's message step (asked with r3 = 1) has finished:
-// with room made the item is added and the next item follows, else the run
-// closes.
+// Once the inventory screen's message step (asked with r3 = 1) has finished
+// the dialogue window is laid out for three lines in the screen's style: with
+// room made the item is added and the next item follows, else the run closes.
 TEST_F(ReceivedItemsTest, InventoryScreenAddsTheItemOnceRoomWasMade) {
   bool finished = false;
   answer = [&](uint32_t a, PPCContext& c, uint8_t*) {
     if (a == kInventoryStep) c.r3 = finished ? 1 : 0;
   };
+  manager().current = 1;  // the framed style of the vacation menu screens
   struct Case {
     bool finished;
     uint32_t used;
-    std::vector<Args> entries;
-    size_t added, closing, mode;
+    int added;  // the entry that takes the item, -1 none
+    bool next, closing;
   };
   const Case cases[] = {
-      {false, 47, {}, 0, 0, 0},
-      {true, 47, {entry_args(0x201, 0)}, 1, 0, 1},
-      {true, 48, {}, 0, 1, 1},
+      {false, 47, -1, false, false},
+      {true, 47, 47, true, false},
+      {true, 48, -1, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.finished << " " << c.used);
     calls.clear();
+    fresh_frame();
     finished = c.finished;
     fill_list(c.used);
+    dialogue().max_lines = 7;
+    dialogue().style = 0;
     record().state = 0x204;
+    record().previous_state = 0x203;
     record().giver = 2;
     record().item_id = kOwnItem;
     record().item_asset = 901;
     step();
     ASSERT_EQ(calls_to(kInventoryStep).size(), 1u);
     EXPECT_EQ(calls_to(kInventoryStep)[0].r3, 1);
-    EXPECT_EQ(args_of(kStateEntry), c.entries);
-    EXPECT_EQ(args_of(kAddItem).size(), c.added);
-    if (c.added != 0) {
-      EXPECT_EQ(args_of(kAddItem)[0], (Args{kOwnItem, 901, 2}));
+    ASSERT_EQ(entry_of(kOwnItem), c.added);
+    if (c.added >= 0) {
+      const auto& e = game::items::entry(base, kGirl, static_cast<uint32_t>(c.added));
+      EXPECT_EQ(e.use_value.get(), 901);
+      EXPECT_EQ(e.state, 10 + 2);
     }
-    EXPECT_EQ(calls_to(kClosingMessage).size(), c.closing);
-    EXPECT_EQ(args_of(kDialogueMode).size(), c.mode);
-    if (c.mode != 0) {
-      EXPECT_EQ(args_of(kDialogueMode)[0], (Args{3, -1, -2}));
-    }
+    EXPECT_EQ(record().state.get(), c.next ? 0x201u : 0x204u);
+    EXPECT_EQ(record().previous_state.get(), c.next ? 0x204u : 0x203u);
+    EXPECT_EQ(closing_shown(), c.closing);
+    EXPECT_EQ(dialogue().max_lines, c.finished ? 3 : 7);
+    EXPECT_EQ(dialogue().style, c.finished ? 1 : 0);
   }
 }
 

@@ -2,6 +2,10 @@
 // return state of a finished message, the handler by the state bits, frame
 // count and draw step), the twin leave routines, the transition routine, the
 // leave routine by the next screen and the re-opening of layer 0.
+#include "drawn_2d_reader.h"
+#include "load_queue_world.h"
+#include "loaded_2d_slots.h"
+#include "ui/drawing_2d/resource_slots.h"
 #include "ui/menu_screens/caption_slots.h"
 #include "vacation/vacation_records/vacation_scene_state.h"
 #include "vacation_menu_fixture.h"
@@ -16,7 +20,8 @@ constexpr uint32_t kSpecialScreen = 0x82AA60DF;
 constexpr uint32_t kCharacterStates = 0x833B8520;
 constexpr uint32_t kSelectionCallback = 0x8259C0E0, kSceneCallback = 0x8259C010;
 constexpr uint32_t kPortraitWait = 0x8259BFE0;
-constexpr uint32_t kSelection = 0x834BC960;  // +6 requested entry, +8 requested code
+constexpr uint32_t kSelection = 0x834BC960;    // +6 requested entry, +8 requested code
+constexpr uint32_t kPreviewDraw = 0x826B8970;  // the draw step's preview callback
 
 class VacationMenuDispatchTest : public VacationMenuTest {
  protected:
@@ -48,6 +53,26 @@ class VacationMenuDispatchTest : public VacationMenuTest {
     sequence().state = 0;
     sequence().minimum_frames = 5;
   }
+  // The item preview's 2D slot 25 loaded, so that the draw step queues the
+  // preview in a received-items state; an empty draw list.
+  void load_preview_slot() {
+    set_up_drawn_2d_world(base);
+    set_up_free_load_queue(base);
+    put_u32(game::drawing_2d::kResource2DRefTables + 4 * 25, 0x83E32000);
+    put_u32(0x83E32000, 0x1111);
+    put_loaded_2d_slot(base, 25, 0x83E33000, 0x419, 0x83E36000, 0x1000);
+  }
+  // The preview callbacks queued since the draw list was last emptied.
+  size_t preview_draws() {
+    size_t n = 0;
+    for (const Drawn2D& d : drawn_2d(base))
+      if (d.kind == 3 && u32(d.at + 4) == kPreviewDraw) ++n;
+    return n;
+  }
+  // The main menu handler finds the text channels idle.
+  void idle_text_channels() {
+    for (uint32_t k = 0; k < 4; ++k) put_u32(0x833BC7B0 + 28 * k, 4);
+  }
 };
 
 TEST_F(VacationMenuDispatchTest, AScreenChangeStopsTheWholeFrame) {
@@ -62,63 +87,92 @@ TEST_F(VacationMenuDispatchTest, AScreenChangeStopsTheWholeFrame) {
   }
 }
 
-// The frame in which the message finishes enters the return state with r5 =
-// 1 (0x207 standing for the main menu) and latches the screen-4 button.
+// The frame in which the message finishes enters the return state as after
+// a message (0x207 standing for the main menu, where the latched screen-4
+// button leaves for screen 4) without stepping a handler; the frame then
+// counts from the entry's zero and draws the entered state.
 TEST_F(VacationMenuDispatchTest, AFinishedMessageEntersTheReturnState) {
+  load_preview_slot();
+  idle_text_channels();
   struct Case {
     uint32_t return_state, buttons, entered;
-    uint8_t latch;
+    uint8_t screen;  // the screen change asked for, 0 none
+    size_t previews;
   };
-  const Case cases[] = {{0x207, kScreen4Button | kConfirm, 0x101, 1}, {0x10D, kConfirm, 0x10D, 0}};
+  const Case cases[] = {
+      {0x207, kScreen4Button | kConfirm, 0x101, 4, 0},
+      {0x10D, kConfirm, 0x10D, 0, 0},
+      {0x202, 0, 0x202, 0, 1},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.return_state);
-    calls.clear();
+    set_up_item_quad_probe_list(base);
+    manager().state = game::screens::kStateIdle;
+    manager().next = 0;
+    record().state = 0x101;
+    record().previous_state = 0x555;
     record().return_state = c.return_state;
     record().button_latch = 7;
     record().state_frames = 12;
+    record().counter = 0;
+    record().name_cursor = 0xFF;
     sequence().state = 3;  // the last step: the sequence finishes now
     press(c.buttons);
     call(sub_826DBB60);
-    EXPECT_EQ(args_of(kStateEntry), (std::vector<Args>{entry_args(c.entered, 1)}));
-    EXPECT_EQ(record().button_latch, c.latch);
-    EXPECT_TRUE(calls_to(kMenuHandler).empty());
-    EXPECT_EQ(record().state_frames.get(), 13u);
-    EXPECT_EQ(args_of(kDrawStep),
-              (std::vector<Args>{{static_cast<int32_t>(kManager), static_cast<int32_t>(kRecord),
-                                  static_cast<int32_t>(kUser)}}));
+    EXPECT_EQ(record().state.get(), c.entered);
+    EXPECT_EQ(record().previous_state.get(), 0x101u);
+    EXPECT_EQ(record().return_state.get(), game::vacation::kMenuNoState);
+    EXPECT_EQ(record().button_latch, 0) << "latched, then taken by the screen-4 exit";
+    EXPECT_EQ(manager().next, c.screen);
+    EXPECT_EQ(record().counter.get(), 0u) << "the main menu handler did not run";
+    EXPECT_EQ(record().state_frames.get(), 1u);
+    EXPECT_EQ(preview_draws(), c.previews);
   }
 }
 
-// With no message running the handler of the state's bits runs, bit 0x100
-// first; while a message runs neither does, but the frame still counts.
+// With no message running the handler of the state's bits runs: the main
+// menu counts an idle frame, the received-items run with nothing left starts
+// its closing message. While a message runs neither does, but the frame
+// still counts and draws.
 TEST_F(VacationMenuDispatchTest, AnIdleSequenceStepsTheHandlerOfTheStateBits) {
+  load_preview_slot();
+  idle_text_channels();
+  put_language_text(0x82E5E178, u"See you tomorrow");
   struct Case {
     uint32_t state;
     bool running;
-    size_t menu_handler, received_handler;
+    uint32_t idle_frames;  // the main menu's count afterwards
+    bool closing;
+    size_t previews;
   };
   const Case cases[] = {
-      {0x105, false, 1, 0}, {0x201, false, 0, 1}, {0x301, false, 1, 0},
-      {0x007, false, 0, 0}, {0x105, true, 0, 0},
+      {0x101, false, 1, false, 0}, {0x201, false, 0, true, 1}, {0x007, false, 0, false, 0},
+      {0x101, true, 0, false, 0},  {0x201, true, 0, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state + (c.running ? 0x10000 : 0));
-    calls.clear();
+    set_up_item_quad_probe_list(base);
     idle_messages();
-    if (c.running) running_message();
+    sequence().line_frames = 0;
+    if (c.running) {
+      running_message();
+      sequence().frames = 0;
+    }
     record().state = c.state;
+    record().previous_state = 0x555;
+    record().return_state = game::vacation::kMenuNoState;
     record().handed_over = 1;  // the received-items run ends with its closing message
     record().state_frames = 0;
+    record().counter = 0;
+    record().name_cursor = 0xFF;
     call(sub_826DBB60);
-    EXPECT_EQ(calls_to(kMenuHandler).size(), c.menu_handler);
-    if (c.menu_handler != 0) {
-      EXPECT_EQ(calls_to(kMenuHandler)[0].r3, static_cast<int32_t>(kRecord));
-      EXPECT_EQ(calls_to(kMenuHandler)[0].r4, static_cast<int32_t>(kUser));
-    }
-    EXPECT_EQ(calls_to(kClosingMessage).size(), c.received_handler);
-    EXPECT_TRUE(calls_to(kStateEntry).empty());
+    EXPECT_EQ(record().counter.get(), c.idle_frames);
+    EXPECT_EQ(record().return_state.get(), c.closing ? 0x101u : game::vacation::kMenuNoState);
+    EXPECT_EQ(sequence().line_frames.get(), c.closing ? 30 : 0);
+    EXPECT_EQ(record().state.get(), c.state);
+    EXPECT_EQ(record().previous_state.get(), 0x555u) << "no state was entered";
     EXPECT_EQ(record().state_frames.get(), 1u);
-    EXPECT_EQ(calls_to(kDrawStep).size(), 1u);
+    EXPECT_EQ(preview_draws(), c.previews);
   }
 }
 
