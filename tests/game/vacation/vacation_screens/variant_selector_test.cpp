@@ -135,6 +135,17 @@ TEST_F(VacVariantSelectorTest, OptionFadesStepTowardsTheirLevel) {
   }
 }
 
+// Every frame steps each of the ten option fades once, and nothing that
+// follows the strip (where an eleventh record would lie).
+TEST_F(VacVariantSelectorTest, AFrameStepsTheTenFadesAndNothingPastThem) {
+  open_at(4);
+  const uint32_t past = v::selector_fade_address(10);
+  for (uint32_t k = 0; k < 3; ++k) put_u32(past + 4 * k, 0xA5A5A5A5);
+  frame();
+  for (uint32_t k = 0; k < 10; ++k) EXPECT_EQ(u32(v::selector_fade_address(k) + 4), 1u) << k;
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(u32(past + 4 * k), 0xA5A5A5A5u) << k;
+}
+
 // A slide to the lower neighbour draws four icons from previous - 2, each
 // moved from its start towards its end by the slide fraction, the selected
 // one in front and the ones far from the centre faded; then the two arrows
