@@ -197,20 +197,23 @@ TEST_F(VacPlacePanelTest, NoticeAlphaAndPanelGate) {
     uint8_t notice, overlay_byte;
     uint32_t show;
     uint8_t sprite, panel;
+    int8_t place = 3;
   } const cases[] = {
       {"plain", 0, 0xFF, 0, 200, 200},
       {"notice", 1, 0xFF, 0, 100, 100},
+      {"notice at place 0", 1, 0xFF, 0, 100, 100, 0},
       {"overlay", 0, 0, 0, 200, 0},
       {"overlay, shown", 0, 0, 1, 200, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    put_u8(0x83974F50 + 3, c.notice);
+    for (uint32_t p = 0; p < 14; ++p) put_u8(0x83974F50 + p, 0);
+    put_u8(0x83974F50 + static_cast<uint32_t>(c.place), c.notice);
     put_u8(0x834BC968, c.overlay_byte);
     put_u32(0x82E2DDCC, c.show);
     set_up_drawn_2d_world(base);
     put_f32(0x82003290, 1.0f / 255.0f);
-    panel(4, 3);
+    panel(4, c.place);
     EXPECT_EQ(u8(kSprite + 36), c.sprite);
     EXPECT_EQ(u8(kUpperBox + 31), c.panel);
     EXPECT_EQ(u8(kLowerBox + 31), c.panel);
