@@ -66,6 +66,7 @@ TEST_F(VacMenuCommandsTest, CursorFollowsTheSelectedCodeOrGoesToTheFirstLine) {
     SCOPED_TRACE(c.selected);
     record().command_index = 4;
     record().selected_code = c.selected;
+    record().commands[5] = c.selected;  // left from a longer list: not a line now
     build(c.first);
     EXPECT_EQ(record().command_index, c.index);
     EXPECT_EQ(record().selected_code.get(), c.selected_after);
