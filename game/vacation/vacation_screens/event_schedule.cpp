@@ -19,6 +19,9 @@ constexpr uint32_t kClassTwoCount = 10;
 constexpr uint32_t kEventValues = 0x82AAE5F0;  // 40-byte records, id 292 ends them
 constexpr uint32_t kEventValueSize = 40;
 constexpr uint16_t kEventValuesEnd = 292;
+// Ids below the end mark are distinct, so the end mark comes within this many
+// records; a table without one is not walked further.
+constexpr uint32_t kEventValueRecords = kEventValuesEnd + 1;
 constexpr uint32_t kLastPlace = 13;
 constexpr uint32_t kNightPlace = 11;
 constexpr uint32_t kOverrideFreePlace = 10;
@@ -154,13 +157,15 @@ PPC_FUNC_IMPL(__imp__sub_826E4180) {
 }
 
 // r3 = event id, r4 = girl: her value of the event, -1 when the id is not
-// listed (or the girl is none of the nine).
+// listed before the end mark or within the table's 293 records (or the girl
+// is none of the nine).
 PPC_FUNC_IMPL(__imp__sub_826E43E8) {
   const uint32_t id = guest::r32(ctx.r3) & 0xFFFF;
   const uint32_t girl = guest::r32(ctx.r4);
   ctx.r3 = guest::sign_extend(-1);
   if (girl >= kGirls) return;
-  for (uint32_t record = kEventValues;; record += kEventValueSize) {
+  for (uint32_t n = 0; n < kEventValueRecords; ++n) {
+    const uint32_t record = kEventValues + kEventValueSize * n;
     const uint32_t listed = guest::load_u16(base, record);
     if (listed == kEventValuesEnd) return;
     if (listed == id) {

@@ -182,6 +182,13 @@ TEST_F(VacScheduleTest, ClassesAndValuesOfEvents) {
   EXPECT_EQ(call(sub_826E43E8, 292, 3), -1) << "the end comes before the id";
   EXPECT_EQ(call(sub_826E43E8, 200, 3), -1) << "past the end";
   EXPECT_EQ(call(sub_826E43E8, 100, 9), -1) << "no such girl";
+  // A table without the end mark: its 293 records are searched, no further.
+  for (uint32_t r = 0; r < 294; ++r)
+    put_u16(kEventValues + 40 * r, r == 292 ? 150 : r == 293 ? 160 : 5);
+  put_u32(kEventValues + 40 * 292 + 4 + 4 * 2, 77);
+  put_u32(kEventValues + 40 * 293 + 4 + 4 * 2, 78);
+  EXPECT_EQ(call(sub_826E43E8, 150, 2), 77) << "the last record searched";
+  EXPECT_EQ(call(sub_826E43E8, 160, 2), -1) << "past the last record searched";
 }
 
 TEST_F(VacScheduleTest, AnEventIsFoundInTheClosingListOverridesOrSchedule) {
