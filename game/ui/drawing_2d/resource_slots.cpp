@@ -15,10 +15,8 @@ using guest::r32;
 
 constexpr uint32_t kSlotTable = 0x82C09498;     // 12 bytes: variant, count, size, variants
 constexpr uint32_t kSlotBindings = 0x82C09888;  // 8 bytes: +4 bound buffer
-constexpr uint32_t kPendingLoads = 0x83D9F90C;
-constexpr uint32_t kLoadsPending = 0x83CAF8A4;
-constexpr uint32_t kLoadTable = 0x838FBE6C;  // 256 x {+0 id, +4 buffer, +8 done}
-constexpr uint32_t kLoadQueue = 0x838FB66C;  // 128 x {+2 id, +4 buffer}
+constexpr uint32_t kLoadTable = 0x838FBE6C;     // 256 x {+0 id, +4 buffer, +8 done}
+constexpr uint32_t kLoadQueue = 0x838FB66C;     // 128 x {+2 id, +4 buffer}
 constexpr int32_t kDelayFrames = 150;
 constexpr uint32_t kNoResource = 0xFFFF;
 
@@ -36,8 +34,8 @@ uint32_t bound_buffer(const uint8_t* base, uint32_t slot) {
   return guest::load_u32(base, kSlotBindings + 8 * slot + 4);
 }
 
-void start_load(uint8_t* base) { velra::game::drawing_2d::count_2d_load_started(base); }
-void finish_load(uint8_t* base) { velra::game::drawing_2d::count_2d_load_finished(base); }
+void start_load(uint8_t* base) { velra::game::drawing_2d::count_2d_load(base); }
+void finish_load(uint8_t* base) { velra::game::drawing_2d::uncount_2d_load(base); }
 
 void queue_load(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer, int32_t mode) {
   ctx.r3 = id;
@@ -73,26 +71,6 @@ uint32_t buffer_holding(const uint8_t* base, uint32_t id, uint32_t current) {
 }
 
 }  // namespace
-
-namespace velra::game::drawing_2d {
-
-void count_2d_load_started(uint8_t* base) {
-  guest::store_u32(base, kPendingLoads, guest::load_u32(base, kPendingLoads) + 1);
-  if (guest::load_u32(base, kLoadsPending) == 0) guest::store_u32(base, kLoadsPending, 1);
-}
-// A finished load: the counter never goes below 0, and the flag falls with it.
-void count_2d_load_finished(uint8_t* base) {
-  const auto count = static_cast<int32_t>(guest::load_u32(base, kPendingLoads)) - 1;
-  if (count < 0) {
-    guest::store_u32(base, kPendingLoads, 0);
-    guest::store_u32(base, kLoadsPending, 0);
-    return;
-  }
-  guest::store_u32(base, kPendingLoads, static_cast<uint32_t>(count));
-  if (count == 0) guest::store_u32(base, kLoadsPending, 0);
-}
-
-}  // namespace velra::game::drawing_2d
 
 // Request: r3 = slot, r4 = buffer. Unloads the slot, binds it to the buffer,
 // unloads the slots whose memory the buffer overlaps and queues the current

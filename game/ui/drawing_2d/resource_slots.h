@@ -15,12 +15,6 @@ using guest::be;
 
 constexpr int kResource2DSlotCount = 84;
 
-// The counter of pending 2D loads (0x83D9F90C) and its busy flag
-// (0x83CAF8A4): a load counted as started, and as finished (the counter never
-// goes below 0, and the flag falls with it).
-void count_2d_load_started(uint8_t* base);
-void count_2d_load_finished(uint8_t* base);
-
 // What a slot may hold: the chosen variant of its id list and the size of
 // the memory its content occupies.
 struct Resource2DSlotInfo {

@@ -120,7 +120,7 @@ void reload_background(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = buffer;
   ctx.r4 = kBackgroundSlot;
   sub_824DC0C0(ctx, base);
-  drawing_2d::count_2d_load_started(base);
+  drawing_2d::count_2d_load(base);
   const uint32_t id =
       load_u32(base, load_u32(base, kBackgroundIds) + 4 * load_u16(base, kBackgroundVariant)) &
       0xFFFF;
@@ -135,7 +135,7 @@ void reload_background(PPCContext& ctx, uint8_t* base) {
     if (call0(ctx, base, sub_8266A0B0) != 0) break;
     screens::wait_frame(ctx, base);
   }
-  drawing_2d::count_2d_load_finished(base);
+  drawing_2d::uncount_2d_load(base);
   call1(ctx, base, sub_824DC1C8, kBackgroundSlot);
 }
 
