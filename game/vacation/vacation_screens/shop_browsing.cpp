@@ -10,6 +10,7 @@
 #include "ui/window_manager/ui_text.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
 #include "vacation/vacation_screens/shop_screen.h"
+#include "vacation/vacation_screens/vacation_menu_services.h"
 #include "velra_pch.h"
 
 using namespace velra::game;
@@ -37,7 +38,6 @@ constexpr uint32_t kNoticeFormat = 0x82E5E5B0;
 constexpr uint32_t kNoticeMessages = 0x82AB01A8;   // message id per item 696-704
 constexpr uint32_t kNewItemMessages = 0x82E71F88;  // message id per collection bit 0-3
 constexpr uint32_t kNewItemBuffers = 0x83DCA8E8, kNewItemBufferSize = 512;
-constexpr uint32_t kNamesFirstLanguage = 0x82C0ABA8, kNamesOtherLanguages = 0x82C0ABD0;
 constexpr uint32_t kBuyQuestionText = 0x833BC4B8, kComposedText = 0x83973CD8;
 constexpr uint32_t kVoicedLine = 0x83DC8FF4, kPlainLine = 0x83DC8FD0;
 constexpr int32_t kClosingVoice = 257;
@@ -62,18 +62,6 @@ enum Message : int32_t {
 
 VacationVisitState& shop(uint8_t* base) { return visit_state(base); }
 uint32_t list_of(uint8_t* base) { return shop(base).shop_list_record.get(); }
-
-// A text of a table holding one text per language; a language byte outside
-// the nine columns reads the first.
-uint32_t language_text(const uint8_t* base, uint32_t table) {
-  return load_u32(base, table + 4 * ui_text::language_column(base, ui_text::player_language(base)));
-}
-
-uint32_t girl_name(const uint8_t* base, uint32_t girl) {
-  const uint32_t names =
-      ui_text::player_language(base) == 0 ? kNamesFirstLanguage : kNamesOtherLanguages;
-  return load_u32(base, names + 4 * (girl >= 10 ? 0 : girl));
-}
 
 void play(PPCContext& ctx, uint8_t* base, uint32_t sound) {
   screens::play_menu_sound(ctx, base, sound);

@@ -10,6 +10,7 @@
 #include "ui/screen_manager/screen_manager.h"
 #include "ui/window_manager/ui_text.h"
 #include "ui/window_manager/window_manager.h"
+#include "vacation/vacation_screens/vacation_menu_services.h"
 #include "vacation/vacation_screens/vacation_screen_record.h"
 #include "velra_pch.h"
 
@@ -75,12 +76,8 @@ inline void play(PPCContext& ctx, uint8_t* base, uint32_t sound) {
   screens::play_menu_sound(ctx, base, sound);
 }
 
-// The text of a one-word-per-language table, for the player's language (a
-// language outside the nine columns reads the first).
-inline uint32_t language_text(const uint8_t* base, uint32_t table) {
-  return guest::load_u32(base,
-                         table + 4 * ui_text::language_column(base, ui_text::kCurrentLanguage));
-}
+// The text of a one-word-per-language table, for the player's language.
+using vacation::language_text;
 
 // Presets highlight spring `line` of the two-name list: at rest, moving to
 // 1.0 from the highlighted or the dimmed value. Lines past the 18 springs
