@@ -17,7 +17,7 @@ using namespace velra::game::vacation;
 
 namespace {
 
-constexpr uint32_t kDefaultItems = 0x823BD13C;   // word per girl
+constexpr uint32_t kDefaultItems = 0x823BD13C;     // word per girl
 constexpr uint32_t kDefaultOverride = 0x833B7458;  // non-zero: the default items hold
 constexpr uint32_t kCountdownValues = 0x82194424;  // value of step n - 1
 constexpr uint32_t kZero = 0x823E9434;
@@ -68,7 +68,8 @@ PPC_FUNC_IMPL(__imp__sub_826EE100) {
   node.in_use = 1;
   node.next = playlist_node_index(*link) ? static_cast<int32_t>(*link) : kNoNode;
   *link = static_cast<int32_t>(free);
-  p.count = std::min(static_cast<int32_t>(p.count) + 1, static_cast<int32_t>(kPlaylistNodes));
+  const int64_t count = int64_t{p.count} + 1;
+  p.count = static_cast<int32_t>(std::min<int64_t>(count, kPlaylistNodes));
   ctx.r3 = 1;
 }
 

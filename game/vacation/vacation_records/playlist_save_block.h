@@ -65,11 +65,11 @@ static_assert(offsetof(PlaylistNode, in_use) == 4);
 static_assert(offsetof(PlaylistNode, entry) == 8);
 
 struct GirlPlaylist {
-  guest::be<int32_t> head;              // +0 index of the first node, -1 = empty
-  uint8_t byte4;                        // +4
-  uint8_t pad5[47];                     //
-  PlaylistNode nodes[kPlaylistNodes];   // +52 + 52k
-  guest::be<int32_t> count;             // +1092 nodes in the list
+  guest::be<int32_t> head;             // +0 index of the first node, -1 = empty
+  uint8_t byte4;                       // +4
+  uint8_t pad5[47];                    //
+  PlaylistNode nodes[kPlaylistNodes];  // +52 + 52k
+  guest::be<int32_t> count;            // +1092 nodes in the list
 };
 static_assert(sizeof(GirlPlaylist) == 1096);
 static_assert(offsetof(GirlPlaylist, byte4) == 4);

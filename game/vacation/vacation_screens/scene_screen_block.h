@@ -25,7 +25,7 @@ constexpr uint32_t kCatalogueEntries = 200;
 constexpr uint32_t kGirlItemSlots = 312;
 constexpr uint32_t kSceneGirls = 9;
 constexpr uint32_t kNoGirlValue = 9;  // girl value of "none"
-constexpr uint32_t kNoCategory = 9;  // empty category word and slot category
+constexpr uint32_t kNoCategory = 9;   // empty category word and slot category
 
 // The scenes one girl may put in her playlist, in girl position order; the
 // entries of one group (+28) follow each other.
@@ -50,30 +50,30 @@ static_assert(offsetof(GirlItemSlot, category) == 4);
 static_assert(offsetof(GirlItemSlot, index) == 8);
 
 struct SceneScreenBlock {
-  guest::be<uint32_t> save_block;             // +0 the PlaylistSaveBlock
-  SceneCatalogue catalogues[kSceneGirls];     // +4 + 8808 g
-  GirlPlaylist playlists[kSceneGirls];        // +79276 + 1096 g, the working copies
-  guest::be<uint32_t> preview_entry;          // +89140 SceneEntry being previewed
-  FloatCountdown removal;                     // +89144 steps 15.., removed position, value
-  menu_screens::MenuStripRecord strip;        // +89156 the nine girl positions
-  menu_screens::MenuPanelRecord side_panel;   // +89304
-  uint8_t profile_panel[80];                  // +89408
-  menu_screens::MenuCaptionRecord info_panel; // +89488 its opacity is the panel's level
-  guest::be<int32_t> carousel[5];             // +89572 keys two back .. two on, -1 = none
-  uint8_t pad89592[20];                       //
-  guest::be<uint32_t> item_key[kSceneGirls];  // +89612 + 4g current item of girl g
-  guest::be<int32_t> fade;                    // +89648 0 to 15
-  uint8_t playback;                           // +89652 1 while a playback or preview runs
-  uint8_t pad89653[3];                        //
-  guest::be<uint32_t> choice_state;           // +89656 girl choice screen, 0 to 6
-  guest::be<int32_t> choice_cursor;           // +89660 position 0 to 8
-  guest::be<uint32_t> girl;                   // +89664 girl value shown, 9 = none
-  uint8_t pad89668[72];                       //
-  guest::be<float> share[kSceneGirls];        // +89740 + 4g available / listed
-  uint8_t position_flags[kSceneGirls];        // +89776 + p 1 = can be chosen and played
-  uint8_t pad89785[3];                        //
-  guest::be<uint32_t> editor_state;           // +89788 0 to 11
-  guest::be<uint32_t> saved_editor_state;     // +89792
+  guest::be<uint32_t> save_block;                    // +0 the PlaylistSaveBlock
+  SceneCatalogue catalogues[kSceneGirls];            // +4 + 8808 g
+  GirlPlaylist playlists[kSceneGirls];               // +79276 + 1096 g, the working copies
+  guest::be<uint32_t> preview_entry;                 // +89140 SceneEntry being previewed
+  FloatCountdown removal;                            // +89144 steps 15.., removed position, value
+  menu_screens::MenuStripRecord strip;               // +89156 the nine girl positions
+  menu_screens::MenuPanelRecord side_panel;          // +89304
+  uint8_t profile_panel[80];                         // +89408
+  menu_screens::MenuCaptionRecord info_panel;        // +89488 its opacity is the panel's level
+  guest::be<int32_t> carousel[5];                    // +89572 keys two back .. two on, -1 = none
+  uint8_t pad89592[20];                              //
+  guest::be<uint32_t> item_key[kSceneGirls];         // +89612 + 4g current item of girl g
+  guest::be<int32_t> fade;                           // +89648 0 to 15
+  uint8_t playback;                                  // +89652 1 while a playback or preview runs
+  uint8_t pad89653[3];                               //
+  guest::be<uint32_t> choice_state;                  // +89656 girl choice screen, 0 to 6
+  guest::be<int32_t> choice_cursor;                  // +89660 position 0 to 8
+  guest::be<uint32_t> girl;                          // +89664 girl value shown, 9 = none
+  uint8_t pad89668[72];                              //
+  guest::be<float> share[kSceneGirls];               // +89740 + 4g available / listed
+  uint8_t position_flags[kSceneGirls];               // +89776 + p 1 = can be chosen and played
+  uint8_t pad89785[3];                               //
+  guest::be<uint32_t> editor_state;                  // +89788 0 to 11
+  guest::be<uint32_t> saved_editor_state;            // +89792
   guest::be<int32_t> playlist_cursor[kSceneGirls];   // +89796 + 4g -1 to count - 1
   guest::be<int32_t> catalogue_cursor[kSceneGirls];  // +89832 + 4g selected entry, -1 = none
   uint8_t preview_voice;                             // +89868
@@ -90,8 +90,9 @@ static_assert(offsetof(SceneScreenBlock, strip) == 0x15C44);
 static_assert(offsetof(SceneScreenBlock, side_panel) == 0x15CD8);
 static_assert(offsetof(SceneScreenBlock, profile_panel) == 0x15D40);
 static_assert(offsetof(SceneScreenBlock, info_panel) == 0x15D90);
-static_assert(offsetof(SceneScreenBlock, info_panel) + offsetof(menu_screens::MenuCaptionRecord,
-                                                               opacity) == 89564);
+static_assert(offsetof(SceneScreenBlock, info_panel) +
+                  offsetof(menu_screens::MenuCaptionRecord, opacity) ==
+              89564);
 static_assert(offsetof(SceneScreenBlock, carousel) == 0x15DE4);
 static_assert(offsetof(SceneScreenBlock, item_key) == 0x15E0C);
 static_assert(offsetof(SceneScreenBlock, fade) == 0x15E30);

@@ -17,7 +17,7 @@ using velra::game::front_end::call_routine;
 namespace {
 
 constexpr uint32_t kItemDefinitions = 0x82BEB0F0;  // definition address per item id
-constexpr uint32_t kScreenItems = 312;            // item ids 0-311 may be listed
+constexpr uint32_t kScreenItems = 312;             // item ids 0-311 may be listed
 constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kScreensFade = 0x83420484;
 constexpr uint32_t kLoadBufferWord = 0x82BFC8D0;
@@ -183,9 +183,9 @@ PPC_FUNC_IMPL(__imp__sub_826EE568) {
     const SceneCatalogue& c = b.catalogues[g];
     const int32_t n = c.count;
     // An empty catalogue has no share to show.
-    b.share[g] = n != 0 ? static_cast<float>(static_cast<int32_t>(c.available)) /
-                              static_cast<float>(n)
-                        : 0.0f;
+    b.share[g] = n != 0
+                     ? static_cast<float>(static_cast<int32_t>(c.available)) / static_cast<float>(n)
+                     : 0.0f;
   }
 
   {
