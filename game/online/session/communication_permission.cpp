@@ -14,8 +14,8 @@ namespace velra::game::online {
 namespace {
 
 // The network layer's state record.
-constexpr uint32_t kLocalUser = 7084;        // u32 user index 0-3
-constexpr uint32_t kPrivileges = 7140;       // ten {u32 key, u32 word A, u32 word B}
+constexpr uint32_t kLocalUser = 7084;   // u32 user index 0-3
+constexpr uint32_t kPrivileges = 7140;  // ten {u32 key, u32 word A, u32 word B}
 constexpr uint32_t kPrivilegeEntries = 10;
 constexpr uint32_t kPrivilegeEntrySize = 12;
 constexpr uint32_t kFriendList = 7304;       // u32 address of 196-byte entries, u64 id first

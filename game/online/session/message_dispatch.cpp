@@ -103,8 +103,8 @@ void handle_request(PPCContext& ctx, uint8_t* base, const ReceivedMessage& r) {
   build_header(ctx, base, answer, kMsgAcknowledgement, message_size(kMsgAcknowledgement), 0, 0);
   auto& ack = guest::at<NetAcknowledgement>(base, answer);
   ack.code = kRequestAnswerCode;
-  guest::copy_guest(base, answer + offsetof(NetAcknowledgement, reference),
-                    r.message + kHeaderSize, 4);
+  guest::copy_guest(base, answer + offsetof(NetAcknowledgement, reference), r.message + kHeaderSize,
+                    4);
   const uint32_t record = find_peer(ctx, base, sender(base, r));
   ctx.r3 = answer;
   ctx.r4 = record != 0 ? record + static_cast<uint32_t>(offsetof(NetPeer, address)) : 0;

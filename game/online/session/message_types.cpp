@@ -3,6 +3,7 @@
 #include "message_types.h"
 
 #include <array>
+#include <cstddef>
 
 #include "net_message.h"
 #include "net_records.h"
@@ -57,8 +58,8 @@ static_assert(kTypes[kMsgSessionInformation].size == kHeaderSize + kSessionInfor
 
 // Builds a fixed-size message of `type` whose payload is `size` bytes copied
 // from `payload` to +21.
-void build_copied(PPCContext& ctx, uint8_t* base, uint8_t type, uint32_t message,
-                  uint32_t payload, uint32_t size) {
+void build_copied(PPCContext& ctx, uint8_t* base, uint8_t type, uint32_t message, uint32_t payload,
+                  uint32_t size) {
   build_header(ctx, base, message, type, message_size(type), 0, 0);
   guest::copy_guest(base, message + kHeaderSize, payload, size);
 }
@@ -75,17 +76,15 @@ uint32_t message_size(uint8_t type, uint32_t units) {
 bool size_accepted(const uint8_t* base, const MessageType& row, uint32_t message, uint32_t size) {
   if (row.rule == SizeRule::kDropped) return false;
   if (row.rule == SizeRule::kUnchecked) return true;
-  const auto& header = guest::at<NetMessageHeader>(const_cast<uint8_t*>(base), message);
-  if (size != message_total(header)) return false;
+  const uint32_t length = guest::load_u16(base, message + offsetof(NetMessageHeader, length));
+  const uint32_t extra = guest::load_u16(base, message + offsetof(NetMessageHeader, extra_length));
+  if (size != 2 + length + extra) return false;
   switch (row.rule) {
-    case SizeRule::kFixed:
-      return size == row.size;
-    case SizeRule::kExtraTail:
-      return size == row.size + uint32_t{header.extra_length};
+    case SizeRule::kFixed: return size == row.size;
+    case SizeRule::kExtraTail: return size == row.size + extra;
     case SizeRule::kCountedTail:
       return size == row.size + uint32_t{guest::load_u16(base, message + row.count_offset)};
-    default:
-      return false;
+    default: return false;
   }
 }
 

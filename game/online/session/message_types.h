@@ -32,10 +32,10 @@ enum class SizeRule : uint8_t {
 struct MessageType {
   uint8_t type;
   SizeRule rule;
-  uint16_t size;          // total size, or the size without its variable part
-  uint16_t unit;          // bytes per unit of the variable part (0: none)
-  uint8_t count_offset;   // kCountedTail: offset of the u16 that counts the tail
-  MessageHandler handler; // 0: dropped once its size is accepted
+  uint16_t size;           // total size, or the size without its variable part
+  uint16_t unit;           // bytes per unit of the variable part (0: none)
+  uint8_t count_offset;    // kCountedTail: offset of the u16 that counts the tail
+  MessageHandler handler;  // 0: dropped once its size is accepted
 };
 
 // The row of `type` (0 to 21).

@@ -12,11 +12,11 @@ namespace velra::game::online {
 namespace {
 
 // A notice node.
-constexpr uint32_t kNext = 0;     // u32 next node of its list, 0 at the end
-constexpr uint32_t kKind = 4;     // u32 1 joined, 2 left
-constexpr uint32_t kText = 8;     // 16 wide units: at most 15 characters and a 0
-constexpr uint32_t kId = 40;      // u64 player id
-constexpr uint32_t kShownAt = 48; // u32 tick of the first showing, 0 = not yet
+constexpr uint32_t kNext = 0;      // u32 next node of its list, 0 at the end
+constexpr uint32_t kKind = 4;      // u32 1 joined, 2 left
+constexpr uint32_t kText = 8;      // 16 wide units: at most 15 characters and a 0
+constexpr uint32_t kId = 40;       // u64 player id
+constexpr uint32_t kShownAt = 48;  // u32 tick of the first showing, 0 = not yet
 constexpr uint32_t kTextUnits = 16;
 
 constexpr uint32_t kJoined = 1;

@@ -15,8 +15,8 @@ namespace velra::game::online {
 namespace {
 
 constexpr uint32_t kPeerSize = sizeof(NetPeer);
-constexpr uint32_t kNameAndFlags = 18;      // the join request's +25..+42 start a record
-constexpr uint32_t kJoinNameOffset = 25;    // player name of a join request
+constexpr uint32_t kNameAndFlags = 18;    // the join request's +25..+42 start a record
+constexpr uint32_t kJoinNameOffset = 25;  // player name of a join request
 constexpr uint16_t kPrivateSlotBit = 0x4000;
 
 // The network layer's state record: non-zero on the host.
@@ -34,14 +34,14 @@ constexpr uint32_t kSessionEntrySize = 16;
 constexpr uint32_t kPlayerEntryList = 0x82E27C70;
 
 // The pending request list, from its own address.
-constexpr uint32_t kRequestCount = offsetof(NetPeerTable, request_count) -
-                                   offsetof(NetPeerTable, requests);
-constexpr uint32_t kRequestWord1 = offsetof(NetPeerTable, request_word1784) -
-                                   offsetof(NetPeerTable, requests);
-constexpr uint32_t kRequestWord2 = offsetof(NetPeerTable, request_word1792) -
-                                   offsetof(NetPeerTable, requests);
-constexpr uint32_t kRequestBytes = offsetof(NetPeerTable, request_bytes) -
-                                   offsetof(NetPeerTable, requests);
+constexpr uint32_t kRequestCount =
+    offsetof(NetPeerTable, request_count) - offsetof(NetPeerTable, requests);
+constexpr uint32_t kRequestWord1 =
+    offsetof(NetPeerTable, request_word1784) - offsetof(NetPeerTable, requests);
+constexpr uint32_t kRequestWord2 =
+    offsetof(NetPeerTable, request_word1792) - offsetof(NetPeerTable, requests);
+constexpr uint32_t kRequestBytes =
+    offsetof(NetPeerTable, request_bytes) - offsetof(NetPeerTable, requests);
 static_assert(kRequestCount == 64 && kRequestWord1 == 72 && kRequestWord2 == 80 &&
               kRequestBytes == 84);
 
@@ -114,7 +114,8 @@ PPC_FUNC_IMPL(__imp__sub_8251AC20) {
   peer.id = id;
   peer.address = address;
   const uint16_t flags = peer.flags;
-  peer.flags = static_cast<uint16_t>((flags & ~kPrivateSlotBit) | ((kind & 1) ? kPrivateSlotBit : 0));
+  peer.flags =
+      static_cast<uint16_t>((flags & ~kPrivateSlotBit) | ((kind & 1) ? kPrivateSlotBit : 0));
   ctx.r3 = record;
   ctx.r4 = record + offsetof(NetPeer, address);
   sub_8252AE58(ctx, base);
