@@ -1,0 +1,14 @@
+// The network session object's state machine, its protocol version and its
+// handling of other sessions' advertisements. Not translated yet: each
+// reports its call and does nothing; the version answers -1 (none).
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+// Posts event r5 with value r4 to the session object r3.
+PPC_FUNC_IMPL(__imp__sub_82527470) { velra::game::unbuilt_routine(ctx, base, 0x82527470); }
+// An advertisement r4 of another session reaching the session object r3.
+PPC_FUNC_IMPL(__imp__sub_82528C90) { velra::game::unbuilt_routine(ctx, base, 0x82528C90); }
+// The protocol version value of the record r3.
+PPC_FUNC_IMPL(__imp__sub_82525028) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x82525028, 0xFFFFFFFFFFFFFFFFull);
+}
