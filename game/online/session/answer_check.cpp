@@ -16,12 +16,12 @@ namespace velra::game::online {
 namespace {
 
 // The pending request list (NetPeerTable +1712), relative to the list.
-constexpr uint32_t kEntryEcho = 8;    // u32 in an entry: stamp echoed by the last answer
-constexpr uint32_t kEntryTick = 12;   // u32 in an entry: tick of the last send or answer
-constexpr uint32_t kCount = 64;       // u32
-constexpr uint32_t kOutcome = 72;     // u32: 0 waiting, 1 all answered, 2 timed out
-constexpr uint32_t kStamp = 80;       // u32: tick at the start of this check
-constexpr uint32_t kMessage = 84;     // the 25-byte request
+constexpr uint32_t kEntryEcho = 8;   // u32 in an entry: stamp echoed by the last answer
+constexpr uint32_t kEntryTick = 12;  // u32 in an entry: tick of the last send or answer
+constexpr uint32_t kCount = 64;      // u32
+constexpr uint32_t kOutcome = 72;    // u32: 0 waiting, 1 all answered, 2 timed out
+constexpr uint32_t kStamp = 80;      // u32: tick at the start of this check
+constexpr uint32_t kMessage = 84;    // the 25-byte request
 constexpr uint32_t kEntries = 4;
 constexpr uint32_t kRequestSize = 25;
 static_assert(offsetof(NetPeerTable, request_count) - offsetof(NetPeerTable, requests) == kCount);

@@ -49,8 +49,10 @@ enum class Slot { kNone, kPublic, kPrivate };
 Slot choose_slot(uint8_t* base, uint32_t state, uint16_t flags) {
   const uint32_t match = guest::load_u32(base, state + net_state::kMatchValue) & 0xF;
   if ((flags & kFlagNoMatchCheck) == 0 && match != 0 && match != (flags & 0xFu)) return Slot::kNone;
-  const auto private_free = static_cast<int32_t>(guest::load_u32(base, state + net_state::kPrivateFree));
-  const auto public_free = static_cast<int32_t>(guest::load_u32(base, state + net_state::kPublicFree));
+  const auto private_free =
+      static_cast<int32_t>(guest::load_u32(base, state + net_state::kPrivateFree));
+  const auto public_free =
+      static_cast<int32_t>(guest::load_u32(base, state + net_state::kPublicFree));
   if ((flags & kFlagPrivateSlot) != 0 && private_free > 0) return Slot::kPrivate;
   if (public_free > 0) return Slot::kPublic;
   return Slot::kNone;
@@ -130,8 +132,8 @@ PPC_FUNC_IMPL(__imp__sub_8251A2D8) {
   }
   const bool open = guest::load_u32(base, state + net_state::kOpen) != 0 ||
                     guest::load_u32(base, kSessionOpenWord) == 1;
-  const bool same_protocol = guest::load_u32(base, request + kJoinProtocol) ==
-                             protocol_values(ctx, base);
+  const bool same_protocol =
+      guest::load_u32(base, request + kJoinProtocol) == protocol_values(ctx, base);
   if (!open) {
     refuse(ctx, base, address_word, kRefusedClosed);
   } else if (!same_protocol) {
@@ -166,9 +168,8 @@ PPC_FUNC_IMPL(__imp__sub_8251A650) {
 PPC_FUNC_IMPL(__imp__sub_8251A700) {
   const uint32_t message = guest::r32(ctx.r3);
   const uint32_t size = guest::r32(ctx.r4);
-  const auto& header = guest::at<NetMessageHeader>(base, message);
-  const uint32_t n = guest::load_u8(base, message + kWelcomeSummary);
-  if (size != message_total(header) || size != welcome_size(n) || header.type != kMsgWelcome)
+  uint32_t n = 0;
+  if (!peer_message_fits(base, message, size, kMsgWelcome, kWelcomeSummary, welcome_size(0), n))
     return;
   if (n > kMaxPeers) return;
 

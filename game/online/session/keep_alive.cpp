@@ -28,7 +28,7 @@ constexpr uint8_t kNoHello = 0x02;
 // Advertisement fields.
 constexpr uint32_t kAdvertisementSecondKey = 29;  // 8 bytes
 constexpr uint32_t kAdvertisementCount = 53;      // u8
-constexpr uint32_t advertisement_size(uint32_t n) { return 58 + 62 * n; }
+constexpr uint32_t kAdvertisementSize = 58;       // + 62 per listed peer
 
 bool session_running(uint8_t* base, uint32_t state) {
   const uint32_t word = guest::load_u32(base, state + net_state::kSessionState);
@@ -97,13 +97,8 @@ PPC_FUNC_IMPL(__imp__sub_8251BA08) {
     if (peer.id != sender) continue;
     peer.silence = 0;
     if ((peer.data[sizeof(peer.data) - 1] & kNoHello) != 0) continue;
-    guest::Frame frame(ctx, base, 0x80);
-    const uint32_t hello = frame.local(0x50);
-    build_acknowledgement(ctx, base, hello, kAckHello, 0);
-    ctx.r3 = hello;
-    ctx.r4 = peer_record(table, i) + offsetof(NetPeer, address);
-    ctx.r5 = kPort;
-    sub_8252B980(ctx, base);
+    send_acknowledgement(ctx, base, kAckHello, 0,
+                         peer_record(table, i) + offsetof(NetPeer, address), false);
   }
 }
 
@@ -114,10 +109,9 @@ PPC_FUNC_IMPL(__imp__sub_8251A9D0) {
   const uint32_t message = guest::r32(ctx.r3);
   const uint32_t sender_address = guest::r32(ctx.r4);
   const uint32_t size = guest::r32(ctx.r5);
-  const auto& header = guest::at<NetMessageHeader>(base, message);
-  const uint32_t n = guest::load_u8(base, message + kAdvertisementCount);
-  if (size != message_total(header) || size != advertisement_size(n) ||
-      header.type != kMsgAdvertisement)
+  uint32_t n = 0;
+  if (!peer_message_fits(base, message, size, kMsgAdvertisement, kAdvertisementCount,
+                         kAdvertisementSize, n))
     return;
   const uint32_t state = net_state_record(base);
   if (guest::load_u32(base, state + net_state::kHostFlag) != 0 ||

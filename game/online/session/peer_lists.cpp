@@ -94,12 +94,11 @@ PPC_FUNC_IMPL(__imp__sub_8251A808) {
 PPC_FUNC_IMPL(__imp__sub_8251A860) {
   const uint32_t message = guest::r32(ctx.r3);
   const uint32_t size = guest::r32(ctx.r4);
-  const auto& header = guest::at<NetMessageHeader>(base, message);
-  const uint32_t n = guest::load_u8(base, message + kListCount);
-  if (size != message_total(header) || size != peer_list_size(n) || header.type != kMsgPeerList)
+  uint32_t n = 0;
+  if (!peer_message_fits(base, message, size, kMsgPeerList, kListCount, peer_list_size(0), n))
     return;
   if (n > kMaxPeers) return;
-  ctx.r3 = header.sender;
+  ctx.r3 = guest::at<NetMessageHeader>(base, message).sender;
   sub_82523670(ctx, base);
   if (guest::r32(ctx.r3) != 0) return;
 
@@ -176,14 +175,8 @@ PPC_FUNC_IMPL(__imp__sub_8251BFC0) {
     ctx.r3 = 0x80004005;
     return;
   }
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t ack = frame.local(0x50);
-  build_acknowledgement(ctx, base, ack, kAckPeerList,
-                        guest::at<NetPeerTable>(base, table).revision);
-  ctx.r3 = ack;
-  ctx.r4 = state + net_state::kHostAddress;
-  ctx.r5 = kPort;
-  sub_8251A258(ctx, base);
+  send_acknowledgement(ctx, base, kAckPeerList, guest::at<NetPeerTable>(base, table).revision,
+                       state + net_state::kHostAddress, true);
 }
 
 // Host: once a second at most, the machines that have not acknowledged the

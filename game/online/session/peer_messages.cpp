@@ -26,6 +26,27 @@ void build_acknowledgement(PPCContext& ctx, uint8_t* base, uint32_t message, uin
   ack.reference = reference;
 }
 
+void send_acknowledgement(PPCContext& ctx, uint8_t* base, uint8_t code, uint32_t reference,
+                          uint32_t address_word, bool stamped) {
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t ack = frame.local(0x50);
+  build_acknowledgement(ctx, base, ack, code, reference);
+  ctx.r3 = ack;
+  ctx.r4 = address_word;
+  ctx.r5 = kPort;
+  if (stamped)
+    sub_8251A258(ctx, base);
+  else
+    sub_8252B980(ctx, base);
+}
+
+bool peer_message_fits(uint8_t* base, uint32_t message, uint32_t size, uint8_t type,
+                       uint32_t count_at, uint32_t fixed, uint32_t& n) {
+  const auto& header = guest::at<NetMessageHeader>(base, message);
+  n = guest::load_u8(base, message + count_at);
+  return size == message_total(header) && size == fixed + kPeerEntrySize * n && header.type == type;
+}
+
 void send_to_list(PPCContext& ctx, uint8_t* base, uint32_t message,
                   const std::vector<uint32_t>& addresses, const std::vector<uint32_t>& results) {
   if (addresses.empty()) return;

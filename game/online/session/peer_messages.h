@@ -67,6 +67,19 @@ inline uint32_t peer_record(uint32_t table, uint32_t i) { return table + 244 * i
 void build_acknowledgement(PPCContext& ctx, uint8_t* base, uint32_t message, uint8_t code,
                            uint32_t reference);
 
+// Builds a 30-byte acknowledgement with the code and reference (stamp 0) and
+// sends it to the address word at `address_word` through the single send, or
+// through the stamped send when `stamped` (which keeps an acknowledgement's
+// stamp). r3 is the send's result.
+void send_acknowledgement(PPCContext& ctx, uint8_t* base, uint8_t code, uint32_t reference,
+                          uint32_t address_word, bool stamped);
+
+// The size check of the messages that list peers: the datagram size equals
+// the header's total and fixed + 62 × the count byte at +count_at, and the
+// type byte is `type`. The count is left in `n`.
+bool peer_message_fits(uint8_t* base, uint32_t message, uint32_t size, uint8_t type,
+                       uint32_t count_at, uint32_t fixed, uint32_t& n);
+
 // Sends the message to the listed address words through the list send of
 // the network layer; `results` (empty or of the same length) receives each
 // send's result. Nothing is called for an empty list.

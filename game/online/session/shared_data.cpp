@@ -130,15 +130,9 @@ PPC_FUNC_IMPL(__imp__sub_8251C068) {
   const uint32_t table = guest::r32(ctx.r3);
   const uint32_t message = guest::r32(ctx.r4);
   guest::copy_guest(base, table + kSharedData, message + kSharedBytes, kSharedSize);
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t ack = frame.local(0x50);
-  build_acknowledgement(ctx, base, ack, kAckSharedData,
-                        guest::load_u32(base, message + kSharedSequence));
   if (is_host(base) || guest::at<NetPeerTable>(base, table).count == 0) return;
-  ctx.r3 = ack;
-  ctx.r4 = peer_record(table, 0) + offsetof(NetPeer, address);
-  ctx.r5 = kPort;
-  sub_8252B980(ctx, base);
+  send_acknowledgement(ctx, base, kAckSharedData, guest::load_u32(base, message + kSharedSequence),
+                       peer_record(table, 0) + offsetof(NetPeer, address), false);
 }
 
 // Host: an acknowledgement r4 of the shared data being repeated takes its

@@ -110,7 +110,8 @@ class PeerTableTest : public AnsweredCallsFixture {
       const uint32_t to = guest::r32(c.r3);
       put_u8(to, static_cast<uint8_t>(table().count));
       put_u32(to + 1, table().revision);
-      for (uint32_t i = 0; i < table().count; ++i) guest::copy_guest(base, to + 5 + 62 * i, record(i), 62);
+      for (uint32_t i = 0; i < table().count; ++i)
+        guest::copy_guest(base, to + 5 + 62 * i, record(i), 62);
     };
     answers[kRequestListReset] = [this](PPCContext& c, uint8_t*) {
       const uint32_t list = guest::r32(c.r3);

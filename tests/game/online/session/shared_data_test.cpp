@@ -56,11 +56,9 @@ TEST_F(SharedDataTest, PeriodicResendWaitsForTheIntervalAndGoesToThoseWhoAsk) {
     bool sent;
   };
   const Case cases[] = {
-      {0, 1000, 11000, false},  // exactly 10 s: not beyond
-      {0, 1000, 11001, true},
-      {1, 1000, 5000, false},  // the short interval
-      {1, 1000, 5001, true},
-      {0, 7000, 5000, false},  // stamp ahead of the tick
+      {0, 1000, 11000, false},                          // exactly 10 s: not beyond
+      {0, 1000, 11001, true},  {1, 1000, 5000, false},  // the short interval
+      {1, 1000, 5001, true},   {0, 7000, 5000, false},  // stamp ahead of the tick
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tick);
