@@ -2,6 +2,7 @@
 // type, id and girl, the bound of four entries the record has room for, the
 // pop-up on layer 0 with its texts, and the return to browsing without a
 // command.
+#include <ostream>
 #include <vector>
 
 #include "ui/window_manager/window_manager.h"
