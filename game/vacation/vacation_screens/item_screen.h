@@ -1,4 +1,4 @@
-// Shared pieces of the vacation item screen: its record, the rule by which a
+// What the files of the vacation item screen share: its record, the rule by which a
 // list position names a slot of the current girl's item row, and the entry
 // of such a slot. The nine girls have rows in the item-list array; the codes
 // for no girl (254, 255) have none, so their entries read as empty and
