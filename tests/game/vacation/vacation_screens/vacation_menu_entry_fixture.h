@@ -8,6 +8,7 @@
 
 #include "ui/screen_manager/screen_manager.h"
 #include "ui/window_manager/window_manager.h"
+#include "vacation/vacation_records/inventory_screen_record.h"
 #include "vacation/vacation_records/records_fixture.h"
 #include "vacation/vacation_screens/vacation_screen_record.h"
 
@@ -19,12 +20,11 @@ class VacMenuTest : public VacRecordsTest {
   static constexpr uint32_t kInput = 0x82E2D948;
   static constexpr uint32_t kScreenTable = 0x83E40000;  // empty entries: no routines
   static constexpr uint32_t kGirl = 3, kPartner = 5;
-  static constexpr uint32_t kItemCount = 0x826E59E0, kEventFlag = 0x826EDAE8;
+  static constexpr uint32_t kEventFlag = 0x826EDAE8;
 
   void SetUp() override {
     VacRecordsTest::SetUp();
     more = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kItemCount) c.r3 = usable_items;
       if (address == kEventFlag) c.r3 = partner_event ? 1 : 0;
     };
     for (uint32_t k = 0; k < 4; ++k) put_u32(0x833BC7B0 + 28 * k, 4);
@@ -59,7 +59,11 @@ class VacMenuTest : public VacRecordsTest {
   game::screens::ScreenManager& manager() { return game::screens::manager(base); }
   game::ui::UiLayer& layer(uint32_t k) { return game::ui::layer(base, k); }
 
-  uint32_t usable_items = 0;
+  // The current girl holds n presents: unopened items (kind 7) of her row.
+  void set_presents(uint32_t n) {
+    for (uint32_t k = 0; k < 48; ++k)
+      set_entry(kGirl, k, k < n ? static_cast<uint16_t>(400 + k) : 0xFFFF, k < n ? 7 : 0);
+  }
   bool partner_event = false;
 };
 
