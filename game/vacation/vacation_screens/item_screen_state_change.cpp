@@ -118,6 +118,7 @@ void start_text_element(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = 0x833BC720;
   ctx.r4 = kTextElement;
   ctx.r5 = t;
+  ctx.r6 = 0;
   sub_824DABF0(ctx, base);
 }
 

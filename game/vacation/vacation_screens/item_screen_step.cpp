@@ -229,8 +229,11 @@ void browsing(PPCContext& ctx, uint8_t* base, const Step& s) {
     return;
   }
   if (!select) {
-    sub_826CC1C8(ctx, base);
-    const bool full = rec(base).mode == 3 && r32(ctx.r3) >= items::kOrdinaryEntries;
+    bool full = false;
+    if (rec(base).mode == 3) {
+      sub_826CC1C8(ctx, base);
+      full = r32(ctx.r3) >= items::kOrdinaryEntries;
+    }
     if (full)
       show_message(ctx, base, language_text(base, kListFullRow), 20, true);
     else
