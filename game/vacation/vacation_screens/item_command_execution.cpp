@@ -230,18 +230,29 @@ void girl_command(PPCContext& ctx, uint8_t* base, const Command& c) {
 void reaction(PPCContext& ctx, uint8_t* base, const Command&) { enter(ctx, base, 25); }
 
 struct CommandRow {
-  uint16_t first, last;  // the codes the row carries out
+  uint16_t code;
   Handler run;
 };
 constexpr CommandRow kCommands[] = {
-    {0x0200, 0x0200, record_item},  {0x0400, 0x0400, discard},
-    {0x0101, 0x0102, mood},         {0x0103, 0x0103, activate},
-    {0x0104, 0x0104, deactivate},   {0x0105, 0x0105, close_with_item},
-    {0x0106, 0x0106, plain_line},   {0x0107, 0x0107, class_value},
-    {0x0108, 0x0108, full_picture}, {0x0109, 0x0109, close_without_item},
-    {0x010A, 0x010A, hint_line},    {0x010B, 0x010B, open_pack},
-    {0x1000, 0x1000, open_item},    {0x2001, 0x2004, girl_command},
-    {0x4001, 0x4001, reaction},
+    {0x0200, record_item},
+    {0x0400, discard},
+    {0x0101, mood},
+    {0x0102, mood},
+    {0x0103, activate},
+    {0x0104, deactivate},
+    {0x0105, close_with_item},
+    {0x0106, plain_line},
+    {0x0107, class_value},
+    {0x0108, full_picture},
+    {0x0109, close_without_item},
+    {0x010A, hint_line},
+    {0x010B, open_pack},
+    {0x1000, open_item},
+    {0x2001, girl_command},
+    {0x2002, girl_command},
+    {0x2003, girl_command},
+    {0x2004, girl_command},
+    {0x4001, reaction},
 };
 
 }  // namespace
@@ -254,7 +265,7 @@ PPC_FUNC_IMPL(__imp__sub_826E8DC0) {
   const Command c{load_u16(base, r32(ctx.r5) + 2), r32(ctx.r4) & 0xFFFF, items::current_girl(base),
                   selected_slot(base)};
   for (const CommandRow& row : kCommands)
-    if (c.code >= row.first && c.code <= row.last) {
+    if (c.code == row.code) {
       row.run(ctx, base, c);
       return;
     }

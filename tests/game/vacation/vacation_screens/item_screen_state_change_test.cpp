@@ -227,5 +227,31 @@ TEST_F(ItemStateChangeTest, ListSwitchTakesTheRequestedList) {
   }
 }
 
+// Leaving over the storage screen in mode 0 runs the vacation's decision
+// for event 4 (it writes the participants' bytes), except in the day's last
+// slot, in another mode or over another screen.
+TEST_F(ItemStateChangeTest, LeavingRunsTheDecisionBeforeTheLastSlotOnly) {
+  constexpr uint32_t kParticipantPoints = 0x833B8520 + 8;
+  put_u32(0x82E2D88C, 1);  // the vacation menu state is set up
+  struct Case {
+    uint8_t below;
+    uint8_t mode;
+    int8_t slot_counter;
+    bool decided;
+  };
+  for (const Case c : {Case{5, 0, 6, true}, Case{5, 0, -1, true}, Case{5, 0, 7, false},
+                       Case{5, 1, 6, false}, Case{4, 0, 6, false}}) {
+    SCOPED_TRACE(testing::Message() << "below " << int{c.below} << " mode " << int{c.mode}
+                                    << " slot " << int{c.slot_counter});
+    put_u8(0x834BCFE1, c.below);
+    screen().mode = c.mode;
+    set_slot(c.slot_counter);
+    put_u8(kParticipantPoints, 0xEE);
+    screen().state = 20;
+    enter(21);
+    EXPECT_EQ(u8(kParticipantPoints) != 0xEE, c.decided);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
