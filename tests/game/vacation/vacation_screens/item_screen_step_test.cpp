@@ -351,5 +351,34 @@ TEST_F(ItemStepTest, BackSkipsOnlyTheSkippableReactions) {
   EXPECT_EQ(screen().state.get(), 27u);
 }
 
+// A page turn in browsing lands on the rows the list has: in the
+// multi-list modes the girl's free slots are rows too (3 + 48 - 30 = 21),
+// in mode 5 only the list's three items.
+TEST_F(ItemStepTest, PageTurnCountsTheFreeSlotsAsRows) {
+  put_u8(kGridElement + 21, 4);  // four columns, three rows a page
+  put_u8(kGridElement + 22, 3);
+  put_u8(kGridElement + 23, 12);
+  set_lists({{5, kSlot, 7}});
+  screen().byte156 = 30;
+  struct Case {
+    uint8_t mode;
+    uint16_t landing;
+  };
+  for (const Case c : {Case{0, 13}, Case{5, 2}}) {
+    SCOPED_TRACE(int{c.mode});
+    screen().mode = c.mode;
+    screen().pages = 2;
+    screen().page = 0;
+    point_at(0, 1);
+    in_state(4);
+    press(0x40);
+    sounds();
+    step();
+    EXPECT_EQ(screen().state.get(), 11u);
+    EXPECT_EQ(screen().landing.get(), c.landing);
+    EXPECT_EQ(sounds(), std::vector<uint32_t>{280});
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
