@@ -179,6 +179,7 @@ TEST_F(ItemMessagesTest, SceneSwitchOverTheStorageScreen) {
   constexpr uint32_t kSlots = 0x50700000;
   put_u32(0x839BC490, kSlots);
   put_u32(kSlots + 4144 * 3 + 3620, 1);
+  put_u32(kSlots + 4144 * 8 + 3620, 1);  // the word a ninth slot would have
   put_u8(0x834BCFE0, 4);  // the screen below counts while the current is 4
   put_u8(0x834BCFE1, 5);
   struct Case {
