@@ -180,7 +180,7 @@ TEST_F(ItemMessagesTest, SceneSwitchOverTheStorageScreen) {
   put_u32(0x839BC490, kSlots);
   put_u32(kSlots + 4144 * 3 + 3620, 1);
   put_u32(kSlots + 4144 * 8 + 3620, 1);  // the word a ninth slot would have
-  put_u8(0x834BCFE0, 4);  // the screen below counts while the current is 4
+  put_u8(0x834BCFE0, 4);                 // the screen below counts while the current is 4
   put_u8(0x834BCFE1, 5);
   struct Case {
     uint32_t saved;

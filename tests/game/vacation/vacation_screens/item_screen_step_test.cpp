@@ -46,9 +46,10 @@ TEST_F(ItemStepTest, TimedStatesMoveOnAtTheirFrame) {
     uint32_t state, frames, next;
   };
   const Case cases[] = {
-      {1, 7, 1},  {1, 8, 2},   {2, 14, 2}, {3, 14, 3},   {3, 15, 31},  {7, 0, 4},
-      {8, 4, 8},  {8, 5, 3},   {10, 0, 4}, {14, 6, 14},  {14, 7, 15},  {16, 6, 16},
-      {16, 7, 4}, {24, 0, 31}, {27, 0, 4}, {28, 14, 28}, {30, 14, 30}, {30, 15, 4},
+      {1, 7, 1},  {1, 8, 2},   {2, 14, 2},   {2, 15, 19},  {3, 14, 3},   {3, 15, 31},
+      {7, 0, 4},  {11, 7, 11}, {11, 21, 11}, {11, 22, 12}, {13, 21, 13}, {13, 22, 4},
+      {8, 4, 8},  {8, 5, 3},   {10, 0, 4},   {14, 6, 14},  {14, 7, 15},  {16, 6, 16},
+      {16, 7, 4}, {24, 0, 31}, {27, 0, 4},   {28, 14, 28}, {30, 14, 30}, {30, 15, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " frame " << c.frames);
@@ -189,11 +190,12 @@ TEST_F(ItemStepTest, SelectingAnItemByMode) {
     const char16_t* text;
     uint32_t sound;
   };
-  for (const Case c :
-       {Case{0, 0, 17, 0, u"-", 252}, Case{2, 7, 4, 18, u"Give Hat?", 252},
-        Case{2, 0, 4, 4, u"Cannot give", 8}, Case{5, 0, 4, 18, u"Buy Hat for 500?", 252}}) {
+  for (uint32_t k = 0; k < 9; ++k) put_u32(0x834BC970 + 40 * k, 2);  // no girl to give to
+  for (const Case c : {Case{0, 0, 17, 0, u"-", 252}, Case{1, 0, 4, 0, u"-", 276},
+                       Case{2, 7, 4, 18, u"Give Hat?", 252}, Case{2, 0, 4, 4, u"Cannot give", 8},
+                       Case{5, 0, 4, 18, u"Buy Hat for 500?", 252}}) {
     SCOPED_TRACE(int{c.mode});
-    give(kSlot, kId, c.kind, 2);
+    give(kSlot, kId, c.kind, 7);  // type 7: the command list has an entry
     put_u32(kItemRecords + 32 * kId + 8, 1001);
     screen().mode = c.mode;
     in_state(4);
@@ -206,6 +208,14 @@ TEST_F(ItemStepTest, SelectingAnItemByMode) {
     EXPECT_EQ(wide(kBuffer), c.text);
     EXPECT_EQ(sounds(), std::vector<uint32_t>{c.sound});
   }
+  // With a selectable girl mode 1 opens the girl menu.
+  put_u32(0x834BC970 + 40 * 6, 0);
+  screen().mode = 1;
+  in_state(4);
+  sounds();
+  step();
+  EXPECT_EQ(screen().state.get(), 5u);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{252});
 }
 
 // The command pop-up carries out the selected command on select and goes
@@ -267,12 +277,14 @@ TEST_F(ItemStepTest, LeaveQuestion) {
   }
 }
 
-// The girl menu and its confirmation.
-TEST_F(ItemStepTest, GirlMenu) {
+// The girl menu, its confirmation and the full-screen picture answer the
+// buttons.
+TEST_F(ItemStepTest, ButtonStates) {
   struct Case {
     uint32_t state, buttons, next, sound;
   };
-  for (const Case c : {Case{5, kSelect, 6, 200}, Case{5, kBack, 4, 8}, Case{6, kBack, 5, 8}}) {
+  for (const Case c : {Case{5, kSelect, 6, 200}, Case{5, kBack, 4, 8}, Case{6, kBack, 5, 8},
+                       Case{29, kBack, 30, 8}}) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " buttons " << c.buttons);
     in_state(c.state);
     press(c.buttons);
