@@ -52,7 +52,8 @@ using namespace velra::game::online;
 
 namespace {
 
-constexpr uint32_t kRingBytes = sizeof(InputSyncBlock::ring) + sizeof(InputSyncBlock::last_delivered);
+constexpr uint32_t kRingBytes =
+    sizeof(InputSyncBlock::ring) + sizeof(InputSyncBlock::last_delivered);
 
 // Pad state record handed to the delivery callback.
 struct PadState {

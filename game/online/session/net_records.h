@@ -179,9 +179,9 @@ static_assert(sizeof(PadSample) == 32);
 static_assert(offsetof(PadSample, analog) == 8);
 
 constexpr uint32_t kSyncMembers = 4;
-constexpr uint32_t kSyncSlots = 32;           // ring slots; frame f uses slot f & 31
-constexpr uint32_t kSyncSamplesPerSlot = 4;   // a slot holds S <= 4 sub-steps
-constexpr uint32_t kSyncMaxInputDelay = 15;   // 2N must stay below the 32 slots
+constexpr uint32_t kSyncSlots = 32;          // ring slots; frame f uses slot f & 31
+constexpr uint32_t kSyncSamplesPerSlot = 4;  // a slot holds S <= 4 sub-steps
+constexpr uint32_t kSyncMaxInputDelay = 15;  // 2N must stay below the 32 slots
 
 // States of the lockstep exchange.
 enum : uint32_t {
@@ -193,25 +193,25 @@ enum : uint32_t {
 
 // The lockstep pad-input exchange of an online match (one instance).
 struct InputSyncBlock {
-  guest::be<uint32_t> state;         // +0
-  guest::be<uint32_t> member_count;  // +4 0 to 4, written by the online screens
-  guest::be<uint64_t> sync_id;       // +8 member 0's system time at the start, 0 idle
-  guest::be<uint64_t> finished_id;   // +16 the last finished sync, for late messages
+  guest::be<uint32_t> state;                     // +0
+  guest::be<uint32_t> member_count;              // +4 0 to 4, written by the online screens
+  guest::be<uint64_t> sync_id;                   // +8 member 0's system time at the start, 0 idle
+  guest::be<uint64_t> finished_id;               // +16 the last finished sync, for late messages
   guest::be<uint64_t> member_ids[kSyncMembers];  // +24 member 0 first
   guest::be<uint32_t> delivered;                 // +56 sub-steps of the current frame delivered
-  guest::be<uint32_t> recorded;                  // +60 local sub-steps recorded for frame current + N
-  guest::be<uint32_t> current_frame;             // +64
-  guest::be<uint32_t> stall_countdown;           // +68
-  guest::be<uint32_t> word72;                    // +72
+  guest::be<uint32_t> recorded;         // +60 local sub-steps recorded for frame current + N
+  guest::be<uint32_t> current_frame;    // +64
+  guest::be<uint32_t> stall_countdown;  // +68
+  guest::be<uint32_t> word72;           // +72
   PadSample ring[kSyncMembers][kSyncSlots][kSyncSamplesPerSlot];  // +76
   PadSample last_delivered[kSyncMembers];                         // +16460
-  guest::be<uint32_t> stalled;        // +16588 the last update waited for a member
-  guest::be<uint32_t> stop_pending;   // +16592 non-zero member: stop at stop_frame
-  guest::be<uint32_t> stop_frame;     // +16596
-  guest::be<uint32_t> stop_steps;     // +16600 member 0's delivered sub-steps at its stop
-  guest::be<uint32_t> word16604;      // +16604 cleared at every start
-  guest::be<uint32_t> word16608;      // +16608 cleared at every start
-  uint8_t arrival[kSyncSlots];        // +16612 bit m: member m's samples of the slot are in
+  guest::be<uint32_t> stalled;       // +16588 the last update waited for a member
+  guest::be<uint32_t> stop_pending;  // +16592 non-zero member: stop at stop_frame
+  guest::be<uint32_t> stop_frame;    // +16596
+  guest::be<uint32_t> stop_steps;    // +16600 member 0's delivered sub-steps at its stop
+  guest::be<uint32_t> word16604;     // +16604 cleared at every start
+  guest::be<uint32_t> word16608;     // +16608 cleared at every start
+  uint8_t arrival[kSyncSlots];       // +16612 bit m: member m's samples of the slot are in
   guest::be<uint32_t> delay_reports[kSyncMembers];  // +16644 member m's reported delay (m >= 1)
   guest::be<uint32_t> report_countdown;             // +16660 non-zero member's report repeat
   guest::be<uint32_t> pending;                      // +16664 member 0: bit m awaits member m
@@ -269,7 +269,7 @@ static_assert(offsetof(SyncMessage, code) == 21);
 static_assert(offsetof(SyncMessage, stop_frame) == 25);
 static_assert(offsetof(SyncMessage, steps) == 41);
 static_assert(offsetof(SyncMessage, delay) == 45);
-constexpr uint32_t kSyncData = 25;  // offset of a data frame's samples
+constexpr uint32_t kSyncData = 25;       // offset of a data frame's samples
 constexpr uint32_t kSyncReportCode = 1;  // type 8 code of the delay report (30 bytes)
 
 // The network layer's short address list: up to three pointers to peer

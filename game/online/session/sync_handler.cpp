@@ -54,8 +54,7 @@ class SyncAnswers {
     const uint32_t size = build(stamp, frame_code);
     const uint32_t slot = frame_code & (kSyncSlots - 1);
     guest::copy_guest(base_, message() + kSyncData,
-                      sync_sample_address(static_cast<uint32_t>(local), slot, 0),
-                      size - kSyncData);
+                      sync_sample_address(static_cast<uint32_t>(local), slot, 0), size - kSyncData);
     send();
   }
 
@@ -210,8 +209,7 @@ PPC_FUNC_IMPL(__imp__sub_8251D390) {
       sub_8251DBF8(ctx, base);
       answers.code(sync.sync_id, kSyncAnnounceAck);
       return;
-    default:
-      break;
+    default: break;
   }
 
   if ((code & kSyncResendBit) != 0) {

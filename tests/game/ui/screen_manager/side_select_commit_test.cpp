@@ -179,7 +179,8 @@ TEST_F(OnlineStartSyncTest, DrainingBlockFeedsEmptyPadsUntilTheSessionIsInterrup
     std::vector<uint32_t> pads_seen;
     fake(0x82A70010, [&](PPCContext& c, uint8_t* b) {
       const uint32_t pad = guest::r32(c.r4);
-      pads_seen.push_back(guest::load_u32(b, pad) | guest::load_u32(b, guest::load_u32(b, pad + 20)));
+      pads_seen.push_back(guest::load_u32(b, pad) |
+                          guest::load_u32(b, guest::load_u32(b, pad + 20)));
       if (pads_seen.size() == 3) guest::store_u32(b, 0x8342D690, flag);
     });
     sync.delivery_callback = 0x82A70010;
