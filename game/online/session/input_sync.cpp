@@ -21,7 +21,7 @@ int sync_member_index(const InputSyncBlock& sync, uint64_t id, uint32_t limit) {
   if (limit > kSyncMembers) limit = kSyncMembers;
   for (uint32_t m = 0; m < limit; ++m)
     if (sync.member_ids[m] == id) return static_cast<int>(m);
-  return kNoMember;
+  return kNoSyncMember;
 }
 
 int sync_local_member(PPCContext& ctx, uint8_t* base) {
@@ -116,10 +116,7 @@ PPC_FUNC_IMPL(__imp__sub_8251CA50) {
     if (static_cast<int>(m) == local) continue;
     if ((sync.arrival[slot] & (1u << m)) != 0) continue;
     complete = 0;
-    ctx.r3 = kPeerTable;
-    ctx.r4 = sync.member_ids[m].get();
-    sub_82519BF0(ctx, base);
-    const uint32_t peer = guest::r32(ctx.r3);
+    const uint32_t peer = sync_peer(ctx, base, sync.member_ids[m]);
     auto& missing = guest::at<PeerAddressList>(base, list);
     const uint32_t count = missing.count;
     // Three entries is all the list and its result array hold.
@@ -143,7 +140,7 @@ PPC_FUNC_IMPL(__imp__sub_8251CB58) {
   const InputSyncBlock& sync = input_sync(base);
   const uint32_t step = sync.recorded;
   // A sub-step past the slot's four would land in the next slot.
-  if (local == kNoMember || step >= kSyncSamplesPerSlot) return;
+  if (local == kNoSyncMember || step >= kSyncSamplesPerSlot) return;
   const uint32_t slot = (sync.current_frame + sync.delay) & (kSyncSlots - 1);
   const uint32_t sample = sync_sample_address(static_cast<uint32_t>(local), slot, step);
   const uint32_t callback = sync.sample_callback;
@@ -167,7 +164,7 @@ PPC_FUNC_IMPL(__imp__sub_8251CB58) {
 PPC_FUNC_IMPL(__imp__sub_8251CC80) {
   const uint32_t slot = guest::r32(ctx.r4) & (kSyncSlots - 1);
   const int local = sync_local_member(ctx, base);
-  if (local == kNoMember) return;
+  if (local == kNoSyncMember) return;
   guest::Frame frame(ctx, base, 0x120);
   const uint32_t message = frame.local(0x50);
   const uint32_t list = frame.local(0xF0);
@@ -177,10 +174,7 @@ PPC_FUNC_IMPL(__imp__sub_8251CC80) {
   others.count = 0;
   for (uint32_t m = 0; m < sync_members(sync) && others.count < 3; ++m) {
     if (sync.member_ids[m] == local_id) continue;
-    ctx.r3 = kPeerTable;
-    ctx.r4 = sync.member_ids[m].get();
-    sub_82519BF0(ctx, base);
-    const uint32_t peer = guest::r32(ctx.r3);
+    const uint32_t peer = sync_peer(ctx, base, sync.member_ids[m]);
     others.entries[others.count] = peer ? peer + offsetof(NetPeer, address) : 0;
     others.count = others.count + 1;
   }
@@ -188,7 +182,7 @@ PPC_FUNC_IMPL(__imp__sub_8251CC80) {
   const uint32_t size = build_sync_message(ctx, base, message, sync.sync_id, code);
   guest::copy_guest(base, message + kSyncData,
                     sync_sample_address(static_cast<uint32_t>(local), slot, 0), size - kSyncData);
-  send_to_list(ctx, base, message, list, 0);
+  sync_send_to_list(ctx, base, message, list, 0);
   guest::store_u32(base, kSyncLastSentFrame, code);
 }
 
@@ -236,6 +230,6 @@ PPC_FUNC_IMPL(__imp__sub_8251CE70) {
 PPC_FUNC_IMPL(__imp__sub_8251CF88) {
   InputSyncBlock& sync = input_sync(base);
   const int m = sync_member_index(sync, ctx.r4, sync_members(sync));
-  if (m == kNoMember) return;
+  if (m == kNoSyncMember) return;
   sync.pending = sync.pending & ~(1u << m);
 }

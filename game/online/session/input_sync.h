@@ -15,11 +15,11 @@ namespace velra::game::online {
 constexpr uint32_t kSyncModeWord = 0x8342D690;
 constexpr uint32_t kSyncModeEnds = 0x80000001u;
 
-constexpr int kNoMember = -1;
+constexpr int kNoSyncMember = -1;
 
 // The member count as far as the four ids reach.
 uint32_t sync_members(const InputSyncBlock& sync);
-// Position of `id` among the first `limit` (at most four) member ids, or kNoMember.
+// Position of `id` among the first `limit` (at most four) member ids, or kNoSyncMember.
 int sync_member_index(const InputSyncBlock& sync, uint64_t id, uint32_t limit);
 // The local member: the first of the four ids equal to the local id.
 int sync_local_member(PPCContext& ctx, uint8_t* base);
@@ -40,16 +40,18 @@ uint32_t sync_sample_address(uint32_t member, uint32_t slot, uint32_t step);
 uint32_t build_sync_message(PPCContext& ctx, uint8_t* base, uint32_t message, uint64_t stamp,
                             uint32_t code);
 // The announce of the running start: S at +41, N at +45.
-uint32_t build_announce(PPCContext& ctx, uint8_t* base, uint32_t message);
+uint32_t build_sync_announce(PPCContext& ctx, uint8_t* base, uint32_t message);
 // A stop request: +25 the current frame, +41 the delivered sub-steps.
-uint32_t build_stop_request(PPCContext& ctx, uint8_t* base, uint32_t message, uint64_t stamp);
+uint32_t build_sync_stop_request(PPCContext& ctx, uint8_t* base, uint32_t message, uint64_t stamp);
 
+// The peer record of a player id (0 when it has none).
+uint32_t sync_peer(PPCContext& ctx, uint8_t* base, uint64_t id);
 // Sends a built message to the `list`'s count of address words, storing each
 // send's result through `results` when it is not 0.
-void send_to_list(PPCContext& ctx, uint8_t* base, uint32_t message, uint32_t list,
-                  uint32_t results);
+void sync_send_to_list(PPCContext& ctx, uint8_t* base, uint32_t message, uint32_t list,
+                       uint32_t results);
 // Sends a built message to member 0's peer address (nothing without a record).
-void send_to_member0(PPCContext& ctx, uint8_t* base, uint32_t message);
+void sync_send_to_member0(PPCContext& ctx, uint8_t* base, uint32_t message);
 
 // Ends the running sync: its id becomes the finished one, everything the
 // stop used is cleared.

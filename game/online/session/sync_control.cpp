@@ -69,9 +69,9 @@ void start_own_sync(PPCContext& ctx, uint8_t* base) {
   guest::Frame frame(ctx, base, 0x120);
   const uint32_t message = frame.local(0x50);
   const uint32_t list = frame.local(0xF0);
-  build_announce(ctx, base, message);
+  build_sync_announce(ctx, base, message);
   collect_others(ctx, base, list);
-  send_to_list(ctx, base, message, list, 0);
+  sync_send_to_list(ctx, base, message, list, 0);
   sync.pending = others_mask(sync);
 }
 
@@ -117,7 +117,7 @@ PPC_FUNC_IMPL(__imp__sub_8251E018) {
     ctx.r3 = ready;
     return;
   }
-  if (local == kNoMember || sync.state != kSyncIdle) {
+  if (local == kNoSyncMember || sync.state != kSyncIdle) {
     ctx.r3 = 1;
     return;
   }
@@ -133,7 +133,7 @@ PPC_FUNC_IMPL(__imp__sub_8251E018) {
     auto& report = guest::at<NetAcknowledgement>(base, message);
     report.code = kSyncReportCode;
     report.reference = sync.delay_configured.get();
-    send_to_member0(ctx, base, message);
+    sync_send_to_member0(ctx, base, message);
   }
   sync.report_countdown = 30;
   ctx.r3 = 0;
@@ -177,9 +177,9 @@ PPC_FUNC_IMPL(__imp__sub_8251DEF0) {
   guest::Frame frame(ctx, base, 0x120);
   const uint32_t message = frame.local(0x50);
   const uint32_t list = frame.local(0xF0);
-  build_stop_request(ctx, base, message, sync.sync_id);
+  build_sync_stop_request(ctx, base, message, sync.sync_id);
   collect_others(ctx, base, list);
-  send_to_list(ctx, base, message, list, 0);
+  sync_send_to_list(ctx, base, message, list, 0);
   sync.pending = others_mask(sync);
 }
 
@@ -219,11 +219,11 @@ PPC_FUNC_IMPL(__imp__sub_8251CFE8) {
         return;
       }
       if (sync.state == kSyncStarting)
-        build_announce(ctx, base, message);
+        build_sync_announce(ctx, base, message);
       else
         build_sync_message(ctx, base, message, sync.sync_id,
                            (sync.current_frame + 1) | kSyncResendBit);
-      send_to_list(ctx, base, message, list, results);
+      sync_send_to_list(ctx, base, message, list, results);
       sync.stall_countdown = 4;
       return;
     }
@@ -248,7 +248,7 @@ PPC_FUNC_IMPL(__imp__sub_8251CFE8) {
 
   if (sync.stop_pending != 0 && sync.stop_frame <= sync.current_frame) {
     build_sync_message(ctx, base, message, sync.sync_id, kSyncStopAck);
-    send_to_member0(ctx, base, message);
+    sync_send_to_member0(ctx, base, message);
     finish_sync(sync);
   }
 }
@@ -263,10 +263,7 @@ PPC_FUNC_IMPL(__imp__sub_8251E260) {
   const InputSyncBlock& sync = input_sync(base);
   for (uint32_t m = 0; m < sync_members(sync); ++m) {
     if (sync.member_ids[m] == local) continue;
-    ctx.r3 = kPeerTable;
-    ctx.r4 = sync.member_ids[m].get();
-    sub_82519BF0(ctx, base);
-    const uint32_t peer = guest::r32(ctx.r3);
+    const uint32_t peer = sync_peer(ctx, base, sync.member_ids[m]);
     auto& others = guest::at<PeerAddressList>(base, list);
     const uint32_t count = others.count;
     if (peer != 0 && count < 3) {

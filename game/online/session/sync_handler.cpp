@@ -44,13 +44,13 @@ class SyncAnswers {
   }
   // The stop request of a stopping member 0: its frame and sub-steps.
   void stop_request(uint64_t stamp) {
-    build_stop_request(ctx_, base_, message(), stamp);
+    build_sync_stop_request(ctx_, base_, message(), stamp);
     send();
   }
   // The local samples of frame n from the ring, while the local player is a member.
   void data(uint64_t stamp, uint32_t frame_code) {
     const int local = sync_local_member(ctx_, base_);
-    if (local == kNoMember) return;
+    if (local == kNoSyncMember) return;
     const uint32_t size = build(stamp, frame_code);
     const uint32_t slot = frame_code & (kSyncSlots - 1);
     guest::copy_guest(base_, message() + kSyncData,
@@ -217,6 +217,6 @@ PPC_FUNC_IMPL(__imp__sub_8251D390) {
     return;
   }
   const int s = sync_member_index(sync, sender, sync_members(sync));
-  if (s == kNoMember) return;
+  if (s == kNoSyncMember) return;
   data_frame(ctx, base, message, s, code);
 }

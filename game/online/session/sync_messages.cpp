@@ -19,7 +19,7 @@ uint32_t build_sync_message(PPCContext& ctx, uint8_t* base, uint32_t message, ui
   return size;
 }
 
-uint32_t build_announce(PPCContext& ctx, uint8_t* base, uint32_t message) {
+uint32_t build_sync_announce(PPCContext& ctx, uint8_t* base, uint32_t message) {
   const InputSyncBlock& sync = input_sync(base);
   const uint32_t size = build_sync_message(ctx, base, message, sync.sync_id, kSyncAnnounce);
   auto& announce = guest::at<SyncMessage>(base, message);
@@ -28,7 +28,7 @@ uint32_t build_announce(PPCContext& ctx, uint8_t* base, uint32_t message) {
   return size;
 }
 
-uint32_t build_stop_request(PPCContext& ctx, uint8_t* base, uint32_t message, uint64_t stamp) {
+uint32_t build_sync_stop_request(PPCContext& ctx, uint8_t* base, uint32_t message, uint64_t stamp) {
   const InputSyncBlock& sync = input_sync(base);
   const uint32_t size = build_sync_message(ctx, base, message, stamp, kSyncStopRequest);
   auto& request = guest::at<SyncMessage>(base, message);
@@ -37,8 +37,8 @@ uint32_t build_stop_request(PPCContext& ctx, uint8_t* base, uint32_t message, ui
   return size;
 }
 
-void send_to_list(PPCContext& ctx, uint8_t* base, uint32_t message, uint32_t list,
-                  uint32_t results) {
+void sync_send_to_list(PPCContext& ctx, uint8_t* base, uint32_t message, uint32_t list,
+                       uint32_t results) {
   const uint32_t count = guest::at<PeerAddressList>(base, list).count;
   ctx.r3 = message;
   ctx.r4 = count < 3 ? count : 3;
@@ -48,11 +48,15 @@ void send_to_list(PPCContext& ctx, uint8_t* base, uint32_t message, uint32_t lis
   sub_8252B9E0(ctx, base);
 }
 
-void send_to_member0(PPCContext& ctx, uint8_t* base, uint32_t message) {
+uint32_t sync_peer(PPCContext& ctx, uint8_t* base, uint64_t id) {
   ctx.r3 = kPeerTable;
-  ctx.r4 = input_sync(base).member_ids[0].get();
+  ctx.r4 = id;
   sub_82519BF0(ctx, base);
-  const uint32_t peer = guest::r32(ctx.r3);
+  return guest::r32(ctx.r3);
+}
+
+void sync_send_to_member0(PPCContext& ctx, uint8_t* base, uint32_t message) {
+  const uint32_t peer = sync_peer(ctx, base, input_sync(base).member_ids[0]);
   if (peer == 0) return;
   ctx.r3 = message;
   ctx.r4 = peer + offsetof(NetPeer, address);
