@@ -169,6 +169,117 @@ inline NetPeerTable& peer_table(uint8_t* base) { return guest::at<NetPeerTable>(
 
 // ---- input sync records (InputSyncBlock, PadSample) ----
 
+// One sub-step of one member's pad input, as recorded, sent and delivered.
+struct PadSample {
+  guest::be<uint32_t> buttons;  // +0
+  guest::be<uint32_t> zero;     // +4
+  guest::be<float> analog[6];   // +8 in the recorder's order
+};
+static_assert(sizeof(PadSample) == 32);
+static_assert(offsetof(PadSample, analog) == 8);
+
+constexpr uint32_t kSyncMembers = 4;
+constexpr uint32_t kSyncSlots = 32;          // ring slots; frame f uses slot f & 31
+constexpr uint32_t kSyncSamplesPerSlot = 4;  // a slot holds S <= 4 sub-steps
+constexpr uint32_t kSyncMaxInputDelay = 15;  // 2N must stay below the 32 slots
+
+// States of the lockstep exchange.
+enum : uint32_t {
+  kSyncIdle = 0,
+  kSyncStarting = 1,  // member 0 awaits the announce acknowledgements
+  kSyncStopping = 2,  // member 0 awaits the stop acknowledgements
+  kSyncRunning = 3,
+};
+
+// The lockstep pad-input exchange of an online match (one instance).
+struct InputSyncBlock {
+  guest::be<uint32_t> state;                     // +0
+  guest::be<uint32_t> member_count;              // +4 0 to 4, written by the online screens
+  guest::be<uint64_t> sync_id;                   // +8 member 0's system time at the start, 0 idle
+  guest::be<uint64_t> finished_id;               // +16 the last finished sync, for late messages
+  guest::be<uint64_t> member_ids[kSyncMembers];  // +24 member 0 first
+  guest::be<uint32_t> delivered;                 // +56 sub-steps of the current frame delivered
+  guest::be<uint32_t> recorded;         // +60 local sub-steps recorded for frame current + N
+  guest::be<uint32_t> current_frame;    // +64
+  guest::be<uint32_t> stall_countdown;  // +68
+  guest::be<uint32_t> word72;           // +72
+  PadSample ring[kSyncMembers][kSyncSlots][kSyncSamplesPerSlot];  // +76
+  PadSample last_delivered[kSyncMembers];                         // +16460
+  guest::be<uint32_t> stalled;       // +16588 the last update waited for a member
+  guest::be<uint32_t> stop_pending;  // +16592 non-zero member: stop at stop_frame
+  guest::be<uint32_t> stop_frame;    // +16596
+  guest::be<uint32_t> stop_steps;    // +16600 member 0's delivered sub-steps at its stop
+  guest::be<uint32_t> word16604;     // +16604 cleared at every start
+  guest::be<uint32_t> word16608;     // +16608 cleared at every start
+  uint8_t arrival[kSyncSlots];       // +16612 bit m: member m's samples of the slot are in
+  guest::be<uint32_t> delay_reports[kSyncMembers];  // +16644 member m's reported delay (m >= 1)
+  guest::be<uint32_t> report_countdown;             // +16660 non-zero member's report repeat
+  guest::be<uint32_t> pending;                      // +16664 member 0: bit m awaits member m
+  guest::be<uint32_t> samples;                      // +16668 S in use
+  guest::be<uint32_t> samples_configured;           // +16672
+  guest::be<uint32_t> delay;                        // +16676 N in use
+  guest::be<uint32_t> delay_configured;             // +16680
+  guest::be<uint32_t> delivery_callback;  // +16684 (member, pad state record) per sub-step
+  guest::be<uint32_t> sample_callback;    // +16688 fills the local sample when no analog values
+};
+static_assert(offsetof(InputSyncBlock, member_ids) == 24);
+static_assert(offsetof(InputSyncBlock, delivered) == 56);
+static_assert(offsetof(InputSyncBlock, stall_countdown) == 68);
+static_assert(offsetof(InputSyncBlock, ring) == 76);
+static_assert(offsetof(InputSyncBlock, last_delivered) == 16460);
+static_assert(offsetof(InputSyncBlock, stalled) == 16588);
+static_assert(offsetof(InputSyncBlock, stop_steps) == 16600);
+static_assert(offsetof(InputSyncBlock, arrival) == 16612);
+static_assert(offsetof(InputSyncBlock, delay_reports) == 16644);
+static_assert(offsetof(InputSyncBlock, report_countdown) == 16660);
+static_assert(offsetof(InputSyncBlock, pending) == 16664);
+static_assert(offsetof(InputSyncBlock, samples) == 16668);
+static_assert(offsetof(InputSyncBlock, delay_configured) == 16680);
+static_assert(offsetof(InputSyncBlock, sample_callback) == 16688);
+static_assert(sizeof(InputSyncBlock) == 16692);
+
+// The word just before the block: the frame code of the last data frame sent.
+constexpr uint32_t kSyncLastSentFrame = kInputSyncBlock - 8;
+
+inline InputSyncBlock& input_sync(uint8_t* base) {
+  return guest::at<InputSyncBlock>(base, kInputSyncBlock);
+}
+
+// Codes of the sync message besides frame numbers (bit 31 set on a frame: a
+// resend request for it).
+enum : uint32_t {
+  kSyncAnnounce = 0xFFFFFFFF,
+  kSyncAnnounceAck = 0xFFFFFFFE,
+  kSyncStopRequest = 0xFFFFFFFD,
+  kSyncStopAck = 0xFFFFFFFC,
+  kSyncResendBit = 0x80000000,
+};
+
+// Type 9, 25 + 32 x S bytes: a data frame carries S samples from +25; the
+// control codes use the words below (all other bytes zero).
+struct SyncMessage {
+  NetMessageHeader header;
+  guest::be<uint32_t> code;        // +21
+  guest::be<uint32_t> stop_frame;  // +25 stop request: member 0's current frame
+  uint8_t pad29[12];
+  guest::be<float> steps;  // +41 announce: S; stop request: sub-steps delivered
+  guest::be<float> delay;  // +45 announce: N
+};
+static_assert(offsetof(SyncMessage, code) == 21);
+static_assert(offsetof(SyncMessage, stop_frame) == 25);
+static_assert(offsetof(SyncMessage, steps) == 41);
+static_assert(offsetof(SyncMessage, delay) == 45);
+constexpr uint32_t kSyncData = 25;       // offset of a data frame's samples
+constexpr uint32_t kSyncReportCode = 1;  // type 8 code of the delay report (30 bytes)
+
+// The network layer's short address list: up to three pointers to peer
+// address words and their count.
+struct PeerAddressList {
+  guest::be<uint32_t> entries[3];
+  guest::be<uint32_t> count;  // +12
+};
+static_assert(sizeof(PeerAddressList) == 16);
+
 // ---- end of input sync records ----
 
 // ---- session room records (SessionRecord, ReliableSlot, SessionEventTracker) ----

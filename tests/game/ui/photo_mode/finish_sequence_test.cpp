@@ -34,7 +34,13 @@ TEST_F(FinishSequenceTest, WithNoExchangeRunningTheFinishCompletesInOneStep) {
     EXPECT_EQ(finish(), 1u);
     EXPECT_EQ(session().finish_state.get(), 3u);
     EXPECT_EQ(kOutcome(base), 3);
-    EXPECT_EQ(called(0x8251DEF0).size(), first ? 1u : 0u) << "only the first player sends";
+    // With the input sync running only the first player stops it, and the
+    // finish then holds for the stop.
+    session().finish_state = 0;
+    kMessageState(base) = 3;
+    EXPECT_EQ(finish(), 0u);
+    EXPECT_EQ(kMessageState(base).get(), first ? 2u : 3u) << "only the first player stops";
+    kMessageState(base) = 0;
   }
 }
 

@@ -1,6 +1,7 @@
 // Commit of the side selection: positions into the character states and
 // participant words, the watercraft of mode 2, the closing menu's entry, and
 // the online synchronisation before it.
+#include "online/session/net_records.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 #include "ui/screen_manager/screen_manager.h"
 
@@ -159,17 +160,30 @@ TEST_F(OnlineStartSyncTest, DrainingBlockFeedsEmptyPadsUntilTheSessionIsInterrup
   for (uint32_t flag : {0x00000001u, 0x80000000u}) {
     SCOPED_TRACE(flag);
     put_u32(0x8342D690, 0);
-    put_u32(0x8342D6D8, 3);  // the block never drains by itself
-    put_u32(0x834A3508 + 8, 0xFFFF);
+    // A running sync of the local player alone (id 0, no id provider) with
+    // no input delay: each update delivers the pad it was just given. The
+    // block never drains by itself.
+    auto& sync = game::online::input_sync(base);
+    sync.state = 3;
+    sync.member_count = 1;
+    sync.member_ids[0] = 0;
+    sync.samples = 1;
+    sync.delay = 0;
+    sync.delivered = 0;
+    sync.recorded = 0;
+    put_u32(0x834A3508, 0xFFFF);
+    put_f32(0x834A3508 + 20, 1.5f);
     fake(0x82A70000, [this](PPCContext& c, uint8_t*) { c.r3 = 0; });
     put_u32(0x821E23B0, 0x82A70000);
     answer(0x82522070, guest::sign_extend(-1));
     std::vector<uint32_t> pads_seen;
-    answers[0x8251CFE8] = [&](PPCContext& c, uint8_t* b) {
-      pads_seen.push_back(guest::load_u32(b, 0x834A3508 + 8));
-      EXPECT_EQ(guest::r32(c.r5), 0x834A3508u + 20);
+    fake(0x82A70010, [&](PPCContext& c, uint8_t* b) {
+      const uint32_t pad = guest::r32(c.r4);
+      pads_seen.push_back(guest::load_u32(b, pad) |
+                          guest::load_u32(b, guest::load_u32(b, pad + 20)));
       if (pads_seen.size() == 3) guest::store_u32(b, 0x8342D690, flag);
-    };
+    });
+    sync.delivery_callback = 0x82A70010;
     clear_calls();
     run();
     EXPECT_EQ(pads_seen, (std::vector<uint32_t>{0, 0, 0})) << "each update gets a cleared pad";

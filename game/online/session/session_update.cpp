@@ -1,6 +1,0 @@
-// Online session update.
-// Not translated yet: each reports its call and does nothing.
-#include "ppc/unbuilt_routine.h"
-#include "velra_pch.h"
-
-PPC_FUNC_IMPL(__imp__sub_8251CFE8) { velra::game::unbuilt_routine(ctx, base, 0x8251CFE8); }
