@@ -31,3 +31,15 @@ PPC_FUNC_IMPL(__imp__sub_82525BC8) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_8252B980) { velra::game::unbuilt_routine(ctx, base, 0x8252B980); }
 PPC_FUNC_IMPL(__imp__sub_8252BF48) { velra::game::unbuilt_routine(ctx, base, 0x8252BF48); }
 PPC_FUNC_IMPL(__imp__sub_8252BFB0) { velra::game::unbuilt_routine(ctx, base, 0x8252BFB0); }
+// r3 = 1 when the local player is the session host.
+PPC_FUNC_IMPL(__imp__sub_825222C0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x825222C0, 0);
+}
+// r3 = the session record: the machine that became host stores and sends the
+// member list and the settings in their reliable slots.
+PPC_FUNC_IMPL(__imp__sub_82520A68) { velra::game::unbuilt_routine(ctx, base, 0x82520A68); }
+// r3 = message, r4 = count, r5 = address-word array, r6 = result-word array or 0:
+// the list send.
+PPC_FUNC_IMPL(__imp__sub_8252B9E0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8252B9E0, 0);
+}
