@@ -60,12 +60,15 @@ void set_net_word(uint8_t* base, uint32_t offset, uint32_t value) {
   if (const uint32_t state = net_state(base)) guest::store_u32(base, state + offset, value);
 }
 
+// Both role tests take no argument: r3 is cleared before the call.
 bool session_host(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = 0;
   sub_825222C0(ctx, base);
   return guest::r32(ctx.r3) != 0;
 }
 
 bool first_in_player_list(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = 0;
   sub_82522070(ctx, base);
   return guest::r32(ctx.r3) == 1;
 }
