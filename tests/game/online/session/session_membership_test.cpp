@@ -102,7 +102,6 @@ TEST_F(SessionMembershipTest, AMemberAsksMember0AndKeepsItsRequestPending) {
   EXPECT_EQ(sent[0].code, 24);
   EXPECT_EQ(sent[0].to, 0x0A000009u) << "the first peer while nobody is listed";
   EXPECT_EQ(room().pending_request.get(), 1u);
-  EXPECT_GE(room().request_tick.get() - before, 0u);
   EXPECT_LE(room().request_tick.get() - before, 1000u);
 
   list_members({kH, local});
