@@ -200,10 +200,10 @@ static_assert(offsetof(CountedIdList, entries) == 8);
 
 // The member list block, sent whole as the type-16 payload (73 bytes).
 struct MemberListBlock {
-  CountedIdList list;              // +0 revision, count, four members
-  uint8_t slot_bytes[8];           // +56 0xFF when unset
-  uint8_t byte64;                  // +64 0xFF after the reset
-  guest::be<uint32_t> start_word;  // +65 while not 0 no join request is served
+  CountedIdList list;                     // +0 revision, count, four members
+  uint8_t slot_bytes[8];                  // +56 0xFF when unset
+  uint8_t byte64;                         // +64 0xFF after the reset
+  guest::be<uint32_t> start_word;         // +65 while not 0 no join request is served
   guest::be<uint32_t> second_start_word;  // +69
 };
 static_assert(sizeof(MemberListBlock) == 73);
@@ -286,11 +286,11 @@ constexpr uint32_t kMaxTracked = kMaxMembers - 1;
 
 // Member 0's record of one announced session event (56 bytes, allocated).
 struct SessionEventTracker {
-  guest::be<uint32_t> others;                 // +0 member count - 1
-  guest::be<uint32_t> stamp;                  // +4 ms tick of the start
-  guest::be<uint64_t> time;                   // +8 system time of the start
+  guest::be<uint32_t> others;                  // +0 member count - 1
+  guest::be<uint32_t> stamp;                   // +4 ms tick of the start
+  guest::be<uint64_t> time;                    // +8 system time of the start
   guest::be<uint32_t> last_send[kMaxTracked];  // +16 0 once acknowledged or given up
-  guest::be<uint32_t> event;                  // +28 event index
+  guest::be<uint32_t> event;                   // +28 event index
   guest::be<uint64_t> ids[kMaxTracked];        // +32 the other members in member order
 };
 static_assert(sizeof(SessionEventTracker) == 56);
@@ -302,11 +302,11 @@ constexpr uint32_t kChatLines = 32;
 
 // One line of the chat log.
 struct ChatLine {
-  guest::be<uint64_t> sender;     // +0
-  guest::be<uint32_t> shown;      // +8 display counter, 0 = hidden
-  guest::be<uint16_t> tag;        // +12
-  guest::be<uint16_t> text[64];   // +14 zero-terminated when shorter
-  char name[16];                  // +142 the sender's narrow name
+  guest::be<uint64_t> sender;    // +0
+  guest::be<uint32_t> shown;     // +8 display counter, 0 = hidden
+  guest::be<uint16_t> tag;       // +12
+  guest::be<uint16_t> text[64];  // +14 zero-terminated when shorter
+  char name[16];                 // +142 the sender's narrow name
   uint8_t pad158[2];
 };
 static_assert(sizeof(ChatLine) == 160);
@@ -316,14 +316,14 @@ static_assert(offsetof(ChatLine, name) == 142);
 // The chat log at 0x83C11FC8: a ring of lines between the oldest marker
 // (exclusive) and the newest entry (inclusive), then the entered text.
 struct ChatLog {
-  ChatLine lines[kChatLines];          // +0
-  guest::be<uint32_t> newest;          // +5120 0: not set up
-  guest::be<uint32_t> oldest_marker;   // +5124 never holds a kept line
-  guest::be<uint32_t> previous;        // +5128 newest as of the previous chat step
-  guest::be<uint32_t> added;           // +5132 lines added since then
-  guest::be<uint32_t> text_check;      // +5136 the network layer's check of the entered text
-  guest::be<uint32_t> send_request;    // +5140
-  guest::be<uint16_t> tag;             // +5144
+  ChatLine lines[kChatLines];         // +0
+  guest::be<uint32_t> newest;         // +5120 0: not set up
+  guest::be<uint32_t> oldest_marker;  // +5124 never holds a kept line
+  guest::be<uint32_t> previous;       // +5128 newest as of the previous chat step
+  guest::be<uint32_t> added;          // +5132 lines added since then
+  guest::be<uint32_t> text_check;     // +5136 the network layer's check of the entered text
+  guest::be<uint32_t> send_request;   // +5140
+  guest::be<uint16_t> tag;            // +5144
   // +5146 the entered UTF-16 text, zero-terminated; its length is the screens'.
 };
 static_assert(offsetof(ChatLog, newest) == 5120);

@@ -57,12 +57,9 @@ uint32_t resend_step(PPCContext& ctx, uint8_t* base, uint32_t slot_address) {
       entry->last_send = 0;
     }
     switch (repeat_turn(kSlotRule, entry->acked == slot.sequence, now, entry->last_send)) {
-      case RepeatAction::kDone:
-        break;
+      case RepeatAction::kDone: break;
       case RepeatAction::kWait:
-      case RepeatAction::kGiveUp:
-        slot.pending = 1;
-        break;
+      case RepeatAction::kGiveUp: slot.pending = 1; break;
       case RepeatAction::kSend: {
         ctx.r3 = kPeerTable;
         ctx.r4 = id;
@@ -95,7 +92,8 @@ PPC_FUNC_IMPL(__imp__sub_8251E988) {
   guest::fill_guest(base, slot_address, 0, sizeof(ReliableSlot));
   auto& slot = guest::at<ReliableSlot>(base, slot_address);
   const auto& table = peer_table(base);
-  for (uint32_t i = 0; i < table.count && i < kMaxPeers; ++i) slot.entries[i].id = table.peers[i].id;
+  for (uint32_t i = 0; i < table.count && i < kMaxPeers; ++i)
+    slot.entries[i].id = table.peers[i].id;
   slot.pending = 1;
   const uint32_t size = message_total(guest::at<NetMessageHeader>(base, message));
   if (size <= kSlotMessageSize)

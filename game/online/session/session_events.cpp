@@ -31,8 +31,7 @@ uint32_t recorded(const SessionEventTracker& t) {
 
 // The code-4 message of the tracker's event k; false (nothing to send) for an
 // index past the event table.
-bool build_event_message(PPCContext& ctx, uint8_t* base, uint32_t message, uint32_t t,
-                         uint32_t k) {
+bool build_event_message(PPCContext& ctx, uint8_t* base, uint32_t message, uint32_t t, uint32_t k) {
   if (k > kLastEvent) return false;
   const auto& tracker = tracker_at(base, t);
   const uint32_t code = guest::load_u32(base, kEventCodes + 4 * k);
@@ -183,11 +182,8 @@ PPC_FUNC_IMPL(__imp__sub_8251ED18) {
   for (uint32_t i = 0; i < recorded(tracker); ++i) {
     const uint32_t w = tracker.last_send[i];
     switch (repeat_turn(kEventRule, w == 0, now, w, tracker.stamp)) {
-      case RepeatAction::kDone:
-        break;
-      case RepeatAction::kGiveUp:
-        tracker.last_send[i] = 0;
-        break;
+      case RepeatAction::kDone: break;
+      case RepeatAction::kGiveUp: tracker.last_send[i] = 0; break;
       case RepeatAction::kSend: {
         const uint64_t id = tracker.ids[i];
         if (sendable && list_contains(base, kMemberListBlock, id)) {
@@ -198,9 +194,7 @@ PPC_FUNC_IMPL(__imp__sub_8251ED18) {
         done = false;
         break;
       }
-      case RepeatAction::kWait:
-        done = false;
-        break;
+      case RepeatAction::kWait: done = false; break;
     }
   }
   ctx.r3 = done ? 1 : 0;

@@ -101,8 +101,7 @@ void resolve_pending_request(PPCContext& ctx, uint8_t* base) {
       if (!flagged) rec.pending_request = kRequestNone;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -228,10 +228,10 @@ TEST_F(SessionEventsTest, AMembersOwnPartOfAnEvent) {
     uint32_t first, second, third;
     bool acknowledged, reset;
   } cases[] = {
-      {4, 0, 0, 1, 1, 0, 0, true, false},  // first request
-      {2, 4, 1, 1, 0, 1, 0, true, false},  // after 4: the extra request withdrawn
-      {1, 0, 0, 1, 0, 0, 0, true, true},   // room reset
-      {2, 0, 0, 0, 0, 0, 1, true, false},  // third request while closed
+      {4, 0, 0, 1, 1, 0, 0, true, false},   // first request
+      {2, 4, 1, 1, 0, 1, 0, true, false},   // after 4: the extra request withdrawn
+      {1, 0, 0, 1, 0, 0, 0, true, true},    // room reset
+      {2, 0, 0, 0, 0, 0, 1, true, false},   // third request while closed
       {8, 0, 0, 0, 0, 0, 1, false, false},  // ... and no acknowledgement
       {8, 0, 0, 1, 0, 0, 0, true, false},
   };

@@ -41,8 +41,8 @@ class SessionRoomFixture : public AnsweredCallsFixture {
   void SetUp() override {
     AnsweredCallsFixture::SetUp();
     put_u32(game::online::kLocalIdProvider, kProvider);
-    fake(kProvider,
-         std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) { c.r3 = local; }));
+    fake(kProvider, std::function<void(PPCContext&, uint8_t*)>(
+                        [this](PPCContext& c, uint8_t*) { c.r3 = local; }));
     put_u32(game::online::kNetStatePointer, kNetState);
     sub_8251F280(ctx, base);
     answers[0x825222C0] = [this](PPCContext& c, uint8_t*) { c.r3 = host_by_rule() ? 1 : 0; };
@@ -83,9 +83,7 @@ class SessionRoomFixture : public AnsweredCallsFixture {
   game::online::SessionRecord& room() { return game::online::session_record(base); }
   game::online::CountedIdList& members() { return room().members.list; }
 
-  uint32_t peer_word(uint32_t i) {
-    return game::online::kPeerTable + 244 * i + 228;
-  }
+  uint32_t peer_word(uint32_t i) { return game::online::kPeerTable + 244 * i + 228; }
   // The peer records in table order as {id, IPv4 address}.
   void peers(std::initializer_list<std::pair<uint64_t, uint32_t>> list) {
     uint32_t i = 0;
@@ -143,7 +141,8 @@ class SessionRoomFixture : public AnsweredCallsFixture {
     s.word26 = guest::load_u32(b, message + 26);
     s.to = to;
     s.size = 2u + guest::load_u16(b, message) + guest::load_u16(b, message + 11);
-    for (uint32_t i = 0; i < s.size && i < 600; ++i) s.bytes.push_back(guest::load_u8(b, message + i));
+    for (uint32_t i = 0; i < s.size && i < 600; ++i)
+      s.bytes.push_back(guest::load_u8(b, message + i));
     sent.push_back(s);
   }
 };
