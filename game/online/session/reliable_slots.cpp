@@ -61,10 +61,7 @@ uint32_t resend_step(PPCContext& ctx, uint8_t* base, uint32_t slot_address) {
       case RepeatAction::kWait:
       case RepeatAction::kGiveUp: slot.pending = 1; break;
       case RepeatAction::kSend: {
-        ctx.r3 = kPeerTable;
-        ctx.r4 = id;
-        sub_82519BF0(ctx, base);
-        const uint32_t peer = guest::r32(ctx.r3);
+        const uint32_t peer = find_peer(ctx, base, id);
         const uint32_t address = peer == 0 ? 0 : guest::at<NetPeer>(base, peer).address.get();
         if (address != 0) send_stored(ctx, base, slot_address, address);
         entry->last_send = now;

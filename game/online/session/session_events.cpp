@@ -39,14 +39,6 @@ bool build_event_message(PPCContext& ctx, uint8_t* base, uint32_t message, uint3
   return true;
 }
 
-uint32_t peer_address_word(PPCContext& ctx, uint8_t* base, uint64_t id) {
-  ctx.r3 = kPeerTable;
-  ctx.r4 = id;
-  sub_82519BF0(ctx, base);
-  const uint32_t peer = guest::r32(ctx.r3);
-  return peer == 0 ? 0 : peer + static_cast<uint32_t>(offsetof(NetPeer, address));
-}
-
 // The network session object's requests (first, second and third).
 void first_request(PPCContext& ctx, uint8_t* base) {
   if (net_state(base) == 0) return;
@@ -92,16 +84,7 @@ void republish_settings(PPCContext& ctx, uint8_t* base) {
   rec.settings1344 = 0;
   rec.settings1353 = 0;
   rec.settings1345 = 0;
-  rec.settings_revision = rec.settings_revision + 1;
-  {
-    guest::Frame frame(ctx, base, 0xA0);
-    const uint32_t message = frame.local(0x50);
-    ctx.r3 = message;
-    ctx.r4 = kSessionRecord + offsetof(SessionRecord, settings_revision);
-    sub_8251AB50(ctx, base);
-    store_in_slot(ctx, base, kSessionRecord + offsetof(SessionRecord, settings_slot), message,
-                  rec.settings_revision);
-  }
+  publish_settings(ctx, base);
   if (net_word(base, kNetHostWord) != 0) sub_8252C2C0(ctx, base);
 }
 

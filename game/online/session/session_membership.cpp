@@ -58,11 +58,10 @@ bool fixed_player(uint8_t* base, uint64_t id) {
   return false;
 }
 
+// No peer record, silent for more than 600 frames or unreachable more than
+// three times.
 bool sender_gone(PPCContext& ctx, uint8_t* base, uint64_t id) {
-  ctx.r3 = kPeerTable;
-  ctx.r4 = id;
-  sub_82519BF0(ctx, base);
-  const uint32_t peer = guest::r32(ctx.r3);
+  const uint32_t peer = find_peer(ctx, base, id);
   if (peer == 0) return true;
   const auto& p = guest::at<NetPeer>(base, peer);
   return p.silence > 600 || p.unreachable > 3;
@@ -157,6 +156,18 @@ void store_in_slot(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t messa
   ctx.r4 = message;
   ctx.r5 = sequence;
   sub_8251E988(ctx, base);
+}
+
+void publish_settings(PPCContext& ctx, uint8_t* base) {
+  auto& rec = session_record(base);
+  rec.settings_revision = rec.settings_revision + 1;
+  guest::Frame frame(ctx, base, 0xA0);
+  const uint32_t message = frame.local(0x50);
+  ctx.r3 = message;
+  ctx.r4 = kSessionRecord + offsetof(SessionRecord, settings_revision);
+  sub_8251AB50(ctx, base);
+  store_in_slot(ctx, base, kSessionRecord + offsetof(SessionRecord, settings_slot), message,
+                rec.settings_revision);
 }
 
 void set_pending_request(PPCContext& ctx, uint8_t* base, uint32_t request) {
@@ -284,16 +295,7 @@ PPC_FUNC_IMPL(__imp__sub_8251F340) {
     rec.settings1342 = 0;
     rec.settings1343 = 0;
     rec.settings1344 = 0;
-    rec.settings_revision = rec.settings_revision + 1;
-    {
-      guest::Frame frame(ctx, base, 0xA0);
-      const uint32_t message = frame.local(0x50);
-      ctx.r3 = message;
-      ctx.r4 = kSessionRecord + offsetof(SessionRecord, settings_revision);
-      sub_8251AB50(ctx, base);
-      store_in_slot(ctx, base, kSessionRecord + offsetof(SessionRecord, settings_slot), message,
-                    rec.settings_revision);
-    }
+    publish_settings(ctx, base);
     const uint32_t count = list_count(base, kMemberListBlock);
     for (uint32_t i = 0; i < count; ++i) {
       auto& e = rec.members.list.entries[i];

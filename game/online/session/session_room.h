@@ -52,6 +52,11 @@ bool first_in_player_list(PPCContext& ctx, uint8_t* base);
 // The local player is listed in the member list.
 bool locally_listed(PPCContext& ctx, uint8_t* base);
 
+// Guest address of the peer record with the id, 0 when there is none.
+uint32_t find_peer(PPCContext& ctx, uint8_t* base, uint64_t id);
+// Guest address of the address word of the peer record with the id, 0 when
+// the id has no record.
+uint32_t peer_address_word(PPCContext& ctx, uint8_t* base, uint64_t id);
 // Guest address of member 0's peer address word (the first peer's while the
 // member list is empty), 0 when that player has no peer record.
 uint32_t member0_address_word(PPCContext& ctx, uint8_t* base);
@@ -73,6 +78,9 @@ void send_to_other_peers(PPCContext& ctx, uint8_t* base, uint32_t message);
 // Stores `message` in the reliable slot with the sequence number and sends it.
 void store_in_slot(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t message,
                    uint32_t sequence);
+// Raises the settings revision and stores and sends the settings block in the
+// reliable slot at +648.
+void publish_settings(PPCContext& ctx, uint8_t* base);
 // Sets the pending request of the local machine, stamped with the tick now.
 void set_pending_request(PPCContext& ctx, uint8_t* base, uint32_t request);
 
