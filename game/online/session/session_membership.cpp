@@ -22,7 +22,6 @@ constexpr uint32_t kRequestLeave = 2;
 constexpr uint32_t kRequestSentOnce = 3;
 constexpr uint32_t kRequestOther = 4;
 
-constexpr uint32_t kMemberListTotal = 94;
 constexpr uint32_t kCodeMessageTotal = 30;
 
 // Sends a request of `code` to member 0 (nothing leaves without its peer).
