@@ -22,3 +22,11 @@ PPC_FUNC_IMPL(__imp__sub_8252A358) {
 }
 // Publishes the session's presence values.
 PPC_FUNC_IMPL(__imp__sub_8252C2C0) { velra::game::unbuilt_routine(ctx, base, 0x8252C2C0); }
+// r3 = the network session, r4 = 1: the session object's first request.
+PPC_FUNC_IMPL(__imp__sub_8252A200) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8252A200, 0);
+}
+// r3 = the network session: the session object's third request.
+PPC_FUNC_IMPL(__imp__sub_8252A488) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8252A488, 0);
+}

@@ -29,9 +29,12 @@ PPC_FUNC_IMPL(__imp__sub_825216C8) {
 PPC_FUNC_IMPL(__imp__sub_82520F78) { velra::game::unbuilt_routine(ctx, base, 0x82520F78); }
 PPC_FUNC_IMPL(__imp__sub_82525BC8) { velra::game::unbuilt_routine(ctx, base, 0x82525BC8); }
 PPC_FUNC_IMPL(__imp__sub_8252B980) { velra::game::unbuilt_routine(ctx, base, 0x8252B980); }
-// r3 = 0: a message to r4 address words of the array r5 (results to r6).
-PPC_FUNC_IMPL(__imp__sub_8252B9E0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8252B9E0, 0);
-}
 PPC_FUNC_IMPL(__imp__sub_8252BF48) { velra::game::unbuilt_routine(ctx, base, 0x8252BF48); }
 PPC_FUNC_IMPL(__imp__sub_8252BFB0) { velra::game::unbuilt_routine(ctx, base, 0x8252BFB0); }
+// r3 = 1 when the local player is the session host.
+PPC_FUNC_IMPL(__imp__sub_825222C0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x825222C0, 0);
+}
+// r3 = the session record: the machine that became host stores and sends the
+// member list and the settings in their reliable slots.
+PPC_FUNC_IMPL(__imp__sub_82520A68) { velra::game::unbuilt_routine(ctx, base, 0x82520A68); }

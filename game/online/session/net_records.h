@@ -284,6 +284,167 @@ static_assert(sizeof(PeerAddressList) == 16);
 
 // ---- session room records (SessionRecord, ReliableSlot, SessionEventTracker) ----
 
+constexpr uint32_t kMaxMembers = 4;
+
+// One member of the session room; member 0 is the session host.
+struct MemberEntry {
+  guest::be<uint64_t> id;     // +0 player id
+  uint8_t byte_a;             // +8 0xFF for a new member (the screens' value)
+  uint8_t byte_b;             // +9 0xFF for a new member
+  guest::be<uint16_t> flags;  // +10 bit 12 network layer, bit 13 event 0, bit 14 other code
+};
+static_assert(sizeof(MemberEntry) == 12);
+static_assert(offsetof(MemberEntry, flags) == 10);
+
+constexpr uint16_t kMemberFlag12 = 0x1000;
+constexpr uint16_t kMemberFlag13 = 0x2000;
+constexpr uint16_t kMemberFlag14 = 0x4000;
+
+// The head of every counted id list: a revision, a count and 12-byte entries
+// whose first eight bytes are the id. The member list is one of them.
+struct CountedIdList {
+  guest::be<uint32_t> revision;  // +0 every change increments it
+  guest::be<uint32_t> count;     // +4 entries in use
+  MemberEntry entries[kMaxMembers];
+};
+static_assert(offsetof(CountedIdList, entries) == 8);
+
+// The member list block, sent whole as the type-16 payload (73 bytes).
+struct MemberListBlock {
+  CountedIdList list;                     // +0 revision, count, four members
+  uint8_t slot_bytes[8];                  // +56 0xFF when unset
+  uint8_t byte64;                         // +64 0xFF after the reset
+  guest::be<uint32_t> start_word;         // +65 while not 0 no join request is served
+  guest::be<uint32_t> second_start_word;  // +69
+};
+static_assert(sizeof(MemberListBlock) == 73);
+static_assert(offsetof(MemberListBlock, slot_bytes) == 56);
+static_assert(offsetof(MemberListBlock, start_word) == 65);
+
+// One receiver of a reliable slot.
+struct ReliableSlotEntry {
+  guest::be<uint64_t> id;         // +0 peer id, 0 = free
+  guest::be<uint32_t> acked;      // +8 sequence number the peer acknowledged
+  guest::be<uint32_t> last_send;  // +12 ms tick of the last send to it
+};
+static_assert(sizeof(ReliableSlotEntry) == 16);
+
+constexpr uint32_t kSlotMessageSize = 544;
+
+// The last message of one kind, repeated to every peer until it acknowledges
+// the slot's sequence number.
+struct ReliableSlot {
+  ReliableSlotEntry entries[kMaxPeers];  // +0
+  guest::be<uint32_t> pending;           // +64 a peer has not acknowledged yet
+  guest::be<uint32_t> sequence;          // +68 sequence number of the stored message
+  uint8_t message[kSlotMessageSize];     // +72 the whole datagram
+};
+static_assert(sizeof(ReliableSlot) == 616);
+static_assert(offsetof(ReliableSlot, pending) == 64);
+static_assert(offsetof(ReliableSlot, message) == 72);
+
+// The session room at 0x83C136C8, shared with the network layer and the
+// online screens.
+struct SessionRecord {
+  uint8_t head[32];                     // +0 cleared by the room reset
+  ReliableSlot member_slot;             // +32 type 16, sequence = list revision
+  ReliableSlot settings_slot;           // +648 type 17, sequence = settings revision
+  guest::be<uint32_t> pending_request;  // +1264 0 none, 1 join, 2 leave, 3 sent once, 4 other
+  guest::be<uint32_t> request_tick;     // +1268
+  guest::be<uint32_t> applied_event;    // +1272 session event last applied here
+  guest::be<uint32_t> announced_event;  // +1276 session event last announced by member 0
+  guest::be<uint32_t> tracker;          // +1280 member 0's SessionEventTracker, 0 none
+  guest::be<uint32_t> word1284;         // +1284
+  uint8_t pad1288[8];
+  guest::be<uint32_t> word1296;  // +1296
+  // +1300 settings block, sent whole as the type-17 payload (54 bytes).
+  guest::be<uint32_t> settings_revision;  // +1300
+  uint8_t settings1304[2];
+  uint8_t settings_flags;  // +1306 bit 7 set by events 4 and 8
+  uint8_t settings1307[35];
+  uint8_t settings1342;
+  uint8_t settings1343;
+  uint8_t settings1344;
+  guest::be<uint64_t> settings1345;  // +1345 unaligned
+  uint8_t settings1353;
+  MemberListBlock members;  // +1354
+  uint8_t tail[3];          // +1427 0xFF after the resets
+  uint8_t pad1430[2];
+};
+static_assert(sizeof(SessionRecord) == 1432);
+static_assert(offsetof(SessionRecord, member_slot) == 32);
+static_assert(offsetof(SessionRecord, settings_slot) == 648);
+static_assert(offsetof(SessionRecord, pending_request) == 1264);
+static_assert(offsetof(SessionRecord, tracker) == 1280);
+static_assert(offsetof(SessionRecord, word1284) == 1284);
+static_assert(offsetof(SessionRecord, word1296) == 1296);
+static_assert(offsetof(SessionRecord, settings_revision) == 1300);
+static_assert(offsetof(SessionRecord, settings_flags) == 1306);
+static_assert(offsetof(SessionRecord, settings1342) == 1342);
+static_assert(offsetof(SessionRecord, settings1345) == 1345);
+static_assert(offsetof(SessionRecord, settings1353) == 1353);
+static_assert(offsetof(SessionRecord, members) == 1354);
+static_assert(offsetof(SessionRecord, tail) == 1427);
+
+constexpr uint32_t kSettingsBlockSize = 54;
+constexpr uint32_t kMemberListBlock = kSessionRecord + offsetof(SessionRecord, members);
+
+inline SessionRecord& session_record(uint8_t* base) {
+  return guest::at<SessionRecord>(base, kSessionRecord);
+}
+
+constexpr uint32_t kMaxTracked = kMaxMembers - 1;
+
+// Member 0's record of one announced session event (56 bytes, allocated).
+struct SessionEventTracker {
+  guest::be<uint32_t> others;                  // +0 member count - 1
+  guest::be<uint32_t> stamp;                   // +4 ms tick of the start
+  guest::be<uint64_t> time;                    // +8 system time of the start
+  guest::be<uint32_t> last_send[kMaxTracked];  // +16 0 once acknowledged or given up
+  guest::be<uint32_t> event;                   // +28 event index
+  guest::be<uint64_t> ids[kMaxTracked];        // +32 the other members in member order
+};
+static_assert(sizeof(SessionEventTracker) == 56);
+static_assert(offsetof(SessionEventTracker, last_send) == 16);
+static_assert(offsetof(SessionEventTracker, event) == 28);
+static_assert(offsetof(SessionEventTracker, ids) == 32);
+
+constexpr uint32_t kChatLines = 32;
+
+// One line of the chat log.
+struct ChatLine {
+  guest::be<uint64_t> sender;    // +0
+  guest::be<uint32_t> shown;     // +8 display counter, 0 = hidden
+  guest::be<uint16_t> tag;       // +12
+  guest::be<uint16_t> text[64];  // +14 zero-terminated when shorter
+  char name[16];                 // +142 the sender's narrow name
+  uint8_t pad158[2];
+};
+static_assert(sizeof(ChatLine) == 160);
+static_assert(offsetof(ChatLine, text) == 14);
+static_assert(offsetof(ChatLine, name) == 142);
+
+// The chat log at 0x83C11FC8: a ring of lines between the oldest marker
+// (exclusive) and the newest entry (inclusive), then the entered text.
+struct ChatLog {
+  ChatLine lines[kChatLines];         // +0
+  guest::be<uint32_t> newest;         // +5120 0: not set up
+  guest::be<uint32_t> oldest_marker;  // +5124 never holds a kept line
+  guest::be<uint32_t> previous;       // +5128 newest as of the previous chat step
+  guest::be<uint32_t> added;          // +5132 lines added since then
+  guest::be<uint32_t> text_check;     // +5136 the network layer's check of the entered text
+  guest::be<uint32_t> send_request;   // +5140
+  guest::be<uint16_t> tag;            // +5144
+  // +5146 the entered UTF-16 text, zero-terminated; its length is the screens'.
+};
+static_assert(offsetof(ChatLog, newest) == 5120);
+static_assert(offsetof(ChatLog, send_request) == 5140);
+static_assert(offsetof(ChatLog, tag) == 5144);
+static_assert(sizeof(ChatLog) == 5146);
+constexpr uint32_t kChatEnteredText = kChatBuffer + sizeof(ChatLog);
+
+inline ChatLog& chat_log(uint8_t* base) { return guest::at<ChatLog>(base, kChatBuffer); }
+
 // ---- end of session room records ----
 
 }  // namespace velra::game::online

@@ -240,8 +240,8 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   // The save-data reset asks the console's language, not built yet, once per
   // buffer.
   std::vector<uint32_t> expected_least(4, 0x8255A3C0);
-  for (uint32_t a : {0x82525998u, 0x8251F280u, 0x825272E0u, 0x825262A0u, 0x8255B3A0u, 0x8255FC28u,
-                     0x8255FC28u, 0x82563730u, 0x82563730u, 0x82579F40u, 0x82576998u}) {
+  for (uint32_t a : {0x82525998u, 0x825272E0u, 0x825262A0u, 0x8255B3A0u, 0x8255FC28u, 0x8255FC28u,
+                     0x82563730u, 0x82563730u, 0x82579F40u, 0x82576998u}) {
     expected_least.push_back(a);
   }
   EXPECT_EQ(least, expected_least);
@@ -254,6 +254,7 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   EXPECT_EQ(u32(0x83A584B0 + 0x18008), 0x83A584B0u + 96 * 1023);
   EXPECT_EQ(u8(0x82E2A660), 0x03u);
   EXPECT_EQ(u32(0x83C13C88), 0xFFFFFFFFu);
+  EXPECT_EQ(u8(0x83C136C8 + 1410), 0xFFu) << "the session block reset: slot bytes unset";
   EXPECT_EQ(u32(0x8349E0F8), 0x834992B0u);
   EXPECT_EQ(u32(0x83C526E0 + 288 * 12 + 0x11C), 0x83C53F90u);
   EXPECT_EQ(u32(0x839F1B40), 0u) << "the lens routine's fixed float";

@@ -49,7 +49,13 @@ TEST_F(OnlineGlobalsTest, RecordRingGetsAHelperAndTheSessionBlockIsReset) {
   EXPECT_EQ(u32(0x83C133D0), 0x5A5A5A5Au) << "the third record pointer is left";
   const uint32_t helper = u32(0x83C133D8);
   EXPECT_NE(helper, 0u);
-  EXPECT_EQ(calls, (std::vector<LeastCall>{{0x82525998, helper}, {0x8251F280, 0x83C136C8}}));
+  EXPECT_EQ(calls, (std::vector<LeastCall>{{0x82525998, helper}}));
+  // The session block is reset: no members, each member's bytes and the slot
+  // bytes unset.
+  EXPECT_EQ(u32(0x83C136C8 + 1358), 0u);
+  EXPECT_EQ(u8(0x83C136C8 + 1362 + 8), 0xFF);
+  EXPECT_EQ(u8(0x83C136C8 + 1410), 0xFF);
+  EXPECT_EQ(u8(0x83C136C8 + 1429), 0xFF);
   EXPECT_EQ(exit_list().back(), 0x82A719B8u);
 }
 

@@ -6,7 +6,7 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kPeerQuery = 0x82523670;
-constexpr uint32_t kListQuery = 0x8251F1B8;
+constexpr uint32_t kSessionMembers = 0x83C136C8 + 1354;  // the session's member list
 
 class RaceControlTest : public RaceFlowFixture {
  protected:
@@ -68,9 +68,12 @@ TEST_F(RaceControlTest, OnlineRacersWithoutAPeerAreRetiredAndLeftOutOfTheTests) 
   slots({7, 2, -1, 2});
   progress(base, 1).laps = 2;
   race_status(base).progress_key[1] = -5;
+  // The session lists both racers that are looked at.
+  put_u32(kSessionMembers + 4, 2);
+  put_u64(kSessionMembers + 8, 0x22);
+  put_u64(kSessionMembers + 20, 0x11);
   answer = [](uint32_t address, PPCContext& c, uint8_t*) {
     if (address == kPeerQuery) c.r3 = c.r4 == 0x22 ? 1 : 0;
-    if (address == kListQuery) c.r3 = 1;
   };
   step();
   EXPECT_EQ(two_args(calls_to(kPeerQuery)),

@@ -56,14 +56,15 @@ TEST_F(PeerListTest, NewerListReplacesTheMachinesAndKeepsTheHostsOrder) {
   EXPECT_EQ(ids(), (std::vector<uint64_t>{kHost, kLocalId, kC, kD}));
   EXPECT_EQ(std::string(peer(2).name), "p195") << "the entry's name came along";
   EXPECT_EQ(table().revision.get(), 6u);
-  // Left notices for the removed machines, then joined notices for the new
-  // ones, oldest first (a notice node links the next at +0, holds its kind
-  // at +4, 1 joined and 2 left, and the player id at +40).
+  // Left notices for the removed machines (the later record first), then
+  // joined notices for the new ones, oldest first (a notice node links the
+  // next at +0, holds its kind at +4, 1 joined and 2 left, and the player id
+  // at +40).
   std::vector<std::pair<uint32_t, uint64_t>> notices;
   for (uint32_t n = table().oldest_notice; n != 0 && notices.size() < 8; n = u32(n))
     notices.emplace_back(u32(n + 4), u64(n + 40));
   EXPECT_EQ(notices,
-            (std::vector<std::pair<uint32_t, uint64_t>>{{2, kA}, {2, kB}, {1, kC}, {1, kD}}));
+            (std::vector<std::pair<uint32_t, uint64_t>>{{2, kB}, {2, kA}, {1, kC}, {1, kD}}));
   EXPECT_EQ(acknowledged(), std::vector<uint32_t>{6});
   EXPECT_EQ(count(kDescriptionChanged), 1u);
 }

@@ -79,10 +79,10 @@ TEST_F(FinishSequenceTest, ThePathFollowsTheSessionModeAndTheOtherMachineWaits) 
   sub_824FF740(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_EQ(session().finish_sub_state.get(), 4u);
-  EXPECT_TRUE(called(0x8251FBB8).empty());
+  EXPECT_EQ(kSessionMode(base).get(), 7u);
   kSessionSecondMode(base) = 4;
   sub_824FF740(ctx, base);
-  EXPECT_EQ(called(0x8251FBB8), std::vector<uint32_t>{kNetworkSession});
+  EXPECT_EQ(kSessionMode(base).get(), 4u) << "the announced mode is applied";
   kSessionMode(base) = 5;
   sub_824FF740(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);

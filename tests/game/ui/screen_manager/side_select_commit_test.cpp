@@ -173,6 +173,7 @@ TEST_F(OnlineStartSyncTest, DrainingBlockFeedsEmptyPadsUntilTheSessionIsInterrup
     sync.recorded = 0;
     put_u32(0x834A3508, 0xFFFF);
     put_f32(0x834A3508 + 20, 1.5f);
+    put_u32(kRecord + 1272, 9);
     fake(0x82A70000, [this](PPCContext& c, uint8_t*) { c.r3 = 0; });
     put_u32(0x821E23B0, 0x82A70000);
     answer(0x82522070, guest::sign_extend(-1));
@@ -187,26 +188,32 @@ TEST_F(OnlineStartSyncTest, DrainingBlockFeedsEmptyPadsUntilTheSessionIsInterrup
     clear_calls();
     run();
     EXPECT_EQ(pads_seen, (std::vector<uint32_t>{0, 0, 0})) << "each update gets a cleared pad";
-    EXPECT_EQ(count(0x8251F978) + count(0x8251FBB8), 0u) << "role -1 runs no phase step";
+    EXPECT_EQ(count(0x8252B9E0), 0u) << "role -1 announces no phase";
+    EXPECT_EQ(u32(kRecord + 1272), 9u) << "and applies none";
   }
 }
 
-TEST_F(OnlineStartSyncTest, PeerFollowsTheTargetPhaseAndWaitsWhenAPassChangesNothing) {
+// The peer applies the host's announced phase at once: no frame is waited and
+// the event's acknowledgement goes to member 0.
+TEST_F(OnlineStartSyncTest, PeerAppliesTheAnnouncedTargetPhase) {
   answer(0x82522070, 0);
   put_u8(game::screens::kScreenManager, 4);  // current screen 4: target phase 2
   put_u32(kRecord + 1272, 2);
   put_u32(kRecord + 1276, 6);
-  std::vector<uint32_t> waits_before;
-  answers[0x8251FBB8] = [&](PPCContext&, uint8_t* b) {
-    waits_before.push_back(guest::load_u32(b, 0x834A3258 + 4));
-    guest::store_u32(b, 0x834A3258 + 4, 0);
-    if (waits_before.size() == 3) guest::store_u32(b, kRecord + 1272, 6);
+  put_u32(kRecord + 1358, 1);  // member 0 with a peer record
+  put_u64(kRecord + 1362, 0x51);
+  put_u32(0x83C118A0 + 976, 1);
+  put_u64(0x83C118A0 + 18, 0x51);
+  std::vector<uint32_t> acknowledged;
+  answers[0x8252B980] = [&](PPCContext& c, uint8_t* b) {
+    const uint32_t m = guest::r32(c.r3);
+    if (guest::load_u8(b, m + 21) == 5) acknowledged.push_back(guest::load_u32(b, m + 26));
+    EXPECT_EQ(guest::r32(c.r4), 0x83C118A0u + 228);
   };
   run();
-  ASSERT_EQ(waits_before.size(), 3u);
-  EXPECT_EQ(waits_before[1], 1u) << "a pass that left the phase waited a frame";
-  EXPECT_EQ(waits_before[2], 1u);
-  EXPECT_EQ(r4_of(0x8251FBB8), (std::vector<uint64_t>{6, 6, 6}));
+  EXPECT_EQ(u32(kRecord + 1272), 6u);
+  EXPECT_EQ(waits(), 0u);
+  EXPECT_EQ(acknowledged, std::vector<uint32_t>{6});
 }
 
 TEST_F(OnlineStartSyncTest, HostChoosesItsSessionStepFromTheHandOver) {
@@ -219,15 +226,21 @@ TEST_F(OnlineStartSyncTest, HostChoosesItsSessionStepFromTheHandOver) {
   const Case cases[] = {{16, 5, 3, 1}, {32, 0, 2, 4}, {0, 5, 6, 6}, {0, 2, 3, 1}};
   answer(0x82522070, 1);
   put_u32(kMatchSetting, 0x1234);
+  for (uint32_t k = 0; k < 9; ++k) put_u32(0x821FC64C + 4 * k, 0xE0 + k);  // event codes
+  std::vector<uint64_t> announced;  // the event code of each announcement
+  answers[0x8252B9E0] = [&](PPCContext& c, uint8_t* b) {
+    announced.push_back(guest::load_u32(b, guest::r32(c.r3) + 22));
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
     clear_calls();
+    announced.clear();
     auto& mgr = game::screens::manager(base);
     mgr.redirect_argument = c.argument;
     mgr.next = c.next;
     put_u8(kRecord + 1418, 0);
     run();
-    EXPECT_EQ(r4_of(0x8251F978), std::vector<uint64_t>{c.kind});
+    EXPECT_EQ(announced, std::vector<uint64_t>{0xE0 + c.kind});
     EXPECT_EQ(u32(kRecord + 1272), c.phase);
     EXPECT_EQ(u32(kRecord + 1276), c.phase);
     EXPECT_EQ(count(0x82520F78), c.argument == 32 ? 1u : 0u);

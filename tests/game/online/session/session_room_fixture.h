@@ -1,0 +1,150 @@
+// Fixture of the session room tests: a local player id, a network state
+// record, the room reset, peers and members placed directly, the session host
+// answered by its rule (local id = member 0, or the first peer while nobody is
+// listed), the message builders and collectors of the neighbouring routines
+// answered as they behave, and every datagram that leaves recorded.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "online/session/net_records.h"
+#include "orun/kernel/tick_count.h"
+#include "ui/screen_manager/answered_calls_fixture.h"
+
+namespace velra::test {
+
+class SessionRoomFixture : public AnsweredCallsFixture {
+ protected:
+  static constexpr uint32_t kProvider = 0x82419000;
+  static constexpr uint32_t kNetState = 0x83E50000;
+  static constexpr uint32_t kRecord = game::online::kSessionRecord;
+  static constexpr uint32_t kMembers = game::online::kMemberListBlock;
+  static constexpr uint32_t kMemberSlot = kRecord + 32;
+  static constexpr uint32_t kSettingsSlot = kRecord + 648;
+  static constexpr uint32_t kMessage = 0x83E42000;
+
+  // A datagram that left: its type, code (+21), words +22 and +26 and the
+  // IPv4 address it went to.
+  struct Sent {
+    uint8_t type;
+    uint8_t code;
+    uint32_t word22;
+    uint32_t word26;
+    uint32_t to;
+    uint32_t size;
+    std::vector<uint8_t> bytes;
+  };
+
+  void SetUp() override {
+    AnsweredCallsFixture::SetUp();
+    put_u32(game::online::kLocalIdProvider, kProvider);
+    fake(kProvider, std::function<void(PPCContext&, uint8_t*)>(
+                        [this](PPCContext& c, uint8_t*) { c.r3 = local; }));
+    put_u32(game::online::kNetStatePointer, kNetState);
+    sub_8251F280(ctx, base);
+    answers[0x825222C0] = [this](PPCContext& c, uint8_t*) { c.r3 = host_by_rule() ? 1 : 0; };
+    answers[0x8251AAF8] = [this](PPCContext& c, uint8_t* b) {
+      build(b, guest::r32(c.r3), 16, 94, guest::r32(c.r4), 73);
+    };
+    answers[0x8251AB50] = [this](PPCContext& c, uint8_t* b) {
+      build(b, guest::r32(c.r3), 17, 75, guest::r32(c.r4), 54);
+    };
+    answers[0x8251B418] = [this](PPCContext& c, uint8_t* b) {
+      const uint32_t words = guest::r32(c.r4);
+      uint32_t n = 0;
+      for (uint32_t i = 0; i < table().count; ++i) {
+        if (table().peers[i].id == local) continue;
+        guest::store_u32(b, words + 4 * n++, peer_word(i));
+      }
+      c.r3 = n;
+    };
+    answers[0x8252B980] = [this](PPCContext& c, uint8_t* b) {
+      const uint32_t word = guest::r32(c.r4);
+      record(b, guest::r32(c.r3), word == 0 ? 0 : guest::load_u32(b, word));
+    };
+    answers[0x8252B9E0] = [this](PPCContext& c, uint8_t* b) {
+      const uint32_t words = guest::r32(c.r5);
+      for (uint32_t i = 0; i < guest::r32(c.r4); ++i)
+        record(b, guest::r32(c.r3), guest::load_u32(b, guest::load_u32(b, words + 4 * i)));
+    };
+    answers[0x82525BC8] = [this](PPCContext& c, uint8_t* b) {
+      const uint32_t to = guest::r32(c.r5);
+      EXPECT_EQ(guest::r32(c.r3), kNetState);
+      EXPECT_EQ(guest::load_u16(b, to), 2u) << "IPv4";
+      EXPECT_EQ(guest::load_u16(b, to + 2), 1000u) << "port";
+      record(b, guest::r32(c.r4), guest::load_u32(b, to + 4));
+    };
+  }
+
+  game::online::NetPeerTable& table() { return game::online::peer_table(base); }
+  game::online::SessionRecord& room() { return game::online::session_record(base); }
+  game::online::CountedIdList& members() { return room().members.list; }
+
+  uint32_t peer_word(uint32_t i) { return game::online::kPeerTable + 244 * i + 228; }
+  // The peer records in table order as {id, IPv4 address}.
+  void peers(std::initializer_list<std::pair<uint64_t, uint32_t>> list) {
+    uint32_t i = 0;
+    for (const auto& [id, address] : list) {
+      table().peers[i].id = id;
+      table().peers[i].address = address;
+      ++i;
+    }
+    table().count = i;
+  }
+  void list_members(std::initializer_list<uint64_t> ids) {
+    uint32_t i = 0;
+    for (uint64_t id : ids) {
+      members().entries[i].id = id;
+      members().entries[i].byte_a = 0xFF;
+      members().entries[i].byte_b = 0xFF;
+      ++i;
+    }
+    members().count = i;
+  }
+  std::vector<uint64_t> member_ids() {
+    std::vector<uint64_t> ids;
+    for (uint32_t i = 0; i < members().count && i < 4; ++i) ids.push_back(members().entries[i].id);
+    return ids;
+  }
+  bool host_by_rule() {
+    if (local == 0) return false;
+    if (members().count != 0) return members().entries[0].id == local;
+    return table().count != 0 && table().peers[0].id == local;
+  }
+  std::vector<uint32_t> sent_to() const {
+    std::vector<uint32_t> to;
+    for (const Sent& s : sent) to.push_back(s.to);
+    return to;
+  }
+  uint32_t now() const { return orun::GetTickCountMs(); }
+
+  uint64_t local = 0x0000000A00000001ull;
+  std::vector<Sent> sent;
+
+ private:
+  void build(uint8_t* b, uint32_t message, uint8_t type, uint32_t total, uint32_t source,
+             uint32_t size) {
+    guest::fill_guest(b, message, 0, total);
+    guest::store_u16(b, message, static_cast<uint16_t>(total - 2));
+    guest::store_u8(b, message + 2, type);
+    guest::store_u64(b, message + 13, local);
+    guest::copy_guest(b, message + 21, source, size);
+  }
+  void record(uint8_t* b, uint32_t message, uint32_t to) {
+    Sent s;
+    s.type = guest::load_u8(b, message + 2);
+    s.code = guest::load_u8(b, message + 21);
+    s.word22 = guest::load_u32(b, message + 22);
+    s.word26 = guest::load_u32(b, message + 26);
+    s.to = to;
+    s.size = 2u + guest::load_u16(b, message) + guest::load_u16(b, message + 11);
+    for (uint32_t i = 0; i < s.size && i < 600; ++i)
+      s.bytes.push_back(guest::load_u8(b, message + i));
+    sent.push_back(s);
+  }
+};
+
+}  // namespace velra::test
