@@ -95,10 +95,10 @@ static_assert(offsetof(GirlProfile, activity) == 286);
 static_assert(offsetof(GirlProfile, collection) == 288);
 static_assert(offsetof(GirlProfile, bundle_bits) == 304);
 
-constexpr uint32_t kPoolEntries = 55;  // capacity of the item pool at +22
+constexpr uint32_t kPoolEntries = 55;       // capacity of the item pool at +22
 constexpr uint8_t kAllOutfitsOwned = 0x10;  // collection byte: every type-2 item of hers owned
-constexpr uint8_t kMetFlag = 0x10;   // talk byte: talked / met in an activity
-constexpr uint8_t kGiftFlag = 0x20;  // talk byte: delivery handed over / received a gift
+constexpr uint8_t kMetFlag = 0x10;          // talk byte: talked / met in an activity
+constexpr uint8_t kGiftFlag = 0x20;         // talk byte: delivery handed over / received a gift
 
 // One of the two appointment records.
 struct Appointment {
@@ -155,19 +155,19 @@ static_assert(sizeof(PackedTableRecord) == 6);
 
 constexpr uint32_t kPackedItemRecords = 459;  // nine lists of 51 entries
 constexpr uint32_t kPackedTableRecords = 180;
-constexpr uint32_t kStockBytes = 794;  // one shop-stock byte per item id
+constexpr uint32_t kStockBytes = 794;      // one shop-stock byte per item id
 constexpr uint32_t kOwnershipWords = 795;  // the new game clears one word past the item ids
 
 struct GameStateBlock {
   be<uint32_t> word0;              // +0 format word, 1,079,700 for a new game
   be<uint32_t> money[kGirlCount];  // +4 money of girl g, 0 to 99,999,999
   be<uint32_t> play_time;          // +40 total play time in ticks of 166,666 x 100 ns
-  PackedItemRecord packed_items[kPackedItemRecords];  // +44 the girls' lists at the last save
+  PackedItemRecord packed_items[kPackedItemRecords];    // +44 the girls' lists at the last save
   PackedTableRecord packed_table[kPackedTableRecords];  // +3716 the item table at the last save
   uint8_t pad4796[4];
-  GirlProfile profiles[kGirlCount];    // +4800
-  be<uint32_t> item_states[kItemIds];  // +7608 bit 2g seen, bit 2g + 1 owned
-  be<uint32_t> item_state_spare;                 // +10784 past the last item id
+  GirlProfile profiles[kGirlCount];             // +4800
+  be<uint32_t> item_states[kItemIds];           // +7608 bit 2g seen, bit 2g + 1 owned
+  be<uint32_t> item_state_spare;                // +10784 past the last item id
   uint8_t type10_counts[kGirlCount][2];         // +10788
   be<uint16_t> received_items[kGirlCount][51];  // +10806 0xFFFF ends a list
   be<uint16_t> start_outfits[kGirlCount];       // +11724 outfit worn at the start of a new game

@@ -36,8 +36,12 @@ uint8_t* event_byte(uint8_t* base, uint32_t girl, uint32_t id, uint8_t* bit) {
 // before the first slot) on day `day`.
 uint8_t girl_place_code(uint32_t girl, uint8_t slot, int32_t day) {
   switch (girl) {
-    case 0: case 1: case 5: case 8: return slot == 2;
-    case 2: case 7: return slot != 0;
+    case 0:
+    case 1:
+    case 5:
+    case 8: return slot == 2;
+    case 2:
+    case 7: return slot != 0;
     case 3: return day % 2 != 0 ? slot != 0 : slot == 2;
     case 4: return slot != 1;
     case 6: return 1;

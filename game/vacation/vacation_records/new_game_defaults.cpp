@@ -21,10 +21,10 @@ namespace {
 
 using guest::r32;
 
-constexpr uint32_t kDefaultFloat = 0x821CE4A4;  // f32 of the two float fields
+constexpr uint32_t kDefaultFloat = 0x821CE4A4;             // f32 of the two float fields
 constexpr uint32_t kOutfitTable = items::kDefaultOutfits;  // u32 outfit id per girl
-constexpr uint32_t kCollectionSeeds = 0x82B49344;  // u16 first type-17 item per girl
-constexpr uint32_t kFirstSetItem = 628;            // bit k of +296 stands for item 628 + k
+constexpr uint32_t kCollectionSeeds = 0x82B49344;          // u16 first type-17 item per girl
+constexpr uint32_t kFirstSetItem = 628;                    // bit k of +296 stands for item 628 + k
 constexpr uint32_t kSetItemBits = 63;
 constexpr uint16_t kCountItemA = 625, kCountItemB = 627;
 
@@ -122,9 +122,9 @@ constexpr FieldRow kBlockRows[] = {
 // A profile's fields after the profile initialiser. The halfword at +304 is
 // the upper quarter of the bundle bits.
 constexpr FieldRow kProfileRows[] = {
-    {PROFILE(activity), 1, 1, 0},  {PROFILE(received_count), 1, 1, 0},
+    {PROFILE(activity), 1, 1, 0},   {PROFILE(received_count), 1, 1, 0},
     {PROFILE(collection), 1, 1, 0}, {PROFILE(flags289), 1, 1, 0},
-    {PROFILE(own_wish), 2, 1, 0},  {PROFILE(bundle_bits), 2, 1, 0},
+    {PROFILE(own_wish), 2, 1, 0},   {PROFILE(bundle_bits), 2, 1, 0},
     {PROFILE(play_time), 4, 1, 0},
 };
 
@@ -136,8 +136,8 @@ constexpr FieldRow kHistoryRows[] = {
     {offsetof(EventHistoryRecord, partner_code), 1, 1, 0xFF},
 };
 constexpr FieldRow kCastRows[] = {
-    {0, 1, 1, 0xFF}, {1, 1, 1, 0},       {2, 2, 7, 0xFFFF}, {16, 1, 1, 0},
-    {18, 2, 1, 0xFFFF}, {20, 1, 1, 0},  {22, 2, 1, 0xFFFF}, {24, 1, 1, 0},
+    {0, 1, 1, 0xFF},    {1, 1, 1, 0},  {2, 2, 7, 0xFFFF},  {16, 1, 1, 0},
+    {18, 2, 1, 0xFFFF}, {20, 1, 1, 0}, {22, 2, 1, 0xFFFF}, {24, 1, 1, 0},
 };
 
 #undef BLOCK
@@ -194,8 +194,8 @@ PPC_FUNC_IMPL(__imp__sub_826ED030) {
     guest::store_u8(base, counts + 1, definition_byte12(base, kCountItemB));
   }
   for (uint32_t g = 0; g < kGirlCount; ++g) {
-    const uint32_t profile = block_field(block, offsetof(GameStateBlock, profiles)) +
-                             records::kGirlProfileSize * g;
+    const uint32_t profile =
+        block_field(block, offsetof(GameStateBlock, profiles)) + records::kGirlProfileSize * g;
     ctx.r3 = profile;
     ctx.r4 = g;
     sub_826B8F40(ctx, base);

@@ -99,9 +99,8 @@ void repeat_setup(PPCContext& ctx, uint8_t* base, uint32_t g) {
 void record_start(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kStartFileTime;
   sub_82781F18(ctx, base);
-  vacation::store_local_date(
-      ctx, base, kStartFileTime,
-      records::state_field(offsetof(GameStateBlock, start_time)));
+  vacation::store_local_date(ctx, base, kStartFileTime,
+                             records::state_field(offsetof(GameStateBlock, start_time)));
 }
 
 bool award_set(uint8_t* base, uint32_t bit) {

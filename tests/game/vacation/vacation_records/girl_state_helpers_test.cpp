@@ -43,24 +43,23 @@ TEST_F(GirlStateHelpersTest, PlaceCodeBySelectorGirlAndSlot) {
   };
   const Case cases[] = {
       // A new game's -1: slot 255, day 0.
-      {-1, 3, 0, 255}, {-1, 0, 0, 0}, {-1, 0, 1, 0}, {-1, 0, 2, 1}, {-1, 0, 3, 0}, {-1, 0, 4, 1},
-      {-1, 0, 5, 0}, {-1, 0, 6, 1}, {-1, 0, 7, 1}, {-1, 0, 8, 0}, {-1, 0, 255, 255},
-      {5, 3, 0, 4},     // day 1, slot 1
-      {6, 3, 0, 255},   // slot 2
-      {1, 1, 0, 2}, {1, 2, 0, 3}, {1, 4, 0, 255}, {1, 0xFF, 0, 255},
-      {2, 0, 0, 1}, {3, 0, 0, 0},  // girls 0, 1, 5, 8: the third slot only
-      {4, 0, 2, 0}, {7, 0, 7, 1},  // girls 2, 7: any slot but the first
-      {5, 0, 3, 1}, {1, 0, 3, 0},  // girl 3, slot 1: odd day yes, even day no
-      {6, 0, 3, 1}, {2, 0, 3, 1},  // girl 3, slot 2: either day
-      {5, 0, 4, 0}, {6, 0, 4, 1},  // girl 4: any slot but the second
+      {-1, 3, 0, 255}, {-1, 0, 0, 0}, {-1, 0, 1, 0},     {-1, 0, 2, 1},
+      {-1, 0, 3, 0},   {-1, 0, 4, 1}, {-1, 0, 5, 0},     {-1, 0, 6, 1},
+      {-1, 0, 7, 1},   {-1, 0, 8, 0}, {-1, 0, 255, 255}, {5, 3, 0, 4},  // day 1, slot 1
+      {6, 3, 0, 255},                                                   // slot 2
+      {1, 1, 0, 2},    {1, 2, 0, 3},  {1, 4, 0, 255},    {1, 0xFF, 0, 255},
+      {2, 0, 0, 1},    {3, 0, 0, 0},  // girls 0, 1, 5, 8: the third slot only
+      {4, 0, 2, 0},    {7, 0, 7, 1},  // girls 2, 7: any slot but the first
+      {5, 0, 3, 1},    {1, 0, 3, 0},  // girl 3, slot 1: odd day yes, even day no
+      {6, 0, 3, 1},    {2, 0, 3, 1},  // girl 3, slot 2: either day
+      {5, 0, 4, 0},    {6, 0, 4, 1},  // girl 4: any slot but the second
       {8, 0, 6, 1},
   };
   for (const Case& c : cases) {
     put_u8(kLive + 12559, static_cast<uint8_t>(c.time_slot));
     set_current(c.girl);
-    EXPECT_EQ(call(sub_826ED8E8, c.selector), c.code)
-        << "slot " << int{c.time_slot} << " selector " << int{c.selector} << " girl "
-        << int{c.girl};
+    EXPECT_EQ(call(sub_826ED8E8, c.selector), c.code) << "slot " << int{c.time_slot} << " selector "
+                                                      << int{c.selector} << " girl " << int{c.girl};
   }
 }
 
@@ -94,8 +93,8 @@ TEST_F(GirlStateHelpersTest, EventBitOutsideTheSetsWritesNothing) {
     uint32_t girl;
     uint16_t id;
   };
-  for (const Case& c : {Case{0, 0xFFFF}, Case{0, 33}, Case{0, 258}, Case{1, 0x8000}, Case{9, 34},
-                        Case{200, 100}}) {
+  for (const Case& c :
+       {Case{0, 0xFFFF}, Case{0, 33}, Case{0, 258}, Case{1, 0x8000}, Case{9, 34}, Case{200, 100}}) {
     call(sub_826EDA88, c.girl, c.id);
     EXPECT_EQ(bytes(kEventBits - 16, 252 + 1024), std::vector<uint8_t>(252 + 1024, 0))
         << c.girl << " " << c.id;

@@ -253,8 +253,8 @@ TEST_F(VacEventSetupTest, SetUpMarksThePlaceTheGirlAndTheSceneTrack) {
     uint32_t answer;
     uint8_t flags[5];
   };
-  for (const Case& c : {Case{3, 4, {0, 0, 0, 0, 1}}, Case{1, 2, {0, 0, 1, 0, 0}},
-                        Case{5, 255, {0, 0, 0, 0, 0}}}) {
+  for (const Case& c :
+       {Case{3, 4, {0, 0, 0, 0, 1}}, Case{1, 2, {0, 0, 1, 0, 0}}, Case{5, 255, {0, 0, 0, 0, 0}}}) {
     SCOPED_TRACE(c.answer);
     game::vacation::visit_state(base).place = c.place;
     put_bytes(kPlaceVisits, {0, 0, 0, 0, 0});
