@@ -1,12 +1,10 @@
 // The session layer's messages of the host's close: the closing message
-// object, its queueing, the type-17 message and the peer table update. Not
+// object, its queueing and the peer table update. Not
 // translated yet: each reports its call and does nothing; the object's set-up
 // answers the object itself.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// r3 = output buffer, r4 = source: builds network message type 17 (75 bytes).
-PPC_FUNC_IMPL(__imp__sub_8251AB50) { velra::game::unbuilt_routine(ctx, base, 0x8251AB50); }
 // r3 = destination in the session block, r4 = message, r5 = sequence word: updates the peer table.
 PPC_FUNC_IMPL(__imp__sub_8251E988) { velra::game::unbuilt_routine(ctx, base, 0x8251E988); }
 // r3 = a new 56-byte object: fills it with time-stamped session entries; r3 = the object.

@@ -1,8 +1,7 @@
 // Session layer steps of the online screens: message block close, readiness
-// and re-initialisation, the host and joining-peer steps, the peer look-up
-// and the message header. Not translated yet: each reports its call and does
-// nothing; the completion queries answer "done" (nothing is pending on an
-// offline console) and the peer look-up finds no peer.
+// and re-initialisation, the host and joining-peer steps. Not translated yet: each reports its call
+// and does nothing; the completion queries answer "done" (nothing is pending on an offline
+// console).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -16,7 +15,3 @@ PPC_FUNC_IMPL(__imp__sub_8251FD88) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8251FD88, 1);
 }
 PPC_FUNC_IMPL(__imp__sub_8251FBB8) { velra::game::unbuilt_routine(ctx, base, 0x8251FBB8); }
-PPC_FUNC_IMPL(__imp__sub_82519BF0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82519BF0, 0);
-}
-PPC_FUNC_IMPL(__imp__sub_82519A98) { velra::game::unbuilt_routine(ctx, base, 0x82519A98); }

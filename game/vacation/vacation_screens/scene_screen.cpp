@@ -1,15 +1,10 @@
-// The vacation mode's scene screen block: its set-up and commit and its
-// per-frame steps. Not translated yet: each reports its call and does
-// nothing.
+// The per-frame steps of the scene playlist screens. Not translated yet:
+// each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
 
-// Set-up of the block r3 (r4 = 1: take the saved state).
-PPC_FUNC_IMPL(__imp__sub_826EE568) { unbuilt_routine(ctx, base, 0x826EE568); }
-// Commit of the block r3 into the game state.
-PPC_FUNC_IMPL(__imp__sub_826EF538) { unbuilt_routine(ctx, base, 0x826EF538); }
 // Per-frame steps of the block r3: girl choice, playlist editor, scene
 // screen drawing and a further screen step.
 PPC_FUNC_IMPL(__imp__sub_826EF868) { unbuilt_routine(ctx, base, 0x826EF868); }

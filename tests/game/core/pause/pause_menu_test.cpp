@@ -138,6 +138,7 @@ TEST_F(PauseMenuTest, OpensFromTheFirstActiveSlotAndPausesPlay) {
   w.running = 1;
   w.start = 100;
   kPresentedFrames(base) = 400;
+  for (uint32_t pad = 0; pad < 4; ++pad) put_u8(0x8397A5B0 + 120 * pad + 40 * 2 + 37, 1);
   put_u32(kMenu + 36, 7);
   put_u32(kMenu + 24, 50);
   EXPECT_EQ(driver(), 0u);
@@ -149,7 +150,9 @@ TEST_F(PauseMenuTest, OpensFromTheFirstActiveSlotAndPausesPlay) {
   EXPECT_EQ(w.running, 0);
   EXPECT_EQ(w.elapsed.get(), 300u);
   EXPECT_EQ(w.pause_stamp.get(), 400u);
-  EXPECT_EQ(count("826F46C8"), 4) << "one step per channel";
+  for (uint32_t pad = 0; pad < 4; ++pad)
+    EXPECT_EQ(u8(0x8397A5B0 + 120 * pad + 40 * 2 + 37), 2)
+        << "every slot's playing vibration is suspended";
   EXPECT_EQ(u8(kMenu + 0), 1);
   EXPECT_EQ(u8(kMenu + 13), 6) << "six ids before the end mark";
   EXPECT_EQ(u32(kMenu + 20), kItemList);

@@ -204,6 +204,10 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
       0x82A00710, +[](PPCContext&, uint8_t*) {});
   put_u32(0x82E25DD8, 0x83E00400);
   put_u32(0x83E00404, 0x82A00710);
+  // The online session's pending request list holds stale words.
+  put_u32(0x83C11F50 + 72, 0x1234);
+  put_u32(0x83C11F50 + 80, 0x5678);
+  put_u8(0x83C11F50 + 84 + 24, 0x9A);
   uint32_t at = 0x82A80010;
   size_t i = 0;
   for (uint32_t routine : kHandInitialisers) {
@@ -236,14 +240,16 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   // The save-data reset asks the console's language, not built yet, once per
   // buffer.
   std::vector<uint32_t> expected_least(4, 0x8255A3C0);
-  for (uint32_t a :
-       {0x82519B60u, 0x82525998u, 0x8251F280u, 0x825272E0u, 0x825262A0u, 0x8255B3A0u, 0x8255FC28u,
-        0x8255FC28u, 0x82563730u, 0x82563730u, 0x82579F40u, 0x82576998u}) {
+  for (uint32_t a : {0x82525998u, 0x8251F280u, 0x825272E0u, 0x825262A0u, 0x8255B3A0u, 0x8255FC28u,
+                     0x8255FC28u, 0x82563730u, 0x82563730u, 0x82579F40u, 0x82576998u}) {
     expected_least.push_back(a);
   }
   EXPECT_EQ(least, expected_least);
 
   // A few destinations of the walk.
+  EXPECT_EQ(u32(0x83C11F50 + 72), 0u) << "the pending request list emptied";
+  EXPECT_EQ(u32(0x83C11F50 + 80), 0u);
+  EXPECT_EQ(u8(0x83C11F50 + 84 + 24), 0u);
   EXPECT_EQ(u32(0x83A404A0 + 0x18004), 0x83A404A0u) << "the sparkle effect's pools emptied";
   EXPECT_EQ(u32(0x83A584B0 + 0x18008), 0x83A584B0u + 96 * 1023);
   EXPECT_EQ(u8(0x82E2A660), 0x03u);

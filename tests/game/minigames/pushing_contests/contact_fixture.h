@@ -49,7 +49,6 @@ constexpr uint32_t kThresholdThree = 0x8228BBA8, kThresholdOther = 0x821CB094;
 constexpr uint32_t kMinCentre = 0x8228A57C, kEdgeUnits = 0x823EB96C, kEdgeLimit = 0x822006C8;
 constexpr uint32_t kEdgeStraight = 0x821E28D0, kEdgeSlant = 0x821D1990;
 // The unbuilt routine the contact code calls.
-constexpr uint32_t kSequence = 0x826F42B0;
 // Move sounds: a push (action state 1) and a shove (state 2).
 constexpr uint32_t kPushSound = 429, kShoveSound = 428;
 

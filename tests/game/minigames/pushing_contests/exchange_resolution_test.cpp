@@ -6,6 +6,7 @@
 
 #include "contact_fixture.h"
 #include "minigames/pushing_contests/exchange_rules.h"
+#include "vibration_probe.h"
 
 namespace velra::test {
 namespace {
@@ -140,6 +141,7 @@ class PushContestExchangeTest : public ContactFixture {
 };
 
 TEST_F(PushContestExchangeTest, SingleExchangeByOutcome) {
+  make_vibration_patterns(base);
   struct Case {
     const char* what;
     uint32_t attacker;
@@ -177,15 +179,12 @@ TEST_F(PushContestExchangeTest, SingleExchangeByOutcome) {
     EXPECT_EQ(contest().out.get(), c.out);
     EXPECT_EQ(contest().outcome_four.get(), c.fall);
     EXPECT_EQ(contest().heave_velocity.get(), c.heave);
-    const auto sequences = calls_of(kSequence);
+    // The hit and the fall vibrate slot 0's channel 0 at priority 1.
+    const auto sequences = playing_channels(base);
     if (c.sequence == 0) {
       EXPECT_TRUE(sequences.empty());
     } else {
-      ASSERT_EQ(sequences.size(), 1u);
-      const ContactCall& s = sequences[0];
-      EXPECT_EQ(s.r4, c.sequence);
-      EXPECT_EQ(s.r3 | s.r5 | s.r7 | s.r8, 0u);
-      EXPECT_EQ(s.r6, 1u);
+      EXPECT_EQ(sequences, (std::vector<PlayingChannel>{{0, 0, c.sequence, 1, 0}}));
     }
     // The attacker's move sounds by her action state.
     EXPECT_EQ(sounds(), (Starts{{c.attacker, sound_of(c.attacker == 0 ? c.s0 : c.s1)}}));

@@ -1,17 +1,16 @@
 // Ball event lists that make each event's sound show by its number: the list
 // of every event 0 to 63 is a lone ending entry whose effect pattern code is
-// the event number, so the sound of event e starts pattern e through the
-// effect-pattern start (not built: the unbuilt-routine observer sees it, r4 =
-// e). The ball's sound is switched on.
+// the event number, so the sound of event e starts vibration pattern e, which
+// shows as a channel playing id e (every pattern is made playable). The
+// ball's sound is switched on.
 #pragma once
 
 #include <cstdint>
 
 #include "guest.h"
+#include "vibration_probe.h"
 
 namespace velra::test {
-
-constexpr uint32_t kEffectPatternStart = 0x826F42B0;
 
 inline void mark_ball_events(uint8_t* base) {
   constexpr uint32_t kEventLists = 0x82AED57C, kMarkLists = 0x82C70000;
@@ -22,6 +21,7 @@ inline void mark_ball_events(uint8_t* base) {
     guest::store_u16(base, at + 10, static_cast<uint16_t>(e));         // pattern code
   }
   guest::store_u8(base, 0x83950563, 1);
+  make_vibration_patterns(base);
 }
 
 }  // namespace velra::test

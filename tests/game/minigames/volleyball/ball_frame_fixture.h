@@ -31,8 +31,6 @@ constexpr float kEnd = 999.0f;
 
 // Routines of other topics that the ball frame calls.
 constexpr uint32_t kHistoryAppend = 0x826868D8;
-// A ball event's sound shows as the effect pattern of its marked list.
-constexpr uint32_t kEventSound = kEffectPatternStart;
 constexpr uint32_t kNetContactRoutine = 0x82685570;
 constexpr uint32_t kNetCrossedRoutine = 0x82685A60;
 constexpr uint32_t kBounceSpin = 0x82686A30;
@@ -60,8 +58,7 @@ class BallFrameFixture : public BallFlightFixture {
     put_u32(game::services::kMatrixStackHeader + 8, 4);
     put_matrix(game::services::kBaseMatrix, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      trace.push_back(address == kEventSound ? fmt::format("event {}", guest::r32(c.r4))
-                                             : fmt::format("{:08X}", address));
+      trace.push_back(fmt::format("{:08X}", address));
       const auto answer = answers.find(address);
       if (answer != answers.end()) {
         answer->second(c);
@@ -97,6 +94,9 @@ class BallFrameFixture : public BallFlightFixture {
     queries.clear();
     history_index = kContactHistoryIndex(base);
     sub_82681760(ctx, base);
+    // The event sounds of the frame show last, as the patterns they started.
+    for (const PlayingChannel& p : playing_channels(base))
+      trace.push_back(fmt::format("event {}", p.id));
   }
   // The trace without the frame tail's net queries, led by the rally log
   // routine's name when the frame logged a contact.

@@ -67,52 +67,38 @@ TEST_F(BallFrameTest, TheFirstCommitOfAFrameWinsAndOnlyTheFourPlayersCommit) {
 TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
   put_f32(kK1, 1.25f);  // the clock restarts at K1
   // Each row's response is seen by the calls it makes to routines of the
-  // match flow, and by the flight it starts, which writes the flight
-  // velocity: that velocity at the ball event tells whether the response ran
-  // before it.
+  // match flow, by the event whose pattern it started and by the flight it
+  // starts, which writes the flight velocity.
   struct Case {
     uint8_t code;
     uint8_t variant;
     uint16_t action;  // current action of the contact player
     uint8_t state, flag;
     std::vector<std::string> calls;
-    bool launched, launched_at_event;
+    bool launched;
   };
   const std::string h = "826868D8";
-  const std::string aim = "82686780", hit = "82686648";
-  const std::vector<std::string> receive = {h, aim, "event 2", "receiving point"};
+  const std::vector<std::string> receive = {h, "event 2", "receiving point"};
   const Case cases[] = {
-      {2, 0, 0, 1, 1, {h, "event 3"}, true, true},
-      {2, 1, 0, 1, 1, {h, "event 4"}, true, true},
-      {2, 2, 0, 1, 1, {h, "event 5"}, true, true},
-      {2, 3, 0, 1, 1, {h}, true, false},
-      {3, 0, 0, 1, 1, {h, aim, "event 2"}, true, true},
-      {4, 0, 0, 2, 1, {h, aim, "event 1"}, true, true},
-      {5, 0, 0, 3, 1, {h, hit, "event 0"}, false, false},
+      {2, 0, 0, 1, 1, {h, "event 3"}, true},
+      {2, 1, 0, 1, 1, {h, "event 4"}, true},
+      {2, 2, 0, 1, 1, {h, "event 5"}, true},
+      {2, 3, 0, 1, 1, {h}, true},
+      {3, 0, 0, 1, 1, {h, "event 2"}, true},
+      {4, 0, 0, 2, 1, {h, "event 1"}, true},
+      {5, 0, 0, 3, 1, {h, "event 0"}, false},
       // The net response, which relaunches with the ball's velocity for
       // this argument, runs after its event.
-      {6, 0, 579, 1, 1, {h, "event 6"}, true, false},
-      {6, 0, 580, 1, 1, {h, "event 7"}, true, false},
-      {6, 0, 582, 1, 1, {h, "event 7"}, true, false},
-      {6, 0, 583, 1, 1, {h, "event 6"}, true, false},
-      {9, 0, 0, 4, 0, {h}, false, false},  // consumed without state, flag or event
-      {10, 0, 0, 1, 1, receive, true, true},
-      {11, 2, 0, 4, 0, {h}, false, false},
-      {0xFE, 2, 0, 4, 0, {h}, false, false},
+      {6, 0, 579, 1, 1, {h, "event 6"}, true},
+      {6, 0, 580, 1, 1, {h, "event 7"}, true},
+      {6, 0, 582, 1, 1, {h, "event 7"}, true},
+      {6, 0, 583, 1, 1, {h, "event 6"}, true},
+      {9, 0, 0, 4, 0, {h}, false},  // consumed without state, flag or event
+      {10, 0, 0, 1, 1, receive, true},
+      {11, 2, 0, 4, 0, {h}, false},
+      {0xFE, 2, 0, 4, 0, {h}, false},
   };
   const auto launched = [&] { return b().flight_velocity.x.get() != 9.0f; };
-  std::vector<bool> launched_at_event;
-  // Action 0 of the contact player has a contact point at her position
-  // snapshot (x 100) and at her reference point (x 200): the ball at the
-  // event shows which placement ran.
-  guest::at<VolleyActionTiming>(base, kActionTiming).contact_mark = 1;
-  put_f32(kPositionSnapshots + 12, 100.0f);
-  put_f32(0x833B53C0 + 2048, 200.0f);
-  float placed = 0.0f;
-  answers[kEventSound] = [&](PPCContext&) {
-    launched_at_event.push_back(launched());
-    placed = b().pos.x;
-  };
   // Players 0 and 2 of the other team stand at x 3 and x -5, player 0
   // nearer to the committed target point (the origin): a target at her x
   // (her receiving point) shows the receiver aim of code 10.
@@ -120,8 +106,6 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
   character(base, 2).position.x = -5.0f;
   const auto seen = [&] {
     std::vector<std::string> out = calls();
-    if (placed == 100.0f) out.insert(out.begin() + 1, aim);
-    if (placed == 200.0f) out.insert(out.begin() + 1, hit);
     if (b().target.x.get() == 3.0f && record(1).target.x.get() == 3.0f) {
       out.push_back("receiving point");
     }
@@ -142,8 +126,6 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
     b().flight_velocity = {9.0f, 9.0f, 9.0f};
     b().target = {};
     record(1).target = {};
-    launched_at_event.clear();
-    placed = 0.0f;
     ball_frame();
     const std::string what =
         fmt::format("code {} variant {} action {}", c.code, c.variant, c.action);
@@ -154,9 +136,6 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
     EXPECT_EQ(b().ball_t.get(), 1.25f) << what;
     EXPECT_EQ(b().whole_frames.get(), 1) << what;
     EXPECT_EQ(launched(), c.launched) << what;
-    if (launched_at_event.size() == 1) {
-      EXPECT_EQ(launched_at_event[0], c.launched_at_event) << what;
-    }
     if (c.code == 6) {
       EXPECT_EQ(b().flight_velocity.x.get(), 0.5f) << what;
       EXPECT_EQ(b().flight_velocity.y.get(), 1.5f) << what;

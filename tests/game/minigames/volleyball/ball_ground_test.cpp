@@ -37,9 +37,6 @@ class BallGroundTest : public BallFlightFixture {
       queries.push_back({guest::r32(c.r3), guest::r32(c.r6), c.f1, c.f2, c.f3});
       c.f1 = kGround;
     });
-    velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kEffectPatternStart) events.push_back(guest::r32(c.r4));
-    });
     mark_ball_events(base);
     ctx.r6 = 77;
   }
@@ -94,6 +91,7 @@ TEST_F(BallGroundTest, ABounceOfAtLeastTheSmallestReboundRelaunchesFromTheGround
     b().velocity = {2.0f, vy, 6.0f};
     b().ball_state = 2;
     sub_82683B20(ctx, base);
+    for (const PlayingChannel& p : playing_channels(base)) events.push_back(p.id);
     expect_query_at(3.0f, -4.0f);
     const float ny = -0.75f * vy;
     EXPECT_EQ(b().pos.x.get(), 3.0f);
@@ -119,6 +117,7 @@ TEST_F(BallGroundTest, ASmallerReboundStopsTheBallAtItsPreviousPositionSilently)
     b().previous = {5.0f, 2.5f, 6.0f};  // its height is not the ground height
     b().velocity = {2.0f, vy, 6.0f};
     sub_82683B20(ctx, base);
+    for (const PlayingChannel& p : playing_channels(base)) events.push_back(p.id);
     expect_query_at(3.0f, -4.0f);
     EXPECT_EQ(b().pos.x.get(), 5.0f);
     EXPECT_EQ(b().pos.y.get(), 2.5f);

@@ -61,11 +61,9 @@ class NetFixture : public GameTest {
     put_f32(kH3, 2.0f);
   }
   // The event numbers whose sound the ball played (their marked patterns).
-  std::vector<uint32_t> events() const {
+  std::vector<uint32_t> events() {
     std::vector<uint32_t> out;
-    for (const UnbuiltCall& c : calls) {
-      if (c.address == kEffectPatternStart) out.push_back(c.r4);
-    }
+    for (const PlayingChannel& p : playing_channels(base, false)) out.push_back(p.id);
     return out;
   }
   std::vector<UnbuiltCall> calls;

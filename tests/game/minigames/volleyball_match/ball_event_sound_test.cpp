@@ -7,6 +7,7 @@
 #include "game_test.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "ppc/unbuilt_routine.h"
+#include "vibration_probe.h"
 
 namespace velra::test {
 namespace {
@@ -18,7 +19,6 @@ constexpr uint32_t kListData = 0x82C50000;
 constexpr uint32_t kSoundEnable = 0x83950563;
 constexpr uint32_t kRecordWord = 0x83420600, kRecord = 0x40040000;
 constexpr uint32_t kGenerator = 0x83CAACD0;
-constexpr uint32_t kPatternStart = 0x826F42B0;
 constexpr uint32_t kServePower = 0x8394E7FB, kSpikeGrade = 0x83950594;
 constexpr uint32_t kWord = 0x12345678, kTempered = 0x2B7E4A2D;
 constexpr uint32_t kTemperedToAllOnes = 0x12DD9BB3;
@@ -32,13 +32,7 @@ class BallEventSoundTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kPatternStart) {
-        patterns.push_back(fmt::format("{} {} {}{}{}{}", guest::r32(c.r3), guest::r32(c.r4),
-                                       guest::r32(c.r5), guest::r32(c.r6), guest::r32(c.r7),
-                                       guest::r32(c.r8)));
-      }
-    });
+    make_vibration_patterns(base);
     put_f32(kUnitFloat, 1.0f);
     put_u8(kSoundEnable, 1);
     put_u32(kRecordWord, kRecord);
@@ -71,6 +65,9 @@ class BallEventSoundTest : public GameTest {
     patterns.clear();
     ctx.r3 = event;
     sub_82686338(ctx, base);
+    // A started pattern shows as a playing channel: slot, id, priority, channel.
+    for (const PlayingChannel& p : playing_channels(base))
+      patterns.push_back(fmt::format("{} {} 0{}0{}", p.slot, p.id, p.priority, p.channel));
   }
   uint32_t cue(uint32_t k) { return u32(kRecord + 676 + 4 * k); }
   uint32_t word(uint32_t k) { return u32(kRecord + 692 + 4 * k); }

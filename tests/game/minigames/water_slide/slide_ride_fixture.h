@@ -3,8 +3,8 @@
 // (x, s) is the world point (x, 0, s), the along-course tangent (0, 0, 1), the
 // lateral one (1, 0, 0), the normal (0, 1, 0), and a projection gives back
 // (W.x, W.y, W.z). The course routines, the frame transforms, the pose and the
-// end of the ride run on it; the sequence starts answer through the
-// unbuilt-routine observer, which records them, and the motion starts of the
+// end of the ride run on it; the sequence starts show as the playing
+// channels a step leaves (every pattern plays), and the motion starts of the
 // pose through a fake script lookup, which records the motions and starts
 // none. The rate is 4 steps a second (frame interval 14), so a speed of 8
 // moves exactly 2 columns a step.
@@ -21,6 +21,7 @@
 #include "minigames/water_slide/slide_records.h"
 #include "ppc/unbuilt_routine.h"
 #include "trig_constants.h"
+#include "vibration_probe.h"
 
 namespace velra::test {
 
@@ -43,9 +44,7 @@ class SlideRideTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826F42B0) sequences.push_back({guest::r32(c.r4), guest::r32(c.r8)});
-    });
+    make_vibration_patterns(base);
     fake(0x82515F30, [this](PPCContext& c, uint8_t*) {
       started.push_back(static_cast<uint16_t>(c.r4));
       c.r3 = 0;
@@ -127,6 +126,7 @@ class SlideRideTest : public GameTest {
     ctx.r3 = kRecord;
     sub_826A4E00(ctx, base);
     if (u32(kRecord) == 4) results.push_back(static_cast<int32_t>(u32(kRecord + 12)));
+    for (const PlayingChannel& p : playing_channels(base)) sequences.push_back({p.id, p.channel});
   }
 
   std::vector<int32_t> results;  // success words of a ride this step ended

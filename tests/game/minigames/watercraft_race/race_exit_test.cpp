@@ -53,6 +53,9 @@ TEST_F(RaceExitTest, RetirementMarksTheLocalRacerRanksAgainAndClosesTheWindows) 
 }
 
 TEST_F(RaceExitTest, ExitClearsTheRaceAndItsRecords) {
+  kLocalRacer(base) = 2;
+  put_u8(0x8397A5B0 + 120 * 2 + 40 + 37, 1);  // the local racer's slot vibrates
+  put_u8(0x8397A5B0 + 120 * 1 + 40 + 37, 1);
   sub_82641EF0(ctx, base);
   EXPECT_EQ(kRaceReady(base), 0);
   EXPECT_EQ(kRestartRequest(base).get(), 0u);
@@ -66,7 +69,8 @@ TEST_F(RaceExitTest, ExitClearsTheRaceAndItsRecords) {
   EXPECT_EQ(kResultWindowWord(base).get(), -1);
   for (uint32_t k = 0; k < 4; ++k)
     EXPECT_EQ(progress(base, k).word_168.get(), 0) << "no leave request: no retirement";
-  EXPECT_EQ(calls_to(0x826F4518).size(), 1u);
+  EXPECT_EQ(u8(0x8397A5B0 + 120 * 2 + 40 + 37), 0) << "the local racer's vibration stops";
+  EXPECT_EQ(u8(0x8397A5B0 + 120 * 1 + 40 + 37), 1);
 }
 
 // Slots 1 to 3 that are active are given back (and the current index

@@ -2,12 +2,12 @@
 // active word hold, the session's leave request, and a restart request,
 // which is served before any other work of the pass.
 #include <algorithm>
-#include <set>
 
 #include "core/main_loop/main_loop_test.h"
 #include "minigames/watercraft_race/race_flow_fixture.h"
 #include "minigames/watercraft_race/race_loop.h"
 #include "minigames/watercraft_race/race_records.h"
+#include "vibration_probe.h"
 
 namespace velra::test {
 namespace {
@@ -16,10 +16,6 @@ constexpr uint32_t kSession = 0x83E00000;
 constexpr uint32_t kCoastDrag = 0x821CE114;      // the route step's coasting drag
 constexpr uint32_t kVibrationHull = 0x834D99B4;  // the pad vibration's hull value
 
-// The routines of the pass, and of the steps it runs, that are not translated
-// yet (the pad vibration's pattern start among them); the racer update may
-// call others, which the tests leave out.
-const std::set<std::string> kPassRoutines = {"826F42B0"};
 // The race sound driver counts its calls here.
 constexpr uint32_t kSoundFrameCounter = 0x839865CC;
 
@@ -38,20 +34,14 @@ class RaceLoopTest : public RaceFlowFixture {
     s.mode = 4;
     s.previous_state = 4;
   }
-  std::vector<std::string> pass() {
+  void pass() {
     calls.clear();
     race_loop_pass(ctx, base);
-    std::vector<std::string> out;
-    for (const std::string& call : calls) {
-      if (kPassRoutines.count(call.substr(0, 8))) out.push_back(two_args(call));
-    }
-    return out;
   }
 };
 
-// The pass's order, seen from the routines still to be translated: at each
-// of those calls the test notes which translated steps have already left
-// their mark on the guest state.
+// The pass runs every step of the race work: each leaves its mark on the
+// guest state, the pad vibration its started pattern.
 TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
   kRaceActive(base) = 1;
   kRacersSetUp(base) = 1;
@@ -83,13 +73,9 @@ TEST_F(RaceLoopTest, APassRunsTheRaceWorkInItsFixedOrder) {
     m += guest::load_f32(base, kRaceHudBlock + 56) == 0.75f ? 'H' : '-';
     return m;
   };
-  std::vector<std::string> seen;
-  answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-    const std::string name = fmt::format("{:08X}", address);
-    if (kPassRoutines.count(name)) seen.push_back(name + " " + marks());
-  };
+  make_vibration_patterns(base);
   pass();
-  EXPECT_EQ(seen, (std::vector<std::string>{"826F42B0 CSRPOTDV-"}));
+  EXPECT_EQ(playing_channels(base).size(), 1u) << "the pad vibration started its pattern";
   EXPECT_EQ(marks(), "CSRPOTDVH");
   EXPECT_EQ(race_slot(base, 0).state_time.get(), 0) << "a slot not taking part is not stepped";
 }

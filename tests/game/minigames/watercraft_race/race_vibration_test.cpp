@@ -4,6 +4,7 @@
 #include "game_test.h"
 #include "minigames/watercraft_race/race_records.h"
 #include "ppc/unbuilt_routine.h"
+#include "vibration_probe.h"
 
 namespace velra::test {
 namespace {
@@ -23,10 +24,7 @@ class RaceVibrationTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826F42B0)
-        starts.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r6), guest::r32(c.r8)});
-    });
+    make_vibration_patterns(base);
     put_u32(kLocalRacer.address, kPad);
     put_f32(0x82064468, 0.5f);   // VMIN of the steering
     put_f32(0x821CE2B0, 3.0f);   // GMIN of the speed
@@ -49,6 +47,9 @@ class RaceVibrationTest : public GameTest {
   void step() {
     starts.clear();
     sub_826448A8(ctx, base);
+    // Each started pattern shows as a playing channel.
+    for (const PlayingChannel& p : playing_channels(base))
+      starts.push_back({p.slot, p.id, static_cast<uint32_t>(p.priority), p.channel});
   }
   std::vector<Start> starts;
 };

@@ -1,5 +1,6 @@
 // Event start and end through the event entry table, and the running-event
 // test around them.
+#include "vacation/vacation_screens/vibration_channel.h"
 #include "minigame_test.h"
 
 namespace velra::test {
@@ -50,10 +51,15 @@ TEST_F(EventEntriesTest, StartRunsTheEntryThenMarksTheEventActive) {
   EXPECT_EQ(running(3), 1u);
   EXPECT_EQ(running(2), 0u);
 
+  // Every slot's vibration stops with the event.
+  for (uint32_t slot = 0; slot < 4; ++slot)
+    game::vacation::vibration_channel(base, slot, slot % 3).state =
+        game::vacation::kVibrationPlaying;
   sub_824FE430(ctx, base);
   EXPECT_EQ(kEventActive(base).get(), 0u);
   EXPECT_EQ(running(3), 0u);
-  EXPECT_EQ(called(0x826F4518), (std::vector<uint32_t>{0, 1, 2, 3}));
+  for (uint32_t slot = 0; slot < 4; ++slot)
+    EXPECT_EQ(game::vacation::vibration_channel(base, slot, slot % 3).state, 0) << slot;
   EXPECT_EQ(kCurrentEvent(base).get(), 3u) << "kept for a restart";
 
   kPauseMenuState(base) = 2;

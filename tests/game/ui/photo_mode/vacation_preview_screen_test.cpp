@@ -3,11 +3,8 @@
 // rule and their bounds, the carousel's slot search, and the framed panel
 // with its marker pairs.
 #include <algorithm>
-#include <functional>
-#include <map>
 
 #include "photo_overlay_fixture.h"
-#include "ppc/unbuilt_routine.h"
 #include "ui/photo_mode/preview_screen.h"
 
 namespace velra::test {
@@ -25,9 +22,6 @@ class VacationPreviewScreenTest : public PhotoOverlayFixture {
  protected:
   void SetUp() override {
     PhotoOverlayFixture::SetUp();
-    velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (answers.count(address) != 0) answers[address](c, b);
-    });
     put_f32(kBlock + kPreviewOpacity, 1.0f);
     put_u32(0x82C04090 + 4 * 29, kSheet29);
     put_u32(0x82C04090 + 4 * 5, kSheet5);
@@ -40,10 +34,6 @@ class VacationPreviewScreenTest : public PhotoOverlayFixture {
         {0x821CE020, 50.0f},  {0x823EB984, 0.5f},    {0x823E7244, 1280.0f}, {0x82200B40, 0.5f},
     };
     for (auto [address, value] : floats) put_f32(address, value);
-  }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer({});
-    PhotoOverlayFixture::TearDown();
   }
   std::vector<Drawn2D> all() { return drawn_2d(base); }
   void item_entry(uint32_t i, bool own, uint32_t picture, uint32_t label) {
@@ -69,20 +59,20 @@ class VacationPreviewScreenTest : public PhotoOverlayFixture {
     ctx.r6 = shift;
     sub_824FAFF0(ctx, base);
   }
-  // Chain nodes: entry i is node i with picture frame i of sheet 5.
+  // A playlist of `count` nodes linked in storage order (at most its 20
+  // nodes); entry i is node i with picture frame i of sheet 5.
   void chain(int32_t count) {
     put_u32(kList + 1092, static_cast<uint32_t>(count));
-    for (uint32_t i = 0; i < 32; ++i) {
-      put_u32(kList + 52 + 52 * i + 28, 0x00050000 | i);
-      put_u32(kList + 52 + 52 * i + 32, 0xFFFFFFFF);
+    const int32_t linked = std::min(count, 20);
+    put_u32(kList, linked > 0 ? 0 : 0xFFFFFFFF);
+    for (int32_t i = 0; i < 20; ++i) {
+      const uint32_t node = kList + 52 + 52 * static_cast<uint32_t>(i);
+      put_u32(node, static_cast<uint32_t>(i + 1 < linked ? i + 1 : -1));
+      put_u8(node + 4, i < linked ? 1 : 0);
+      put_u32(node + 28, 0x00050000 | static_cast<uint32_t>(i));
+      put_u32(node + 32, 0xFFFFFFFF);
     }
-    answers[0x826EE1D8] = [this](PPCContext& c, uint8_t*) {
-      asked_entries.push_back(static_cast<int32_t>(c.r4));
-      c.r3 = kList + 52 + 52 * static_cast<uint32_t>(c.r4);
-    };
   }
-  std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> answers;
-  std::vector<int32_t> asked_entries;
 };
 
 TEST_F(VacationPreviewScreenTest, BackdropAndBadge) {
@@ -262,8 +252,6 @@ TEST_F(VacationPreviewScreenTest, TheEmptyChainShowsTheBlankCellWithItsFrame) {
 TEST_F(VacationPreviewScreenTest, AChainReadsAtMost20EntriesAndItsLastEndsWithSprite3) {
   chain(25);
   chain_strip(19, static_cast<float>(370 - 280 * 19));  // entry 19 at 370
-  EXPECT_FALSE(asked_entries.empty());
-  EXPECT_EQ(*std::max_element(asked_entries.begin(), asked_entries.end()), 19);
   std::vector<uint32_t> pictures;
   uint32_t last_joints = 0;
   for (const Drawn2D& d : sprites()) {
@@ -278,9 +266,6 @@ TEST_F(VacationPreviewScreenTest, AShiftRecordInForcePushesTheCellsFromItsIndex)
   constexpr uint32_t kShift = 0x83E3E000;
   put_f32(0x823E7244, 5000.0f);
   sized_frame(kSheet28, 2, 12, 8);
-  answers[0x826EE290] = [](PPCContext& c, uint8_t* b) {
-    c.r3 = static_cast<int32_t>(guest::load_u32(b, static_cast<uint32_t>(c.r3) + 4)) > 0 ? 1 : 0;
-  };
   for (const auto& [from, pushed] : {std::pair{3, true}, std::pair{0, false}}) {
     SCOPED_TRACE(from);
     chain(5);

@@ -163,9 +163,11 @@ TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
   put_u64(0x83C13698, 0x1111);
   put_u64(0x83C13698 + 16, 0x2222);
   put_u64(0x83C13698 + 32, 0x3333);
-  constexpr uint32_t kPeer = 0x83E45000;
-  put_u32(kPeer + 228, 0x0A000002);
-  answers[0x82519BF0] = [](PPCContext& c, uint8_t*) { c.r3 = c.r4 == 0x2222 ? kPeer : 0; };
+  // The peer table knows the second member only.
+  constexpr uint32_t kPeers = 0x83C118A0;
+  put_u32(kPeers + 976, 1);
+  put_u64(kPeers + 18, 0x2222);
+  put_u32(kPeers + 228, 0x0A000002);
   std::vector<uint32_t> sent_to;
   answers[0x82525BC8] = [&](PPCContext& c, uint8_t* b) {
     EXPECT_EQ(guest::r32(c.r4), 0x83C13478u);
@@ -175,7 +177,6 @@ TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
   owned(0, 1ull << 4, 4);
   ctx.r3 = 0x1234;
   sub_82598758(ctx, base);
-  EXPECT_EQ(r4_of(0x82519BF0), (std::vector<uint64_t>{0x1111, 0x2222}));
   EXPECT_EQ(sent_to, std::vector<uint32_t>{0x0A000002});
   EXPECT_EQ(u32(kTable + 224 + 72), 4u) << "the host's own record in its slot (2)";
   EXPECT_EQ(u32(kBlocks + 2016 * 18 + 32 * 4 + 28), 3u) << "blocks built from the table";

@@ -6,11 +6,11 @@
 #include "sound/sound_manager/sound_records.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
+#include "vacation/vacation_screens/item_screen_fixture.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kChosenItem = 0x826E5AA8;
 constexpr uint32_t kTalkMode = 0x839757F0;
 constexpr uint32_t kPopupAnswer = 0x833B9390;
 constexpr uint32_t kSceneHeld = 0x833B4C68;  // also: the live script thread runs
@@ -25,16 +25,13 @@ class ConvControllerTest : public ConversationTest {
     set_current(kCurrent);
     set_slot(5);             // day 1
     put_u32(0x83426238, 1);  // menu input user 0 reads pad record 0
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kChosenItem) {
-        // 0 asks for the screen's own word.
-        guest::store_u32(b, guest::r32(c.r3) == 0 ? 0x83DC8FE4 : guest::r32(c.r3), gift_position);
-        c.r3 = gift_item;
-      }
-    };
   }
   void mode(uint8_t m) { put_u8(kTalkMode, m); }
-  void set_up() { sub_826BF240(ctx, base); }
+  // The item screen has finished with gift_item chosen at gift_position.
+  void set_up() {
+    finish_item_screen(base, gift_item, gift_position);
+    sub_826BF240(ctx, base);
+  }
   // r3 is cleared first: an answer equal to the r3 a call finds would read
   // as no answer.
   void step() {

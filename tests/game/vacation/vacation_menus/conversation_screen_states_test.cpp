@@ -9,6 +9,7 @@
 #include "ui/text_messages/display_items.h"
 #include "vacation/vacation_menus/conversation_state.h"
 #include "vacation/vacation_menus/event_conversation.h"
+#include "vacation/vacation_screens/item_screen_fixture.h"
 #include "vacation_fixture.h"
 
 namespace velra::test {
@@ -348,9 +349,9 @@ TEST_F(ConvScreenTest, PictureChangesOnlyOnce) {
   conv().branch_block = 0;
   conv().line_end = 1;
   conv().gift_kind = 11;
-  // The entry chosen on the inventory screen (its word 0x83DC8FE4) holds the
-  // variant asset 0x2C7.
-  put_u32(0x83DC8FE4, 6);
+  // The entry chosen on the item screen (slot 6, given in its word
+  // 0x83DC8FE4) holds the variant asset 0x2C7.
+  finish_item_screen(base, 0xFFFF, 6);
   put_u16(game::items::entry_address(kCurrent, 6) + 6, 0x2C7);
   run(&sub_826BEED8);
   EXPECT_EQ(conv().follow_up.get(), 0x2C7);

@@ -7,6 +7,8 @@
 #include "preview_fixture.h"
 #include "vacation/vacation_records/inventory_screen_record.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
+#include "vacation/vacation_screens/item_screen.h"
+#include "vacation/vacation_screens/item_screen_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -22,14 +24,19 @@ class VacItemPreviewTest : public VacPreviewFixture {
     VacPreviewFixture::SetUp();
     set_current(2);
     sub_826B6628(ctx, base);
-    // The ring-list look-ups answer from `ring`: (list, entry) -> {id, kind}.
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x826E5C00 && address != 0x826E5B48) return;
-      auto it = ring.find({static_cast<int32_t>(guest::r32(c.r3)), guest::r32(c.r4)});
-      const std::pair<uint32_t, uint32_t> e =
-          it == ring.end() ? std::pair{0xFFFFu, 0u} : it->second;
-      c.r3 = address == 0x826E5C00 ? e.first : e.second;
-    };
+  }
+  // The item screen's lists hold `ring`: (list, entry) -> {id, kind}.
+  void place_ring() {
+    ItemCells cells;
+    for (const auto& [key, e] : ring) cells[key] = {e.second, e.first};
+    placer.place(base, cells);
+  }
+  // The current girl's entry that entry `entry` of list `list` names.
+  void set_cell(int32_t list, uint32_t entry, uint32_t id, uint32_t kind) {
+    const uint32_t slot = game::vacation::item_screen_slot(inventory(), list, entry & 0xFF);
+    auto& e = game::items::entry(base, game::items::current_girl(base), slot);
+    e.id = static_cast<uint16_t>(id);
+    e.state = static_cast<uint8_t>(kind);
   }
   game::vacation::InventoryScreenRecord& inventory() {
     return game::vacation::inventory_screen(base);
@@ -39,6 +46,7 @@ class VacItemPreviewTest : public VacPreviewFixture {
     put_u16(game::items::entry_address(girl, k) + 6, picture);
   }
   uint32_t picture(int32_t list, uint32_t entry) {
+    place_ring();
     ctx.r3 = 0x83DA3C70;
     ctx.r4 = guest::sign_extend(list);
     ctx.r5 = entry;
@@ -46,6 +54,7 @@ class VacItemPreviewTest : public VacPreviewFixture {
     return guest::r32(ctx.r3);
   }
   void call(PPCFunc* fn, uint64_t r3, uint64_t r4 = 0, uint64_t r5 = 0) {
+    place_ring();
     ctx.r3 = r3;
     ctx.r4 = r4;
     ctx.r5 = r5;
@@ -56,6 +65,7 @@ class VacItemPreviewTest : public VacPreviewFixture {
   }
 
   std::map<std::pair<int32_t, uint32_t>, std::pair<uint32_t, uint32_t>> ring;
+  ItemListPlacer placer;
 };
 
 TEST_F(VacItemPreviewTest, EntryPictureByKindAndThePictureOfTheCurrentGirlsItem) {
@@ -95,10 +105,10 @@ TEST_F(VacItemPreviewTest, EntryPictureByKindAndThePictureOfTheCurrentGirlsItem)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ring = {{{c.list, c.entry}, {c.id, c.kind}}};
+    set_cell(c.list, c.entry, c.id, c.kind);
     EXPECT_EQ(picture(c.list, c.entry), c.picture);
   }
-  ring = {{{1, 0}, {123, 7}}};
+  set_cell(1, 0, 123, 7);
   set_current(255);
   EXPECT_EQ(picture(1, 0), kNone) << "no current girl: no item list";
 }

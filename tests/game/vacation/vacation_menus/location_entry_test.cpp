@@ -6,7 +6,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSceneStart = 0x826E48F8;
+constexpr uint32_t kSceneMode = 0x83975798;  // set by the scene switch
 // Set by the scene set-up that the entry continues with.
 constexpr uint32_t kSceneSetUp = 0x83420D13;
 constexpr uint32_t kDesignated = 0x82AA60DF;
@@ -118,7 +118,7 @@ TEST_F(VacLocationTest, AReadyGirlRestartsTrack6AndTheSameSceneKeepsItsRegistry)
   EXPECT_EQ(u32(kTrackArea + 28460), 0u);
   EXPECT_EQ(u32(kTrackArea + 28524), 0u);
   EXPECT_EQ(u32(kPlayer + 968), 6u);
-  EXPECT_TRUE(calls_to(kSceneStart).empty());  // no event 0
+  EXPECT_EQ(u32(kSceneMode), 1u) << "no event 0: the scene is not switched";
   // The intro flag continues with the full scene set-up: the current girl
   // (code 2) in character slot 0.
   EXPECT_EQ(u8(kSceneSetUp), 1);

@@ -9,6 +9,7 @@
 #include "ppc/records/game_state_block.h"
 #include "ui/drawing_2d/draw_list.h"
 #include "vacation/vacation_menus/picture_widgets.h"
+#include "vacation/vacation_screens/item_screen_fixture.h"
 #include "vacation_fixture.h"
 
 namespace velra::test {
@@ -231,22 +232,22 @@ TEST_F(VacWidgetTest, AnOfferAlreadyInItsSlotIsOnlyRefreshed) {
 }
 
 TEST_F(VacWidgetTest, FirstIconShowsThePicturePageTwelveTimesInOrSwitchesOff) {
-  uint32_t picture = 0xFFFF;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x826E5C00) c.r3 = picture;  // entry's item; its kind 0 shows the item
-  };
+  // The item looked up is entry 8 of list 2 (its kind 0 shows the item);
+  // first that entry is empty.
+  set_current(0);
+  ItemListPlacer placer;
+  placer.place(base, {{{2, 7}, {0, 721}}, {{2, 9}, {0, 722}}, {{3, 8}, {0, 723}}});
   w(vac::icon_widget(0)).active = 1;
   w(vac::icon_widget(0)).asset = 9;
   ctx.r4 = 2;
   ctx.r5 = 22;  // 264: the byte parameter is 8
   sub_826B7198(ctx, base);
-  ASSERT_EQ(calls_to(0x826E5C00).size(), 1u);
-  EXPECT_EQ(calls_to(0x826E5C00)[0].r3, 2);
-  EXPECT_EQ(calls_to(0x826E5C00)[0].r4, 8);
   EXPECT_EQ(w(vac::icon_widget(0)).active, 0);
   EXPECT_EQ(w(vac::icon_widget(0)).asset, 9);
 
-  picture = 720;
+  placer.place(base, {{{2, 8}, {0, 720}}});
+  ctx.r4 = 2;
+  ctx.r5 = 22;
   sub_826B7198(ctx, base);
   EXPECT_EQ(requested(1), 720);
   EXPECT_EQ(w(vac::icon_widget(0)).active, 1);

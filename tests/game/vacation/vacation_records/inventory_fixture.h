@@ -1,7 +1,7 @@
 // For the tests of the inventory screen's drawers: the screen record, its
 // grid layout element, the display records as the open callback builds
-// them, the 2D font world and draw list, and the ring lists answered from a
-// table of (list, entry) -> (kind, item id).
+// them, the 2D font world and draw list, and the lists holding a table of
+// (list, entry) -> (kind, item id) placed into the record and a girl's row.
 #pragma once
 
 #include <map>
@@ -13,6 +13,7 @@
 #include "vacation/vacation_menus/preview_requests.h"
 #include "vacation/vacation_records/inventory_display.h"
 #include "vacation/vacation_records/inventory_screen_record.h"
+#include "vacation/vacation_screens/item_screen_fixture.h"
 
 namespace velra::test {
 
@@ -28,6 +29,7 @@ class VacInventoryFixture : public VacRecordsTest {
 
   struct Entry {
     uint32_t kind, id;
+    bool operator==(const Entry&) const = default;
   };
 
   void SetUp() override {
@@ -59,13 +61,6 @@ class VacInventoryFixture : public VacRecordsTest {
     put_u8(kCursor + 20, 5);
     for (uint32_t k = 1; k <= 12; ++k)
       put_u16(game::vacation::preview_request_address(k) + 2, 0xFFFF);  // no preview asset
-    more = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      const auto key = std::pair{static_cast<int32_t>(guest::r32(c.r3)), guest::r32(c.r4)};
-      if (address == 0x826E5B48 || address == 0x826E5C00) {
-        const auto it = entries.find(key);
-        if (it != entries.end()) c.r3 = address == 0x826E5B48 ? it->second.kind : it->second.id;
-      }
-    };
   }
 
   game::vacation::InventoryScreenRecord& screen() {
@@ -106,7 +101,17 @@ class VacInventoryFixture : public VacRecordsTest {
     for (uint32_t o = 76; o < 104; o += 4) put_f32(at + o, 0.0f);
     put_f32(at + 104, 1.0f);
   }
+  // The cells of `entries` placed into the lists and the current girl's row
+  // (once for each new set; without a current girl there is no row).
+  void place_entries() {
+    if (entries == placed) return;
+    ItemCells cells;
+    for (const auto& [key, e] : entries) cells[key] = {e.kind, e.id};
+    placer.place(base, cells);
+    placed = entries;
+  }
   int32_t run_grid() {
+    place_entries();
     ctx.r3 = 0x83E50000;  // the window: not read
     ctx.r4 = kScreen;
     sub_826C76A8(ctx, base);
@@ -121,7 +126,8 @@ class VacInventoryFixture : public VacRecordsTest {
   }
   void clear_drawn() { set_up_item_quad_probe_list(base); }
 
-  std::map<std::pair<int32_t, uint32_t>, Entry> entries;
+  std::map<std::pair<int32_t, uint32_t>, Entry> entries, placed;
+  ItemListPlacer placer;
 };
 
 }  // namespace velra::test

@@ -117,6 +117,7 @@ TEST_F(VacInventoryGridTest, PageCellsArePlacedFadedAndDrawn) {
 // Marks by kind and item type, and the dimming of kinds outside 7 to 19 in
 // modes 1 and 2 only: one cell per case on one page of 12.
 TEST_F(VacInventoryGridTest, MarksAndDimmingFollowKindAndType) {
+  set_current(0);
   set_layout(4, 12, 0.0f);
   struct Case {
     uint32_t kind;

@@ -49,6 +49,7 @@ class VacInventoryScreenTest : public VacInventoryFixture {
     put_f32(kWindow + 16, 1.0f);
   }
   int32_t draw() {
+    place_entries();
     ctx.r3 = kWindow;
     ctx.r4 = kScreen;
     sub_826C7300(ctx, base);
@@ -86,7 +87,7 @@ TEST_F(VacInventoryScreenTest, NameOfTheSelectedItem) {
       {"state 17", 9, 2, 17, 3, kName, 0.875f},
       {"kind 13: girl 3's", 9, 13, 0, 3, kName, 0.875f},
       {"kind 12: another girl's", 9, 12, 0, 3, kOtherGirlText, 1.0f},
-      {"kind 10 with no girl current", 9, 10, 0, 255, kOtherGirlText, 1.0f},
+      {"no girl current: no row, no entry", 9, 10, 0, 255, 0x822A761C, 0.875f},
       {"kind 19: always another's", 9, 19, 0, 8, kOtherGirlText, 1.0f},
       {"kind 20", 9, 20, 0, 3, kName, 0.875f},
       {"id past the items", 794, 2, 0, 3, 0x822A761C, 0.875f},
@@ -94,7 +95,8 @@ TEST_F(VacInventoryScreenTest, NameOfTheSelectedItem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     set_current(c.girl);
-    entries[{1, 7}] = {c.kind, c.id};
+    entries = {{{1, 7}, {c.kind, c.id}}};
+    placed.clear();
     screen().state = c.state;
     put_f32(kPlate + 64, -1.0f);
     put_f32(kPlate + 68, -1.0f);

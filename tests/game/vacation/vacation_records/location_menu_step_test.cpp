@@ -9,12 +9,12 @@
 #include "ppc/records/game_state_block.h"
 #include "sound_probe.h"
 #include "ui/window_manager/window_manager.h"
+#include "vacation/vacation_screens/item_screen_fixture.h"
 
 namespace velra::test {
 namespace {
 
 constexpr uint32_t kManager = 0x834BCFE0, kVisit = 0x82E54008;
-constexpr uint32_t kBoxStep = 0x826E5928, kChosenItem = 0x826E5AA8;
 constexpr uint32_t kPad = 0x839848D8;  // the pad record of an unbound slot
 constexpr uint32_t kConfirm = 0x10, kBack = 0x20, kLeave = 0x40, kLeft = 0x4, kRight = 0x8;
 constexpr uint32_t kNextPlace = 0x8000, kPreviousPlace = 0x4000;
@@ -562,22 +562,17 @@ TEST_F(VacLocationDialogueTest, WaitStateAndItemChoice) {
 
   press(0);
   window().menu_state = 4;
-  uint32_t box = 0, item = 0xFFFF;
-  extra = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kBoxStep) c.r3 = box;
-    if (address == kChosenItem) c.r3 = item;
-  };
-  step();  // the message box still runs
-  ASSERT_EQ(calls_to(kBoxStep).size(), 1u);
-  EXPECT_EQ(calls_to(kBoxStep)[0].r3, 1) << "its message entry";
-  EXPECT_TRUE(calls_to(kChosenItem).empty());
+  keep_item_screen_open(base);
+  put_u32(0x83DC8FE4, 0xAAAA);
+  step();  // the item screen still runs: no choice is read
+  EXPECT_EQ(u32(0x83DC8FE4), 0xAAAAu);
+  EXPECT_TRUE(changes().empty());
   calls.clear();
-  box = 1;  // finished without an item: back to the command list
+  finish_item_screen(base, 0xFFFF, 5);  // finished without an item: back to the command list
   step();
-  ASSERT_EQ(calls_to(kChosenItem).size(), 1u);
-  EXPECT_EQ(calls_to(kChosenItem)[0].r3, 0);
+  EXPECT_EQ(u32(0x83DC8FE4), 5u) << "the choice is read into the screen's own word";
   EXPECT_EQ(changes(), std::vector<int32_t>{2});
-  item = 0xFFFE;  // any id but 0xFFFF
+  finish_item_screen(base, 0xFFFE, 5);  // any id but 0xFFFF
   window().menu_state = 4;
   step();
   EXPECT_EQ(screen_asked(), 2);

@@ -4,6 +4,7 @@
 #include "location_screen_fixture.h"
 #include "sound_probe.h"
 #include "ui/window_manager/window_manager.h"
+#include "vacation/vacation_records/inventory_screen_record.h"
 
 namespace velra::test {
 namespace {
@@ -21,7 +22,6 @@ constexpr uint32_t kSave = 0x83F10000;
 constexpr uint32_t kListNames = 0x82C0AB58, kActionNames = 0x82C0ABA8;  // +40: other languages
 constexpr uint32_t kNameTexts = 0x82F00000;                             // 16 bytes per name
 constexpr uint32_t kTextBuffer = 0x83973CD8, kNamedGirl = 0x83975794;
-constexpr uint32_t kPresentCount = 0x826E59E0, kOpenInventory = 0x826E5330;
 constexpr uint8_t kScreen = 6;
 
 class VacMapModeTest : public LocationScreenTest {
@@ -59,9 +59,6 @@ class VacMapModeTest : public LocationScreenTest {
     set_current(2);
     set_slot(9);  // day 2, slot 1 of the day
     for (uint32_t w : {kLayer0Window, kLayer1Window, kDialogueWindow}) put_u32(w, 2);
-    extra = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kPresentCount) c.r3 = presents;
-    };
   }
   // A distinct text address for name g of a name table.
   static uint32_t name(uint32_t table, uint32_t g) { return kNameTexts + (table & 0xFF) * 16 + g; }
@@ -104,7 +101,6 @@ class VacMapModeTest : public LocationScreenTest {
   const std::vector<float> highlighted{0.25f, 0.25f, 0.5f, 1.0f};
   const std::vector<float> dimmed{0.25f, 0.25f, 0.75f, 1.0f};
   SoundProbe sound{ctx, base};
-  uint32_t presents = 0;
   int changes_started = 0;
 };
 
@@ -209,7 +205,10 @@ TEST_F(VacMapModeTest, TheActionMenuOfThePlaceTheOthersAndThePartner) {
     SCOPED_TRACE(c.name);
     set_partner(c.partner);
     set_slot(c.slot);
-    presents = c.presents;
+    // Girl 2's presents: unopened items (kind 7) of her row.
+    for (uint32_t k = 0; k < 48; ++k)
+      set_entry(2, k, k < c.presents ? static_cast<uint16_t>(400 + k) : 0xFFFF,
+                k < c.presents ? 7 : 0);
     girl(2).collection = c.flags;
     for (uint8_t& k : window().commands) k = 0xCC;
     window().others_at_place = c.others;
@@ -351,9 +350,10 @@ TEST_F(VacMapModeTest, TheItemChoiceClosesTheMainWindowAndOpensTheInventory) {
   window().menu_state = 1;
   change(4);
   EXPECT_EQ(u32(ui::window_address(3)), 4u);
-  ASSERT_EQ(calls_to(kOpenInventory).size(), 1u);
-  EXPECT_EQ(calls_to(kOpenInventory)[0].r3, 2);
-  EXPECT_EQ(calls_to(kOpenInventory)[0].r4, 8);
+  // The item screen opened in mode 2 with a delay of 8.
+  EXPECT_EQ(game::vacation::inventory_screen(base).state.get(), 1u);
+  EXPECT_EQ(game::vacation::inventory_screen(base).mode, 2);
+  EXPECT_EQ(game::vacation::inventory_screen(base).wait_frames.get(), 8u);
   // Leaving it closes the dialogue, lays the dialogue window out again for
   // two lines in the current screen's modes (screen 5: flag and framed
   // style, which a flag taken from -1 or another screen would not give) and

@@ -290,6 +290,7 @@ TEST_F(VacModeSwitchTest, ModeThreeStartsTheSceneAndReleasesTrackSix) {
   put_u32(0x83DA3504, 5);
   put_u32(0x83DC9300 + 8, 0xFFFFFFFF);
   put_u32(0x83DC9300 + 12, 0xFFFFFFFF);
+  put_u32(0x83975798, 7);  // the scene mode last set
   set_params(0, 0);
   switch_to(3);
   EXPECT_EQ(method_r3, kTextObject);
@@ -305,13 +306,14 @@ TEST_F(VacModeSwitchTest, ModeThreeStartsTheSceneAndReleasesTrackSix) {
   EXPECT_EQ(u32(0x83DC9300 + 8), 0x00AA0200u);
   EXPECT_EQ(u32(0x83DC9300 + 12), 0u);
   EXPECT_EQ(u16(0x83DC9300 + 20), 0xFFFF);
-  EXPECT_EQ(calls_to(0x826E48F8).size(), 1u);
-  // Another current track is left alone.
+  EXPECT_EQ(u32(0x83975798), 0u) << "the vacation scene switched to mode 0";
+  // The scene switch makes the running track 6 current, so the release
+  // clears the current track even when another one was current before.
   set_track_active(6, true);
   put_u32(kCurrentTrack, 2);
   set_params(0, 0);
   switch_to(3);
-  EXPECT_EQ(u32(kCurrentTrack), 2u);
+  EXPECT_EQ(u32(kCurrentTrack), 0xFFFFFFFFu);
 }
 
 TEST_F(VacModeSwitchTest, ModeOneFadesTheMusicOut) {

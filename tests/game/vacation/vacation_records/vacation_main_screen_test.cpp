@@ -8,7 +8,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSceneStart = 0x826E48F8;
+constexpr uint32_t kSceneMode = 0x83975798;        // set by the scene switch
 constexpr uint32_t kCatalogue = 0x83974F60;        // three group headers {first, count}
 constexpr uint32_t kCharacterStates = 0x833B8520;  // 152 bytes each
 constexpr uint32_t kSceneByte = 0x833B851B, kScreen = 0x834BCFE0;
@@ -44,6 +44,7 @@ TEST_F(VacMainScreenTest, FirstEntryStartsTheOpeningSceneAndWaitsForItsAssets) {
     SCOPED_TRACE(int{c.slot});
     calls.clear();
     put_u32(kCatalogue, 0xFFFFFFFF);
+    put_u32(kSceneMode, 7);
     set_slot(c.slot);
     set_current(4);
     put_u8(0x839472D8, 1);
@@ -58,7 +59,7 @@ TEST_F(VacMainScreenTest, FirstEntryStartsTheOpeningSceneAndWaitsForItsAssets) {
     sub_826CE3D0(ctx, base);
     EXPECT_EQ(u8(kSceneByte), c.scene);
     EXPECT_EQ(u8(kScreen), c.scene);
-    EXPECT_EQ(calls_to(kSceneStart).size(), c.opening ? 1u : 0u);
+    EXPECT_EQ(u32(kSceneMode), c.opening ? 0u : 7u) << "the opening switches the scene";
     // Later entries rebuild the current girl's item catalogue.
     EXPECT_EQ(u32(kCatalogue), c.opening ? 0xFFFFFFFFu : 1u);
     // The opening scene waits until the request is no longer pending.

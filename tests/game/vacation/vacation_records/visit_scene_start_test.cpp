@@ -11,6 +11,7 @@
 #include "ui/text_messages/dialogue.h"
 #include "vacation/vacation_menus/vacation_fixture.h"
 #include "vacation/vacation_records/vacation_menu_window.h"
+#include "vacation/vacation_screens/item_screen_fixture.h"
 #include "vacation/vacation_records/vacation_scene_state.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
 
@@ -24,7 +25,6 @@ using game::vacation::visit_state;
 
 constexpr uint32_t kParams = 0x83E70000;
 constexpr uint16_t kScript = 0x0123;
-constexpr uint32_t kChosenItem = 0x826E5AA8;
 constexpr uint32_t kScheduleTable = 0x82AAE218, kPlaceRows = 0x82AAE5E0;
 constexpr uint32_t kItemAsset = 0x83DCBBFC, kSecondAsset = 0x83DCBBFE;
 constexpr uint32_t kModelWait = 0x826E44A0;
@@ -39,13 +39,8 @@ class VacVisitSceneTest : public VacationTest {
     set_slot(9);
     visit_state(base).visit_girl = 4;
     visit_state(base).place = 3;
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kChosenItem) {
-        guest::store_u32(b, guest::r32(c.r3), chosen_entry);
-        c.r3 = chosen_item;
-      }
-    };
-    put_u32(kPlayer + 928, 0x83800000);  // the player's track slots
+    finish_item_screen(base, 0xFFFF, 0);  // nothing chosen
+    put_u32(kPlayer + 928, 0x83800000);   // the player's track slots
     put_u32(kPlayer + 968, 0xFFFFFFFF);
     reset();
   }
@@ -87,8 +82,7 @@ class VacVisitSceneTest : public VacationTest {
     set_item(item, type, 0xFFFF, 0);
     set_entry(1, k, item, 0);
     put_u16(game::items::entry_address(1, k) + 6, picture);
-    chosen_item = item;
-    chosen_entry = k;
+    finish_item_screen(base, item, k);
   }
   std::vector<uint32_t> wait_arguments() {
     std::vector<uint32_t> out;
@@ -101,7 +95,6 @@ class VacVisitSceneTest : public VacationTest {
   uint16_t object_request(uint32_t slot) {
     return sm::asset_manager(base).object_models[slot].requested_id.get();
   }
-  uint32_t chosen_item = 0xFFFF, chosen_entry = 0;
 };
 
 TEST_F(VacVisitSceneTest, StartsTheVisitsScriptFromTheSchedule) {

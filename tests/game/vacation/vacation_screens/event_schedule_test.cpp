@@ -7,6 +7,7 @@
 
 #include "vacation/vacation_records/records_fixture.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
+#include "vacation/vacation_screens/item_screen_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -278,7 +279,7 @@ TEST_F(VacShopLookupTest, PriceAndNameOfAPositionOnThePage) {
 
 TEST_F(VacShopLookupTest, TheInventoryChoiceGivesItsVariantAsset) {
   set_current(4);
-  put_u32(0x83DC8FE4, 5);  // the inventory screen's chosen entry
+  finish_item_screen(base, 0xFFFF, 5);  // the item screen's chosen entry
   struct Case {
     uint32_t code;
     uint16_t value;
@@ -292,7 +293,8 @@ TEST_F(VacShopLookupTest, TheInventoryChoiceGivesItsVariantAsset) {
     put_u16(game::items::entry_address(4, 5) + 6, c.value);
     EXPECT_EQ(call(sub_826E3D88, c.code), c.result) << c.code << " " << c.value;
   }
-  put_u32(0x83DC8FE4, 48);  // no valid entry
+  finish_item_screen(base, 0xFFFF, 5);
+  game::vacation::inventory_screen(base).counts[0] = 0;  // no valid entry: 48
   EXPECT_EQ(call(sub_826E3D88, 11), 0xFFFF);
 }
 

@@ -3,6 +3,7 @@
 // girl and outfit and the ways back; the dialogue close.
 #include "ui/screen_manager/screen_manager.h"
 #include "ui/text_messages/dialogue.h"
+#include "vacation/vacation_records/inventory_screen_record.h"
 #include "vacation/vacation_records/records_fixture.h"
 
 namespace velra::test {
@@ -20,9 +21,6 @@ class VacInventoryRoutinesTest : public VacRecordsTest {
  protected:
   void SetUp() override {
     VacRecordsTest::SetUp();
-    more = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x826E5330) options = guest::load_u16(b, guest::r32(c.r5));
-    };
     auto& m = s::manager(base);
     m.table = 0x83E40000;  // empty entries: no routines
     m.state = s::kStateIdle;
@@ -60,8 +58,6 @@ class VacInventoryRoutinesTest : public VacRecordsTest {
     put_u8(kEventMode, 0);
   }
   bool went_back() { return s::manager(base).state.get() == s::kStateReturning; }
-
-  uint32_t options = 0xFFFF;
 };
 
 TEST_F(VacInventoryRoutinesTest, SetUpRemembersTheOutfitAndSetsTheOptionsFromStorageAtNight) {
@@ -77,9 +73,11 @@ TEST_F(VacInventoryRoutinesTest, SetUpRemembersTheOutfitAndSetsTheOptionsFromSto
     s::manager(base).previous = c.previous;
     set_slot(c.counter);
     put_u32(kRemembered, 0);
-    options = 0xFFFF;
+    auto& inventory = game::vacation::inventory_screen(base);
+    inventory.opening_half = 0xFFFF;
     ASSERT_EQ(call(sub_826DA938, s::kScreenManager), 1);
-    EXPECT_EQ(options, c.options);
+    // The item screen opened with the options halfword.
+    EXPECT_EQ(inventory.opening_half.get(), c.options);
     EXPECT_EQ(u32(kRemembered), kOutfit);
   }
 }

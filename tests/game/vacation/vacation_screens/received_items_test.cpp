@@ -5,6 +5,7 @@
 #include <random>
 
 #include "vacation/vacation_menus/preview_requests.h"
+#include "vacation/vacation_screens/item_screen_fixture.h"
 #include "vacation_menu_fixture.h"
 
 namespace velra::test {
@@ -340,10 +341,6 @@ TEST_F(ReceivedItemsTest, MakeRoomQuestionOpensTheInventoryOrCloses) {
 // the dialogue window is laid out for three lines in the screen's style: with
 // room made the item is added and the next item follows, else the run closes.
 TEST_F(ReceivedItemsTest, InventoryScreenAddsTheItemOnceRoomWasMade) {
-  bool finished = false;
-  answer = [&](uint32_t a, PPCContext& c, uint8_t*) {
-    if (a == kInventoryStep) c.r3 = finished ? 1 : 0;
-  };
   manager().current = 1;  // the framed style of the vacation menu screens
   struct Case {
     bool finished;
@@ -360,7 +357,10 @@ TEST_F(ReceivedItemsTest, InventoryScreenAddsTheItemOnceRoomWasMade) {
     SCOPED_TRACE(testing::Message() << c.finished << " " << c.used);
     calls.clear();
     fresh_frame();
-    finished = c.finished;
+    if (c.finished)
+      finish_item_screen(base, 0xFFFF, 0);
+    else
+      keep_item_screen_open(base);
     fill_list(c.used);
     dialogue().max_lines = 7;
     dialogue().style = 0;
@@ -370,8 +370,6 @@ TEST_F(ReceivedItemsTest, InventoryScreenAddsTheItemOnceRoomWasMade) {
     record().item_id = kOwnItem;
     record().item_asset = 901;
     step();
-    ASSERT_EQ(calls_to(kInventoryStep).size(), 1u);
-    EXPECT_EQ(calls_to(kInventoryStep)[0].r3, 1);
     ASSERT_EQ(entry_of(kOwnItem), c.added);
     if (c.added >= 0) {
       const auto& e = game::items::entry(base, kGirl, static_cast<uint32_t>(c.added));

@@ -10,6 +10,7 @@
 #include "ui/window_manager/window_manager.h"
 #include "vacation/vacation_records/records_fixture.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
+#include "vacation/vacation_screens/item_screen_fixture.h"
 
 namespace velra::test {
 
@@ -27,12 +28,6 @@ class VacShopTest : public VacRecordsTest {
  protected:
   void SetUp() override {
     VacRecordsTest::SetUp();
-    more = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x826E5AA8) {
-        if (guest::r32(c.r3) != 0) guest::store_u32(b, guest::r32(c.r3), chosen_index);
-        c.r3 = chosen_item;
-      }
-    };
     for (int32_t m : {963, 965, 968, 972}) put_u32(0x82E55B08 + 36 * m, kTexts + 4 * m);
     auto& l = guest::at<game::ui::UiList>(base, kList);
     l.count = 12;
@@ -61,7 +56,12 @@ class VacShopTest : public VacRecordsTest {
   }
   void set_price(uint16_t id, uint32_t price) { put_u32(kItemRecords + 32 * id + 8, price); }
   void enter(int32_t state) { call(sub_826D8B08, 0, static_cast<uint32_t>(state)); }
-  void step() { ASSERT_EQ(call(sub_826D8148, s::kScreenManager, v::kVisitState), 1); }
+  // One shop step; the item screen has finished with chosen_item at slot
+  // chosen_index.
+  void step() {
+    finish_item_screen(base, chosen_item, chosen_index);
+    ASSERT_EQ(call(sub_826D8148, s::kScreenManager, v::kVisitState), 1);
+  }
   void update() { ASSERT_EQ(call(sub_826D7F18, s::kScreenManager, v::kVisitState), 1); }
   int32_t state() { return static_cast<int32_t>(visit().shop_mode.get()); }
   uint32_t money() { return u32(kMoney + 4 * kGirl); }

@@ -120,12 +120,13 @@ TEST_F(VacShopStatesTest, ConfirmationSendsTheItemItsWay) {
     step();
     EXPECT_EQ(state(), c.state);
     EXPECT_EQ(visit().pending_state.get(), c.pending);
-    const auto opened = calls_to(0x826E5330);
-    EXPECT_EQ(opened.size(), c.inventory ? 1u : 0u);
+    // The item screen opened in mode 5 with a delay of 8 and no halfword.
+    const auto& inventory = v::inventory_screen(base);
+    EXPECT_EQ(inventory.state.get(), c.inventory ? 1u : 31u);
     if (c.inventory) {
-      EXPECT_EQ(opened[0].r3, 5);
-      EXPECT_EQ(opened[0].r4, 8);
-      EXPECT_EQ(opened[0].r5, 0);
+      EXPECT_EQ(inventory.mode, 5);
+      EXPECT_EQ(inventory.wait_frames.get(), 8u);
+      EXPECT_EQ(inventory.opening_half.get(), 0);
     }
     EXPECT_EQ(game::items::entry(base, kGirl, 0).id.get(), c.given ? c.id : 0xFFFF);
     if (c.pending == 3) {

@@ -93,18 +93,11 @@ class VacationMenuStatesTest : public VacationMenuTest {
   uint32_t stepped_ = 0;
 };
 
-// Both inventory states wait for the inventory screen's message step, asked
-// with r3 = 1; then the dialogue window is laid out again for three lines in
-// the current screen's style, the browse returns to the main menu and the
-// item choice leaves for screen 22 with a chosen item.
+// Both inventory states wait for the inventory screen's message step; then the dialogue window is
+// laid out again for three lines in the current screen's style, the browse returns to the main menu
+// and the item choice leaves for screen 22 with a chosen item.
 TEST_F(VacationMenuStatesTest, InventoryStatesWaitForTheInventoryScreen) {
   manager().current = 1;  // a screen with the framed style
-  bool finished = false;
-  uint32_t chosen = 0xFFFF;
-  answer = [&](uint32_t a, PPCContext& c, uint8_t*) {
-    if (a == kInventoryStep) c.r3 = finished ? 1 : 0;
-    if (a == kInventoryChoice) c.r3 = chosen;
-  };
   struct Case {
     uint32_t state;
     bool finished;
@@ -123,13 +116,13 @@ TEST_F(VacationMenuStatesTest, InventoryStatesWaitForTheInventoryScreen) {
     calls.clear();
     arm_pack_probe(base);
     reset_manager();
-    finished = c.finished;
-    chosen = c.chosen;
+    if (c.finished)
+      finish_item_screen(base, c.chosen, 0);
+    else
+      keep_item_screen_open(base);
     dialogue().max_lines = 0;
     dialogue().style = 0;
     step(c.state);
-    ASSERT_EQ(calls_to(kInventoryStep).size(), 1u);
-    EXPECT_EQ(calls_to(kInventoryStep)[0].r3, 1);
     EXPECT_EQ(entered(), c.entry);
     EXPECT_EQ(dialogue().max_lines, c.finished ? 3 : 0);
     EXPECT_EQ(dialogue().style, c.finished ? 1 : 0);

@@ -42,7 +42,7 @@ TEST_F(VacMenuCommandsTest, CommandsBySlotDayMoneyPartnerAndCounter) {
     put_u32(kMoney + 4 * kGirl, c.money);
     set_partner(c.partner);
     game::records::game_state(base).repeat_count = c.counter;
-    usable_items = c.items;
+    set_presents(c.items);
     set_partner_event(c.partner_event);
     build();
     EXPECT_EQ(commands(), c.expected);

@@ -239,9 +239,18 @@ TEST_F(VacationMenuDispatchTest, TransitionEndsTheEventTextUnlessTheTransitionIs
       {0, 0x10A, true, true, {1, 2, 3, 4}, 1},
       {0, 0x101, false, false, {kSceneCallback}, 255},
   };
+  // The place sound: location 3's event, playing; the place-sound call
+  // drives its voice to level 15.
+  constexpr uint32_t kPlaceEvent = 0x1F3;
+  sound.ready({kPlaceEvent});
+  put_u8(0x833B745F, 0);
+  put_u8(0x833B851C, 3);
+  put_u32(0x82B82E58 + 4 * 3, kPlaceEvent);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.style << " " << c.state << " " << c.full_stack);
     calls.clear();
+    sound.forget();
+    sound.play(kPlaceEvent);
     game::vacation::scene_state(base).asset_slot = 0;
     manager().history_mode = c.style;
     manager().duration = 30;
@@ -266,7 +275,10 @@ TEST_F(VacationMenuDispatchTest, TransitionEndsTheEventTextUnlessTheTransitionIs
     EXPECT_EQ(u32(kLayer1), 4u);
     EXPECT_EQ(u32(kDialogueWindow), 4u);
     EXPECT_EQ(u8(0x83971634), 0);
-    EXPECT_EQ(calls_to(kPlaceSound).size(), 1u);
+    const std::vector<PlayedVoice> voices = sound.voices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].cue, kPlaceEvent);
+    EXPECT_EQ(u32(voices[0].address + 100), 15u);
   }
 }
 

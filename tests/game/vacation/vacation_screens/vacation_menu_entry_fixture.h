@@ -1,7 +1,7 @@
 // For the tests of the vacation menu screen: its record in guest memory, the
 // current girl with her money, the idle text channels, an idle screen
 // manager whose screens have no routines, the controlling player's pad
-// record, an answer for the item count and the partner's event in every
+// record, the current girl's presents and the partner's event in every
 // schedule entry of hers, its flag clear.
 #pragma once
 
@@ -9,6 +9,7 @@
 
 #include "ui/screen_manager/screen_manager.h"
 #include "ui/window_manager/window_manager.h"
+#include "vacation/vacation_records/inventory_screen_record.h"
 #include "vacation/vacation_records/records_fixture.h"
 #include "vacation/vacation_screens/event_tables.h"
 #include "vacation/vacation_screens/vacation_screen_record.h"
@@ -21,14 +22,10 @@ class VacMenuTest : public VacRecordsTest {
   static constexpr uint32_t kInput = 0x82E2D948;
   static constexpr uint32_t kScreenTable = 0x83E40000;  // empty entries: no routines
   static constexpr uint32_t kGirl = 3, kPartner = 5;
-  static constexpr uint32_t kItemCount = 0x826E59E0;
   static constexpr uint16_t kPartnerEventId = 150;
 
   void SetUp() override {
     VacRecordsTest::SetUp();
-    more = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kItemCount) c.r3 = usable_items;
-    };
     for (uint32_t row = 0; row < game::vacation::kScheduleRows; ++row)
       for (uint32_t slot = 0; slot < game::vacation::kScheduleSlots; ++slot)
         put_u16(game::vacation::schedule_entry(kPartner, row, slot), kPartnerEventId);
@@ -71,7 +68,11 @@ class VacMenuTest : public VacRecordsTest {
     bits = static_cast<uint8_t>(on ? bits | 1u << (k % 8) : bits & ~(1u << (k % 8)));
   }
 
-  uint32_t usable_items = 0;
+  // The current girl holds n presents: unopened items (kind 7) of her row.
+  void set_presents(uint32_t n) {
+    for (uint32_t k = 0; k < 48; ++k)
+      set_entry(kGirl, k, k < n ? static_cast<uint16_t>(400 + k) : 0xFFFF, k < n ? 7 : 0);
+  }
 };
 
 }  // namespace velra::test

@@ -107,9 +107,10 @@ TEST_F(VacMenuEntryTest, LeavingTheMainMenuClosesItsLayersOnce) {
   enter(0x104);
   EXPECT_EQ(t0.state.get(), game::ui::kWindowClosed);
   EXPECT_EQ(t1.state.get(), game::ui::kWindowCloseDelay);
-  EXPECT_TRUE(closed.empty());
-  ASSERT_FALSE(calls_to(0x826E5330).empty());
-  EXPECT_EQ(calls_to(0x826E5330).back().r3, 4) << "inventory mode 4";
+  // Only the shared pop-up closes: the item screen's opening ends it.
+  EXPECT_EQ(closed, std::vector<uint32_t>{0x833B972C});
+  EXPECT_EQ(game::vacation::inventory_screen(base).state.get(), 1u) << "the item screen opened";
+  EXPECT_EQ(game::vacation::inventory_screen(base).mode, 4) << "inventory mode 4";
 }
 
 TEST_F(VacMenuEntryTest, TheReturnFromThePopupKeepsTheWindowAndRebuildsTheList) {

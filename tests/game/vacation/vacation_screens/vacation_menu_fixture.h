@@ -15,6 +15,7 @@
 #include "ui/window_manager/window_manager.h"
 #include "vacation/vacation_menus/vacation_fixture.h"
 #include "vacation/vacation_records/vacation_menu_window.h"
+#include "vacation/vacation_screens/item_screen_fixture.h"
 #include "vacation/vacation_screens/vacation_screen_record.h"
 
 namespace velra::test {
@@ -40,8 +41,7 @@ class VacationMenuTest : public VacationTest {
   static constexpr uint32_t kGirlLine = 0x826DD3F0, kReturnState = 0x826DD4A8;
   static constexpr uint32_t kClosingMessage = 0x826DD520, kMenuHandler = 0x826DD590;
   static constexpr uint32_t kDrawStep = 0x826DFEA0, kAddItem = 0x826CB8B0;
-  static constexpr uint32_t kInventoryStep = 0x826E5928, kInventoryChoice = 0x826E5AA8;
-  static constexpr uint32_t kDialogueMode = 0x826CF340, kPlaceSound = 0x826E5238;
+  static constexpr uint32_t kDialogueMode = 0x826CF340;
 
   void SetUp() override {
     VacationTest::SetUp();

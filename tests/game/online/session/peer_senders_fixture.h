@@ -1,0 +1,193 @@
+// Fixture of the peer-table senders' tests: a local player id, a network
+// state record, the peer table filled directly, every datagram caught at the
+// network layer's single and list sends, and stand-ins for the peer-table
+// routines that are answered here (collect, add, remove, summary, request
+// list reset) doing what those routines do to the table.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "online/session/net_records.h"
+#include "online/session/peer_messages.h"
+#include "ui/screen_manager/answered_calls_fixture.h"
+
+namespace velra::test {
+
+class PeerSendersTest : public AnsweredCallsFixture {
+ protected:
+  static constexpr uint32_t kProvider = 0x82419000;
+  static constexpr uint32_t kState = 0x83E60000;  // the network state record
+  static constexpr uint32_t kMessage = 0x83E42000;
+  static constexpr uint32_t kTable = game::online::kPeerTable;
+  static constexpr uint64_t kLocalId = 0x0009000A000B000Cull;
+
+  static constexpr uint32_t kSingleSend = 0x8252B980;
+  static constexpr uint32_t kListSend = 0x8252B9E0;
+  static constexpr uint32_t kCollect = 0x8251B418;
+  static constexpr uint32_t kAdd = 0x8251AC20;
+  static constexpr uint32_t kRemove = 0x8251AD28;
+  static constexpr uint32_t kSummary = 0x8251A5E0;
+  static constexpr uint32_t kRequestListReset = 0x82519B60;
+  static constexpr uint32_t kSenderGone = 0x82523670;
+  static constexpr uint32_t kDescriptionChanged = 0x82522FF8;
+  static constexpr uint32_t kJoinedNotice = 0x8251C2E0;
+
+  // One datagram as the network layer was given it.
+  struct Sent {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> to;            // IPv4 address values (0 for a null pointer)
+    std::vector<uint32_t> result_words;  // list sends with result words
+    bool list = false;
+    uint8_t type() const { return bytes.at(2); }
+    uint8_t u8(size_t at) const { return bytes.at(at); }
+    uint32_t u32(size_t at) const {
+      return uint32_t{bytes.at(at)} << 24 | uint32_t{bytes.at(at + 1)} << 16 |
+             uint32_t{bytes.at(at + 2)} << 8 | bytes.at(at + 3);
+    }
+    uint64_t u64(size_t at) const { return uint64_t{u32(at)} << 32 | u32(at + 4); }
+  };
+
+  void SetUp() override {
+    AnsweredCallsFixture::SetUp();
+    put_u32(game::online::kLocalIdProvider, kProvider);
+    fake(kProvider, std::function<void(PPCContext&, uint8_t*)>(
+                        [](PPCContext& c, uint8_t*) { c.r3 = kLocalId; }));
+    put_u32(game::online::kNetStatePointer, kState);
+    put_u64(kState + game::online::net_state::kLocalId, kLocalId);
+    answer(kSenderGone, 0);
+
+    answers[kSingleSend] = [this](PPCContext& c, uint8_t*) {
+      Sent s;
+      s.bytes = message_bytes(guest::r32(c.r3));
+      const uint32_t word = guest::r32(c.r4);
+      s.to.push_back(word == 0 ? 0 : u32(word));
+      sent.push_back(s);
+      c.r3 = 0;
+    };
+    answers[kListSend] = [this](PPCContext& c, uint8_t*) {
+      Sent s;
+      s.list = true;
+      s.bytes = message_bytes(guest::r32(c.r3));
+      const uint32_t n = guest::r32(c.r4);
+      for (uint32_t i = 0; i < n; ++i) {
+        s.to.push_back(u32(u32(guest::r32(c.r5) + 4 * i)));
+        if (guest::r32(c.r6) != 0) s.result_words.push_back(u32(guest::r32(c.r6) + 4 * i));
+      }
+      sent.push_back(s);
+      c.r3 = 0;
+    };
+    answers[kCollect] = [this](PPCContext& c, uint8_t*) {
+      const uint32_t words = guest::r32(c.r4);
+      const uint32_t results = guest::r32(c.r5);
+      uint32_t n = 0;
+      for (uint32_t i = 0; words != 0 && i < table().count; ++i) {
+        const uint64_t id = peer(i).id;
+        if (id == kLocalId || id == c.r6) continue;
+        put_u32(words + 4 * n, record(i) + 228);
+        if (results != 0) put_u32(results + 4 * n, record(i) + 236);
+        ++n;
+      }
+      c.r3 = n;
+    };
+    answers[kRemove] = [this](PPCContext& c, uint8_t*) { remove(c.r4); };
+    answers[kAdd] = [this](PPCContext& c, uint8_t*) {
+      const uint32_t request = guest::r32(c.r4);
+      const uint64_t id = u64(request + 13);
+      for (uint32_t i = table().count; i-- > 0;)
+        if (peer(i).id == id) remove(id);
+      const uint32_t at = table().count;
+      guest::copy_guest(base, record(at), request + 25, 18);
+      peer(at).id = id;
+      peer(at).address = guest::r32(c.r5);
+      peer(at).flags = static_cast<uint16_t>((peer(at).flags & ~0x4000) | (c.r6 & 1) << 14);
+      table().count = at + 1;
+      table().revision = table().revision + 1;
+    };
+    answers[kSummary] = [this](PPCContext& c, uint8_t*) {
+      const uint32_t to = guest::r32(c.r3);
+      put_u8(to, static_cast<uint8_t>(table().count));
+      put_u32(to + 1, table().revision);
+      for (uint32_t i = 0; i < table().count; ++i)
+        guest::copy_guest(base, to + 5 + 62 * i, record(i), 62);
+    };
+    answers[kRequestListReset] = [this](PPCContext& c, uint8_t*) {
+      const uint32_t list = guest::r32(c.r3);
+      put_u32(list + 64, 0);
+      put_u32(list + 72, 0);
+      put_u32(list + 80, 0);
+      for (uint32_t i = 0; i < 25; ++i) put_u8(list + 84 + i, 0);
+    };
+  }
+
+  game::online::NetPeerTable& table() { return game::online::peer_table(base); }
+  game::online::NetPeer& peer(uint32_t i) { return table().peers[i]; }
+  static uint32_t record(uint32_t i) { return kTable + 244 * i; }
+
+  // Fills the table's records in order with these ids (address = 0x0A000000
+  // + the id's low byte, a name from the id), count = their number; the
+  // records past them cleared.
+  void put_peers(std::initializer_list<uint64_t> ids) {
+    guest::fill_guest(base, kTable, 0, 4 * 244);
+    uint32_t i = 0;
+    for (uint64_t id : ids) {
+      peer(i).id = id;
+      peer(i).address = address_of(id);
+      const std::string name = "p" + std::to_string(id & 0xFF);
+      std::memcpy(peer(i).name, name.data(), name.size());
+      ++i;
+    }
+    table().count = i;
+  }
+  static uint32_t address_of(uint64_t id) { return 0x0A000000u + static_cast<uint32_t>(id & 0xFF); }
+
+  std::vector<uint64_t> ids() {
+    std::vector<uint64_t> out;
+    for (uint32_t i = 0; i < table().count; ++i) out.push_back(peer(i).id);
+    return out;
+  }
+
+  std::vector<uint8_t> message_bytes(uint32_t message) {
+    const uint32_t total = 2u + u16(message) + u16(message + 11);
+    return bytes(message, total);
+  }
+
+  // Writes a message of `type` and `total` bytes (extra length 0) from
+  // `sender` at kMessage.
+  void put_message(uint8_t type, uint32_t total, uint64_t sender) {
+    for (uint32_t i = 0; i < total; ++i) put_u8(kMessage + i, 0);
+    put_u16(kMessage, static_cast<uint16_t>(total - 2));
+    put_u8(kMessage + 2, type);
+    put_u64(kMessage + 13, sender);
+  }
+
+  // Writes a 62-byte peer entry of `id` at `at`.
+  void put_entry(uint32_t at, uint64_t id) {
+    const std::string name = "p" + std::to_string(id & 0xFF);
+    put_bytes(at, name.data(), name.size());
+    put_u64(at + 18, id);
+  }
+
+  std::vector<Sent> sent;
+
+ private:
+  // What the table's remove does to the records: the highest record of the
+  // id is cleared and moved behind the others; the host's revision rises.
+  void remove(uint64_t id) {
+    auto& t = table();
+    const bool was_first = t.count == 0 ? kLocalId == 0 : t.peers[0].id == kLocalId;
+    for (uint32_t i = t.count; i-- > 0;) {
+      if (t.peers[i].id != id) continue;
+      game::online::NetPeer cleared{};
+      for (uint32_t k = i; k + 1 < t.count; ++k) t.peers[k] = t.peers[k + 1];
+      t.peers[t.count - 1] = cleared;
+      t.count = t.count - 1;
+      break;
+    }
+    if (was_first) t.revision = t.revision + 1;
+  }
+};
+
+}  // namespace velra::test
