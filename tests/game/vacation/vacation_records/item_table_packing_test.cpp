@@ -8,6 +8,7 @@ namespace {
 constexpr uint32_t kLive = 0x83986D98;
 constexpr uint32_t kLists = 0x83421A58, kTable = 0x83420F18, kStock = 0x834209F8;
 constexpr uint32_t kListEntries = 459, kTableEntries = 180, kStockBytes = 794;
+constexpr uint32_t kDefinitionTable = 0x82BEB0F0;
 
 // Every entry's fields differ from its neighbours' and from each other, so a
 // field taken from a wrong offset or a wrong entry shows.
@@ -34,6 +35,10 @@ class ItemTablePackingTest : public VacRecordsTest {
     fill(kLists, kListEntries, list_values);
     fill(kTable, kTableEntries, table_values);
     for (uint32_t i = 0; i < kStockBytes; ++i) put_u8(kStock + i, static_cast<uint8_t>(i * 3));
+    // Words past the definition table's last item (and where the empty id
+    // would reach) hold something that is no definition.
+    for (uint32_t id = 794; id < 800; ++id) put_u32(kDefinitionTable + 4 * id, 0x5EEEEE00 + id);
+    put_u32(kDefinitionTable + 4 * 0xFFFF, 0x5EEEFFFF);
   }
   void fill(uint32_t first, uint32_t count, EntryValues (*values)(uint32_t)) {
     for (uint32_t n = 0; n < count; ++n) {
