@@ -91,8 +91,14 @@ static_assert(offsetof(GirlProfile, status) == 287);
 static_assert(offsetof(GirlProfile, flags289) == 289);
 static_assert(offsetof(GirlProfile, type17_bits) == 296);
 
-constexpr uint8_t kMetFlag = 0x10;   // talk byte: talked / met in an activity
-constexpr uint8_t kGiftFlag = 0x20;  // talk byte: delivery handed over / received a gift
+static_assert(offsetof(GirlProfile, activity) == 286);
+static_assert(offsetof(GirlProfile, collection) == 288);
+static_assert(offsetof(GirlProfile, bundle_bits) == 304);
+
+constexpr uint32_t kPoolEntries = 55;       // capacity of the item pool at +22
+constexpr uint8_t kAllOutfitsOwned = 0x10;  // collection byte: every type-2 item of hers owned
+constexpr uint8_t kMetFlag = 0x10;          // talk byte: talked / met in an activity
+constexpr uint8_t kGiftFlag = 0x20;         // talk byte: delivery handed over / received a gift
 
 // One of the two appointment records.
 struct Appointment {
@@ -125,17 +131,48 @@ struct EventHistoryRecord {
 static_assert(sizeof(EventHistoryRecord) == 56);
 constexpr uint32_t kEventHistory = 9;
 
+// One girl's item-list entry as the save keeps it: record 51 g + e is entry e
+// of girl g's list. The entry's model slots and its definition pointer are
+// not kept; the unpacking restores them.
+struct PackedItemRecord {
+  be<uint16_t> id;         // +0 entry +0, 0xFFFF empty
+  be<int16_t> count;       // +2 entry +12
+  uint8_t state;           // +4 entry +4
+  uint8_t order;           // +5 entry +5
+  be<uint16_t> use_value;  // +6 entry +6
+};
+static_assert(sizeof(PackedItemRecord) == 8);
+
+// One entry of the 180-entry item table in front of the girls' lists as the
+// save keeps it.
+struct PackedTableRecord {
+  be<uint16_t> id;    // +0 entry +0
+  be<int16_t> count;  // +2 entry +12
+  uint8_t state;      // +4 entry +4
+  uint8_t pad5;
+};
+static_assert(sizeof(PackedTableRecord) == 6);
+
+constexpr uint32_t kPackedItemRecords = 459;  // nine lists of 51 entries
+constexpr uint32_t kPackedTableRecords = 180;
+constexpr uint32_t kStockBytes = 794;      // one shop-stock byte per item id
+constexpr uint32_t kOwnershipWords = 795;  // the new game clears one word past the item ids
+
 struct GameStateBlock {
-  be<uint32_t> word0;
+  be<uint32_t> word0;              // +0 format word, 1,079,700 for a new game
   be<uint32_t> money[kGirlCount];  // +4 money of girl g, 0 to 99,999,999
   be<uint32_t> play_time;          // +40 total play time in ticks of 166,666 x 100 ns
-  uint8_t pad44[4800 - 44];
-  GirlProfile profiles[kGirlCount];    // +4800
-  be<uint32_t> item_states[kItemIds];  // +7608 bit 2g seen, bit 2g + 1 owned
-  uint8_t pad10784[4];
+  PackedItemRecord packed_items[kPackedItemRecords];    // +44 the girls' lists at the last save
+  PackedTableRecord packed_table[kPackedTableRecords];  // +3716 the item table at the last save
+  uint8_t pad4796[4];
+  GirlProfile profiles[kGirlCount];             // +4800
+  be<uint32_t> item_states[kItemIds];           // +7608 bit 2g seen, bit 2g + 1 owned
+  be<uint32_t> item_state_spare;                // +10784 past the last item id
   uint8_t type10_counts[kGirlCount][2];         // +10788
   be<uint16_t> received_items[kGirlCount][51];  // +10806 0xFFFF ends a list
-  uint8_t pad11724[12559 - 11724];
+  be<uint16_t> start_outfits[kGirlCount];       // +11724 outfit worn at the start of a new game
+  uint8_t stock_copy[kStockBytes];              // +11742 shop stock at the last save
+  uint8_t pad12536[12559 - 12536];
   int8_t time_slot;    // +12559 day = slot / 4, time of day = slot % 4 (3 = night); 255 none
   uint8_t time_slot2;  // +12560
   uint8_t girl_code;   // +12561 current-girl code: 255 none, 254 special, 0-24 a character
@@ -151,21 +188,37 @@ struct GameStateBlock {
   uint8_t bytes12591[kGirlCount];     // +12591 cleared at the end of a vacation
   uint8_t casino_games[kGirlCount];   // +12600 last casino result
   uint8_t casino_seats[kGirlCount];   // +12609
-  uint8_t pad12618[6];
+  be<uint16_t> word12618;
+  be<uint16_t> word12620;
+  uint8_t pad12622[2];
   be<int32_t> slide_record_time;     // +12624
   Appointment appointments[2];       // +12628
   uint8_t visit_counters[3];         // +12640
   uint8_t chosen_entry[kGirlCount];  // +12643 item exchange: entry chosen per character
-  uint8_t pad12652;
+  uint8_t byte12652;
   uint8_t flag_sets[kGirlCount][40];   // +12653 flags 0-311 per girl
   uint8_t event_bits[kGirlCount][28];  // +13013 bit (id - 34) per event id
   uint8_t pad13265;
   EventHistoryRecord event_history[kEventHistory];  // +13266 newest first
-  uint8_t pad13770[13796 - 13770];
-  uint8_t start_time[6];  // +13796 local start date and time
+  uint8_t pad13770[2];
+  be<uint32_t> word13772;  // upper 17 bits flags, cleared by a new game
+  uint8_t byte13776;
+  uint8_t byte13777;
+  uint8_t byte13778;
+  uint8_t byte13779;
+  uint8_t byte13780;
+  uint8_t pad13781;
+  be<uint16_t> word13782;
+  be<uint32_t> float13784;  // f32, kept as its bit pattern
+  uint8_t byte13788;
+  uint8_t byte13789;
+  uint8_t pad13790[2];
+  be<uint32_t> float13792;  // f32, kept as its bit pattern
+  uint8_t start_time[6];    // +13796 local start date and time, year - 2000 first
   uint8_t pad13802[2];
   uint8_t award_set[6];  // +13804 46-bit award set
-  uint8_t pad13810[6];
+  uint8_t byte13810;
+  uint8_t pad13811[5];
 };
 static_assert(sizeof(GameStateBlock) == kGameStateSize);
 static_assert(offsetof(GameStateBlock, profiles) == 4800);
@@ -192,6 +245,22 @@ static_assert(offsetof(GameStateBlock, event_bits) == 13013);
 static_assert(offsetof(GameStateBlock, event_history) == 13266);
 static_assert(offsetof(GameStateBlock, start_time) == 13796);
 static_assert(offsetof(GameStateBlock, award_set) == 13804);
+static_assert(offsetof(GameStateBlock, packed_items) == 44);
+static_assert(offsetof(GameStateBlock, packed_table) == 3716);
+static_assert(offsetof(GameStateBlock, item_state_spare) == 10784);
+static_assert(offsetof(GameStateBlock, start_outfits) == 11724);
+static_assert(offsetof(GameStateBlock, stock_copy) == 11742);
+static_assert(offsetof(GameStateBlock, word12618) == 12618);
+static_assert(offsetof(GameStateBlock, word12620) == 12620);
+static_assert(offsetof(GameStateBlock, byte12652) == 12652);
+static_assert(offsetof(GameStateBlock, word13772) == 13772);
+static_assert(offsetof(GameStateBlock, byte13776) == 13776);
+static_assert(offsetof(GameStateBlock, byte13780) == 13780);
+static_assert(offsetof(GameStateBlock, word13782) == 13782);
+static_assert(offsetof(GameStateBlock, float13784) == 13784);
+static_assert(offsetof(GameStateBlock, byte13788) == 13788);
+static_assert(offsetof(GameStateBlock, float13792) == 13792);
+static_assert(offsetof(GameStateBlock, byte13810) == 13810);
 
 constexpr uint32_t kGirlProfiles = kGameStateBlock + offsetof(GameStateBlock, profiles);
 constexpr uint32_t kGirlProfileSize = sizeof(GirlProfile);

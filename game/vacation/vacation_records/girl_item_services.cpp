@@ -1,8 +1,6 @@
-// Services of the girls' item lists that the item hand-over relies on: the
-// recount of the current girl's list and the completion check of a girl's
-// outfits.
+// Service of the girls' item lists that the item hand-over relies on: the
+// recount of the current girl's list.
 #include "core/items/items.h"
-#include "ppc/unbuilt_routine.h"
 
 using namespace velra::game;
 
@@ -25,10 +23,4 @@ PPC_FUNC_IMPL(__imp__sub_826CC1C8) {
   }
   guest::store_u8(base, kCurrentItemCount, static_cast<uint8_t>(count));
   ctx.r3 = count;
-}
-
-// Sets bit 0x10 of girl r3's collection byte once she owns every type-2 item
-// meant for her; r3 = 1 when the bit is set, 0 when an item is missing.
-PPC_FUNC_IMPL(__imp__sub_826EDBF8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x826EDBF8, 0);
 }

@@ -4,6 +4,7 @@
 // Runs on the main thread (screen script of the vacation start).
 #include "core/items/items.h"
 #include "ppc/records/game_state_block.h"
+#include "vacation/vacation_records/local_date_stamp.h"
 #include "velra_pch.h"
 
 using namespace velra::game;
@@ -93,26 +94,13 @@ void repeat_setup(PPCContext& ctx, uint8_t* base, uint32_t g) {
   set_kind(base, g, index, kind);
 }
 
-// The start date: the system time as a file time, then its local calendar
-// date as six bytes, the year as its low byte plus 48.
+// The start date: the system time as a file time (kept at 0x83975898), then
+// its local calendar date as six bytes.
 void record_start(PPCContext& ctx, uint8_t* base) {
-  guest::Frame frame(ctx, base, 128);
-  const uint32_t local = frame.local(80), fields = frame.local(96);
   ctx.r3 = kStartFileTime;
   sub_82781F18(ctx, base);
-  ctx.r3 = kStartFileTime;
-  ctx.r4 = local;
-  sub_82781FB0(ctx, base);
-  ctx.r3 = local;
-  ctx.r4 = fields;
-  sub_82781F20(ctx, base);
-  uint8_t* out = state(base).start_time;
-  out[0] = static_cast<uint8_t>(guest::load_u16(base, fields) + 48);
-  out[1] = static_cast<uint8_t>(guest::load_u16(base, fields + 2));
-  out[2] = static_cast<uint8_t>(guest::load_u16(base, fields + 6));
-  out[3] = static_cast<uint8_t>(guest::load_u16(base, fields + 8));
-  out[4] = static_cast<uint8_t>(guest::load_u16(base, fields + 10));
-  out[5] = static_cast<uint8_t>(guest::load_u16(base, fields + 12));
+  vacation::store_local_date(ctx, base, kStartFileTime,
+                             records::state_field(offsetof(GameStateBlock, start_time)));
 }
 
 bool award_set(uint8_t* base, uint32_t bit) {

@@ -162,13 +162,12 @@ TEST_F(BundleTest, BundleSizesAndHandOver) {
   call(sub_82507B30, 698, 4);
   EXPECT_EQ(call(sub_82504118, 4), 3);
   EXPECT_EQ(item(4, 2).id.get(), 322);
-  // Each handed item is marked owned by girl 4 (and runs the outfit check).
-  uint32_t checks = 0;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x826EDBF8 && guest::r32(c.r3) == 4) ++checks;
-  };
+  // Each handed item is marked owned by girl 4 and runs her outfit check,
+  // which finds no outfit of hers missing and marks her collection complete.
+  game::records::girl_profile(base, 4).collection = 0;
   call(sub_82507B30, 705, 4);
-  EXPECT_EQ(checks, 176u);
+  EXPECT_EQ(game::records::girl_profile(base, 4).collection, game::records::kAllOutfitsOwned);
+  EXPECT_EQ(game::records::girl_profile(base, 3).collection, 0);
   for (uint32_t id : {311u, 312u, 487u, 488u})
     EXPECT_EQ(u32(kStateWords + 4 * id), id >= 312 && id <= 487 ? 2u << 8 : 0u) << id;
 }

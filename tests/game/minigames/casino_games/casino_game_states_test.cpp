@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "casino_result_probe.h"
 #include "minigames/casino_games/casino_hub_fixture.h"
 #include "minigames/casino_games/money_panel.h"
 #include "minigames/casino_games/poker_table.h"
@@ -309,11 +310,11 @@ TEST_F(CasinoGameStatesTest, TheSlotsSubStatesChangeAtTheNextFrame) {
 TEST_F(CasinoGameStatesTest, LeavingMarksTheEventDoneFromTheFrameAfterTheHubFlag) {
   const int32_t stakes[] = {2, 0, 3, 1};
   for (uint32_t c = 0; c < 4; ++c) block().stake_option[c] = stakes[c];
+  arm_casino_result_probe(base);
   sub_82442C90(ctx, base);
-  const Args* copy = args_of(0x826EDB58);
-  ASSERT_NE(copy, nullptr) << "the seating is copied";
-  EXPECT_EQ(copy->r3, casino::kCasinoBlockAddress + 44);
-  EXPECT_EQ(guest::r32(copy->r4), casino::kCasinoBlockAddress + 80);
+  EXPECT_TRUE(
+      casino_result_kept(base, casino::kCasinoBlockAddress + 44, casino::kCasinoBlockAddress + 80))
+      << "the seating is copied";
   for (uint32_t c = 0; c < 4; ++c) EXPECT_EQ(u8(0x83989EE2 + c), stakes[c]) << c;
   put_u8(0x833B8514, 1);
   put_u8(0x833B851E, 1);

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "item_table_pack_probe.h"
+#include "casino_result_probe.h"
 #include "core/engine/mt_random.h"
 #include "minigames/casino_games/casino_block.h"
 #include "minigames/casino_games/poker_table.h"
@@ -20,7 +22,6 @@ namespace cg = game::casino_games;
 
 constexpr uint32_t kBlock = cg::kCasinoBlockAddress;
 constexpr uint32_t kEngine = 0x83DC6870;
-constexpr uint32_t kKeepSeating = 0x826EDB58, kBlockUpdate = 0x826ED480;
 constexpr uint32_t kList = 0x83A76564;  // roulette list: +4 + 4i girls, +20 count
 constexpr uint32_t kSeed = 20261229;
 
@@ -252,9 +253,13 @@ TEST_F(CasinoSeatingTest, KeepingTheSeatingCopiesItOutsideOverrideMode) {
   put_u8(0x83989EA9, 10 + 3);
   for (uint32_t c = 0; c < 4; ++c) block().stake_option[c] = static_cast<int32_t>(0x100 + c + 1);
   put_u32(cg::kMoneyOverrideWord, 1);
+  arm_casino_result_probe(base);
+  arm_pack_probe(base);
   ctx.r3 = kBlock;
   sub_82442290(ctx, base);
   EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(casino_result_untouched(base));
+  EXPECT_FALSE(tables_packed(base));
   EXPECT_EQ(bytes(0x83989EE2, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
 
   put_u32(cg::kMoneyOverrideWord, 0);
@@ -262,10 +267,8 @@ TEST_F(CasinoSeatingTest, KeepingTheSeatingCopiesItOutsideOverrideMode) {
   sub_82442290(ctx, base);
   // Then the play time is committed: resume kind 8 and the block brought up
   // to date for the snapshot.
-  EXPECT_EQ(order_of({kKeepSeating, kBlockUpdate}),
-            (std::vector<uint32_t>{kKeepSeating, kBlockUpdate}));
-  EXPECT_EQ(first_call_to(kKeepSeating).r3, kBlock + 44);
-  EXPECT_EQ(first_call_to(kKeepSeating).r4, kBlock + 80);
+  EXPECT_TRUE(casino_result_kept(base, kBlock + 44, kBlock + 80));
+  EXPECT_TRUE(tables_packed(base));
   EXPECT_EQ(bytes(0x83989EE2, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
   EXPECT_EQ(u8(0x83989EC6), 8);
 }

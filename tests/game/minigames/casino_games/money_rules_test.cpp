@@ -1,5 +1,6 @@
 // The blackjack table's money rules: bet, scaled amounts, the player's money
 // and the two money-counter updates.
+#include "casino_result_probe.h"
 #include "current_girl_money.h"
 #include "minigames/casino_games/money_rules.h"
 
@@ -14,7 +15,6 @@ namespace {
 using namespace game::casino_games;
 
 // The kept result (0x82442290) copies the seating into the game state here.
-constexpr uint32_t kResultRecord = 0x826EDB58;
 constexpr uint32_t kMoneyWord = 0x83986DA8;  // a character's money word
 constexpr uint32_t kFactor = 0x821CE4A4;
 
@@ -63,19 +63,20 @@ TEST_F(MoneyRulesTest, ScaledAmountNarrowsToSingleTruncatesAndSaturates) {
 
 TEST_F(MoneyRulesTest, TakingAStakeStoresTheSumAndTheResultRecord) {
   put_u32(kMoneyWord, 500);
+  arm_casino_result_probe(base);
   change_player_money(ctx, base, kTable, 0, -200, true);
   EXPECT_EQ(u32(kMoneyWord), 300u);
-  ASSERT_EQ(calls_to(kResultRecord).size(), 1u);
-  EXPECT_EQ(first_call_to(kResultRecord).r3, kCasinoBlock + 44);  // the casino block's seating
-  EXPECT_EQ(first_call_to(kResultRecord).r4, kCasinoBlock + 80);
+  // The casino block's seating words are kept in the game state.
+  EXPECT_TRUE(casino_result_kept(base, kCasinoBlock + 44, kCasinoBlock + 80));
 }
 
 TEST_F(MoneyRulesTest, APayoutStoresTheSumWithoutTheResultRecord) {
   put_u32(kMoneyWord, 99999999);
+  arm_casino_result_probe(base);
   // A saturated payout must not wrap the sum into a loss before the clamp.
   change_player_money(ctx, base, kTable, 0, std::numeric_limits<int32_t>::max(), false);
   EXPECT_EQ(u32(kMoneyWord), 99999999u) << "not wrapped into a loss";
-  EXPECT_TRUE(calls_to(kResultRecord).empty());
+  EXPECT_TRUE(casino_result_untouched(base));
 }
 
 TEST_F(MoneyRulesTest, OnlyThePlayersSeatWithMoneyChangesMoney) {

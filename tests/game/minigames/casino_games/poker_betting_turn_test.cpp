@@ -1,5 +1,6 @@
 // The poker table's betting turn: actions of the user's girl and of the
 // computer girls, what a call, raise or fold moves, and the end of the round.
+#include "casino_result_probe.h"
 #include "poker_round_fixture.h"
 
 namespace velra::test {
@@ -16,7 +17,6 @@ constexpr uint32_t kFoldHandleSlot1 = ((3u << 2) | 1) << 24;
 constexpr uint32_t kChipsRecordSlot0 = 0x83A92350;
 constexpr uint32_t kIdleSpread = 0x82289888;  // bound of the idle wait's draw
 // The kept seating is built: it shows as its copy into the game state.
-constexpr uint32_t kKeepResult = 0x826EDB58;
 constexpr uint32_t kWinnerSearch = 0x8245E540;
 constexpr uint32_t kSuggestHolds = 0x8245BE08;
 
@@ -60,6 +60,7 @@ class PokerBettingTurnTest : public PokerRoundTest {
       default: press(0); break;
     }
     calls.clear();
+    arm_casino_result_probe(base);
     forget_lines();
     ctx.r3 = kTable;
     sub_82459698(ctx, base);
@@ -88,8 +89,7 @@ TEST_F(PokerBettingTurnTest, UserCallPaysAtOnceAndPassesTheTurn) {
   EXPECT_EQ(table().opener.get(), 0u);
   EXPECT_TRUE(spoken().empty()) << "the user's girl says no line";
   EXPECT_EQ(u32(kMoneyWord), 950u) << "the girl's money follows her seat";
-  ASSERT_EQ(calls_to(kKeepResult).size(), 1u);
-  EXPECT_EQ(calls_to(kKeepResult)[0].r3, 0x82E22540u + 44);
+  EXPECT_TRUE(casino_result_kept(base)) << "the casino's seating is kept";
   // The idle talk restarts after the action; the last speaker is kept.
   EXPECT_EQ(table().chatter_counter.get(), 0u);
   EXPECT_EQ(table().next_chatter.get(), 150 + idle);
@@ -177,7 +177,7 @@ TEST_F(PokerBettingTurnTest, OverrideKeepsTheGirlsMoneyButTheTableStillPays) {
   user_action = 2;
   turn();
   EXPECT_EQ(u32(kMoneyWord), 77u);
-  EXPECT_TRUE(calls_to(kKeepResult).empty());
+  EXPECT_TRUE(casino_result_untouched(base));
   EXPECT_EQ(seat(0).money.get(), 4950);
   EXPECT_EQ(seat(0).chips.get(), 99);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "item_table_pack_probe.h"
 #include "minigames/casino_games/roulette_ball.h"
 #include "minigames/casino_games/roulette_betting.h"
 #include "minigames/casino_games/roulette_resets.h"
@@ -18,7 +19,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kBlockUpdate = 0x826ED480;  // the play-time commit calls it
 constexpr uint32_t kResumeKind = 0x83989EC6;
 
 namespace cg = game::casino_games;
@@ -380,6 +380,7 @@ TEST_F(RouletteBettingTest, EndingFrameWritesTheMoneyBackAndHandsOverToTheSpin) 
     put_u32(girl_money_word(), 77);
     put_u32(girl_play_time_word(), 0);
     calls.clear();
+    arm_pack_probe(base);
     const MinigameDialogueProbe dialogue{base};
     dialogue.arm();
     EXPECT_EQ(step(), 3u);
@@ -391,11 +392,11 @@ TEST_F(RouletteBettingTest, EndingFrameWritesTheMoneyBackAndHandsOverToTheSpin) 
     // (resume kind 8; her play-time word counts: the marks at 0 clamp).
     if (override_word != 0) {
       EXPECT_EQ(girl_money(), 77u);
-      EXPECT_TRUE(calls_to(kBlockUpdate).empty());
+      EXPECT_FALSE(tables_packed(base));
       continue;
     }
     EXPECT_EQ(girl_money(), 5000u);
-    EXPECT_EQ(calls_to(kBlockUpdate).size(), 1u);
+    EXPECT_TRUE(tables_packed(base));
     EXPECT_EQ(u8(kResumeKind), 8);
     EXPECT_EQ(girl_play_time(), 0xFFFFFFFFu);
   }

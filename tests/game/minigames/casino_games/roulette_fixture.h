@@ -24,8 +24,6 @@ constexpr uint32_t kChipDropReset = 0x82445E60;
 constexpr uint32_t kCounterStart = 0x82470418;
 constexpr uint32_t kCounterChange = 0x824704F8;
 constexpr uint32_t kCounterReset = 0x8246FD18;
-// The play-time commit brings the game-state block up to date through it.
-constexpr uint32_t kBlockUpdate = 0x826ED480;
 constexpr uint32_t kResumeKind = 0x83989EC6;
 constexpr uint32_t kSeatPanelsStep = 0x8244F1B0;
 constexpr uint32_t kListStep = 0x8246F880;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "item_table_pack_probe.h"
 #include "current_girl_money.h"
 #include "minigames/casino_games/roulette_seat_panels.h"
 #include "roulette_fixture.h"
@@ -142,6 +143,7 @@ TEST_F(RouletteSessionTest, GameOverReturnsTheTableMoneyUnlessPlayedWithoutMoney
   put_u8(kGirlTable + 3, 6);
   for (const uint32_t override_word : {0u, 1u}) {
     calls.clear();
+    arm_pack_probe(base);
     handlers(1);
     put_u32(kOverride, override_word);
     put_u32(kCasinoTableMoney, 4500);
@@ -153,10 +155,10 @@ TEST_F(RouletteSessionTest, GameOverReturnsTheTableMoneyUnlessPlayedWithoutMoney
     EXPECT_EQ(record().state.get(), kRouletteInit);
     if (override_word != 0) {
       EXPECT_EQ(girl_money(), 77u);
-      EXPECT_TRUE(calls_to(kBlockUpdate).empty());
+      EXPECT_FALSE(tables_packed(base));
     } else {
       EXPECT_EQ(girl_money(), 4500u);
-      EXPECT_FALSE(calls_to(kBlockUpdate).empty());
+      EXPECT_TRUE(tables_packed(base));
       EXPECT_EQ(u8(kResumeKind), 8);
       EXPECT_NE(girl_play_time(), 0u) << "girl 6's time counted";
     }

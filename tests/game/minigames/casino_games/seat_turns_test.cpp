@@ -69,7 +69,7 @@ TEST_F(SeatTurnsTest, OnlyTheTwoCardTwentyOneOfASeatsOnlyHandIsANatural) {
       EXPECT_EQ(counter().label, 1);
       EXPECT_EQ(table().position, 3);
       EXPECT_EQ(cg::display_kind(played.display), cg::kDisplayFade);
-      EXPECT_TRUE(calls_to(kResultRecord).empty());
+      EXPECT_TRUE(casino_result_untouched(base));
     } else {
       EXPECT_EQ(played.result, cg::kHandOpen) << c.hands << " " << c.h;
       EXPECT_EQ(seat(0).chips, kChips);
@@ -123,7 +123,7 @@ TEST_F(SeatTurnsTest, ADoubledHandTakesOneCardWithoutAWaitThenEnds) {
   EXPECT_EQ(seat(0).mood, 2);  // 20 after a double
   EXPECT_EQ(seat(0).chips, kChips - kBet);
   EXPECT_EQ(stored_money(), std::vector<int32_t>{100000 - kBet});
-  EXPECT_EQ(calls_to(kResultRecord).size(), 1u);
+  EXPECT_TRUE(casino_result_kept(base));
   // The second stake moves from the money to the table display.
   EXPECT_EQ(table_roll(), (CounterRoll{2 * kBet, kBet / 5}));
   EXPECT_EQ(money_roll(), (CounterRoll{-kBet, -kBet / 5}));
@@ -346,7 +346,7 @@ TEST_F(SeatTurnsTest, ASurrenderRefundsHalfTheBetAndMovesOn) {
   EXPECT_EQ(cg::display_kind(given_up.display), cg::kDisplayScatter);
   EXPECT_EQ(seat(0).chips, kChips + kHalf);
   EXPECT_EQ(stored_money(), std::vector<int32_t>{100000 + kHalf});
-  EXPECT_TRUE(calls_to(kResultRecord).empty());
+  EXPECT_TRUE(casino_result_untouched(base));
   // The table display is emptied, then shows the refund.
   EXPECT_EQ(table_roll(), (CounterRoll{kHalf, (kHalf - kBet) / 5}));
   EXPECT_EQ(table().position, 3);

@@ -3,6 +3,7 @@
 // count), the continue step and the payout count.
 #include <string>
 
+#include "item_table_pack_probe.h"
 #include "minigame_dialogue_probe.h"
 #include "slot_hall_fixture.h"
 #include "sound_probe.h"
@@ -13,7 +14,7 @@ namespace {
 
 namespace cg = game::casino_games;
 
-constexpr uint32_t kBlockUpdate = 0x826ED480, kResumeKind = 0x83989EC6;
+constexpr uint32_t kResumeKind = 0x83989EC6;
 constexpr uint32_t kGirlMoney = 0x83986DA8;  // girl 3's money word
 constexpr uint32_t kWindow = 0x833BC450, kDialogueActive = 0x83983E12, kScreenKind = 0x82E22544;
 constexpr uint32_t kCounter = 0x83AB38C0, kHud = 0x83975640;
@@ -173,14 +174,15 @@ TEST_F(SlotMachinePlayTest, SpinPaysIntoTheGirlsMoneyInItsOwnFrame) {
     prize_list(c.outcome, c.multiplier);
     put_u32(kGirlMoney, 77);
     put_u8(kResumeKind, 0);
+    arm_pack_probe(base);
     EXPECT_EQ(play(), 1u);
     if (c.money < 0) {
       EXPECT_EQ(u32(kGirlMoney), 77u);
-      EXPECT_FALSE(called(kBlockUpdate));
+      EXPECT_FALSE(tables_packed(base));
     } else {
       EXPECT_EQ(static_cast<int64_t>(u32(kGirlMoney)), c.money);
       // The play-time commit: resume kind 8, the block brought up to date.
-      EXPECT_EQ(calls_to(kBlockUpdate).size(), 1u);
+      EXPECT_TRUE(tables_packed(base));
       EXPECT_EQ(u8(kResumeKind), 8);
     }
     EXPECT_EQ(credits(), c.credits);  // the display counts up later

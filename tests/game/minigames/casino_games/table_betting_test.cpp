@@ -128,8 +128,7 @@ TEST_F(TableBettingTest, DealStartTakesTheStakes) {
   }
   EXPECT_EQ(seat(3).chips, kChips);
   EXPECT_EQ(money(), 1000 - 21);
-  ASSERT_EQ(calls_to(kResultRecord).size(), 1u);
-  EXPECT_EQ(calls_to(kResultRecord)[0].r3, kCasinoBlock + 44);  // the casino block's seating
+  EXPECT_TRUE(casino_result_kept(base, kCasinoBlock + 44, kCasinoBlock + 80));  // its seating
   EXPECT_EQ(table_roll(), (CounterRoll{0, 0}));
   EXPECT_EQ(money_roll(), (CounterRoll{0, 0}));
   EXPECT_EQ(table().dealer.card_count, 0);
@@ -163,7 +162,11 @@ TEST_F(TableBettingTest, DealStartMoneyStaysInBounds) {
     sub_824332E8(ctx, base);
     EXPECT_EQ(money(), row.after) << row.money;
     EXPECT_EQ(seat(0).chips, kChips - 21);
-    EXPECT_EQ(calls_to(kResultRecord).size(), row.records);
+    if (row.records == 1) {
+      EXPECT_TRUE(casino_result_kept(base)) << row.money;
+    } else {
+      EXPECT_TRUE(casino_result_untouched(base)) << row.money;
+    }
     // One seat in use: no comment is drawn.
     EXPECT_TRUE(spoken().empty());
     EXPECT_EQ(words_drawn(), kCardCount);

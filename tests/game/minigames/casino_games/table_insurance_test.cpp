@@ -73,6 +73,7 @@ TEST_F(TableInsuranceTest, ThePlayersAnswerMovesChipsAndDisplaysMoneyOnlyWithMon
   for (const auto& c : cases) {
     guest::fill_guest(base, cg::seat_address(kTable, 0), 0, sizeof(cg::CasinoSeat));
     calls.clear();
+    arm_casino_result_probe(base);
     put_u32(kMoneyWord, kStartMoney);
     reset_counter(kBet);
     sit(0, kPlayerPosition, 0);
@@ -86,7 +87,11 @@ TEST_F(TableInsuranceTest, ThePlayersAnswerMovesChipsAndDisplaysMoneyOnlyWithMon
     EXPECT_EQ(table_roll(), c.table) << c.name;
     EXPECT_EQ(money_roll(), c.money) << c.name;
     EXPECT_EQ(stored_money(), c.stored) << c.name;
-    EXPECT_EQ(calls_to(kResultRecord).size(), c.insured && !c.without_money ? 1u : 0u) << c.name;
+    if (c.insured && !c.without_money) {
+      EXPECT_TRUE(casino_result_kept(base)) << c.name;
+    } else {
+      EXPECT_TRUE(casino_result_untouched(base)) << c.name;
+    }
     EXPECT_EQ(seat(0).hands[0].result, c.result) << c.name;
     EXPECT_EQ(seat(0).insured, c.insured) << c.name;
     EXPECT_EQ(table().position, 3) << c.name;  // answered in the frame of the press

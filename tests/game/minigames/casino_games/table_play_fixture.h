@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "casino_result_probe.h"
 #include "current_girl_money.h"
 #include "minigames/casino_games/display_handles.h"
 #include "minigames/casino_games/table_decisions.h"
@@ -22,8 +23,6 @@ namespace velra::test {
 class TablePlayTest : public TableSeatsTest {
  protected:
   static constexpr int32_t kStartMoney = 100000;
-  // The kept result (0x82442290) copies the seating into the game state here.
-  static constexpr uint32_t kResultRecord = 0x826EDB58;
   static constexpr uint32_t kRelation = 0x826B9F98;
   static constexpr uint32_t kMoneyWord = 0x83986DA8;  // the current character's money word
   static constexpr uint32_t kPadButtons = 0x839848D8 + 8;
@@ -49,6 +48,7 @@ class TablePlayTest : public TableSeatsTest {
 
   void SetUp() override {
     TableSeatsTest::SetUp();
+    arm_casino_result_probe(base);
     velra::test::make_money_girl(base, 3);
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == kRelation) c.r3 = relation;

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "casino_result_probe.h"
 #include "core/engine/mt_random.h"
 #include "minigames/casino_games/casino_table.h"
 #include "platform/kernel/kernel_exports.h"
@@ -21,8 +22,6 @@ namespace velra::test {
 using namespace velra::game::casino_games;
 
 // Routines the round calls that are not translated yet.
-// The kept result (0x82442290) copies the seating into the game state here.
-constexpr uint32_t kResultRecord = 0x826EDB58;
 constexpr uint32_t kWinBanner = 0x824457E8, kLoseBanner = 0x82445958, kPushBanner = 0x82445A28;
 constexpr uint32_t kSurrenderBanner = 0x82445AF8, kInsuranceBanner = 0x82445BC8;
 
@@ -76,6 +75,7 @@ class TableRoundTest : public TableRunTest {
 
   void SetUp() override {
     TableRunTest::SetUp();
+    arm_casino_result_probe(base);
     put_u8(0x83989EA9, kCharacterCodeValue);
     put_u8(0x82BE4B58 + kCharacterCodeValue, kCharacter);
     put_f32(0x823EC090, 0x1p-32f);

@@ -11,7 +11,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kBlockUpdate = 0x826ED480;  // the play-time commit calls it
 constexpr uint32_t kTalkMode = 0x839757F0;
 constexpr uint32_t kPopupAnswer = 0x833B9390;
 constexpr uint32_t kSceneHeld = 0x833B4C68;  // also: the live script thread runs
@@ -121,6 +120,7 @@ TEST_F(ConvControllerTest, AVisitAcceptsByTheThresholdOfTheVisitedGirlsPairing) 
     put_u64(0x83975808, 0);  // the play-time marks
     put_u64(0x83975898, 0);
     calls.clear();
+    arm_pack_probe(base);
     set_up();
     EXPECT_EQ(state().accepted, c.accepted ? 1u : 0u);
     EXPECT_EQ(state().new_partner, c.accepted ? 4 : 254);
@@ -129,7 +129,7 @@ TEST_F(ConvControllerTest, AVisitAcceptsByTheThresholdOfTheVisitedGirlsPairing) 
     EXPECT_EQ(girl(4).relation[2], c.visited_to_2);
     EXPECT_EQ(girl(kCurrent).relation[6], c.current_to_6);
     // One play-time commit that counts the current girl's time.
-    EXPECT_EQ(calls_to(kBlockUpdate).size(), 1u);
+    EXPECT_TRUE(tables_packed(base));
     EXPECT_EQ(girl(kCurrent).play_time.get(), 0xFFFFFFFFu) << "the marks at 0 clamp";
   }
 }

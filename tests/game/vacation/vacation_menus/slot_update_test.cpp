@@ -8,7 +8,8 @@ namespace {
 
 constexpr uint32_t kPermissionWord = 0x82BE4B80;  // of permission group 0
 constexpr uint32_t kCasino = 0x82E22540;          // casino state record
-constexpr uint32_t kCasinoCopy = 0x826EDB58;
+// The game state's copy of the casino's game and seat words (low bytes).
+constexpr uint32_t kKeptResult = 0x83986D98 + 12600;
 
 class VacSlotUpdateTest : public GirlRulesTest {
  protected:
@@ -107,13 +108,13 @@ TEST_F(VacSlotUpdateTest, TheCasinoStateIsResetWhenTheSlotsLowBitsAre2) {
   for (const Case& c : {Case{6, true}, Case{-2, true}, Case{5, false}, Case{7, false}}) {
     SCOPED_TRACE(int{c.slot});
     calls.clear();
+    guest::fill_guest(base, kKeptResult, 0xEE, 18);
     set_slot(c.slot);
     sub_826BB6E8(ctx, base);
-    const auto copies = calls_to(kCasinoCopy);
-    ASSERT_EQ(copies.size(), c.reset ? 1u : 0u);
-    if (!c.reset) continue;
-    EXPECT_EQ(static_cast<uint32_t>(copies[0].r3), kCasino + 44);
-    EXPECT_EQ(static_cast<uint32_t>(copies[0].r4), kCasino + 80);
+    for (uint32_t n = 0; n < 9; ++n) {
+      EXPECT_EQ(u8(kKeptResult + n), c.reset ? u32(kCasino + 44 + 4 * n) & 0xFF : 0xEE) << n;
+      EXPECT_EQ(u8(kKeptResult + 9 + n), c.reset ? u32(kCasino + 80 + 4 * n) & 0xFF : 0xEE) << n;
+    }
   }
 }
 

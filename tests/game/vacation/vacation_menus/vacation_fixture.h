@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "item_table_pack_probe.h"
 #include "platform/kernel/kernel_exports.h"
 #include "ppc/unbuilt_routine.h"
 #include "vacation/vacation_menus/girl_profile.h"
@@ -51,6 +52,7 @@ class VacationTest : public GameTest {
     put_u32(0x833B84C8, 4);  // vacation mode
     set_current(255);
     set_events({});
+    arm_pack_probe(base);
   }
   void TearDown() override {
     game::set_unbuilt_observer(nullptr);

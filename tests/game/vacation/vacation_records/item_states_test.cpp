@@ -6,7 +6,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kCompletion = 0x826EDBF8, kCount = 0x834A3AC6;
+constexpr uint32_t kCount = 0x834A3AC6;
 constexpr uint32_t kProfile0 = 0x83988058;
 
 class VacItemStatesTest : public VacRecordsTest {
@@ -111,10 +111,10 @@ TEST_F(VacItemStatesTest, MarkingOwnedRunsTheCompletionCheckEvenForIdsPastTheTab
   put_u32(kStateWords + 4 * 794, 0);
   EXPECT_EQ(call(sub_826CBF30, 794, 2), 0);
   EXPECT_EQ(word(794), 0u);
-  const auto checks = calls_to(kCompletion);
-  ASSERT_EQ(checks.size(), 2u);
-  EXPECT_EQ(checks[0].r3, 6);
-  EXPECT_EQ(checks[1].r3, 2);
+  // Both marks ran the outfit check of their girl (the current girl 6, then
+  // girl 2): with no outfit of theirs missing, it marks the collection.
+  for (uint32_t g = 0; g < 9; ++g)
+    EXPECT_EQ(girl(g).collection, g == 6 || g == 2 ? game::records::kAllOutfitsOwned : 0) << g;
 }
 
 TEST_F(VacItemStatesTest, Type10ItemsKeepTheCurrentGirlsCount) {

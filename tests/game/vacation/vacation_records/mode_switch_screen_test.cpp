@@ -342,7 +342,7 @@ TEST_F(VacModeSwitchTest, ModeNineEndsTheVacationOfTheCurrentGirl) {
   EXPECT_EQ(u8(0x83986D98 + 12562), 4) << "the girl recorded";
   // Then the play time is committed with resume kind -1 for girl 4 (the
   // marks at 0 clamp: her word takes 0xFFFFFFFF ticks).
-  EXPECT_EQ(calls_to(0x826ED480).size(), 1u);
+  EXPECT_TRUE(tables_packed(base));
   EXPECT_EQ(u8(0x83989EC6), 0xFF);
   EXPECT_EQ(girl(4).play_time.get(), 0xFFFFFFFFu);
   EXPECT_EQ(window.state.get(), game::ui::kWindowClosing);

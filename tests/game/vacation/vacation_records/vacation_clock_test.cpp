@@ -14,7 +14,6 @@ using game::records::game_state;
 constexpr uint32_t kTimeOfDay = 0x82E2DDD8, kPicks = 0x82E2DD10 + 116;
 constexpr uint32_t kMood = 0x839757A0, kBaseLevels = 0x82194A44;
 constexpr uint32_t kExpired = 0x83420920;
-constexpr uint32_t kBlockUpdate = 0x826ED480;  // reached only through the play-time commit
 
 class VacClockTest : public VacRecordsTest {
  protected:
@@ -80,7 +79,7 @@ TEST_F(VacClockTest, FirstAdvanceClearsTheReachedFlagsAndChangesNoRelation) {
   EXPECT_EQ(u32(kTimeOfDay), 0u);
   EXPECT_EQ(girl(2).relation[0], 50);
   EXPECT_EQ(girl(2).relation[1], 50);
-  EXPECT_TRUE(calls_to(kBlockUpdate).empty()) << "no play time at slot 0";
+  EXPECT_FALSE(tables_packed(base)) << "no play time at slot 0";
 }
 
 TEST_F(VacClockTest, LaterAdvancesSetTheFlagsOfPassedSlots) {
@@ -90,7 +89,7 @@ TEST_F(VacClockTest, LaterAdvancesSetTheFlagsOfPassedSlots) {
   EXPECT_EQ(gs().event_done[1], 0) << "slot 5 compared with the old counter 4";
   EXPECT_EQ(gs().event_done[2], 1);
   EXPECT_EQ(gs().event_done[3], 0) << "slot 100";
-  EXPECT_EQ(calls_to(kBlockUpdate).size(), 1u) << "slot 5: the play time is committed";
+  EXPECT_TRUE(tables_packed(base)) << "slot 5: the play time is committed";
   EXPECT_EQ(u8(0x83989EC6), 0xFF);
 }
 
@@ -159,10 +158,11 @@ TEST_F(VacClockTest, FromSlot56LevelsDecayHalfwayToTheirBase) {
   int8_t slot = 55;
   for (uint8_t level : levels) {
     calls.clear();
+    arm_pack_probe(base);
     advance(slot++);
     EXPECT_EQ(girl(5).level, level);
     EXPECT_EQ(girl(6).level, 10) << "at or below the base: unchanged";
-    EXPECT_TRUE(calls_to(kBlockUpdate).empty()) << "no play time from 56 on";
+    EXPECT_FALSE(tables_packed(base)) << "no play time from 56 on";
   }
   put_u8(kBaseLevels + 5, 20);
   girl(5).level = 40;

@@ -9,7 +9,7 @@ namespace {
 
 using game::records::game_state;
 
-constexpr uint32_t kGiveItem = 0x826CB768, kPrune = 0x826EDCD0;
+constexpr uint32_t kGiveItem = 0x826CB768;
 constexpr uint32_t kUnlock = 0x8252C1E0, kWriteAwards = 0x8252B8B0;
 constexpr uint32_t kSecondItems = 0x82AB064C, kSeeds = 0x82B49344, kAppointments = 0x82AB0760;
 constexpr uint32_t kAppointmentValues = 0x83700000;
@@ -159,20 +159,17 @@ TEST_F(VacStartTest, RepeatedVacationRestoresTheKindByte) {
 TEST_F(VacStartTest, RepeatedVacationPrunesOnlyACurrentGirlNotKept) {
   struct Case {
     uint8_t kept;
-    bool pruned;
     uint8_t count3;  // girl 3's entry count afterwards
   };
   gs().repeat_count = 1;
-  for (const Case& c : {Case{3, false, 0}, Case{7, true, 40}, Case{9, false, 40}}) {
+  // Girl 3's 40 carried-over entries: every other one sure to stay (chance
+  // 4), the rest sure to go (chance -1), so the thinning leaves 20.
+  for (const Case& c : {Case{3, 0}, Case{7, 20}, Case{9, 40}}) {
     calls.clear();
     gs().kept_girl = c.kept;
     for (uint32_t g = 0; g < 9; ++g) gs().profiles[g].received_count = 40;
+    for (uint32_t k = 0; k < 40; ++k) gs().profiles[3].received[k].marker = k % 2 == 0 ? 4 : 0xFF;
     start(3);
-    const auto prunes = calls_to(kPrune);
-    ASSERT_EQ(prunes.size(), c.pruned ? 1u : 0u) << int{c.kept};
-    if (c.pruned) {
-      EXPECT_EQ(static_cast<uint32_t>(prunes[0].r3), 0x8398806Eu + 312 * 3);
-    }
     EXPECT_EQ(gs().profiles[3].received_count, c.count3) << int{c.kept};
     EXPECT_EQ(gs().profiles[5].received_count, c.kept < 9 ? 0 : 40) << int{c.kept};
   }

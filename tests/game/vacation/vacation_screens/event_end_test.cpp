@@ -126,6 +126,8 @@ TEST_F(VacEventEndTest, WithoutACurrentGirlNoPartnerIsRemembered) {
   run(sub_826E2C18);
   guest::copy_from_guest(base, game::records::kGameStateBlock + 12400, after.data(), 0x200);
   before[12590 - 12400] = static_cast<uint8_t>(-1);  // the commit's resume kind
+  // The commit packs the live shop stock into +11742 to +12535.
+  guest::copy_from_guest(base, 0x834209F8 + (12400 - 11742), before.data(), 12536 - 12400);
   EXPECT_EQ(after, before);
   EXPECT_EQ(counter(), kCounter);
 }

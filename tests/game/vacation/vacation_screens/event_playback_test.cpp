@@ -22,13 +22,14 @@ constexpr uint32_t kDone = 0x83C10BA8, kSpecialScreen = 0x82AA60DF;
 constexpr uint32_t kSubtitle = 0x833B937C;  // +0 line (the listener), +4 record (the value)
 constexpr uint32_t kSave = 0x83E73000;
 constexpr uint32_t kClosing = 0x82194554, kClassTwo = 0x82194540;
-constexpr uint32_t kEventFlag = 0x826EDA88;
 // The sound manager's fourth volume value: its change word (the frames left to
 // apply it) and its level, scale x (level - default).
 constexpr uint32_t kVolumeChanged = 0x83986668, kVolumeLevel = 0x8398667C;
 constexpr uint32_t kVolumeDefaults = 0x83E74000;
 constexpr float kVolumeDefault = 0.25f, kVolumeScale = 3.0f;
-constexpr uint16_t kId = 0x0321, kSecondId = 0x0322;
+// Event ids within the girls' event bit sets (34 to 257).
+constexpr uint16_t kId = 0x00C1, kSecondId = 0x00C2;
+constexpr uint16_t kFirstClosing = 0x0040;
 constexpr int32_t kValue = 7;
 
 class VacEventPlaybackTest : public VacEventTest {
@@ -54,6 +55,16 @@ class VacEventPlaybackTest : public VacEventTest {
     put_f32(kVolumeDefaults + 48, kVolumeDefault);
     put_f32(0x823EB9D8, kVolumeScale);
     forget_volume();
+  }
+  // The (girl, event) pairs whose bits are set in the event bit sets, by
+  // girl and id.
+  std::vector<std::pair<int32_t, int32_t>> flags_set() {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int32_t g = 0; g < 9; ++g)
+      for (int32_t k = 0; k < 224; ++k)
+        if ((game::records::game_state(base).event_bits[g][k / 8] >> (k % 8)) & 1)
+          out.push_back({g, 34 + k});
+    return out;
   }
   void forget_volume() {
     put_u32(kVolumeChanged, 0);
@@ -107,17 +118,18 @@ TEST_F(VacEventPlaybackTest, NothingHappensWhileTheScreenChanges) {
     step();
     EXPECT_EQ(state(), 0u);
   }
-  EXPECT_TRUE(calls_to(kEventFlag).empty());
+  EXPECT_TRUE(flags_set().empty());
 }
 
 TEST_F(VacEventPlaybackTest, PartStartSetsTheEventFlagsByMode) {
-  for (uint32_t i = 0; i < 9; ++i) put_u16(kClosing + 2 * i, static_cast<uint16_t>(0x0500 + i));
+  for (uint32_t i = 0; i < 9; ++i)
+    put_u16(kClosing + 2 * i, static_cast<uint16_t>(kFirstClosing + i));
   struct Case {
     uint8_t mode, partner;
     std::vector<std::pair<int32_t, int32_t>> flags;  // (girl, event)
   };
   std::vector<std::pair<int32_t, int32_t>> closing;
-  for (int32_t i = 0; i < 9; ++i) closing.push_back({kFixedPartner, 0x0500 + i});
+  for (int32_t i = 0; i < 9; ++i) closing.push_back({kFixedPartner, kFirstClosing + i});
   const Case cases[] = {
       {1, 3, {{3, kSecondId}}},  // the partner's flag of the part's id
       {1, 254, {}},              // no partner: no flag
@@ -128,15 +140,14 @@ TEST_F(VacEventPlaybackTest, PartStartSetsTheEventFlagsByMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.mode});
     calls.clear();
+    guest::fill_guest(base, game::records::state_field(13013), 0, 252);
     set_mode(c.mode);
     set_partner(c.partner);
     at(game::vacation::kPartStart, 1);
     record().parts = 2;
     for (uint32_t w : kScriptWords) put_u32(w, 9);
     step();
-    std::vector<std::pair<int32_t, int32_t>> flags;
-    for (const VacationCall& f : calls_to(kEventFlag)) flags.push_back({f.r3, f.r4});
-    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(flags_set(), c.flags);
     EXPECT_EQ(state(), 1u);
     for (uint32_t w : kScriptWords) EXPECT_EQ(u32(w), 0u);
     const auto& live = game::front_end::script_thread(base, game::front_end::kLiveScriptThread);

@@ -2,7 +2,6 @@
 // the partner events, event classes and values, where an event is scheduled,
 // the shop's names and prices, the variant of the inventory choice, the place
 // test and the relation levels.
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -16,7 +15,6 @@ namespace {
 constexpr uint32_t kSchedule = 0x82AAE218, kOverrides = 0x82AAE50C, kPartnerEvents = 0x82AAE530;
 constexpr uint32_t kPlaceRows = 0x82AAE5E0, kEventValues = 0x82AAE5F0, kClosing = 0x82194554;
 constexpr uint32_t kEventPlace = 0x82E54009, kFixedPartner = 0x82E54050;
-constexpr uint32_t kEventFlag = 0x826EDAE8;
 
 uint32_t entry_at(uint32_t girl, uint32_t row, uint32_t slot) {
   return kSchedule + 4 * (3 * (7 * girl + row) + slot);
@@ -38,10 +36,6 @@ class VacScheduleTest : public VacRecordsTest {
     // from place 11's.
     put_bytes(kPlaceRows, {3, 1, 6, 2, 5, 4, 1, 2, 3, 4, 0, 6, 1, 2});
     for (uint32_t i = 0; i < 9; ++i) put_u16(kClosing + 2 * i, 0x0F00 + i);
-    more = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kEventFlag)
-        c.r3 = flagged.count({guest::r32(c.r3), guest::r32(c.r4) & 0xFFFF});
-    };
   }
   // Override record i: girl, place, slot of day, then the entry.
   void set_override(uint32_t i, uint8_t girl, uint8_t place, uint16_t slot, uint16_t id,
@@ -64,7 +58,6 @@ class VacScheduleTest : public VacRecordsTest {
         call(sub_826E41F0, girl, guest::sign_extend(place), guest::sign_extend(counter)));
     return u16(at);
   }
-  std::set<std::pair<uint32_t, uint32_t>> flagged;  // (girl, event) flags set
 };
 
 TEST_F(VacScheduleTest, TheEntryIsChosenByDaySlotAndPlaceRow) {
@@ -116,7 +109,9 @@ TEST_F(VacScheduleTest, APartnerEventIsDueWithItsRelationAndFlag) {
   put_u8(kEventPlace, 2);  // row 6
   set_slot(4);             // day 2, slot 0
   const uint32_t entry = entry_at(5, 6, 0);
-  const uint16_t id = id_of(5, 6, 0);
+  constexpr uint16_t id = 165;  // an event of the partner's bit set: byte 16, bit 3
+  put_u16(entry, id);
+  uint8_t& flag_byte = game::records::game_state(base).event_bits[5][(id - 34) / 8];
   struct Case {
     uint8_t minimum, relation;
     bool flag, due;
@@ -130,8 +125,7 @@ TEST_F(VacScheduleTest, APartnerEventIsDueWithItsRelationAndFlag) {
   for (const Case& c : cases) {
     put_u8(entry + 2, c.minimum);
     set_relation(1, 5, c.relation);
-    flagged.clear();
-    if (c.flag) flagged.insert({5, id});
+    flag_byte = c.flag ? 1u << ((id - 34) % 8) : 0;
     EXPECT_EQ(call(sub_826E40D0), c.due ? 1 : 0) << int{c.minimum} << " " << int{c.relation};
   }
   set_partner(254);

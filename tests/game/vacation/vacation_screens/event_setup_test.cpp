@@ -23,7 +23,6 @@ constexpr uint32_t kClassOne = 0x82194530, kPlainActivity = 0x8397579C;
 constexpr uint32_t kSceneCodes = 0x82AB106C;  // 20 bytes per place, part bytes at +4
 constexpr uint32_t kAssetBytes = 0x82B2ADA8;  // 16 per girl
 constexpr uint32_t kOverride = 0x8397406C, kPlaceVisits = 0x83989EC0, kLastPlace = 0x83989EC5;
-constexpr uint32_t kPlaceCode = 0x826ED8E8, kEmptyRecord = 0x826ECF98;
 constexpr uint32_t kCurrentEvent = 0x833B851B;  // the participants' event byte
 constexpr uint32_t kCharacterToCode = 0x82BE4B74, kParticipantCodes = 0x833B8DD0;
 constexpr int8_t kCounter = 9;  // day 3, slot 1
@@ -51,11 +50,6 @@ class VacEventSetupTest : public VacEventTest {
     set_slot(kCounter);
     set_current(1);
     set_partner(3);
-    more = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kPlaceCode) c.r3 = place_code;
-      // The empty record, as its routine will write it.
-      if (address == kEmptyRecord) guest::fill_guest(b, guest::r32(c.r3), 0xEE, 56);
-    };
   }
   // Lists the values of the given events for every girl.
   void set_values(std::initializer_list<uint16_t> ids) {
@@ -109,7 +103,6 @@ class VacEventSetupTest : public VacEventTest {
     ctx.r4 = kRecord;
     sub_826E2AC0(ctx, base);
   }
-  uint32_t place_code = 255;
 };
 
 TEST_F(VacEventSetupTest, ChoosesTheEventItsCastAndValueByTheMode) {
@@ -250,13 +243,20 @@ TEST_F(VacEventSetupTest, SetUpMarksThePlaceTheGirlAndTheSceneTrack) {
   put_u8(0x833B851B, 0);
   set_track_active(6, true);
   put_u32(track(6) + kTrackCamera, 5);
+  // The place code of the visited place at the time slot (day 2, slot 1):
+  // place 3 gives 4 in the second slot, place 1 always 2, place 5 none.
+  // Places 1 and 5 share place 3's schedule row.
+  put_u8(kPlaceRows + 1, kRow);
+  put_u8(kPlaceRows + 5, kRow);
   struct Case {
+    uint8_t place;
     uint32_t answer;
     uint8_t flags[5];
   };
-  for (const Case& c : {Case{2, {0, 0, 1, 0, 0}}, Case{255, {0, 0, 0, 0, 0}}}) {
+  for (const Case& c :
+       {Case{3, 4, {0, 0, 0, 0, 1}}, Case{1, 2, {0, 0, 1, 0, 0}}, Case{5, 255, {0, 0, 0, 0, 0}}}) {
     SCOPED_TRACE(c.answer);
-    place_code = c.answer;
+    game::vacation::visit_state(base).place = c.place;
     put_bytes(kPlaceVisits, {0, 0, 0, 0, 0});
     girl(3).alt_outfit = 0;
     set_up();
@@ -269,7 +269,6 @@ TEST_F(VacEventSetupTest, SetUpMarksThePlaceTheGirlAndTheSceneTrack) {
     EXPECT_EQ(history(0).cast[0].code, code(3));
     EXPECT_EQ(u8(0x83DC9300 + 9), 170);
   }
-  EXPECT_EQ(calls_to(kPlaceCode)[0].r3, 3) << "asked for the event place";
 }
 
 TEST_F(VacEventSetupTest, HistoryKeepsTheNineLatestEventsButNoDates) {
@@ -279,7 +278,6 @@ TEST_F(VacEventSetupTest, HistoryKeepsTheNineLatestEventsButNoDates) {
   record().script.characters[0].code_override = code(2);
   record_history(4);
   for (uint32_t k = 0; k < 9; ++k) EXPECT_EQ(h[k].event_id.get(), 0x0100 + k) << k;
-  EXPECT_TRUE(calls_to(kEmptyRecord).empty());
 
   record_history(1);
   EXPECT_EQ(h[0].event_id.get(), 0x0999);
@@ -287,8 +285,10 @@ TEST_F(VacEventSetupTest, HistoryKeepsTheNineLatestEventsButNoDates) {
   EXPECT_EQ(h[0].partner_code, code(kFixedPartner));
   EXPECT_EQ(h[0].cast[0].code, code(2));
   EXPECT_EQ(h[0].cast[0].asset_slot, 0x32);
-  EXPECT_EQ(h[0].cast[1].code, 0xEE) << "role 1 is kept for partner events only";
-  EXPECT_EQ(h[0].byte3, 0xEE);
+  // Role 1 is recorded for partner events only: it keeps the empty values.
+  EXPECT_EQ(h[0].cast[1].code, 0xFF);
+  EXPECT_EQ(h[0].cast[1].outfit.get(), 0xFFFF);
+  EXPECT_EQ(h[0].cast[1].model_items[4].get(), 0xFFFF);
 }
 
 TEST_F(VacEventSetupTest, PartnerEventsRecordBothRolesAndTheDescriptorFillsOpenOnes) {

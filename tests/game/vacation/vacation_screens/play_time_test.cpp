@@ -13,7 +13,6 @@ using game::vacation::kGirlTimeMark;
 using game::vacation::kTotalTimeMark;
 using game::vacation::play_ticks;
 
-constexpr uint32_t kBlockUpdate = 0x826ED480;
 constexpr uint32_t kResumeKind = 0x83989EC6;
 constexpr uint64_t kNow = 0x01DC'0000'0000'0000ull;  // a file time of this century
 
@@ -88,9 +87,7 @@ TEST_F(PlayTimeTest, CommitAddsTheTotalAndTheCurrentGirlsTimeWhateverR4Holds) {
     // Both marks move to the second reading.
     EXPECT_EQ(u64(kTotalTimeMark), kNow + 123'456);
     EXPECT_EQ(u64(kGirlTimeMark), kNow + 123'456);
-    const auto updates = calls_to(kBlockUpdate);
-    ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(static_cast<uint32_t>(updates[0].r3), 0x839758A0u);
+    EXPECT_TRUE(tables_packed(base)) << "the commit packs the item tables for the save";
   }
 }
 
@@ -163,7 +160,7 @@ TEST_F(PlayTimeResumeTest, KindsTwoAnd23ReplayTheAdvanceWithoutACommit) {
     // r3 = 0: no commit, so the resume kind and the play time stay.
     EXPECT_EQ(static_cast<int8_t>(u8(kResumeKind)), c.kind);
     EXPECT_EQ(state().play_time.get(), 5000u);
-    EXPECT_TRUE(calls_to(kBlockUpdate).empty());
+    EXPECT_FALSE(tables_packed(base));
     EXPECT_EQ(u64(kTotalTimeMark), u64(kGirlTimeMark));
     EXPECT_GT(u64(kTotalTimeMark), kNow) << "the clock restarts";
   }

@@ -12,7 +12,6 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kGirl = 3;
-constexpr uint32_t kBlockUpdate = 0x826ED480;  // reached through the play-time commit
 constexpr uint32_t kPortraitWait = 0x8259BFE0;
 constexpr uint32_t kBackSound = VacationMenuTest::sound_at(0x8);
 constexpr uint16_t kTimedItem = 30;
@@ -115,6 +114,7 @@ TEST_F(VacationMenuStatesTest, InventoryStatesWaitForTheInventoryScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " " << c.finished << " " << c.chosen);
     calls.clear();
+    arm_pack_probe(base);
     reset_manager();
     if (c.finished)
       finish_item_screen(base, c.chosen, 0);
@@ -193,6 +193,7 @@ TEST_F(VacationMenuStatesTest, RestOutsideTheEndOfADayOnlyCommitsThePlayTime) {
   for (auto [day, slot] : {std::pair{13, 2}, std::pair{14, 3}}) {
     SCOPED_TRACE(day * 10 + slot);
     calls.clear();
+    arm_pack_probe(base);
     reset_manager();
     set_day(day, slot);
     select(7);
@@ -201,7 +202,7 @@ TEST_F(VacationMenuStatesTest, RestOutsideTheEndOfADayOnlyCommitsThePlayTime) {
     step(0x107);
     EXPECT_EQ(activity_line(), u"");
     EXPECT_EQ(record().return_at_once, 0);
-    EXPECT_EQ(calls_to(kBlockUpdate).size(), 1u);
+    EXPECT_TRUE(tables_packed(base));
     EXPECT_TRUE(returning());
     EXPECT_EQ(manager().history_mode.get(), 4);
     EXPECT_EQ(manager().redirect_argument.get(), 16);
@@ -273,6 +274,7 @@ TEST_F(VacationMenuStatesTest, ActivityAdvancesTheSlotAndEndsTheVacationAfterDay
     SCOPED_TRACE(testing::Message()
                  << c.day << " " << c.slot << " " << c.code << " " << int{c.at_once});
     calls.clear();
+    arm_pack_probe(base);
     reset_manager();
     seed(kSeed);
     set_entry(kGirl, 0, kTimedItem, 1);
@@ -290,7 +292,7 @@ TEST_F(VacationMenuStatesTest, ActivityAdvancesTheSlotAndEndsTheVacationAfterDay
       EXPECT_EQ(manager().redirect_argument.get(), 16);
     }
     EXPECT_EQ(game::items::entry(base, kGirl, 0).count.get(), c.counted ? 4 : 5);
-    EXPECT_EQ(calls_to(kBlockUpdate).size(), c.committed ? 1u : 0u);
+    EXPECT_EQ(tables_packed(base), c.committed);
   }
 }
 
@@ -404,6 +406,7 @@ TEST_F(VacationMenuStatesTest, NextSlotMarksReachedEventsWithoutAPartner) {
   for (uint32_t partner : {254u, 6u}) {
     SCOPED_TRACE(partner);
     calls.clear();
+    arm_pack_probe(base);
     reset_manager();
     set_events({{1, 5, 0}, {2, 6, 0}, {3, -1, 0}});
     set_slot(5);
@@ -413,7 +416,7 @@ TEST_F(VacationMenuStatesTest, NextSlotMarksReachedEventsWithoutAPartner) {
     EXPECT_EQ(done[0], partner == 254 ? 1 : 0);
     EXPECT_EQ(done[1], 0);
     EXPECT_EQ(done[2], partner == 254 ? 1 : 0);
-    EXPECT_EQ(calls_to(kBlockUpdate).size(), 1u);
+    EXPECT_TRUE(tables_packed(base));
     EXPECT_EQ(manager().history_mode.get(), 1);
     EXPECT_TRUE(changed_to(1));
   }
@@ -487,6 +490,7 @@ TEST_F(VacationMenuStatesTest, StatesWithoutAStepDoNothing) {
   for (uint32_t state : {0x103u, 0x105u, 0x10Bu, 0x10Cu, 0x116u, 0x117u, 0x119u, 0x201u}) {
     SCOPED_TRACE(state);
     calls.clear();
+    arm_pack_probe(base);
     step(state);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(manager().state.get(), game::screens::kStateIdle);

@@ -43,7 +43,7 @@ TEST_F(VacMenuCommandsTest, CommandsBySlotDayMoneyPartnerAndCounter) {
     set_partner(c.partner);
     game::records::game_state(base).repeat_count = c.counter;
     set_presents(c.items);
-    partner_event = c.partner_event;
+    set_partner_event(c.partner_event);
     build();
     EXPECT_EQ(commands(), c.expected);
   }
