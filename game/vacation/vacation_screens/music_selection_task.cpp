@@ -50,7 +50,7 @@ uint32_t music_element(const uint8_t* base, uint32_t n) {
 }
 
 void music_point(const uint8_t* base, uint32_t l, uint32_t p, float& x, float& y) {
-  const uint32_t lists = load_u32(base, load_u32(base, kMusicLayoutPoints));
+  const uint32_t lists = load_u32(base, kMusicLayoutPoints);
   const uint32_t point = load_u32(base, lists + 4 * l) + 4 * p;
   x = static_cast<float>(static_cast<int16_t>(guest::load_u16(base, point)));
   y = static_cast<float>(static_cast<int16_t>(guest::load_u16(base, point + 2)));
