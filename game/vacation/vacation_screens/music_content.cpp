@@ -40,7 +40,8 @@ constexpr uint8_t kTitleStyle = 144, kRowStyle = 16, kWaitStyle = 80;
 constexpr int32_t kGameTracks = 1041, kWaiting = 1079;
 
 uint32_t message(const uint8_t* base, int32_t id) {
-  return ui_text::localized_text(base, id, ui_text::language_column(base, ui_text::kCurrentLanguage));
+  return ui_text::localized_text(base, id,
+                                 ui_text::language_column(base, ui_text::kCurrentLanguage));
 }
 
 // White scaled by 1.0 and the given alpha factor.
@@ -59,8 +60,7 @@ void draw_element(PPCContext& ctx, uint8_t* base, uint32_t n) {
 }
 
 // Places element n on point p of list l and draws it; its position back.
-void place(PPCContext& ctx, uint8_t* base, uint32_t n, uint32_t l, uint32_t p, float& x,
-           float& y) {
+void place(PPCContext& ctx, uint8_t* base, uint32_t n, uint32_t l, uint32_t p, float& x, float& y) {
   music_point(base, l, p, x, y);
   const uint32_t element = music_element(base, n);
   store_f32(base, element + 4, x);
@@ -68,7 +68,8 @@ void place(PPCContext& ctx, uint8_t* base, uint32_t n, uint32_t l, uint32_t p, f
   draw_element(ctx, base, n);
 }
 
-// A text item at (x, y) and its draw.
+// A text item at (x, y) and its draw; the style byte holds the alignment in
+// its high nibble. Its colour carries the window's fade already.
 void draw_text(PPCContext& ctx, uint8_t* base, uint32_t item, uint32_t text, float x, float y,
                uint32_t colour, uint8_t style) {
   guest::fill_guest(base, item, 0, 36);
@@ -83,6 +84,7 @@ void draw_text(PPCContext& ctx, uint8_t* base, uint32_t item, uint32_t text, flo
   store_u32(base, item + 28, load_u32(base, kUnit));
   store_u32(base, item + 32, load_u32(base, kUnit));
   ctx.r3 = item;
+  ctx.r4 = 0;
   sub_824DF368(ctx, base);
 }
 
@@ -112,8 +114,8 @@ struct Locals {
 };
 
 // A list row's text beside its marker.
-void draw_row_text(PPCContext& ctx, uint8_t* base, const Locals& l, uint32_t text, float x,
-                   float y, uint32_t colour) {
+void draw_row_text(PPCContext& ctx, uint8_t* base, const Locals& l, uint32_t text, float x, float y,
+                   uint32_t colour) {
   draw_text(ctx, base, l.item, text, x + load_f32(base, 0x821CE538), y + load_f32(base, 0x821E2EC4),
             colour, kRowStyle);
 }
@@ -256,17 +258,16 @@ PPC_FUNC_IMPL(__imp__sub_826EBE28) {
       ctx.r6 = 640;
       ctx.r7 = 360;
       ctx.r8 = 0;
+      ctx.r10 = 0;
       sub_82432818(ctx, base);
       store_u32(base, l.item + 16, c);
       guest::store_u8(base, l.item + 22, kWaitStyle);
       ctx.r3 = l.item;
+      ctx.r4 = 0;
       sub_824DF368(ctx, base);
       break;
-    case kMusicLibraryList:
-      draw_library(ctx, base, l, page, fade, c, dimmed);
-      break;
-    default:
-      break;
+    case kMusicLibraryList: draw_library(ctx, base, l, page, fade, c, dimmed); break;
+    default: break;
   }
 }
 
@@ -300,7 +301,8 @@ PPC_FUNC_IMPL(__imp__sub_826EB970) {
     changed = page != seen_page || row != seen_row || state != seen_state;
   } else if (state == kMusicEditing && row >= 0) {
     const int32_t i = scroll + row;
-    const bool on = page < kMusicSlotCount && i >= 0 && i < static_cast<int32_t>(kMusicTrackEntries) &&
+    const bool on = page < kMusicSlotCount && i >= 0 &&
+                    i < static_cast<int32_t>(kMusicTrackEntries) &&
                     music_list(base, page).entries[i].on.get() != 0;
     m = on ? 1068 : 1067;
     format_caption(ctx, base, caption1, kCaptionFormat, message(base, on ? 1062 : 1061),

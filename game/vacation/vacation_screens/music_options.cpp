@@ -144,8 +144,8 @@ PPC_FUNC_IMPL(__imp__sub_826EB530) {
   const int32_t row = e.row, page = e.scroll;
   if (music_down(ctx, base)) {
     if (row <= 5) {
-      const bool room = page == 0 ? row < static_cast<int32_t>(count)
-                                  : static_cast<uint32_t>(row) < count - 1;
+      const bool room =
+          page == 0 ? row < static_cast<int32_t>(count) : static_cast<uint32_t>(row) < count - 1;
       if (room) {
         e.row = row + 1;
         music_sound(ctx, base, kSoundMove);

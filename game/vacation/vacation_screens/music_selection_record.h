@@ -17,7 +17,7 @@ using guest::be;
 
 constexpr uint32_t kMusicSlotCount = 3;
 constexpr uint32_t kMusicTrackEntries = 18;
-constexpr uint32_t kMusicItemSize = 820;      // one system playlist item
+constexpr uint32_t kMusicItemSize = 820;        // one system playlist item
 constexpr uint32_t kMusicItemNameOffset = 572;  // wide name inside an item
 constexpr uint32_t kMusicNameUnits = 40;
 constexpr uint32_t kMusicVisibleRows = 7;
@@ -78,7 +78,9 @@ constexpr uint32_t kMusicEmptyText = 0x822A761C;
 constexpr uint32_t kMusicLayout = 54;  // 2D layout of the screen's window
 constexpr uint32_t kMusicLayoutPoints = 0x82C08EA0;
 
-inline MusicEditState& music_edit(uint8_t* base) { return guest::at<MusicEditState>(base, kMusicEdit); }
+inline MusicEditState& music_edit(uint8_t* base) {
+  return guest::at<MusicEditState>(base, kMusicEdit);
+}
 constexpr uint32_t music_slot_address(uint32_t k) { return kMusicSlots + 828 * k; }
 inline MusicSlotRecord& music_slot(uint8_t* base, uint32_t k) {
   return guest::at<MusicSlotRecord>(base, music_slot_address(k));

@@ -61,9 +61,8 @@ void music_sound(PPCContext& ctx, uint8_t* base, uint32_t n) {
 }
 
 MusicPad music_pad(const uint8_t* base) {
-  const uint32_t pad = load_u32(base, kPadActive) != 0
-                           ? kPadRecords + 44 * load_u32(base, kPadIndex)
-                           : kDefaultPad;
+  const uint32_t pad =
+      load_u32(base, kPadActive) != 0 ? kPadRecords + 44 * load_u32(base, kPadIndex) : kDefaultPad;
   return {load_u32(base, pad), load_u32(base, pad + 8), load_u32(base, pad + 16)};
 }
 bool music_up(PPCContext& ctx, uint8_t* base) { return repeats(ctx, base, sub_8258ED90); }
@@ -104,11 +103,8 @@ PPC_FUNC_IMPL(__imp__sub_826EA038) {
         if (load_u32(base, music_controller_address(base) + kRequestPending) == 0)
           music_edit(base).state = kMusicLibraryList;
         break;
-      case kMusicLibraryList:
-        sub_826EB530(ctx, base);
-        break;
-      default:
-        break;
+      case kMusicLibraryList: sub_826EB530(ctx, base); break;
+      default: break;
     }
     if (music_edit(base).leave.get() != 0) {
       store_u32(base, kLeaveWord, 2);

@@ -154,7 +154,8 @@ PPC_FUNC_IMPL(__imp__sub_826ECA98) {
 PPC_FUNC_IMPL(__imp__sub_826ECC80) {
   const uint32_t page = music_edit(base).page;
   for (uint32_t i = 0; i < 4; ++i)
-    store_u32(base, music_element(base, kMarkElements[i]) + 36, i == page ? 0xFFFFFFFF : 0x00FFFFFF);
+    store_u32(base, music_element(base, kMarkElements[i]) + 36,
+              i == page ? 0xFFFFFFFF : 0x00FFFFFF);
   const float step = load_f32(base, kPulseStep);
   const float high = load_f32(base, kPulseHigh), low = load_f32(base, kPulseLow);
   for (uint32_t i = 4; i < 8; ++i) {

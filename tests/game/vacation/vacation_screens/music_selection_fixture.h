@@ -22,7 +22,7 @@ class MusicSelectionTest : public GameTest {
   static constexpr uint32_t kSave = 0x50400000;
   static constexpr uint32_t kAudio = 0x50500000;
   static constexpr uint32_t kController = 0x8397B090;
-  static constexpr uint32_t kTexts = 0x50600000;  // one wide text per message, 0x100 apart
+  static constexpr uint32_t kTexts = 0x50600000;     // one wide text per message, 0x100 apart
   static constexpr uint32_t kElements = 0x50700000;  // element n at + 0x40 n
   static constexpr uint32_t kPoints = 0x50710000;    // list l at + 0x100 l
   static constexpr uint32_t kLanguage = 2;

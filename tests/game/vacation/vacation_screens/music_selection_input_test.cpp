@@ -35,8 +35,9 @@ TEST_F(MusicSelectionTest, SetUpLoadsSavedSlotsAndOpensOnTheSlotOfTheTimeOfDay) 
     uint8_t time_slot;
     uint32_t page_before, page, row;
   };
-  for (const Case c : {Case{6, 3, 1, 0xFFFFFFFF}, Case{4, 2, 0, 0xFFFFFFFF}, Case{3, 0, 1, 0xFFFFFFFF},
-                       Case{0xFE, 3, 3, 0}, Case{0xFD, 2, 2, 0xFFFFFFFF}}) {
+  for (const Case c :
+       {Case{6, 3, 1, 0xFFFFFFFF}, Case{4, 2, 0, 0xFFFFFFFF}, Case{3, 0, 1, 0xFFFFFFFF},
+        Case{0xFE, 3, 3, 0}, Case{0xFD, 2, 2, 0xFFFFFFFF}}) {
     put_u8(0x83989EA7, c.time_slot);
     at(c.page_before, 4, 5, 3);
     sub_826EA158(ctx, base);
@@ -281,9 +282,8 @@ TEST_F(MusicLibraryTest, ChoicesSetTheSourceOfTheSlotBeingEdited) {
     uint32_t source, item_word;
     std::u16string name;
   };
-  const Case cases[] = {{1, 2, 0, 0x100 + 8, u"Pi"},
-                        {0, 3, 0, 0x100 + 2, u"Pc"},
-                        {0, 0, 1, 0x100 + 2, u""}};
+  const Case cases[] = {
+      {1, 2, 0, 0x100 + 8, u"Pi"}, {0, 3, 0, 0x100 + 2, u"Pc"}, {0, 0, 1, 0x100 + 2, u""}};
   for (const Case& c : cases) {
     page_of(c.page == 0 ? 7 : 8, c.page == 0 ? 0 : 7 * c.page - 1);
     at(1, c.row, c.page, 3);

@@ -69,6 +69,27 @@ TEST_F(MusicWindowTest, OpeningInstallsTheElementCallbacksAndStartsThePulsesRisi
   for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(u32(kMusicFadeDirections + 4 * i), 1u);
 }
 
+TEST_F(MusicWindowTest, EachFrameDrawsAtTheWindowFadeAndSkipsTheHelpWhileClosing) {
+  put_f32(kWindow + 16, 0.5f);
+  put_u32(0x82E71AB4, 0x3FC00000);  // 1.5
+  at(1, -1);
+  put_u32(kSeen + 4, 7);
+  put_u32(kWindow, 4);
+  ctx.r3 = kWindow;
+  sub_826ECE88(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u);
+  EXPECT_EQ(f32(0x8340F334), 0.5f);
+  for (uint32_t n : {7u, 29u, 30u, 35u, 36u, 41u, 42u}) EXPECT_EQ(f32(element(n) + 28), 1.5f) << n;
+  EXPECT_EQ(u32(kSeen + 4), 7u) << "no help line while closing";
+  put_u32(kWindow, 1);
+  put_u32(0x834A3250, 1);
+  put_f32(element(7) + 28, 2.0f);
+  ctx.r3 = kWindow;
+  sub_826ECE88(ctx, base);
+  EXPECT_EQ(u32(kSeen + 4), 1u);
+  EXPECT_EQ(f32(element(7) + 28), 2.0f) << "display flag bit 0 keeps the element scales";
+}
+
 TEST_F(MusicWindowTest, CursorTakesThePointOfItsPageAndRow) {
   struct Case {
     uint32_t page;
@@ -76,8 +97,8 @@ TEST_F(MusicWindowTest, CursorTakesThePointOfItsPageAndRow) {
     float x, y;
   };
   // Point p of list l is (100 l + p, 10 p + 1).
-  for (const Case c : {Case{3, 1, 103, 31}, Case{3, 0, 102, 21}, Case{0, -1, 2, 21},
-                       Case{2, 6, 9, 91}}) {
+  for (const Case c :
+       {Case{3, 1, 103, 31}, Case{3, 0, 102, 21}, Case{0, -1, 2, 21}, Case{2, 6, 9, 91}}) {
     at(c.page, c.row);
     sub_826EC9D0(ctx, base);
     EXPECT_EQ(x_of(48), c.x) << c.page << " " << c.row;
