@@ -25,6 +25,7 @@ constexpr uint32_t kSceneSets = 0x82194108;  // 4 sets x 3 source records of 64 
 constexpr uint32_t kSetSize = 192;
 constexpr uint32_t kSourceSize = 64;
 constexpr uint32_t kScenesPerSet = 3;
+constexpr uint32_t kSceneSetCount = 4;
 constexpr uint32_t kGirlCodes = 0x82BE4B74;  // girl 0-8 -> character code
 constexpr uint32_t kEmptyLevel = 0x823E9434;
 constexpr uint32_t kCastRecordSize = 64;
@@ -72,8 +73,8 @@ void set_state(PPCContext& ctx, uint8_t* base, uint32_t playlist, uint32_t state
 // Sets up the front end's playlist at 0x82E545B4: all slots free, closing
 // after the last entry, the playlist owning the music, the overlay enabled
 // and empty; state 0; then the three scenes of the set chosen by the set
-// counter 0x8398A390, the first entry's voice sequence, and the set-up done
-// byte 0x83983F3F.
+// counter 0x8398A390 (taken modulo 4), the first entry's voice sequence, and
+// the set-up done byte 0x83983F3F.
 PPC_FUNC_IMPL(__imp__sub_826F2970) {
   const uint32_t playlist = kFrontEndPlaylist;
   {
@@ -92,7 +93,8 @@ PPC_FUNC_IMPL(__imp__sub_826F2970) {
     p.overlay = 1;
   }
   set_state(ctx, base, playlist, kPlaylistStart);
-  const uint32_t set = guest::load_u32(base, kSetCounter);
+  // The counter runs modulo 4; any other value would read past the four sets.
+  const uint32_t set = guest::load_u32(base, kSetCounter) % kSceneSetCount;
   for (uint32_t k = 0; k < kScenesPerSet; ++k) {
     const SceneSource source =
         guest::at<SceneSource>(base, kSceneSets + kSetSize * set + kSourceSize * k);

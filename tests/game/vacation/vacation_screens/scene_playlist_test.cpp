@@ -92,6 +92,12 @@ TEST_F(ScenePlaylistRecordTest, SetUpTakesTheThreeScenesOfTheCountersSet) {
   EXPECT_EQ(p.entries[2].start, 30);
   EXPECT_EQ(p.entries[2].end, 400);
   for (uint32_t k = 3; k < 20; ++k) EXPECT_EQ(p.entries[k].scene, kFreeScene) << k;
+
+  // A counter past the four sets reads its set modulo 4, never past them.
+  put_u32(0x8398A390, 6);
+  sub_826F2970(ctx, base);
+  EXPECT_EQ(p.count, 3u);
+  EXPECT_EQ(p.entries[0].scene, 0x00050000u + 31) << "set 2 again";
 }
 
 TEST_F(ScenePlaylistRecordTest, EndFrameIsTheLengthUnlessTheLimitLiesBetweenStartAndLength) {
