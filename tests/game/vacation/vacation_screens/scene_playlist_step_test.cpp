@@ -249,7 +249,9 @@ TEST_F(ScenePlaylistStepTest, StartWaitsForTheStreamingManagerThenRunsTheFirstSc
   EXPECT_EQ(step(), 0u);
   EXPECT_EQ(playlist().state, vac::kPlaylistScene);
   EXPECT_EQ(playlist().current, -1);
-  EXPECT_EQ(fe::script_thread(base, fe::kLiveScriptThread).start_script, kScene);
+  const auto& live = fe::script_thread(base, fe::kLiveScriptThread);
+  EXPECT_EQ(live.start_script, kScene);
+  EXPECT_EQ(live.params.characters[0].code_override, 22) << "with the first scene's cast";
   // The other two scenes wait in the thread table.
   ASSERT_EQ(u16(fe::kScriptQueueCount), 2);
   EXPECT_EQ(u16(fe::kScriptQueue), kOtherScene);
