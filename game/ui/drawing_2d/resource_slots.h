@@ -93,4 +93,10 @@ inline void uncount_2d_load(uint8_t* base) {
   if (count == 0) guest::store_u32(base, k2DLoading, 0);
 }
 
+// Unloads a slot: the streaming manager forgets its content (a queued load
+// is cancelled; a loaded bundle gets its memory back as read-write), the slot
+// is emptied and the headers of its references are cleared. The body of
+// sub_824DBF68, which some screens run inline.
+void unload_slot(PPCContext& ctx, uint8_t* base, uint32_t slot);
+
 }  // namespace velra::game::drawing_2d

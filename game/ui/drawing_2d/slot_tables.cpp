@@ -113,11 +113,9 @@ PPC_FUNC_IMPL(__imp__sub_824DC1C8) {
   ctx.r3 = r32(ctx.r3) == expected ? 1 : 0;
 }
 
-// Unloads slot r3: the streaming manager forgets its content (a queued load
-// is cancelled; a loaded bundle gets its memory back as read-write), the slot
-// is emptied and the headers of its references are cleared.
-PPC_FUNC_IMPL(__imp__sub_824DBF68) {
-  const uint32_t slot = r32(ctx.r3);
+namespace velra::game::drawing_2d {
+
+void unload_slot(PPCContext& ctx, uint8_t* base, uint32_t slot) {
   Resource2DSlot& record = slot_record(base, slot);
   const uint32_t content = record.content;
   if (content != 0) {
@@ -138,6 +136,13 @@ PPC_FUNC_IMPL(__imp__sub_824DBF68) {
   const uint32_t count = slot_record(base, slot).expected_count;
   for (uint32_t k = 0; k < count; ++k) guest::store_u32(base, refs + 8 * k, 0);
 }
+
+}  // namespace velra::game::drawing_2d
+
+// Unloads slot r3: the streaming manager forgets its content (a queued load
+// is cancelled; a loaded bundle gets its memory back as read-write), the slot
+// is emptied and the headers of its references are cleared.
+PPC_FUNC_IMPL(__imp__sub_824DBF68) { unload_slot(ctx, base, r32(ctx.r3)); }
 
 // Unloads every slot whose content lies outside the 2D memory area (the end
 // of the area counts as outside); slots inside it survive.

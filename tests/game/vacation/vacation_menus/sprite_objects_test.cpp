@@ -160,11 +160,19 @@ TEST_F(SpriteObjectTest, StateQueriesReadTheirFlags) {
   ctx.r3 = kTile;
   sub_826C0450(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 0u);
-  // The step runs through the step driver with the object.
+  // The step runs through the step driver: the object's slot 0 step with
+  // the object, its "frame done" read as still running.
+  constexpr uint32_t kStep = 0x82500020;
+  uint32_t stepped = 0;
+  fake(kStep, [&](PPCContext& c, uint8_t*) {
+    stepped = guest::r32(c.r3);
+    c.r3 = 0;
+  });
+  put_u32(kTable, kStep);
   ctx.r3 = kTile;
   sub_826C0318(ctx, base);
-  ASSERT_EQ(calls_to(0x826F3AB0).size(), 1u);
-  EXPECT_EQ(calls_to(0x826F3AB0)[0].r3, kTile);
+  EXPECT_EQ(stepped, kTile);
+  EXPECT_EQ(guest::r32(ctx.r3), 1u);
 }
 
 }  // namespace
