@@ -10,6 +10,7 @@ using game::online::kChatBuffer;
 
 constexpr uint32_t kName = 0x83E47000;
 constexpr uint32_t kCheck = 0x83E47100;
+constexpr uint32_t kFriends = 0x83E47200;  // 196-byte friend entries
 constexpr uint32_t kEntered = game::online::kChatEnteredText;
 constexpr uint32_t kReplacement = 0x823BD2A0;
 
@@ -45,6 +46,12 @@ class ChatLogTest : public SessionRoomFixture {
     sub_8251E318(ctx, base);
   }
   void step() { sub_8251E4E8(ctx, base); }
+  // A granted privilege entry {key, 1, 1} of the network state record.
+  void grant(uint32_t key) {
+    put_u32(kNetState + 7140, key);
+    put_u32(kNetState + 7144, 1);
+    put_u32(kNetState + 7148, 1);
+  }
   // Senders of the kept lines from the newest back to the marker.
   std::vector<uint64_t> kept() {
     std::vector<uint64_t> senders;
@@ -128,15 +135,18 @@ TEST_F(ChatLogTest, TheStepCountsNewLinesAndAgesTheShownOnes) {
 }
 
 TEST_F(ChatLogTest, AnAcceptedTextGoesToTheChatReceiversAndIntoTheLog) {
-  peers({{local, 1}, {0x22, 0x0A000002}});
+  // Friends-only communications with 0x22 a friend: of the two others only
+  // 0x22 receives chat.
+  peers({{local, 1}, {0x22, 0x0A000002}, {0x33, 0x0A000003}});
+  grant(251);
+  put_u64(kFriends, 0x22);
+  put_u32(kNetState + 7304, kFriends);
+  put_u32(kNetState + 7308, 1);
+  put_u32(kNetState + 7312, 1);
   put_string(kNetState + 7092, "ME");
   log().text_check = kCheck;
   log().tag = 0x0102;
   text(kEntered, 4);
-  answers[0x8251B4C8] = [this](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r4), peer_word(1));
-    c.r3 = 1;
-  };
   uint32_t state = 997;
   answers[0x8252B238] = [&](PPCContext& c, uint8_t*) {
     EXPECT_EQ(guest::r32(c.r3), kCheck);
@@ -185,10 +195,7 @@ TEST_F(ChatLogTest, ALongEnteredTextIsCutToTheLargestDatagram) {
   text(kEntered, 300, false);  // the room record follows 371 units on
   log().text_check = kCheck;
   log().send_request = 1;
-  answers[0x8251B4C8] = [this](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r4), peer_word(1));
-    c.r3 = 1;
-  };
+  grant(252);  // the communications privilege: every other peer receives chat
   answer(0x8252B238, 0);
   step();
   ASSERT_EQ(sent.size(), 1u);

@@ -1,5 +1,9 @@
 // Received datagrams: the size rules of the message types, the routing to
 // each type's handler and the types handled in place.
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "online/session/session_fixture.h"
@@ -13,18 +17,36 @@ constexpr uint32_t kFrom = 0x83E43000;  // the sender's socket address
 constexpr uint32_t kFromIp = 0xC0A80005;
 constexpr uint64_t kSender = 0x5555000000000005ull;
 constexpr uint32_t kSend = 0x8252B980;
+constexpr uint32_t kSocketSend = 0x82525BC8;
 constexpr uint32_t kDescription = 0x82522FF8;
-constexpr uint32_t kChat = 0x8251E318;
-constexpr uint64_t kAny = ~0ull;
 
 class MessageDispatchTest : public SessionTest {
  protected:
+  // A datagram that left through the single send (to an address word) or
+  // the socket send (to a socket address): its type, the u32 at +21 and
+  // where it went with the IPv4 address found there.
+  struct Sent {
+    uint32_t via;
+    uint8_t type;
+    uint32_t word21;
+    uint32_t to;
+    uint32_t ip;
+  };
+
   void SetUp() override {
     SessionTest::SetUp();
     put_u16(kFrom, 2);
     put_u16(kFrom + 2, 1000);
     put_u32(kFrom + 4, kFromIp);
     put_u32(kState + 24, 10);  // in a session
+    answers[kSend] = [this](PPCContext& c, uint8_t* b) {
+      const uint32_t to = guest::r32(c.r4);
+      record(kSend, b, guest::r32(c.r3), to, to == 0 ? 0 : guest::load_u32(b, to));
+    };
+    answers[kSocketSend] = [this](PPCContext& c, uint8_t* b) {
+      const uint32_t to = guest::r32(c.r5);
+      record(kSocketSend, b, guest::r32(c.r4), to, guest::load_u32(b, to + 4));
+    };
   }
   // A message of `type` built with the header builder, from `sender`.
   void message(uint8_t type, uint32_t total, uint16_t extra = 0, uint64_t sender = kSender) {
@@ -53,66 +75,179 @@ class MessageDispatchTest : public SessionTest {
       seen = {c.r3, c.r4, c.r5, seen.calls + 1};
     };
   }
+  bool sent_one(uint32_t via, uint8_t type) const {
+    return sent.size() == 1 && sent[0].via == via && sent[0].type == type;
+  }
+  // The records the handlers read, cleared between the rows of a table: the
+  // network state record, the peer table, the sync block and the session
+  // record.
+  void clear_session() {
+    guest::fill_guest(base, kState, 0, 0x2000);
+    guest::fill_guest(base, game::online::kPeerTable, 0, sizeof(game::online::NetPeerTable));
+    guest::fill_guest(base, game::online::kInputSyncBlock, 0, sizeof(game::online::InputSyncBlock));
+    guest::fill_guest(base, game::online::kSessionRecord, 0, sizeof(game::online::SessionRecord));
+    put_u32(kState + 24, 10);
+    sent.clear();
+  }
+
+  std::vector<Sent> sent;
+
+ private:
+  void record(uint32_t via, uint8_t* b, uint32_t message, uint32_t to, uint32_t ip) {
+    sent.push_back({via, guest::load_u8(b, message + 2), guest::load_u32(b, message + 21), to, ip});
+  }
+};
+
+// What shows that the handler of a type ran: the guest state it needs, set
+// once its message is built, and its first effect there (or, for a handler
+// of the network layer, its call).
+struct Probe {
+  std::function<void()> arrange;
+  std::function<bool()> ran;
 };
 
 TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
+  using game::online::input_sync;
+  const uint32_t m = kMessage;
+  Seen seen;
+  // A handler of the network layer, called once with these arguments (kAny:
+  // not read).
+  constexpr uint64_t kAny = ~0ull;
+  auto called = [&](uint32_t handler, uint64_t r3, uint64_t r4, uint64_t r5) {
+    return Probe{[&, handler] { watch(handler, seen); },
+                 [&, r3, r4, r5] {
+                   return seen.calls == 1 && seen.r3 == r3 && (r4 == kAny || seen.r4 == r4) &&
+                          (r5 == kAny || seen.r5 == r5);
+                 }};
+  };
+  std::map<uint8_t, Probe> probes;
+  // The host without a free slot refuses the joiner (reason 3), answering to
+  // the sender's address.
+  probes[0] = {
+      [&] { put_u32(kState + 272, 1); },
+      [&] { return sent_one(kSend, 2) && sent[0].word21 >> 24 == 3 && sent[0].ip == kFromIp; }};
+  // A welcome of no peers admits this machine, which waited for it.
+  probes[1] = {[&] { put_u32(kState + 24, 14); }, [&] { return u32(kState + 24) == 10u; }};
+  // A keep-alive: the sender's record is heard from.
+  probes[5] = {[&] {
+                 put_peers({kL, kSender});
+                 table().peers[1].silence = 77;
+               },
+               [&] { return table().peers[1].silence == 0u; }};
+  // A leave notice on the host: the sender's record goes, the next moves up.
+  probes[6] = {[&] {
+                 put_peers({kL, kSender, kA});
+               },
+               [&] { return table().count == 2u && table().peers[1].id == kA; }};
+  probes[7] = called(0x82530270, kSender, m + 21, 5);
+  probes[8] = called(0x82522470, m, kAny, kAny);
+  // An announce of S = 2 (89 bytes by its header) to a running sync is
+  // acknowledged to the datagram's source.
+  probes[9] = {[&] {
+                 input_sync(base).state = 3;
+                 input_sync(base).samples = 2;
+                 input_sync(base).sync_id = 0x5A5A;
+                 put_u64(kMessage + 3, 0x5A5A);
+                 put_u32(kMessage + 21, 0xFFFFFFFF);
+                 put_f32(kMessage + 41, 2.0f);
+                 put_f32(kMessage + 45, 3.0f);
+               },
+               [&] {
+                 return sent_one(kSocketSend, 9) && sent[0].word21 == 0xFFFFFFFEu &&
+                        sent[0].to == kFrom;
+               }};
+  // A peer list of one entry with a newer revision from a live sender.
+  probes[10] = {[&] {
+                  answer(0x82523670, 0);
+                  put_u8(kMessage + 21, 1);
+                  put_u32(kMessage + 22, 5);
+                  put_u64(kMessage + 26 + 18, kA);
+                },
+                [&] { return table().revision == 5u && table().peers[0].id == kA; }};
+  probes[12] = called(0x825217B0, 0x83C13468, m, kAny);
+  // A member list of revision 3 is adopted and acknowledged (code 23) to the
+  // address word of the source.
+  probes[16] = {[&] { put_u32(kMessage + 21, 3); },
+                [&] {
+                  return u32(game::online::kMemberListBlock) == 3u && sent_one(kSend, 8) &&
+                         sent[0].word21 >> 24 == 23 && sent[0].to == kFrom + 4;
+                }};
+  probes[17] = called(0x825208C0, game::online::kSessionRecord, m, kAny);
+  // The 124 bytes of shared data land at table +1012.
+  probes[18] = {[&] {
+                  put_u8(kMessage + 25, 0xB1);
+                  put_u8(kMessage + 148, 0xB2);
+                },
+                [&] {
+                  return u8(game::online::kPeerTable + 1012) == 0xB1u &&
+                         u8(game::online::kPeerTable + 1135) == 0xB2u;
+                }};
+  // An advertisement of this session (one peer listed) is answered on a
+  // joined member's running session, to the sender's address.
+  probes[20] = {[&] {
+                  put_u32(kState + 276, 1);
+                  put_u32(kState + 104, 139);
+                  put_u64(kState + 40, 0x0123456789ABCDEFull);
+                  put_u64(kMessage + 29, 0x0123456789ABCDEFull);
+                  put_u8(kMessage + 53, 1);
+                },
+                [&] { return sent_one(kSend, 21) && sent[0].ip == kFromIp; }};
+
   struct Case {
     uint8_t type;
     uint32_t total;  // as the header says
     uint16_t extra;
     uint32_t size;               // as received
     uint32_t tail_offset, tail;  // a counted tail's u16 (0: none)
-    uint32_t handler;            // 0: dropped
-    uint64_t r3, r4, r5;
+    bool routed;
   };
-  const uint64_t m = kMessage;
   const Case cases[] = {
-      {0, 43, 0, 43, 0, 0, 0x8251A2D8, m, kAny, kAny},
-      {1, 300, 0, 77, 0, 0, 0x8251A700, m, 77, kAny},  // not checked here
-      {5, 21, 0, 21, 0, 0, 0x8251BA08, kPeerTable, m, kAny},
-      {6, 21, 0, 21, 0, 0, 0x8251A510, m, kAny, kAny},
-      {7, 26, 5, 26, 0, 0, 0x82530270, kSender, m + 21, 5},
-      {8, 30, 0, 30, 0, 0, 0x82522470, m, kAny, kAny},
-      {9, 89, 0, 60, 0, 0, 0x8251D390, game::online::kInputSyncBlock, m, kFrom},
-      {10, 88, 0, 88, 0, 0, 0x8251A860, m, 88, kAny},
-      {12, 41, 0, 41, 29, 10, 0x825217B0, 0x83C13468, m, kAny},
-      {16, 94, 0, 94, 0, 0, 0x8251FEA8, game::online::kSessionRecord, m, kFrom},
-      {17, 75, 0, 75, 0, 0, 0x825208C0, game::online::kSessionRecord, m, kAny},
-      {18, 149, 0, 149, 0, 0, 0x8251C068, kPeerTable, m, kAny},
-      {20, 120, 0, 120, 0, 0, 0x8251A9D0, m, kFromIp, 120},
+      {0, 43, 0, 43, 0, 0, true},
+      {1, 217, 0, 217, 0, 0, true},
+      {5, 21, 0, 21, 0, 0, true},
+      {6, 21, 0, 21, 0, 0, true},
+      {7, 26, 5, 26, 0, 0, true},
+      {8, 30, 0, 30, 0, 0, true},
+      {9, 89, 0, 60, 0, 0, true},  // the sync reads its header's size
+      {10, 88, 0, 88, 0, 0, true},
+      {12, 41, 0, 41, 29, 10, true},
+      {16, 94, 0, 94, 0, 0, true},
+      {17, 75, 0, 75, 0, 0, true},
+      {18, 149, 0, 149, 0, 0, true},
+      {20, 120, 0, 120, 0, 0, true},
       // Dropped.
-      {0, 43, 0, 44, 0, 0, 0, 0, 0, 0},     // the datagram is longer than its header
-      {3, 22, 0, 22, 0, 0, 0, 0, 0, 0},     // passes its size test, then ignored
-      {7, 26, 0, 26, 0, 0, 0, 0, 0, 0},     // data not counted as extra length
-      {8, 31, 0, 31, 0, 0, 0, 0, 0, 0},     // header agrees, the type's size does not
-      {12, 41, 0, 41, 29, 11, 0, 0, 0, 0},  // the tail says 42
-      {11, 21, 0, 21, 0, 0, 0, 0, 0, 0},
-      {19, 21, 0, 21, 0, 0, 0, 0, 0, 0},
-      {22, 21, 0, 21, 0, 0, 0, 0, 0, 0},
+      {0, 43, 0, 44, 0, 0, false},     // the datagram is longer than its header
+      {1, 217, 0, 216, 0, 0, false},   // the welcome's own check sees the received size
+      {3, 22, 0, 22, 0, 0, false},     // passes its size test, then ignored
+      {7, 26, 0, 26, 0, 0, false},     // data not counted as extra length
+      {8, 31, 0, 31, 0, 0, false},     // header agrees, the type's size does not
+      {12, 41, 0, 41, 29, 11, false},  // the tail says 42
+      {11, 21, 0, 21, 0, 0, false},
+      {19, 21, 0, 21, 0, 0, false},
+      {22, 21, 0, 21, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << int{c.type} << " size " << c.size);
+    clear_session();
+    seen = {};
     message(c.type, c.total, c.extra);
     if (c.tail_offset != 0) put_u16(kMessage + c.tail_offset, static_cast<uint16_t>(c.tail));
+    const auto probe = probes.find(c.type);
+    if (probe != probes.end()) probe->second.arrange();
     clear_calls();
-    Seen seen;
-    if (c.handler != 0) watch(c.handler, seen);
     dispatch(c.size);
-    if (c.handler == 0) {
+    if (c.routed) {
+      ASSERT_NE(probe, probes.end());
+      EXPECT_TRUE(probe->second.ran());
+    } else {
       EXPECT_TRUE(calls.empty());
-      continue;
+      EXPECT_TRUE(sent.empty());
+      if (probe != probes.end()) {
+        EXPECT_FALSE(probe->second.ran());
+      }
     }
-    EXPECT_EQ(calls, std::vector<uint32_t>{c.handler});
-    if (c.r3 != kAny) {
-      EXPECT_EQ(seen.r3, c.r3);
-    }
-    if (c.r4 != kAny) {
-      EXPECT_EQ(seen.r4, c.r4);
-    }
-    if (c.r5 != kAny) {
-      EXPECT_EQ(seen.r5, c.r5);
-    }
-    answers.erase(c.handler);
+    for (uint32_t handler : {0x82530270u, 0x82522470u, 0x825217B0u, 0x825208C0u, 0x82523670u})
+      answers.erase(handler);
   }
 }
 
@@ -124,20 +259,20 @@ TEST_F(MessageDispatchTest, AShortLengthFieldDropsAnAcknowledgement) {
 }
 
 TEST_F(MessageDispatchTest, JoinRequestCarriesACopyOfTheSendersAddress) {
+  put_u32(kState + 272, 1);  // the host, without a free slot: the joiner is refused
   message(0, 43);
-  uint32_t copy = 0, ip = 0;
-  answers[0x8251A2D8] = [&](PPCContext& c, uint8_t* b) {
-    copy = guest::r32(c.r4);
-    ip = guest::load_u32(b, copy);
-  };
   dispatch(43);
-  EXPECT_EQ(ip, kFromIp);
-  EXPECT_NE(copy, kFrom + 4) << "a copy, not the socket address itself";
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].type, 2);
+  EXPECT_EQ(sent[0].ip, kFromIp);
+  EXPECT_NE(sent[0].to, kFrom + 4) << "a copy, not the socket address itself";
 
   put_u32(kState + 24, 16);  // all traffic ignored
   clear_calls();
+  sent.clear();
   dispatch(43);
   EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(MessageDispatchTest, JoinRefusalMovesTheStateUnlessTheProtocolDiffers) {
@@ -268,30 +403,32 @@ TEST_F(MessageDispatchTest, ChatTextIsDeliveredOnlyWhenCommunicationIsAllowed) {
     uint64_t sender;
     bool privilege;
     bool delivered;
-    uint32_t record;
+    std::string name;  // the name of the sender's record
   };
   const Case cases[] = {
-      {kA, false, false, 0},
-      {kL, false, true, peer_address(0)},  // the local player's own line
-      {kA, true, true, peer_address(1)},
-      {kSender, true, true, 0},  // allowed, but without a record
+      {kA, false, false, ""},
+      {kL, false, true, "peer0"},  // the local player's own line
+      {kA, true, true, "peer1"},
+      {kSender, true, true, ""},  // allowed, but without a record
   };
+  auto& log = game::online::chat_log(base);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sender);
-    clear_calls();
+    sub_8251E490(ctx, base);  // an empty log
     put_peers({kL, kA});
     if (c.privilege) grant(0, 252);
-    Seen chat;
-    watch(kChat, chat);
     message(15, 33, 8, c.sender);
     put_u16(kMessage + 21, 8);
+    put_u16(kMessage + 25, 'H');
     dispatch(33);
-    EXPECT_EQ(chat.calls, c.delivered ? 1 : 0);
-    if (c.delivered) {
-      EXPECT_EQ(chat.r3, game::online::kChatBuffer);
-      EXPECT_EQ(chat.r4, kMessage);
-      EXPECT_EQ(chat.r5, c.record);
+    if (!c.delivered) {
+      EXPECT_EQ(log.newest.get(), game::online::kChatBuffer);
+      continue;
     }
+    EXPECT_EQ(log.newest.get(), game::online::kChatBuffer + sizeof(game::online::ChatLine));
+    EXPECT_EQ(log.lines[1].sender.get(), c.sender);
+    EXPECT_EQ(log.lines[1].text[0].get(), 'H');
+    EXPECT_EQ(std::string(log.lines[1].name, strnlen(log.lines[1].name, 16)), c.name);
   }
 }
 

@@ -251,15 +251,24 @@ TEST_F(SessionEventsTest, AMembersOwnPartOfAnEvent) {
     EXPECT_EQ(sent.size(), c.acknowledged ? 1u : 0u);
     EXPECT_EQ(room().word1296.get(), c.reset ? 0u : 0x99u);
   }
-  // With the callback enabled and accepted, it replaces the acknowledgement.
+  // With the callback enabled, it replaces the acknowledgement of the event
+  // the event test accepts: event 1 while the platform session runs.
   put_u32(0x8342D690, 8);
-  answer(0x8251C818, 1);
-  sent.clear();
-  room().announced_event = 3;
-  room().applied_event = 0;
-  apply(3);
-  EXPECT_EQ(callbacks, 1);
-  EXPECT_TRUE(sent.empty());
+  struct Accept {
+    uint32_t k, session_state;
+    bool callback;
+  } accepts[] = {{1, 139, true}, {1, 3, false}, {3, 139, false}};
+  for (const Accept& a : accepts) {
+    SCOPED_TRACE(a.k * 1000 + a.session_state);
+    callbacks = 0;
+    sent.clear();
+    put_u32(kNetState + 104, a.session_state);
+    room().announced_event = a.k;
+    room().applied_event = 0;
+    apply(a.k);
+    EXPECT_EQ(callbacks, a.callback ? 1 : 0);
+    EXPECT_EQ(sent.size(), a.callback ? 0u : 1u);
+  }
 }
 
 // Completion of event 8 (applied on member 0 too) runs the third request

@@ -185,10 +185,17 @@ TEST_F(OnlineStartSyncTest, DrainingBlockFeedsEmptyPadsUntilTheSessionIsInterrup
       if (pads_seen.size() == 3) guest::store_u32(b, 0x8342D690, flag);
     });
     sync.delivery_callback = 0x82A70010;
+    // Each list send as {type, receivers}.
+    std::vector<std::pair<uint32_t, uint32_t>> list_sends;
+    answers[0x8252B9E0] = [&](PPCContext& c, uint8_t* b) {
+      list_sends.emplace_back(guest::load_u8(b, guest::r32(c.r3) + 2), guest::r32(c.r4));
+    };
     clear_calls();
     run();
     EXPECT_EQ(pads_seen, (std::vector<uint32_t>{0, 0, 0})) << "each update gets a cleared pad";
-    EXPECT_EQ(count(0x8252B9E0), 0u) << "role -1 announces no phase";
+    EXPECT_EQ(list_sends, (std::vector<std::pair<uint32_t, uint32_t>>(3, {9, 0})))
+        << "only each update's data frame, to nobody: role -1 announces no phase";
+    EXPECT_EQ(u32(kRecord + 1280), 0u) << "no event tracker";
     EXPECT_EQ(u32(kRecord + 1272), 9u) << "and applies none";
   }
 }
