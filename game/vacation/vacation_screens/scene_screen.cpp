@@ -1,13 +1,9 @@
-// The per-frame steps of the scene playlist screens. Not translated yet:
-// each reports its call and does nothing.
+// The girl choice screen's per-frame step. Not translated yet: it reports
+// its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
 
-// Per-frame steps of the block r3: girl choice, playlist editor, scene
-// screen drawing and a further screen step.
+// Per-frame step of the girl choice screen for the block r3.
 PPC_FUNC_IMPL(__imp__sub_826EF868) { unbuilt_routine(ctx, base, 0x826EF868); }
-PPC_FUNC_IMPL(__imp__sub_826F0540) { unbuilt_routine(ctx, base, 0x826F0540); }
-PPC_FUNC_IMPL(__imp__sub_826F02F0) { unbuilt_routine(ctx, base, 0x826F02F0); }
-PPC_FUNC_IMPL(__imp__sub_826F1F90) { unbuilt_routine(ctx, base, 0x826F1F90); }
