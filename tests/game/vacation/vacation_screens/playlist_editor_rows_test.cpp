@@ -238,3 +238,66 @@ TEST_F(PlaylistEditorRowsTest, PreviewInRowTwoTakesTheNodesEntry) {
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+// The row-1 help bar names the groups before and after the group of the
+// entry under the cursor, by the girl position table.
+class PlaylistEditorHelpTest : public SceneEditorTest {
+ protected:
+  static constexpr uint32_t kPositions = 0x82AAA178, kNames = 0x82C0ABA8, kLabel = 0x82E5D878;
+  static constexpr uint32_t kFormat = 0x823E7B70, kStrings = 0x50500000;
+  static constexpr uint32_t kSecondLine = 0x83984360;
+  void SetUp() override {
+    SceneEditorTest::SetUp();
+    put_wide(kFormat, u"%c%s%c%s%c%s");
+    put_wide(kStrings, u"L");
+    put_u32(kLabel, kStrings);
+    for (uint32_t x = 0; x < 10; ++x) {
+      const uint32_t s = kStrings + 0x10 * (x + 1);
+      const char16_t name[] = {static_cast<char16_t>(u'a' + x), 0};
+      put_wide(s, name);
+      put_u32(kNames + 4 * x, s);
+    }
+    // Position p shows girl value (p + 3) mod 9.
+    for (uint32_t p = 0; p < 9; ++p) put_u32(kPositions + 12 * p, (p + 3) % 9);
+  }
+  void put_wide(uint32_t at, const char16_t* text) {
+    uint32_t i = 0;
+    for (; text[i] != 0; ++i) put_u16(at + 2 * i, text[i]);
+    put_u16(at + 2 * i, 0);
+  }
+  std::u16string wide(uint32_t at) {
+    std::u16string out;
+    for (uint16_t c; (c = u16(at + 2 * static_cast<uint32_t>(out.size()))) != 0 && out.size() < 64;)
+      out.push_back(c);
+    return out;
+  }
+};
+
+TEST_F(PlaylistEditorHelpTest, TheNeighboursWrapRoundThePositions) {
+  struct {
+    const char* name;
+    uint32_t group;
+    int32_t cursor;
+    std::u16string line;
+  } const cases[] = {
+      {"position 4", 7, 0, u"YLWgKi"},    // value 7 at 4: values 6 and 8
+      {"position 0", 3, 0, u"YLWcKe"},    // previous from row 8 (value 2), next value 4
+      {"position 8", 2, 0, u"YLWbKd"},    // previous value 1, next from row 0 (value 3)
+      {"in no row", 9, 0, u"YLWcKj"},     // previous row 8 (value 2), next 9
+      {"no entry", 7, 1, u"YLWcKe"},      // position 0: values 2 and 4
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_catalogue({c.group});
+    block().catalogue_cursor[kGirl] = c.cursor;
+    ctx.r3 = kBlock;
+    sub_826F2508(ctx, base);
+    EXPECT_EQ(wide(kSecondLine), c.line);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
