@@ -68,8 +68,8 @@ uint32_t current_category(const SceneScreenBlock& b, uint32_t g) {
   return kNoCategory;
 }
 
-uint32_t neighbour_category(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t g,
-                            uint32_t c, bool next) {
+uint32_t neighbour_category(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t g, uint32_t c,
+                            bool next) {
   return call_routine(ctx, base, sub_826EF490, {block, g, c, next ? 1u : 0u});
 }
 
@@ -78,13 +78,14 @@ void build_textures(PPCContext& ctx, uint8_t* base) {
   uint32_t at = guest::load_u32(base, kTextureMemory);
   for (uint32_t i = 0; i < 5; ++i) {
     at = (at + kPage - 1) & ~(kPage - 1);
-    const uint32_t header = kSceneScreenDisplay + offsetof(SceneScreenDisplay, texture_headers) + 52 * i;
+    const uint32_t header =
+        kSceneScreenDisplay + offsetof(SceneScreenDisplay, texture_headers) + 52 * i;
     const uint32_t size = velra::game::render_helpers::describe_texture(
         ctx, base, frame.sp(), kTextureEdge, kTextureEdge, kTextureUsage, kTextureFormat, header);
     call_routine(ctx, base, sub_8286EE80, {header, at});
-    call_routine(ctx, base, sub_824DC338,
-                 {kSceneScreenDisplay + offsetof(SceneScreenDisplay, render_textures) + 44 * i,
-                  header});
+    call_routine(
+        ctx, base, sub_824DC338,
+        {kSceneScreenDisplay + offsetof(SceneScreenDisplay, render_textures) + 44 * i, header});
     at += size;
   }
 }
@@ -157,19 +158,18 @@ void carousel_frame(PPCContext& ctx, uint8_t* base, uint32_t block) {
     }
     if ((flags & kPadConfirm) != 0) {
       SceneCatalogue& catalogue = b.catalogues[g];
-      const int32_t count =
-          std::clamp(static_cast<int32_t>(catalogue.count), 0, static_cast<int32_t>(kCatalogueEntries));
+      const int32_t count = std::clamp(static_cast<int32_t>(catalogue.count), 0,
+                                       static_cast<int32_t>(kCatalogueEntries));
       for (int32_t i = 0; i < count; ++i)
         catalogue.entries[i].item_key = static_cast<uint32_t>(b.carousel[kCurrent]);
       const int32_t cursor = b.catalogue_cursor[g];
-      const uint32_t entry =
-          cursor >= 0 && cursor < count
-              ? block + offsetof(SceneScreenBlock, catalogues) + 8808 * g + 44 * static_cast<uint32_t>(cursor)
-              : 0;
+      const uint32_t entry = cursor >= 0 && cursor < count
+                                 ? block + offsetof(SceneScreenBlock, catalogues) + 8808 * g +
+                                       44 * static_cast<uint32_t>(cursor)
+                                 : 0;
       const uint32_t list = block + offsetof(SceneScreenBlock, playlists) + 1096 * g;
       const int32_t position = b.playlist_cursor[g] + 1;
-      if (call_routine(ctx, base, sub_826EE100,
-                       {list, guest::sign_extend(position), entry}) != 0) {
+      if (call_routine(ctx, base, sub_826EE100, {list, guest::sign_extend(position), entry}) != 0) {
         b.playlist_cursor[g] = position;
         back_to_row1(ctx, base, b);
         menu_sound(ctx, base, kSceneSoundInserted);

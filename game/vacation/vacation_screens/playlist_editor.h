@@ -12,8 +12,8 @@
 
 namespace velra::game::vacation::editor {
 
-constexpr uint32_t kInputUsers = 0x82E2D948;    // MenuInputUser, 8 bytes each
-constexpr uint32_t kUsersActive = 0x83426238;   // word per user, non-zero = takes part
+constexpr uint32_t kInputUsers = 0x82E2D948;   // MenuInputUser, 8 bytes each
+constexpr uint32_t kUsersActive = 0x83426238;  // word per user, non-zero = takes part
 constexpr uint32_t kUserCount = 4;
 
 // Pad flags of the editor.

@@ -85,7 +85,8 @@ void next_group(uint8_t* base, SceneScreenBlock& b, const SceneCatalogue& c, int
     }
     if (c.entries[cursor].group != group) {
       b.catalogue_cursor[g] = cursor;
-      if (wraps != 0) display(base).row1_scroll = kScrollWrapped - kScrollStep * static_cast<float>(cursor);
+      if (wraps != 0)
+        display(base).row1_scroll = kScrollWrapped - kScrollStep * static_cast<float>(cursor);
       return;
     }
   }
@@ -112,7 +113,8 @@ void previous_group(uint8_t* base, SceneScreenBlock& b, const SceneCatalogue& c,
       --wraps;
     }
     b.catalogue_cursor[g] = cursor;
-    if (wraps != 0) display(base).row1_scroll = kScrollFirst - kScrollStep * static_cast<float>(cursor);
+    if (wraps != 0)
+      display(base).row1_scroll = kScrollFirst - kScrollStep * static_cast<float>(cursor);
     return;
   }
 }
@@ -162,8 +164,8 @@ bool row1_user(PPCContext& ctx, uint8_t* base, uint32_t block, SceneScreenBlock&
   const int32_t cursor = b.catalogue_cursor[g];
   if (cursor < 0 || cursor >= count) return true;
   const SceneEntry& e = c.entries[cursor];
-  const uint32_t entry =
-      block + offsetof(SceneScreenBlock, catalogues) + 8808 * g + 44 * static_cast<uint32_t>(cursor);
+  const uint32_t entry = block + offsetof(SceneScreenBlock, catalogues) + 8808 * g +
+                         44 * static_cast<uint32_t>(cursor);
   if ((flags & kPadConfirm) != 0) {
     const GirlPlaylist& p = b.playlists[g];
     const bool free_node = std::any_of(std::begin(p.nodes), std::end(p.nodes),
@@ -256,8 +258,7 @@ bool row2_user(PPCContext& ctx, uint8_t* base, uint32_t block, SceneScreenBlock&
       refuse(ctx, base, g);
       return false;
     }
-    const uint32_t node =
-        call_routine(ctx, base, sub_826EE1D8, {list, guest::sign_extend(c)});
+    const uint32_t node = call_routine(ctx, base, sub_826EE1D8, {list, guest::sign_extend(c)});
     if (node == 0) return false;
     start_preview(ctx, base, b, kStateRow2, node + offsetof(PlaylistNode, entry));
     return true;
@@ -294,7 +295,8 @@ bool user_takes_part(const uint8_t* base, uint32_t user) {
 }
 
 uint32_t pressed(PPCContext& ctx, uint8_t* base, uint32_t user) {
-  const uint32_t cast = call_routine(ctx, base, sub_824FFF20, {guest::load_u8(base, user_record(user))});
+  const uint32_t cast =
+      call_routine(ctx, base, sub_824FFF20, {guest::load_u8(base, user_record(user))});
   return guest::load_u32(base, cast + 8);
 }
 
@@ -351,9 +353,7 @@ PPC_FUNC_IMPL(__imp__sub_826F0540) {
       row2_help(ctx, base);
       dismiss(ctx, base);
       return;
-    case kStateCarousel:
-      carousel_frame(ctx, base, block);
-      return;
+    case kStateCarousel: carousel_frame(ctx, base, block); return;
     case kStateFadeOut: {
       const int32_t counter = std::max<int32_t>(b.fade - 1, 0);
       b.fade = counter;
@@ -380,9 +380,11 @@ PPC_FUNC_IMPL(__imp__sub_826F2508) {
   }
   const uint32_t last = kGirlPositions - 1;
   const uint32_t previous = position_girl(base, p == 0 ? last : p - 1);
-  const uint32_t next = p >= kGirlPositions ? kNoGirlValue : position_girl(base, p == last ? 0 : p + 1);
+  const uint32_t next =
+      p >= kGirlPositions ? kNoGirlValue : position_girl(base, p == last ? 0 : p + 1);
   guest::Frame frame(ctx, base, 0x500);
-  const uint32_t first = frame.local(0x60), second = frame.local(0x260), format = frame.local(0x460);
+  const uint32_t first = frame.local(0x60), second = frame.local(0x260),
+                 format = frame.local(0x460);
   call_routine(ctx, base, sub_824D78C8, {first, 65, 891, 66, 752});
   guest::copy_guest(base, format, kRow1Format, kRow1FormatBytes);
   ctx.r3 = second;

@@ -26,7 +26,7 @@ constexpr uint32_t kSceneByte = 0x833B8514;
 constexpr uint32_t kAssetSlotCount = 0x833B8D98;
 constexpr uint32_t kAssetSlots = 17;  // slots past these stop nothing
 constexpr uint32_t kCharacterStateFlags[] = {0x833B852A, 0x833B85C2, 0x833B865A, 0x833B86F2};
-constexpr uint32_t kGirlCodes = 0x82BE4B74;  // character code byte per girl
+constexpr uint32_t kGirlCodes = 0x82BE4B74;   // character code byte per girl
 constexpr uint32_t kVoiceTable = 0x82C0AE1C;  // 90 event ids per scene value
 constexpr uint32_t kVoiceRow = 90;
 constexpr uint32_t kDuckFrames = 0x83986668;
@@ -54,7 +54,9 @@ int32_t script_clock(const uint8_t* base) {
   return guest::to_s32(guest::load_f32(base, kScriptClock));
 }
 
-bool interpreter_runs(const uint8_t* base) { return guest::load_u8(base, kInterpreterRunning) == 1; }
+bool interpreter_runs(const uint8_t* base) {
+  return guest::load_u8(base, kInterpreterRunning) == 1;
+}
 
 // 15 frames of volume ramp toward `level` relative to the voice level.
 void ramp_volume(uint8_t* base, uint32_t level) {
@@ -68,8 +70,9 @@ void ramp_volume(uint8_t* base, uint32_t level) {
 // The music controller, 0 without an audio system.
 uint32_t music_controller(const uint8_t* base) {
   const uint32_t audio = guest::load_u32(base, velra::game::sound_manager::kAudioSystemWord);
-  return audio == 0 ? 0
-                    : guest::load_u32(base, audio + velra::game::sound_manager::kMusicControllerField);
+  return audio == 0
+             ? 0
+             : guest::load_u32(base, audio + velra::game::sound_manager::kMusicControllerField);
 }
 
 // The voice event of scene value v for girl g; 0 outside the table.
@@ -102,13 +105,13 @@ void running(PPCContext& ctx, uint8_t* base, SceneScreenBlock& b, const SceneEnt
     guest::store_u32(base, records + 0x1024, 0);
   const uint32_t scene = e.scene_id;
   const uint32_t script = scene & 0xFFFF;
-  if (call_routine(ctx, base, sub_826E28E0, {script}) != 0) call_routine(ctx, base, sub_8242C520, {0});
+  if (call_routine(ctx, base, sub_826E28E0, {script}) != 0)
+    call_routine(ctx, base, sub_8242C520, {0});
   const uint32_t g = b.girl;
   const int32_t clock = script_clock(base);
   if (b.preview_voice != 0) {
     const auto v = static_cast<int32_t>(call_routine(ctx, base, sub_826E43E8, {scene, g}));
-    if (v != -1 &&
-        call_routine(ctx, base, sub_826696D0, {voice_event(base, v, g)}) == 0) {
+    if (v != -1 && call_routine(ctx, base, sub_826696D0, {voice_event(base, v, g)}) == 0) {
       call_routine(ctx, base, sub_824C42E0, {5, 8, 0});
       ramp_volume(base, kOne);
     }
@@ -186,8 +189,7 @@ void preview_frame(PPCContext& ctx, uint8_t* base, uint32_t block) {
         }
       }
       return;
-    case 7:
-      return running(ctx, base, b, e);
+    case 7: return running(ctx, base, b, e);
     case 8:
       if (text_channel_busy(ctx, base)) return;
       call_routine(ctx, base, sub_824B8B48);
@@ -213,8 +215,7 @@ void preview_frame(PPCContext& ctx, uint8_t* base, uint32_t block) {
       b.editor_state = static_cast<uint32_t>(b.saved_editor_state);
       call_routine(ctx, base, sub_82669180, {5});
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -42,7 +42,9 @@ void presentation(PPCContext& ctx, uint8_t* base, float level) {
   guest::store_f32(base, kPresentationLevel, level);
 }
 
-void layout_element(PPCContext& ctx, uint8_t* base) { call_routine(ctx, base, sub_824E40C0, {10, 0}); }
+void layout_element(PPCContext& ctx, uint8_t* base) {
+  call_routine(ctx, base, sub_824E40C0, {10, 0});
+}
 
 void row_frame(PPCContext& ctx, uint8_t* base, uint32_t target, int32_t selection, uint32_t shown) {
   ctx.r3 = kSceneScreenDisplay;
@@ -87,7 +89,8 @@ void carousel(PPCContext& ctx, uint8_t* base, uint32_t block, float level) {
   guest::store_f32(base, element + 28, scale);
   guest::store_f32(base, element + 32, scale);
   const uint32_t colour = guest::load_u32(base, element + 16);
-  guest::store_u32(base, element + 16, (colour & 0x00FFFFFFu) | (faded_white(base, level) & 0xFF000000u));
+  guest::store_u32(base, element + 16,
+                   (colour & 0x00FFFFFFu) | (faded_white(base, level) & 0xFF000000u));
   call_routine(ctx, base, sub_824DF368, {element, 0});
 }
 
@@ -176,7 +179,6 @@ PPC_FUNC_IMPL(__imp__sub_826F1F90) {
       call_routine(ctx, base, sub_824FE1D0, {kSceneScreenDisplay});
       carousel(ctx, base, block, level);
       return;
-    default:
-      return;
+    default: return;
   }
 }

@@ -32,8 +32,8 @@ constexpr uint32_t kBoxActive = 0x83984154;
 constexpr uint32_t kBoxFade = 0x8398414C;
 constexpr uint32_t kBoxLines[] = {0x83984160, 0x83984360, 0x83984460, 0x83984560};
 constexpr uint32_t kPromptLine = 0x83984460;
-constexpr uint32_t kBoxShown = 0x82C09CD0;   // halfword
-constexpr uint32_t kBoxVoice = 0x82C09CD4;   // halfword
+constexpr uint32_t kBoxShown = 0x82C09CD0;  // halfword
+constexpr uint32_t kBoxVoice = 0x82C09CD4;  // halfword
 constexpr uint32_t kBoxKind = 0x82C09CD8;
 constexpr uint32_t kTextBuffer = 0x833DE328;
 constexpr uint32_t kSlot9Window = 0x833B9361;  // window index of slot 9, 255 = none
@@ -158,13 +158,15 @@ void choosing(PPCContext& ctx, uint8_t* base, uint32_t girl) {
 }
 
 void question(PPCContext& ctx, uint8_t* base) {
-  const auto answer = static_cast<int32_t>(call_routine(ctx, base, sub_8259CA88, {kPadBlock, 0, 1}));
+  const auto answer =
+      static_cast<int32_t>(call_routine(ctx, base, sub_8259CA88, {kPadBlock, 0, 1}));
   if (answer == -1) return;
   if (answer == 0) {
     if (select_pressed(ctx, base)) {
       menu_sound(ctx, base, 100);
     } else {
-      const uint32_t cast = call_routine(ctx, base, sub_824FFF20, {guest::load_u8(base, kPadBlock)});
+      const uint32_t cast =
+          call_routine(ctx, base, sub_824FFF20, {guest::load_u8(base, kPadBlock)});
       if ((guest::load_u32(base, cast + 8) & 0x220) != 0) menu_sound(ctx, base, 8);
     }
     format_prompt(ctx, base);
@@ -210,7 +212,8 @@ PPC_FUNC_IMPL(__imp__sub_826E4AF8) {
   const uint32_t girl = girl_of_code(base);
   switch (guest::load_u32(base, kChoiceState)) {
     case 0: {
-      const uint16_t item = static_cast<uint16_t>(kFirstCraft + guest::load_u32(base, kItemView + 152));
+      const uint16_t item =
+          static_cast<uint16_t>(kFirstCraft + guest::load_u32(base, kItemView + 152));
       for (uint32_t slot = 0; slot < 3; ++slot) {
         if (guest::load_u16(base, kPictureSlots + 20 * slot + 4) == item) {
           guest::store_u32(base, kChoiceState, 1);
@@ -224,12 +227,8 @@ PPC_FUNC_IMPL(__imp__sub_826E4AF8) {
       guest::store_u32(base, kChoiceState, 2);
       choosing(ctx, base, girl);
       break;
-    case 2:
-      choosing(ctx, base, girl);
-      break;
-    case 3:
-      question(ctx, base);
-      break;
+    case 2: choosing(ctx, base, girl); break;
+    case 3: question(ctx, base); break;
     case 4: {
       const float fade = guest::load_f32(base, kItemView + 172) - guest::load_f32(base, kFadeStep);
       const float floor = guest::load_f32(base, kZero);
@@ -254,9 +253,7 @@ PPC_FUNC_IMPL(__imp__sub_826E4AF8) {
       ctx.r3 = 1;
       return;
     }
-    default:
-      ctx.r3 = 0;
-      return;
+    default: ctx.r3 = 0; return;
   }
   const uint32_t state = guest::load_u32(base, kChoiceState);
   if (state >= 2 && state <= 4) {

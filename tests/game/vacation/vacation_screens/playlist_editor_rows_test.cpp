@@ -283,11 +283,11 @@ TEST_F(PlaylistEditorHelpTest, TheNeighboursWrapRoundThePositions) {
     int32_t cursor;
     std::u16string line;
   } const cases[] = {
-      {"position 4", 7, 0, u"YLWgKi"},    // value 7 at 4: values 6 and 8
-      {"position 0", 3, 0, u"YLWcKe"},    // previous from row 8 (value 2), next value 4
-      {"position 8", 2, 0, u"YLWbKd"},    // previous value 1, next from row 0 (value 3)
-      {"in no row", 9, 0, u"YLWcKj"},     // previous row 8 (value 2), next 9
-      {"no entry", 7, 1, u"YLWcKe"},      // position 0: values 2 and 4
+      {"position 4", 7, 0, u"YLWgKi"},  // value 7 at 4: values 6 and 8
+      {"position 0", 3, 0, u"YLWcKe"},  // previous from row 8 (value 2), next value 4
+      {"position 8", 2, 0, u"YLWbKd"},  // previous value 1, next from row 0 (value 3)
+      {"in no row", 9, 0, u"YLWcKj"},   // previous row 8 (value 2), next 9
+      {"no entry", 7, 1, u"YLWcKe"},    // position 0: values 2 and 4
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -108,7 +108,8 @@ class SceneEditorTest : public GameTest {
   // Scene ids in link order (at most 20).
   std::vector<uint32_t> playlist_scenes() {
     std::vector<uint32_t> out;
-    for (int32_t n = playlist().head; n >= 0 && n < 20 && out.size() < 20; n = playlist().nodes[n].next)
+    for (int32_t n = playlist().head; n >= 0 && n < 20 && out.size() < 20;
+         n = playlist().nodes[n].next)
       out.push_back(playlist().nodes[n].entry.scene_id);
     return out;
   }

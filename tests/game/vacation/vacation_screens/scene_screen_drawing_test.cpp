@@ -31,7 +31,10 @@ TEST_F(SceneScreenDrawingTest, TheGirlChoiceScreenDrawsOutsidePlaybackWithTheNam
     bool draws;
     uint32_t alpha;
   } const cases[] = {
-      {1, 0.5f, true, 127}, {6, 0.0f, true, 0}, {3, 0.5f, false, 0}, {7, 0.5f, false, 0},
+      {1, 0.5f, true, 127},
+      {6, 0.0f, true, 0},
+      {3, 0.5f, false, 0},
+      {7, 0.5f, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);

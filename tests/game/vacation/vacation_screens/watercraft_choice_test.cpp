@@ -1,6 +1,8 @@
 // The watercraft choice before the race: stepping over the owned crafts, the
 // preparation, the closing fade and the race set-up with the chosen craft.
 #include "game_test.h"
+#include "sound_probe.h"
+#include "ui/photo_mode/minigame_session.h"
 
 namespace velra::test {
 namespace {
@@ -103,6 +105,36 @@ TEST_F(WatercraftChoiceTest, TheChoiceStartsOnceTheCraftsModelIsLoaded) {
   put_u16(0x83947740 + 20 * 2 + 4, 628 + 5);
   choice_step();
   EXPECT_EQ(u32(kChoiceState), 1u);
+}
+
+TEST_F(WatercraftChoiceTest, ASingleCraftDoesNotMoveOrSoundWhileChoosing) {
+  constexpr uint32_t kSounds = 0x50200000;
+  put_u32(0x839866A0, kSounds);
+  put_u32(kSounds + 96, 796);
+  SoundProbe sounds{ctx, base};
+  sounds.ready({796});
+  put_u32(game::minigame::kSlotInputActive, 1);
+  put_u32(game::minigame::kSlotInputIndex, 0);
+  const uint32_t pad = game::minigame::cast_record_address(0);
+  struct {
+    std::initializer_list<uint32_t> owned;
+    uint32_t button;
+    uint32_t shown;
+    size_t sounds;
+  } const cases[] = {
+      {{20}, 4, 20, 0}, {{20}, 8, 20, 0}, {{20, 30}, 8, 30, 1}, {{20, 30}, 4, 30, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    own(kGirl, c.owned);
+    put_u32(kShown, 20);
+    put_u32(kChoiceState, 2);
+    put_u32(pad + 8, c.button);
+    sounds.forget();
+    EXPECT_EQ(choice_step(), 0u);
+    EXPECT_EQ(u32(kShown), c.shown);
+    EXPECT_EQ(sounds.cues().size(), c.sounds);
+    EXPECT_EQ(u32(kChoiceState), 2u) << "no select press";
+  }
 }
 
 }  // namespace
