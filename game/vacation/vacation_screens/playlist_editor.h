@@ -1,7 +1,7 @@
-// Shared pieces of the playlist editor's per-frame routine: the input users
-// that take part, their pressed buttons, the refusal sound, the neighbouring
-// group names of the help bars, and the editor states that live in their own
-// files (the item carousel of state 3, the scene preview of states 4 to 10).
+// What the playlist editor's per-frame routine shares between its files: the
+// input users that take part, their pressed buttons, the refusal sound, the
+// neighbouring group names of the help bars, and the editor states that live
+// in their own files (the item carousel of state 3, the scene preview of states 4 to 10).
 // Main thread only, on the fiber of the task that drives the screen manager.
 #pragma once
 
