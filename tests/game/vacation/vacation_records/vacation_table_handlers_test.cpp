@@ -16,7 +16,11 @@ constexpr uint32_t kEventRecord = 0x83E00000;
 constexpr uint32_t kLoaderState = 0x834BC968;  // 255 idle, else the code asked of the loader
 constexpr uint32_t kEventTable = 0x82BF5FD8;
 constexpr uint32_t kCurrentEvent = 0x833B7454;
-constexpr uint32_t kFacilityPrepare = 0x826E49E8, kFacilityStep = 0x826E4AF8;
+// The watercraft choice that the facility scene of kind 23 runs: its state
+// word (5 = the race is set up, the step answers 1), the craft index shown
+// and the girls' default crafts.
+constexpr uint32_t kChoiceState = 0x83973CD4, kShownCraft = 0x83986D80;
+constexpr uint32_t kDefaultCrafts = 0x83989EFB;
 // The participants' write-out: CharacterState k's code at +1 (152 bytes
 // each), the first racer's flag of the watercraft race.
 constexpr uint32_t kCharacterStates = 0x833B8520, kGirlToCode = 0x82BE4B74;
@@ -41,11 +45,6 @@ class VacTableHandlersTest : public LocationScreenTest {
     }
     set_current(2);
     set_slot(9);  // slot 1 of the day
-    extra = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kFacilityStep) return;
-      c.r3 = ++facility_steps >= 3 ? 1 : 0;
-      if (u8(kCharacterStates + 1) != kUnwritten) chosen_before_a_step = true;
-    };
   }
   tl::SceneTrackSlot& track(uint32_t i) {
     return guest::at<tl::SceneTrackSlot>(base, kTracks + sizeof(tl::SceneTrackSlot) * i);
@@ -79,23 +78,28 @@ class VacTableHandlersTest : public LocationScreenTest {
 
   static constexpr uint8_t kUnwritten = 0xEE;
   std::vector<uint32_t> started, ended;
-  int facility_steps = 0, frames = 0;
-  bool chosen_before_a_step = false;
+  int frames = 0;
+  bool chosen_before_a_step = false, prepared = true;
 };
 
 TEST_F(VacTableHandlersTest, KindTwentyThreeWaitsForTheLoaderAndItsSceneFirst) {
   unwritten_participants();
   put_u8(kLoaderState, 7);
+  put_u8(kDefaultCrafts + 2, 11);
+  put_u32(kShownCraft, 40);
+  put_u32(kChoiceState, 4);
   exit_scene(23, [this] {
     if (frames == 2) put_u8(kLoaderState, 255);
+    // The choice was prepared before the wait: state 0, her default shown.
+    if (frames == 1 && (u32(kChoiceState) != 0 || u32(kShownCraft) != 11)) prepared = false;
+    // The third step finds the race set up.
+    if (frames == 5) put_u32(kChoiceState, 5);
+    if (u8(kCharacterStates + 1) != kUnwritten) chosen_before_a_step = true;
   });
   // Two frames for the loader, then one per facility step until it answers.
   EXPECT_EQ(frames, 2 + 3);
-  ASSERT_EQ(calls_to(kFacilityPrepare).size(), 1u);
-  const auto steps = calls_to(kFacilityStep);
-  ASSERT_EQ(steps.size(), 3u);
-  EXPECT_EQ(static_cast<uint32_t>(steps[0].r3), kEventRecord);
-  EXPECT_EQ(steps[0].r4, 0x1234);
+  EXPECT_TRUE(prepared);
+  EXPECT_EQ(u8(kDefaultCrafts + 2), 11) << "the craft shown becomes her default";
   // The participants of event 23, the race, are chosen after the last step:
   // the current girl in slot 0 and as the first racer.
   EXPECT_EQ(u8(kCharacterStates + 1), 0x2C);
@@ -111,7 +115,7 @@ TEST_F(VacTableHandlersTest, KindTwentyThreeWaitsForTheLoaderAndItsSceneFirst) {
   put_u8(kLoaderState, 7);  // another kind does not wait
   exit_scene(5);
   EXPECT_EQ(frames, 0);
-  EXPECT_TRUE(calls_to(kFacilityStep).empty());
+  EXPECT_EQ(u32(kChoiceState), 5u) << "no choice step";
   // Event 5 has the current girl in slot 0 and no race.
   EXPECT_EQ(u8(kCharacterStates + 1), 0x2C);
   EXPECT_EQ(u32(kFirstRacer), 7u);
