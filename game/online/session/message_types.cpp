@@ -29,7 +29,7 @@ constexpr std::array<MessageType, kMsgTypeCount> kTypes = {{
     {kMsgLeaveNotice, SizeRule::kFixed, 21, 0, 0, handle_leave_notice},
     {kMsgData, SizeRule::kExtraTail, 21, 1, 0, handle_data},
     {kMsgAcknowledgement, SizeRule::kFixed, 30, 0, 0, handle_acknowledgement},
-    {kMsgSync, SizeRule::kUnchecked, 25, kPadSample, 0, handle_sync},
+    {kMsgSync, SizeRule::kHeaderSum, 25, kPadSample, 0, handle_sync},
     {kMsgPeerList, SizeRule::kUnchecked, 26, kPeerEntry, 0, handle_peer_list},
     {kMsgUnused11, SizeRule::kDropped, 0, 0, 0, nullptr},
     {kMsgRecordTransfer, SizeRule::kCountedTail, 31, 1, 29, handle_record_transfer},
@@ -80,6 +80,7 @@ bool size_accepted(const uint8_t* base, const MessageType& row, uint32_t message
   const uint32_t extra = guest::load_u16(base, message + offsetof(NetMessageHeader, extra_length));
   if (size != 2 + length + extra) return false;
   switch (row.rule) {
+    case SizeRule::kHeaderSum: return true;
     case SizeRule::kFixed: return size == row.size;
     case SizeRule::kExtraTail: return size == row.size + extra;
     case SizeRule::kCountedTail:

@@ -27,6 +27,7 @@ enum class SizeRule : uint8_t {
   kFixed,        // the header's sum and exactly `size`
   kExtraTail,    // the header's sum and `size` + the header's extra length
   kCountedTail,  // the header's sum and `size` + the u16 at `count_offset`
+  kHeaderSum,    // the header's sum only; the handler checks the rest of its shape
 };
 
 struct MessageType {

@@ -208,7 +208,8 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
       {6, 21, 0, 21, 0, 0, true},
       {7, 26, 5, 26, 0, 0, true},
       {8, 30, 0, 30, 0, 0, true},
-      {9, 89, 0, 60, 0, 0, true},  // the sync reads its header's size
+      {9, 89, 0, 89, 0, 0, true},
+      {9, 89, 0, 60, 0, 0, false},  // a sync shorter than its header says is not read past its end
       {10, 88, 0, 88, 0, 0, true},
       {12, 41, 0, 41, 29, 10, true},
       {16, 94, 0, 94, 0, 0, true},
