@@ -201,12 +201,12 @@ TEST_F(GirlChoiceScreenTest, PlayWaitsForTheCaptionThenQueuesTheGirlsScenes) {
   press(0, 0x80);
   frame();
   EXPECT_EQ(block().choice_state, 2u);
-  EXPECT_EQ(count_calls(kCaptionEnd), 1u);
+  EXPECT_EQ(caption_starts_in(kClosing), 1u);
   release_all();
-  caption_active = true;
+  show_caption(true);
   frame();
   EXPECT_EQ(block().choice_state, 2u) << "waits for the caption";
-  caption_active = false;
+  show_caption(false);
   put_u8(0x833B8DE8, 1);
   frame();
   EXPECT_EQ(block().choice_state, 3u);
@@ -287,11 +287,11 @@ TEST_F(GirlChoiceScreenTest, AfterPlaybackTheChoiceWaitsForLoadsAndTheCaption) {
   put_u8(0x839472D8, 0);
   frame();
   EXPECT_EQ(block().choice_state, 5u);
-  EXPECT_EQ(count_calls(kCaptionStart), 1u);
-  caption_active = true;
+  EXPECT_EQ(caption_starts_in(kOpening), 1u);
+  show_caption(true);
   frame();
   EXPECT_EQ(block().choice_state, 5u);
-  caption_active = false;
+  show_caption(false);
   frame();
   EXPECT_EQ(block().choice_state, 1u);
 }

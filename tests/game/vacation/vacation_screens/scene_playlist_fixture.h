@@ -1,23 +1,24 @@
 // For the tests of the scene playlists and the girl choice screen: both
 // playlists with their method table, scripts of chosen lengths, the level and
-// volume constants told apart, the music controller, the view record, a
-// text channel 0 whose activity the test chooses, and a trace of the
-// routines not yet translated that the code calls.
+// volume constants told apart, the music controller, the view record, and
+// text channel 0: its activity set in guest memory by the test, its starts
+// recorded from the template the start hands to the item's initialiser.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
+#include "ui/text_messages/display_items.h"
 #include "ui/front_end/script_thread.h"
 #include "vacation/vacation_screens/scene_playlist.h"
 
 namespace velra::test {
 
-struct PlaylistCall {
-  uint32_t address;
-  uint32_t r3, r4, r5;
+// A start of display item 0 as its initialiser sees it.
+struct CaptionStart {
+  uint8_t kind, style;
+  int16_t fade_in;
 };
 
 class ScenePlaylistTest : public GameTest {
@@ -32,14 +33,19 @@ class ScenePlaylistTest : public GameTest {
   // Levels: empty, full, up and down steps, chosen so that sums stay exact.
   static constexpr float kEmpty = 0.125f, kFull = 1.0f, kUp = 0.25f, kDown = 0.0625f;
   static constexpr float kVoiceLevel = 0.5f, kVolumeDefault = 0.75f, kVolumeScale = 4.0f;
-  static constexpr uint32_t kCaptionStart = 0x826EDDA0, kCaptionEnd = 0x826EDE10;
-  static constexpr uint32_t kCaptionActive = 0x826EDE80;
+  // Text channel 0: its item's phase word and the fade mode of its set.
+  static constexpr uint32_t kCaptionPhase = 0x833BC7B0, kCaptionMode = 0x833BC72C;
+  static constexpr uint32_t kCaptionInitialiser = 0x82A79000;
+  // The two caption styles: the opening caption and the closing one.
+  static constexpr uint8_t kOpening = 17, kClosing = 18;
 
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-      if (address == kCaptionActive) c.r3 = caption_active ? 1 : 0;
+    put_u32(game::ui_text::kItemInitialisers, kCaptionInitialiser);  // kind 0
+    fake(kCaptionInitialiser, [this](PPCContext& c, uint8_t* b) {
+      if (guest::r32(c.r4) != game::ui_text::display_item_address(0)) return;
+      const auto& t = guest::at<game::ui_text::DisplayItemTemplate>(b, guest::r32(c.r5));
+      caption_starts.push_back({t.kind, t.fade_mode, int16_t{t.fade_in}});
     });
     put_u32(kMethods, 0x826F2AC0);
     put_u32(kMethods + 4, 0x826F3A88);
@@ -59,11 +65,6 @@ class ScenePlaylistTest : public GameTest {
     put_u8(0x82C3E400, 0xFF);  // the interpreter starts no side fibers
     for (uint32_t g = 0; g < 9; ++g) put_u8(0x82BE4B74 + g, static_cast<uint8_t>(20 + g));
   }
-  void TearDown() override {
-    game::set_unbuilt_observer(nullptr);
-    GameTest::TearDown();
-  }
-
   // Script `id` runs for `frames` frames (one wait command).
   void put_script(uint16_t id, int16_t frames) {
     const uint32_t at = kScripts + 16u * id;
@@ -125,14 +126,22 @@ class ScenePlaylistTest : public GameTest {
   float volume_level() const { return f32(0x8398667C); }
   static float volume_for(float level) { return (level - kVolumeDefault) * kVolumeScale; }
 
-  size_t count_calls(uint32_t address) const {
+  // Shown: the item holds and the mode's bit 1 tells a fade on its way, so
+  // the caption stays active through a start that sets the phase to the fade
+  // in. Over: fading out, with the mode's fade kind but neither of its bits.
+  void show_caption(bool shown) {
+    put_u32(kCaptionPhase, shown ? game::ui_text::kItemHold : game::ui_text::kItemFadeOut);
+    put_u8(kCaptionMode, shown ? 0x12 : 0x10);
+  }
+  // Starts of the caption in `style`: kind 0, fading in over 15 frames.
+  size_t caption_starts_in(uint8_t style) const {
     size_t n = 0;
-    for (const PlaylistCall& c : calls) n += c.address == address ? 1 : 0;
+    for (const CaptionStart& c : caption_starts)
+      n += c.kind == 0 && c.style == style && c.fade_in == 15 ? 1 : 0;
     return n;
   }
 
-  std::vector<PlaylistCall> calls;
-  bool caption_active = false;
+  std::vector<CaptionStart> caption_starts;
 };
 
 }  // namespace velra::test

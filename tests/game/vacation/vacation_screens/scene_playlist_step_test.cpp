@@ -133,15 +133,15 @@ TEST_F(ScenePlaylistStepTest, OverlayRisesWithoutACaptionAndFallsNearTheEndWithi
   set_frame(0.0f);
   step();
   EXPECT_EQ(playlist().level, kEmpty + kUp);
-  caption_active = true;
+  show_caption(true);
   step();
   EXPECT_EQ(playlist().level, kEmpty + kUp) << "held while the caption shows";
-  caption_active = false;
+  show_caption(false);
   for (int i = 0; i < 4; ++i) step();
   EXPECT_EQ(playlist().level, kFull) << "clamped to the full level";
 
   // The last scene within 30 frames of its end fades out, down to empty.
-  caption_active = true;
+  show_caption(true);
   scenes(1, 9);
   playlist().level = kFull;
   set_frame(69.0f);  // 31 left
@@ -168,11 +168,11 @@ TEST_F(ScenePlaylistStepTest, ClosingEndsOnceTheCaptionIsOverWithTheMusicOfItsMo
   empty_playlist(kChoice, vac::kPlaylistClosing);
   playlist().music_mode = 1;
   put_u32(kMusic + 8484, 1);
-  caption_active = true;
+  show_caption(true);
   EXPECT_EQ(step(), 0u);
-  EXPECT_EQ(count_calls(kCaptionEnd), 1u);
+  EXPECT_EQ(caption_starts_in(kClosing), 1u);
   EXPECT_EQ(u32(kMusic + 8484), 1u);
-  caption_active = false;
+  show_caption(false);
   EXPECT_EQ(step(), 0u);
   EXPECT_EQ(playlist().state, vac::kPlaylistFinished);
   EXPECT_EQ(u32(kMusic + 8484), 0u);
@@ -202,10 +202,10 @@ TEST_F(ScenePlaylistStepTest, CaptionWaitLeadsToThePauseThatReplaysFromTheFirstS
   set_frame(85.0f);
   EXPECT_EQ(step(), 1u);
   ASSERT_EQ(playlist().state, vac::kPlaylistCaption);
-  caption_active = true;
+  show_caption(true);
   EXPECT_EQ(step(), 0u);
   EXPECT_EQ(playlist().state, vac::kPlaylistCaption);
-  caption_active = false;
+  show_caption(false);
   put_u32(kEndedEarly, 0);
   EXPECT_EQ(step(), 0u);
   EXPECT_EQ(u32(kEndedEarly), 1u) << "the script had 35 frames left";
@@ -260,7 +260,7 @@ TEST_F(ScenePlaylistStepTest, StartWaitsForTheStreamingManagerThenRunsTheFirstSc
   // The first scene starts with the caption of style 17.
   set_frame(0.0f);
   step();
-  EXPECT_EQ(count_calls(kCaptionStart), 1u);
+  EXPECT_EQ(caption_starts_in(kOpening), 1u);
   EXPECT_EQ(playlist().current, 0);
 }
 
