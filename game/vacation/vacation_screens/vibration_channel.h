@@ -64,8 +64,9 @@ inline VibrationChannel& vibration_channel(uint8_t* base, uint32_t slot, uint32_
 void reset_vibration_channel(uint8_t* base, VibrationChannel& c);
 
 // The pattern index of an id (ids from 131 through the remap table, from 219
-// on the last pattern) and the address of that pattern's steps.
-uint32_t vibration_pattern_index(uint8_t* base, uint32_t id);
+// on the last pattern) plus a chained pattern's variation, any index past the
+// last taken as the last; and the address of that pattern's steps.
+uint32_t vibration_pattern_index(uint8_t* base, uint32_t id, int32_t variation = 0);
 uint32_t vibration_pattern_address(uint8_t* base, uint32_t index);
 
 // The input device of a slot, 4 or more for none.

@@ -28,12 +28,11 @@ void reset_vibration_channel(uint8_t* base, VibrationChannel& c) {
   c.state = kVibrationFree;
 }
 
-uint32_t vibration_pattern_index(uint8_t* base, uint32_t id) {
-  uint32_t index = kLastPattern;
-  if (id <= kLastPattern)
-    index = id;
-  else if (id <= 218)
-    index = guest::load_u16(base, kPatternRemap + 2 * (id - 131));
+uint32_t vibration_pattern_index(uint8_t* base, uint32_t id, int32_t variation) {
+  if (id > 218) return kLastPattern;
+  const uint32_t start =
+      id <= kLastPattern ? id : guest::load_u16(base, kPatternRemap + 2 * (id - 131));
+  const uint32_t index = start + static_cast<uint32_t>(variation);
   return index > kLastPattern ? kLastPattern : index;
 }
 

@@ -41,9 +41,9 @@ void read_step(uint8_t* base, VibrationChannel& c) {
 // pattern, 0xFFFF chains to the pattern of the id plus the variation.
 void advance(uint8_t* base, VibrationChannel& c) {
   uint32_t units = kUnitsPerCall;
-  // Every step read consumes at least one unit or ends the pattern, so the
-  // loop ends within the units of one call; a pattern that chains to itself
-  // forever without a timed step is cut off after a bounded number of reads.
+  // A chained pattern's first step may take no units, and a chain that keeps
+  // leading to such steps would read steps for ever: one call reads at most
+  // 64 steps, then the pattern ends.
   for (int reads = 0; units != 0; ++reads) {
     if (reads == 64) {
       c.time_left = 0;
@@ -60,14 +60,7 @@ void advance(uint8_t* base, VibrationChannel& c) {
       return;
     }
     if (duration == kStepChain) {
-      const uint32_t id = c.pattern;
-      uint32_t index = kLastPattern;
-      if (id <= kLastPattern)
-        index = id + static_cast<uint32_t>(int32_t{c.variation});
-      else if (id <= 218)
-        index = guest::load_u16(base, kPatternRemap + 2 * (id - 131)) +
-                static_cast<uint32_t>(int32_t{c.variation});
-      if (index > kLastPattern) index = kLastPattern;
+      const uint32_t index = vibration_pattern_index(base, c.pattern, c.variation);
       c.step = vibration_pattern_address(base, index);
       if (c.step == 0) {
         c.time_left = 0;

@@ -1,8 +1,6 @@
 // Fixture of the peer-table senders' tests: a local player id, a network
-// state record, the peer table filled directly, every datagram caught at the
-// network layer's single and list sends, and stand-ins for the peer-table
-// routines that are answered here (collect, add, remove, summary, request
-// list reset) doing what those routines do to the table.
+// state record, the peer table filled directly and every datagram caught at
+// the network layer's single and list sends.
 #pragma once
 
 #include <cstring>
@@ -26,11 +24,6 @@ class PeerSendersTest : public AnsweredCallsFixture {
 
   static constexpr uint32_t kSingleSend = 0x8252B980;
   static constexpr uint32_t kListSend = 0x8252B9E0;
-  static constexpr uint32_t kCollect = 0x8251B418;
-  static constexpr uint32_t kAdd = 0x8251AC20;
-  static constexpr uint32_t kRemove = 0x8251AD28;
-  static constexpr uint32_t kSummary = 0x8251A5E0;
-  static constexpr uint32_t kRequestListReset = 0x82519B60;
   static constexpr uint32_t kSenderGone = 0x82523670;
   static constexpr uint32_t kDescriptionChanged = 0x82522FF8;
   static constexpr uint32_t kJoinedNotice = 0x8251C2E0;
@@ -78,47 +71,6 @@ class PeerSendersTest : public AnsweredCallsFixture {
       }
       sent.push_back(s);
       c.r3 = 0;
-    };
-    answers[kCollect] = [this](PPCContext& c, uint8_t*) {
-      const uint32_t words = guest::r32(c.r4);
-      const uint32_t results = guest::r32(c.r5);
-      uint32_t n = 0;
-      for (uint32_t i = 0; words != 0 && i < table().count; ++i) {
-        const uint64_t id = peer(i).id;
-        if (id == kLocalId || id == c.r6) continue;
-        put_u32(words + 4 * n, record(i) + 228);
-        if (results != 0) put_u32(results + 4 * n, record(i) + 236);
-        ++n;
-      }
-      c.r3 = n;
-    };
-    answers[kRemove] = [this](PPCContext& c, uint8_t*) { remove(c.r4); };
-    answers[kAdd] = [this](PPCContext& c, uint8_t*) {
-      const uint32_t request = guest::r32(c.r4);
-      const uint64_t id = u64(request + 13);
-      for (uint32_t i = table().count; i-- > 0;)
-        if (peer(i).id == id) remove(id);
-      const uint32_t at = table().count;
-      guest::copy_guest(base, record(at), request + 25, 18);
-      peer(at).id = id;
-      peer(at).address = guest::r32(c.r5);
-      peer(at).flags = static_cast<uint16_t>((peer(at).flags & ~0x4000) | (c.r6 & 1) << 14);
-      table().count = at + 1;
-      table().revision = table().revision + 1;
-    };
-    answers[kSummary] = [this](PPCContext& c, uint8_t*) {
-      const uint32_t to = guest::r32(c.r3);
-      put_u8(to, static_cast<uint8_t>(table().count));
-      put_u32(to + 1, table().revision);
-      for (uint32_t i = 0; i < table().count; ++i)
-        guest::copy_guest(base, to + 5 + 62 * i, record(i), 62);
-    };
-    answers[kRequestListReset] = [this](PPCContext& c, uint8_t*) {
-      const uint32_t list = guest::r32(c.r3);
-      put_u32(list + 64, 0);
-      put_u32(list + 72, 0);
-      put_u32(list + 80, 0);
-      for (uint32_t i = 0; i < 25; ++i) put_u8(list + 84 + i, 0);
     };
   }
 
@@ -171,23 +123,6 @@ class PeerSendersTest : public AnsweredCallsFixture {
   }
 
   std::vector<Sent> sent;
-
- private:
-  // What the table's remove does to the records: the highest record of the
-  // id is cleared and moved behind the others; the host's revision rises.
-  void remove(uint64_t id) {
-    auto& t = table();
-    const bool was_first = t.count == 0 ? kLocalId == 0 : t.peers[0].id == kLocalId;
-    for (uint32_t i = t.count; i-- > 0;) {
-      if (t.peers[i].id != id) continue;
-      game::online::NetPeer cleared{};
-      for (uint32_t k = i; k + 1 < t.count; ++k) t.peers[k] = t.peers[k + 1];
-      t.peers[t.count - 1] = cleared;
-      t.count = t.count - 1;
-      break;
-    }
-    if (was_first) t.revision = t.revision + 1;
-  }
 };
 
 }  // namespace velra::test

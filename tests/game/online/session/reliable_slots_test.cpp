@@ -18,7 +18,7 @@ class ReliableSlotTest : public SessionRoomFixture {
   void store_list(uint32_t sequence) {
     ctx.r3 = kMessage;
     ctx.r4 = kMembers;
-    answers[0x8251AAF8](ctx, base);
+    sub_8251AAF8(ctx, base);
     ctx.r3 = kMemberSlot;
     ctx.r4 = kMessage;
     ctx.r5 = sequence;

@@ -1,8 +1,7 @@
 // Fixture of the session room tests: a local player id, a network state
 // record, the room reset, peers and members placed directly, the session host
 // answered by its rule (local id = member 0, or the first peer while nobody is
-// listed), the message builders and collectors of the neighbouring routines
-// answered as they behave, and every datagram that leaves recorded.
+// listed) and every datagram that leaves recorded.
 #pragma once
 
 #include <cstring>
@@ -46,21 +45,6 @@ class SessionRoomFixture : public AnsweredCallsFixture {
     put_u32(game::online::kNetStatePointer, kNetState);
     sub_8251F280(ctx, base);
     answers[0x825222C0] = [this](PPCContext& c, uint8_t*) { c.r3 = host_by_rule() ? 1 : 0; };
-    answers[0x8251AAF8] = [this](PPCContext& c, uint8_t* b) {
-      build(b, guest::r32(c.r3), 16, 94, guest::r32(c.r4), 73);
-    };
-    answers[0x8251AB50] = [this](PPCContext& c, uint8_t* b) {
-      build(b, guest::r32(c.r3), 17, 75, guest::r32(c.r4), 54);
-    };
-    answers[0x8251B418] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t words = guest::r32(c.r4);
-      uint32_t n = 0;
-      for (uint32_t i = 0; i < table().count; ++i) {
-        if (table().peers[i].id == local) continue;
-        guest::store_u32(b, words + 4 * n++, peer_word(i));
-      }
-      c.r3 = n;
-    };
     answers[0x8252B980] = [this](PPCContext& c, uint8_t* b) {
       const uint32_t word = guest::r32(c.r4);
       record(b, guest::r32(c.r3), word == 0 ? 0 : guest::load_u32(b, word));
@@ -83,7 +67,6 @@ class SessionRoomFixture : public AnsweredCallsFixture {
   game::online::SessionRecord& room() { return game::online::session_record(base); }
   game::online::CountedIdList& members() { return room().members.list; }
 
-  uint32_t peer_word(uint32_t i) { return game::online::kPeerTable + 244 * i + 228; }
   // The peer records in table order as {id, IPv4 address}.
   void peers(std::initializer_list<std::pair<uint64_t, uint32_t>> list) {
     uint32_t i = 0;
@@ -125,14 +108,6 @@ class SessionRoomFixture : public AnsweredCallsFixture {
   std::vector<Sent> sent;
 
  private:
-  void build(uint8_t* b, uint32_t message, uint8_t type, uint32_t total, uint32_t source,
-             uint32_t size) {
-    guest::fill_guest(b, message, 0, total);
-    guest::store_u16(b, message, static_cast<uint16_t>(total - 2));
-    guest::store_u8(b, message + 2, type);
-    guest::store_u64(b, message + 13, local);
-    guest::copy_guest(b, message + 21, source, size);
-  }
   void record(uint8_t* b, uint32_t message, uint32_t to) {
     Sent s;
     s.type = guest::load_u8(b, message + 2);
