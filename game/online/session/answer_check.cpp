@@ -95,10 +95,7 @@ PPC_FUNC_IMPL(__imp__sub_8251EB58) {
     outcome = kWaiting;
     const uint32_t last = guest::load_u32(base, entry + kEntryTick);
     if (repeat_turn(kRequestRepeat, answered, now, last) != RepeatAction::kSend) continue;
-    ctx.r3 = kPeerTable;
-    ctx.r4 = guest::load_u64(base, entry);
-    sub_82519BF0(ctx, base);
-    const uint32_t peer = guest::r32(ctx.r3);
+    const uint32_t peer = find_peer(ctx, base, guest::load_u64(base, entry));
     ctx.r3 = list + kMessage;
     ctx.r4 = peer == 0 ? 0 : peer + offsetof(NetPeer, address);
     ctx.r5 = kPort;

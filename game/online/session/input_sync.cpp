@@ -116,7 +116,7 @@ PPC_FUNC_IMPL(__imp__sub_8251CA50) {
     if (static_cast<int>(m) == local) continue;
     if ((sync.arrival[slot] & (1u << m)) != 0) continue;
     complete = 0;
-    const uint32_t peer = sync_peer(ctx, base, sync.member_ids[m]);
+    const uint32_t peer = find_peer(ctx, base, sync.member_ids[m]);
     auto& missing = guest::at<PeerAddressList>(base, list);
     const uint32_t count = missing.count;
     // Three entries is all the list and its result array hold.
@@ -174,7 +174,7 @@ PPC_FUNC_IMPL(__imp__sub_8251CC80) {
   others.count = 0;
   for (uint32_t m = 0; m < sync_members(sync) && others.count < 3; ++m) {
     if (sync.member_ids[m] == local_id) continue;
-    const uint32_t peer = sync_peer(ctx, base, sync.member_ids[m]);
+    const uint32_t peer = find_peer(ctx, base, sync.member_ids[m]);
     others.entries[others.count] = peer ? peer + offsetof(NetPeer, address) : 0;
     others.count = others.count + 1;
   }

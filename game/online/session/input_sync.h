@@ -44,8 +44,6 @@ uint32_t build_sync_announce(PPCContext& ctx, uint8_t* base, uint32_t message);
 // A stop request: +25 the current frame, +41 the delivered sub-steps.
 uint32_t build_sync_stop_request(PPCContext& ctx, uint8_t* base, uint32_t message, uint64_t stamp);
 
-// The peer record of a player id (0 when it has none).
-uint32_t sync_peer(PPCContext& ctx, uint8_t* base, uint64_t id);
 // Sends a built message to the `list`'s count of address words, storing each
 // send's result through `results` when it is not 0.
 void sync_send_to_list(PPCContext& ctx, uint8_t* base, uint32_t message, uint32_t list,

@@ -46,12 +46,6 @@ uint32_t sender_ip(uint8_t* base, const ReceivedMessage& r) {
 uint32_t state_word(uint8_t* base, const ReceivedMessage& r, uint32_t offset) {
   return guest::load_u32(base, r.state + offset);
 }
-uint32_t find_peer(PPCContext& ctx, uint8_t* base, uint64_t id) {
-  ctx.r3 = kPeerTable;
-  ctx.r4 = id;
-  sub_82519BF0(ctx, base);
-  return guest::r32(ctx.r3);
-}
 uint32_t peers_in_use(const NetPeerTable& table) {
   return std::min<uint32_t>(table.count, kMaxPeers);
 }

@@ -28,6 +28,13 @@ uint32_t tick_ms(PPCContext& ctx, uint8_t* base) {
   return guest::r32(ctx.r3);
 }
 
+uint32_t find_peer(PPCContext& ctx, uint8_t* base, uint64_t id) {
+  ctx.r3 = kPeerTable;
+  ctx.r4 = id;
+  sub_82519BF0(ctx, base);
+  return guest::r32(ctx.r3);
+}
+
 void build_header(PPCContext& ctx, uint8_t* base, uint32_t message, uint8_t type, uint32_t total,
                   uint16_t extra, uint64_t stamp) {
   guest::fill_guest(base, message, 0, total);

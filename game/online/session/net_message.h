@@ -16,6 +16,10 @@ uint64_t local_player_id(PPCContext& ctx, uint8_t* base);
 uint64_t system_time(PPCContext& ctx, uint8_t* base);
 uint32_t tick_ms(PPCContext& ctx, uint8_t* base);
 
+// Guest address of the peer record with the id (through the table's find),
+// 0 when there is none.
+uint32_t find_peer(PPCContext& ctx, uint8_t* base, uint64_t id);
+
 // Clears `total` bytes at `message` and writes the header of `type`.
 void build_header(PPCContext& ctx, uint8_t* base, uint32_t message, uint8_t type, uint32_t total,
                   uint16_t extra, uint64_t stamp);

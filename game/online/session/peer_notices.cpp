@@ -4,6 +4,7 @@
 // is queued the oldest notice makes room for the new one.
 #include <cstddef>
 
+#include "net_message.h"
 #include "net_records.h"
 #include "ppc/guest.h"
 #include "velra_pch.h"
@@ -198,10 +199,7 @@ PPC_FUNC_IMPL(__imp__sub_8251C3D0) {
   notices.drop(id);
   const uint32_t at = notices.take();
   if (at == 0) return;
-  ctx.r3 = kPeerTable;
-  ctx.r4 = id;
-  sub_82519BF0(ctx, base);
-  const uint32_t record = guest::r32(ctx.r3);
+  const uint32_t record = find_peer(ctx, base, id);
   if (record != 0)
     format_text(ctx, base, at, record);
   else

@@ -88,13 +88,6 @@ uint32_t member0_address_word(PPCContext& ctx, uint8_t* base) {
   return id == 0 ? 0 : peer_address_word(ctx, base, id);
 }
 
-uint32_t find_peer(PPCContext& ctx, uint8_t* base, uint64_t id) {
-  ctx.r3 = kPeerTable;
-  ctx.r4 = id;
-  sub_82519BF0(ctx, base);
-  return guest::r32(ctx.r3);
-}
-
 uint32_t peer_address_word(PPCContext& ctx, uint8_t* base, uint64_t id) {
   const uint32_t peer = find_peer(ctx, base, id);
   return peer == 0 ? 0 : peer + static_cast<uint32_t>(offsetof(NetPeer, address));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "online/session/net_message.h"
 #include "online/session/net_records.h"
 #include "ppc/ppc_memory.h"
 
@@ -52,8 +53,6 @@ bool first_in_player_list(PPCContext& ctx, uint8_t* base);
 // The local player is listed in the member list.
 bool locally_listed(PPCContext& ctx, uint8_t* base);
 
-// Guest address of the peer record with the id, 0 when there is none.
-uint32_t find_peer(PPCContext& ctx, uint8_t* base, uint64_t id);
 // Guest address of the address word of the peer record with the id, 0 when
 // the id has no record.
 uint32_t peer_address_word(PPCContext& ctx, uint8_t* base, uint64_t id);

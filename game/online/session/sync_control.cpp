@@ -263,7 +263,7 @@ PPC_FUNC_IMPL(__imp__sub_8251E260) {
   const InputSyncBlock& sync = input_sync(base);
   for (uint32_t m = 0; m < sync_members(sync); ++m) {
     if (sync.member_ids[m] == local) continue;
-    const uint32_t peer = sync_peer(ctx, base, sync.member_ids[m]);
+    const uint32_t peer = find_peer(ctx, base, sync.member_ids[m]);
     auto& others = guest::at<PeerAddressList>(base, list);
     const uint32_t count = others.count;
     if (peer != 0 && count < 3) {

@@ -48,15 +48,8 @@ void sync_send_to_list(PPCContext& ctx, uint8_t* base, uint32_t message, uint32_
   sub_8252B9E0(ctx, base);
 }
 
-uint32_t sync_peer(PPCContext& ctx, uint8_t* base, uint64_t id) {
-  ctx.r3 = kPeerTable;
-  ctx.r4 = id;
-  sub_82519BF0(ctx, base);
-  return guest::r32(ctx.r3);
-}
-
 void sync_send_to_member0(PPCContext& ctx, uint8_t* base, uint32_t message) {
-  const uint32_t peer = sync_peer(ctx, base, input_sync(base).member_ids[0]);
+  const uint32_t peer = find_peer(ctx, base, input_sync(base).member_ids[0]);
   if (peer == 0) return;
   ctx.r3 = message;
   ctx.r4 = peer + offsetof(NetPeer, address);
