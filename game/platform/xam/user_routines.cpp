@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/misc/console.h"
+#include "platform/xam/xam.h"
 #include "velra_pch.h"
 
 namespace {
@@ -10,13 +11,32 @@ namespace {
 constexpr uint32_t kErrorSuccess = 0;
 constexpr uint32_t kErrorNoSuchUser = 1317;
 constexpr uint32_t kErrorInsufficientBuffer = 122;
-constexpr uint32_t kSignedInLocally = 1;
 constexpr std::string_view kLocalProfileName = "Player";
+constexpr uint32_t kUsers = 4;
 
 using guest::r32;
-bool signed_in(uint32_t user) { return user == 0; }
+using velra::platform::xam::kSignedInLocally;
+using velra::platform::xam::kSignedOut;
+
+uint32_t sign_ins[kUsers] = {kSignedInLocally, kSignedOut, kSignedOut, kSignedOut};
+
+uint32_t sign_in_state(uint32_t user) { return user < kUsers ? sign_ins[user] : kSignedOut; }
+bool signed_in(uint32_t user) { return sign_in_state(user) != kSignedOut; }
 
 }  // namespace
+
+namespace velra::platform::xam {
+
+void SetSignInState(uint32_t user, uint32_t state) {
+  if (user < kUsers) sign_ins[user] = state;
+}
+
+void RestoreSignIns() {
+  sign_ins[0] = kSignedInLocally;
+  for (uint32_t user = 1; user < kUsers; ++user) sign_ins[user] = kSignedOut;
+}
+
+}  // namespace velra::platform::xam
 
 // User name: r3 = user, r4 = buffer, r5 = its size in bytes. Writes the
 // zero-terminated name; 0, 1317 for a user nobody is signed in as, 122 when
@@ -38,5 +58,6 @@ PPC_FUNC_IMPL(__imp__sub_82781BF8) {
   ctx.r3 = kErrorSuccess;
 }
 
-// Sign-in state of user r3: 1 (signed in locally) for controller 0, else 0.
-PPC_FUNC_IMPL(__imp__sub_82781C00) { ctx.r3 = signed_in(r32(ctx.r3)) ? kSignedInLocally : 0; }
+// Sign-in state of user r3: 1 (signed in locally) for controller 0, else 0,
+// unless a host set another.
+PPC_FUNC_IMPL(__imp__sub_82781C00) { ctx.r3 = sign_in_state(r32(ctx.r3)); }

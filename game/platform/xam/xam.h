@@ -3,4 +3,22 @@
 // services; this header brings them in for callers of the system layer.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/notify/notify.h"
+
+namespace velra::platform::xam {
+
+// Sign-in states the profile services report: 0 nobody, 1 signed in on the
+// console only, 2 signed in online.
+constexpr uint32_t kSignedOut = 0;
+constexpr uint32_t kSignedInLocally = 1;
+constexpr uint32_t kSignedInOnline = 2;
+
+// The offline console keeps one local profile on controller 0. A host (a
+// test, a diagnostic) may set another user's state; RestoreSignIns brings
+// back the console's own.
+void SetSignInState(uint32_t user, uint32_t state);
+void RestoreSignIns();
+
+}  // namespace velra::platform::xam
