@@ -176,9 +176,8 @@ PPC_FUNC_IMPL(__imp__sub_8252FA28) {
   guest::Frame frame(ctx, base, 0x60);
   const uint32_t storage = guest::r32(ctx.r3);
   const uint64_t id = ctx.r4;
-  const uint32_t talker = id == voice_local_player_id(ctx, base)
-                              ? 0
-                              : find_remote_talker(base, storage, id);
+  const uint32_t talker =
+      id == voice_local_player_id(ctx, base) ? 0 : find_remote_talker(base, storage, id);
   if (talker == 0) {
     ctx.r3 = kResultFail;
     return;

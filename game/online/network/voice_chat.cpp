@@ -46,36 +46,36 @@ constexpr uint32_t kHardwareThreadVoice = 5;
 
 // Creation block of the engine: talker counts and processing-mode lists.
 struct VoiceEngineCreation {
-  guest::be<uint32_t> max_remote;          // +0
-  guest::be<uint32_t> max_local;           // +4
-  guest::be<uint32_t> local_modes;         // +8
-  guest::be<uint32_t> local_mode_count;    // +12
-  guest::be<uint32_t> remote_modes;        // +16
-  guest::be<uint32_t> remote_mode_count;   // +20
-  uint8_t options[24];                     // +24 none
+  guest::be<uint32_t> max_remote;         // +0
+  guest::be<uint32_t> max_local;          // +4
+  guest::be<uint32_t> local_modes;        // +8
+  guest::be<uint32_t> local_mode_count;   // +12
+  guest::be<uint32_t> remote_modes;       // +16
+  guest::be<uint32_t> remote_mode_count;  // +20
+  uint8_t options[24];                    // +24 none
 };
 static_assert(sizeof(VoiceEngineCreation) == 48);
 
-void unregister_locals(PPCContext& ctx, uint8_t* base, uint32_t record) {
-  const uint32_t storage = record + offsetof(VoiceChat, local);
-  const uint32_t count = local_talker_count(base, storage);
+// Unregisters each of the `count` talkers of the storage, then clears it.
+void unregister_all(PPCContext& ctx, uint8_t* base, uint32_t storage, uint32_t count,
+                    PPCFunc* unregister, PPCFunc* clear) {
   for (uint32_t i = 0; i < count; ++i) {
     ctx.r3 = talker_slot(storage, i);
-    sub_8252ED28(ctx, base);
+    unregister(ctx, base);
   }
   ctx.r3 = storage;
-  sub_825303A8(ctx, base);
+  clear(ctx, base);
+}
+
+void unregister_locals(PPCContext& ctx, uint8_t* base, uint32_t record) {
+  const uint32_t storage = record + offsetof(VoiceChat, local);
+  unregister_all(ctx, base, storage, local_talker_count(base, storage), sub_8252ED28, sub_825303A8);
 }
 
 void unregister_remotes(PPCContext& ctx, uint8_t* base, uint32_t record) {
   const uint32_t storage = record + offsetof(VoiceChat, remote);
-  const uint32_t count = remote_talker_count(base, storage);
-  for (uint32_t i = 0; i < count; ++i) {
-    ctx.r3 = talker_slot(storage, i);
-    sub_8252F748(ctx, base);
-  }
-  ctx.r3 = storage;
-  sub_82530430(ctx, base);
+  unregister_all(ctx, base, storage, remote_talker_count(base, storage), sub_8252F748,
+                 sub_82530430);
 }
 
 // Drops every queued packet unplayed (one pop per packet, at most four).

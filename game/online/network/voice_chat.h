@@ -37,14 +37,14 @@ constexpr uint32_t kResultNoData = 0x8000000A;
 // Entries of the engine object's operation table (the object's first word).
 enum VoiceEngineEntry : uint32_t {
   kEngineRelease = 1,
-  kEngineStartLocal = 3,    // user, mode list, mode count
-  kEngineStopLocal = 4,     // user, mode list, mode count
-  kEngineStartRemote = 5,   // player id, mode list, mode count
-  kEngineAddLocal = 8,      // user
-  kEngineRemoveLocal = 9,   // user
-  kEngineAddRemote = 10,    // player id, voice object, 0, 0
-  kEngineRemoveRemote = 11,  // player id
-  kEngineLocalTalking = 14,  // user
+  kEngineStartLocal = 3,      // user, mode list, mode count
+  kEngineStopLocal = 4,       // user, mode list, mode count
+  kEngineStartRemote = 5,     // player id, mode list, mode count
+  kEngineAddLocal = 8,        // user
+  kEngineRemoveLocal = 9,     // user
+  kEngineAddRemote = 10,      // player id, voice object, 0, 0
+  kEngineRemoveRemote = 11,   // player id
+  kEngineLocalTalking = 14,   // user
   kEngineRemoteTalking = 15,  // player id
   kEngineDataReady = 18,      // mask of users with captured voice
   kEngineRead = 19,           // user, buffer, count word, 0
