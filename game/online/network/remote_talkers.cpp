@@ -184,11 +184,7 @@ PPC_FUNC_IMPL(__imp__sub_8252FA28) {
   }
   ctx.r3 = talker;
   sub_8252F748(ctx, base);
-  auto& talkers = guest::at<RemoteTalkers>(base, storage);
-  const uint32_t count = remote_talker_count(base, storage);
-  const uint32_t index = (talker - storage) / static_cast<uint32_t>(sizeof(RemoteTalker));
-  guest::copy_guest(base, talker, talker + sizeof(RemoteTalker),
-                    (count - index - 1) * static_cast<uint32_t>(sizeof(RemoteTalker)));
-  talkers.count = count - 1;
+  guest::at<RemoteTalkers>(base, storage)
+      .erase((talker - storage) / static_cast<uint32_t>(sizeof(RemoteTalker)));
   ctx.r3 = 0;
 }

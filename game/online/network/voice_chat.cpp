@@ -93,23 +93,7 @@ void release_engine(PPCContext& ctx, uint8_t* base, uint32_t record) {
   chat.engine = 0;
 }
 
-// The clear of a talker storage: with talkers present the count becomes 0
-// (the tail to move is empty); an empty storage is not touched.
-void clear_talkers(uint8_t* base, uint32_t count_word) {
-  if (guest::load_u32(base, count_word) != 0) guest::store_u32(base, count_word, 0);
-}
-
 }  // namespace
-
-// Clear of the local talker storage r3.
-PPC_FUNC_IMPL(__imp__sub_825303A8) {
-  clear_talkers(base, guest::r32(ctx.r3) + offsetof(LocalTalkers, count));
-}
-
-// Clear of the remote talker storage r3.
-PPC_FUNC_IMPL(__imp__sub_82530430) {
-  clear_talkers(base, guest::r32(ctx.r3) + offsetof(RemoteTalkers, count));
-}
 
 // Reset of the record r3: without an engine nothing happens; otherwise the
 // outgoing bytes are discarded, the talkers unregistered and cleared, the
@@ -123,7 +107,7 @@ PPC_FUNC_IMPL(__imp__sub_8252FB58) {
   const uint32_t outgoing = record + offsetof(VoiceChat, outgoing);
   ctx.r3 = outgoing;
   ctx.r4 = outgoing;
-  ctx.r5 = outgoing + chat.outgoing.count;
+  ctx.r5 = outgoing + chat.outgoing.bytes.size();
   sub_82530340(ctx, base);
   unregister_locals(ctx, base, record);
   drop_queue(base, record);

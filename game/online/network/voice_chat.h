@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "online/network/fixed_array.h"
 #include "online/network/network_root.h"
 #include "ppc/guest.h"
 #include "ppc/ppc_memory.h"
@@ -85,30 +86,23 @@ struct RemoteTalker {
 static_assert(sizeof(RemoteTalker) == 24);
 static_assert(offsetof(RemoteTalker, player_id) == 16);
 
-struct LocalTalkers {
-  LocalTalker slots[kMaxLocalTalkers];  // +0
-  guest::be<uint32_t> count;            // +24
-};
+using LocalTalkers = FixedArray<LocalTalker, kMaxLocalTalkers>;     // count at +24
+using RemoteTalkers = FixedArray<RemoteTalker, kMaxRemoteTalkers>;  // count at +72
+using VoiceBytes = FixedArray<uint8_t, kVoiceBytes>;                // count at +100
 static_assert(sizeof(LocalTalkers) == 28);
-
-struct RemoteTalkers {
-  RemoteTalker slots[kMaxRemoteTalkers];  // +0
-  guest::be<uint32_t> count;              // +72
-};
 static_assert(sizeof(RemoteTalkers) == 76);
+static_assert(sizeof(VoiceBytes) == 104);
 
 // The outgoing bytes: +104 the tick at which bytes went into the empty buffer.
 struct OutgoingVoice {
-  uint8_t bytes[kVoiceBytes];  // +0
-  guest::be<uint32_t> count;   // +100
-  guest::be<uint32_t> tick;    // +104
+  VoiceBytes bytes;          // +0
+  guest::be<uint32_t> tick;  // +104
 };
 static_assert(sizeof(OutgoingVoice) == 108);
 
 // One received chunk waiting for the engine.
 struct VoicePacket {
-  uint8_t bytes[kVoiceBytes];  // +0
-  guest::be<uint32_t> count;   // +100
+  VoiceBytes bytes;            // +0
   guest::be<uint64_t> sender;  // +104
 };
 static_assert(sizeof(VoicePacket) == 112);
@@ -136,7 +130,7 @@ struct VoiceChat {
 static_assert(offsetof(VoiceChat, local) == 8);
 static_assert(offsetof(VoiceChat, local) + offsetof(LocalTalkers, count) == 32);
 static_assert(offsetof(VoiceChat, outgoing) == 36);
-static_assert(offsetof(VoiceChat, outgoing) + offsetof(OutgoingVoice, count) == 136);
+static_assert(offsetof(VoiceChat, outgoing) + offsetof(OutgoingVoice, bytes) + kVoiceBytes == 136);
 static_assert(offsetof(VoiceChat, outgoing) + offsetof(OutgoingVoice, tick) == 140);
 static_assert(offsetof(VoiceChat, remote) == 144);
 static_assert(offsetof(VoiceChat, remote) + offsetof(RemoteTalkers, count) == 216);
@@ -161,12 +155,10 @@ inline uint32_t voice_user(uint32_t index) { return index < 4 ? index : kNoUser;
 
 // Slot addresses of the talker storages (the counts limited to the capacity).
 inline uint32_t local_talker_count(uint8_t* base, uint32_t storage) {
-  const uint32_t count = guest::at<LocalTalkers>(base, storage).count;
-  return count < kMaxLocalTalkers ? count : kMaxLocalTalkers;
+  return guest::at<LocalTalkers>(base, storage).size();
 }
 inline uint32_t remote_talker_count(uint8_t* base, uint32_t storage) {
-  const uint32_t count = guest::at<RemoteTalkers>(base, storage).count;
-  return count < kMaxRemoteTalkers ? count : kMaxRemoteTalkers;
+  return guest::at<RemoteTalkers>(base, storage).size();
 }
 constexpr uint32_t talker_slot(uint32_t storage, uint32_t index) {
   return storage + static_cast<uint32_t>(sizeof(LocalTalker)) * index;

@@ -60,7 +60,7 @@ PPC_FUNC_IMPL(__imp__sub_8252F2C0) {
       }
     }
     const uint32_t engine = voice_engine(base);
-    const uint32_t held = packet.count < kVoiceBytes ? uint32_t{packet.count} : kVoiceBytes;
+    const uint32_t held = packet.bytes.size();
     if (engine == 0 || submit(ctx, base, engine, id, slot, count_word, held) != 0) {
       pop_oldest(base, queue);
       continue;
@@ -68,7 +68,7 @@ PPC_FUNC_IMPL(__imp__sub_8252F2C0) {
     const uint32_t consumed = guest::load_u32(base, count_word);
     if (consumed < held) {
       if (consumed != 0) guest::copy_guest(base, slot, slot + consumed, held - consumed);
-      packet.count = held - consumed;
+      packet.bytes.count = held - consumed;
       return;
     }
     pop_oldest(base, queue);
@@ -84,10 +84,10 @@ PPC_FUNC_IMPL(__imp__sub_825304B8) {
   if (count >= kVoiceQueueSlots) return;
   const uint32_t slot = packet_slot(base, queue, count);
   const auto& from = guest::at<VoicePacket>(base, source);
-  const uint32_t size = from.count < kVoiceBytes ? uint32_t{from.count} : kVoiceBytes;
+  const uint32_t size = from.bytes.size();
   guest::copy_guest(base, slot, source, size);
   auto& to = guest::at<VoicePacket>(base, slot);
-  to.count = size;
+  to.bytes.count = size;
   to.sender = from.sender;
   queue_at(base, queue).count = count + 1;
 }
@@ -133,10 +133,10 @@ PPC_FUNC_IMPL(__imp__sub_8252F450) {
   }
   const uint32_t packet = frame.local(0x60);
   auto& chunk = guest::at<VoicePacket>(base, packet);
-  chunk.count = 0;
+  chunk.bytes.count = 0;
   if (size <= kVoiceBytes) {
     guest::copy_guest(base, packet, data, size);
-    chunk.count = size;
+    chunk.bytes.count = size;
   }
   chunk.sender = id;
   ctx.r3 = queue;

@@ -18,9 +18,7 @@ constexpr uint32_t kVoicePort = 1000;
 // bytes, say) cannot hold the frame.
 constexpr uint32_t kMaxReadsPerFrame = 64;
 
-OutgoingVoice& outgoing(uint8_t* base, uint32_t buffer) {
-  return guest::at<OutgoingVoice>(base, buffer);
-}
+VoiceBytes& outgoing(uint8_t* base, uint32_t buffer) { return guest::at<VoiceBytes>(base, buffer); }
 
 void send_outgoing(PPCContext& ctx, uint8_t* base, uint32_t buffer) {
   ctx.r3 = buffer;
@@ -31,7 +29,7 @@ void send_outgoing(PPCContext& ctx, uint8_t* base, uint32_t buffer) {
 void append_outgoing(PPCContext& ctx, uint8_t* base, uint32_t buffer, uint32_t source,
                      uint32_t size) {
   ctx.r3 = buffer;
-  ctx.r4 = buffer + outgoing(base, buffer).count;
+  ctx.r4 = buffer + outgoing(base, buffer).size();
   ctx.r5 = source;
   ctx.r6 = source + size;
   sub_825305A0(ctx, base);
@@ -63,7 +61,7 @@ void read_captured(PPCContext& ctx, uint8_t* base, uint32_t talker, uint32_t rea
       from += take;
       remaining -= take;
       if (take < free) {
-        if (was_empty) outgoing(base, kOutgoingVoice).tick = tick_ms(ctx, base);
+        if (was_empty) voice_chat(base).outgoing.tick = tick_ms(ctx, base);
         break;
       }
       send_outgoing(ctx, base, kOutgoingVoice);
@@ -119,7 +117,7 @@ PPC_FUNC_IMPL(__imp__sub_8252EF20) {
     sub_8252E948(ctx, base);
     read_captured(ctx, base, talker, read_buffer, count_word);
   }
-  if (tick_ms(ctx, base) - outgoing(base, kOutgoingVoice).tick >= kSendAfterMs)
+  if (tick_ms(ctx, base) - voice_chat(base).outgoing.tick >= kSendAfterMs)
     send_outgoing(ctx, base, kOutgoingVoice);
 }
 
@@ -166,7 +164,7 @@ PPC_FUNC_IMPL(__imp__sub_8252E9A8) {
   }
   ctx.r3 = buffer;
   ctx.r4 = buffer;
-  ctx.r5 = buffer + outgoing(base, buffer).count;
+  ctx.r5 = buffer + outgoing(base, buffer).size();
   sub_82530340(ctx, base);
 }
 
@@ -179,7 +177,7 @@ PPC_FUNC_IMPL(__imp__sub_825305A0) {
   const uint32_t first = guest::r32(ctx.r5);
   const uint32_t end = guest::r32(ctx.r6);
   auto& bytes = outgoing(base, array);
-  const uint32_t held = bytes.count;
+  const uint32_t held = bytes.size();
   const uint32_t size = end > first ? end - first : 0;
   if (at < array || at > array + held || size == 0 || uint64_t{held} + size > kVoiceBytes) return;
   const uint32_t tail = array + held - at;
@@ -194,17 +192,6 @@ PPC_FUNC_IMPL(__imp__sub_82530340) {
   const uint32_t array = guest::r32(ctx.r3);
   const uint32_t first = guest::r32(ctx.r4);
   const uint32_t last = guest::r32(ctx.r5);
-  auto& bytes = outgoing(base, array);
-  const uint32_t held = bytes.count;
-  if (first < array || first >= last || last > array + held) return;
-  // The move stays inside the 100 bytes, whatever the count says.
-  const uint32_t storage_end = array + kVoiceBytes;
-  uint32_t move = array + held - last;
-  if (last >= storage_end) {
-    move = 0;
-  } else if (move > storage_end - last) {
-    move = storage_end - last;
-  }
-  guest::copy_guest(base, first, last, move);
-  bytes.count = held - (last - first);
+  if (first < array || last < first) return;
+  outgoing(base, array).erase(first - array, last - array);
 }

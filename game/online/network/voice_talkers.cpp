@@ -161,7 +161,7 @@ PPC_FUNC_IMPL(__imp__sub_8252F0B8) {
   auto& talkers = guest::at<LocalTalkers>(base, storage);
   const uint32_t count = local_talker_count(base, storage);
   for (uint32_t i = 0; i < count; ++i) {
-    if (voice_user(talkers.slots[i].user_index) == user) {
+    if (voice_user(talkers[i].user_index) == user) {
       ctx.r3 = 0;
       return;
     }

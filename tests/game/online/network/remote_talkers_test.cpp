@@ -15,7 +15,7 @@ class RemoteTalkerTest : public VoiceChatTest {
     start_engine();
     put_local(0, 0);
   }
-  game::online::RemoteTalker& slot(uint32_t i) { return chat().remote.slots[i]; }
+  game::online::RemoteTalker& slot(uint32_t i) { return chat().remote.items[i]; }
 };
 
 TEST_F(RemoteTalkerTest, AddingRegistersStartsAndPlaysAPlayerNotOnTheMuteList) {

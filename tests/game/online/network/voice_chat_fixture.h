@@ -111,7 +111,7 @@ class VoiceChatTest : public AnsweredCallsFixture {
 
   // A registered local talker for the user in slot 0.
   void put_local(uint32_t user_index, uint32_t muted) {
-    auto& l = chat().local.slots[0];
+    auto& l = chat().local.items[0];
     l.user_index = user_index;
     l.muted = muted;
     l.registered = 1;
@@ -120,15 +120,15 @@ class VoiceChatTest : public AnsweredCallsFixture {
   // Remote talkers for the ids, in slot order, with their muted flags.
   void put_remotes(const std::vector<uint64_t>& ids, const std::vector<uint32_t>& muted = {}) {
     for (uint32_t i = 0; i < ids.size(); ++i) {
-      chat().remote.slots[i].player_id = ids[i];
-      chat().remote.slots[i].muted = i < muted.size() ? muted[i] : 0;
+      chat().remote.items[i].player_id = ids[i];
+      chat().remote.items[i].muted = i < muted.size() ? muted[i] : 0;
     }
     chat().remote.count = static_cast<uint32_t>(ids.size());
   }
   std::vector<uint64_t> remote_ids() {
     std::vector<uint64_t> ids;
     for (uint32_t i = 0; i < chat().remote.count; ++i)
-      ids.push_back(chat().remote.slots[i].player_id);
+      ids.push_back(chat().remote.items[i].player_id);
     return ids;
   }
   // Peer records in use with the ids; record i has the address word
@@ -144,7 +144,7 @@ class VoiceChatTest : public AnsweredCallsFixture {
   // The outgoing buffer holding `bytes`, started at `tick`.
   void put_outgoing(const std::vector<uint8_t>& held, uint32_t tick) {
     put_bytes(game::online::kOutgoingVoice, held.data(), held.size());
-    chat().outgoing.count = static_cast<uint32_t>(held.size());
+    chat().outgoing.bytes.count = static_cast<uint32_t>(held.size());
     chat().outgoing.tick = tick;
   }
   // Queued packets from the oldest, starting in slot `oldest`.
@@ -153,7 +153,7 @@ class VoiceChatTest : public AnsweredCallsFixture {
       auto& p = chat().queue.slots[(oldest + i) % 4];
       put_bytes(game::online::kVoiceQueue + 112 * ((oldest + i) % 4), packets[i].bytes.data(),
                 packets[i].bytes.size());
-      p.count = static_cast<uint32_t>(packets[i].bytes.size());
+      p.bytes.count = static_cast<uint32_t>(packets[i].bytes.size());
       p.sender = packets[i].id;
     }
     chat().queue.oldest = oldest;
@@ -165,7 +165,7 @@ class VoiceChatTest : public AnsweredCallsFixture {
     for (uint32_t i = 0; i < chat().queue.count; ++i) {
       const uint32_t slot = (chat().queue.oldest + i) % 4;
       const auto& p = chat().queue.slots[slot];
-      out.push_back({p.sender, bytes(game::online::kVoiceQueue + 112 * slot, p.count)});
+      out.push_back({p.sender, bytes(game::online::kVoiceQueue + 112 * slot, p.bytes.count)});
     }
     return out;
   }

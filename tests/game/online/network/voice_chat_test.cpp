@@ -29,10 +29,10 @@ class VoiceChatRecordTest : public VoiceChatTest {
   void expect_emptied() {
     EXPECT_EQ(chat().engine.get(), 0u);
     EXPECT_EQ(chat().local.count.get(), 0u);
-    EXPECT_EQ(chat().local.slots[0].user_index.get(), 254u) << "unregistered";
+    EXPECT_EQ(chat().local.items[0].user_index.get(), 254u) << "unregistered";
     EXPECT_EQ(chat().remote.count.get(), 0u);
-    EXPECT_EQ(chat().remote.slots[1].player_id.get(), 0u) << "unregistered";
-    EXPECT_EQ(chat().outgoing.count.get(), 0u);
+    EXPECT_EQ(chat().remote.items[1].player_id.get(), 0u) << "unregistered";
+    EXPECT_EQ(chat().outgoing.bytes.count.get(), 0u);
     EXPECT_EQ(chat().queue.count.get(), 0u);
     EXPECT_EQ(chat().queue.oldest.get(), 1u) << "one pop per packet from slot 3";
   }
@@ -127,13 +127,13 @@ TEST_F(VoiceChatRecordTest, FrameUpdateFollowsTheMuteListAndCountsRemoteTalking)
     start_engine();
     put_local(c.local_user, 1);
     put_remotes({kA}, {c.flag_before});
-    chat().remote.slots[0].talking = 4;
+    chat().remote.items[0].talking = 4;
     remote_talking = {kA};
     engine_calls.clear();
     call(sub_8252FED8, kVoiceChat);
     EXPECT_EQ(calls_of(20), c.priority);
-    EXPECT_EQ(chat().remote.slots[0].muted.get(), c.flag_after);
-    EXPECT_EQ(chat().remote.slots[0].talking.get(), 5u);
+    EXPECT_EQ(chat().remote.items[0].muted.get(), c.flag_after);
+    EXPECT_EQ(chat().remote.items[0].talking.get(), 5u);
   }
 }
 

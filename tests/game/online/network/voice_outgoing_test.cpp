@@ -22,7 +22,7 @@ class OutgoingVoiceTest : public VoiceChatTest {
     put_peers({kLocalId, kA});
   }
   void capture() { call(sub_8252EF20, kLocalTalkers); }
-  std::vector<uint8_t> held() { return bytes(kOutgoingVoice, chat().outgoing.count); }
+  std::vector<uint8_t> held() { return bytes(kOutgoingVoice, chat().outgoing.bytes.count); }
   // The voice bytes of sent message i, after checking its header.
   std::vector<uint8_t> voice_of(size_t i) {
     const std::vector<uint8_t>& m = sent[i].message;
@@ -86,7 +86,7 @@ TEST_F(OutgoingVoiceTest, BytesAfterAFullBufferKeepTheOlderTick) {
       EXPECT_EQ(voice_of(i), run(first, c.sent_sizes[i]));
       first = static_cast<uint8_t>(first + c.sent_sizes[i]);
     }
-    EXPECT_EQ(chat().outgoing.count.get(), c.left);
+    EXPECT_EQ(chat().outgoing.bytes.count.get(), c.left);
     if (c.left != 0) {
       EXPECT_EQ(chat().outgoing.tick.get(), old_tick) << "bytes added to a started buffer";
     }
@@ -123,7 +123,7 @@ TEST_F(OutgoingVoiceTest, OnlyValidPlayingTalkersWithAPeerGetTheVoice) {
       EXPECT_EQ(std::vector<uint8_t>(sent[0].message.begin() + 21, sent[0].message.end()),
                 run(9, 20));
     }
-    EXPECT_EQ(chat().outgoing.count.get(), 0u) << "emptied whether sent or not";
+    EXPECT_EQ(chat().outgoing.bytes.count.get(), 0u) << "emptied whether sent or not";
   }
 }
 

@@ -11,7 +11,7 @@ using game::online::kVoiceChat;
 
 class VoiceTalkerTest : public VoiceChatTest {
  protected:
-  game::online::LocalTalker& local() { return chat().local.slots[0]; }
+  game::online::LocalTalker& local() { return chat().local.items[0]; }
 };
 
 TEST_F(VoiceTalkerTest, AddingRegistersTheUserOnceAndOnlyThePermissionSwitchesTheVoiceOn) {

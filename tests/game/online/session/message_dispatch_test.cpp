@@ -157,12 +157,12 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
                  put_u32(kEngine, kEngine + 0x100);
                  put_u32(kEngine + 0x100 + 4 * kEngineSubmit, kPlayback);
                  auto& chat = voice_chat(base);
-                 chat.local.slots[0].table = kLocalTalkerTable;
-                 chat.local.slots[0].user_index = 0;
-                 chat.local.slots[0].muted = 0;
+                 chat.local.items[0].table = kLocalTalkerTable;
+                 chat.local.items[0].user_index = 0;
+                 chat.local.items[0].muted = 0;
                  chat.local.count = 1;
-                 chat.remote.slots[0].table = kRemoteTalkerTable;
-                 chat.remote.slots[0].player_id = kSender;
+                 chat.remote.items[0].table = kRemoteTalkerTable;
+                 chat.remote.items[0].player_id = kSender;
                  chat.remote.count = 1;
                },
                [&] {
