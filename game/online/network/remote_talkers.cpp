@@ -26,14 +26,7 @@ PPC_FUNC_IMPL(__imp__sub_8252E930) {
 PPC_FUNC_IMPL(__imp__sub_8252F880) {
   guest::Frame frame(ctx, base, 0x60);
   const uint32_t talker = guest::r32(ctx.r3);
-  uint32_t talking = 0;
-  if (talker_valid(ctx, base, talker)) {
-    if (const uint32_t engine = voice_engine(base)) {
-      ctx.r4 = remote(base, talker).player_id;
-      talking = call_engine(ctx, base, engine, kEngineRemoteTalking);
-    }
-  }
-  ctx.r3 = talking;
+  ctx.r3 = engine_talking(ctx, base, talker, kEngineRemoteTalking, remote(base, talker).player_id);
 }
 
 // Remote muted flag of the talker r3 to r4 (1 muted) for the local talker

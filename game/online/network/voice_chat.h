@@ -187,6 +187,17 @@ inline uint32_t call_engine(PPCContext& ctx, uint8_t* base, uint32_t engine, uin
   return guest::r32(ctx.r3);
 }
 
+// IsTalking of a talker: the engine's answer at `entry` for the talker's user
+// or player `who`; 0 for a talker that is not valid, or without an engine.
+inline uint32_t engine_talking(PPCContext& ctx, uint8_t* base, uint32_t talker, uint32_t entry,
+                               uint64_t who) {
+  if (!talker_valid(ctx, base, talker)) return 0;
+  const uint32_t engine = voice_engine(base);
+  if (engine == 0) return 0;
+  ctx.r4 = who;
+  return call_engine(ctx, base, engine, entry);
+}
+
 // The local player's 64-bit id (0 when the image holds no provider).
 uint64_t voice_local_player_id(PPCContext& ctx, uint8_t* base);
 

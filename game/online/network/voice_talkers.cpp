@@ -38,14 +38,8 @@ PPC_FUNC_IMPL(__imp__sub_8252E918) {
 PPC_FUNC_IMPL(__imp__sub_8252EDB8) {
   guest::Frame frame(ctx, base, 0x60);
   const uint32_t talker = guest::r32(ctx.r3);
-  uint32_t talking = 0;
-  if (talker_valid(ctx, base, talker)) {
-    if (const uint32_t engine = voice_engine(base)) {
-      ctx.r4 = voice_user(guest::at<LocalTalker>(base, talker).user_index);
-      talking = call_engine(ctx, base, engine, kEngineLocalTalking);
-    }
-  }
-  ctx.r3 = talking;
+  ctx.r3 = engine_talking(ctx, base, talker, kEngineLocalTalking,
+                          voice_user(guest::at<LocalTalker>(base, talker).user_index));
 }
 
 // Talking counter of the talker r3: one more for a frame in which IsTalking
