@@ -14,7 +14,7 @@ using namespace velra::game::online;
 constexpr uint32_t kVoiceHeader = 21;
 constexpr uint32_t kVoicePort = 1000;
 // Reads of one talker in one frame: the engine hands out what it captured in
-// 100-byte pieces, a few per frame; an engine that keeps answering (with no
+// 100-byte chunks, a few per frame; an engine that keeps answering (with no
 // bytes, say) cannot hold the frame.
 constexpr uint32_t kMaxReadsPerFrame = 64;
 
