@@ -15,7 +15,6 @@ constexpr uint32_t kEventStop = 8;   // word of an entry: its stop routine
 constexpr uint32_t kFlowByte = 0x833B8514;
 constexpr uint32_t kLobbySlot = 10;
 constexpr uint32_t kLobbyEntry = 0x824180E8;
-constexpr uint32_t kSessionLocalIdProvider = 0x821FC2CC;
 constexpr uint32_t kGameTypeContext = 0x8001;
 constexpr uint32_t kPresenceRanked = 3, kPresenceStandard = 6;
 constexpr uint32_t kLobbyEndRequest = 0x74;
@@ -74,7 +73,7 @@ PPC_FUNC_IMPL(__imp__sub_82561390) {
   sub_8258CD58(ctx, base);
   sub_8255B668(ctx, base);
 
-  guest::call_indirect(ctx, base, guest::load_u32(base, kSessionLocalIdProvider));
+  guest::call_indirect(ctx, base, guest::load_u32(base, kLocalIdProvider));
   ctx.r4 = ctx.r3;
   ctx.r3 = kSessionBlock;
   sub_8251F510(ctx, base);
