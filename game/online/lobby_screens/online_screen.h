@@ -178,6 +178,15 @@ struct PadTestRow {
 };
 void pad_test(PPCContext& ctx, uint8_t* base, const PadTestRow& row);
 
+// The prompt table of one screen class: r4 = address of the count word, which
+// gets the row's count; r3 = the row's table (an array of PromptEntry
+// addresses in the image).
+struct PromptTableRow {
+  uint32_t table = 0;
+  uint32_t count = 0;
+};
+void prompt_table(PPCContext& ctx, uint8_t* base, const PromptTableRow& row);
+
 // The common enter step written out (as the lobby screen does it): input
 // lock -1, the per-child reset on every child, the focus lost by the focused
 // child and given to it again (or to the screen without one), the screen

@@ -10,7 +10,6 @@
 namespace velra::game::online {
 namespace {
 
-constexpr uint32_t kScreenPromptTable = 0x823BD5CC;
 constexpr uint32_t kStatisticsScreen = 0x82E28BBC;
 constexpr uint32_t kStatisticsView = 0x83C24AA0;
 constexpr uint32_t kMenuScreens = 0x82E2923C;  // the menu screen family's first screen
@@ -107,6 +106,11 @@ void store_list(PromptList& list, const NewList& now) {
 
 }  // namespace
 
+void prompt_table(PPCContext& ctx, uint8_t* base, const PromptTableRow& row) {
+  guest::store_u32(base, guest::r32(ctx.r4), row.count);
+  ctx.r3 = row.table;
+}
+
 void common_enter_inline(PPCContext& ctx, uint8_t* base, uint32_t screen_address) {
   OnlineScreen& s = screen(base, screen_address);
   s.input_lock = -1;
@@ -143,13 +147,6 @@ PPC_FUNC_IMPL(__imp__sub_8255AF58) { focus_with_help(ctx, base, 36); }
 
 // Focus gained of a widget r3 whose help text id is at +40.
 PPC_FUNC_IMPL(__imp__sub_8255AFD8) { focus_with_help(ctx, base, 40); }
-
-// Prompt table of one screen class: r4 = address of the count (2 is written);
-// r3 = the table.
-PPC_FUNC_IMPL(__imp__sub_8255BC00) {
-  guest::store_u32(base, guest::r32(ctx.r4), 2);
-  ctx.r3 = kScreenPromptTable;
-}
 
 // Common enter step of a screen r3: its children reset, the focus given
 // again (to the screen itself without a focused child), the screen active
