@@ -65,6 +65,14 @@ TEST_F(SessionStartScreenTest, ClientFollowsStages1And5) {
   ASSERT_EQ(count(kForward), 1u);
   EXPECT_EQ(r4_of(kForward)[0], 0x82E29378u);
   EXPECT_EQ(count(kReady), 0u);
+
+  // A stage behind the announced one is brought up first and read again.
+  clear_calls();
+  stages(3, 5);
+  wait_step();
+  EXPECT_EQ(u32(on::kSessionBlock + on::kSessionStage), 5u);
+  ASSERT_EQ(count(kForward), 1u);
+  EXPECT_EQ(r4_of(kForward)[0], 0x82E29378u);
 }
 
 TEST_F(SessionStartScreenTest, HostIgnoresTheStageAndWaitsForTheMembers) {
