@@ -21,7 +21,7 @@ constexpr uint32_t kNoValue = 0xFFFFFFFF;
 // Which migration states take a state change's migration branch.
 enum class MigrationTest : uint8_t {
   kNever,
-  kEquals,  // the state is `migration`
+  kEquals,    // the state is `migration`
   kUnderWay,  // the state with bits 2 and 3 masked off is 1 (1, 5, 9, 13)
 };
 // What the migration branch does to the migration state S.
@@ -157,6 +157,16 @@ void change_state(PPCContext& ctx, uint8_t* base, uint32_t mm, uint32_t code) {
   ctx.r4 = code + 1;
   ctx.r5 = code;
   sub_82527470(ctx, base);
+}
+
+void complete_or_fail(PPCContext& ctx, uint8_t* base, uint32_t code, uint32_t failed) {
+  const uint32_t mm = guest::r32(ctx.r3);
+  const uint32_t result = guest::r32(ctx.r4);
+  if (result != 0)
+    matchmaker(base, mm).state = failed;
+  else
+    change_state(ctx, base, mm, code);
+  ctx.r3 = result;
 }
 
 void zero_block(uint8_t* base, uint32_t block) {

@@ -63,7 +63,9 @@ constexpr uint32_t kNodeValue = 8;
 constexpr uint32_t kRequestWord = offsetof(AsyncRequest, word28);
 constexpr uint32_t kRequestSize = sizeof(AsyncRequest);
 
-inline Matchmaker& matchmaker(uint8_t* base, uint32_t mm) { return guest::at<Matchmaker>(base, mm); }
+inline Matchmaker& matchmaker(uint8_t* base, uint32_t mm) {
+  return guest::at<Matchmaker>(base, mm);
+}
 
 // The state change sub_82527470 with `code`: the state becomes code + 1.
 void change_state(PPCContext& ctx, uint8_t* base, uint32_t mm, uint32_t code);
@@ -74,6 +76,10 @@ uint32_t matchmaking_value(PPCContext& ctx, uint8_t* base);
 // The SessionDescription at `description` of the SessionSettings at
 // `settings`: contexts 6 and 1, the name up to its terminator, the rest zero.
 void build_description(PPCContext& ctx, uint8_t* base, uint32_t description, uint32_t settings);
+// The completion routine of a start, end or arbitration request: r3 = the
+// Matchmaker, r4 = the result. Success is a state change with `code`, a
+// failure the state `failed` written directly; r3 = the result.
+void complete_or_fail(PPCContext& ctx, uint8_t* base, uint32_t code, uint32_t failed);
 // A 28-byte completion block := 0.
 void zero_block(uint8_t* base, uint32_t block);
 // The platform's cancel of the request on `block`.

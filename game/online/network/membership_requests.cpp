@@ -41,7 +41,8 @@ PPC_FUNC_IMPL(__imp__sub_82529658) {
   const uint64_t id = ctx.r4;
   const uint32_t flag = guest::r32(ctx.r5);
   const uint32_t removal = vector_find_id(base, mm + kRemovals, id);
-  if (removal < vector_size(base, mm + kRemovals, 8)) vector_erase(base, mm + kRemovals, 8, removal);
+  if (removal < vector_size(base, mm + kRemovals, 8))
+    vector_erase(base, mm + kRemovals, 8, removal);
   const uint32_t index = vector_find_id(base, mm + kIds, id);
   if (index < vector_size(base, mm + kIds, 8)) {
     if (index < vector_size(base, mm + kFlags, 4))
@@ -84,7 +85,8 @@ PPC_FUNC_IMPL(__imp__sub_82527F48) {
     ctx.r6 = static_cast<uint32_t>(matchmaker(base, mm).private_flags.first);
     ctx.r7 = block;
     sub_82981CC8(ctx, base);
-    if (guest::r32(ctx.r3) == kPending) guest::store_u32(base, block + kRequestWord, kMembershipDone);
+    if (guest::r32(ctx.r3) == kPending)
+      guest::store_u32(base, block + kRequestWord, kMembershipDone);
     vector_clear(base, mm + kIds);
     vector_clear(base, mm + kFlags);
   }
@@ -95,7 +97,8 @@ PPC_FUNC_IMPL(__imp__sub_82527F48) {
     ctx.r5 = static_cast<uint32_t>(matchmaker(base, mm).ids_to_remove.first);
     ctx.r6 = block;
     sub_82981D70(ctx, base);
-    if (guest::r32(ctx.r3) == kPending) guest::store_u32(base, block + kRequestWord, kMembershipDone);
+    if (guest::r32(ctx.r3) == kPending)
+      guest::store_u32(base, block + kRequestWord, kMembershipDone);
     vector_clear(base, mm + kRemovals);
   }
   const uint32_t list = mm + kMemberships;

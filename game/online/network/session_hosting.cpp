@@ -101,7 +101,8 @@ PPC_FUNC_IMPL(__imp__sub_82528428) {
   slots.game_type = settings.game_type;
   slots.title_context = settings.title_context0;
   if (total == 0) {
-    slots.open_public = 3, slots.open_private = 0, slots.filled_public = 1, slots.filled_private = 0;
+    slots.open_public = 3, slots.open_private = 0, slots.filled_public = 1,
+    slots.filled_private = 0;
   } else if (total > private_slots) {
     slots.open_public = public_slots - 1, slots.open_private = private_slots;
     slots.filled_public = 1, slots.filled_private = 0;
@@ -182,7 +183,8 @@ PPC_FUNC_IMPL(__imp__sub_825287C0) {
     ctx.r4 = network_root_address(base) + offsetof(NetworkRoot, user);
     sub_82526680(ctx, base);
     uint16_t member_flags = guest::load_u16(base, member + kMemberFlags);
-    member_flags = private_host ? member_flags | kMemberPrivateSlot : member_flags & ~kMemberPrivateSlot;
+    member_flags =
+        private_host ? member_flags | kMemberPrivateSlot : member_flags & ~kMemberPrivateSlot;
     guest::store_u16(base, member + kMemberFlags, member_flags);
     if (!becoming_host(base, mm)) {
       ctx.r3 = member;
@@ -314,11 +316,5 @@ PPC_FUNC_IMPL(__imp__sub_8252A488) {
 // Arbitration completion: r3 = the Matchmaker, r4 = the result; r3 = the
 // result. Success is code 11 (state 12), a failure state 140.
 PPC_FUNC_IMPL(__imp__sub_8252A5F8) {
-  const uint32_t mm = guest::r32(ctx.r3);
-  const uint32_t result = guest::r32(ctx.r4);
-  if (result != kOk)
-    matchmaker(base, mm).state = kArbitrationFailed;
-  else
-    change_state(ctx, base, mm, kCodeArbitrated);
-  ctx.r3 = result;
+  complete_or_fail(ctx, base, kCodeArbitrated, kArbitrationFailed);
 }

@@ -11,8 +11,25 @@ using namespace velra::game::online;
 using namespace velra::game::online::matchmaking;
 
 namespace {
+
 constexpr uint32_t kStartDone = 0x8252A300;
 constexpr uint32_t kEndDone = 0x8252A430;
+
+// The answer of a start or end request: done at once, pending (the routine
+// takes the completion), or failed (state `failed`, the phase untouched).
+void settle(PPCContext& ctx, uint8_t* base, uint32_t mm, uint32_t result, uint32_t done_code,
+            uint32_t routine, uint32_t pending_code, uint32_t failed) {
+  if (result == kOk) {
+    change_state(ctx, base, mm, done_code);
+  } else if (result == kPending) {
+    matchmaker(base, mm).completion_routine = routine;
+    change_state(ctx, base, mm, pending_code);
+  } else {
+    matchmaker(base, mm).state = failed;
+  }
+  ctx.r3 = result;
+}
+
 }  // namespace
 
 // Start: r3 = the Matchmaker; r3 = 0 (also when started before), 997, 170 or
@@ -36,28 +53,11 @@ PPC_FUNC_IMPL(__imp__sub_8252A200) {
   ctx.r4 = 0;
   ctx.r5 = block;
   sub_82981EF0(ctx, base);
-  const uint32_t result = guest::r32(ctx.r3);
-  if (result == kOk) {
-    change_state(ctx, base, mm, kCodeStarted);
-  } else if (result == kPending) {
-    matchmaker(base, mm).completion_routine = kStartDone;
-    change_state(ctx, base, mm, kCodeStart);
-  } else {
-    matchmaker(base, mm).state = kStartFailed;
-  }
-  ctx.r3 = result;
+  settle(ctx, base, mm, guest::r32(ctx.r3), kCodeStarted, kStartDone, kCodeStart, kStartFailed);
 }
 
 // Start completion: r3 = the Matchmaker, r4 = the result; r3 = the result.
-PPC_FUNC_IMPL(__imp__sub_8252A300) {
-  const uint32_t mm = guest::r32(ctx.r3);
-  const uint32_t result = guest::r32(ctx.r4);
-  if (result != kOk)
-    matchmaker(base, mm).state = kStartFailed;
-  else
-    change_state(ctx, base, mm, kCodeStarted);
-  ctx.r3 = result;
-}
+PPC_FUNC_IMPL(__imp__sub_8252A300) { complete_or_fail(ctx, base, kCodeStarted, kStartFailed); }
 
 // End: r3 = the Matchmaker; r3 = 0, 997, 170 or the platform's error.
 PPC_FUNC_IMPL(__imp__sub_8252A358) {
@@ -71,25 +71,8 @@ PPC_FUNC_IMPL(__imp__sub_8252A358) {
   ctx.r3 = static_cast<uint32_t>(matchmaker(base, mm).session);
   ctx.r4 = block;
   sub_82981F88(ctx, base);
-  const uint32_t result = guest::r32(ctx.r3);
-  if (result == kOk) {
-    change_state(ctx, base, mm, kCodeInSession);
-  } else if (result == kPending) {
-    matchmaker(base, mm).completion_routine = kEndDone;
-    change_state(ctx, base, mm, kCodeEnd);
-  } else {
-    matchmaker(base, mm).state = kEndFailed;
-  }
-  ctx.r3 = result;
+  settle(ctx, base, mm, guest::r32(ctx.r3), kCodeInSession, kEndDone, kCodeEnd, kEndFailed);
 }
 
 // End completion: r3 = the Matchmaker, r4 = the result; r3 = the result.
-PPC_FUNC_IMPL(__imp__sub_8252A430) {
-  const uint32_t mm = guest::r32(ctx.r3);
-  const uint32_t result = guest::r32(ctx.r4);
-  if (result != kOk)
-    matchmaker(base, mm).state = kEndFailed;
-  else
-    change_state(ctx, base, mm, kCodeInSession);
-  ctx.r3 = result;
-}
+PPC_FUNC_IMPL(__imp__sub_8252A430) { complete_or_fail(ctx, base, kCodeInSession, kEndFailed); }

@@ -29,9 +29,9 @@ struct StateCase {
   uint32_t code;
   uint32_t migration;
   uint32_t phase_before;
-  uint32_t phase;       // kKeep: unchanged
-  uint32_t pending;     // kKeep: still 39
-  uint32_t reason;      // failure reason afterwards (7 before)
+  uint32_t phase;    // kKeep: unchanged
+  uint32_t pending;  // kKeep: still 39
+  uint32_t reason;   // failure reason afterwards (7 before)
   uint32_t migration_after;
   uint32_t setter_state;  // state handed to the migration setter, 0 none
 };
@@ -248,10 +248,14 @@ TEST_F(MatchmakerStepTest, LeavingPhaseDecision) {
     bool cleared;
   };
   const Case cases[] = {
-      {1, 3, 0, false, 0, true},           {2, 3, 0, false, 16, false},
-      {2, 74, 0, false, 16, false},        {2, 75, 0, false, 16, false},
-      {2, 2, 0, false, 6, true},           {2, 2, 0, true, 16, false},
-      {2, 68, 0x825287C0, false, 16, false}, {2, 70, 0x82529650, false, 6, true},
+      {1, 3, 0, false, 0, true},
+      {2, 3, 0, false, 16, false},
+      {2, 74, 0, false, 16, false},
+      {2, 75, 0, false, 16, false},
+      {2, 2, 0, false, 6, true},
+      {2, 2, 0, true, 16, false},
+      {2, 68, 0x825287C0, false, 16, false},
+      {2, 70, 0x82529650, false, 6, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " sign-in " << c.sign_in);

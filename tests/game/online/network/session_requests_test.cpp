@@ -154,7 +154,8 @@ TEST_F(MembershipRequestTest, PumpSendsOneJoinAndOneLeave) {
     guest::store_u32(b, guest::r32(a[4]), 997);
   });
   platform(kLeaveRemote, 1627, [&](const Args& a, PPCContext&, uint8_t* b) {
-    for (uint32_t i = 0; i < a[1]; ++i) left.push_back(guest::load_u64(b, guest::r32(a[2]) + 8 * i));
+    for (uint32_t i = 0; i < a[1]; ++i)
+      left.push_back(guest::load_u64(b, guest::r32(a[2]) + 8 * i));
   });
   pump();
   ASSERT_EQ(seen[kJoinRemote].size(), 1u);

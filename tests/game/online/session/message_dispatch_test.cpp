@@ -298,9 +298,9 @@ TEST_F(MessageDispatchTest, JoinRefusalMovesTheStateUnlessTheProtocolDiffers) {
     put_u8(kState + 7320, 1);
     put_u8(kState + 7320 + 83, 1);
     put_u8(kState + 7320 + 84, 1);
-    put_u32(kState + 32 + 72, 0x55);         // the Matchmaker's state
-    put_u32(kState + 32 + 84, 1);            // its link word
-    put_u32(kState + 32 + 68, 0xFFFFFFFF);   // no platform sessions
+    put_u32(kState + 32 + 72, 0x55);        // the Matchmaker's state
+    put_u32(kState + 32 + 84, 1);           // its link word
+    put_u32(kState + 32 + 68, 0xFFFFFFFF);  // no platform sessions
     put_u32(kState + 32 + 6944, 0xFFFFFFFF);
     message(2, 22);
     put_u8(kMessage + 21, c.reason);
