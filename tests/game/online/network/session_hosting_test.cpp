@@ -107,6 +107,12 @@ TEST_F(SessionHostingTest, CreatePublishesValuesAndPassesFlags) {
     property = {guest::r32(a[0]), guest::r32(a[1]), guest::r32(a[2]),
                 guest::load_u32(b, guest::r32(a[3]))};
   });
+  std::vector<uint8_t> description;
+  platform(0x82520828, 0, [&](const Args& a, PPCContext&, uint8_t* b) {
+    EXPECT_EQ(guest::r32(a[0]), 0x83C136C8u);
+    description.resize(38);
+    guest::copy_from_guest(b, guest::r32(a[1]), description.data(), 38);
+  });
   platform(kSessionCreate, 997);
   root().user.user_index = 2;
   put_settings(1, 4, 1);
@@ -132,8 +138,13 @@ TEST_F(SessionHostingTest, CreatePublishesValuesAndPassesFlags) {
   EXPECT_EQ(UserContext(2, 0), 0x10u);
   EXPECT_EQ(mm().slots.game_type, 0u);
   EXPECT_EQ(mm().slots.title_context, 0x10u);
-  // The session layer gets the description: contexts 6 and 1 and the name.
-  ASSERT_EQ(count(0x82520828), 2u);
+  // The session layer gets the description: contexts 6 and 1 at +0 and +5,
+  // the name from +6, the rest zero.
+  std::vector<uint8_t> expected(38, 0);
+  expected[0] = 0x16;
+  expected[5] = 0x11;
+  expected[7] = 'R', expected[9] = 'i', expected[11] = 'o';
+  EXPECT_EQ(description, expected);
 }
 
 // While becoming the new host (migration 5) the session goes into the
