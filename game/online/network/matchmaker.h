@@ -1,4 +1,4 @@
-// The Matchmaker's shared pieces: its state values, the state change by
+// What the Matchmaker's files share: its state values, the state change by
 // code, and the guest standard containers it keeps (the request lists and
 // the id vectors). Used by the Matchmaker's own files only.
 #pragma once
