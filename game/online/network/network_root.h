@@ -180,6 +180,48 @@ static_assert(offsetof(Matchmaker, ids_to_add) == 6960);
 static_assert(offsetof(Matchmaker, ids_to_remove) == 6992);
 // ---- end of Matchmaker ----
 
+// ---- SessionSettings and SessionDescription ----
+// The two 38-byte forms of a session's settings: the settings a session is
+// created from (and presence values are taken from), and the description
+// that travels in session messages and that the session layer keeps at
+// 0x83C13BE0.
+struct SessionSettings {
+  guest::be<uint16_t> name[16];  // +0 UTF-16, zero-terminated, at most 15 characters
+  uint8_t game_type;             // +32 1, or 0 for arbitrated sessions
+  uint8_t title_context6;        // +33
+  uint8_t total_slots;           // +34
+  uint8_t private_slots;         // +35 at most the total
+  uint8_t title_context0;        // +36 language index, 0 for any
+  uint8_t title_context1;        // +37
+};
+static_assert(sizeof(SessionSettings) == 38);
+static_assert(offsetof(SessionSettings, game_type) == 32);
+static_assert(offsetof(SessionSettings, title_context1) == 37);
+
+struct SessionDescription {
+  uint8_t title_context6;        // +0
+  uint8_t zero1[4];              // +1
+  uint8_t title_context1;        // +5
+  guest::be<uint16_t> name[16];  // +6 UTF-16, the rest zero; empty without a terminator
+};
+static_assert(sizeof(SessionDescription) == 38);
+static_assert(offsetof(SessionDescription, title_context1) == 5);
+static_assert(offsetof(SessionDescription, name) == 6);
+// ---- end of SessionSettings and SessionDescription ----
+
+// ---- AsyncRequest ----
+// A request of the Matchmaker's deletion and membership lists (the value of
+// a list node, at node +8): its own completion block, then the handle to
+// close after a deletion (-1 none) or a membership request's completion
+// routine (0 none).
+struct AsyncRequest {
+  CompletionBlock block;       // +0
+  guest::be<uint32_t> word28;  // +28 handle to close, or completion routine
+};
+static_assert(sizeof(AsyncRequest) == 32);
+static_assert(offsetof(AsyncRequest, word28) == 28);
+// ---- end of AsyncRequest ----
+
 // ---- NetworkRoot ----
 struct NetworkRoot {
   guest::be<uint32_t> socket;    // +0 datagram socket, -1 none

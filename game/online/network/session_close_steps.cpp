@@ -1,4 +1,4 @@
-// The network layer's steps of a session close and its requests. Not
+// The network layer's steps of a session close. Not
 // translated yet: each reports its call and does nothing; the steps answer
 // "done" (nothing is pending on an offline console).
 #include "ppc/unbuilt_routine.h"
@@ -16,17 +16,5 @@ PPC_FUNC_IMPL(__imp__sub_82520CE8) {
 PPC_FUNC_IMPL(__imp__sub_825211C8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x825211C8, 0);
 }
-// r3 = request block: starts an asynchronous session request.
-PPC_FUNC_IMPL(__imp__sub_8252A358) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8252A358, 0);
-}
 // Publishes the session's presence values.
 PPC_FUNC_IMPL(__imp__sub_8252C2C0) { velra::game::unbuilt_routine(ctx, base, 0x8252C2C0); }
-// r3 = the network session, r4 = 1: the session object's first request.
-PPC_FUNC_IMPL(__imp__sub_8252A200) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8252A200, 0);
-}
-// r3 = the network session: the session object's third request.
-PPC_FUNC_IMPL(__imp__sub_8252A488) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8252A488, 0);
-}

@@ -170,7 +170,7 @@ TEST_F(WelcomeTest, WaitingMachineTakesTheWelcomesTableAndGreetsTheOthers) {
   EXPECT_EQ(u32(kState + ns::kAdmission), 0u);
   EXPECT_EQ(u32(kState + ns::kAdmission + 80), 0u);
   EXPECT_EQ(u32(kState + ns::kMatchValue), 5u);
-  EXPECT_EQ(r4_of(0x82527470), std::vector<uint64_t>{2}) << "event 1 with value 2";
+  EXPECT_EQ(u32(kState + 32 + 72), 2u) << "the Matchmaker is in the session (state 2)";
   EXPECT_EQ(ids(), (std::vector<uint64_t>{kHostId, kLocalId, kThird}));
   EXPECT_EQ(table().revision.get(), 9u);
   EXPECT_EQ(u8(kTable + 992), 0xB1);

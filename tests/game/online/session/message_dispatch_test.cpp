@@ -327,8 +327,10 @@ TEST_F(MessageDispatchTest, JoinRefusalMovesTheStateUnlessTheProtocolDiffers) {
     put_u8(kState + 7320, 1);
     put_u8(kState + 7320 + 83, 1);
     put_u8(kState + 7320 + 84, 1);
-    Seen event;
-    watch(0x82527470, event);
+    put_u32(kState + 32 + 72, 0x55);        // the Matchmaker's state
+    put_u32(kState + 32 + 84, 1);           // its link word
+    put_u32(kState + 32 + 68, 0xFFFFFFFF);  // no platform sessions
+    put_u32(kState + 32 + 6944, 0xFFFFFFFF);
     message(2, 22);
     put_u8(kMessage + 21, c.reason);
     dispatch(22);
@@ -337,15 +339,11 @@ TEST_F(MessageDispatchTest, JoinRefusalMovesTheStateUnlessTheProtocolDiffers) {
     EXPECT_EQ(u32(kState + 28), c.second_after);
     EXPECT_EQ(u8(kState + 7320 + 83), c.session_told ? 0u : 1u);
     EXPECT_EQ(u8(kState + 7320 + 84), 1u) << "the area is 84 bytes";
-    if (c.session_told) {
-      EXPECT_EQ(calls, (std::vector<uint32_t>{0x82527B80, 0x82527470}));
-      EXPECT_EQ(arg_r3[0], kState + 32);
-      EXPECT_EQ(event.r3, kState + 32u);
-      EXPECT_EQ(event.r4, 136u);
-      EXPECT_EQ(event.r5, 135u);
-    } else {
-      EXPECT_TRUE(calls.empty());
-    }
+    // Told: the Matchmaker is cleared (its link word too) and fails with
+    // state 136.
+    EXPECT_EQ(u32(kState + 32 + 72), c.session_told ? 136u : 0x55u);
+    EXPECT_EQ(u32(kState + 32 + 84), c.session_told ? 0u : 1u);
+    EXPECT_TRUE(calls.empty());
   }
 }
 

@@ -11,6 +11,13 @@ constexpr uint64_t kP2 = 0x0000000C00000003ull;
 constexpr uint32_t kTracker = 0x83E46000;
 constexpr uint32_t kCallback = 0x82419100;
 
+// The platform session requests that the Matchmaker's start, end and
+// arbitration registration issue (the registration only for game type 0,
+// the Matchmaker's slot word at +280 here).
+constexpr uint32_t kPlatformStart = 0x82981EF0;
+constexpr uint32_t kPlatformEnd = 0x82981F88;
+constexpr uint32_t kPlatformRegister = 0x82981E18;
+
 class SessionEventsTest : public SessionRoomFixture {
  protected:
   void SetUp() override {
@@ -172,14 +179,14 @@ TEST_F(SessionEventsTest, Member0sSessionRequestsAndTheExtraCallback) {
   list_members({local});
   peers({{local, 1}});
   start(2);
-  EXPECT_EQ(r4_of(0x8252A200), std::vector<uint64_t>{1});
-  EXPECT_EQ(arg_r3.back(), kNetState + 32);
+  EXPECT_EQ(count(kPlatformStart), 1u);
+  EXPECT_EQ(u32(kNetState + 108), 1u) << "the Matchmaker's started flag";
   put_u32(kNetState + 108, 1);
   start(2);
-  EXPECT_EQ(count(0x8252A200), 1u) << "bit 0 asked already";
+  EXPECT_EQ(count(kPlatformStart), 1u) << "bit 0 asked already";
   start(7);
   EXPECT_EQ(u32(kNetState + 108), 0u);
-  EXPECT_EQ(count(0x8252A358), 1u);
+  EXPECT_EQ(count(kPlatformEnd), 1u);
 
   put_u32(0x8342D690, 8);
   put_u32(kNetState + 104, 139);
@@ -245,9 +252,9 @@ TEST_F(SessionEventsTest, AMembersOwnPartOfAnEvent) {
     put_u32(kNetState + 108, c.requests);
     put_u32(kNetState + 280, c.open);
     apply(c.k);
-    EXPECT_EQ(count(0x8252A200), c.first);
-    EXPECT_EQ(count(0x8252A358), c.second);
-    EXPECT_EQ(count(0x8252A488), c.third);
+    EXPECT_EQ(count(kPlatformStart), c.first);
+    EXPECT_EQ(count(kPlatformEnd), c.second);
+    EXPECT_EQ(count(kPlatformRegister), c.third);
     EXPECT_EQ(sent.size(), c.acknowledged ? 1u : 0u);
     EXPECT_EQ(room().word1296.get(), c.reset ? 0u : 0x99u);
   }
@@ -279,7 +286,7 @@ TEST_F(SessionEventsTest, CompletionOfEventEightRunsTheThirdRequest) {
   start(8);
   room().applied_event = 8;
   EXPECT_EQ(complete(), 1u);
-  EXPECT_EQ(count(0x8252A488), 1u);
+  EXPECT_EQ(count(kPlatformRegister), 1u);
   put_u32(kNetState + 6968, 1);
   clear_calls();
   start(3);

@@ -257,7 +257,7 @@ TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers
   EXPECT_EQ(room().head[31], 0);
   EXPECT_EQ(room().tail[2], 0xFF);
   EXPECT_EQ(u32(kNetState + 108), 0u);
-  EXPECT_EQ(count(0x8252A358), 1u) << "no request left: the second starts";
+  EXPECT_EQ(count(0x82981F88), 1u) << "no request left: the session end goes out";
 }
 
 TEST_F(SessionMembershipTest, TheRoomResetOfAnotherMemberOnlyClearsItsOwnState) {
@@ -274,7 +274,7 @@ TEST_F(SessionMembershipTest, TheRoomResetOfAnotherMemberOnlyClearsItsOwnState) 
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(room().word1296.get(), 0u);
   EXPECT_EQ(u32(kNetState + 108), 2u);
-  EXPECT_EQ(count(0x8252A358), 0u) << "another request is still asked for";
+  EXPECT_EQ(count(0x82981F88), 0u) << "another request is still asked for";
 }
 
 }  // namespace
