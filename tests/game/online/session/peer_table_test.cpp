@@ -1,5 +1,6 @@
 // The peer table: removal, addition, the other machines, the summary and
 // the reset.
+#include <algorithm>
 #include <vector>
 
 #include "online/session/session_fixture.h"
@@ -10,19 +11,17 @@ namespace {
 using game::online::kPeerTable;
 using game::online::NetPeer;
 
-constexpr uint32_t kClearRecord = 0x8252AD70;
-constexpr uint32_t kFillNetwork = 0x8252AE58;
 constexpr uint32_t kForgetEntry = 0x8252FA28;
-constexpr uint32_t kForgetPlayer = 0x8252BC18;
+constexpr uint32_t kQueueRemoval = 0x825298C0;   // the network layer's removal queue
+constexpr uint32_t kUnsubscribe = 0x829810F0;    // the platform's presence unsubscribe
+constexpr uint32_t kAddressFromIp = 0x82980820;  // the platform's IPv4 to network address
+constexpr uint32_t kProbeRelease = 0x829808C0;   // the platform's probe release
 
 class PeerTableTest : public SessionTest {
  protected:
-  void SetUp() override {
-    SessionTest::SetUp();
-    // The network layer's record reset without a source: the record cleared.
-    answers[kClearRecord] = [](PPCContext& c, uint8_t* b) {
-      if (c.r4 == 0) guest::fill_guest(b, guest::r32(c.r3), 0, sizeof(NetPeer));
-    };
+  // Index of the first call of `address` among the observed calls.
+  size_t first_call(uint32_t address) const {
+    return static_cast<size_t>(std::find(calls.begin(), calls.end(), address) - calls.begin());
   }
   std::vector<uint64_t> ids() {
     std::vector<uint64_t> out;
@@ -114,7 +113,7 @@ TEST_F(PeerTableTest, AnAbsentIdStillLeavesTheAwaitedRequestAndSessionLists) {
       entry_list = guest::r32(x.r3);
       forgotten_entry = x.r4;
     };
-    answers[kForgetPlayer] = [&](PPCContext& x, uint8_t*) { forgotten_player = x.r3; };
+    answers[kQueueRemoval] = [&](PPCContext& x, uint8_t*) { forgotten_player = x.r4; };
 
     remove(kB);
 
@@ -135,7 +134,8 @@ TEST_F(PeerTableTest, AnAbsentIdStillLeavesTheAwaitedRequestAndSessionLists) {
     EXPECT_EQ(entry_list, 0x82E27C70u);
     EXPECT_EQ(forgotten_entry, kB);
     EXPECT_EQ(forgotten_player, kB);
-    EXPECT_EQ(count(kClearRecord), 0u);
+    ASSERT_EQ(count(kUnsubscribe), 1u) << "the player who left, alone";
+    EXPECT_EQ(arg_r4[first_call(kUnsubscribe)], 1u);
   }
 }
 
@@ -172,9 +172,11 @@ TEST_F(PeerTableTest, AddingAPresentIdKeepsOneRecordForItAtTheEnd) {
   EXPECT_EQ(std::string(added.name, 16), "ABCDEFGHIJKLMNOP") << "sixteen characters, no terminator";
   EXPECT_EQ(added.flags.get(), 0xC123u) << "the private slot given";
   EXPECT_EQ(added.address.get(), 0x0A0B0C0Du);
-  ASSERT_EQ(count(kFillNetwork), 1u);
-  EXPECT_EQ(arg_r3.back(), peer_address(2));
-  EXPECT_EQ(arg_r4.back(), peer_address(2) + 228u);
+  // The network fields come from that address: the network address of the
+  // IPv4 address the record holds.
+  ASSERT_EQ(count(kAddressFromIp), 1u);
+  EXPECT_EQ(arg_r3[first_call(kAddressFromIp)], 0x0A0B0C0Du);
+  EXPECT_EQ(arg_r4[first_call(kAddressFromIp)], peer_address(2) + 26u);
 }
 
 TEST_F(PeerTableTest, SlotKindDecidesThePrivateBitAndAFullTableTakesNoOne) {
@@ -250,11 +252,13 @@ TEST_F(PeerTableTest, ResetClearsRecordsSharedAreaAndRequestsAndDisablesNotices)
   table().notices_enabled = 1;
   table().request_count = 2;
   table().request_bytes[24] = 3;
+  for (uint32_t i = 0; i < 4; ++i) table().peers[i].handle = 0x100 + i;
   ctx.r3 = kPeerTable;
   sub_8251ABA8(ctx, base);
-  EXPECT_EQ(count(kClearRecord), 4u);
-  EXPECT_EQ(arg_r3, (std::vector<uint32_t>{peer_address(0), peer_address(1), peer_address(2),
-                                           peer_address(3)}));
+  // Every record is reset in order, each releasing its probe result.
+  EXPECT_EQ(arg_r3, (std::vector<uint32_t>{0x100, 0x101, 0x102, 0x103}));
+  EXPECT_EQ(count(kProbeRelease), 4u);
+  EXPECT_EQ(table().peers[3].handle.get(), 0u);
   EXPECT_EQ(table().peers[1].id.get(), 0u);
   EXPECT_EQ(bytes(kPeerTable + 976, 16), std::vector<uint8_t>(16, 0));
   EXPECT_EQ(table().shared_area[143], 0);
