@@ -83,7 +83,7 @@ PPC_FUNC_IMPL(__imp__sub_8252AD70) {
     p.flags = m.flags.get();
     p.id = m.id.get();
     guest::copy_guest(base, peer + offsetof(NetPeer, address_block),
-                             member + offsetof(NetPeer, address_block), 36);
+                      member + offsetof(NetPeer, address_block), 36);
   }
   std::fill(std::begin(p.state), std::end(p.state), 0);
   std::fill(std::begin(p.data), std::end(p.data), 0);
@@ -214,8 +214,7 @@ PPC_FUNC_IMPL(__imp__sub_8252BC18) {
     if (id == local_id(ctx, base)) {
       const NetPeerTable& table = peer_table(base);
       const uint32_t count = std::min<uint32_t>(table.count, kMaxPeers);
-      for (uint32_t i = 0; i < count; ++i)
-        guest::store_u64(base, ids + 8 * i, table.peers[i].id);
+      for (uint32_t i = 0; i < count; ++i) guest::store_u64(base, ids + 8 * i, table.peers[i].id);
       presence_request(ctx, base, false, count, ids);
     } else {
       guest::store_u64(base, ids, id);

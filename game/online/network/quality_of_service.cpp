@@ -26,12 +26,9 @@ uint32_t listen(PPCContext& ctx, uint8_t* base, uint32_t link, uint32_t flags, u
 // The rate R of the delay grade.
 uint32_t delay_rate(uint8_t* base) {
   switch (guest::load_u32(base, kRateSelector)) {
-    case 1:
-      return 2997;
-    case 2:
-      return 1998;
-    default:
-      return 5994;
+    case 1: return 2997;
+    case 2: return 1998;
+    default: return 5994;
   }
 }
 

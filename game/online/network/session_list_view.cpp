@@ -15,16 +15,16 @@ constexpr uint32_t kViewEntries = 50;
 constexpr uint32_t kNameUnits = 16;  // 15 characters and the terminator
 
 struct SessionListEntry {
-  guest::be<uint32_t> packed;                    // +0 from result bytes +86..+88
-  guest::be<uint32_t> quality;                   // +4 connection-quality level
-  guest::be<uint16_t> session_name[kNameUnits];  // +8
+  guest::be<uint32_t> packed;                       // +0 from result bytes +86..+88
+  guest::be<uint32_t> quality;                      // +4 connection-quality level
+  guest::be<uint16_t> session_name[kNameUnits];     // +8
   guest::be<uint16_t> player_names[4][kNameUnits];  // +40
-  uint8_t total_slots;                           // +168
-  uint8_t filled_slots;                          // +169
-  uint8_t context6;                              // +170
-  uint8_t context0;                              // +171
-  uint8_t open_private;                          // +172
-  uint8_t context1;                              // +173
+  uint8_t total_slots;                              // +168
+  uint8_t filled_slots;                             // +169
+  uint8_t context6;                                 // +170
+  uint8_t context0;                                 // +171
+  uint8_t open_private;                             // +172
+  uint8_t context1;                                 // +173
   uint8_t pad174[2];
 };
 static_assert(sizeof(SessionListEntry) == 176);
@@ -107,7 +107,8 @@ PPC_FUNC_IMPL(__imp__sub_82526BC0) {
     const SessionSearchResult& r = guest::at<SessionSearchResult>(base, result);
     SessionListEntry& e = guest::at<SessionListEntry>(base, entry);
     const uint8_t b86 = r.description[2], b87 = r.description[3], b88 = r.description[4];
-    e.packed = (uint32_t{b86} >> 7 << 24) | (uint32_t{b87} << 16) | ((uint32_t{b86} & 0x7F) << 8) | b88;
+    e.packed =
+        (uint32_t{b86} >> 7 << 24) | (uint32_t{b87} << 16) | ((uint32_t{b86} & 0x7F) << 8) | b88;
     e.quality = quality;
     e.total_slots = static_cast<uint8_t>(r.slots.open_public + r.slots.open_private +
                                          r.slots.filled_public + r.slots.filled_private);
@@ -119,7 +120,7 @@ PPC_FUNC_IMPL(__imp__sub_82526BC0) {
     SessionListView& v = guest::at<SessionListView>(base, view);
     if (v.count < kViewEntries) {
       guest::copy_guest(base, view + sizeof(SessionListEntry) * v.count, entry,
-                               sizeof(SessionListEntry));
+                        sizeof(SessionListEntry));
       v.count = v.count + 1;
     }
   }

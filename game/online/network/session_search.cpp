@@ -30,8 +30,9 @@ constexpr uint32_t kNothingFound = 1168;
 
 // A platform search result, as far as it is read.
 struct PlatformSearchResult {
-  uint8_t session_info[60];          // +0 id, host address, key
-  guest::be<uint32_t> slot_counts[4];  // +60 open public, open private, filled public, filled private
+  uint8_t session_info[60];  // +0 id, host address, key
+  guest::be<uint32_t>
+      slot_counts[4];  // +60 open public, open private, filled public, filled private
   uint8_t pad76[4];
   guest::be<uint32_t> context_count;  // +80
   uint8_t pad84[4];
@@ -150,6 +151,23 @@ bool size_answered(uint8_t* base, uint32_t m, uint32_t result) {
   return result == kBufferTooSmall && guest::load_u32(base, m + kSearchBufferSize) != 0;
 }
 
+// The two calls of a search: the size query (`issue` with no buffer), the
+// buffer of that size, `prepare`, and the search itself into the buffer.
+// Busy, a size query without a size and an allocation failure end the
+// search in state 134.
+template <typename Issue, typename Prepare>
+uint32_t two_call_search(PPCContext& ctx, uint8_t* base, uint32_t m, Issue issue, Prepare prepare) {
+  if (matchmaker(base, m).completion_routine != 0) return search_failed(ctx, base, m, kBusy);
+  clear_completion(base, m);
+  guest::store_u32(base, m + kSearchBufferSize, 0);
+  const uint32_t sized = issue(0);
+  if (!size_answered(base, m, sized)) return search_failed(ctx, base, m, sized);
+  if (!allocate_buffer(ctx, base, m)) return search_failed(ctx, base, m, kOutOfMemory);
+  prepare();
+  clear_completion(base, m);
+  return after_search(ctx, base, m, issue(matchmaker(base, m).search_buffer));
+}
+
 // True when [address, address + size) lies inside the buffer.
 bool inside(uint32_t buffer, uint32_t buffer_size, uint32_t address, uint64_t size) {
   return address >= buffer && uint64_t{address} - buffer + size <= buffer_size;
@@ -177,44 +195,30 @@ using guest::r32;
 PPC_FUNC_IMPL(__imp__sub_82529AB8) {
   const uint32_t m = r32(ctx.r3);
   const uint64_t criteria = ctx.r4;
-  if (matchmaker(base, m).completion_routine != 0) {
-    ctx.r3 = search_failed(ctx, base, m, kBusy);
-    return;
-  }
-  clear_completion(base, m);
-  guest::store_u32(base, m + kSearchBufferSize, 0);
-  const uint32_t sized = criteria_search(ctx, base, m, 0, 0, 0);
-  if (!size_answered(base, m, sized)) {
-    ctx.r3 = search_failed(ctx, base, m, sized);
-    return;
-  }
-  if (!allocate_buffer(ctx, base, m)) {
-    ctx.r3 = search_failed(ctx, base, m, kOutOfMemory);
-    return;
-  }
-  Matchmaker& mm = matchmaker(base, m);
-  mm.property_count = 0;
-  const uint32_t value = matchmaking_value(ctx, base);
-  if (matchmaker(base, m).property_count < kMaxProperties) {
+  auto issue = [&](uint32_t buffer) {
+    const Matchmaker& mm = matchmaker(base, m);
+    return buffer == 0 ? criteria_search(ctx, base, m, 0, 0, 0)
+                       : criteria_search(ctx, base, m, mm.property_count, mm.context_count, buffer);
+  };
+  auto prepare = [&] {
+    matchmaker(base, m).property_count = 0;
+    const uint32_t value = matchmaking_value(ctx, base);
     Matchmaker& p = matchmaker(base, m);
-    auto& property = guest::at<SearchProperty>(
-        base, m + offsetof(Matchmaker, properties) + sizeof(SearchProperty) * p.property_count);
-    guest::fill_guest(base, m + offsetof(Matchmaker, properties) +
-                                       sizeof(SearchProperty) * p.property_count,
-                             0, sizeof(SearchProperty));
-    property.id = kMatchmakingProperty;
-    property.type = 1;
-    property.value = value;
-    p.property_count = p.property_count + 1;
-  }
-  ctx.r3 = criteria;
-  ctx.r4 = m + offsetof(Matchmaker, contexts);
-  sub_825212A8(ctx, base);
-  clear_completion(base, m);
-  const Matchmaker& filled = matchmaker(base, m);
-  const uint32_t result = criteria_search(ctx, base, m, filled.property_count,
-                                          filled.context_count, filled.search_buffer);
-  ctx.r3 = after_search(ctx, base, m, result);
+    if (p.property_count < kMaxProperties) {
+      const uint32_t at = m + offsetof(Matchmaker, properties) +
+                          static_cast<uint32_t>(sizeof(SearchProperty)) * p.property_count;
+      guest::fill_guest(base, at, 0, sizeof(SearchProperty));
+      auto& property = guest::at<SearchProperty>(base, at);
+      property.id = kMatchmakingProperty;
+      property.type = 1;
+      property.value = value;
+      p.property_count = p.property_count + 1;
+    }
+    ctx.r3 = criteria;
+    ctx.r4 = m + offsetof(Matchmaker, contexts);
+    sub_825212A8(ctx, base);
+  };
+  ctx.r3 = two_call_search(ctx, base, m, issue, prepare);
 }
 
 // Searches the one session whose 64-bit id is r4 for the Matchmaker r3; the
@@ -222,24 +226,8 @@ PPC_FUNC_IMPL(__imp__sub_82529AB8) {
 PPC_FUNC_IMPL(__imp__sub_82529D20) {
   const uint32_t m = r32(ctx.r3);
   const uint64_t id = ctx.r4;
-  if (matchmaker(base, m).completion_routine != 0) {
-    ctx.r3 = search_failed(ctx, base, m, kBusy);
-    return;
-  }
-  clear_completion(base, m);
-  guest::store_u32(base, m + kSearchBufferSize, 0);
-  const uint32_t sized = id_search(ctx, base, m, id, 0);
-  if (!size_answered(base, m, sized)) {
-    ctx.r3 = search_failed(ctx, base, m, sized);
-    return;
-  }
-  if (!allocate_buffer(ctx, base, m)) {
-    ctx.r3 = search_failed(ctx, base, m, kOutOfMemory);
-    return;
-  }
-  clear_completion(base, m);
-  const uint32_t result = id_search(ctx, base, m, id, matchmaker(base, m).search_buffer);
-  ctx.r3 = after_search(ctx, base, m, result);
+  ctx.r3 = two_call_search(
+      ctx, base, m, [&](uint32_t buffer) { return id_search(ctx, base, m, id, buffer); }, [] {});
 }
 
 // Completion of both searches: r3 = Matchmaker, r4 = the platform's result.
@@ -283,7 +271,8 @@ PPC_FUNC_IMPL(__imp__sub_82529EA0) {
     if (!inside(buffer, size, results, uint64_t{sizeof(PlatformSearchResult)} * (i + 1))) break;
     const auto& platform = guest::at<PlatformSearchResult>(base, result);
     const uint32_t contexts = platform.context_count;
-    if (contexts != 0 && !inside(buffer, size, platform.contexts, uint64_t{kContextSize} * contexts))
+    if (contexts != 0 &&
+        !inside(buffer, size, platform.contexts, uint64_t{kContextSize} * contexts))
       continue;
     const uint64_t id = guest::load_u64(base, result);
     if (listed(base, m, id)) continue;
@@ -374,8 +363,7 @@ PPC_FUNC_IMPL(__imp__sub_8252A0A0) {
       case 1:
         if (value < 37) guest::store_u8(base, description + 5, static_cast<uint8_t>(value));
         break;
-      default:
-        break;
+      default: break;
     }
   }
   ctx.r3 = 1;

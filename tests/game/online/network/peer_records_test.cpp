@@ -68,8 +68,8 @@ TEST_F(PeerRecordsTest, FillCopiesTheMemberAndClearsTheRestReleasingTheProbe) {
   EXPECT_EQ(p.data[93], 0);
   EXPECT_EQ(released, (std::vector<uint32_t>{0x4444}));
   EXPECT_EQ(p.handle.get(), 0u);
-  for (uint32_t word : {p.address.get(), p.silence.get(), p.send_result.get(),
-                        p.unreachable.get(), p.acked_revision.get()})
+  for (uint32_t word : {p.address.get(), p.silence.get(), p.send_result.get(), p.unreachable.get(),
+                        p.acked_revision.get()})
     EXPECT_EQ(word, 0u);
   EXPECT_EQ(guest::read_wstring(base, peer_address(1) + 196, 16), u"ABCDEFGHIJKLMNO");
 

@@ -52,10 +52,10 @@ TEST_F(QualityOfServiceTest, DelayGradeLimitsFollowTheRate) {
     uint32_t grade;
   };
   const Case cases[] = {
-      {0, 100, 5}, {0, 99, 4},  {0, 33, 2},  {0, 34, 3},  {0, 50, 3},   // R = 5994
-      {7, 100, 5}, {7, 33, 2},                                          // others: 5994
-      {1, 200, 5}, {1, 199, 4}, {1, 100, 3}, {1, 66, 2},  {1, 67, 3},   // R = 2997
-      {2, 300, 5}, {2, 100, 2}, {2, 101, 3}, {2, 299, 4},               // R = 1998
+      {0, 100, 5}, {0, 99, 4},  {0, 33, 2},  {0, 34, 3},  {0, 50, 3},  // R = 5994
+      {7, 100, 5}, {7, 33, 2},                                         // others: 5994
+      {1, 200, 5}, {1, 199, 4}, {1, 100, 3}, {1, 66, 2},  {1, 67, 3},  // R = 2997
+      {2, 300, 5}, {2, 100, 2}, {2, 101, 3}, {2, 299, 4},              // R = 1998
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.selector << " " << c.median);
@@ -74,12 +74,12 @@ TEST_F(QualityOfServiceTest, QualityLevelFromFlagsAndGrade) {
     uint32_t level;
   };
   const Case cases[] = {
-      {0, 10, 4},                                 // still measuring
-      {kQosHostDisabled, 10, 0},                  // disabled before completing
-      {kQosComplete, 0xFFFF, 0},                  // no median
-      {kQosComplete, 50, 3},                      // grade 3
-      {kQosComplete, 99, 2},                      // grade 4
-      {kQosComplete | kQosHostDisabled, 33, 3},   // complete: the bit does not matter
+      {0, 10, 4},                                // still measuring
+      {kQosHostDisabled, 10, 0},                 // disabled before completing
+      {kQosComplete, 0xFFFF, 0},                 // no median
+      {kQosComplete, 50, 3},                     // grade 3
+      {kQosComplete, 99, 2},                     // grade 4
+      {kQosComplete | kQosHostDisabled, 33, 3},  // complete: the bit does not matter
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.flags} << " " << c.median);

@@ -37,17 +37,32 @@ TEST_F(SearchResultOrderTest, RuleTakesMedianThenByteThenFewerOpenThenMoreTotal)
     bool a_first, b_first;
   };
   const Case cases[] = {
-      {"lower median first even with worse later keys", {1, 40, 1, 3, 0, 0, 0},
-       {1, 41, 0, 0, 0, 1, 1}, true, false},
-      {"an incomplete probe counts as 0xFFFF", {0, 10, 0, 0, 0, 1, 1}, {1, 0xFFFE, 1, 3, 0, 0, 0},
-       false, true},
-      {"equal medians: byte 0 before 1", {1, 50, 0, 3, 0, 0, 0}, {1, 50, 1, 0, 0, 1, 1}, true,
+      {"lower median first even with worse later keys",
+       {1, 40, 1, 3, 0, 0, 0},
+       {1, 41, 0, 0, 0, 1, 1},
+       true,
        false},
-      {"then fewer open slots (public + private)", {1, 50, 0, 1, 1, 0, 0},
-       {1, 50, 0, 3, 0, 0, 0}, true, false},
+      {"an incomplete probe counts as 0xFFFF",
+       {0, 10, 0, 0, 0, 1, 1},
+       {1, 0xFFFE, 1, 3, 0, 0, 0},
+       false,
+       true},
+      {"equal medians: byte 0 before 1",
+       {1, 50, 0, 3, 0, 0, 0},
+       {1, 50, 1, 0, 0, 1, 1},
+       true,
+       false},
+      {"then fewer open slots (public + private)",
+       {1, 50, 0, 1, 1, 0, 0},
+       {1, 50, 0, 3, 0, 0, 0},
+       true,
+       false},
       {"then more slots in all", {1, 50, 0, 1, 0, 3, 0}, {1, 50, 0, 0, 1, 1, 0}, true, false},
-      {"equal in all four keys: neither first", {1, 50, 0, 1, 0, 1, 1}, {1, 50, 0, 0, 1, 2, 0},
-       false, false},
+      {"equal in all four keys: neither first",
+       {1, 50, 0, 1, 0, 1, 1},
+       {1, 50, 0, 0, 1, 2, 0},
+       false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,14 +108,14 @@ TEST_F(SearchResultOrderTest, StepDropsRejectedAndSortsStably) {
     bool info;
   };
   const Row rows[] = {
-      {10, 0, 0, 1, 1, true},                        // still measuring: stays, key 0xFFFF
-      {11, kQosHostDisabled, 5, 1, 1, true},         // disabled host, probe not complete: goes
-      {12, kQosComplete, 0xFFFF, 1, 1, true},        // complete without a median: goes
+      {10, 0, 0, 1, 1, true},                  // still measuring: stays, key 0xFFFF
+      {11, kQosHostDisabled, 5, 1, 1, true},   // disabled host, probe not complete: goes
+      {12, kQosComplete, 0xFFFF, 1, 1, true},  // complete without a median: goes
       {13, kQosComplete, 30, 2, 1, true},
-      {14, kQosComplete, 30, 1, 1, false},           // no info record: goes
-      {15, kQosComplete, 30, 2, 1, true},            // equivalent to 13: keeps its place after it
+      {14, kQosComplete, 30, 1, 1, false},  // no info record: goes
+      {15, kQosComplete, 30, 2, 1, true},   // equivalent to 13: keeps its place after it
       {16, kQosComplete | kQosHostDisabled, 20, 3, 0, true},  // complete: the bit does not matter
-      {17, 0, 0, 0, 1, true},                        // measuring, fewer open than 10
+      {17, 0, 0, 0, 1, true},                                 // measuring, fewer open than 10
   };
   for (uint32_t i = 0; i < 8; ++i) {
     put_result(i, rows[i].id, rows[i].open, 0, rows[i].filled, 0);

@@ -28,9 +28,7 @@ class SessionSearchFixture : public AnsweredCallsFixture {
     put_u32(game::online::kNetworkLocalIdProvider, kIdProvider);
     fake(kIdProvider, std::function<void(PPCContext&, uint8_t*)>(
                           [](PPCContext& c, uint8_t*) { c.r3 = kLocalId; }));
-    answers[kStateChange] = [this](PPCContext& c, uint8_t*) {
-      states.push_back(guest::r32(c.r4));
-    };
+    answers[kStateChange] = [this](PPCContext& c, uint8_t*) { states.push_back(guest::r32(c.r4)); };
   }
 
   game::online::SessionSearchList& list() {

@@ -97,8 +97,13 @@ TEST_F(SessionSearchTest, ReaderKeepsOrRejectsByTheSlotsAndContexts) {
       {"a count that wraps the 32-bit sum", {1, {0xFFFFFFFF, 2, 0, 0}, {}}, false},
       {"game type context 0", {1, {1, 0, 0, 0}, {{0x800A, 0}}}, true, 0, 0, 0, 0},
       {"game type context 2", {1, {1, 0, 0, 0}, {{0x800A, 2}}}, false},
-      {"title contexts 6 = 1, 1 = 36, 0 = 9", {1, {1, 0, 0, 0}, {{6, 1}, {1, 36}, {0, 9}}}, true, 1,
-       9, 1, 36},
+      {"title contexts 6 = 1, 1 = 36, 0 = 9",
+       {1, {1, 0, 0, 0}, {{6, 1}, {1, 36}, {0, 9}}},
+       true,
+       1,
+       9,
+       1,
+       36},
       {"6 = 2 and 1 = 37 are ignored", {1, {1, 0, 0, 0}, {{6, 2}, {1, 37}}}, true, 1, 0, 0, 0},
       {"title context 0 above 9", {1, {1, 0, 0, 0}, {{0, 10}}}, false},
       {"other ids are ignored", {1, {1, 0, 0, 0}, {{0x800B, 7}, {5, 99}}}, true, 1, 0, 0, 0},
@@ -132,7 +137,7 @@ TEST_F(SessionSearchTest, ConversionDropsDuplicatesAndOtherLanguagesAndProbes) {
       {0x51, {1, 0, 1, 0}, {{0x800A, 0}, {6, 1}, {1, 4}}},
       {0x52, {1, 0, 0, 0}, {{0, lang + 1}}},  // another language
       {0x51, {2, 0, 0, 0}, {}},               // the same session again
-      {0x53, {0, 1, 2, 0}, {{0, lang}}},       // the console's language
+      {0x53, {0, 1, 2, 0}, {{0, lang}}},      // the console's language
       {0x54, {2, 2, 1, 0}, {}},               // five slots
   });
   bool probed = false;
