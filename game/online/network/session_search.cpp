@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "online/network/network_root.h"
-#include "platform/crt/crt.h"
+#include "online/network/two_call_request.h"
 #include "ppc/guest.h"
 #include "velra_pch.h"
 
@@ -22,17 +22,15 @@ constexpr uint32_t kMatchmakingProperty = 0x10000002;
 constexpr uint32_t kProtocolValueB = 0x83C13CC8;
 constexpr uint32_t kMaxProperties = 5;
 constexpr uint32_t kSearchedResults = 50;
-constexpr uint32_t kBufferTooSmall = 122;
 constexpr uint32_t kBusy = 170;
-constexpr uint32_t kOutOfMemory = 14;
 constexpr uint32_t kNoUsableResult = 13;
 constexpr uint32_t kNothingFound = 1168;
 
 // A platform search result, as far as it is read.
 struct PlatformSearchResult {
   uint8_t session_info[60];  // +0 id, host address, key
-  guest::be<uint32_t>
-      slot_counts[4];  // +60 open public, open private, filled public, filled private
+  // +60 open public, open private, filled public, filled private
+  guest::be<uint32_t> slot_counts[4];
   uint8_t pad76[4];
   guest::be<uint32_t> context_count;  // +80
   uint8_t pad84[4];
@@ -76,27 +74,6 @@ uint32_t matchmaking_value(PPCContext& ctx, uint8_t* base) {
   return (a << 24) | (b << 16);
 }
 
-// Frees the result buffer when there is one.
-void free_buffer(PPCContext& ctx, uint8_t* base, uint32_t m) {
-  Matchmaker& mm = matchmaker(base, m);
-  if (mm.search_buffer != 0) {
-    ctx.r3 = mm.search_buffer;
-    sub_829EE200(ctx, base);
-    matchmaker(base, m).search_buffer = 0;
-  }
-}
-
-// Allocates the buffer of the size the platform asked for at +6684; false
-// when the heap has none.
-bool allocate_buffer(PPCContext& ctx, uint8_t* base, uint32_t m) {
-  free_buffer(ctx, base, m);
-  ctx.r3 = guest::load_u32(base, m + kSearchBufferSize);
-  ctx.r4 = velra::crt::kNoThrowTag;
-  sub_829EEC10(ctx, base);
-  matchmaker(base, m).search_buffer = r32(ctx.r3);
-  return r32(ctx.r3) != 0;
-}
-
 void clear_completion(uint8_t* base, uint32_t m) {
   guest::fill_guest(base, m + offsetof(Matchmaker, completion), 0, sizeof(CompletionBlock));
 }
@@ -104,7 +81,7 @@ void clear_completion(uint8_t* base, uint32_t m) {
 // The platform's criteria search with the Matchmaker's arrays (or none in
 // the size query, when `buffer` is 0).
 uint32_t criteria_search(PPCContext& ctx, uint8_t* base, uint32_t m, uint32_t properties,
-                         uint32_t contexts, uint32_t buffer) {
+                         uint32_t contexts, uint32_t size_word, uint32_t buffer) {
   guest::Frame frame(ctx, base, 0x70);
   ctx.r3 = 0;  // procedure index
   ctx.r4 = platform_user(base);
@@ -114,17 +91,18 @@ uint32_t criteria_search(PPCContext& ctx, uint8_t* base, uint32_t m, uint32_t pr
   ctx.r8 = contexts & 0xFFFF;
   ctx.r9 = buffer != 0 ? m + offsetof(Matchmaker, properties) : 0;  // no arrays in the size query
   ctx.r10 = buffer != 0 ? m + offsetof(Matchmaker, contexts) : 0;
-  guest::set_stack_arg(base, frame.sp(), 8, m + kSearchBufferSize);
+  guest::set_stack_arg(base, frame.sp(), 8, size_word);
   guest::set_stack_arg(base, frame.sp(), 9, buffer);
   guest::set_stack_arg(base, frame.sp(), 10, m + uint32_t{offsetof(Matchmaker, completion)});
   sub_82982038(ctx, base);
   return r32(ctx.r3);
 }
 
-uint32_t id_search(PPCContext& ctx, uint8_t* base, uint32_t m, uint64_t id, uint32_t buffer) {
+uint32_t id_search(PPCContext& ctx, uint8_t* base, uint32_t m, uint64_t id, uint32_t size_word,
+                   uint32_t buffer) {
   ctx.r3 = id;
   ctx.r4 = platform_user(base);
-  ctx.r5 = m + kSearchBufferSize;
+  ctx.r5 = size_word;
   ctx.r6 = buffer;
   ctx.r7 = m + offsetof(Matchmaker, completion);
   sub_82982128(ctx, base);
@@ -147,25 +125,28 @@ uint32_t after_search(PPCContext& ctx, uint8_t* base, uint32_t m, uint32_t resul
   return search_failed(ctx, base, m, result);
 }
 
-bool size_answered(uint8_t* base, uint32_t m, uint32_t result) {
-  return result == kBufferTooSmall && guest::load_u32(base, m + kSearchBufferSize) != 0;
-}
-
-// The two calls of a search: the size query (`issue` with no buffer), the
-// buffer of that size, `prepare`, and the search itself into the buffer.
-// Busy, a size query without a size and an allocation failure end the
-// search in state 134.
+// The two calls of a search: the size query (`issue` with no buffer), a
+// fresh buffer of that size at +6680 (its size at +6684), `prepare`, and the
+// search itself into the buffer. Busy, a size query without a size and an
+// allocation failure end the search in state 134.
 template <typename Issue, typename Prepare>
 uint32_t two_call_search(PPCContext& ctx, uint8_t* base, uint32_t m, Issue issue, Prepare prepare) {
   if (matchmaker(base, m).completion_routine != 0) return search_failed(ctx, base, m, kBusy);
-  clear_completion(base, m);
-  guest::store_u32(base, m + kSearchBufferSize, 0);
-  const uint32_t sized = issue(0);
-  if (!size_answered(base, m, sized)) return search_failed(ctx, base, m, sized);
-  if (!allocate_buffer(ctx, base, m)) return search_failed(ctx, base, m, kOutOfMemory);
-  prepare();
-  clear_completion(base, m);
-  return after_search(ctx, base, m, issue(matchmaker(base, m).search_buffer));
+  TwoCallRequest request;
+  request.query = [&](uint32_t size_word) {
+    clear_completion(base, m);
+    return issue(size_word, 0);
+  };
+  request.issue = [&](uint32_t buffer, uint32_t) {
+    prepare();
+    clear_completion(base, m);
+    return issue(m + kSearchBufferSize, buffer);
+  };
+  request.buffer_word = m + offsetof(Matchmaker, search_buffer);
+  request.capacity_word = m + kSearchBufferSize;
+  const TwoCallStart start = start_two_call_request(ctx, base, request);
+  if (start.outcome != TwoCallOutcome::kIssued) return search_failed(ctx, base, m, start.answer);
+  return after_search(ctx, base, m, start.answer);
 }
 
 // True when [address, address + size) lies inside the buffer.
@@ -195,10 +176,11 @@ using guest::r32;
 PPC_FUNC_IMPL(__imp__sub_82529AB8) {
   const uint32_t m = r32(ctx.r3);
   const uint64_t criteria = ctx.r4;
-  auto issue = [&](uint32_t buffer) {
+  auto issue = [&](uint32_t size_word, uint32_t buffer) {
     const Matchmaker& mm = matchmaker(base, m);
-    return buffer == 0 ? criteria_search(ctx, base, m, 0, 0, 0)
-                       : criteria_search(ctx, base, m, mm.property_count, mm.context_count, buffer);
+    return buffer == 0 ? criteria_search(ctx, base, m, 0, 0, size_word, 0)
+                       : criteria_search(ctx, base, m, mm.property_count, mm.context_count,
+                                         size_word, buffer);
   };
   auto prepare = [&] {
     matchmaker(base, m).property_count = 0;
@@ -227,7 +209,11 @@ PPC_FUNC_IMPL(__imp__sub_82529D20) {
   const uint32_t m = r32(ctx.r3);
   const uint64_t id = ctx.r4;
   ctx.r3 = two_call_search(
-      ctx, base, m, [&](uint32_t buffer) { return id_search(ctx, base, m, id, buffer); }, [] {});
+      ctx, base, m,
+      [&](uint32_t size_word, uint32_t buffer) {
+        return id_search(ctx, base, m, id, size_word, buffer);
+      },
+      [] {});
 }
 
 // Completion of both searches: r3 = Matchmaker, r4 = the platform's result.
@@ -258,7 +244,7 @@ PPC_FUNC_IMPL(__imp__sub_82529EA0) {
   const uint32_t found = has_header ? guest::load_u32(base, buffer) : 0;
   if (found == 0) {
     change_state(ctx, base, m, 133);
-    free_buffer(ctx, base, m);
+    release_request_buffer(ctx, base, m + offsetof(Matchmaker, search_buffer));
     ctx.r3 = kNothingFound;
     return;
   }
@@ -309,7 +295,7 @@ PPC_FUNC_IMPL(__imp__sub_82529EA0) {
     sub_82526940(ctx, base);
     change_state(ctx, base, m, 70);
   }
-  free_buffer(ctx, base, m);
+  release_request_buffer(ctx, base, m + offsetof(Matchmaker, search_buffer));
   ctx.r3 = answer;
 }
 

@@ -53,10 +53,11 @@ TEST_F(PeerRecordsTest, FillCopiesTheMemberAndClearsTheRestReleasingTheProbe) {
   put_u32(kMember + 58, 0xC0FFEE02);  // last word of the address
   NetPeer& p = peer(1);
   p.state[0] = p.data[93] = 9;
-  p.handle = 0x4444;
+  p.id = kRemoteId;
+  ctx.r3 = peer_address(1);
+  sub_8252AF30(ctx, base);  // a probe of the peer: its handle is a live result
+  ASSERT_NE(p.handle.get(), 0u);
   p.address = p.silence = p.send_result = p.unreachable = p.acked_revision = 7;
-  std::vector<uint32_t> released;
-  answers[kQosRelease] = [&](PPCContext& c, uint8_t*) { released.push_back(guest::r32(c.r3)); };
   ctx.r3 = peer_address(1);
   ctx.r4 = kMember;
   sub_8252AD70(ctx, base);
@@ -66,8 +67,7 @@ TEST_F(PeerRecordsTest, FillCopiesTheMemberAndClearsTheRestReleasingTheProbe) {
   EXPECT_EQ(u32(peer_address(1) + 58), 0xC0FFEE02u);
   EXPECT_EQ(p.state[0], 0);
   EXPECT_EQ(p.data[93], 0);
-  EXPECT_EQ(released, (std::vector<uint32_t>{0x4444}));
-  EXPECT_EQ(p.handle.get(), 0u);
+  EXPECT_EQ(p.handle.get(), 0u) << "the probe result is released";
   for (uint32_t word : {p.address.get(), p.silence.get(), p.send_result.get(), p.unreachable.get(),
                         p.acked_revision.get()})
     EXPECT_EQ(word, 0u);
@@ -80,7 +80,6 @@ TEST_F(PeerRecordsTest, FillCopiesTheMemberAndClearsTheRestReleasingTheProbe) {
   EXPECT_EQ(p.id.get(), 0u);
   EXPECT_EQ(p.name[0], 0);
   EXPECT_EQ(u32(peer_address(1) + 58), 0u);
-  EXPECT_EQ(released.size(), 1u);
 }
 
 TEST_F(PeerRecordsTest, BringUpOfTheLocalPlayerQueuesItWithoutTalkerOrProbe) {
@@ -94,7 +93,7 @@ TEST_F(PeerRecordsTest, BringUpOfTheLocalPlayerQueuesItWithoutTalkerOrProbe) {
   EXPECT_EQ(arg_r4[first_call(kQueueAdd)], kLocalId);
   EXPECT_EQ(count(kSubscribe), 0u);
   EXPECT_EQ(count(kAddTalker), 0u);
-  EXPECT_EQ(count(kQosLookup), 0u);
+  EXPECT_EQ(peer(0).handle.get(), 0u) << "the local player is not probed";
 }
 
 TEST_F(PeerRecordsTest, BringUpOfARemotePlayerSubscribesTalksAndProbesWhileListening) {
@@ -104,16 +103,8 @@ TEST_F(PeerRecordsTest, BringUpOfARemotePlayerSubscribesTalksAndProbesWhileListe
     flags.push_back(c.r5);
     c.r3 = 0;
   };
-  uint32_t lookup_handle = 0, lookup_address = 0, lookup_id = 0, lookup_key = 0;
-  answers[kQosLookup] = [&](PPCContext& c, uint8_t* b) {
-    lookup_handle = static_cast<uint32_t>(guest::stack_arg(c, b, 11));
-    lookup_address = guest::load_u32(b, guest::r32(c.r4));
-    lookup_id = guest::load_u32(b, guest::r32(c.r5));
-    lookup_key = guest::load_u32(b, guest::r32(c.r6));
-    c.r3 = 0;
-  };
   bring_up(1);  // not listening: no probe
-  EXPECT_EQ(count(kQosLookup), 0u);
+  EXPECT_EQ(peer(1).handle.get(), 0u);
   put_u32(kMatchmaker + 84, 2);
   bring_up(1);
   EXPECT_EQ(flags, (std::vector<uint64_t>{1, 1})) << "bit 14 of the flags is the private slot";
@@ -122,11 +113,8 @@ TEST_F(PeerRecordsTest, BringUpOfARemotePlayerSubscribesTalksAndProbesWhileListe
   ASSERT_EQ(count(kAddTalker), 2u);
   EXPECT_EQ(arg_r3[first_call(kAddTalker)], game::online::kVoiceChat + 144);
   EXPECT_EQ(arg_r4[first_call(kAddTalker)], kRemoteId);
-  ASSERT_EQ(count(kQosLookup), 1u);
-  EXPECT_EQ(lookup_handle, peer_address(1) + 188);
-  EXPECT_EQ(lookup_address, peer_address(1) + 26);
-  EXPECT_EQ(lookup_id, kMatchmaker + 8);
-  EXPECT_EQ(lookup_key, kMatchmaker + 52);
+  ASSERT_NE(peer(1).handle.get(), 0u) << "a probe of the peer's host";
+  EXPECT_EQ(u32(peer(1).handle), 1u) << "one host";
 
   // A record without a player gets no membership at all.
   clear_calls();

@@ -15,7 +15,6 @@ constexpr uint32_t kRateSelector = 0x82B85498;
 constexpr uint32_t kPointer = 0x83E43000;  // a QoS info pointer word
 constexpr uint32_t kInfo = 0x83E43100;
 constexpr uint32_t kLink = game::online::kMatchmaker + 84;
-constexpr uint32_t kListen = 0x82980838;
 constexpr uint32_t kProbePeers = 0x82522E28;
 constexpr uint32_t kReleasePeers = 0x82522EA0;
 
@@ -93,52 +92,42 @@ TEST_F(QualityOfServiceTest, QualityLevelFromFlagsAndGrade) {
 TEST_F(QualityOfServiceTest, LinkListensOnceAndProbesPeersAgainOnlyWhenNotListening) {
   constexpr uint32_t kId = 0x83E43200;
   put_u64(kId, 0x1122334455667788ull);
-  std::vector<uint32_t> flags;
-  uint32_t size = 0, data = 0;
-  uint64_t id = 0;
-  answers[kListen] = [&](PPCContext& c, uint8_t* b) {
-    id = guest::load_u64(b, guest::r32(c.r3));
-    data = guest::r32(c.r4);
-    size = guest::r32(c.r5);
-    flags.push_back(guest::r32(c.r7));
-    c.r3 = 0;
-  };
   bring_up(kId);
-  EXPECT_EQ(flags, (std::vector<uint32_t>{0x0D}));
-  EXPECT_EQ(id, 0x1122334455667788ull);
-  EXPECT_EQ(data, kLink + 12);
-  EXPECT_EQ(size, 100u);
+  EXPECT_EQ(link().session_id.get(), 0x1122334455667788ull);
   EXPECT_EQ(link().state.get(), 2u);
   EXPECT_EQ(count(kProbePeers), 1u);
   bring_up(kId);
-  EXPECT_EQ(flags.size(), 1u);
   EXPECT_EQ(count(kProbePeers), 1u) << "already listening for that id";
+  bring_up(0);
+  EXPECT_EQ(count(kProbePeers), 1u) << "no id: the current one";
+  EXPECT_EQ(count(kReleasePeers), 0u);
 
-  // A new id: the old listening stops, the peers' probes go, then it
-  // listens for the new one.
+  // A new id: the old listening stops and the peers' probes go, then the
+  // link listens for the new one and probes the peers again.
   put_u64(kId, 0x99);
   bring_up(kId);
-  EXPECT_EQ(flags, (std::vector<uint32_t>{0x0D, 0x10, 0x0D}));
   EXPECT_EQ(count(kReleasePeers), 1u);
   EXPECT_EQ(link().session_id.get(), 0x99u);
+  EXPECT_EQ(link().state.get(), 2u);
   EXPECT_EQ(count(kProbePeers), 2u);
 }
 
 TEST_F(QualityOfServiceTest, RefusedListeningLeavesTheLinkDown) {
-  constexpr uint32_t kId = 0x83E43200;
-  put_u64(kId, 5);
-  answer(kListen, 0x80004005);
-  bring_up(kId);
-  EXPECT_EQ(link().state.get(), 0u);
-  EXPECT_EQ(count(kProbePeers), 0u);
-  // Without a session id the listen call refuses before the platform.
-  link().session_id = 0;
+  // Without a session id the listen call refuses before the platform, and
+  // the link neither listens nor probes; the next bring-up tries again.
   ctx.r3 = kLink;
   ctx.r4 = 0x0D;
   ctx.r5 = 64000;
   sub_82526E08(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 0x80004005u);
-  EXPECT_EQ(count(kListen), 1u);
+  bring_up(0);
+  EXPECT_EQ(link().state.get(), 0u);
+  EXPECT_EQ(count(kProbePeers), 0u);
+  constexpr uint32_t kId = 0x83E43200;
+  put_u64(kId, 5);
+  bring_up(kId);
+  EXPECT_EQ(link().state.get(), 2u);
+  EXPECT_EQ(count(kProbePeers), 1u);
 }
 
 class SessionListViewTest : public SessionSearchFixture {

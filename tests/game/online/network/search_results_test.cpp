@@ -1,6 +1,7 @@
 // Ordering, rating and sorting of the found sessions, and the probes of
 // their hosts.
 #include "online/network/search_results.h"
+#include "platform/net/net.h"
 #include "session_search_fixture.h"
 
 namespace velra::test {
@@ -142,51 +143,32 @@ TEST_F(SearchResultOrderTest, EmptyOrSingleListStillChangesState) {
   EXPECT_EQ(ids(), (std::vector<uint64_t>{7}));
 }
 
-TEST_F(SearchResultOrderTest, ProbeOfAllHostsPointsResultsAtTheirInfoRecords) {
+TEST_F(SearchResultOrderTest, ProbeOfAllHostsGivesEachResultItsHostsRecord) {
   for (uint32_t i = 0; i < 3; ++i) put_result(i, 100 + i, 1, 0, 0, 0);
+  for (uint32_t i = 0; i < 3; ++i) result(i).qos_info = 0;
   list().count = 3;
-  list().qos_results = 0x83E45000;  // an old block: released first
-  std::vector<uint32_t> released;
-  answers[kQosRelease] = [&](PPCContext& c, uint8_t*) { released.push_back(guest::r32(c.r3)); };
-  uint32_t hosts = 0, probes = 0, first_address = 0, second_id = 0, third_key = 0;
-  answers[kQosLookup] = [&](PPCContext& c, uint8_t* b) {
-    hosts = guest::r32(c.r3);
-    probes = guest::r32(c.r10);
-    first_address = guest::load_u32(b, guest::r32(c.r4));
-    second_id = guest::load_u32(b, guest::r32(c.r5) + 4);
-    third_key = guest::load_u32(b, guest::r32(c.r6) + 8);
-    const uint32_t handle_word = static_cast<uint32_t>(guest::stack_arg(c, b, 11));
-    guest::store_u32(b, handle_word, kQosBlock);
-    guest::store_u32(b, kQosBlock, 2);  // only two info records
-    c.r3 = 0;
-  };
+  // Host 0 answers in 20 ms, host 1 is disabled before its probe completes,
+  // host 2 is beyond the answers: unreachable.
+  platform::net::SetQosAnswer({{kQosComplete, 20, {}}, {kQosHostDisabled, 0xFFFF, {}}});
   ctx.r3 = kList;
   sub_82526940(ctx, base);
-  EXPECT_EQ(released, (std::vector<uint32_t>{0x83E45000}));
-  EXPECT_EQ(hosts, 3u);
-  EXPECT_EQ(probes, 8u);
-  EXPECT_EQ(first_address, result_address(0) + 8);
-  EXPECT_EQ(second_id, result_address(1));
-  EXPECT_EQ(third_key, result_address(2) + 44);
-  EXPECT_EQ(list().qos_results.get(), kQosBlock);
-  EXPECT_EQ(result(0).qos_info.get(), info_address(0));
-  EXPECT_EQ(result(1).qos_info.get(), info_address(1));
-  EXPECT_EQ(result(2).qos_info.get(), 0u) << "no info record beyond the block's count";
+  const uint32_t block = list().qos_results;
+  ASSERT_NE(block, 0u);
+  EXPECT_EQ(u32(block), 3u) << "one lookup of all three hosts";
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(result(i).qos_info.get(), block + 8 + 24 * i) << i;
+  EXPECT_EQ(u16(result(0).qos_info + 14), 20u);
+  EXPECT_EQ(u8(result(1).qos_info), kQosHostDisabled);
+
+  // A new probe replaces the block; the rating then keeps the reachable host.
+  ctx.r3 = kList;
+  sub_82526940(ctx, base);
+  EXPECT_NE(list().qos_results.get(), 0u);
+  EXPECT_TRUE(game::online::finish_search_results(ctx, base, kMatchmaker));
+  EXPECT_EQ(ids(), (std::vector<uint64_t>{100}));
 
   ctx.r3 = kList;
   sub_82526A78(ctx, base);  // release: the block goes, the pointers into it too
-  EXPECT_EQ(released.back(), kQosBlock);
   EXPECT_EQ(list().qos_results.get(), 0u);
-  EXPECT_EQ(result(0).qos_info.get(), 0u);
-  EXPECT_EQ(result(1).qos_info.get(), 0u);
-}
-
-TEST_F(SearchResultOrderTest, FailedLookupLeavesEveryInfoPointerZero) {
-  put_result(0, 1, 1, 0, 0, 0);
-  list().count = 1;
-  answer(kQosLookup, 0x80004005);
-  ctx.r3 = kList;
-  sub_82526940(ctx, base);
   EXPECT_EQ(result(0).qos_info.get(), 0u);
 }
 

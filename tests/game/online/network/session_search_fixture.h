@@ -1,5 +1,5 @@
 // Fixture of the session search, result and quality-of-service tests: the
-// NetworkRoot in place, a local player id, and helpers that write found
+// NetworkRoot in place, a local player id, a fresh offline network, and helpers that write found
 // sessions and probe results into guest memory the way the platform and the
 // search conversion leave them.
 #pragma once
@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "online/network/network_root.h"
+#include "platform/net/net.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 
 namespace velra::test {
@@ -19,16 +20,20 @@ class SessionSearchFixture : public AnsweredCallsFixture {
   static constexpr uint32_t kList = kMatchmaker + game::online::kSearchListOffset;
   static constexpr uint32_t kQosBlock = 0x83E44000;
   static constexpr uint32_t kStateChange = 0x82527470;
-  static constexpr uint32_t kQosLookup = 0x82980858;
-  static constexpr uint32_t kQosRelease = 0x829808C0;
 
   void SetUp() override {
     AnsweredCallsFixture::SetUp();
+    platform::net::Reset();
     put_u32(game::online::kNetworkRootPointer, game::online::kNetworkRoot);
     put_u32(game::online::kNetworkLocalIdProvider, kIdProvider);
     fake(kIdProvider, std::function<void(PPCContext&, uint8_t*)>(
                           [](PPCContext& c, uint8_t*) { c.r3 = kLocalId; }));
     answers[kStateChange] = [this](PPCContext& c, uint8_t*) { states.push_back(guest::r32(c.r4)); };
+  }
+
+  void TearDown() override {
+    platform::net::Reset();
+    AnsweredCallsFixture::TearDown();
   }
 
   game::online::SessionSearchList& list() {

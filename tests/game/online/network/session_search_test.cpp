@@ -140,11 +140,6 @@ TEST_F(SessionSearchTest, ConversionDropsDuplicatesAndOtherLanguagesAndProbes) {
       {0x53, {0, 1, 2, 0}, {{0, lang}}},      // the console's language
       {0x54, {2, 2, 1, 0}, {}},               // five slots
   });
-  bool probed = false;
-  answers[kQosLookup] = [&](PPCContext& c, uint8_t*) {
-    probed = guest::r32(c.r3) == 2;
-    c.r3 = 0;
-  };
   EXPECT_EQ(convert(), 0u);
   EXPECT_EQ(ids(), (std::vector<uint64_t>{0x51, 0x53}));
   EXPECT_EQ(result(0).slots.game_type.get(), 0u);
@@ -154,7 +149,9 @@ TEST_F(SessionSearchTest, ConversionDropsDuplicatesAndOtherLanguagesAndProbes) {
   EXPECT_EQ(result(0).description[5], 4u);
   EXPECT_EQ(result(1).slots.title_context.get(), lang);
   EXPECT_EQ(u32(result_address(0) + 8), 0x51u ^ 0xA5A5) << "session information copied";
-  EXPECT_TRUE(probed);
+  ASSERT_NE(list().qos_results.get(), 0u) << "the hosts are probed";
+  EXPECT_EQ(u32(list().qos_results), 2u);
+  EXPECT_EQ(result(1).qos_info.get(), list().qos_results + 8 + 24);
   EXPECT_EQ(states, (std::vector<uint32_t>{71}));
   EXPECT_EQ(mm().search_buffer.get(), 0u) << "the buffer is freed";
 }

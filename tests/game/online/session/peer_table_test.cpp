@@ -12,10 +12,8 @@ using game::online::kPeerTable;
 using game::online::NetPeer;
 
 constexpr uint32_t kForgetEntry = 0x8252FA28;
-constexpr uint32_t kQueueRemoval = 0x825298C0;   // the network layer's removal queue
-constexpr uint32_t kUnsubscribe = 0x829810F0;    // the platform's presence unsubscribe
-constexpr uint32_t kAddressFromIp = 0x82980820;  // the platform's IPv4 to network address
-constexpr uint32_t kProbeRelease = 0x829808C0;   // the platform's probe release
+constexpr uint32_t kQueueRemoval = 0x825298C0;  // the network layer's removal queue
+constexpr uint32_t kUnsubscribe = 0x829810F0;   // the platform's presence unsubscribe
 
 class PeerTableTest : public SessionTest {
  protected:
@@ -172,11 +170,9 @@ TEST_F(PeerTableTest, AddingAPresentIdKeepsOneRecordForItAtTheEnd) {
   EXPECT_EQ(std::string(added.name, 16), "ABCDEFGHIJKLMNOP") << "sixteen characters, no terminator";
   EXPECT_EQ(added.flags.get(), 0xC123u) << "the private slot given";
   EXPECT_EQ(added.address.get(), 0x0A0B0C0Du);
-  // The network fields come from that address: the network address of the
-  // IPv4 address the record holds.
-  ASSERT_EQ(count(kAddressFromIp), 1u);
-  EXPECT_EQ(arg_r3[first_call(kAddressFromIp)], 0x0A0B0C0Du);
-  EXPECT_EQ(arg_r4[first_call(kAddressFromIp)], peer_address(2) + 26u);
+  // The network fields come from that address: the offline console's
+  // network address of the IPv4 address carries it in its first word.
+  EXPECT_EQ(u32(peer_address(2) + 26), 0x0A0B0C0Du);
 }
 
 TEST_F(PeerTableTest, SlotKindDecidesThePrivateBitAndAFullTableTakesNoOne) {
@@ -255,10 +251,8 @@ TEST_F(PeerTableTest, ResetClearsRecordsSharedAreaAndRequestsAndDisablesNotices)
   for (uint32_t i = 0; i < 4; ++i) table().peers[i].handle = 0x100 + i;
   ctx.r3 = kPeerTable;
   sub_8251ABA8(ctx, base);
-  // Every record is reset in order, each releasing its probe result.
-  EXPECT_EQ(arg_r3, (std::vector<uint32_t>{0x100, 0x101, 0x102, 0x103}));
-  EXPECT_EQ(count(kProbeRelease), 4u);
-  EXPECT_EQ(table().peers[3].handle.get(), 0u);
+  // Every record is reset, each letting go of its probe result.
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(table().peers[i].handle.get(), 0u) << i;
   EXPECT_EQ(table().peers[1].id.get(), 0u);
   EXPECT_EQ(bytes(kPeerTable + 976, 16), std::vector<uint8_t>(16, 0));
   EXPECT_EQ(table().shared_area[143], 0);
