@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "online/network/fixed_array.h"
 #include "online/session/net_records.h"
 #include "ppc/ppc_memory.h"
 
@@ -200,17 +201,19 @@ static_assert(offsetof(SessionSearchResult, slots) == 60);
 static_assert(offsetof(SessionSearchResult, description) == 84);
 static_assert(offsetof(SessionSearchResult, qos_info) == 124);
 
-// The found sessions of the last search (Matchmaker +272).
+// The found sessions of the last search (Matchmaker +272): 50 records and
+// their count (+6400), then the probe block.
 struct SessionSearchList {
-  SessionSearchResult results[kSearchResults];  // +0
-  guest::be<uint32_t> count;                    // +6400 0..50
-  guest::be<uint32_t> qos_results;              // +6404 QosResults block of the probe, 0 none
+  FixedArray<SessionSearchResult, kSearchResults> results;  // +0
+  guest::be<uint32_t> qos_results;  // +6404 QosResults block of the probe, 0 none
 };
 static_assert(sizeof(SessionSearchList) == 6408);
-static_assert(offsetof(SessionSearchList, count) == 6400);
+static_assert(offsetof(SessionSearchList, results) +
+                  offsetof(decltype(SessionSearchList::results), count) ==
+              6400);
 static_assert(offsetof(SessionSearchList, qos_results) == 6404);
 static_assert(offsetof(Matchmaker, results) == 272);
-static_assert(offsetof(Matchmaker, result_count) == 272 + offsetof(SessionSearchList, count));
+static_assert(offsetof(Matchmaker, result_count) == 272 + 6400);
 static_assert(offsetof(Matchmaker, qos_results) == 272 + offsetof(SessionSearchList, qos_results));
 
 // One host's record in the platform's quality-of-service result block.

@@ -272,7 +272,7 @@ PPC_FUNC_IMPL(__imp__sub_8252BA98) {
   const uint32_t m = matchmaker_address(base);
   const Matchmaker& mm = guest::at<Matchmaker>(base, m);
   const uint32_t state = mm.state;
-  const uint32_t count = std::min<uint32_t>(mm.result_count, kSearchResults);
+  const uint32_t count = guest::at<SessionSearchList>(base, m + kSearchListOffset).results.size();
   if (state == kStateSorted && index < count) {
     const uint32_t result = m + kSearchListOffset + kSearchResultSize * index;
     ctx.r3 = m;

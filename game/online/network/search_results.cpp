@@ -3,8 +3,6 @@
 #include "online/network/search_results.h"
 
 #include <algorithm>
-#include <array>
-#include <vector>
 
 #include "online/network/network_root.h"
 #include "ppc/guest.h"
@@ -21,9 +19,7 @@ SessionSearchList& search_list(uint8_t* base, uint32_t list) {
 
 // The list's count limited to its 50 records: a count word of a shared
 // record is never trusted past the array it counts.
-uint32_t stored_count(const SessionSearchList& list) {
-  return std::min<uint32_t>(list.count, kSearchResults);
-}
+uint32_t stored_count(const SessionSearchList& list) { return list.results.size(); }
 
 uint32_t result_address(uint32_t list, uint32_t i) { return list + kSearchResultSize * i; }
 
@@ -93,14 +89,11 @@ bool finish_search_results(PPCContext& ctx, uint8_t* base, uint32_t matchmaker) 
   if (count != 0) {
     // Stable: equivalent records keep the order in which the search
     // returned them. The records move whole, their info pointers with them.
-    std::vector<SessionSearchResult> records(count);
-    SessionSearchList& sorted = search_list(base, list);
-    std::copy_n(sorted.results, count, records.begin());
-    std::stable_sort(records.begin(), records.end(),
+    auto& results = search_list(base, list).results;
+    std::stable_sort(results.begin(), results.end(),
                      [base](const SessionSearchResult& a, const SessionSearchResult& b) {
                        return rule(base, a, b);
                      });
-    std::copy(records.begin(), records.end(), sorted.results);
   }
   ctx.r3 = matchmaker;
   ctx.r4 = 1;
@@ -127,20 +120,20 @@ PPC_FUNC_IMPL(__imp__sub_825267D0) {
 PPC_FUNC_IMPL(__imp__sub_82526AF8) {
   const uint32_t list = r32(ctx.r3);
   SessionSearchList& l = guest::at<SessionSearchList>(base, list);
-  const uint32_t count = std::min<uint32_t>(l.count, kSearchResults);
+  const uint32_t count = l.results.size();
   uint32_t kept = 0;
   for (uint32_t i = 0; i < count; ++i) {
     if (!rating_keeps(base, l.results[i])) continue;
     if (kept != i) l.results[kept] = l.results[i];
     ++kept;
   }
-  l.count = kept;
+  l.results.count = kept;
 }
 
 // Empties the list r3 of found sessions and releases its probe block.
 PPC_FUNC_IMPL(__imp__sub_825268C8) {
   const uint32_t list = r32(ctx.r3);
-  guest::at<SessionSearchList>(base, list).count = 0;
+  guest::at<SessionSearchList>(base, list).results.count = 0;
   release_probes(ctx, base, list);
 }
 

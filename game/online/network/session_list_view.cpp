@@ -1,7 +1,5 @@
 // The lobby's list of found sessions: one 176-byte entry per result, in the
 // order of the sorted search list, with the names from the host's listing.
-#include <algorithm>
-
 #include "online/network/network_root.h"
 #include "ppc/guest.h"
 #include "velra_pch.h"
@@ -31,10 +29,7 @@ static_assert(sizeof(SessionListEntry) == 176);
 static_assert(offsetof(SessionListEntry, player_names) == 40);
 static_assert(offsetof(SessionListEntry, total_slots) == 168);
 
-struct SessionListView {
-  SessionListEntry entries[kViewEntries];  // +0
-  guest::be<uint32_t> count;               // +8800
-};
+using SessionListView = FixedArray<SessionListEntry, kViewEntries>;
 static_assert(offsetof(SessionListView, count) == 8800);
 
 // Where the listing keeps the players' names: 17-byte slots from +33, at
@@ -88,8 +83,7 @@ using guest::r32;
 PPC_FUNC_IMPL(__imp__sub_82526BC0) {
   const uint32_t list = r32(ctx.r3), view = r32(ctx.r4);
   guest::at<SessionListView>(base, view).count = 0;
-  const uint32_t count =
-      std::min<uint32_t>(guest::at<SessionSearchList>(base, list).count, kSearchResults);
+  const uint32_t count = guest::at<SessionSearchList>(base, list).results.size();
   guest::Frame frame(ctx, base, 0x60 + sizeof(SessionListEntry));
   const uint32_t entry = frame.local(0x60);
   for (uint32_t i = 0; i < count; ++i) {
@@ -117,11 +111,6 @@ PPC_FUNC_IMPL(__imp__sub_82526BC0) {
     e.context0 = static_cast<uint8_t>(r.slots.title_context);
     e.open_private = static_cast<uint8_t>(r.slots.open_private);
     e.context1 = r.description[5];
-    SessionListView& v = guest::at<SessionListView>(base, view);
-    if (v.count < kViewEntries) {
-      guest::copy_guest(base, view + sizeof(SessionListEntry) * v.count, entry,
-                        sizeof(SessionListEntry));
-      v.count = v.count + 1;
-    }
+    guest::at<SessionListView>(base, view).append(e);  // at most 50 entries
   }
 }

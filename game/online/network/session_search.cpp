@@ -20,7 +20,6 @@ constexpr uint32_t kSearchBufferSize = 6684;
 constexpr uint32_t kSearchCompletion = 0x8252A1A8;
 constexpr uint32_t kMatchmakingProperty = 0x10000002;
 constexpr uint32_t kProtocolValueB = 0x83C13CC8;
-constexpr uint32_t kMaxProperties = 5;
 constexpr uint32_t kSearchedResults = 50;
 constexpr uint32_t kBusy = 170;
 constexpr uint32_t kNoUsableResult = 13;
@@ -48,6 +47,26 @@ struct SearchProperty {
   uint8_t pad20[4];
 };
 static_assert(sizeof(SearchProperty) == 24);
+
+struct SearchContext {
+  guest::be<uint32_t> id;     // +0
+  guest::be<uint32_t> value;  // +4
+};
+static_assert(sizeof(SearchContext) == 8);
+
+using SearchProperties = FixedArray<SearchProperty, 5>;  // Matchmaker +6688, count +6808
+using SearchContexts = FixedArray<SearchContext, 5>;     // Matchmaker +6816, count +6856
+static_assert(offsetof(Matchmaker, properties) + offsetof(SearchProperties, count) ==
+              offsetof(Matchmaker, property_count));
+static_assert(offsetof(Matchmaker, contexts) + offsetof(SearchContexts, count) ==
+              offsetof(Matchmaker, context_count));
+
+SearchProperties& properties(uint8_t* base, uint32_t m) {
+  return guest::at<SearchProperties>(base, m + offsetof(Matchmaker, properties));
+}
+SearchContexts& contexts(uint8_t* base, uint32_t m) {
+  return guest::at<SearchContexts>(base, m + offsetof(Matchmaker, contexts));
+}
 
 Matchmaker& matchmaker(uint8_t* base, uint32_t m) { return guest::at<Matchmaker>(base, m); }
 
@@ -156,9 +175,8 @@ bool inside(uint32_t buffer, uint32_t buffer_size, uint32_t address, uint64_t si
 
 bool listed(uint8_t* base, uint32_t m, uint64_t id) {
   const auto& list = guest::at<SessionSearchList>(base, m + kSearchListOffset);
-  const uint32_t count = std::min<uint32_t>(list.count, kSearchResults);
-  for (uint32_t i = 0; i < count; ++i)
-    if (list.results[i].session_id == id) return true;
+  for (const SessionSearchResult& r : list.results)
+    if (r.session_id == id) return true;
   return false;
 }
 
@@ -177,25 +195,17 @@ PPC_FUNC_IMPL(__imp__sub_82529AB8) {
   const uint32_t m = r32(ctx.r3);
   const uint64_t criteria = ctx.r4;
   auto issue = [&](uint32_t size_word, uint32_t buffer) {
-    const Matchmaker& mm = matchmaker(base, m);
     return buffer == 0 ? criteria_search(ctx, base, m, 0, 0, size_word, 0)
-                       : criteria_search(ctx, base, m, mm.property_count, mm.context_count,
-                                         size_word, buffer);
+                       : criteria_search(ctx, base, m, properties(base, m).size(),
+                                         contexts(base, m).size(), size_word, buffer);
   };
   auto prepare = [&] {
-    matchmaker(base, m).property_count = 0;
-    const uint32_t value = matchmaking_value(ctx, base);
-    Matchmaker& p = matchmaker(base, m);
-    if (p.property_count < kMaxProperties) {
-      const uint32_t at = m + offsetof(Matchmaker, properties) +
-                          static_cast<uint32_t>(sizeof(SearchProperty)) * p.property_count;
-      guest::fill_guest(base, at, 0, sizeof(SearchProperty));
-      auto& property = guest::at<SearchProperty>(base, at);
-      property.id = kMatchmakingProperty;
-      property.type = 1;
-      property.value = value;
-      p.property_count = p.property_count + 1;
-    }
+    properties(base, m).clear();
+    SearchProperty property{};
+    property.id = kMatchmakingProperty;
+    property.type = 1;
+    property.value = matchmaking_value(ctx, base);
+    properties(base, m).append(property);  // a full array keeps what it has
     ctx.r3 = criteria;
     ctx.r4 = m + offsetof(Matchmaker, contexts);
     sub_825212A8(ctx, base);
@@ -276,18 +286,15 @@ PPC_FUNC_IMPL(__imp__sub_82529EA0) {
       sub_82410800(ctx, base);
       if (title_context != r32(ctx.r3)) continue;
     }
-    auto& l = guest::at<SessionSearchList>(base, list);
-    if (l.count >= kSearchResults) continue;
-    SessionSearchResult& r = l.results[l.count];
-    guest::fill_guest(base, list + kSearchResultSize * l.count, 0, kSearchResultSize);
-    guest::copy_guest(base, list + kSearchResultSize * l.count, result, 60);
+    SessionSearchResult r{};
+    guest::copy_from_guest(base, result, &r, offsetof(SessionSearchResult, slots));
     r.slots = guest::at<SessionSlots>(base, slots);
     r.description[0] = guest::load_u8(base, description);
     r.description[5] = guest::load_u8(base, description + 5);
-    l.count = l.count + 1;
+    guest::at<SessionSearchList>(base, list).results.append(r);  // the first 50 stay
   }
   uint32_t answer = 0;
-  if (guest::at<SessionSearchList>(base, list).count == 0) {
+  if (guest::at<SessionSearchList>(base, list).results.size() == 0) {
     change_state(ctx, base, m, 133);
     answer = kNoUsableResult;
   } else {

@@ -180,7 +180,7 @@ TEST_F(PeerRecordsTest, JoinNeedsSortedResultsAndAnIndexInRange) {
     SCOPED_TRACE(c.result);
     states.clear();
     mm().state = c.state;
-    list().count = 2;
+    list().results.count = 2;
     ctx.r3 = c.index;
     ctx.r4 = 0;
     sub_8252BA98(ctx, base);
@@ -194,14 +194,14 @@ TEST_F(PeerRecordsTest, JoinNeedsSortedResultsAndAnIndexInRange) {
     c.r3 = 997;
   };
   mm().state = 1;
-  list().count = 2;
+  list().results.count = 2;
   ctx.r3 = 1;
   ctx.r4 = 1;
   sub_8252BA98(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 997u);
   const uint64_t r = result_address(1);
   EXPECT_EQ(args, (std::vector<uint64_t>{kMatchmaker, r, r + 60, r + 84, 1}));
-  EXPECT_EQ(list().count, 0u) << "the found sessions are emptied";
+  EXPECT_EQ(list().results.count, 0u) << "the found sessions are emptied";
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST_F(SessionListViewTest, EntryCarriesNamesLevelAndSlotFigures) {
   result(0).description[3] = 0x3C;  // +87
   result(0).description[4] = 0x5A;  // +88
   result(0).description[5] = 36;    // +89
-  list().count = 1;
+  list().results.count = 1;
   put_listing(0, 100);
   const std::u16string session = u"Lagoon";
   for (size_t i = 0; i < session.size(); ++i) put_u16(kListing + 2 * i, session[i]);
@@ -179,7 +179,7 @@ TEST_F(SessionListViewTest, EntryCarriesNamesLevelAndSlotFigures) {
 
 TEST_F(SessionListViewTest, HostileListingStaysInsideItsHundredBytes) {
   put_result(0, 1, 1, 0, 1, 0);
-  list().count = 1;
+  list().results.count = 1;
   put_listing(0, 100);
   // No terminator anywhere: every name is cut to 15 characters and ends.
   for (uint32_t i = 0; i < 100; ++i) put_u8(kListing + i, 'a' + i % 25);
@@ -200,7 +200,7 @@ TEST_F(SessionListViewTest, HostileListingStaysInsideItsHundredBytes) {
 TEST_F(SessionListViewTest, ListingOfAnotherSizeOrMissingDataGivesNoNames) {
   put_result(0, 1, 1, 0, 0, 0);
   put_result(1, 2, 1, 0, 0, 0);
-  list().count = 2;
+  list().results.count = 2;
   put_listing(0, 99);
   put_listing(1, 100);
   put_u32(info_address(1) + 8, 0);
@@ -213,7 +213,7 @@ TEST_F(SessionListViewTest, ListingOfAnotherSizeOrMissingDataGivesNoNames) {
 
 TEST_F(SessionListViewTest, ViewHoldsAtMostFiftyAndAStaleCountIsBounded) {
   for (uint32_t i = 0; i < 50; ++i) put_result(i, i + 1, 1, 0, 0, 0);
-  list().count = 70;  // a count word past the array
+  list().results.count = 70;  // a count word past the array
   put_u32(kView + 8800, 12);
   rebuild();
   EXPECT_EQ(view_count(), 50u);

@@ -20,7 +20,7 @@ class SearchResultOrderTest : public SessionSearchFixture {
   }
   std::vector<uint64_t> ids() {
     std::vector<uint64_t> out;
-    for (uint32_t i = 0; i < list().count; ++i) out.push_back(result(i).session_id);
+    for (uint32_t i = 0; i < list().results.count; ++i) out.push_back(result(i).session_id);
     return out;
   }
 };
@@ -92,12 +92,12 @@ TEST_F(SearchResultOrderTest, NoInfoRecordHasKeyFFFF) {
 TEST_F(SearchResultOrderTest, StepWaitsForPendingProbes) {
   put_result(0, 1, 1, 0, 0, 0);
   put_info(0, kQosComplete, 20);
-  list().count = 1;
+  list().results.count = 1;
   list().qos_results = kQosBlock;
   put_u32(kQosBlock + 4, 1);
   EXPECT_FALSE(game::online::finish_search_results(ctx, base, kMatchmaker));
   EXPECT_TRUE(states.empty());
-  EXPECT_EQ(list().count, 1u);
+  EXPECT_EQ(list().results.count, 1u);
 }
 
 TEST_F(SearchResultOrderTest, StepDropsRejectedAndSortsStably) {
@@ -123,7 +123,7 @@ TEST_F(SearchResultOrderTest, StepDropsRejectedAndSortsStably) {
     put_info(i, rows[i].flags, rows[i].median);
     if (!rows[i].info) result(i).qos_info = 0;
   }
-  list().count = 8;
+  list().results.count = 8;
   list().qos_results = kQosBlock;
   put_u32(kQosBlock + 4, 0);
   EXPECT_TRUE(game::online::finish_search_results(ctx, base, kMatchmaker));
@@ -133,12 +133,12 @@ TEST_F(SearchResultOrderTest, StepDropsRejectedAndSortsStably) {
 }
 
 TEST_F(SearchResultOrderTest, EmptyOrSingleListStillChangesState) {
-  list().count = 0;
+  list().results.count = 0;
   EXPECT_TRUE(game::online::finish_search_results(ctx, base, kMatchmaker));
   EXPECT_EQ(states, (std::vector<uint32_t>{1}));
   put_result(0, 7, 1, 0, 0, 0);
   put_info(0, 0, 0);
-  list().count = 1;
+  list().results.count = 1;
   EXPECT_TRUE(game::online::finish_search_results(ctx, base, kMatchmaker));
   EXPECT_EQ(ids(), (std::vector<uint64_t>{7}));
 }
@@ -146,7 +146,7 @@ TEST_F(SearchResultOrderTest, EmptyOrSingleListStillChangesState) {
 TEST_F(SearchResultOrderTest, ProbeOfAllHostsGivesEachResultItsHostsRecord) {
   for (uint32_t i = 0; i < 3; ++i) put_result(i, 100 + i, 1, 0, 0, 0);
   for (uint32_t i = 0; i < 3; ++i) result(i).qos_info = 0;
-  list().count = 3;
+  list().results.count = 3;
   // Host 0 answers in 20 ms, host 1 is disabled before its probe completes,
   // host 2 is beyond the answers: unreachable.
   platform::net::SetQosAnswer({{kQosComplete, 20, {}}, {kQosHostDisabled, 0xFFFF, {}}});

@@ -78,7 +78,7 @@ class SessionSearchTest : public SessionSearchFixture {
   }
   std::vector<uint64_t> ids() {
     std::vector<uint64_t> out;
-    for (uint32_t i = 0; i < list().count; ++i) out.push_back(result(i).session_id);
+    for (uint32_t i = 0; i < list().results.count; ++i) out.push_back(result(i).session_id);
     return out;
   }
 };
@@ -161,7 +161,7 @@ TEST_F(SessionSearchTest, ConversionKeepsTheFirstFifty) {
   for (uint64_t i = 0; i < 53; ++i) found.push_back({0x100 + i, {1, 0, 0, 0}, {}});
   install(found);
   EXPECT_EQ(convert(), 0u);
-  ASSERT_EQ(list().count, 50u);
+  ASSERT_EQ(list().results.count, 50u);
   EXPECT_EQ(result(0).session_id.get(), 0x100u);
   EXPECT_EQ(result(49).session_id.get(), 0x100u + 49);
 }
@@ -181,7 +181,7 @@ TEST_F(SessionSearchTest, ConversionWithoutUsableResultsFails) {
     install(c.found);
     EXPECT_EQ(convert(), c.result);
     EXPECT_EQ(states, (std::vector<uint32_t>{134}));
-    EXPECT_EQ(list().count, 0u);
+    EXPECT_EQ(list().results.count, 0u);
     EXPECT_EQ(mm().search_buffer.get(), 0u);
   }
 }
