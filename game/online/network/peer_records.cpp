@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "online/network/network_root.h"
+#include "online/network/wide_names.h"
 #include "ppc/guest.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
@@ -34,15 +35,10 @@ uint64_t local_id(PPCContext& ctx, uint8_t* base) {
   return ctx.r3;
 }
 
-// The peer's name as 16 UTF-16 units at +196 (platform default code page).
+// The peer's name as 16 UTF-16 units at +196.
 void convert_name(PPCContext& ctx, uint8_t* base, uint32_t peer) {
-  ctx.r3 = 0;
-  ctx.r4 = 0;
-  ctx.r5 = peer + offsetof(NetPeer, name);
-  ctx.r6 = static_cast<uint64_t>(-1);
-  ctx.r7 = peer + offsetof(NetPeer, wide_name);
-  ctx.r8 = 16;
-  sub_82782090(ctx, base);
+  convert_short_name(ctx, base, peer + offsetof(NetPeer, name),
+                     peer + offsetof(NetPeer, wide_name));
 }
 
 // A subscription change of the online user for `count` ids at `ids`.

@@ -1,6 +1,7 @@
 // The lobby's list of found sessions: one 176-byte entry per result, in the
 // order of the sorted search list, with the names from the host's listing.
 #include "online/network/network_root.h"
+#include "online/network/wide_names.h"
 #include "ppc/guest.h"
 #include "velra_pch.h"
 
@@ -10,7 +11,7 @@ namespace {
 using guest::r32;
 
 constexpr uint32_t kViewEntries = 50;
-constexpr uint32_t kNameUnits = 16;  // 15 characters and the terminator
+constexpr uint32_t kNameUnits = kWideNameUnits;
 
 struct SessionListEntry {
   guest::be<uint32_t> packed;                       // +0 from result bytes +86..+88
@@ -36,7 +37,6 @@ static_assert(offsetof(SessionListView, count) == 8800);
 // most four of them; each name is read within its 16 bytes.
 constexpr uint32_t kListingNames = 33;
 constexpr uint32_t kListingNameStride = 17;
-constexpr uint32_t kListingNameBytes = 16;
 
 // The session name and the players' names of the listing at `data` (100
 // bytes from another console) into `entry`. Every read stays inside the
@@ -48,26 +48,12 @@ void copy_listing_names(PPCContext& ctx, uint8_t* base, uint32_t data, uint32_t 
     if (unit == 0) break;
     e.session_name[i] = unit;
   }
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t name = frame.local(0x50);
   for (uint32_t j = 0; j < 4; ++j) {
     const uint32_t source = data + kListingNames + kListingNameStride * j;
     if (guest::load_u8(base, source) == 0) break;
-    // The name up to its terminator, cut to the 15 characters that fit.
-    uint32_t length = 0;
-    while (length + 1 < kNameUnits && length < kListingNameBytes &&
-           guest::load_u8(base, source + length) != 0)
-      ++length;
-    guest::copy_guest(base, name, source, length);
-    guest::store_u8(base, name + length, 0);
-    ctx.r3 = 0;
-    ctx.r4 = 0;
-    ctx.r5 = name;
-    ctx.r6 = static_cast<uint64_t>(-1);
-    ctx.r7 = entry + offsetof(SessionListEntry, player_names) + 2 * kNameUnits * j;
-    ctx.r8 = kNameUnits;
-    sub_82782090(ctx, base);
-    guest::at<SessionListEntry>(base, entry).player_names[j][kNameUnits - 1] = 0;
+    // 15 bytes at most: the name ends inside its slot of the listing.
+    convert_short_name(ctx, base, source,
+                       entry + offsetof(SessionListEntry, player_names) + 2 * kNameUnits * j);
   }
 }
 

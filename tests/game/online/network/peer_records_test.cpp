@@ -84,8 +84,11 @@ TEST_F(PeerRecordsTest, FillCopiesTheMemberAndClearsTheRestReleasingTheProbe) {
 
 TEST_F(PeerRecordsTest, BringUpOfTheLocalPlayerQueuesItWithoutTalkerOrProbe) {
   put_peers({{kLocalId, 0x4000}});
-  put_u32(kMatchmaker + 84, 2);  // listening
+  put_bytes(peer_address(0), "ABCDEFGHIJKLMNOP", 16);  // a name that fills its 16 bytes
+  put_u32(kMatchmaker + 84, 2);                        // listening
   bring_up(0);
+  EXPECT_EQ(guest::read_wstring(base, peer_address(0) + 196, 32), u"ABCDEFGHIJKLMNO")
+      << "the wide name ends inside its 16 units";
   ASSERT_EQ(count(kHostAddress), 1u);
   EXPECT_EQ(arg_r3[first_call(kHostAddress)], kMatchmaker);
   EXPECT_EQ(arg_r4[first_call(kHostAddress)], peer_address(0) + 26u);
