@@ -1,5 +1,5 @@
-// The list of found sessions: emptying it, probing its hosts, rating and
-// ordering the results by their probes, and the lobby's view of it.
+// The list of found sessions: emptying it, probing its hosts, and rating
+// and ordering the results by their probes.
 #include "online/network/search_results.h"
 
 #include <algorithm>
