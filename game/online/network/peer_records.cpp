@@ -7,7 +7,6 @@
 #include "online/network/network_root.h"
 #include "online/network/wide_names.h"
 #include "ppc/guest.h"
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -289,6 +288,3 @@ PPC_FUNC_IMPL(__imp__sub_8252BA98) {
   sub_82527470(ctx, base);
   ctx.r3 = state == kStateSorted ? 87 : 13;
 }
-
-// Removes player id r4 from the 24-byte entry list r3.
-PPC_FUNC_IMPL(__imp__sub_8252FA28) { velra::game::unbuilt_routine(ctx, base, 0x8252FA28); }

@@ -1,10 +1,12 @@
-// Routines of the network layer that other work builds; until then each
+// Routines of this layer that are built elsewhere and not merged yet: each
 // reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
 
+// Closes the handle in the word r3 and stores -1 there (1 when it held -1).
+PPC_FUNC_IMPL(__imp__sub_82525778) { unbuilt_routine(ctx, base, 0x82525778); }
 // Fills the search context list r4 from the criteria r3.
 PPC_FUNC_IMPL(__imp__sub_825212A8) { unbuilt_routine(ctx, base, 0x825212A8); }
 // Probes every peer that is not the local player.
@@ -23,5 +25,3 @@ PPC_FUNC_IMPL(__imp__sub_82528D98) { unbuilt_routine(ctx, base, 0x82528D98); }
 // The IPv4 address r5 of the host network address r4 in the session of the
 // Matchmaker r3.
 PPC_FUNC_IMPL(__imp__sub_8252A650) { unbuilt_routine(ctx, base, 0x8252A650); }
-// Adds a remote talker for player id r4 to the remote storage r3.
-PPC_FUNC_IMPL(__imp__sub_8252F8F8) { unbuilt_routine(ctx, base, 0x8252F8F8); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "online/network/voice_chat.h"
 #include "session_search_fixture.h"
 
 namespace velra::test {
@@ -16,7 +17,7 @@ constexpr uint32_t kQueueAdd = 0x82529658;
 constexpr uint32_t kQueueRemoval = 0x825298C0;
 constexpr uint32_t kSubscribe = 0x82980FB0;
 constexpr uint32_t kUnsubscribe = 0x829810F0;
-constexpr uint32_t kAddTalker = 0x8252F8F8;
+constexpr uint32_t kTalkers = game::online::kVoiceChat + 144;  // remote talkers, count at +72
 constexpr uint32_t kHostAddress = 0x8252A650;
 constexpr uint32_t kClientCreate = 0x82528D98;
 constexpr uint64_t kRemoteId = 0x0009000000000DEFull;
@@ -33,6 +34,17 @@ class PeerRecordsTest : public SessionSearchFixture {
     ctx.r3 = peer_address(i);
     ctx.r4 = 0;
     sub_8252AE58(ctx, base);
+  }
+  // A voice engine whose every operation answers 0, and the remote talkers'
+  // class table, so that a remote talker can be registered.
+  void start_voice_engine() {
+    constexpr uint32_t kEngine = 0x83E4A000, kEngineTable = 0x83E4A100, kEntry = 0x82419200;
+    put_u32(kEngine, kEngineTable);
+    for (uint32_t i = 0; i < 22; ++i) put_u32(kEngineTable + 4 * i, kEntry);
+    fake(kEntry,
+         std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = 0; }));
+    put_u32(game::online::kRemoteTalkerTable + 4, 0x8252E930);
+    game::online::voice_chat(base).engine = kEngine;
   }
   void put_peers(std::initializer_list<std::pair<uint64_t, uint16_t>> peers) {
     uint32_t i = 0;
@@ -83,6 +95,7 @@ TEST_F(PeerRecordsTest, FillCopiesTheMemberAndClearsTheRestReleasingTheProbe) {
 }
 
 TEST_F(PeerRecordsTest, BringUpOfTheLocalPlayerQueuesItWithoutTalkerOrProbe) {
+  start_voice_engine();
   put_peers({{kLocalId, 0x4000}});
   put_bytes(peer_address(0), "ABCDEFGHIJKLMNOP", 16);  // a name that fills its 16 bytes
   put_u32(kMatchmaker + 84, 2);                        // listening
@@ -95,11 +108,12 @@ TEST_F(PeerRecordsTest, BringUpOfTheLocalPlayerQueuesItWithoutTalkerOrProbe) {
   ASSERT_EQ(count(kQueueAdd), 1u);
   EXPECT_EQ(arg_r4[first_call(kQueueAdd)], kLocalId);
   EXPECT_EQ(count(kSubscribe), 0u);
-  EXPECT_EQ(count(kAddTalker), 0u);
+  EXPECT_EQ(u32(kTalkers + 72), 0u) << "no talker for the local player";
   EXPECT_EQ(peer(0).handle.get(), 0u) << "the local player is not probed";
 }
 
 TEST_F(PeerRecordsTest, BringUpOfARemotePlayerSubscribesTalksAndProbesWhileListening) {
+  start_voice_engine();
   put_peers({{kLocalId, 0}, {kRemoteId, 0x4000}});
   std::vector<uint64_t> flags;
   answers[kQueueAdd] = [&](PPCContext& c, uint8_t*) {
@@ -113,9 +127,8 @@ TEST_F(PeerRecordsTest, BringUpOfARemotePlayerSubscribesTalksAndProbesWhileListe
   EXPECT_EQ(flags, (std::vector<uint64_t>{1, 1})) << "bit 14 of the flags is the private slot";
   ASSERT_EQ(count(kSubscribe), 2u);
   EXPECT_EQ(arg_r4[first_call(kSubscribe)], 1u);
-  ASSERT_EQ(count(kAddTalker), 2u);
-  EXPECT_EQ(arg_r3[first_call(kAddTalker)], game::online::kVoiceChat + 144);
-  EXPECT_EQ(arg_r4[first_call(kAddTalker)], kRemoteId);
+  ASSERT_EQ(u32(kTalkers + 72), 1u) << "one remote talker, added once";
+  EXPECT_EQ(u64(kTalkers + 16), kRemoteId);
   ASSERT_NE(peer(1).handle.get(), 0u) << "a probe of the peer's host";
   EXPECT_EQ(u32(peer(1).handle), 1u) << "one host";
 
@@ -124,7 +137,7 @@ TEST_F(PeerRecordsTest, BringUpOfARemotePlayerSubscribesTalksAndProbesWhileListe
   peer(2).id = 0;
   bring_up(2);
   EXPECT_EQ(count(kQueueAdd), 0u);
-  EXPECT_EQ(count(kAddTalker), 0u);
+  EXPECT_EQ(u32(kTalkers + 72), 1u);
 }
 
 TEST_F(PeerRecordsTest, RemovingTheLocalPlayerUnsubscribesFromAllPeersInOneRequest) {
