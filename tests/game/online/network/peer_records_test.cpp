@@ -22,7 +22,7 @@ constexpr uint32_t kHostAddress = 0x8252A650;
 constexpr uint32_t kClientCreate = 0x82528D98;
 constexpr uint64_t kRemoteId = 0x0009000000000DEFull;
 
-class PeerRecordsTest : public SessionSearchFixture {
+class PeerRecordMembershipTest : public SessionSearchFixture {
  protected:
   NetPeer& peer(uint32_t i) { return game::online::peer_table(base).peers[i]; }
   uint32_t peer_address(uint32_t i) const { return kPeerTable + 244 * i; }
@@ -57,7 +57,7 @@ class PeerRecordsTest : public SessionSearchFixture {
   }
 };
 
-TEST_F(PeerRecordsTest, FillCopiesTheMemberAndClearsTheRestReleasingTheProbe) {
+TEST_F(PeerRecordMembershipTest, FillCopiesTheMemberAndClearsTheRestReleasingTheProbe) {
   put_bytes(kMember, "ABCDEFGHIJKLMNOP", 16);  // sixteen bytes without terminator
   put_u16(kMember + 16, 0x4123);
   put_u64(kMember + 18, kRemoteId);
@@ -94,7 +94,7 @@ TEST_F(PeerRecordsTest, FillCopiesTheMemberAndClearsTheRestReleasingTheProbe) {
   EXPECT_EQ(u32(peer_address(1) + 58), 0u);
 }
 
-TEST_F(PeerRecordsTest, BringUpOfTheLocalPlayerQueuesItWithoutTalkerOrProbe) {
+TEST_F(PeerRecordMembershipTest, BringUpOfTheLocalPlayerQueuesItWithoutTalkerOrProbe) {
   start_voice_engine();
   put_peers({{kLocalId, 0x4000}});
   put_bytes(peer_address(0), "ABCDEFGHIJKLMNOP", 16);  // a name that fills its 16 bytes
@@ -112,7 +112,7 @@ TEST_F(PeerRecordsTest, BringUpOfTheLocalPlayerQueuesItWithoutTalkerOrProbe) {
   EXPECT_EQ(peer(0).handle.get(), 0u) << "the local player is not probed";
 }
 
-TEST_F(PeerRecordsTest, BringUpOfARemotePlayerSubscribesTalksAndProbesWhileListening) {
+TEST_F(PeerRecordMembershipTest, BringUpOfARemotePlayerSubscribesTalksAndProbesWhileListening) {
   start_voice_engine();
   put_peers({{kLocalId, 0}, {kRemoteId, 0x4000}});
   std::vector<uint64_t> flags;
@@ -140,7 +140,7 @@ TEST_F(PeerRecordsTest, BringUpOfARemotePlayerSubscribesTalksAndProbesWhileListe
   EXPECT_EQ(u32(kTalkers + 72), 1u);
 }
 
-TEST_F(PeerRecordsTest, RemovingTheLocalPlayerUnsubscribesFromAllPeersInOneRequest) {
+TEST_F(PeerRecordMembershipTest, RemovingTheLocalPlayerUnsubscribesFromAllPeersInOneRequest) {
   put_peers({{kLocalId, 0}, {kRemoteId, 0}, {0x77, 0x4000}});
   std::vector<uint64_t> unsubscribed;
   answers[kUnsubscribe] = [&](PPCContext& c, uint8_t* b) {
@@ -159,7 +159,7 @@ TEST_F(PeerRecordsTest, RemovingTheLocalPlayerUnsubscribesFromAllPeersInOneReque
   EXPECT_EQ(count(kQueueRemoval), 2u);
 }
 
-TEST_F(PeerRecordsTest, RecountMovesSlotsFromOpenToFilledWithinTheTotal) {
+TEST_F(PeerRecordMembershipTest, RecountMovesSlotsFromOpenToFilledWithinTheTotal) {
   struct Case {
     const char* what;
     uint32_t before[4];  // open public, open private, filled public, filled private
@@ -187,7 +187,7 @@ TEST_F(PeerRecordsTest, RecountMovesSlotsFromOpenToFilledWithinTheTotal) {
   }
 }
 
-TEST_F(PeerRecordsTest, JoinNeedsSortedResultsAndAnIndexInRange) {
+TEST_F(PeerRecordMembershipTest, JoinNeedsSortedResultsAndAnIndexInRange) {
   struct Case {
     uint32_t state, index, result;
   };

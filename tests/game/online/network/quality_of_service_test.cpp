@@ -18,7 +18,7 @@ constexpr uint32_t kLink = game::online::kMatchmaker + 84;
 constexpr uint32_t kProbePeers = 0x82522E28;
 constexpr uint32_t kReleasePeers = 0x82522EA0;
 
-class QualityOfServiceTest : public SessionSearchFixture {
+class ProbeGradeAndLinkTest : public SessionSearchFixture {
  protected:
   uint32_t grade(uint32_t pointer) {
     ctx.r3 = pointer;
@@ -44,7 +44,7 @@ class QualityOfServiceTest : public SessionSearchFixture {
   }
 };
 
-TEST_F(QualityOfServiceTest, DelayGradeLimitsFollowTheRate) {
+TEST_F(ProbeGradeAndLinkTest, DelayGradeLimitsFollowTheRate) {
   struct Case {
     uint32_t selector;
     uint16_t median;
@@ -66,7 +66,7 @@ TEST_F(QualityOfServiceTest, DelayGradeLimitsFollowTheRate) {
   EXPECT_EQ(grade(kPointer), 5u) << "no info record";
 }
 
-TEST_F(QualityOfServiceTest, QualityLevelFromFlagsAndGrade) {
+TEST_F(ProbeGradeAndLinkTest, QualityLevelFromFlagsAndGrade) {
   struct Case {
     uint8_t flags;
     uint16_t median;
@@ -89,7 +89,7 @@ TEST_F(QualityOfServiceTest, QualityLevelFromFlagsAndGrade) {
   EXPECT_EQ(level(kPointer), 0u);
 }
 
-TEST_F(QualityOfServiceTest, LinkListensOnceAndProbesPeersAgainOnlyWhenNotListening) {
+TEST_F(ProbeGradeAndLinkTest, LinkListensOnceAndProbesPeersAgainOnlyWhenNotListening) {
   constexpr uint32_t kId = 0x83E43200;
   put_u64(kId, 0x1122334455667788ull);
   bring_up(kId);
@@ -112,7 +112,7 @@ TEST_F(QualityOfServiceTest, LinkListensOnceAndProbesPeersAgainOnlyWhenNotListen
   EXPECT_EQ(count(kProbePeers), 2u);
 }
 
-TEST_F(QualityOfServiceTest, RefusedListeningLeavesTheLinkDown) {
+TEST_F(ProbeGradeAndLinkTest, RefusedListeningLeavesTheLinkDown) {
   // Without a session id the listen call refuses before the platform, and
   // the link neither listens nor probes; the next bring-up tries again.
   ctx.r3 = kLink;
