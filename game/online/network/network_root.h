@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "online/network/fixed_array.h"
 #include "online/session/net_records.h"
 #include "ppc/ppc_memory.h"
 
@@ -221,6 +222,86 @@ struct AsyncRequest {
 static_assert(sizeof(AsyncRequest) == 32);
 static_assert(offsetof(AsyncRequest, word28) == 28);
 // ---- end of AsyncRequest ----
+
+// ---- SessionSearchResult ----
+// One found session, as the search conversion builds it and the probes, the
+// ordering and the lobby's session list read it. Plain data: the sort moves
+// whole 128-byte records.
+struct SessionSearchResult {
+  guest::be<uint64_t> session_id;  // +0 the platform's session key id
+  uint8_t host_address[36];        // +8 the host's platform network address
+  uint8_t key[16];                 // +44 key-exchange key
+  SessionSlots slots;              // +60 game type, title context 0, four slot counts
+  uint8_t description[30];         // +84 byte 0: title context 6 (0/1), byte 5: title context 1
+  uint8_t pad114[10];
+  guest::be<uint32_t> qos_info;  // +124 this result's QosInfo in the probe block, 0 none
+};
+static_assert(sizeof(SessionSearchResult) == kSearchResultSize);
+static_assert(offsetof(SessionSearchResult, host_address) == 8);
+static_assert(offsetof(SessionSearchResult, key) == 44);
+static_assert(offsetof(SessionSearchResult, slots) == 60);
+static_assert(offsetof(SessionSearchResult, description) == 84);
+static_assert(offsetof(SessionSearchResult, qos_info) == 124);
+
+// The found sessions of the last search (Matchmaker +272): 50 records and
+// their count (+6400), then the probe block.
+struct SessionSearchList {
+  FixedArray<SessionSearchResult, kSearchResults> results;  // +0
+  guest::be<uint32_t> qos_results;  // +6404 QosResults block of the probe, 0 none
+};
+static_assert(sizeof(SessionSearchList) == 6408);
+static_assert(offsetof(SessionSearchList, results) +
+                  offsetof(decltype(SessionSearchList::results), count) ==
+              6400);
+static_assert(offsetof(SessionSearchList, qos_results) == 6404);
+static_assert(offsetof(Matchmaker, results) == 272);
+static_assert(offsetof(Matchmaker, result_count) == 272 + 6400);
+static_assert(offsetof(Matchmaker, qos_results) == 272 + offsetof(SessionSearchList, qos_results));
+
+// One host's record in the platform's quality-of-service result block.
+struct QosInfo {
+  uint8_t flags;  // +0 bit 0 probe complete, bit 2 host disabled, bit 3 listen data received
+  uint8_t pad1[5];
+  guest::be<uint16_t> data_size;  // +6 size of the received listen data
+  guest::be<uint32_t> data;       // +8 guest address of the received listen data
+  uint8_t pad12[2];
+  guest::be<uint16_t> median_ms;  // +14 median round-trip time
+  uint8_t pad16[8];
+};
+static_assert(sizeof(QosInfo) == 24);
+static_assert(offsetof(QosInfo, data_size) == 6);
+static_assert(offsetof(QosInfo, data) == 8);
+static_assert(offsetof(QosInfo, median_ms) == 14);
+constexpr uint8_t kQosComplete = 0x01;
+constexpr uint8_t kQosHostDisabled = 0x04;
+constexpr uint8_t kQosDataReceived = 0x08;
+
+// The head of the quality-of-service result block; the info records follow.
+struct QosResults {
+  guest::be<uint32_t> info_count;  // +0
+  guest::be<uint32_t> pending;     // +4 probes still running
+};
+static_assert(sizeof(QosResults) == 8);
+constexpr uint32_t kQosInfoStart = 8;
+
+constexpr uint32_t kSearchListOffset = 272;  // in the Matchmaker
+// ---- end of SessionSearchResult ----
+
+// ---- NetworkLink (Matchmaker +84) ----
+// The session's quality-of-service listening: the session id it listens for
+// and the 100-byte session listing that probing consoles receive.
+constexpr uint32_t kListingSize = 100;
+struct NetworkLink {
+  guest::be<uint32_t> state;       // +0 0 not listening, 2 listening
+  guest::be<uint64_t> session_id;  // +4
+  uint8_t listing[kListingSize];   // +12
+};
+static_assert(sizeof(NetworkLink) == 112);
+static_assert(offsetof(NetworkLink, session_id) == 4);
+static_assert(offsetof(NetworkLink, listing) == 12);
+static_assert(offsetof(Matchmaker, link) == 84 && sizeof(Matchmaker::link) == sizeof(NetworkLink));
+constexpr uint32_t kLinkListening = 2;
+// ---- end of NetworkLink ----
 
 // ---- NetworkRoot ----
 struct NetworkRoot {

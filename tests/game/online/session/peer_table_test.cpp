@@ -1,5 +1,6 @@
 // The peer table: removal, addition, the other machines, the summary and
 // the reset.
+#include <algorithm>
 #include <vector>
 
 #include "online/session/session_fixture.h"
@@ -10,20 +11,16 @@ namespace {
 using game::online::kPeerTable;
 using game::online::NetPeer;
 
-constexpr uint32_t kClearRecord = 0x8252AD70;
-constexpr uint32_t kFillNetwork = 0x8252AE58;
+constexpr uint32_t kQueueRemoval = 0x825298C0;   // the network layer's removal queue
+constexpr uint32_t kUnsubscribe = 0x829810F0;    // the platform's presence unsubscribe
 constexpr uint32_t kRemoteTalkers = 0x82E27C70;  // the voice chat's remote talkers
 constexpr uint32_t kRemoteTalkerTable = 0x823BD3F0;
-constexpr uint32_t kForgetPlayer = 0x8252BC18;
 
 class PeerTableTest : public SessionTest {
  protected:
-  void SetUp() override {
-    SessionTest::SetUp();
-    // The network layer's record reset without a source: the record cleared.
-    answers[kClearRecord] = [](PPCContext& c, uint8_t* b) {
-      if (c.r4 == 0) guest::fill_guest(b, guest::r32(c.r3), 0, sizeof(NetPeer));
-    };
+  // Index of the first call of `address` among the observed calls.
+  size_t first_call(uint32_t address) const {
+    return static_cast<size_t>(std::find(calls.begin(), calls.end(), address) - calls.begin());
   }
   std::vector<uint64_t> ids() {
     std::vector<uint64_t> out;
@@ -115,7 +112,7 @@ TEST_F(PeerTableTest, AnAbsentIdStillLeavesTheAwaitedRequestAndSessionLists) {
     put_u64(kRemoteTalkers + 16, kB);
     put_u32(kRemoteTalkers + 72, 1);
     uint64_t forgotten_player = 0;
-    answers[kForgetPlayer] = [&](PPCContext& x, uint8_t*) { forgotten_player = x.r3; };
+    answers[kQueueRemoval] = [&](PPCContext& x, uint8_t*) { forgotten_player = x.r4; };
 
     remove(kB);
 
@@ -136,7 +133,8 @@ TEST_F(PeerTableTest, AnAbsentIdStillLeavesTheAwaitedRequestAndSessionLists) {
     EXPECT_EQ(u32(kRemoteTalkers + 72), 0u) << "B's talker is removed";
     EXPECT_EQ(u64(kRemoteTalkers + 16), 0u);
     EXPECT_EQ(forgotten_player, kB);
-    EXPECT_EQ(count(kClearRecord), 0u);
+    ASSERT_EQ(count(kUnsubscribe), 1u) << "the player who left, alone";
+    EXPECT_EQ(arg_r4[first_call(kUnsubscribe)], 1u);
   }
 }
 
@@ -173,9 +171,9 @@ TEST_F(PeerTableTest, AddingAPresentIdKeepsOneRecordForItAtTheEnd) {
   EXPECT_EQ(std::string(added.name, 16), "ABCDEFGHIJKLMNOP") << "sixteen characters, no terminator";
   EXPECT_EQ(added.flags.get(), 0xC123u) << "the private slot given";
   EXPECT_EQ(added.address.get(), 0x0A0B0C0Du);
-  ASSERT_EQ(count(kFillNetwork), 1u);
-  EXPECT_EQ(arg_r3.back(), peer_address(2));
-  EXPECT_EQ(arg_r4.back(), peer_address(2) + 228u);
+  // The network fields come from that address: the offline console's
+  // network address of the IPv4 address carries it in its first word.
+  EXPECT_EQ(u32(peer_address(2) + 26), 0x0A0B0C0Du);
 }
 
 TEST_F(PeerTableTest, SlotKindDecidesThePrivateBitAndAFullTableTakesNoOne) {
@@ -251,11 +249,11 @@ TEST_F(PeerTableTest, ResetClearsRecordsSharedAreaAndRequestsAndDisablesNotices)
   table().notices_enabled = 1;
   table().request_count = 2;
   table().request_bytes[24] = 3;
+  for (uint32_t i = 0; i < 4; ++i) table().peers[i].handle = 0x100 + i;
   ctx.r3 = kPeerTable;
   sub_8251ABA8(ctx, base);
-  EXPECT_EQ(count(kClearRecord), 4u);
-  EXPECT_EQ(arg_r3, (std::vector<uint32_t>{peer_address(0), peer_address(1), peer_address(2),
-                                           peer_address(3)}));
+  // Every record is reset, each letting go of its probe result.
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(table().peers[i].handle.get(), 0u) << i;
   EXPECT_EQ(table().peers[1].id.get(), 0u);
   EXPECT_EQ(bytes(kPeerTable + 976, 16), std::vector<uint8_t>(16, 0));
   EXPECT_EQ(table().shared_area[143], 0);
