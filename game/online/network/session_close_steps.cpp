@@ -12,10 +12,6 @@ PPC_FUNC_IMPL(__imp__sub_82520B10) {
 PPC_FUNC_IMPL(__imp__sub_82520CE8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82520CE8, 0);
 }
-// r3 = the network session: looks up a session slot.
-PPC_FUNC_IMPL(__imp__sub_825211C8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x825211C8, 0);
-}
 // r3 = request block: starts an asynchronous session request.
 PPC_FUNC_IMPL(__imp__sub_8252A358) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8252A358, 0);

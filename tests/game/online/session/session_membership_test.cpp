@@ -47,7 +47,6 @@ class SessionMembershipTest : public SessionRoomFixture {
 };
 
 TEST_F(SessionMembershipTest, TheHostAppendsANewMemberAndSendsTheListEvenWhenFull) {
-  answer(0x82522070, 1);
   list_members({local});
   peers({{local, 1}, {kP1, 0x0A000002}});
   members().revision = 3;
@@ -74,7 +73,6 @@ TEST_F(SessionMembershipTest, TheHostAppendsANewMemberAndSendsTheListEvenWhenFul
 }
 
 TEST_F(SessionMembershipTest, TheHostRefusesFixedPlayersAndServesNothingOnceStarted) {
-  answer(0x82522070, 1);
   list_members({local});
   peers({{local, 1}, {kP1, 2}});
   put_u32(0x8342D690, 1);
@@ -133,6 +131,7 @@ TEST_F(SessionMembershipTest, ALeaveIsResolvedByTheFirstListWithoutTheLocalPlaye
   peers({{kH, 0x0A000009}, {local, 1}});
   members().revision = 4;
   room().pending_request = 2;
+  room().head[0] = 0x77;
   receive(kH, 5, {kH, local});
   EXPECT_EQ(members().revision.get(), 5u);
   ASSERT_EQ(sent.size(), 1u);
@@ -140,13 +139,11 @@ TEST_F(SessionMembershipTest, ALeaveIsResolvedByTheFirstListWithoutTheLocalPlaye
   EXPECT_EQ(sent[0].word22, 5u) << "the adopted revision";
   EXPECT_EQ(sent[0].to, 0xC0A80009u) << "to the source address";
   EXPECT_EQ(room().pending_request.get(), 2u);
-  EXPECT_EQ(count(0x82521008), 0u) << "no room reset yet";
+  EXPECT_EQ(room().head[0], 0x77) << "no room reset yet";
 
-  room().head[0] = 0x77;
   receive(kH, 6, {kH});
   EXPECT_EQ(room().pending_request.get(), 0u);
-  EXPECT_EQ(count(0x82521008), 1u) << "the room reset runs once";
-  EXPECT_EQ(room().head[0], 0);
+  EXPECT_EQ(room().head[0], 0) << "the room reset ran";
   EXPECT_EQ(room().applied_event.get(), 1u);
   EXPECT_EQ(room().announced_event.get(), 1u);
 }
@@ -193,7 +190,9 @@ TEST_F(SessionMembershipTest, OlderListsAndListsOfGoneSendersAreNotAdopted) {
   EXPECT_EQ(sent[0].to, 0x0A000009u);
   EXPECT_EQ(sent[0].bytes[24], 10) << "its revision";
 
-  answer(0x82522070, 1);
+  // First in the play participant list: the network layer's host test says 1.
+  put_u32(0x8342D690, 1);  // play flags: the participants decide
+  put_u64(0x8342D698, local);
   sent.clear();
   receive(kH, 9, {kH});
   EXPECT_TRUE(sent.empty()) << "first in the player list: an older list is ignored";
@@ -215,12 +214,15 @@ TEST_F(SessionMembershipTest, OlderListsAndListsOfGoneSendersAreNotAdopted) {
 TEST_F(SessionMembershipTest, AHostKeepsSendingAndANewHostTakesOver) {
   list_members({local, kP1});
   peers({{local, 1}, {kP1, 0x0A000002}});
+  room().settings_revision = 9;
   receive(kP1, 3, {local, kP1});
   EXPECT_EQ(room().member_slot.sequence.get(), 3u) << "host before and after: through the slot";
-  EXPECT_EQ(count(0x82520A68), 0u);
+  EXPECT_EQ(room().settings_slot.sequence.get(), 0u);
   list_members({kP1, local});
   receive(kP1, 4, {local, kP1});
-  EXPECT_EQ(count(0x82520A68), 1u) << "host only now: the network layer takes over";
+  EXPECT_EQ(room().settings_slot.sequence.get(), 9u)
+      << "host only now: both shared parts start on their broadcasts";
+  EXPECT_EQ(room().member_slot.sequence.get(), 4u);
 }
 
 TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers) {
@@ -245,13 +247,13 @@ TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers
   EXPECT_EQ(room().settings1342 | room().settings1344, 0);
   EXPECT_EQ(room().settings_revision.get(), 21u);
   EXPECT_EQ(room().settings_slot.sequence.get(), 21u);
-  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].type, 17);
+  EXPECT_EQ(sent[1].type, 16) << "the member list follows with a new version";
+  EXPECT_EQ(room().member_slot.sequence.get(), members().revision.get());
   EXPECT_EQ(count(0x8252C2C0), 1u) << "presence published";
   EXPECT_EQ(members().entries[1].byte_a, 0xFF);
-  EXPECT_EQ(members().entries[1].flags.get(), 0x2001u) << "bit 12 cleared here, 13 elsewhere";
-  EXPECT_EQ(count(0x825211C8), 1u);
-  EXPECT_EQ(count(0x82520F78), 1u);
+  EXPECT_EQ(members().entries[1].flags.get(), 0x0001u) << "bits 12 and 13 cleared";
   EXPECT_EQ(room().members.start_word.get() | room().members.second_start_word.get(), 0u);
   EXPECT_EQ(room().word1296.get(), 0u);
   EXPECT_EQ(room().head[31], 0);
