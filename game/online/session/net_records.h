@@ -291,18 +291,21 @@ struct MemberEntry {
   guest::be<uint64_t> id;     // +0 player id
   uint8_t byte_a;             // +8 0xFF for a new member (the screens' value)
   uint8_t byte_b;             // +9 0xFF for a new member
-  guest::be<uint16_t> flags;  // +10 bit 12 network layer, bit 13 event 0, bit 14 other code
+  guest::be<uint16_t> flags;  // +10 0x0010 change request, 0x0020 event 0, 0x0040 readiness
 };
 static_assert(sizeof(MemberEntry) == 12);
 static_assert(offsetof(MemberEntry, flags) == 10);
 
-constexpr uint16_t kMemberFlag12 = 0x1000;
-constexpr uint16_t kMemberFlag13 = 0x2000;
-constexpr uint16_t kMemberFlag14 = 0x4000;
-// What the network layer's session code calls these flags.
-constexpr uint16_t kMemberChangeRequested = kMemberFlag12;  // a change request waits (code 29)
-constexpr uint16_t kMemberHostMark = kMemberFlag13;         // set on member 0 by the host's step
-constexpr uint16_t kMemberUnconfirmed = kMemberFlag14;      // readiness not yet confirmed
+// The member flags. The game tests them as bits of the entry's byte +11 (the
+// online screens read bit 0x20 of member 0's byte +1373), so they are the
+// low-byte values of the big-endian u16.
+constexpr uint16_t kMemberChangeRequested = 0x0010;  // a change request waits (code 29)
+constexpr uint16_t kMemberHostMark = 0x0020;         // set on member 0 by the host's event 0
+constexpr uint16_t kMemberUnconfirmed = 0x0040;      // readiness not yet confirmed by the host
+// The session layer's names of the same flags.
+constexpr uint16_t kMemberFlag12 = kMemberChangeRequested;
+constexpr uint16_t kMemberFlag13 = kMemberHostMark;
+constexpr uint16_t kMemberFlag14 = kMemberUnconfirmed;
 
 // The head of every counted id list: a revision, a count and 12-byte entries
 // whose first eight bytes are the id. The member list is one of them.

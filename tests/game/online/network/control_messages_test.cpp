@@ -1,7 +1,7 @@
 // Control messages between the machines of a session: the stage order and
 // its acknowledgement, the stage and settings queries, and the play-data
 // receivers, whose player slot comes from the network.
-#include "online/session/session_room_fixture.h"
+#include "online/network/session_block_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -9,33 +9,16 @@ namespace {
 constexpr uint64_t kH = 0x0000000B00000002ull;
 constexpr uint64_t kA = 0x0000000C00000003ull;
 constexpr uint32_t kHostAddress = 0x0A000001;
-constexpr uint32_t kFrom = 0x83E44000;
-constexpr uint32_t kFromAddress = 0xC0A80009;
 constexpr uint32_t kPlayLow = 0x8342D6C0;
 constexpr uint32_t kPlayHigh = 0x8342D6C4;
 constexpr uint32_t kPlayByte = 0x8342D6C8;
 constexpr uint32_t kPlayMinimum = 0x8342D6CC;
 constexpr uint32_t kTracker = 0x83E46000;
 
-class ControlMessagesTest : public SessionRoomFixture {
+class ControlMessagesTest : public SessionBlockFixture {
  protected:
-  void SetUp() override {
-    SessionRoomFixture::SetUp();
-    put_u16(kFrom, 2);
-    put_u16(kFrom + 2, 1000);
-    put_u32(kFrom + 4, kFromAddress);
-  }
   void receive(uint64_t sender, uint8_t subtype, uint32_t a, uint32_t b) {
-    guest::fill_guest(base, kMessage, 0, 30);
-    put_u16(kMessage, 28);
-    put_u8(kMessage + 2, 8);
-    put_u64(kMessage + 13, sender);
-    put_u8(kMessage + 21, subtype);
-    put_u32(kMessage + 22, a);
-    put_u32(kMessage + 26, b);
-    ctx.r3 = kMessage;
-    ctx.r4 = kFrom;
-    sub_82522470(ctx, base);
+    receive_control(sender, subtype, a, b);
   }
   void as_member() {
     list_members({kH, local});

@@ -133,7 +133,7 @@ TEST_F(SessionMembersTest, AReceivedCountOfFiveReadsPositionsZeroToThreeOnly) {
   // Where a fifth entry would lie (+1410) the local id and a flagged word.
   put_u64(kMembers + 56, local);
   put_u16(kMembers + 66, 0xFFFF);
-  for (auto& e : members().entries) e.flags = 0x2000;
+  for (auto& e : members().entries) e.flags = 0x0020;
   EXPECT_EQ(position(), -1);
   EXPECT_EQ(host(), -1);
   EXPECT_EQ(strict(), 0);
@@ -157,7 +157,7 @@ TEST_F(SessionMembersTest, AReceivedCountOfFiveReadsPositionsZeroToThreeOnly) {
 
 TEST_F(SessionMembersTest, MemberAndPeerAccessorsAndTheReadinessQuery) {
   list_members({kA, kB});
-  members().entries[1].flags = 0x4000;
+  members().entries[1].flags = 0x0040;
   peers({{kC, 1}, {kA, 2}});
   sub_82521220(ctx, base);
   EXPECT_EQ(ctx.r3, kB) << "the whole 64-bit id of the first unconfirmed member";

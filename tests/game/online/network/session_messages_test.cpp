@@ -4,7 +4,7 @@
 // subtype 26; an older version is answered by a member and dropped by the
 // host; a new round steps the round counter and, off the host, offers the
 // list to the host.
-#include "online/session/session_room_fixture.h"
+#include "online/network/session_block_fixture.h"
 #include "orun/kernel/tick_count.h"
 
 namespace velra::test {
@@ -14,10 +14,9 @@ constexpr uint64_t kH = 0x0000000B00000002ull;
 constexpr uint64_t kA = 0x0000000C00000003ull;
 constexpr uint32_t kHostAddress = 0x0A000001;
 constexpr uint32_t kAAddress = 0x0A000003;
-constexpr uint32_t kFrom = 0x83E44000;  // socket address of a received message
 constexpr uint32_t kDescription = 0x83E45000;
 
-class SessionMessagesTest : public SessionRoomFixture {
+class SessionMessagesTest : public SessionBlockFixture {
  protected:
   // The version word at +21 of a sent list or settings message.
   static uint32_t version_of(const Sent& s) {
@@ -38,22 +37,7 @@ class SessionMessagesTest : public SessionRoomFixture {
     ctx.r4 = kMessage;
     sub_825208C0(ctx, base);
   }
-  // A control message {subtype, A} from `sender`, through the dispatcher.
-  void receive_control(uint64_t sender, uint8_t subtype, uint32_t a) {
-    guest::fill_guest(base, kMessage, 0, 30);
-    put_u16(kMessage, 28);
-    put_u8(kMessage + 2, 8);
-    put_u64(kMessage + 13, sender);
-    put_u8(kMessage + 21, subtype);
-    put_u32(kMessage + 22, a);
-    ctx.r3 = kMessage;
-    ctx.r4 = kFrom;
-    sub_82522470(ctx, base);
-  }
-  void step() {
-    ctx.r3 = kRecord;
-    sub_82520428(ctx, base);
-  }
+  void step() { request_step(); }
   void as_member() {
     list_members({kH, local});
     peers({{kH, kHostAddress}, {local, 0x0A000002}});
@@ -154,12 +138,12 @@ TEST_F(SessionMessagesTest, ANewRoundWrapsTheCounterAndOffTheHostOffersTheList) 
   as_member();
   room().settings_revision = 10;
   put_u8(kRecord + 1342, 255);
-  members().entries[0].flags = 0x4000 | 0x1000;
-  members().entries[1].flags = 0x4000;
+  members().entries[0].flags = 0x0040 | 0x0010;
+  members().entries[1].flags = 0x0040;
   sub_82520D88(ctx, base);
   EXPECT_EQ(u8(kRecord + 1342), 0);
   EXPECT_EQ(room().settings_revision.get(), 11u);
-  EXPECT_EQ(members().entries[0].flags.get(), 0x1000u) << "only the readiness flag is cleared";
+  EXPECT_EQ(members().entries[0].flags.get(), 0x0010u) << "only the readiness flag is cleared";
   EXPECT_EQ(members().entries[1].flags.get(), 0u);
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].type, 16);

@@ -3,7 +3,7 @@
 // own, the host records one change request until the round reset, readiness
 // is confirmed only by the host or its successor, and pruning hands a lost
 // host's place to its successor.
-#include "online/session/session_room_fixture.h"
+#include "online/network/session_block_fixture.h"
 #include "orun/kernel/tick_count.h"
 
 namespace velra::test {
@@ -13,26 +13,11 @@ constexpr uint64_t kH = 0x0000000B00000002ull;
 constexpr uint64_t kA = 0x0000000C00000003ull;
 constexpr uint64_t kB = 0x0000000D00000004ull;
 constexpr uint32_t kHostAddress = 0x0A000001;
-constexpr uint32_t kFrom = 0x83E44000;
 
-class SessionStepTest : public SessionRoomFixture {
+class SessionStepTest : public SessionBlockFixture {
  protected:
-  void receive(uint64_t sender, uint8_t subtype, uint32_t a = 0, uint32_t b = 0) {
-    guest::fill_guest(base, kMessage, 0, 30);
-    put_u16(kMessage, 28);
-    put_u8(kMessage + 2, 8);
-    put_u64(kMessage + 13, sender);
-    put_u8(kMessage + 21, subtype);
-    put_u32(kMessage + 22, a);
-    put_u32(kMessage + 26, b);
-    ctx.r3 = kMessage;
-    ctx.r4 = kFrom;
-    sub_82522470(ctx, base);
-  }
-  void step() {
-    ctx.r3 = kRecord;
-    sub_82520428(ctx, base);
-  }
+  void receive(uint64_t sender, uint8_t subtype) { receive_control(sender, subtype); }
+  void step() { request_step(); }
   int32_t host() {
     sub_82522070(ctx, base);
     return static_cast<int32_t>(guest::r32(ctx.r3));
@@ -88,7 +73,7 @@ TEST_F(SessionStepTest, AMachineThatBecameHostJoinsItselfOnTheNextFrame) {
   EXPECT_EQ(host(), 1);
 
   room().pending_request = 4;
-  members().entries[0].flags = 0x4000;
+  members().entries[0].flags = 0x0040;
   step();
   EXPECT_EQ(room().pending_request.get(), 0u);
   EXPECT_EQ(members().entries[0].flags.get(), 0u);
@@ -99,19 +84,19 @@ TEST_F(SessionStepTest, ASecondChangeRequestWaitsForTheRoundReset) {
   peers({{local, 1}, {kA, 2}, {kB, 3}});
   members().revision = 7;
   receive(kA, 29);
-  EXPECT_EQ(members().entries[1].flags & 0x1000, 0x1000);
+  EXPECT_EQ(members().entries[1].flags & 0x0010, 0x0010);
   EXPECT_EQ(u32(kRecord + 1423), 0x100u) << "position 1, times 256";
   EXPECT_EQ(u32(kRecord + 1419), 1u);
   EXPECT_EQ(members().revision.get(), 8u);
   receive(kB, 29);
-  EXPECT_EQ(members().entries[2].flags & 0x1000, 0);
+  EXPECT_EQ(members().entries[2].flags & 0x0010, 0);
   EXPECT_EQ(u32(kRecord + 1423), 0x100u);
   EXPECT_EQ(members().revision.get(), 8u);
 
   sub_8251F340(ctx, base);  // the host's round reset
   EXPECT_EQ(u32(kRecord + 1419), 0u);
   receive(kB, 29);
-  EXPECT_EQ(members().entries[2].flags & 0x1000, 0x1000);
+  EXPECT_EQ(members().entries[2].flags & 0x0010, 0x0010);
   EXPECT_EQ(u32(kRecord + 1423), 0x200u);
 }
 
@@ -119,13 +104,13 @@ TEST_F(SessionStepTest, ReadinessIsConfirmedByTheHostOrItsSuccessorOnly) {
   // Neither: the host kH is connected.
   list_members({kH, kA, local});
   peers({{kH, 1}, {kA, 2}, {local, 3}});
-  members().entries[1].flags = 0x4000;
+  members().entries[1].flags = 0x0040;
   receive(kA, 30);
-  EXPECT_EQ(members().entries[1].flags.get(), 0x4000u);
+  EXPECT_EQ(members().entries[1].flags.get(), 0x0040u);
   // Successor: kH lost.
   table().peers[0].silence = 601;
   list_members({kH, local, kA});
-  members().entries[2].flags = 0x4000;
+  members().entries[2].flags = 0x0040;
   receive(kA, 30);
   EXPECT_EQ(members().entries[2].flags.get(), 0u);
   // Any other subtype of the host's set stays the strict host's.

@@ -160,8 +160,8 @@ TEST_F(SessionMembershipTest, PendingRequestsResolveByTheAdoptedList) {
       {1, true, 0, 0, 0, false},       {1, false, 0, 0, 1, false},
       {1, false, 0, 2, 0, false},      {2, true, 0, 0, 2, false},
       {3, true, 0, 0, 0, false},       {3, false, 0, 0, 0, true},
-      {4, true, 0x4000, 0, 4, false},  {4, true, 0x0001, 0, 0, false},
-      {4, false, 0x4000, 0, 0, false}, {7, false, 0, 0, 7, false},
+      {4, true, 0x0040, 0, 4, false},  {4, true, 0x4001, 0, 0, false},
+      {4, false, 0x0040, 0, 0, false}, {7, false, 0, 0, 7, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pending * 100 + c.listed * 10 + (c.flags != 0));
@@ -234,7 +234,7 @@ TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers
   room().settings1344 = 3;
   room().settings_revision = 20;
   members().entries[1].byte_a = 4;
-  members().entries[1].flags = 0x3001;
+  members().entries[1].flags = 0x0031;
   room().members.start_word = 5;
   room().members.second_start_word = 6;
   room().word1296 = 7;
@@ -253,7 +253,7 @@ TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers
   EXPECT_EQ(room().member_slot.sequence.get(), members().revision.get());
   EXPECT_EQ(count(0x8252C2C0), 1u) << "presence published";
   EXPECT_EQ(members().entries[1].byte_a, 0xFF);
-  EXPECT_EQ(members().entries[1].flags.get(), 0x0001u) << "bits 12 and 13 cleared";
+  EXPECT_EQ(members().entries[1].flags.get(), 0x0001u) << "0x0010 and 0x0020 cleared";
   EXPECT_EQ(room().members.start_word.get() | room().members.second_start_word.get(), 0u);
   EXPECT_EQ(room().word1296.get(), 0u);
   EXPECT_EQ(room().head[31], 0);

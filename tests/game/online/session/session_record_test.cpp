@@ -56,13 +56,14 @@ TEST_F(SessionRecordTest, LookUpsSeeOnlyTheEntriesInUseAndNeverIdZero) {
     EXPECT_EQ(index(c.id), c.index);
   }
   list_members({kA, kB});
-  members().entries[0].flags = 0x7001;
-  members().entries[1].flags = 0x7001;
+  members().entries[0].flags = 0x7071;
+  members().entries[1].flags = 0x7071;
   ctx.r3 = kMembers;
   ctx.r4 = kB;
   sub_8251F228(ctx, base);
-  EXPECT_EQ(members().entries[0].flags.get(), 0x7001u);
-  EXPECT_EQ(members().entries[1].flags.get(), 0x3001u) << "only bit 14 of the id's entry";
+  EXPECT_EQ(members().entries[0].flags.get(), 0x7071u);
+  EXPECT_EQ(members().entries[1].flags.get(), 0x7031u)
+      << "only the readiness flag 0x0040 of the id's entry";
 }
 
 TEST_F(SessionRecordTest, RemovalMovesLaterEntriesDownAndEveryRemovalCounts) {
