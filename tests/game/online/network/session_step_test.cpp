@@ -146,5 +146,23 @@ TEST_F(SessionStepTest, TheSessionStepRunsTheRequestStepAndTheSessionInformation
   EXPECT_EQ(sent[0].code, 25);
 }
 
+TEST_F(SessionStepTest, TheActingHostPrunesAsSuccessorAndCallsTheStageRoutine) {
+  constexpr uint32_t kCallback = 0x82A70040;
+  uint32_t callbacks = 0;
+  fake(kCallback, [&](PPCContext&, uint8_t*) { ++callbacks; });
+  put_u32(0x821FC464, kCallback);
+  list_members({kH, local});
+  peers({{local, 1}, {kA, 2}});  // kH is gone
+  put_u32(0x8342D690, 0x00000008);
+  put_u32(kNetState + 104, 2);  // the platform session runs
+  room().applied_event = 1;
+  sub_82521F98(ctx, base);
+  EXPECT_EQ(member_ids(), (std::vector<uint64_t>{local})) << "the successor pruned the host";
+  EXPECT_EQ(callbacks, 1u);
+  put_u32(0x8342D690, 0);
+  sub_82521F98(ctx, base);
+  EXPECT_EQ(callbacks, 1u) << "only while this machine acts as host";
+}
+
 }  // namespace
 }  // namespace velra::test
