@@ -7,9 +7,3 @@
 PPC_FUNC_IMPL(__imp__sub_82523670) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82523670, 1);
 }
-
-// r3 = 1 when the 64-bit player id r3 has no peer, is silent for more than
-// 600 frames or unreachable more than three times.
-PPC_FUNC_IMPL(__imp__sub_825233E0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x825233E0, 1);
-}

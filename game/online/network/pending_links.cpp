@@ -9,8 +9,6 @@ using velra::game::unbuilt_routine_result;
 // Host migration: set its state (r3 = record, r4 = state) and its step.
 PPC_FUNC_IMPL(__imp__sub_825282F0) { unbuilt_routine(ctx, base, 0x825282F0); }
 PPC_FUNC_IMPL(__imp__sub_82528358) { unbuilt_routine(ctx, base, 0x82528358); }
-// Per-frame session step.
-PPC_FUNC_IMPL(__imp__sub_82521F98) { unbuilt_routine(ctx, base, 0x82521F98); }
 // Clears the five search properties (r3 = array).
 PPC_FUNC_IMPL(__imp__sub_825235E8) { unbuilt_routine(ctx, base, 0x825235E8); }
 // Fills member record r3 from the local player's record r4.
@@ -33,3 +31,7 @@ PPC_FUNC_IMPL(__imp__sub_82528D98) { unbuilt_routine(ctx, base, 0x82528D98); }
 // The IPv4 address r5 of the host network address r4 in the session of the
 // Matchmaker r3.
 PPC_FUNC_IMPL(__imp__sub_8252A650) { unbuilt_routine(ctx, base, 0x8252A650); }
+// Routines of the network layer that its session step calls before they are
+// built. Each reports its call and does nothing.
+// The session-information sender's step (r3 = its record).
+PPC_FUNC_IMPL(__imp__sub_825218E0) { unbuilt_routine(ctx, base, 0x825218E0); }

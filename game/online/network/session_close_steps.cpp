@@ -12,9 +12,5 @@ PPC_FUNC_IMPL(__imp__sub_82520B10) {
 PPC_FUNC_IMPL(__imp__sub_82520CE8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82520CE8, 0);
 }
-// r3 = the network session: looks up a session slot.
-PPC_FUNC_IMPL(__imp__sub_825211C8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x825211C8, 0);
-}
 // Publishes the session's presence values.
 PPC_FUNC_IMPL(__imp__sub_8252C2C0) { velra::game::unbuilt_routine(ctx, base, 0x8252C2C0); }

@@ -126,6 +126,7 @@ void handle_data(PPCContext& ctx, uint8_t* base, const ReceivedMessage& r) {
 
 void handle_acknowledgement(PPCContext& ctx, uint8_t* base, const ReceivedMessage& r) {
   ctx.r3 = r.message;
+  ctx.r4 = r.from;  // replies go back to the sender's socket address
   sub_82522470(ctx, base);
 }
 

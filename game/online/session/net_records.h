@@ -291,14 +291,21 @@ struct MemberEntry {
   guest::be<uint64_t> id;     // +0 player id
   uint8_t byte_a;             // +8 0xFF for a new member (the screens' value)
   uint8_t byte_b;             // +9 0xFF for a new member
-  guest::be<uint16_t> flags;  // +10 bit 12 network layer, bit 13 event 0, bit 14 other code
+  guest::be<uint16_t> flags;  // +10 0x0010 change request, 0x0020 event 0, 0x0040 readiness
 };
 static_assert(sizeof(MemberEntry) == 12);
 static_assert(offsetof(MemberEntry, flags) == 10);
 
-constexpr uint16_t kMemberFlag12 = 0x1000;
-constexpr uint16_t kMemberFlag13 = 0x2000;
-constexpr uint16_t kMemberFlag14 = 0x4000;
+// The member flags. The game tests them as bits of the entry's byte +11 (the
+// online screens read bit 0x20 of member 0's byte +1373), so they are the
+// low-byte values of the big-endian u16.
+constexpr uint16_t kMemberChangeRequested = 0x0010;  // a change request waits (code 29)
+constexpr uint16_t kMemberHostMark = 0x0020;         // set on member 0 by the host's event 0
+constexpr uint16_t kMemberUnconfirmed = 0x0040;      // readiness not yet confirmed by the host
+// The session layer's names of the same flags.
+constexpr uint16_t kMemberFlag12 = kMemberChangeRequested;
+constexpr uint16_t kMemberFlag13 = kMemberHostMark;
+constexpr uint16_t kMemberFlag14 = kMemberUnconfirmed;
 
 // The head of every counted id list: a revision, a count and 12-byte entries
 // whose first eight bytes are the id. The member list is one of them.
@@ -315,7 +322,8 @@ struct MemberListBlock {
   uint8_t slot_bytes[8];                  // +56 0xFF when unset
   uint8_t byte64;                         // +64 0xFF after the reset
   guest::be<uint32_t> start_word;         // +65 while not 0 no join request is served
-  guest::be<uint32_t> second_start_word;  // +69
+                                          //     (the change-request word: a member's code 29 waits)
+  guest::be<uint32_t> second_start_word;  // +69 requester's position x 256 (bytes +69..+71)
 };
 static_assert(sizeof(MemberListBlock) == 73);
 static_assert(offsetof(MemberListBlock, slot_bytes) == 56);
@@ -349,12 +357,12 @@ struct SessionRecord {
   uint8_t head[32];                     // +0 cleared by the room reset
   ReliableSlot member_slot;             // +32 type 16, sequence = list revision
   ReliableSlot settings_slot;           // +648 type 17, sequence = settings revision
-  guest::be<uint32_t> pending_request;  // +1264 0 none, 1 join, 2 leave, 3 sent once, 4 other
-  guest::be<uint32_t> request_tick;     // +1268
-  guest::be<uint32_t> applied_event;    // +1272 session event last applied here
+  guest::be<uint32_t> pending_request;  // +1264 0 none, 1 join, 2 leave, 3 sent once, 4 readiness
+  guest::be<uint32_t> request_tick;     // +1268 ms tick of the pending request's last send
+  guest::be<uint32_t> applied_event;    // +1272 session event last applied here (the stage, 0..8)
   guest::be<uint32_t> announced_event;  // +1276 session event last announced by member 0
-  guest::be<uint32_t> tracker;          // +1280 member 0's SessionEventTracker, 0 none
-  guest::be<uint32_t> word1284;         // +1284
+  guest::be<uint32_t> tracker;          // +1280 member 0's SessionEventTracker (stage acks), 0 none
+  guest::be<uint32_t> word1284;         // +1284 session phase of the phase driver
   uint8_t pad1288[8];
   guest::be<uint32_t> word1296;  // +1296
   // +1300 settings block, sent whole as the type-17 payload (54 bytes).
@@ -362,13 +370,13 @@ struct SessionRecord {
   uint8_t settings1304[2];
   uint8_t settings_flags;  // +1306 bit 7 set by events 4 and 8
   uint8_t settings1307[35];
-  uint8_t settings1342;
+  uint8_t settings1342;  // +1342 round counter, one step per new round (wraps)
   uint8_t settings1343;
   uint8_t settings1344;
   guest::be<uint64_t> settings1345;  // +1345 unaligned
   uint8_t settings1353;
   MemberListBlock members;  // +1354
-  uint8_t tail[3];          // +1427 0xFF after the resets
+  uint8_t tail[3];          // +1427 0xFF after the resets; +1429 answers control code 21
   uint8_t pad1430[2];
 };
 static_assert(sizeof(SessionRecord) == 1432);
@@ -385,6 +393,13 @@ static_assert(offsetof(SessionRecord, settings1345) == 1345);
 static_assert(offsetof(SessionRecord, settings1353) == 1353);
 static_assert(offsetof(SessionRecord, members) == 1354);
 static_assert(offsetof(SessionRecord, tail) == 1427);
+static_assert(offsetof(SessionRecord, announced_event) == 1276);
+static_assert(offsetof(SessionRecord, settings1304) == 1304);  // the 38-byte session description
+static_assert(offsetof(SessionRecord, members) + offsetof(MemberListBlock, start_word) == 1419);
+static_assert(offsetof(SessionRecord, members) + offsetof(MemberListBlock, second_start_word) ==
+              1423);
+constexpr uint32_t kSessionDescriptionSize = 38;
+constexpr uint32_t kSettingsAnswerByte = 2;  // tail[2]: the byte answered to control code 21
 
 constexpr uint32_t kSettingsBlockSize = 54;
 constexpr uint32_t kMemberListBlock = kSessionRecord + offsetof(SessionRecord, members);

@@ -3,12 +3,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// ---- The local player's place in the session list: r3 = 1 first, 0
-// elsewhere, -1 missing.
-PPC_FUNC_IMPL(__imp__sub_82522070) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82522070, guest::sign_extend(-1));
-}
-
 // ---- Player id of session slot r3 (0 or 1): the 64-bit id, 0 when none.
 PPC_FUNC_IMPL(__imp__sub_825234B0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x825234B0, 0);

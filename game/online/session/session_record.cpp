@@ -1,5 +1,5 @@
 // The session room record at 0x83C136C8 and its member list: the reset, the
-// routines of every counted id list (contains, clear flag 14, remove, drop the
+// routines of every counted id list (contains, clear the readiness flag, remove, drop the
 // gone members), the member index, and the room's role tests. The member list
 // holds at most four entries; a count word above that is read as four, so no
 // walk leaves the list.
@@ -124,7 +124,7 @@ PPC_FUNC_IMPL(__imp__sub_8251FE50) {
   ctx.r3 = i < list_count(base, kMemberListBlock) ? i : kMaxMembers;
 }
 
-// Clears flag bit 14 of the first entry with the id r4 in list r3.
+// Clears the readiness flag (0x0040) of the first entry with the id r4 in list r3.
 PPC_FUNC_IMPL(__imp__sub_8251F228) {
   const uint32_t list = guest::r32(ctx.r3);
   const uint32_t i = list_find(base, list, ctx.r4);

@@ -22,7 +22,7 @@ class MatchCallbacksTest : public MatchFixture {
       presence = {guest::r32(c.r3), guest::r32(c.r4)};
     };
     // This machine hosts the session.
-    answers[kSessionPlace] = [](PPCContext& c) { c.r3 = 1; };
+    session_place(1);
     minigame::kOnlineSessionRecord(base) = kSessionRecord;
     for (uint32_t a = 0; a < 4; ++a) put_u32(minigame::kSlotOwnerTable + 4 * a, 0xFF);
   }
@@ -72,16 +72,16 @@ TEST_F(MatchCallbacksTest, PresenceIsMinusOneWithoutASlotAndNothingOfflineOrOuts
   report();
   EXPECT_EQ(presence, (std::pair{7u, 0xFFFFFFFFu}));
 
-  answers[kSessionPlace] = [](PPCContext& c) { c.r3 = guest::sign_extend(-1); };
+  session_place(-1);
   report();
   EXPECT_FALSE(presence.has_value()) << "no place in the session";
 
-  answers.erase(kSessionPlace);
   minigame::kOnlineMode(base) = 0;
   trace.clear();
+  session_queries = 0;
   report();
   EXPECT_FALSE(presence.has_value());
-  EXPECT_FALSE(called(kSessionPlace)) << "offline the session is not asked";
+  EXPECT_EQ(session_queries, 0u) << "offline the session is not asked";
 }
 
 }  // namespace

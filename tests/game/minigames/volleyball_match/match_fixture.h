@@ -12,6 +12,7 @@
 
 #include "game_test.h"
 #include "minigames/volleyball/volleyball_records.h"
+#include "online/network/session_roles.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
@@ -21,7 +22,6 @@ using namespace velra::game::volleyball;
 constexpr uint32_t kRallyReset = 0x82689720;
 constexpr uint32_t kReactionChoice = 0x8268A5B8;
 constexpr uint32_t kClosingStep = 0x8268AEB0;
-constexpr uint32_t kSessionPlace = 0x82522070;
 constexpr uint32_t kSessionSlotId = 0x825234B0;
 constexpr uint32_t kMessageId = 0x83DC9300 + 16;
 
@@ -40,7 +40,17 @@ class MatchFixture : public GameTest {
     });
     kTargetScore(base) = 7;
     kScoreCap(base) = 10;
+    fake(kRoleProvider, [this](PPCContext& c, uint8_t*) {
+      ++session_queries;
+      c.r3 = kRoleLocalId;
+    });
   }
+  // The session's host test answers `place`: 1 host, 0 another member, -1
+  // not listed.
+  void session_place(int32_t place) {
+    put_session_role(base, place == 1 ? 0 : place == 0 ? 1 : -1);
+  }
+  uint32_t session_queries = 0;  // local-id provider calls of the host tests
   void TearDown() override {
     game::set_unbuilt_observer({});
     GameTest::TearDown();

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "online/network/session_roles.h"
 #include "match_flow_fixture.h"
 #include "sound/archive_movie_client/screen_transitions.h"
 
@@ -105,9 +106,8 @@ TEST_F(MatchPhaseMachineTest, LostSessionRequestsTheResultPhaseOutsidePhasesZero
       {1, 1, 7, false}, {1, 0xFFFFFFFE, 3, false}, {0, 1, 3, false},
   };
   // The first participating slot is slot 2.
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x82522070) c.r3 = 0x1234;  // a place in the session list
-  };
+  fake(kRoleProvider, role_provider);
+  put_session_role(base, 1);  // a place in the session list
   for (uint32_t s = 0; s < 4; ++s) put_u32(0x83426228 + 4 * s, s == 2 ? 0 : 255);
   namespace tr = game::screen_transitions;
   for (uint32_t e = 0; e < tr::kEffects; ++e) put_u32(tr::kDurationTable + 4 * e, 100 + 7 * e);

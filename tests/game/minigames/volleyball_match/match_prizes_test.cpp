@@ -28,9 +28,8 @@ class MatchPrizesTest : public MatchFixture {
   }
   void go_online() {
     put_u32(kOnlineWord, 1);
-    // In the session (0 or 1, host or not): an answer that differs from the
-    // r3 it was called with, so the observer's answer stands.
-    answers[kSessionPlace] = [](PPCContext& c) { c.r3 = c.r3 == 0 ? 1 : 0; };
+    // In the session, as its host.
+    session_place(1);
   }
   // Slot `s` becomes the first participating one.
   void first_slot(uint32_t s) { put_u32(kCastSlots + 4 * s, 0); }

@@ -101,7 +101,7 @@ TEST_F(MatchSetupTest, OnlineSideZeroAndEveryPlayersParameterSetNine) {
   minigame::kOnlineMode(base) = 1;
   next_draw(1);
   while ((tempered(u32(kRandomWord)) & 1) == 0) put_u32(kRandomWord, u32(kRandomWord) + 1);
-  answers[kSessionPlace] = [](PPCContext& c) { c.r3 = guest::sign_extend(-1); };
+  session_place(-1);
   put_u8(kMovePlans + 80 * 4 + 47, 0x33);  // the word after the four plans
   set_up();
   EXPECT_EQ(kServingTeam(base), 0);

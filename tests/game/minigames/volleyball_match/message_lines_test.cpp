@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "online/network/session_roles.h"
 #include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "minigames/volleyball/volleyball_records.h"
@@ -127,12 +128,10 @@ TEST_F(MessageLinesTest, NameLabelsAndTheirOnlineOrder) {
     put_u8(kLabelOfCode + 10 + p, static_cast<uint8_t>(p + 1));  // label of player p: p + 1
     put_u32(kLabelOffsets + 4 * p, static_cast<uint32_t>(-50 + 30 * static_cast<int32_t>(p)));
   }
-  // The session finds the local player (first place or elsewhere: an answer
-  // that differs from the register it came in, so that it counts); the cast
+  // The session finds the local player (here in first place); the cast
   // slot table's first used slot is the one the case gives.
-  game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x82522070) c.r3 = c.r3 == 1 ? 0 : 1;
-  });
+  fake(kRoleProvider, role_provider);
+  put_session_role(base, 0);
   struct Case {
     uint32_t online;
     uint32_t first_slot;
@@ -159,7 +158,6 @@ TEST_F(MessageLinesTest, NameLabelsAndTheirOnlineOrder) {
       EXPECT_EQ(labels[i].colour, 0x3FFFFFFFu);
     }
   }
-  game::set_unbuilt_observer({});
 }
 
 }  // namespace

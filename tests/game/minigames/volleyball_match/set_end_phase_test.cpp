@@ -39,7 +39,7 @@ class SetEndPhaseTest : public MatchFixture {
  protected:
   void SetUp() override {
     MatchFixture::SetUp();
-    answer(kSessionPlace, 1);
+    session_place(1);
     for (uint32_t k = 0; k < 2; ++k) {
       for (uint32_t r = 0; r < 3; ++r) {
         const uint32_t fn = kSequenceRoutines + 16 * k + 4 * r;
@@ -150,7 +150,7 @@ TEST_F(SetEndPhaseTest, EnterResetsTheReactionTheLinesAndTheCameraTrack) {
 
 TEST_F(SetEndPhaseTest, OnlineEnterWithoutAParticipatingSlotRecordsNothing) {
   go_online();
-  answer(kSessionPlace, guest::sign_extend(-1));  // no place in the session list: slot 255
+  session_place(-1);  // no place in the session list: slot 255
   put_u32(kSessionRecordWord, kSessionRecord);
   put_u32(kSessionRecord + 280, 1);
   put_u32(kHistoryIndex, 5);
@@ -285,7 +285,7 @@ TEST_F(SetEndPhaseTest, OnlinePayoutReadsTheSlotsPrizeOverTheSessionTotal) {
                  << "state " << c.session_state << " host " << c.host << " slot " << c.slot);
     for (uint32_t s = 0; s < 4; ++s) put_u32(kCastSlots + 4 * s, s == c.slot ? 2 : 255);
     put_u32(kSessionRecord + 280, c.session_state);
-    answer(kSessionPlace, guest::sign_extend(static_cast<int32_t>(c.host)));
+    session_place(static_cast<int32_t>(c.host));
     call(sub_82689298);
     EXPECT_EQ(payout().base_money, c.money);
     EXPECT_EQ(payout().amounts[0], c.prize);
@@ -333,7 +333,7 @@ TEST_F(SetEndPhaseTest, ResultsStepCreditsOnlyOnAButtonThenMayFinishInOneFrame) 
   put_u8(ui::kSlotMap + results::kPayoutSlot, 3);
   ui::window(base, 3).state = ui::kWindowAbsent;
   skip(1);
-  answer(kSessionPlace, 0);
+  session_place(0);
   EXPECT_EQ(call(sub_82689370), 1u);
   EXPECT_EQ(payout().count_state, results::kPayoutFinished);
   EXPECT_EQ(payout().shown_money, 241000);
@@ -409,7 +409,7 @@ TEST_F(SetEndPhaseTest, ReturnSequenceAsksForTheReturnMenuOfflineOutsideThePayin
   EXPECT_EQ(u32(kFinishState), 9u);
 
   go_online();
-  answer(kSessionPlace, 1);
+  session_place(1);
   call(sub_82689568);
   EXPECT_EQ(u32(kFinishState), 0u);
   EXPECT_EQ(bytes(minigame::kEndMenu.address, 20), std::vector<uint8_t>(20, 0x77));

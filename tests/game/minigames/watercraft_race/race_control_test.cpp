@@ -1,5 +1,6 @@
 // The race control step: the all-waiting and first-finisher flags, online
 // racers whose peer has gone, and the start of the online finish sequence.
+#include "online/network/session_roles.h"
 #include "minigames/watercraft_race/race_flow_fixture.h"
 
 namespace velra::test {
@@ -94,9 +95,8 @@ TEST_F(RaceControlTest, OnlineRacersWithoutAPeerAreRetiredAndLeftOutOfTheTests) 
 
 TEST_F(RaceControlTest, OnlineFinishSequenceStartsWhenEveryRacerCloses) {
   kPlayMode(base) = 4;
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x82522070) c.r3 = 1;  // this console hosts
-  };
+  fake(kRoleProvider, role_provider);
+  put_session_role(base, 0);  // this console hosts
   slots({11, 8, -1, 11});
   put_u32(0x83420504, 7);
   step();

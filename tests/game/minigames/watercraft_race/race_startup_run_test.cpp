@@ -1,6 +1,7 @@
 // The race start-up's two halves around its waits: the participants and
 // their character records, then the racers with their physics commands, the
 // course steps in order, the race records, fibers and the HUD window.
+#include "online/network/session_roles.h"
 #include "minigames/watercraft_race/course_records.h"
 #include "minigames/watercraft_race/race_flow_fixture.h"
 #include "minigames/watercraft_race/race_startup.h"
@@ -10,7 +11,6 @@ namespace {
 
 constexpr uint32_t kEntries = 0x83E31000;
 constexpr uint32_t kHudWindow = 5;
-constexpr uint32_t kSessionSlot = 0x82523298;
 
 class RaceStartupRunTest : public RaceFlowFixture {
  protected:
@@ -21,11 +21,10 @@ class RaceStartupRunTest : public RaceFlowFixture {
     put_u32(0x82B4857C, kEntries);
     put_u32(0x82B48580, 2);
     guest::fill_guest(base, kEntries, 0xEE, 25);
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kSessionSlot) c.r3 = session_slot;
-    };
+    // The local player stands last of four in the session's member list.
+    fake(kRoleProvider, role_provider);
+    put_session_role(base, 3, 4);
   }
-  uint64_t session_slot = 7;
 };
 
 TEST_F(RaceStartupRunTest, ParticipantsGetTheirRiderRecordsAndFallbackItemIds) {
@@ -132,7 +131,7 @@ TEST_F(RaceStartupRunTest, SetUpHandsCommandsToTheCraftsAndRunsTheCourseStepsInO
   EXPECT_EQ(u32(0x82B490CC), 3u);
 
   // No session slot (-1): local racer 0.
-  session_slot = 0xFFFFFFFFu;
+  put_session_role(base, -1);  // not in the session: position -1
   set_up_race(ctx, base);
   EXPECT_EQ(kLocalRacer(base).get(), 0);
 }

@@ -169,7 +169,15 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
                  return played.calls == 1 && played.r3 == kSender && played.r4 == m + 21 &&
                         played.r5 == 5;
                }};
-  probes[8] = called(0x82522470, m, kAny, kAny);
+  // A control message of subtype 31 (list update) stores its value in the
+  // sender's entry of the id list.
+  probes[8] = {[&] {
+                 put_u64(0x83C11F50, kSender);
+                 put_u32(0x83C11F90, 1);
+                 put_u8(kMessage + 21, 31);
+                 put_u32(kMessage + 22, 0x77);
+               },
+               [&] { return u32(0x83C11F50 + 8) == 0x77u; }};
   // An announce of S = 2 (89 bytes by its header) to a running sync is
   // acknowledged to the datagram's source.
   probes[9] = {[&] {
@@ -201,7 +209,9 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
                   return u32(game::online::kMemberListBlock) == 3u && sent_one(kSend, 8) &&
                          sent[0].word21 >> 24 == 23 && sent[0].to == kFrom + 4;
                 }};
-  probes[17] = called(0x825208C0, game::online::kSessionRecord, m, kAny);
+  // Settings of version 4 are adopted over the cleared session record.
+  probes[17] = {[&] { put_u32(kMessage + 21, 4); },
+                [&] { return u32(game::online::kSessionRecord + 1300) == 4u; }};
   // The 124 bytes of shared data land at table +1012.
   probes[18] = {[&] {
                   put_u8(kMessage + 25, 0xB1);

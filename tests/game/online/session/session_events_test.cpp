@@ -162,17 +162,17 @@ TEST_F(SessionEventsTest, EventEightAlwaysAndEventFourOnceRepublishTheSettings) 
 TEST_F(SessionEventsTest, Member0sFlag13FollowsEventZero) {
   list_members({local, kP1});
   peers({{local, 1}, {kP1, 2}});
+  members().revision = 5;
   start(0);
-  EXPECT_EQ(members().entries[0].flags & 0x2000, 0x2000);
-  EXPECT_EQ(count(0x82520F78), 1u);
+  EXPECT_EQ(members().entries[0].flags & 0x0020, 0x0020);
+  EXPECT_EQ(members().revision.get(), 6u) << "the list is published with a new version";
   start(6);
-  EXPECT_EQ(count(0x825211C8), 0u) << "event 6 keeps it";
+  EXPECT_EQ(members().entries[0].flags & 0x0020, 0x0020) << "event 6 keeps it";
   start(2);
-  EXPECT_EQ(count(0x825211C8), 1u);
-  EXPECT_EQ(count(0x82520F78), 2u);
-  members().entries[0].flags = 0;  // the network layer cleared it
+  EXPECT_EQ(members().entries[0].flags & 0x0020, 0);
+  EXPECT_EQ(members().revision.get(), 7u);
   start(7);
-  EXPECT_EQ(count(0x82520F78), 2u) << "without flag 13 nothing is published";
+  EXPECT_EQ(members().revision.get(), 7u) << "without flag 13 nothing is published";
 }
 
 TEST_F(SessionEventsTest, Member0sSessionRequestsAndTheExtraCallback) {

@@ -47,7 +47,6 @@ class SessionMembershipTest : public SessionRoomFixture {
 };
 
 TEST_F(SessionMembershipTest, TheHostAppendsANewMemberAndSendsTheListEvenWhenFull) {
-  answer(0x82522070, 1);
   list_members({local});
   peers({{local, 1}, {kP1, 0x0A000002}});
   members().revision = 3;
@@ -74,7 +73,6 @@ TEST_F(SessionMembershipTest, TheHostAppendsANewMemberAndSendsTheListEvenWhenFul
 }
 
 TEST_F(SessionMembershipTest, TheHostRefusesFixedPlayersAndServesNothingOnceStarted) {
-  answer(0x82522070, 1);
   list_members({local});
   peers({{local, 1}, {kP1, 2}});
   put_u32(0x8342D690, 1);
@@ -133,6 +131,7 @@ TEST_F(SessionMembershipTest, ALeaveIsResolvedByTheFirstListWithoutTheLocalPlaye
   peers({{kH, 0x0A000009}, {local, 1}});
   members().revision = 4;
   room().pending_request = 2;
+  room().head[0] = 0x77;
   receive(kH, 5, {kH, local});
   EXPECT_EQ(members().revision.get(), 5u);
   ASSERT_EQ(sent.size(), 1u);
@@ -140,13 +139,11 @@ TEST_F(SessionMembershipTest, ALeaveIsResolvedByTheFirstListWithoutTheLocalPlaye
   EXPECT_EQ(sent[0].word22, 5u) << "the adopted revision";
   EXPECT_EQ(sent[0].to, 0xC0A80009u) << "to the source address";
   EXPECT_EQ(room().pending_request.get(), 2u);
-  EXPECT_EQ(count(0x82521008), 0u) << "no room reset yet";
+  EXPECT_EQ(room().head[0], 0x77) << "no room reset yet";
 
-  room().head[0] = 0x77;
   receive(kH, 6, {kH});
   EXPECT_EQ(room().pending_request.get(), 0u);
-  EXPECT_EQ(count(0x82521008), 1u) << "the room reset runs once";
-  EXPECT_EQ(room().head[0], 0);
+  EXPECT_EQ(room().head[0], 0) << "the room reset ran";
   EXPECT_EQ(room().applied_event.get(), 1u);
   EXPECT_EQ(room().announced_event.get(), 1u);
 }
@@ -163,8 +160,8 @@ TEST_F(SessionMembershipTest, PendingRequestsResolveByTheAdoptedList) {
       {1, true, 0, 0, 0, false},       {1, false, 0, 0, 1, false},
       {1, false, 0, 2, 0, false},      {2, true, 0, 0, 2, false},
       {3, true, 0, 0, 0, false},       {3, false, 0, 0, 0, true},
-      {4, true, 0x4000, 0, 4, false},  {4, true, 0x0001, 0, 0, false},
-      {4, false, 0x4000, 0, 0, false}, {7, false, 0, 0, 7, false},
+      {4, true, 0x0040, 0, 4, false},  {4, true, 0x4001, 0, 0, false},
+      {4, false, 0x0040, 0, 0, false}, {7, false, 0, 0, 7, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pending * 100 + c.listed * 10 + (c.flags != 0));
@@ -193,7 +190,9 @@ TEST_F(SessionMembershipTest, OlderListsAndListsOfGoneSendersAreNotAdopted) {
   EXPECT_EQ(sent[0].to, 0x0A000009u);
   EXPECT_EQ(sent[0].bytes[24], 10) << "its revision";
 
-  answer(0x82522070, 1);
+  // First in the play participant list: the network layer's host test says 1.
+  put_u32(0x8342D690, 1);  // play flags: the participants decide
+  put_u64(0x8342D698, local);
   sent.clear();
   receive(kH, 9, {kH});
   EXPECT_TRUE(sent.empty()) << "first in the player list: an older list is ignored";
@@ -215,12 +214,15 @@ TEST_F(SessionMembershipTest, OlderListsAndListsOfGoneSendersAreNotAdopted) {
 TEST_F(SessionMembershipTest, AHostKeepsSendingAndANewHostTakesOver) {
   list_members({local, kP1});
   peers({{local, 1}, {kP1, 0x0A000002}});
+  room().settings_revision = 9;
   receive(kP1, 3, {local, kP1});
   EXPECT_EQ(room().member_slot.sequence.get(), 3u) << "host before and after: through the slot";
-  EXPECT_EQ(count(0x82520A68), 0u);
+  EXPECT_EQ(room().settings_slot.sequence.get(), 0u);
   list_members({kP1, local});
   receive(kP1, 4, {local, kP1});
-  EXPECT_EQ(count(0x82520A68), 1u) << "host only now: the network layer takes over";
+  EXPECT_EQ(room().settings_slot.sequence.get(), 9u)
+      << "host only now: both shared parts start on their broadcasts";
+  EXPECT_EQ(room().member_slot.sequence.get(), 4u);
 }
 
 TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers) {
@@ -232,7 +234,7 @@ TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers
   room().settings1344 = 3;
   room().settings_revision = 20;
   members().entries[1].byte_a = 4;
-  members().entries[1].flags = 0x3001;
+  members().entries[1].flags = 0x0031;
   room().members.start_word = 5;
   room().members.second_start_word = 6;
   room().word1296 = 7;
@@ -245,13 +247,13 @@ TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers
   EXPECT_EQ(room().settings1342 | room().settings1344, 0);
   EXPECT_EQ(room().settings_revision.get(), 21u);
   EXPECT_EQ(room().settings_slot.sequence.get(), 21u);
-  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].type, 17);
+  EXPECT_EQ(sent[1].type, 16) << "the member list follows with a new version";
+  EXPECT_EQ(room().member_slot.sequence.get(), members().revision.get());
   EXPECT_EQ(count(0x8252C2C0), 1u) << "presence published";
   EXPECT_EQ(members().entries[1].byte_a, 0xFF);
-  EXPECT_EQ(members().entries[1].flags.get(), 0x2001u) << "bit 12 cleared here, 13 elsewhere";
-  EXPECT_EQ(count(0x825211C8), 1u);
-  EXPECT_EQ(count(0x82520F78), 1u);
+  EXPECT_EQ(members().entries[1].flags.get(), 0x0001u) << "0x0010 and 0x0020 cleared";
   EXPECT_EQ(room().members.start_word.get() | room().members.second_start_word.get(), 0u);
   EXPECT_EQ(room().word1296.get(), 0u);
   EXPECT_EQ(room().head[31], 0);

@@ -56,13 +56,14 @@ TEST_F(SessionRecordTest, LookUpsSeeOnlyTheEntriesInUseAndNeverIdZero) {
     EXPECT_EQ(index(c.id), c.index);
   }
   list_members({kA, kB});
-  members().entries[0].flags = 0x7001;
-  members().entries[1].flags = 0x7001;
+  members().entries[0].flags = 0x7071;
+  members().entries[1].flags = 0x7071;
   ctx.r3 = kMembers;
   ctx.r4 = kB;
   sub_8251F228(ctx, base);
-  EXPECT_EQ(members().entries[0].flags.get(), 0x7001u);
-  EXPECT_EQ(members().entries[1].flags.get(), 0x3001u) << "only bit 14 of the id's entry";
+  EXPECT_EQ(members().entries[0].flags.get(), 0x7071u);
+  EXPECT_EQ(members().entries[1].flags.get(), 0x7031u)
+      << "only the readiness flag 0x0040 of the id's entry";
 }
 
 TEST_F(SessionRecordTest, RemovalMovesLaterEntriesDownAndEveryRemovalCounts) {
@@ -87,15 +88,11 @@ TEST_F(SessionRecordTest, RemovalMovesLaterEntriesDownAndEveryRemovalCounts) {
 TEST_F(SessionRecordTest, GoneMembersAreDroppedWithOneRevisionStep) {
   list_members({kA, kB, kC, kD});
   members().revision = 9;
-  std::vector<uint64_t> asked;
-  answers[0x825233E0] = [&](PPCContext& c, uint8_t*) {
-    asked.push_back(c.r3);
-    c.r3 = c.r3 == kB || c.r3 == kD ? 1 : 0;
-  };
+  // kB and kD have no peer record: the peer-lost test reports them.
+  peers({{kA, 1}, {kC, 3}});
   ctx.r3 = kMembers;
   sub_8251F090(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 1u);
-  EXPECT_EQ(asked, (std::vector<uint64_t>{kD, kC, kB, kA})) << "from the last to the first";
   EXPECT_EQ(member_ids(), (std::vector<uint64_t>{kA, kC}));
   EXPECT_EQ(members().revision.get(), 10u) << "two gone members add 1";
   ctx.r3 = kMembers;

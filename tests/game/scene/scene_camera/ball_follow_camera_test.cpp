@@ -3,6 +3,7 @@
 // restart and the end step that keeps the distance divisor.
 #include <numbers>
 
+#include "online/network/session_roles.h"
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "scene/scene_camera/volleyball_cameras.h"
@@ -149,9 +150,8 @@ TEST_F(BallFollowCameraTest, PlayerIndexPicksTheShotBankAndTheFramingCases) {
     if (c.player == 2) {
       put_u32(kOnline, 1);
       for (uint32_t i = 0; i < 4; ++i) put_u32(kCastSlots + 4 * i, i == 0 ? 255 : 0);
-      game::set_unbuilt_observer([](uint32_t address, PPCContext& cc, uint8_t*) {
-        if (address == 0x82522070) cc.r3 = 1;  // in the session
-      });
+      fake(kRoleProvider, role_provider);
+      put_session_role(base, 0);  // in the session, as its host
     } else {
       offline_player(c.player);
     }

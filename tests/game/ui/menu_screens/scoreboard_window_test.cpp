@@ -1,5 +1,6 @@
 // The volleyball scoreboard's set-ups, its intro callback and the window
 // control that follows the rallies, match restarts and the pause.
+#include "online/network/session_roles.h"
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/menu_screens/result_screens.h"
@@ -48,10 +49,9 @@ TEST_F(ScoreboardWindowTest, FirstSetUpSwapsSidesOnlyOnlineWithSlotOneFirst) {
     uint32_t swap;
   } cases[] = {{0, 255, 0}, {1, 255, 1}, {1, 0, 0}};
   // The session's player look-up that the slot search asks first finds a
-  // player.
-  game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x82522070) c.r3 = 0;
-  });
+  // player (a listed member that is not the host).
+  fake(kRoleProvider, role_provider);
+  put_session_role(base, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.online * 1000 + c.first_slot_word);
     for (uint32_t b = 0; b < sizeof(ScoreboardRecord); ++b) put_u8(kScoreboardRecord + b, 0x33);

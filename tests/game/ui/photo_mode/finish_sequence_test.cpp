@@ -1,5 +1,6 @@
 // The online finish: the hold rule, the choice of the close path and the
 // steps of the close.
+#include "online/network/session_roles.h"
 #include "minigame_test.h"
 
 namespace velra::test {
@@ -14,20 +15,25 @@ class FinishSequenceTest : public MinigameTest {
     sub_824FF930(ctx, base);
     return static_cast<uint32_t>(ctx.r3);
   }
-  int64_t first_player = 0, host = 1;
+  // The host test answers `host` (1 host, 0 another member, -1 not
+  // listed); the message block's id list starts with the local player when
+  // `first` is set.
+  void roles(int32_t host, bool first) {
+    put_session_role(base, host == 1 ? 0 : host == 0 ? 1 : -1);
+    put_u32(0x8342D6DC, 1);
+    put_u64(0x8342D6F0, first ? kRoleLocalId : kRoleOtherIds[0]);
+  }
   void SetUp() override {
     MinigameTest::SetUp();
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82522B98) c.r3 = static_cast<uint64_t>(first_player);
-      if (address == 0x82522070) c.r3 = static_cast<uint64_t>(host);
-    };
+    fake(kRoleProvider, role_provider);
+    roles(1, false);
   }
 };
 
 TEST_F(FinishSequenceTest, WithNoExchangeRunningTheFinishCompletesInOneStep) {
   for (int64_t first : {0, 1}) {
     SCOPED_TRACE(first);
-    first_player = first;
+    roles(1, first != 0);
     calls.clear();
     session().finish_state = 0;
     kOutcome(base) = 0;
@@ -66,7 +72,7 @@ TEST_F(FinishSequenceTest, ThePathFollowsTheSessionModeAndTheOtherMachineWaits) 
   } cases[] = {{5, 1, 5}, {7, 1, 2}, {7, 0, 4}, {7, -1, 4}, {3, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    host = c.host;
+    roles(static_cast<int32_t>(c.host), false);
     kSessionMode(base) = c.mode;
     sub_824FF6B8(ctx, base);
     EXPECT_EQ(session().finish_sub_state.get(), c.t);

@@ -1,6 +1,7 @@
 // Commit of the side selection: positions into the character states and
 // participant words, the watercraft of mode 2, the closing menu's entry, and
 // the online synchronisation before it.
+#include "online/network/session_roles.h"
 #include "online/session/net_records.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 #include "ui/screen_manager/screen_manager.h"
@@ -203,12 +204,15 @@ TEST_F(OnlineStartSyncTest, DrainingBlockFeedsEmptyPadsUntilTheSessionIsInterrup
 // The peer applies the host's announced phase at once: no frame is waited and
 // the event's acknowledgement goes to member 0.
 TEST_F(OnlineStartSyncTest, PeerAppliesTheAnnouncedTargetPhase) {
-  answer(0x82522070, 0);
   put_u8(game::screens::kScreenManager, 4);  // current screen 4: target phase 2
   put_u32(kRecord + 1272, 2);
   put_u32(kRecord + 1276, 6);
-  put_u32(kRecord + 1358, 1);  // member 0 with a peer record
+  // Member 0 with a peer record, the local player member 1.
+  fake(kRoleProvider, role_provider);
+  put_u32(kRoleIdProviderWord, kRoleProvider);
+  put_u32(kRecord + 1358, 2);
   put_u64(kRecord + 1362, 0x51);
+  put_u64(kRecord + 1374, kRoleLocalId);
   put_u32(0x83C118A0 + 976, 1);
   put_u64(0x83C118A0 + 18, 0x51);
   std::vector<uint32_t> acknowledged;
@@ -231,7 +235,8 @@ TEST_F(OnlineStartSyncTest, HostChoosesItsSessionStepFromTheHandOver) {
     uint32_t phase;
   };
   const Case cases[] = {{16, 5, 3, 1}, {32, 0, 2, 4}, {0, 5, 6, 6}, {0, 2, 3, 1}};
-  answer(0x82522070, 1);
+  fake(kRoleProvider, role_provider);
+  put_session_role(base, 0, 1);  // the host, alone in the member list
   put_u32(kMatchSetting, 0x1234);
   for (uint32_t k = 0; k < 9; ++k) put_u32(0x821FC64C + 4 * k, 0xE0 + k);  // event codes
   std::vector<uint64_t> announced;  // the event code of each announcement
@@ -246,11 +251,15 @@ TEST_F(OnlineStartSyncTest, HostChoosesItsSessionStepFromTheHandOver) {
     mgr.redirect_argument = c.argument;
     mgr.next = c.next;
     put_u8(kRecord + 1418, 0);
+    const uint32_t list_version = u32(kRecord + 1354);
     run();
     EXPECT_EQ(announced, std::vector<uint64_t>{0xE0 + c.kind});
     EXPECT_EQ(u32(kRecord + 1272), c.phase);
     EXPECT_EQ(u32(kRecord + 1276), c.phase);
-    EXPECT_EQ(count(0x82520F78), c.argument == 32 ? 1u : 0u);
+    if (c.argument == 32) {
+      EXPECT_GE(u32(kRecord + 1354) - list_version, 1u)
+          << "the member list is published with a new version";
+    }
     EXPECT_EQ(u8(kRecord + 1418), c.argument == 32 ? 0x34 : 0);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "drawn_2d_reader.h"
 #include "menu_widget_fixture.h"
+#include "online/network/session_roles.h"
 #include "ui/screen_manager/side_select.h"
 
 namespace velra::test {
@@ -25,12 +26,8 @@ class SideSelectDrawTest : public MenuWidgetFixture {
     put_f32(0x82289470, 255.0f);
     for (uint32_t j = 0; j < 9; ++j) put_u32(0x82AAA178 + 12 * j, 20 + j);
     put_u8(0x833B9361, 0xFF);  // no message window
-    answer = [this](uint32_t address, PPCContext& c) {
-      switch (address) {
-        case 0x82523298: c.r3 = guest::sign_extend(local_player); break;
-        default: break;
-      }
-    };
+    fake(kRoleProvider, role_provider);
+    put_session_role(base, -1);  // the local player is not in the session's member list
   }
   // Draws with a fresh draw list of the 2D font world and reads the texts
   // written into it (without their shadows) back into `texts` and `colours`.
@@ -74,7 +71,6 @@ class SideSelectDrawTest : public MenuWidgetFixture {
 
   std::vector<uint32_t> colours;
   std::vector<std::string> texts;
-  int32_t local_player = -1;
 };
 
 TEST_F(SideSelectDrawTest, CountdownShowsWholeSecondsWithTheTimerAlpha) {
@@ -173,7 +169,7 @@ TEST_F(SideSelectDrawTest, SelectorHidesTheCharacterOfTheLocalPlayersFirstPositi
   EXPECT_EQ(levels(), std::vector<float>(9, 0.5f));
   EXPECT_EQ(u32(kS + 2860), 3u);
 
-  local_player = 1;  // matches player 1's side key first
+  put_session_role(base, 1);  // position 1: matches player 1's side key first
   reset_strip();
   draw(1);
   EXPECT_EQ(levels(), (std::vector<float>{a, a, a, u, a, a, a, a, a}));
