@@ -4,14 +4,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// r3 = the network session, r4 = 4: a close step; r3 non-zero when done.
-PPC_FUNC_IMPL(__imp__sub_82520B10) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82520B10, 1);
-}
-// r3 = the network session: a session step; r3 = 0 when the finish may move on.
-PPC_FUNC_IMPL(__imp__sub_82520CE8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82520CE8, 0);
-}
 // r3 = the network session: looks up a session slot.
 PPC_FUNC_IMPL(__imp__sub_825211C8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x825211C8, 0);

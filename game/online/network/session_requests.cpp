@@ -1,8 +1,7 @@
 // Network layer calls of the online screens: the local player's place in the
-// session, the member count and walk, the request and data exchanges, session
-// data broadcast, datagrams and presence. Not translated yet: each reports
-// its call; the queries answer "nothing there" (not first, no members, no
-// slot) and the exchange completion queries answer "done".
+// session, the member count and walk, session data broadcast, datagrams and
+// presence. Not translated yet: each reports its call; the queries answer
+// "nothing there" (not first, no members, no slot).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -17,14 +16,6 @@ PPC_FUNC_IMPL(__imp__sub_82523298) {
 }
 PPC_FUNC_IMPL(__imp__sub_82521008) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82521008, 0);
-}
-PPC_FUNC_IMPL(__imp__sub_825213C0) { velra::game::unbuilt_routine(ctx, base, 0x825213C0); }
-PPC_FUNC_IMPL(__imp__sub_82521508) { velra::game::unbuilt_routine(ctx, base, 0x82521508); }
-PPC_FUNC_IMPL(__imp__sub_825215E0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x825215E0, 1);
-}
-PPC_FUNC_IMPL(__imp__sub_825216C8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x825216C8, 1);
 }
 PPC_FUNC_IMPL(__imp__sub_82520F78) { velra::game::unbuilt_routine(ctx, base, 0x82520F78); }
 PPC_FUNC_IMPL(__imp__sub_82525BC8) { velra::game::unbuilt_routine(ctx, base, 0x82525BC8); }

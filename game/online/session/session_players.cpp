@@ -8,8 +8,3 @@
 PPC_FUNC_IMPL(__imp__sub_82522070) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82522070, guest::sign_extend(-1));
 }
-
-// ---- Player id of session slot r3 (0 or 1): the 64-bit id, 0 when none.
-PPC_FUNC_IMPL(__imp__sub_825234B0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x825234B0, 0);
-}
