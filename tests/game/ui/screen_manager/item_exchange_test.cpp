@@ -158,11 +158,21 @@ TEST_F(ItemExchangeTest, InterruptedSessionEndsTheWaitsAndResynchronisesThePhase
 
 TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
   game::screens::kOnlineFlag(base) = 1;
-  answer(0x82522070, 1);
+  // This machine hosts; every member answers a transfer at once (each host
+  // test of a poll finds the transfer's entries acknowledged).
+  constexpr uint32_t kTransfer = 0x83C13468;
+  answers[0x82522070] = [](PPCContext& c, uint8_t* b) {
+    for (uint32_t e = 0; e < 3; ++e) guest::store_u32(b, kTransfer + 560 + 16 * e + 12, 0);
+    c.r3 = 1;
+  };
   answer(0x82522FD0, 3);
-  put_u64(0x83C13698, 0x1111);
-  put_u64(0x83C13698 + 16, 0x2222);
-  put_u64(0x83C13698 + 32, 0x3333);
+  // The session's members after the host: the transfer is addressed to them.
+  constexpr uint32_t kMemberList = 0x83C136C8 + 1354;
+  put_u32(kMemberList + 4, 4);
+  put_u64(kMemberList + 8, 0x0999);
+  put_u64(kMemberList + 20, 0x1111);
+  put_u64(kMemberList + 32, 0x2222);
+  put_u64(kMemberList + 44, 0x3333);
   // The peer table knows the second member only.
   constexpr uint32_t kPeers = 0x83C118A0;
   put_u32(kPeers + 976, 1);
@@ -180,7 +190,9 @@ TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
   EXPECT_EQ(sent_to, std::vector<uint32_t>{0x0A000002});
   EXPECT_EQ(u32(kTable + 224 + 72), 4u) << "the host's own record in its slot (2)";
   EXPECT_EQ(u32(kBlocks + 2016 * 18 + 32 * 4 + 28), 3u) << "blocks built from the table";
-  EXPECT_EQ(count(0x82521508), 1u);
+  EXPECT_EQ(u32(kTransfer), 4u) << "the table went out as game data and was taken";
+  EXPECT_EQ(u32(kTransfer + 8), 3u);
+  EXPECT_EQ(u32(kTransfer + 16 + 31 + 224 + 72), 4u) << "the table is the payload";
 }
 
 TEST_F(ItemExchangeTest, TableMessageBuildsBlocksAndIsAcknowledged) {
