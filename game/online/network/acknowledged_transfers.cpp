@@ -7,6 +7,7 @@
 
 #include "guest.h"
 #include "online/network/network_root.h"
+#include "online/network/session_queries.h"
 #include "online/session/net_message.h"
 #include "velra_pch.h"
 
@@ -26,11 +27,11 @@ constexpr uint32_t kTransferEntries = 3;
 
 // The static transfer record at 0x83C13468.
 struct TransferRecord {
-  guest::be<uint32_t> state;             // +0
-  guest::be<uint32_t> stamp;             // +4 tick when the current message was built
-  guest::be<uint32_t> kind;              // +8
-  guest::be<uint32_t> handlers;          // +12 handler table, indexed by kind
-  uint8_t message[kTransferMessageSize];  // +16
+  guest::be<uint32_t> state;                // +0
+  guest::be<uint32_t> stamp;                // +4 tick when the current message was built
+  guest::be<uint32_t> kind;                 // +8
+  guest::be<uint32_t> handlers;             // +12 handler table, indexed by kind
+  uint8_t message[kTransferMessageSize];    // +16
   TransferEntry entries[kTransferEntries];  // +560 members 1 to 3
 };
 static_assert(sizeof(TransferRecord) == 608);
@@ -61,11 +62,6 @@ constexpr uint32_t kResendMs = 500;
 // is dispatched.
 constexpr uint32_t kKindPayload[] = {0, 0, 112, 448};
 constexpr uint32_t kKinds = sizeof(kKindPayload) / sizeof(kKindPayload[0]);
-
-int32_t host_position(PPCContext& ctx, uint8_t* base) {
-  sub_82522070(ctx, base);
-  return static_cast<int32_t>(guest::r32(ctx.r3));
-}
 
 uint32_t other_members(uint8_t* base) {
   const uint32_t count = std::min<uint32_t>(session_record(base).members.list.count, kMaxMembers);
@@ -149,14 +145,10 @@ PPC_FUNC_IMPL(__imp__sub_82521508) {
 }
 
 // Poll of the start request: r3 = 1 when every member has answered.
-PPC_FUNC_IMPL(__imp__sub_825215E0) {
-  ctx.r3 = poll(ctx, base, kStartSending, kStartDone, true);
-}
+PPC_FUNC_IMPL(__imp__sub_825215E0) { ctx.r3 = poll(ctx, base, kStartSending, kStartDone, true); }
 
 // Poll of the game data: r3 = 1 from the call after every member answered.
-PPC_FUNC_IMPL(__imp__sub_825216C8) {
-  ctx.r3 = poll(ctx, base, kDataSending, kDataDone, false);
-}
+PPC_FUNC_IMPL(__imp__sub_825216C8) { ctx.r3 = poll(ctx, base, kDataSending, kDataDone, false); }
 
 // r3 = the transfer record, r4 = a received transfer message: a listed
 // member hands it to the handler of its kind; the host, while it sends,

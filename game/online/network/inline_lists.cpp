@@ -41,7 +41,7 @@ PPC_FUNC_IMPL(__imp__sub_82525838) {
   for (uint32_t i = 0; i < count; ++i) {
     if (guest::load_u64(base, list + 8 * i) != id) continue;
     guest::copy_guest(base, list + 8 * i, list + 8 * (i + 1), 8 * (count - i - 1));
-    guest::store_u32(base, count_word, guest::load_u32(base, count_word) - 1);
+    guest::store_u32(base, count_word, count - 1);
     return;
   }
 }

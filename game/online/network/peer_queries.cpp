@@ -1,30 +1,14 @@
 // Peer and player queries of the network layer that the minigames and the
 // lobby screens ask while a session runs: the n-th participant id, whether a
 // peer is lost, and the state of a peer's quality probe.
-#include <algorithm>
-
 #include "guest.h"
 #include "online/network/network_root.h"
+#include "online/network/session_queries.h"
 #include "online/session/net_message.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using namespace velra::game::online;
-
-namespace {
-
-// A peer that has not been heard for more than 600 frames or whose sends
-// failed four times running is lost.
-constexpr uint32_t kSilenceLimit = 600;
-constexpr uint32_t kFailedSendLimit = 3;
-
-bool peer_lost(uint8_t* base, uint32_t peer) {
-  if (peer == 0) return true;
-  const auto& p = guest::at<NetPeer>(base, peer);
-  return p.silence > kSilenceLimit || p.unreachable > kFailedSendLimit;
-}
-
-}  // namespace
 
 // r3 = n: the id at index n of the participant list (four u64 ending at the
 // first 0); 0 when n is not below the number of leading ids.
@@ -39,7 +23,8 @@ PPC_FUNC_IMPL(__imp__sub_825234B0) {
 // or the peer has been silent for more than 600 frames, or four or more of
 // its sends failed in a row; else 0.
 PPC_FUNC_IMPL(__imp__sub_82523670) {
-  ctx.r3 = peer_lost(base, find_peer(ctx, base, ctx.r4)) ? 1 : 0;
+  const uint32_t peer = find_peer(ctx, base, ctx.r4);
+  ctx.r3 = peer == 0 || peer_lost(guest::at<NetPeer>(base, peer)) ? 1 : 0;
 }
 
 // r3 = the peer table, r4 = a 64-bit player id: the state of the peer's

@@ -35,9 +35,13 @@ constexpr uint32_t kContextGameType = 0x800A;
 constexpr uint32_t kContextGameMode = 0x800B;
 constexpr uint32_t kAnyValue = 255;
 
-uint32_t peer_address(uint32_t i) { return kPeerTable + i * static_cast<uint32_t>(sizeof(NetPeer)); }
+uint32_t peer_address(uint32_t i) {
+  return kPeerTable + i * static_cast<uint32_t>(sizeof(NetPeer));
+}
 
-uint32_t peers_in_use(uint8_t* base) { return std::min<uint32_t>(peer_table(base).count, kMaxPeers); }
+uint32_t peers_in_use(uint8_t* base) {
+  return std::min<uint32_t>(peer_table(base).count, kMaxPeers);
+}
 
 void append_context(uint8_t* base, uint32_t list, uint32_t id, uint32_t value) {
   const uint32_t count = guest::load_u32(base, list + kContextCount);
@@ -67,12 +71,13 @@ PPC_FUNC_IMPL(__imp__sub_82522398) {
   ctx.r3 = peer_address(0);
   ctx.r4 = member;
   sub_8252AD70(ctx, base);
-  const uint16_t lobby = static_cast<uint16_t>((guest::load_u32(base, kLobbyValueWord) & 0x3F) << 4);
+  const uint16_t lobby =
+      static_cast<uint16_t>((guest::load_u32(base, kLobbyValueWord) & 0x3F) << 4);
   sub_82410800(ctx, base);
   const uint16_t language = static_cast<uint16_t>(guest::r32(ctx.r3) & kLanguageBits);
   NetPeer& self = table.peers[0];
-  self.flags = static_cast<uint16_t>((self.flags & ~(kLanguageBits | kLobbyValueBits)) | lobby |
-                                     language);
+  self.flags =
+      static_cast<uint16_t>((self.flags & ~(kLanguageBits | kLobbyValueBits)) | lobby | language);
   ctx.r3 = kPeerTable;
   sub_8251C278(ctx, base);
   table.notices_enabled = 1;

@@ -8,6 +8,7 @@
 
 #include "guest.h"
 #include "online/network/network_root.h"
+#include "online/network/session_queries.h"
 #include "online/session/net_message.h"
 #include "velra_pch.h"
 
@@ -23,23 +24,6 @@ constexpr uint32_t kFlagParticipantLost = 0x00000001;
 constexpr uint32_t kPreviousStage = 0x8342D6B8;  // stage seen in the previous frame
 constexpr uint32_t kCapturedByte = 0x8342D6BC;   // session byte +1353 taken with the list
 constexpr uint32_t kParticipants = 4;
-
-constexpr uint32_t kSilenceLimit = 600;
-constexpr uint32_t kFailedSendLimit = 3;
-
-bool peer_lost(const NetPeer& p) {
-  return p.silence > kSilenceLimit || p.unreachable > kFailedSendLimit;
-}
-
-int32_t host_position(PPCContext& ctx, uint8_t* base) {
-  sub_82522070(ctx, base);
-  return static_cast<int32_t>(guest::r32(ctx.r3));
-}
-
-bool successor(PPCContext& ctx, uint8_t* base) {
-  sub_82521008(ctx, base);
-  return guest::r32(ctx.r3) == 1;
-}
 
 void set_flag(uint8_t* base, uint32_t flag) {
   guest::store_u32(base, kPlayFlags, guest::load_u32(base, kPlayFlags) | flag);
@@ -60,16 +44,13 @@ void follow_stage(PPCContext& ctx, uint8_t* base) {
   if (stage == guest::load_u32(base, kPreviousStage) || stage >= 8) return;
   switch (stage) {
     case 2:
-    case 7:
-      capture_participants(base);
-      break;
+    case 7: capture_participants(base); break;
     case 4:
     case 6:
       if (host_position(ctx, base) == -1 && guest::load_u64(base, kParticipantIds) == 0)
         capture_participants(base);
       break;
-    case 3:
-      break;
+    case 3: break;
     default:  // 0, 1, 5
       guest::fill_guest(base, kParticipantIds, 0, 8 * kParticipants);
       guest::store_u32(base, kCapturedByte, 0);
@@ -100,16 +81,10 @@ PPC_FUNC_IMPL(__imp__sub_82521BD0) {
   const NetworkRoot& root = network_root(base);
   switch (static_cast<uint32_t>(root.phase)) {
     case 0:
-    case 2:
-      guest::store_u32(base, kPlayFlags, kFlagOffline);
-      return;
-    case 6:
-      return;
-    case 9:
-      guest::store_u32(base, kPlayFlags, kFlagPhase9);
-      return;
-    default:
-      break;
+    case 2: guest::store_u32(base, kPlayFlags, kFlagOffline); return;
+    case 6: return;
+    case 9: guest::store_u32(base, kPlayFlags, kFlagPhase9); return;
+    default: break;
   }
 
   follow_stage(ctx, base);

@@ -16,12 +16,12 @@ namespace {
 
 // The announcement record (peer-table area +1136).
 struct SessionInfoRecord {
-  guest::be<uint32_t> state;          // +0
-  guest::be<uint16_t> text_a[32];     // +4
-  guest::be<uint32_t> check;          // +68 the check object, 0 none
-  guest::be<uint64_t> pending[4];     // +72 ids still to acknowledge, ends at the first 0
-  guest::be<uint32_t> stamp;          // +104 tick of the first build
-  guest::be<uint32_t> last_send;      // +108
+  guest::be<uint32_t> state;       // +0
+  guest::be<uint16_t> text_a[32];  // +4
+  guest::be<uint32_t> check;       // +68 the check object, 0 none
+  guest::be<uint64_t> pending[4];  // +72 ids still to acknowledge, ends at the first 0
+  guest::be<uint32_t> stamp;       // +104 tick of the first build
+  guest::be<uint32_t> last_send;   // +108
 };
 static_assert(sizeof(SessionInfoRecord) == 112);
 static_assert(offsetof(SessionInfoRecord, check) == 68);
@@ -42,9 +42,9 @@ constexpr uint32_t kResendMs = 500;
 constexpr uint8_t kMsgSessionInfo = 18;
 constexpr uint32_t kInfoSize = 149;
 constexpr uint32_t kInfoStamp = 21;
-constexpr uint32_t kInfoTextA = 25;  // 32 units
-constexpr uint32_t kInfoName = 89;   // 16 bytes
-constexpr uint32_t kInfoTextB = 105; // 22 units
+constexpr uint32_t kInfoTextA = 25;      // 32 units
+constexpr uint32_t kInfoName = 89;       // 16 bytes
+constexpr uint32_t kInfoTextB = 105;     // 22 units
 constexpr uint32_t kTextB = 0x83C11CE4;  // peer-table area +1092
 
 // Copies a terminated string of units of `unit` bytes into a field of
@@ -52,7 +52,8 @@ constexpr uint32_t kTextB = 0x83C11CE4;  // peer-table area +1092
 // the terminator.
 void copy_text(uint8_t* base, uint32_t dest, uint32_t src, uint32_t units, uint32_t unit) {
   for (uint32_t i = 0; i < units; ++i) {
-    const uint32_t value = unit == 2 ? guest::load_u16(base, src + 2 * i) : guest::load_u8(base, src + i);
+    const uint32_t value =
+        unit == 2 ? guest::load_u16(base, src + 2 * i) : guest::load_u8(base, src + i);
     if (value == 0) return;
     if (unit == 2) {
       guest::store_u16(base, dest + 2 * i, static_cast<uint16_t>(value));
@@ -72,8 +73,8 @@ void build_message(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t mes
   build_header(ctx, base, message, kMsgSessionInfo, kInfoSize, 0, 0);
   guest::store_u32(base, message + kInfoStamp, r.stamp);
   copy_text(base, message + kInfoTextA, record + offsetof(SessionInfoRecord, text_a), 32, 2);
-  const uint32_t name = network_root_address(base) + offsetof(NetworkRoot, user) +
-                        offsetof(LocalPlayerRecord, name);
+  const uint32_t name =
+      network_root_address(base) + offsetof(NetworkRoot, user) + offsetof(LocalPlayerRecord, name);
   copy_text(base, message + kInfoName, name, 16, 1);
   copy_text(base, message + kInfoTextB, kTextB, 22, 2);
 }

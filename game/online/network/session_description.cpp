@@ -13,15 +13,15 @@ using namespace velra::game::online;
 namespace {
 
 constexpr uint32_t kListingSize = 100;
-constexpr uint32_t kListingName = 0;        // 16 UTF-16 units
-constexpr uint32_t kListingPeers = 33;      // peer i at +33 + 17 i
+constexpr uint32_t kListingName = 0;    // 16 UTF-16 units
+constexpr uint32_t kListingPeers = 33;  // peer i at +33 + 17 i
 constexpr uint32_t kListingPeerStride = 17;
 constexpr uint32_t kNameUnits = 16;
 constexpr uint32_t kPeerNameBytes = 16;
-constexpr uint32_t kSessionName = 1310;     // session block: 16 UTF-16 units
-constexpr uint32_t kRootListing = 128;      // NetworkRoot: the published listing
-constexpr uint32_t kRootLink = 116;         // NetworkRoot: the session's NetworkLink
-constexpr uint32_t kListenSetData = 4;      // listen flags: set new data only
+constexpr uint32_t kSessionName = 1310;  // session block: 16 UTF-16 units
+constexpr uint32_t kRootListing = 128;   // NetworkRoot: the published listing
+constexpr uint32_t kRootLink = 116;      // NetworkRoot: the session's NetworkLink
+constexpr uint32_t kListenSetData = 4;   // listen flags: set new data only
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // screens call it every frame until it reports progress.
 #include "guest.h"
 #include "online/network/network_root.h"
+#include "online/network/session_queries.h"
 #include "velra_pch.h"
 
 using namespace velra::game::online;
@@ -26,24 +27,17 @@ enum : uint32_t {
 constexpr uint32_t kHostStage = 4;
 constexpr uint32_t kNextStage = 5;
 
-int32_t host_position(PPCContext& ctx, uint8_t* base) {
-  sub_82522070(ctx, base);
-  return static_cast<int32_t>(guest::r32(ctx.r3));
-}
-
-bool successor(PPCContext& ctx, uint8_t* base) {
-  sub_82521008(ctx, base);
-  return guest::r32(ctx.r3) == 1;
-}
-
 // The member-list host test or the successor test.
 bool host_or_successor(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = kSessionBlock;
   sub_825221C8(ctx, base);
   if (guest::r32(ctx.r3) == 1) return true;
   return successor(ctx, base);
 }
 
-bool play_flag(uint8_t* base, uint32_t flag) { return (guest::load_u32(base, kPlayFlags) & flag) != 0; }
+bool play_flag(uint8_t* base, uint32_t flag) {
+  return (guest::load_u32(base, kPlayFlags) & flag) != 0;
+}
 
 }  // namespace
 
@@ -70,6 +64,7 @@ PPC_FUNC_IMPL(__imp__sub_82520B10) {
       }
       break;
     case kPhaseAwaitReady:
+      ctx.r3 = kSessionBlock;
       sub_82521220(ctx, base);
       if (ctx.r3 != 0) break;  // a member is not ready yet
       sub_82520D88(ctx, base);
@@ -104,8 +99,7 @@ PPC_FUNC_IMPL(__imp__sub_82520B10) {
         session.announced_event = kNextStage;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (session.applied_event != session.announced_event) {
     ctx.r3 = kSessionBlock;
@@ -130,6 +124,7 @@ PPC_FUNC_IMPL(__imp__sub_82520CE8) {
 // r3 = 1 when this machine is the strict host and the member list or the
 // settings still await an acknowledgement, else 0.
 PPC_FUNC_IMPL(__imp__sub_82520F08) {
+  ctx.r3 = kSessionBlock;
   sub_825222C0(ctx, base);
   const SessionRecord& session = session_record(base);
   ctx.r3 = guest::r32(ctx.r3) == 1 &&

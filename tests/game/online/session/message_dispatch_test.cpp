@@ -178,8 +178,9 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
                   put_u32(kMessage + 21, 2);
                   put_u32(0x83C13468 + 12, kHandlers);
                   put_u32(kHandlers + 8, kHandler);
-                  fake(kHandler, std::function<void(PPCContext&, uint8_t*)>(
-                                     [&handled](PPCContext& c, uint8_t*) { handled = guest::r32(c.r3); }));
+                  fake(kHandler,
+                       std::function<void(PPCContext&, uint8_t*)>(
+                           [&handled](PPCContext& c, uint8_t*) { handled = guest::r32(c.r3); }));
                   handled = 0;
                 },
                 [&] { return handled == kMessage; }};
