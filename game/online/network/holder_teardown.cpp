@@ -1,5 +1,8 @@
 // Teardown of the network layer's request, operation and session objects.
-// Not translated yet: each reports its call and does nothing.
+// The request, operation and session objects' routines are not translated
+// yet: each reports its call and does nothing.
+#include "guest.h"
+#include "online/network/network_root.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -7,6 +10,29 @@ using velra::game::unbuilt_routine;
 
 PPC_FUNC_IMPL(__imp__sub_82523798) { unbuilt_routine(ctx, base, 0x82523798); }
 PPC_FUNC_IMPL(__imp__sub_82523820) { unbuilt_routine(ctx, base, 0x82523820); }
-PPC_FUNC_IMPL(__imp__sub_82525908) { unbuilt_routine(ctx, base, 0x82525908); }
 PPC_FUNC_IMPL(__imp__sub_8252B388) { unbuilt_routine(ctx, base, 0x8252B388); }
 PPC_FUNC_IMPL(__imp__sub_8252BED8) { unbuilt_routine(ctx, base, 0x8252BED8); }
+
+// r3 = the Matchmaker, at program exit: the storage of its three growable
+// arrays (ids to add, their private flags, ids to remove) is freed and the
+// arrays left empty; then its membership and deletion request lists are
+// destroyed.
+PPC_FUNC_IMPL(__imp__sub_82525908) {
+  using velra::game::online::Matchmaker;
+  const uint32_t matchmaker = guest::r32(ctx.r3);
+  for (uint32_t at : {offsetof(Matchmaker, ids_to_add), offsetof(Matchmaker, private_flags),
+                      offsetof(Matchmaker, ids_to_remove)}) {
+    auto& array = guest::at<velra::game::online::GuestVector>(base, matchmaker + at);
+    if (array.first != 0) {
+      ctx.r3 = array.first;
+      sub_829EE200(ctx, base);
+    }
+    array.first = 0;
+    array.last = 0;
+    array.end = 0;
+  }
+  ctx.r3 = matchmaker + offsetof(Matchmaker, memberships);
+  sub_8252C498(ctx, base);
+  ctx.r3 = matchmaker + offsetof(Matchmaker, deletions);
+  sub_8252C498(ctx, base);
+}

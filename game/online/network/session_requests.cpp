@@ -4,14 +4,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_825213C0) { velra::game::unbuilt_routine(ctx, base, 0x825213C0); }
-PPC_FUNC_IMPL(__imp__sub_82521508) { velra::game::unbuilt_routine(ctx, base, 0x82521508); }
-PPC_FUNC_IMPL(__imp__sub_825215E0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x825215E0, 1);
-}
-PPC_FUNC_IMPL(__imp__sub_825216C8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x825216C8, 1);
-}
 PPC_FUNC_IMPL(__imp__sub_82525BC8) { velra::game::unbuilt_routine(ctx, base, 0x82525BC8); }
 PPC_FUNC_IMPL(__imp__sub_8252B980) { velra::game::unbuilt_routine(ctx, base, 0x8252B980); }
 PPC_FUNC_IMPL(__imp__sub_8252BF48) { velra::game::unbuilt_routine(ctx, base, 0x8252BF48); }

@@ -98,7 +98,8 @@ PPC_FUNC_IMPL(__imp__sub_8251A860) {
   if (!peer_message_fits(base, message, size, kMsgPeerList, kListCount, peer_list_size(0), n))
     return;
   if (n > kMaxPeers) return;
-  ctx.r3 = guest::at<NetMessageHeader>(base, message).sender;
+  ctx.r3 = kPeerTable;
+  ctx.r4 = guest::at<NetMessageHeader>(base, message).sender;
   sub_82523670(ctx, base);
   if (guest::r32(ctx.r3) != 0) return;
 

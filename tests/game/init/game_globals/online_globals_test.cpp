@@ -49,7 +49,15 @@ TEST_F(OnlineGlobalsTest, RecordRingGetsAHelperAndTheSessionBlockIsReset) {
   EXPECT_EQ(u32(0x83C133D0), 0x5A5A5A5Au) << "the third record pointer is left";
   const uint32_t helper = u32(0x83C133D8);
   EXPECT_NE(helper, 0u);
-  EXPECT_EQ(calls, (std::vector<LeastCall>{{0x82525998, helper}}));
+  EXPECT_TRUE(calls.empty());
+  // The helper's two 14-byte buffers are its own and zeroed; its state is 0.
+  const uint32_t first = u32(helper + 68), second = u32(helper + 72);
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(second, 0u);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(all(first, 14, 0));
+  EXPECT_TRUE(all(second, 14, 0));
+  EXPECT_EQ(u32(helper + 76), 0u);
   // The session block is reset: no members, each member's bytes and the slot
   // bytes unset.
   EXPECT_EQ(u32(0x83C136C8 + 1358), 0u);

@@ -23,6 +23,7 @@ constexpr uint32_t kRallyReset = 0x82689720;
 constexpr uint32_t kReactionChoice = 0x8268A5B8;
 constexpr uint32_t kClosingStep = 0x8268AEB0;
 constexpr uint32_t kSessionSlotId = 0x825234B0;
+constexpr uint32_t kSessionPlace = 0x82522070;
 constexpr uint32_t kMessageId = 0x83DC9300 + 16;
 
 class MatchFixture : public GameTest {

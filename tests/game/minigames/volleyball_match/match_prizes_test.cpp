@@ -238,7 +238,7 @@ TEST_F(MatchPrizesTest, ResultRecordOfBothSessionSlots) {
   fake(kIdentityRoutine,
        std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = kLocal; }));
   // Slot 0 is the remote player; slot 1 has no id and stands for the local one.
-  answers[kSessionSlotId] = [](PPCContext& c) { c.r3 = guest::r32(c.r3) == 0 ? kRemote : 0; };
+  put_u64(0x8342D698, kRemote);  // the participant list holds the remote player only
   kPhaseFourTeam(base) = 1;
   put_u32(match_prize_address(0), 300);
   put_u32(bonus_total_address(0), 20);

@@ -6,7 +6,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kPeerQuery = 0x82523670;
+constexpr uint32_t kPeerTable = 0x83C118A0;
 constexpr uint32_t kSessionMembers = 0x83C136C8 + 1354;  // the session's member list
 
 class RaceControlTest : public RaceFlowFixture {
@@ -73,12 +73,12 @@ TEST_F(RaceControlTest, OnlineRacersWithoutAPeerAreRetiredAndLeftOutOfTheTests) 
   put_u32(kSessionMembers + 4, 2);
   put_u64(kSessionMembers + 8, 0x22);
   put_u64(kSessionMembers + 20, 0x11);
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kPeerQuery) c.r3 = c.r4 == 0x22 ? 1 : 0;
-  };
+  // Both have peers; racer 1's has not been heard for 601 frames.
+  put_u32(kPeerTable + 976, 2);
+  put_u64(kPeerTable + 18, 0x11);
+  put_u64(kPeerTable + 244 + 18, 0x22);
+  put_u32(kPeerTable + 244 + 232, 601);
   step();
-  EXPECT_EQ(two_args(calls_to(kPeerQuery)),
-            (std::vector<std::string>{"82523670(83C118A0,11)", "82523670(83C118A0,22)"}));
   EXPECT_EQ(progress(base, 1).phase.get(), 4);
   EXPECT_EQ(race_status(base).progress_key[1].get(), 20000) << "ranked with racer 1 retired";
   EXPECT_EQ(race_status(base).at_rank[0].get(), 1);

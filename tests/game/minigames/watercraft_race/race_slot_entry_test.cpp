@@ -47,10 +47,6 @@ class RaceSlotEntryTest : public RaceFlowFixture {
     put_u32(kCameraSlotsWord, kCameraSlots);
     put_u32(kCameraIndexWord, 8);  // no camera slot
     kLocalRacer(base) = 1;
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      // The session id of a racer slot (not translated yet).
-      if (address == 0x825234B0 && guest::r32(c.r3) < 4) c.r3 = session_ids[guest::r32(c.r3)];
-    };
     for (uint32_t k = 0; k < 4; ++k) race_slot(base, k).index = k;
     scheduled_event(-1);
   }
@@ -119,8 +115,12 @@ class RaceSlotEntryTest : public RaceFlowFixture {
     put_u32(kSession + kSessionHostWord, host_flag);
   }
 
+  // The session's participant list, from which a racer slot takes its id.
+  void session_ids(std::array<uint64_t, 4> ids) {
+    for (uint32_t i = 0; i < 4; ++i) put_u64(0x8342D698 + 8 * i, ids[i]);
+  }
+
   int id_calls = 0;
-  std::array<uint64_t, 4> session_ids{};
 };
 
 // r4 = 4, or above 12 taken unsigned (negative values too): nothing.
@@ -316,7 +316,7 @@ TEST_F(RaceSlotEntryTest, OnlineHostFinishRecordsTheTotalTwice) {
   online(1);
   put_u64(kOwnTotal, 10);
   put_u64(kSlotTotal, 20);
-  session_ids = {0x99, kLocalId, 0, 0};
+  session_ids({0x99, kLocalId, 0, 0});
   put_u32(kQueueRead, 20);
   prize(1, {100, 200, 300, 400});
   enter(1, 1, 3);
@@ -363,7 +363,7 @@ TEST_F(RaceSlotEntryTest, OnlineFinishRecordsThePlacingsAndTheSlotTotal) {
 // the write index reach the read index is dropped.
 TEST_F(RaceSlotEntryTest, QueueWrapsAndDropsAnEntryThatWouldReachTheReader) {
   online(0);
-  session_ids[0] = 0x42;  // racer slot 0's session id
+  session_ids({0x42, 0, 0, 0});  // racer slot 0's session id
   guest::fill_guest(base, kQueue, 0xEE, 32 * 24);
   put_u32(kQueueWrite, 30);
   put_u32(kQueueRead, 3);

@@ -124,7 +124,7 @@ TEST_F(JoiningTest, AdmissionWelcomesTheJoinerAndListsItToTheOthers) {
   ASSERT_EQ(list.bytes.size(), 26u + 62 * 3);
   EXPECT_TRUE(std::equal(list.bytes.begin() + 21, list.bytes.end(), welcome.bytes.begin() + 212));
   EXPECT_NE(table().last_send.get(), 0u);
-  EXPECT_EQ(count(kDescriptionChanged), 1u);
+  EXPECT_EQ(listing_rebuilt(), 1u);
 }
 
 class WelcomeTest : public PeerSendersTest {
@@ -251,7 +251,7 @@ TEST_F(PeerSendersTest, HostRemovesTheMachineThatLeavesAndListsTheRest) {
   EXPECT_EQ(sent[0].u8(21), 2);
   EXPECT_EQ(sent[0].u32(22), 4u) << "the host's removal raised the revision";
   EXPECT_NE(table().last_send.get(), 0u);
-  EXPECT_EQ(count(kDescriptionChanged), 1u);
+  EXPECT_EQ(listing_rebuilt(), 1u);
 
   // A machine that is not first in its table is no host: nothing happens.
   sent.clear();

@@ -19,7 +19,8 @@ constexpr uint32_t kFromIp = 0xC0A80005;
 constexpr uint64_t kSender = 0x5555000000000005ull;
 constexpr uint32_t kSend = 0x8252B980;
 constexpr uint32_t kSocketSend = 0x82525BC8;
-constexpr uint32_t kDescription = 0x82522FF8;
+constexpr uint32_t kHandlers = 0x83E43100;  // a transfer handler table
+constexpr uint32_t kHandler = 0x82419100;
 
 class MessageDispatchTest : public SessionTest {
  protected:
@@ -60,6 +61,10 @@ class MessageDispatchTest : public SessionTest {
     sub_82519A98(ctx, base);
     put_u64(kMessage + 13, sender);
   }
+  // The session listing (state record +128): marked, then seen rebuilt by
+  // its always-zero byte +32.
+  void mark_listing() { guest::fill_guest(base, kState + 128, 0xEE, 100); }
+  bool listing_rebuilt() const { return u8(kState + 128 + 32) == 0; }
   void dispatch(uint32_t size) {
     ctx.r3 = kMessage;
     ctx.r4 = kFrom;
@@ -122,6 +127,7 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
                  }};
   };
   std::map<uint8_t, Probe> probes;
+  uint32_t handled = 0;
   // The host without a free slot refuses the joiner (reason 3), answering to
   // the sender's address.
   probes[0] = {
@@ -195,13 +201,26 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
                }};
   // A peer list of one entry with a newer revision from a live sender.
   probes[10] = {[&] {
-                  answer(0x82523670, 0);
+                  table().count = 1;
+                  table().peers[0].id = kSender;
                   put_u8(kMessage + 21, 1);
                   put_u32(kMessage + 22, 5);
                   put_u64(kMessage + 26 + 18, kA);
                 },
                 [&] { return table().revision == 5u && table().peers[0].id == kA; }};
-  probes[12] = called(0x825217B0, 0x83C13468, m, kAny);
+  // A game-setup answer (kind 2, 112 bytes) reaches the handler of its kind
+  // on a listed member.
+  probes[12] = {[&] {
+                  answer(0x82522070, 0);
+                  put_u32(kMessage + 21, 2);
+                  put_u32(0x83C13468 + 12, kHandlers);
+                  put_u32(kHandlers + 8, kHandler);
+                  fake(kHandler,
+                       std::function<void(PPCContext&, uint8_t*)>(
+                           [&handled](PPCContext& c, uint8_t*) { handled = guest::r32(c.r3); }));
+                  handled = 0;
+                },
+                [&] { return handled == kMessage; }};
   // A member list of revision 3 is adopted and acknowledged (code 23) to the
   // address word of the source.
   probes[16] = {[&] { put_u32(kMessage + 21, 3); },
@@ -250,7 +269,7 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
       {9, 89, 0, 89, 0, 0, true},
       {9, 89, 0, 60, 0, 0, false},  // a sync shorter than its header says is not read past its end
       {10, 88, 0, 88, 0, 0, true},
-      {12, 41, 0, 41, 29, 10, true},
+      {12, 143, 0, 143, 29, 112, true},
       {16, 94, 0, 94, 0, 0, true},
       {17, 75, 0, 75, 0, 0, true},
       {18, 149, 0, 149, 0, 0, true},
@@ -286,7 +305,7 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
         EXPECT_FALSE(probe->second.ran());
       }
     }
-    for (uint32_t handler : {0x82522470u, 0x825217B0u, 0x825208C0u, 0x82523670u})
+    for (uint32_t handler : {0x82530270u, 0x82522470u, 0x825217B0u, 0x825208C0u, 0x82523670u, 0x82522070u})
       answers.erase(handler);
   }
 }
@@ -407,6 +426,7 @@ TEST_F(MessageDispatchTest, PlayerDataGoesToTheSendersRecordThenTheDescriptionIs
     message(13, 115);
     for (uint32_t i = 0; i < 94; ++i) put_u8(kMessage + 21 + i, static_cast<uint8_t>(i + 1));
     put_u8(kMessage + 115, 0xEE);
+    mark_listing();
     dispatch(115);
     for (uint32_t r = 0; r < c.peers.size(); ++r) {
       const bool takes = static_cast<int>(r) == c.stored;
@@ -414,7 +434,7 @@ TEST_F(MessageDispatchTest, PlayerDataGoesToTheSendersRecordThenTheDescriptionIs
       EXPECT_EQ(table().peers[r].data[93], takes ? 94 : 0) << r;
       EXPECT_EQ(table().peers[r].pad186[0], 0) << r;
     }
-    EXPECT_EQ(count(kDescription), c.rebuilt ? 1u : 0u);
+    EXPECT_EQ(listing_rebuilt(), c.rebuilt);
   }
 }
 
@@ -480,15 +500,17 @@ TEST_F(MessageDispatchTest, AdvertisementAnswerReachesTheSessionOnlyOnAJoinedHos
     clear_calls();
     put_u32(kState + 272, c.host);
     put_u32(kState + 276, c.joined);
-    Seen seen;
-    watch(0x82525838, seen);
+    // The session's three-id list (+6896 of the Matchmaker at +32, count
+    // +6920) loses the sender.
+    constexpr uint32_t kIds = kState + 32 + 6896;
+    put_u64(kIds, kA);
+    put_u64(kIds + 8, kSender);
+    put_u64(kIds + 16, kB);
+    put_u32(kIds + 24, 3);
     message(21, 21);
     dispatch(21);
-    EXPECT_EQ(seen.calls, c.passed ? 1 : 0);
-    if (c.passed) {
-      EXPECT_EQ(seen.r3, kState + 32u);
-      EXPECT_EQ(seen.r4, kSender);
-    }
+    EXPECT_EQ(u32(kIds + 24), c.passed ? 2u : 3u);
+    EXPECT_EQ(u64(kIds + 8), c.passed ? kB : kSender);
   }
 }
 

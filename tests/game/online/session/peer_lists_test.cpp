@@ -66,7 +66,7 @@ TEST_F(PeerListTest, NewerListReplacesTheMachinesAndKeepsTheHostsOrder) {
   EXPECT_EQ(notices,
             (std::vector<std::pair<uint32_t, uint64_t>>{{2, kB}, {2, kA}, {1, kC}, {1, kD}}));
   EXPECT_EQ(acknowledged(), std::vector<uint32_t>{6});
-  EXPECT_EQ(count(kDescriptionChanged), 1u);
+  EXPECT_EQ(listing_rebuilt(), 1u);
 }
 
 TEST_F(PeerListTest, RecordsAreReorderedFromEachPlaceOnward) {
@@ -83,14 +83,14 @@ TEST_F(PeerListTest, OnlyANewerRevisionFromALiveSenderChangesTheTable) {
   struct Case {
     const char* what;
     uint32_t revision;
-    uint64_t sender_gone;
+    uint32_t host_silence;
     uint32_t size_delta;
     std::vector<uint32_t> acks;
   };
   const Case cases[] = {
       {"same revision: acknowledged only", 5, 0, 0, {5}},
       {"older revision", 4, 0, 0, {}},
-      {"sender unknown or timed out", 6, 1, 0, {}},
+      {"sender timed out", 6, 601, 0, {}},
       {"size does not match the count", 6, 0, 62, {}},
   };
   for (const Case& c : cases) {
@@ -99,7 +99,7 @@ TEST_F(PeerListTest, OnlyANewerRevisionFromALiveSenderChangesTheTable) {
     clear_calls();
     put_peers({kHost, kLocalId, kA});
     table().revision = 5;
-    answer(kSenderGone, c.sender_gone);
+    peer(0).silence = c.host_silence;
     const uint32_t size = put_list({kHost, kLocalId, kC}, c.revision);
     receive(size + c.size_delta);
     EXPECT_EQ(ids(), (std::vector<uint64_t>{kHost, kLocalId, kA}));

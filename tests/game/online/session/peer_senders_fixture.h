@@ -24,8 +24,6 @@ class PeerSendersTest : public AnsweredCallsFixture {
 
   static constexpr uint32_t kSingleSend = 0x8252B980;
   static constexpr uint32_t kListSend = 0x8252B9E0;
-  static constexpr uint32_t kSenderGone = 0x82523670;
-  static constexpr uint32_t kDescriptionChanged = 0x82522FF8;
   static constexpr uint32_t kJoinedNotice = 0x8251C2E0;
 
   // One datagram as the network layer was given it.
@@ -50,7 +48,7 @@ class PeerSendersTest : public AnsweredCallsFixture {
                         [](PPCContext& c, uint8_t*) { c.r3 = kLocalId; }));
     put_u32(game::online::kNetStatePointer, kState);
     put_u64(kState + game::online::net_state::kLocalId, kLocalId);
-    answer(kSenderGone, 0);
+    mark_listing();
 
     answers[kSingleSend] = [this](PPCContext& c, uint8_t*) {
       Sent s;
@@ -76,6 +74,14 @@ class PeerSendersTest : public AnsweredCallsFixture {
 
   game::online::NetPeerTable& table() { return game::online::peer_table(base); }
   game::online::NetPeer& peer(uint32_t i) { return table().peers[i]; }
+  // The session listing (state record +128) is marked; listing_rebuilt() is 1
+  // when it was built again since the last mark, and marks it anew.
+  void mark_listing() { guest::fill_guest(base, kState + 128, 0xEE, 100); }
+  uint32_t listing_rebuilt() {
+    const bool built = u8(kState + 128 + 32) == 0;
+    mark_listing();
+    return built ? 1u : 0u;
+  }
   static uint32_t record(uint32_t i) { return kTable + 244 * i; }
 
   // Fills the table's records in order with these ids (address = 0x0A000000

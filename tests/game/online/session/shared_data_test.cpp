@@ -100,7 +100,7 @@ TEST_F(SharedDataTest, PlayerDataIsStoredAndSentEvenWithoutALocalRecord) {
   ASSERT_EQ(sent[0].bytes.size(), 115u);
   EXPECT_EQ(sent[0].u8(21), 1);
   EXPECT_EQ(sent[0].u8(114), 94);
-  EXPECT_EQ(count(kDescriptionChanged), 1u) << "the host's description follows";
+  EXPECT_EQ(listing_rebuilt(), 1u) << "the host's description follows";
 
   sent.clear();
   clear_calls();
@@ -109,7 +109,7 @@ TEST_F(SharedDataTest, PlayerDataIsStoredAndSentEvenWithoutALocalRecord) {
   sub_8251C4C8(ctx, base);
   EXPECT_EQ(u8(record(0) + 92), 0);
   EXPECT_EQ(sent.size(), 1u);
-  EXPECT_EQ(count(kDescriptionChanged), 0u);
+  EXPECT_EQ(listing_rebuilt(), 0u);
 }
 
 TEST_F(SharedDataTest, SharedDataIsStoredAndAcknowledgedToTheFirstMachineUnlessHost) {

@@ -10,6 +10,9 @@ using namespace game::minigame;
 
 class FinishSequenceTest : public MinigameTest {
  protected:
+  // The session's round is closing: the phase driver reports it closed in
+  // its next call.
+  void round_closing() { put_u32(0x83C136C8 + 1284, 3); }
   uint32_t finish() {
     ctx.r3 = 0x5555;  // an answer equal to the argument would leave the default
     sub_824FF930(ctx, base);
@@ -37,6 +40,7 @@ TEST_F(FinishSequenceTest, WithNoExchangeRunningTheFinishCompletesInOneStep) {
     calls.clear();
     session().finish_state = 0;
     kOutcome(base) = 0;
+    round_closing();
     EXPECT_EQ(finish(), 1u);
     EXPECT_EQ(session().finish_state.get(), 3u);
     EXPECT_EQ(kOutcome(base), 3);
@@ -56,6 +60,7 @@ TEST_F(FinishSequenceTest, ARunningExchangeHoldsUnlessTheSessionStopped) {
   EXPECT_EQ(session().finish_state.get(), 0u);
   kMessageState(base) = 2;
   kSessionFlags(base) = 0x80000000;  // a stopped session holds nothing
+  round_closing();
   EXPECT_EQ(finish(), 1u);
 
   kSessionFlags(base) = 0;
