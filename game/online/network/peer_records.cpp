@@ -12,8 +12,6 @@ PPC_FUNC_IMPL(__imp__sub_8252AD70) { unbuilt_routine(ctx, base, 0x8252AD70); }
 // Network fields of peer record r3 from the IPv4 address word at r4 (0: the
 // address from the address block).
 PPC_FUNC_IMPL(__imp__sub_8252AE58) { unbuilt_routine(ctx, base, 0x8252AE58); }
-// Removes player id r4 from the 24-byte entry list r3.
-PPC_FUNC_IMPL(__imp__sub_8252FA28) { unbuilt_routine(ctx, base, 0x8252FA28); }
 // Forgets player id r3 in the per-player platform state.
 PPC_FUNC_IMPL(__imp__sub_8252BC18) { unbuilt_routine(ctx, base, 0x8252BC18); }
 // Recount of the public and private slots of the session object r3.

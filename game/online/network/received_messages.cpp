@@ -1,4 +1,4 @@
-// The network layer's handlers of the session messages it owns: data,
+// The network layer's handlers of the session messages it owns:
 // acknowledgements, record transfers, session information and advertisement
 // answers. Not translated yet: each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
@@ -6,8 +6,6 @@
 
 using velra::game::unbuilt_routine;
 
-// Data (r3 sender id, r4 payload, r5 payload size).
-PPC_FUNC_IMPL(__imp__sub_82530270) { unbuilt_routine(ctx, base, 0x82530270); }
 // Acknowledgement (r3 message).
 PPC_FUNC_IMPL(__imp__sub_82522470) { unbuilt_routine(ctx, base, 0x82522470); }
 // Record transfer (r3 record, r4 message).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "online/network/voice_chat.h"
 #include "online/session/session_fixture.h"
 
 namespace velra::test {
@@ -139,7 +140,35 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
                  put_peers({kL, kSender, kA});
                },
                [&] { return table().count == 2u && table().peers[1].id == kA; }};
-  probes[7] = called(0x82530270, kSender, m + 21, 5);
+  // Data is voice for the voice chat: with a local talker whose voice is on
+  // and the sender's remote talker, the engine is offered the 5 bytes.
+  Seen played;
+  constexpr uint32_t kEngine = 0x83E60000, kPlayback = 0x8241A054;
+  fake(kPlayback, std::function<void(PPCContext&, uint8_t*)>([&played](PPCContext& c, uint8_t* b) {
+         played = {c.r4, c.r5, guest::load_u32(b, guest::r32(c.r6)), played.calls + 1};
+         c.r3 = 0;
+       }));
+  probes[7] = {[&] {
+                 using namespace game::online;
+                 played = {};
+                 put_u32(kLocalTalkerTable + 4, 0x8252E918);
+                 put_u32(kRemoteTalkerTable + 4, 0x8252E930);
+                 put_u32(kVoiceChat, kEngine);
+                 put_u32(kEngine, kEngine + 0x100);
+                 put_u32(kEngine + 0x100 + 4 * kEngineSubmit, kPlayback);
+                 auto& chat = voice_chat(base);
+                 chat.local.items[0].table = kLocalTalkerTable;
+                 chat.local.items[0].user_index = 0;
+                 chat.local.items[0].muted = 0;
+                 chat.local.count = 1;
+                 chat.remote.items[0].table = kRemoteTalkerTable;
+                 chat.remote.items[0].player_id = kSender;
+                 chat.remote.count = 1;
+               },
+               [&] {
+                 return played.calls == 1 && played.r3 == kSender && played.r4 == m + 21 &&
+                        played.r5 == 5;
+               }};
   probes[8] = called(0x82522470, m, kAny, kAny);
   // An announce of S = 2 (89 bytes by its header) to a running sync is
   // acknowledged to the datagram's source.
@@ -247,7 +276,7 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
         EXPECT_FALSE(probe->second.ran());
       }
     }
-    for (uint32_t handler : {0x82530270u, 0x82522470u, 0x825217B0u, 0x825208C0u, 0x82523670u})
+    for (uint32_t handler : {0x82522470u, 0x825217B0u, 0x825208C0u, 0x82523670u})
       answers.erase(handler);
   }
 }

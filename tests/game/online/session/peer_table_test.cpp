@@ -12,7 +12,8 @@ using game::online::NetPeer;
 
 constexpr uint32_t kClearRecord = 0x8252AD70;
 constexpr uint32_t kFillNetwork = 0x8252AE58;
-constexpr uint32_t kForgetEntry = 0x8252FA28;
+constexpr uint32_t kRemoteTalkers = 0x82E27C70;  // the voice chat's remote talkers
+constexpr uint32_t kRemoteTalkerTable = 0x823BD3F0;
 constexpr uint32_t kForgetPlayer = 0x8252BC18;
 
 class PeerTableTest : public SessionTest {
@@ -108,12 +109,12 @@ TEST_F(PeerTableTest, AnAbsentIdStillLeavesTheAwaitedRequestAndSessionLists) {
     put_u64(list + 48, kB);
     put_u64(settings, kB);
     put_u32(settings + 12, 5);
-    uint64_t forgotten_entry = 0, forgotten_player = 0;
-    uint32_t entry_list = 0;
-    answers[kForgetEntry] = [&](PPCContext& x, uint8_t*) {
-      entry_list = guest::r32(x.r3);
-      forgotten_entry = x.r4;
-    };
+    // B's remote talker of the voice chat (no voice engine running).
+    put_u32(kRemoteTalkerTable + 4, 0x8252E930);
+    put_u32(kRemoteTalkers, kRemoteTalkerTable);
+    put_u64(kRemoteTalkers + 16, kB);
+    put_u32(kRemoteTalkers + 72, 1);
+    uint64_t forgotten_player = 0;
     answers[kForgetPlayer] = [&](PPCContext& x, uint8_t*) { forgotten_player = x.r3; };
 
     remove(kB);
@@ -132,8 +133,8 @@ TEST_F(PeerTableTest, AnAbsentIdStillLeavesTheAwaitedRequestAndSessionLists) {
     EXPECT_EQ(u64(list + 48), kB) << "only the first entry of the group";
     EXPECT_EQ(u64(settings), 0u);
     EXPECT_EQ(u32(settings + 12), 0u);
-    EXPECT_EQ(entry_list, 0x82E27C70u);
-    EXPECT_EQ(forgotten_entry, kB);
+    EXPECT_EQ(u32(kRemoteTalkers + 72), 0u) << "B's talker is removed";
+    EXPECT_EQ(u64(kRemoteTalkers + 16), 0u);
     EXPECT_EQ(forgotten_player, kB);
     EXPECT_EQ(count(kClearRecord), 0u);
   }

@@ -1,0 +1,157 @@
+// The session start screen: its step driver, the waiting step, the confirm
+// test and the pad-slot preparation.
+#include "core/game_flow/game_flow.h"
+#include "online_screen_fixture.h"
+
+namespace velra::test {
+namespace {
+
+namespace on = game::online;
+
+constexpr uint32_t kScreen = 0x83E62000;
+constexpr uint32_t kStep = 0x82A795B0;
+constexpr uint32_t kHostTest = 0x82522070;
+constexpr uint32_t kReady = 0x8255A768;
+constexpr uint32_t kForward = 0x8255AB80;
+constexpr uint32_t kBack = 0x8255AD40;
+
+class SessionStartScreenTest : public OnlineScreenFixture {
+ protected:
+  void SetUp() override {
+    OnlineScreenFixture::SetUp();
+    make_object(kScreen);
+    put_u32(kScreen + 156, kStep);
+    fake(kStep, [this](PPCContext& c, uint8_t*) { steps.push_back(guest::r32(c.r3)); });
+  }
+  void stages(uint32_t stage, uint32_t announced) {
+    put_u32(on::kSessionBlock + on::kSessionStage, stage);
+    put_u32(on::kSessionBlock + on::kSessionAnnouncedStage, announced);
+  }
+  void wait_step() { run(sub_82562F78, kScreen); }
+  std::vector<uint32_t> steps;
+};
+
+TEST_F(SessionStartScreenTest, StepRunsOnlyWithoutPendingTransitionOrInvitation) {
+  struct Case {
+    uint32_t kind;
+    uint64_t invite;
+    bool runs;
+  };
+  const Case cases[] = {{0, 0, true}, {1, 0, false}, {2, 0, false}, {0, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    steps.clear();
+    clear_calls();
+    on::screen_stack(base).pending_kind = c.kind;
+    put_u64(kRoot + 7320, c.invite);
+    run(sub_82562C10, kScreen);
+    EXPECT_EQ(count(0x8255C6C8), 1u);
+    EXPECT_EQ(steps, c.runs ? std::vector<uint32_t>{kScreen} : std::vector<uint32_t>{});
+  }
+}
+
+TEST_F(SessionStartScreenTest, ClientFollowsStages1And5) {
+  answer(kHostTest, 0);
+  stages(1, 1);
+  put_u32(kScreen + 36, 0);
+  wait_step();
+  ASSERT_EQ(count(kBack), 1u);
+  EXPECT_EQ(u32(kScreen + 36), 0x82E2923Cu);
+  EXPECT_EQ(count(kReady), 0u);
+
+  clear_calls();
+  stages(5, 5);
+  wait_step();
+  ASSERT_EQ(count(kForward), 1u);
+  EXPECT_EQ(r4_of(kForward)[0], 0x82E29378u);
+  EXPECT_EQ(count(kReady), 0u);
+
+  // A stage behind the announced one is brought up first and read again.
+  clear_calls();
+  stages(3, 5);
+  wait_step();
+  EXPECT_EQ(u32(on::kSessionBlock + on::kSessionStage), 5u);
+  ASSERT_EQ(count(kForward), 1u);
+  EXPECT_EQ(r4_of(kForward)[0], 0x82E29378u);
+}
+
+TEST_F(SessionStartScreenTest, HostIgnoresTheStageAndWaitsForTheMembers) {
+  answer(kHostTest, 1);
+  stages(1, 5);
+  answer(kReady, 0);
+  wait_step();
+  EXPECT_EQ(count(kReady), 1u);
+  EXPECT_EQ(count(kBack) + count(kForward), 0u);
+  EXPECT_EQ(u32(kScreen + 156), kStep) << "waits again next frame";
+  EXPECT_EQ(u32(on::kSessionBlock + on::kSessionStage), 1u);
+
+  put_u8(game::flow::kMenuResult.address, 2);
+  answer(kReady, 1ull << 32 | 1);  // a register value other than the host test's 1
+  wait_step();
+  EXPECT_EQ(u8(game::flow::kMenuResult.address), 0);
+  EXPECT_EQ(game::task(base, 2).entry.get(), 0x825A2560u);
+  EXPECT_EQ(u32(kScreen + 156), 0x82562C78u);
+}
+
+TEST_F(SessionStartScreenTest, ClientInAnotherStageWaitsLikeTheHost) {
+  for (uint64_t host_answer : {uint64_t{0}, uint64_t{guest::sign_extend(-1)}}) {
+    clear_calls();
+    answer(kHostTest, host_answer);
+    stages(3, 3);
+    answer(kReady, 1);
+    put_u32(kScreen + 156, kStep);
+    wait_step();
+    EXPECT_EQ(count(kBack) + count(kForward), 0u);
+    EXPECT_EQ(u32(kScreen + 156), 0x82562C78u);
+  }
+}
+
+TEST_F(SessionStartScreenTest, ConfirmNeedsTheModeByteAndEventState3OrNoInputLock) {
+  struct Case {
+    uint8_t mode;
+    uint8_t event_state;
+    int32_t lock;
+    uint32_t yes;
+  };
+  const Case cases[] = {
+      {1, 3, 5, 1}, {2, 0, 0, 1}, {1, 2, 5, 0}, {1, 2, -1, 0}, {0, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    put_u8(game::flow::kMenuResult.address, c.mode);
+    put_u8(game::flow::kFollowUp.address, c.event_state);
+    object(kScreen).input_lock = c.lock;
+    EXPECT_EQ(run(sub_82563050, kScreen), c.yes) << &c - cases;
+  }
+}
+
+TEST_F(SessionStartScreenTest, PadSlotPreparationGivesSlot0TheEventsPad) {
+  namespace flow = game::flow;
+  struct Case {
+    uint8_t pad;
+    uint32_t active, record, input;
+  };
+  const Case cases[] = {
+      {2, 1, 2, 2},
+      {6, 1, 6, 255},  // pads 4 to 8 are no slot's assigned pad
+      {8, 1, 8, 255},
+      {9, 0, 255, 255},  // nothing after the reset
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int{c.pad});
+    put_u8(flow::kFollowUp.address, 3);
+    put_u8(0x834BCFDF, c.pad);
+    put_u8(0x834BCFDC, 7);  // not the pad index
+    run(sub_825630A0);
+    EXPECT_EQ(u8(flow::kFollowUp.address), 0);
+    EXPECT_EQ(u32(flow::kSlotActive), c.active);
+    EXPECT_EQ(u32(flow::kSlotRecord), c.record);
+    EXPECT_EQ(u32(flow::kSlotInput), c.input);
+    for (uint32_t r = 0; r < 9; ++r)
+      EXPECT_EQ(u32(flow::kRecordSlot + 4 * r), r == c.pad ? 0u : 255u) << r;
+    for (uint32_t i = 0; i < 4; ++i)
+      EXPECT_EQ(u32(flow::kInputSlot + 4 * i), i == c.pad ? 0u : 255u) << i;
+  }
+}
+
+}  // namespace
+}  // namespace velra::test

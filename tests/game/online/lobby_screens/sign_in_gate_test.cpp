@@ -1,0 +1,159 @@
+// The sign-in gate, the main menu's items and privilege test, the list
+// screen's enter and the statistics-sharing leave.
+#include "online_screen_fixture.h"
+
+namespace velra::test {
+namespace {
+
+namespace on = game::online;
+
+constexpr uint32_t kGate = 0x83E62000;
+constexpr uint32_t kForward = 0x8255AB80;
+constexpr uint32_t kBack = 0x8255AD40;
+constexpr uint32_t kMenu = 0x83C24AC4;
+constexpr uint32_t kItems = 0x821E36F8;
+
+class SignInGateTest : public OnlineScreenFixture {
+ protected:
+  void SetUp() override {
+    OnlineScreenFixture::SetUp();
+    make_object(kGate);
+  }
+  void privileges(std::initializer_list<on::PrivilegeEntry> entries) {
+    uint32_t i = 0;
+    for (const auto& e : entries) root().user.privileges[i++] = e;
+  }
+  uint32_t item_state(uint32_t n) const { return u32(kMenu + 156 + 8 * n + 4); }
+};
+
+TEST_F(SignInGateTest, EnterWithAnOnlineUserGoesStraightOn) {
+  put_u8(kGate + 156, 1);
+  root().phase = 6;
+  run(sub_8255C290, kGate);
+  EXPECT_EQ(u8(kGate + 156), 0);
+  ASSERT_EQ(count(kForward), 1u);
+  EXPECT_EQ(r4_of(kForward)[0], 0x82E287E4u);
+
+  clear_calls();
+  root().phase = 0;
+  run(sub_8255C290, kGate);
+  EXPECT_EQ(count(kForward), 0u) << "the sign-in UI opens instead";
+}
+
+TEST_F(SignInGateTest, GateLeavesOnTheFirstFrameAfterTheSystemUiClosed) {
+  struct Case {
+    uint32_t phase;
+    uint32_t to;  // the transition routine taken
+  };
+  for (const Case c : {Case{0, kBack}, Case{6, kForward}}) {
+    SCOPED_TRACE(c.phase);
+    clear_calls();
+    put_u8(kGate + 156, 0);
+    root().phase = c.phase;
+    put_u32(on::kSystemUiFlag, 0);
+    run(sub_8255C310, kGate);  // the UI has not been seen yet
+    EXPECT_TRUE(calls.empty());
+    for (uint32_t shown : {1u, 3u}) {
+      put_u32(on::kSystemUiFlag, shown);
+      run(sub_8255C310, kGate);
+      EXPECT_TRUE(calls.empty());
+    }
+    EXPECT_EQ(u8(kGate + 156), 1);
+    put_u32(on::kSystemUiFlag, 0);
+    run(sub_8255C310, kGate);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], c.to);
+    EXPECT_EQ(arg_r3[0], kGate);
+  }
+}
+
+TEST_F(SignInGateTest, PrivilegeTestUsesTheFirstEntryOfId254) {
+  struct Case {
+    std::vector<on::PrivilegeEntry> entries;  // {id, granted, check completed}
+    uint32_t granted;
+  };
+  const Case cases[] = {
+      {{{254, 1, 0}, {254, 1, 1}}, 0},
+      {{{3, 1, 1}, {254, 1, 1}}, 1},
+      {{{254, 0, 1}}, 0},
+      {{{253, 1, 1}, {255, 1, 1}}, 0},
+  };
+  for (const Case& c : cases) {
+    for (auto& e : root().user.privileges) e = {};
+    uint32_t i = 0;
+    for (const auto& e : c.entries) root().user.privileges[i++] = e;
+    EXPECT_EQ(run(sub_8255CFB0), c.granted) << &c - cases;
+  }
+  // The tenth entry is the last one read.
+  for (auto& e : root().user.privileges) e = {};
+  root().user.privileges[9] = {254, 1, 1};
+  EXPECT_EQ(run(sub_8255CFB0), 1u);
+}
+
+TEST_F(SignInGateTest, MenuItemsFollowPrivilegeAndPhase16) {
+  struct Case {
+    bool granted;
+    uint32_t phase;
+    uint32_t state0, state2;
+  };
+  const Case cases[] = {
+      {true, 6, 3, 3},
+      {true, 16, 1, 3},  // items 0 and 1 are closed while leaving
+      {false, 6, 1, 1},
+      {false, 16, 1, 1},
+  };
+  put_u32(kItems, 0);
+  put_u32(kItems + 4, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    privileges({{254, c.granted ? 1u : 0u, 1}});
+    root().phase = c.phase;
+    put_u32(kMenu + 164 + 4, 0xEE);
+    EXPECT_EQ(run(sub_8255CED0, kMenu), 160u);
+    EXPECT_EQ(item_state(0), c.state0);
+    EXPECT_EQ(item_state(2), c.state2);
+    EXPECT_EQ(item_state(1), 0xEEu) << "not listed";
+  }
+  // An item number past the menu's three items writes nothing.
+  put_u32(kItems + 4, 3);
+  put_u32(kMenu + 156 + 8 * 3 + 4, 0xEE);
+  run(sub_8255CED0, kMenu);
+  EXPECT_EQ(u32(kMenu + 156 + 8 * 3 + 4), 0xEEu);
+}
+
+TEST_F(SignInGateTest, MainMenuStepUpdatesItemsOnlyWithoutATransition) {
+  put_u32(kItems, 2);
+  put_u32(kItems + 4, 2);
+  privileges({{254, 1, 1}});
+  for (uint32_t kind : {1u, 0u}) {
+    clear_calls();
+    put_u32(kMenu + 156 + 16 + 4, 0);
+    on::screen_stack(base).pending_kind = kind;
+    run(sub_8255CC68, kGate);
+    EXPECT_EQ(item_state(2), kind == 0 ? 3u : 0u);
+    ASSERT_EQ(count(0x8255C6C8), 1u);
+    EXPECT_EQ(arg_r3.back(), kGate);
+  }
+}
+
+TEST_F(SignInGateTest, ListScreenEnterShowsItsListSource) {
+  run(sub_8255D048, kGate);
+  EXPECT_EQ(count(0x82563250), 1u) << "the common enter step";
+  EXPECT_EQ(u32(0x83984128), 0x82E29664u);
+}
+
+TEST_F(SignInGateTest, StatisticsViewStaysForTheScreenThatSharesIt) {
+  for (uint32_t next : {0x82E28B14u, 0x82E287E4u}) {
+    clear_calls();
+    on::screen_stack(base).pending_next = next;
+    run(sub_8255D628, kGate);
+    EXPECT_EQ(count(0x825632A8), 1u);
+    EXPECT_EQ(count(0x82564F48), next == 0x82E28B14u ? 0u : 1u);
+    if (next != 0x82E28B14u) {
+      EXPECT_EQ(arg_r3.back(), 0x83C24AA0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
