@@ -2,8 +2,26 @@
 // user in (which starts the per-user online services) and out again, the
 // privilege table and the accessors the screens use. Main guest thread only.
 #include "guest.h"
+#include "online/network/online_user.h"
+
 #include "online/network/network_root.h"
 #include "velra_pch.h"
+
+namespace velra::game::online {
+
+uint32_t wait_for_title_address(PPCContext& ctx, uint8_t* base, uint32_t buffer,
+                                AddressQuery query) {
+  uint32_t tries = 0;
+  while (tries < kAddressTries) {
+    ++tries;
+    ctx.r3 = buffer;
+    query(ctx, base);
+    if (guest::r32(ctx.r3) != 0) break;
+  }
+  return tries;
+}
+
+}  // namespace velra::game::online
 
 namespace {
 
@@ -12,9 +30,6 @@ using namespace velra::game::online;
 
 constexpr uint32_t kSignedInOnline = 2;
 constexpr uint32_t kPhaseConnectionLost = 2;
-// The title network address is asked for until the platform has it; the wait
-// gives up after this many answers of 0 rather than hang the frame.
-constexpr uint32_t kAddressTries = 1000;
 
 // OnlineStatsBlock and LobbyFileDownload words that the sign-out stops.
 constexpr uint32_t kStatsRequestWord = kOnlineStatsBlock + 64;
@@ -84,11 +99,7 @@ PPC_FUNC_IMPL(__imp__sub_82526328) {
   ctx.r8 = 16;
   sub_82782090(ctx, base);
   record.user_index = user;
-  for (uint32_t tries = 0; tries < kAddressTries; ++tries) {
-    ctx.r3 = address + offsetof(LocalPlayerRecord, address);
-    sub_829808D0(ctx, base);
-    if (r32(ctx.r3) != 0) break;
-  }
+  wait_for_title_address(ctx, base, address + offsetof(LocalPlayerRecord, address), sub_829808D0);
   ctx.r3 = kVoiceChat;
   sub_8252FE00(ctx, base);
   ctx.r3 = kVoiceChat + 8;

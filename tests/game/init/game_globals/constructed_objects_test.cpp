@@ -40,10 +40,7 @@ TEST_F(ConstructedObjectsTest, PresentationRecordsBuildTwentyElementsInOrder) {
 
 TEST_F(ConstructedObjectsTest, NetworkObjectsAreBuiltAndTheThirdCleared) {
   for (uint32_t a = 0x82E27B14; a < 0x82E27BA0; a += 4) put_u32(a, 0x5A5A5A5A);
-  std::vector<LeastCall> calls;
-  for (const LeastCall& c : least_calls([&] { sub_82A0F8C8(ctx, base); })) {
-    if (c.address != 0x829808D0) calls.push_back(c);  // the platform's title address
-  }
+  const std::vector<LeastCall> calls = least_calls([&] { sub_82A0F8C8(ctx, base); });
   EXPECT_EQ(calls, (std::vector<LeastCall>{{0x825272E0, 0x82E25ED0}}));
   // The online user record at 0x82E27A30 holds nobody.
   EXPECT_EQ(u32(0x82E27A30 + 44), 254u);
@@ -226,7 +223,7 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   const uint64_t r1 = ctx.r1;
   std::vector<uint32_t> least;
   for (const LeastCall& c : least_calls([&] { sub_827866B8(ctx, base); })) {
-    if (c.address != 0x829808D0) least.push_back(c.address);  // the platform's title address
+    least.push_back(c.address);
   }
   EXPECT_EQ(ctx.r1, r1);
   EXPECT_EQ(ctx.r29, 0x2929u);

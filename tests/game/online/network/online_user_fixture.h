@@ -23,7 +23,6 @@ class OnlineUserFixture : public AnsweredCallsFixture {
   // Platform services answered by the tests.
   static constexpr uint32_t kPlayerId = 0x82781EC8;
   static constexpr uint32_t kPrivilegeCheck = 0x82781C08;
-  static constexpr uint32_t kTitleAddress = 0x829808D0;
   static constexpr uint32_t kFriendsEnumerator = 0x82980A68;
   static constexpr uint32_t kPresenceEnumerator = 0x82980CF8;
   static constexpr uint32_t kAcceptedInvite = 0x82980BC8;
@@ -40,12 +39,11 @@ class OnlineUserFixture : public AnsweredCallsFixture {
     sub_825262A0(ctx, base);
     root().listener = game::online::kNoHandle;
     root().pending_phase = game::online::kNoPendingPhase;
-    // Every user the platform knows has an id; the title address is there.
+    // Every user the platform knows has an id.
     answers[kPlayerId] = [](PPCContext& c, uint8_t* b) {
       guest::store_u64(b, guest::r32(c.r4), kOnlineId + guest::r32(c.r3));
       c.r3 = 0;
     };
-    answer(kTitleAddress, 1);
     answer(kFriendsEnumerator, 1627);
     answer(kPresenceEnumerator, 1627);
     clear_calls();

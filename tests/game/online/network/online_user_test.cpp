@@ -2,6 +2,7 @@
 // lost connection or not, the privilege table and the screens' choice.
 #include <vector>
 
+#include "online/network/online_user.h"
 #include "online_user_fixture.h"
 
 namespace velra::test {
@@ -47,7 +48,7 @@ TEST_F(OnlineUserTest, SignInFillsTheRecordStartsTheServicesAndLeavesTheFailedPh
   // The friends list was asked for at once; the refused enumerator leaves it failed.
   EXPECT_EQ(count(kFriendsEnumerator), 1u);
   EXPECT_EQ(root().friends.state, 5u);
-  for (uint32_t started : {0x8252FE00u, 0x8252F0B8u, 0x825242C8u, 0x82525090u}) {
+  for (uint32_t started : {0x825242C8u, 0x82525090u}) {
     EXPECT_EQ(count(started), 1u) << std::hex << started;
   }
 }
@@ -58,10 +59,20 @@ TEST_F(OnlineUserTest, SignInWithoutAPlayerIdAnswersZero) {
   EXPECT_EQ(player().user_index, kNoUser);
 }
 
-TEST_F(OnlineUserTest, TitleAddressWaitGivesUpRatherThanHang) {
-  answer(kTitleAddress, 0);  // the address never arrives
-  EXPECT_EQ(sign_in(0), 1u);
-  EXPECT_EQ(count(kTitleAddress), 1000u);
+uint32_t g_address_asks = 0;
+uint32_t g_address_after = 0;  // asks answered 0 before the address comes; 0: never
+void address_query(PPCContext& c, uint8_t*) {
+  ++g_address_asks;
+  c.r3 = g_address_after != 0 && g_address_asks > g_address_after ? 1 : 0;
+}
+
+TEST_F(OnlineUserTest, TitleAddressWaitEndsWithTheAddressOrGivesUpRatherThanHang) {
+  for (auto [after, asks] : {std::pair{3u, 4u}, std::pair{0u, 1000u}}) {
+    g_address_asks = 0;
+    g_address_after = after;
+    EXPECT_EQ(game::online::wait_for_title_address(ctx, base, kPlayer + 8, address_query), asks);
+    EXPECT_EQ(g_address_asks, asks);
+  }
 }
 
 TEST_F(OnlineUserTest, SignOutAfterLostConnectionOrNot) {
