@@ -303,6 +303,53 @@ static_assert(offsetof(Matchmaker, link) == 84 && sizeof(Matchmaker::link) == si
 constexpr uint32_t kLinkListening = 2;
 // ---- end of NetworkLink ----
 
+// ---- FriendsList (root +7268) ----
+// States: 0 off (no online user), 1 start requested, 2 enumerating, 3 done,
+// 4 not started (no buffer), 5 failed.
+struct FriendsList {
+  guest::be<uint32_t> handle;     // +0 enumeration handle, 0 none
+  CompletionBlock completion;     // +4 of the running enumeration
+  guest::be<uint32_t> state;      // +32
+  guest::be<uint32_t> buffer;     // +36 result buffer, 0 none
+  guest::be<uint32_t> succeeded;  // +40 1 after an enumeration without error
+  guest::be<uint32_t> count;      // +44 friends of the last successful enumeration
+  guest::be<uint32_t> stamp;      // +48 tick count when the last enumeration ended
+};
+static_assert(sizeof(FriendsList) == 52);
+static_assert(offsetof(FriendsList, state) == 32);
+static_assert(offsetof(FriendsList, stamp) == 48);
+// ---- end of FriendsList ----
+
+// ---- InviteInfo (root +7320) ----
+// The accepted invitation; all zero when none is pending.
+struct InviteInfo {
+  uint8_t inviter[16];               // +0 first 8 bytes not all zero: pending
+  guest::be<uint32_t> title;         // +16 title identifier of the inviting game
+  uint8_t session_info[60];          // +20 session id (8), host address (36), key (16)
+  guest::be<uint32_t> private_slot;  // +80
+};
+static_assert(sizeof(InviteInfo) == 84);
+static_assert(offsetof(InviteInfo, title) == 16);
+static_assert(offsetof(InviteInfo, session_info) == 20);
+static_assert(offsetof(InviteInfo, private_slot) == 80);
+// ---- end of InviteInfo ----
+
+// ---- PresenceQuery (root +7404) ----
+struct PresenceQuery {
+  guest::be<uint32_t> handle;     // +0 enumeration handle, 0 none
+  CompletionBlock completion;     // +4
+  guest::be<uint32_t> busy;       // +32 1 while an enumeration runs
+  guest::be<uint32_t> buffer;     // +36 result buffer, 0 none
+  guest::be<uint32_t> succeeded;  // +40
+  guest::be<uint32_t> stamp;      // +44 tick count when the last query ended or failed to start
+  guest::be<uint32_t> count;      // +48 items of the last successful enumeration
+  guest::be<uint32_t> size;       // +52 size of the result buffer
+};
+static_assert(sizeof(PresenceQuery) == 56);
+static_assert(offsetof(PresenceQuery, busy) == 32);
+static_assert(offsetof(PresenceQuery, size) == 52);
+// ---- end of PresenceQuery ----
+
 // ---- NetworkRoot ----
 struct NetworkRoot {
   guest::be<uint32_t> socket;    // +0 datagram socket, -1 none
@@ -316,9 +363,9 @@ struct NetworkRoot {
   LocalPlayerRecord user;             // +7040
   uint8_t pad7260[4];
   guest::be<uint32_t> network_started;  // +7264 1 once the start-up ran
-  uint8_t friends[52];                  // +7268 FriendsList (handle first)
-  uint8_t invite[84];                   // +7320 InviteInfo (accepted invitation)
-  uint8_t presence[56];                 // +7404 PresenceQuery (handle first)
+  FriendsList friends;                  // +7268
+  InviteInfo invite;                    // +7320 accepted invitation
+  PresenceQuery presence;               // +7404
 };
 static_assert(offsetof(NetworkRoot, phase) == 24);
 static_assert(offsetof(NetworkRoot, pending_phase) == 28);
@@ -334,6 +381,9 @@ static_assert(sizeof(NetworkRoot) == 7460);
 
 constexpr uint32_t kMatchmaker = kNetworkRoot + offsetof(NetworkRoot, matchmaker);
 constexpr uint32_t kLocalPlayer = kNetworkRoot + offsetof(NetworkRoot, user);
+constexpr uint32_t kFriendsList = kNetworkRoot + offsetof(NetworkRoot, friends);
+constexpr uint32_t kInviteInfo = kNetworkRoot + offsetof(NetworkRoot, invite);
+constexpr uint32_t kPresenceQuery = kNetworkRoot + offsetof(NetworkRoot, presence);
 
 // The root through its pointer word (the game never moves it; tests may).
 inline uint32_t network_root_address(uint8_t* base) {

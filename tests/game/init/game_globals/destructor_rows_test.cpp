@@ -115,11 +115,20 @@ TEST_F(DestructorRowsTest, ArraysAndTailCallsHandEachObjectToItsRoutine) {
   TeardownLog log;
   ctx.r30 = 0x3030, ctx.r31 = 0x3131;
   const uint64_t r1 = ctx.r1;
+  // The four achievement trackers each give their enumeration buffer back.
+  auto give_trackers_buffers = [&] {
+    for (uint32_t i = 0; i < 4; ++i)
+      put_u32(0x83C14528 + 120 * i + 40, crt::heap_allocate(base, 64));
+  };
+  auto trackers_released = [&] {
+    for (uint32_t i = 0; i < 4; ++i) {
+      if (u32(0x83C14528 + 120 * i + 40) != 0) return false;
+    }
+    return true;
+  };
+  give_trackers_buffers();
   sub_82A71B78(ctx, base);
-  EXPECT_EQ(log.calls, (std::vector<std::pair<uint32_t, uint32_t>>{{0x8252B738, 0x83C14690},
-                                                                   {0x8252B738, 0x83C14618},
-                                                                   {0x8252B738, 0x83C145A0},
-                                                                   {0x8252B738, 0x83C14528}}));
+  EXPECT_TRUE(trackers_released());
   EXPECT_EQ(ctx.r30, 0x3030u);
   EXPECT_EQ(ctx.r31, 0x3131u);
   EXPECT_EQ(ctx.r1, r1);
@@ -129,6 +138,12 @@ TEST_F(DestructorRowsTest, ArraysAndTailCallsHandEachObjectToItsRoutine) {
     for (uint32_t i = m.row.count; i-- > 0;) expected.push_back(m.row.first + m.row.size * i);
     const bool targets = m.row.element == &sub_824F8EF8;
     TargetReleases releases(base, targets ? expected : std::vector<uint32_t>{});
+    if (m.row.element == &sub_8252B738) {
+      give_trackers_buffers();
+      guest::call_indirect(ctx, base, m.routine);
+      EXPECT_TRUE(trackers_released());
+      continue;
+    }
     guest::call_indirect(ctx, base, m.routine);
     std::vector<uint32_t> seen = releases.destroyed();
     for (const auto& [routine, object] : log.calls) seen.push_back(object);

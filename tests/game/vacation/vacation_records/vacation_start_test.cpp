@@ -10,7 +10,6 @@ namespace {
 using game::records::game_state;
 
 constexpr uint32_t kGiveItem = 0x826CB768;
-constexpr uint32_t kUnlock = 0x8252C1E0, kWriteAwards = 0x8252B8B0;
 constexpr uint32_t kSecondItems = 0x82AB064C, kSeeds = 0x82B49344, kAppointments = 0x82AB0760;
 constexpr uint32_t kAppointmentValues = 0x83700000;
 constexpr uint32_t kKindItem = 300, kPlainItem = 301;
@@ -202,6 +201,7 @@ class VacAwardTest : public VacationTest {
     VacationTest::SetUp();
     put_u32(0x83426228 + 4 * 1, 2);  // cast slot 1 is user 2
     put_u32(kUserRecord + 32, 2);
+    put_u32(kUserRecord + 36, 2);
     put_u32(kUserRecord + 40, kList);
     put_u32(kUserRecord + 116, 1);
     put_u32(kFirstAwards + 4 * 2, 18);
@@ -226,16 +226,21 @@ class VacAwardTest : public VacationTest {
     }
     put_u32(kUserRecord + 112, n);
   }
+  // The achievements the check queued in user 2's tracker (written or not).
   std::vector<int32_t> check() {
+    put_u32(kUserRecord + 44, 0);
+    for (uint32_t i = 0; i < 64; ++i) put_u8(kUserRecord + 48 + i, 0);
     ctx.r3 = 1;
     sub_826CC930(ctx, base);
     std::vector<int32_t> ids;
-    for (const VacationCall& c : calls_to(kUnlock)) {
-      EXPECT_EQ(c.r3, 2);
-      ids.push_back(c.r4);
+    for (uint32_t i = 0; i < 8 && u32(kUserRecord + 52 + 8 * i) != 0; ++i) {
+      EXPECT_EQ(u32(kUserRecord + 48 + 8 * i), 2u);
+      ids.push_back(static_cast<int32_t>(u32(kUserRecord + 52 + 8 * i)));
     }
     return ids;
   }
+  // The queued awards were handed to the platform's write: state 3, none left.
+  bool written() { return u32(kUserRecord + 32) == 3 && u32(kUserRecord + 44) == 0; }
   uint8_t* awards() { return game_state(base).award_set; }
 };
 
@@ -245,9 +250,7 @@ TEST_F(VacAwardTest, UnlocksTheMissingStepsOfTheGroup) {
   EXPECT_EQ(check(), (std::vector<int32_t>{18, 19, 21}));  // 20 already unlocked
   EXPECT_EQ(awards()[0], 0x02);
   EXPECT_EQ(awards()[1], 0x10);
-  const auto writes = calls_to(kWriteAwards);
-  ASSERT_EQ(writes.size(), 1u);
-  EXPECT_EQ(static_cast<uint32_t>(writes[0].r3), kUserRecord);
+  EXPECT_TRUE(written());
 }
 
 TEST_F(VacAwardTest, CountsOfOtherGirlsGiveTheirSteps) {
@@ -263,14 +266,14 @@ TEST_F(VacAwardTest, CountsOfOtherGirlsGiveTheirSteps) {
       {{0, 1, 3, 4, 5, 6, 7, 8}, {19, 20, 21, 22}},
   };
   for (const Case& c : cases) {
-    calls.clear();
+    put_u32(kUserRecord + 32, 2);
     for (uint32_t g = 0; g < 9; ++g)
       for (uint32_t k = 0; k < 51; ++k) put_u16(game::items::entry_address(g, k), 0xFFFF);
     for (uint32_t id = 100; id < 109; ++id) put_u32(0x83600000 + 4 * id, 0);
     for (uint32_t r : c.records) collect(2, r);
     list({});
     EXPECT_EQ(check(), c.ids) << c.records.size();
-    EXPECT_EQ(calls_to(kWriteAwards).size(), c.ids.empty() ? 0u : 1u);
+    EXPECT_EQ(written(), !c.ids.empty());
   }
 }
 
@@ -287,7 +290,7 @@ TEST_F(VacAwardTest, NoStepsWithoutACurrentGirl) {
     calls.clear();
     set_current(code);
     EXPECT_EQ(check(), std::vector<int32_t>{}) << int{code};
-    EXPECT_TRUE(calls_to(kWriteAwards).empty()) << int{code};
+    EXPECT_FALSE(written()) << int{code};
   }
 }
 
@@ -296,12 +299,12 @@ TEST_F(VacAwardTest, EveryItemOfEveryGirlGivesTheCollectionAward) {
     for (uint32_t r = 0; r < 9; ++r) collect(g, r);
   list({});
   EXPECT_EQ(check(), (std::vector<int32_t>{18, 19, 20, 21, 22, 53}));
-  calls.clear();
+  put_u32(kUserRecord + 32, 2);
   list({{53, 0x300}});
   EXPECT_EQ(check(), (std::vector<int32_t>{18, 19, 20, 21, 22}));
   EXPECT_EQ(awards()[5], 0x20);
   // One girl short of one item: no collection award.
-  calls.clear();
+  put_u32(kUserRecord + 32, 2);
   list({});
   awards()[5] = 0;
   set_state(104, 7, 0);
@@ -320,12 +323,11 @@ TEST_F(VacAwardTest, IdleOrWritingRecordsAndNoGirlDoNothing) {
   put_u32(kUserRecord + 32, 1);
   EXPECT_EQ(check(), (std::vector<int32_t>{18}));
   EXPECT_EQ(awards()[0], 0);
-  calls.clear();
   put_u32(kUserRecord + 32, 2);
   set_current(255);
   EXPECT_TRUE(check().empty());
   EXPECT_EQ(awards()[0], 0x02);
-  EXPECT_TRUE(calls_to(kWriteAwards).empty());
+  EXPECT_FALSE(written());
 }
 
 }  // namespace
