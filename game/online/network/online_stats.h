@@ -18,8 +18,8 @@ namespace velra::game::online {
 // ---- leaderboard specification (platform layout) ----
 constexpr uint32_t kStatsColumns = 64;
 struct StatsSpec {
-  guest::be<uint32_t> view_id;               // +0 leaderboard id
-  guest::be<uint32_t> column_count;          // +4 0..64
+  guest::be<uint32_t> view_id;                 // +0 leaderboard id
+  guest::be<uint32_t> column_count;            // +4 0..64
   guest::be<uint16_t> columns[kStatsColumns];  // +8 column ids
 };
 static_assert(sizeof(StatsSpec) == 136);
@@ -32,11 +32,11 @@ constexpr uint32_t kStatsDescriptorSize = 144;
 
 // ---- StatsRequest (76 bytes, heap) ----
 enum StatsRequestState : uint32_t {
-  kStatsIdle = 0,       // reset, nothing pending
-  kStatsDone = 1,       // the last request completed successfully
-  kStatsReading = 2,    // statistics read pending
+  kStatsIdle = 0,         // reset, nothing pending
+  kStatsDone = 1,         // the last request completed successfully
+  kStatsReading = 2,      // statistics read pending
   kStatsEnumerating = 3,  // enumeration pending
-  kStatsWriting = 4,    // statistics write pending
+  kStatsWriting = 4,      // statistics write pending
   kStatsPendingOther = 5,
   kStatsFailed = 6,  // failed, or refused at the start
 };
@@ -161,16 +161,16 @@ struct OnlineStatsBlock {
   guest::be<uint32_t> version;       // +72 from the version item's name
   guest::be<uint32_t> version_flag;  // +76 tested when the version listing fails
   uint8_t pad80[8];
-  guest::be<uint64_t> batch_user;                    // +88 user of the batch being written
-  StatsViewRecord views[kBatchViews];                // +96
+  guest::be<uint64_t> batch_user;      // +88 user of the batch being written
+  StatsViewRecord views[kBatchViews];  // +96
   uint8_t pad276[4];
-  StatsProperty properties[kBatchProperties];        // +280
-  guest::be<uint32_t> view_count;                    // +1240
-  guest::be<uint32_t> property_count;                // +1244
-  guest::be<uint32_t> write_index;                   // +1248 0..31
-  guest::be<uint32_t> read_index;                    // +1252 0..31
-  MatchResultEntry queue[kMatchResultSlots];         // +1256
-  uint8_t update_header[kUpdateHeaderSize];          // +2024 last word: the content revision
+  StatsProperty properties[kBatchProperties];  // +280
+  guest::be<uint32_t> view_count;              // +1240
+  guest::be<uint32_t> property_count;          // +1244
+  guest::be<uint32_t> write_index;             // +1248 0..31
+  guest::be<uint32_t> read_index;              // +1252 0..31
+  MatchResultEntry queue[kMatchResultSlots];   // +1256
+  uint8_t update_header[kUpdateHeaderSize];    // +2024 last word: the content revision
   uint8_t pad2108[48];
   guest::be<uint32_t> end_session;     // +2156 end the statistics session after this write
   guest::be<uint32_t> lobby_value;     // +2160 written by the lobby screens
