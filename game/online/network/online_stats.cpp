@@ -353,9 +353,9 @@ PPC_FUNC_IMPL(__imp__sub_825242C8) {
   set_state(base, kStatsBlockRatings);
 }
 
-// Prepares the rating read of block r3: one spec (no columns) for each rating
+// Prepares the rating read of block r3: one query (no columns) for each rating
 // still unknown, leaderboard 11 before 12, in a heap array that the block's
-// request owns (created when there is none). r3 = the number of specs; with
+// request owns (created when there is none). r3 = the number of queries; with
 // none the request is left as it was.
 PPC_FUNC_IMPL(__imp__sub_82524160) {
   const uint32_t count =
@@ -373,25 +373,25 @@ PPC_FUNC_IMPL(__imp__sub_82524160) {
     }
   }
   const uint32_t request = block(base).request;
-  ctx.r3 = count * sizeof(StatsSpec);
+  ctx.r3 = count * sizeof(StatsQuery);
   sub_829A5078(ctx, base);
-  const uint32_t specs = r32(ctx.r3);
+  const uint32_t queries = r32(ctx.r3);
   auto& r = guest::at<StatsRequest>(base, request);
-  if (const uint32_t old = r.owned_specs) {
+  if (const uint32_t old = r.owned_buffer) {
     ctx.r3 = old;
     sub_829EE200(ctx, base);
   }
-  r.owned_specs = specs;
-  r.specs = specs;
+  r.owned_buffer = queries;
+  r.queries = queries;
   r.count = count;
-  uint32_t at = specs;
+  uint32_t at = queries;
   for (const auto& [known, view] : {std::pair{block(base).known_a.get(), kRatingViewA},
                                     std::pair{block(base).known_b.get(), kRatingViewB}}) {
     if (known != 0) continue;
-    auto& spec = guest::at<StatsSpec>(base, at);
-    spec.view_id = view;
-    spec.column_count = 0;
-    at += sizeof(StatsSpec);
+    auto& query = guest::at<StatsQuery>(base, at);
+    query.view_id = view;
+    query.column_count = 0;
+    at += sizeof(StatsQuery);
   }
   ctx.r3 = count;
 }

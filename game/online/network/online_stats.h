@@ -15,17 +15,17 @@
 
 namespace velra::game::online {
 
-// ---- leaderboard specification (platform layout) ----
+// ---- leaderboard query (platform layout) ----
 constexpr uint32_t kStatsColumns = 64;
-struct StatsSpec {
+struct StatsQuery {
   guest::be<uint32_t> view_id;                 // +0 leaderboard id
   guest::be<uint32_t> column_count;            // +4 0..64
   guest::be<uint16_t> columns[kStatsColumns];  // +8 column ids
 };
-static_assert(sizeof(StatsSpec) == 136);
+static_assert(sizeof(StatsQuery) == 136);
 
-// The image's table of leaderboard specifications: 13 entries of 144 bytes,
-// each a StatsSpec keyed by its leaderboard id.
+// The image's table of leaderboard queries: 13 entries of 144 bytes,
+// each a StatsQuery keyed by its leaderboard id.
 constexpr uint32_t kStatsDescriptors = 0x82BDD3A8;
 constexpr uint32_t kStatsDescriptorCount = 13;
 constexpr uint32_t kStatsDescriptorSize = 144;
@@ -46,12 +46,12 @@ struct StatsRequest {
   CompletionBlock overlapped;        // +4 of the pending request
   guest::be<uint32_t> state;         // +32
   guest::be<uint32_t> session;       // +36 write: the statistics session
-  guest::be<uint32_t> count;         // +40 specs (read, enumerate) or views (write)
-  guest::be<uint32_t> specs;         // +44 StatsSpec array
+  guest::be<uint32_t> count;         // +40 queries (read, enumerate) or views (write)
+  guest::be<uint32_t> queries;       // +44 StatsQuery array
   guest::be<uint32_t> results;       // +48 result buffer, owned
   guest::be<uint32_t> views;         // +52 StatsViewRecord array (write)
   guest::be<uint32_t> user_ids;      // +56 u64 ids; 0 = the online user's id
-  guest::be<uint32_t> owned_specs;   // +60 heap buffer owned by the record
+  guest::be<uint32_t> owned_buffer;  // +60 heap buffer owned by the record
   guest::be<uint32_t> rows;          // +64 read: users (0 = 1); enumerate: rows (0 = 8)
   guest::be<uint32_t> results_size;  // +68
   guest::be<uint32_t> first_rank;    // +72 enumerate; 0 = rows around the user
@@ -62,7 +62,7 @@ static_assert(offsetof(StatsRequest, state) == 32);
 static_assert(offsetof(StatsRequest, count) == 40);
 static_assert(offsetof(StatsRequest, results) == 48);
 static_assert(offsetof(StatsRequest, user_ids) == 56);
-static_assert(offsetof(StatsRequest, owned_specs) == 60);
+static_assert(offsetof(StatsRequest, owned_buffer) == 60);
 static_assert(offsetof(StatsRequest, first_rank) == 72);
 
 // Result of a statistics read (platform layout, as far as the game reads it).

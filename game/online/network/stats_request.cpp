@@ -31,7 +31,7 @@ void clear_overlapped(uint8_t* base, uint32_t request) {
 
 void release_buffers(PPCContext& ctx, uint8_t* base, uint32_t request) {
   release_request_buffer(ctx, base, request + offsetof(StatsRequest, results));
-  release_request_buffer(ctx, base, request + offsetof(StatsRequest, owned_specs));
+  release_request_buffer(ctx, base, request + offsetof(StatsRequest, owned_buffer));
 }
 
 // The statistics read (title 0): `size_word` gives the buffer's size, a
@@ -43,7 +43,7 @@ uint32_t read_statistics(PPCContext& ctx, uint8_t* base, uint32_t request, uint3
   ctx.r4 = r.rows != 0 ? r.rows.get() : 1u;
   ctx.r5 = user_ids_of(base, r);
   ctx.r6 = r.count;
-  ctx.r7 = r.specs;
+  ctx.r7 = r.queries;
   ctx.r8 = size_word;
   ctx.r9 = buffer;
   ctx.r10 = overlapped;
@@ -65,7 +65,7 @@ PPC_FUNC_IMPL(__imp__sub_82525340) {
 }
 
 // Selects leaderboard r4 for request r3 from the image's descriptor table: the
-// first of its 13 entries whose id matches becomes the one spec of the
+// first of its 13 entries whose id matches becomes the one query of the
 // request. An id in no entry leaves the request as it was.
 PPC_FUNC_IMPL(__imp__sub_825253A8) {
   const uint32_t request = r32(ctx.r3), id = r32(ctx.r4);
@@ -73,20 +73,20 @@ PPC_FUNC_IMPL(__imp__sub_825253A8) {
     const uint32_t entry = kStatsDescriptors + kStatsDescriptorSize * i;
     if (guest::load_u32(base, entry) != id) continue;
     StatsRequest& r = request_at(base, request);
-    r.specs = entry;
+    r.queries = entry;
     r.count = 1;
     return;
   }
 }
 
 // Starts a statistics read of request r3: the rows of its users (+64 of
-// them at +56, one online user when both are 0) for its specs. The platform
+// them at +56, one online user when both are 0) for its queries. The platform
 // is asked for the result size first; the record's result buffer is replaced
 // by one of that size and the read is issued into it. State 2 while it runs,
 // 6 when it is refused.
 PPC_FUNC_IMPL(__imp__sub_825238A8) {
   const uint32_t request = r32(ctx.r3);
-  if (request_at(base, request).specs == 0) {
+  if (request_at(base, request).queries == 0) {
     request_at(base, request).state = kStatsFailed;
     return;
   }
@@ -124,7 +124,7 @@ PPC_FUNC_IMPL(__imp__sub_825238A8) {
 // State 3 while it runs, 6 when it is refused.
 PPC_FUNC_IMPL(__imp__sub_825239A8) {
   const uint32_t request = r32(ctx.r3);
-  if (request_at(base, request).specs == 0) {
+  if (request_at(base, request).queries == 0) {
     request_at(base, request).state = kStatsFailed;
     return;
   }
@@ -135,7 +135,7 @@ PPC_FUNC_IMPL(__imp__sub_825239A8) {
     ctx.r3 = 0;
     ctx.r5 = rows;
     ctx.r6 = r.count;
-    ctx.r7 = r.specs;
+    ctx.r7 = r.queries;
     ctx.r8 = size_word;
     ctx.r9 = request + offsetof(StatsRequest, enumerator);
     if (r.first_rank != 0) {
@@ -194,7 +194,7 @@ PPC_FUNC_IMPL(__imp__sub_82523A80) {
 
 // Polls request r3 once: r3 = its state. While the request's block is 997
 // nothing changes; then the platform's outcome gives 1 (an enumerator is
-// closed, +0 cleared) or 6, and the spec buffer the record owns is freed. A
+// closed, +0 cleared) or 6, and the query buffer the record owns is freed. A
 // record that failed or was refused keeps 6: its block belongs to no request,
 // and a stale block must not turn the refusal into a success.
 PPC_FUNC_IMPL(__imp__sub_82523BB8) {
@@ -217,7 +217,7 @@ PPC_FUNC_IMPL(__imp__sub_82523BB8) {
       r.state = kStatsFailed;
     }
   }
-  release_request_buffer(ctx, base, request + offsetof(StatsRequest, owned_specs));
+  release_request_buffer(ctx, base, request + offsetof(StatsRequest, owned_buffer));
   ctx.r3 = request_at(base, request).state;
 }
 
@@ -229,7 +229,7 @@ PPC_FUNC_IMPL(__imp__sub_82523B38) {
   r.state = kStatsIdle;
   r.session = 0;
   r.count = 0;
-  r.specs = 0;
+  r.queries = 0;
   r.views = 0;
   r.user_ids = 0;
   r.rows = 0;

@@ -10,7 +10,7 @@ using namespace velra::game::online;
 // Value of column 1 of the statistics result row r3 (+40 column count, +44
 // its 24-byte columns): the 32-bit value sign-extended for type 1, the 64-bit
 // value for type 2, 0 for another type, for a row without columns or without
-// a column 1. No more columns are read than a leaderboard spec can ask for.
+// a column 1. No more columns are read than a leaderboard query can ask for.
 PPC_FUNC_IMPL(__imp__sub_82525408) {
   const auto& row = guest::at<StatsResultRow>(base, guest::r32(ctx.r3));
   const uint32_t columns = row.columns;

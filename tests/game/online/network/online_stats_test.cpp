@@ -61,9 +61,9 @@ TEST_F(OnlineStatsBlockTest, StartReadsBothRatingsUnlessTheIdHasNoStatistics) {
     ASSERT_NE(req(), 0u);
     EXPECT_EQ(request(req()).state, 2u);
     ASSERT_EQ(request(req()).count, 2u);
-    EXPECT_EQ(u32(request(req()).specs), 11u);
-    EXPECT_EQ(u32(request(req()).specs + 136), 12u);
-    EXPECT_EQ(u32(request(req()).specs + 4), 0u) << "no columns";
+    EXPECT_EQ(u32(request(req()).queries), 11u);
+    EXPECT_EQ(u32(request(req()).queries + 136), 12u);
+    EXPECT_EQ(u32(request(req()).queries + 4), 0u) << "no columns";
   }
 }
 
@@ -97,7 +97,7 @@ TEST_F(OnlineStatsBlockTest, OnlyTheMissingRatingIsReadAgain) {
   EXPECT_EQ(block().known_a, 0u);
   EXPECT_EQ(block().known_b, 1u);
   ASSERT_EQ(request(req()).count, 1u);
-  EXPECT_EQ(u32(request(req()).specs), 11u);
+  EXPECT_EQ(u32(request(req()).queries), 11u);
   EXPECT_EQ(request(req()).state, 2u);
   EXPECT_EQ(calls_of(kStatsRead).size(), 4u) << "two reads of two calls each";
 }

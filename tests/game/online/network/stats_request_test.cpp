@@ -8,7 +8,7 @@ namespace {
 
 using game::online::StatsRequest;
 
-constexpr uint32_t kSpecs = 0x83E52000;
+constexpr uint32_t kQueries = 0x83E52000;
 constexpr uint32_t kViews = 0x83E52400;
 
 class StatsRequestTest : public OnlineStatsFixture {
@@ -28,7 +28,7 @@ TEST_F(StatsRequestTest, ReadWithoutUsersReadsTheOnlineUserIntoABufferOfTheAsked
   const uint32_t r = create();
   ASSERT_NE(r, 0u);
   request(r).count = 2;
-  request(r).specs = kSpecs;
+  request(r).queries = kQueries;
   answer_reads(300);
   ctx.r3 = r;
   sub_825238A8(ctx, base);
@@ -39,7 +39,7 @@ TEST_F(StatsRequestTest, ReadWithoutUsersReadsTheOnlineUserIntoABufferOfTheAsked
     EXPECT_EQ(c.r[1], 1u) << "one user";
     EXPECT_EQ(c.r[2], game::online::kLocalPlayer) << "the online user's id";
     EXPECT_EQ(c.r[3], 2u);
-    EXPECT_EQ(c.r[4], kSpecs);
+    EXPECT_EQ(c.r[4], kQueries);
   }
   EXPECT_EQ(reads[0].r[6], 0u) << "the size query has no buffer";
   EXPECT_EQ(reads[0].r[7], 0u);
@@ -50,16 +50,16 @@ TEST_F(StatsRequestTest, ReadWithoutUsersReadsTheOnlineUserIntoABufferOfTheAsked
   EXPECT_EQ(request(r).state, 2u);
 }
 
-TEST_F(StatsRequestTest, StartsWithoutSpecsOrViewsOrSessionOrWithARefusalFail) {
+TEST_F(StatsRequestTest, StartsWithoutQueriesOrViewsOrSessionOrWithARefusalFail) {
   struct Case {
     const char* what;
-    uint32_t specs, views, session, size_answer;
+    uint32_t queries, views, session, size_answer;
     void (*start)(PPCContext&, uint8_t*);
   };
   const Case cases[] = {
-      {"read without specs", 0, 0, kSession, 122, sub_825238A8},
-      {"read refused", kSpecs, 0, kSession, 1627, sub_825238A8},
-      {"enumeration without specs", 0, 0, kSession, 0, sub_825239A8},
+      {"read without queries", 0, 0, kSession, 122, sub_825238A8},
+      {"read refused", kQueries, 0, kSession, 1627, sub_825238A8},
+      {"enumeration without queries", 0, 0, kSession, 0, sub_825239A8},
       {"write without views", 0, 0, kSession, 0, sub_82523A80},
       {"write without session", 0, kViews, 0, 0, sub_82523A80},
   };
@@ -69,7 +69,7 @@ TEST_F(StatsRequestTest, StartsWithoutSpecsOrViewsOrSessionOrWithARefusalFail) {
     root().matchmaker.session = c.session;
     const uint32_t r = create();
     request(r).count = 1;
-    request(r).specs = c.specs;
+    request(r).queries = c.queries;
     request(r).views = c.views;
     answer(kStatsRead, c.size_answer);
     ctx.r3 = r;
@@ -85,7 +85,7 @@ TEST_F(StatsRequestTest, EnumerationDefaultsToEightRowsAroundTheUserOrStartsAtTh
     recorded.clear();
     const uint32_t r = create();
     request(r).count = 1;
-    request(r).specs = kSpecs;
+    request(r).queries = kQueries;
     request(r).first_rank = rank;
     const Answer created = [this](PPCContext& c, uint8_t*) {
       put_u32(guest::r32(c.r8), 800);
@@ -148,13 +148,13 @@ TEST_F(StatsRequestTest, PollMovesOnlyACompletedRequestAndKeepsARefusalFailed) {
     const uint32_t r = create();
     request(r).state = c.state;
     request(r).enumerator = 0xE0A1;
-    request(r).owned_specs = heap(136);
+    request(r).owned_buffer = heap(136);
     put_u32(r + 4, c.status);
     put_u32(r + 4 + 24, c.error);
     EXPECT_EQ(poll(r), c.expected);
     EXPECT_EQ(request(r).state, c.expected);
     EXPECT_EQ(request(r).enumerator, c.handle_closed ? 0u : 0xE0A1u);
-    EXPECT_EQ(request(r).owned_specs == 0, c.status != 997) << "the specs go once it is done";
+    EXPECT_EQ(request(r).owned_buffer == 0, c.status != 997) << "the queries go once it is done";
   }
 }
 
@@ -162,7 +162,7 @@ TEST_F(StatsRequestTest, ResetKeepsHandleAndBlockAndCloseCancelsAndReleasesAll) 
   const uint32_t r = create();
   for (uint32_t at = 32; at < 76; at += 4) put_u32(r + at, 0x1000 + at);
   request(r).results = heap(64);
-  request(r).owned_specs = heap(136);
+  request(r).owned_buffer = heap(136);
   request(r).enumerator = 0xE0A1;
   put_u32(r + 4, 997);
   ctx.r3 = r;
@@ -186,19 +186,19 @@ TEST_F(StatsRequestTest, DescriptorLookupTakesTheFirstMatchingEntryOrChangesNoth
   put_u32(kStatsDescriptors + 144 * 9, 104);  // a second entry with id 104
   const uint32_t r = create();
   request(r).count = 7;
-  request(r).specs = 0x1234;
+  request(r).queries = 0x1234;
   for (uint32_t id : {113u, 0u}) {  // past the last entry; no id 0
     ctx.r3 = r;
     ctx.r4 = id;
     sub_825253A8(ctx, base);
     EXPECT_EQ(request(r).count, 7u) << id;
-    EXPECT_EQ(request(r).specs, 0x1234u) << id;
+    EXPECT_EQ(request(r).queries, 0x1234u) << id;
   }
   for (uint32_t i : {0u, 4u, 12u}) {
     ctx.r3 = r;
     ctx.r4 = 100 + i;
     sub_825253A8(ctx, base);
-    EXPECT_EQ(request(r).specs, kStatsDescriptors + 144 * i);
+    EXPECT_EQ(request(r).queries, kStatsDescriptors + 144 * i);
     EXPECT_EQ(request(r).count, 1u);
   }
 }
