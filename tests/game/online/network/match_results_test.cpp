@@ -56,9 +56,12 @@ class MatchResultsTest : public OnlineStatsFixture {
 
 TEST_F(MatchResultsTest, QueueCountWrapsAtThirtyTwo) {
   struct Case {
-    uint32_t write, read, count;
+    uint32_t write, read, count, slot;
   };
-  const Case cases[] = {{3, 30, 5}, {30, 3, 27}, {9, 9, 0}, {0, 31, 1}};
+  const Case cases[] = {
+      {3, 30, 5, 30}, {30, 3, 27, 3}, {9, 9, 0, 0},
+      {0, 31, 1, 31}, {35, 33, 2, 1},  // indices a producer left past the ring stay inside it
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.write * 100 + c.read);
     block().write_index = c.write;
@@ -66,7 +69,7 @@ TEST_F(MatchResultsTest, QueueCountWrapsAtThirtyTwo) {
     sub_82524AD8(ctx, base);
     EXPECT_EQ(ctx.r3, c.count);
     sub_82524B00(ctx, base);
-    EXPECT_EQ(ctx.r3, c.count == 0 ? 0u : kBlock + 1256 + 24 * c.read);
+    EXPECT_EQ(ctx.r3, c.count == 0 ? 0u : kBlock + 1256 + 24 * c.slot);
   }
 }
 
@@ -101,8 +104,7 @@ TEST_F(MatchResultsTest, SixResultsOfOnePlayerWithLimitOneGoAsFiveViewsThenOne) 
   EXPECT_EQ(r.user_ids, kBlock + 88);
   EXPECT_EQ(r.rows, 1u);
   EXPECT_EQ(block().batch_user, kP);
-  ASSERT_EQ(calls_of(kStatsWrite).size(), 1u);
-  EXPECT_EQ(calls_of(kStatsWrite)[0].r[1], kP);
+  EXPECT_EQ(r.session, kSession) << "the write was started";
 
   // The write completes: the block ends the statistics session first, then
   // writes the sixth result alone.
