@@ -9,7 +9,6 @@
 using velra::game::unbuilt_routine;
 
 PPC_FUNC_IMPL(__imp__sub_82523798) { unbuilt_routine(ctx, base, 0x82523798); }
-PPC_FUNC_IMPL(__imp__sub_82523820) { unbuilt_routine(ctx, base, 0x82523820); }
 // Exit-time release of FriendsList r3: a running enumeration is cancelled,
 // the words are cleared (the buffer is left to the exiting heap) and the
 // handle is closed.

@@ -20,8 +20,9 @@ class JoiningTest : public PeerSendersTest {
     put_u32(kState + ns::kOpen, 1);
     put_u32(kState + ns::kPublicFree, 2);
     put_u32(kState + ns::kPrivateFree, 1);
-    answer(0x82525028, 0x1234);   // protocol value A: its low byte 0x34
-    put_u32(0x83C13CC8, 0x0156);  // value B: its low byte 0x56
+    put_u32(0x83C13C80, 7);              // the statistics block is ready ...
+    put_u32(0x83C13C80 + 2104, 0x1234);  // ... with revision A: its low byte 0x34
+    put_u32(0x83C13CC8, 0x0156);         // value B: its low byte 0x56
     put_u32(kJoinerAddressWord, kJoinerAddress);
     put_peers({kLocalId, kOther});
     table().revision = 7;

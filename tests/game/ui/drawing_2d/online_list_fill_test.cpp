@@ -1,12 +1,11 @@
 // Online list entry fill: the copied fields, the marked entry, the bounded
 // name and the refusals (inactive block, index outside the eight entries).
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kBlock = 0x8341F4F8, kSource = 0x83E80000;
+constexpr uint32_t kBlock = 0x8341F4F8, kSource = 0x83E80000, kColumns = 0x83E80100;
 
 class OnlineListFillTest : public GameTest {
  protected:
@@ -17,13 +16,12 @@ class OnlineListFillTest : public GameTest {
     put_u32(kSource + 8, 0x12345678);
     put_u32(kSource + 20, 0xCAFEF00D);
     put_string(kSource + 24, "Ann");
-    game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82525408) c.r3 = 0x00071234;  // property value, low half kept
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
+    // The row's one column 1, a 32-bit value whose low half is kept.
+    put_u32(kSource + 40, 1);
+    put_u32(kSource + 44, kColumns);
+    put_u16(kColumns, 1);
+    put_u8(kColumns + 8, 1);
+    put_u32(kColumns + 16, 0x00071234);
   }
   void fill(uint32_t index, uint32_t mark) {
     ctx.r3 = kSource;
