@@ -26,8 +26,7 @@ using Row = std::array<uint8_t, kStatsRowSize>;
 uint32_t sort_key(const Row& row) {
   const uint32_t rank = static_cast<uint32_t>(row[kStatsRowRank]) << 24 |
                         static_cast<uint32_t>(row[kStatsRowRank + 1]) << 16 |
-                        static_cast<uint32_t>(row[kStatsRowRank + 2]) << 8 |
-                        row[kStatsRowRank + 3];
+                        static_cast<uint32_t>(row[kStatsRowRank + 2]) << 8 | row[kStatsRowRank + 3];
   return rank == 0 ? 0xFFFFFFFFu : rank;
 }
 

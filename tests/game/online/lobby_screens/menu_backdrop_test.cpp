@@ -232,8 +232,8 @@ TEST_F(MenuBackdropTest, MenuEntersResetTheCaption) {
     bool timer;
   };
   const Case cases[] = {
-      {sub_82562200, 0, 0, 0, true},           // no reload outside mode 2
-      {sub_82562200, 2, 0, 1, true},           // the backdrop's frame
+      {sub_82562200, 0, 0, 0, true},            // no reload outside mode 2
+      {sub_82562200, 2, 0, 1, true},            // the backdrop's frame
       {sub_825626A8, 2, 0x82E282E0, 0, false},  // never a reload
   };
   pictures(1, 0);

@@ -100,9 +100,8 @@ TEST_F(RankingRowsTest, NoRowsWithoutAReadyResult) {
 
 TEST_F(RankingRowsTest, RowsByRankUnrankedLastEqualRanksInTheirOrder) {
   // {user id, rank}: a rank with the high bit set still sorts below rank 0.
-  const std::pair<uint64_t, uint32_t> rows[] = {{1, 3},  {2, 0}, {3, 1},          {4, 0},
-                                                {5, 3},  {6, 2}, {7, 0x80000000u}, {8, 1},
-                                                {9, 0}};
+  const std::pair<uint64_t, uint32_t> rows[] = {{1, 3}, {2, 0},           {3, 1}, {4, 0}, {5, 3},
+                                                {6, 2}, {7, 0x80000000u}, {8, 1}, {9, 0}};
   const uint64_t order[] = {3, 8, 6, 1, 5, 7, 2, 4, 9};
   for (uint32_t i = 0; i < 9; ++i) {
     put_row(i, rows[i].first, rows[i].second, "n" + std::to_string(i));

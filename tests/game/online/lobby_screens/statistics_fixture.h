@@ -35,7 +35,8 @@ class StatisticsFixture : public OnlineScreenFixture {
     OnlineScreenFixture::SetUp();
     make_object(kScreen);
     put_u32(game::online::kLocalIdRoutine, kLocalIdCode);
-    fake(kLocalIdCode, +[](PPCContext& c, uint8_t*) { c.r3 = kLocalId; });
+    fake(
+        kLocalIdCode, +[](PPCContext& c, uint8_t*) { c.r3 = kLocalId; });
     put_u32(0x839866A0, kSounds);
     put_u32(kSounds + 444, kMoveSound);
     put_u32(kSounds + 448, kAcceptSound);

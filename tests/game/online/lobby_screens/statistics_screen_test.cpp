@@ -69,11 +69,10 @@ TEST_F(StatisticsScreenTest, RankedSelectionMovesWithinTheWindowOrMovesTheWindow
     size_t switches;
   };
   const Case cases[] = {
-      {8, 1, 1, 1, 9, {8}, {kPageSound}, 1},  // down past the window
-      {5, 1, 1, 1, 6, {}, {kMoveSound}, 0},
-      {1, 1, -1, 1, 1, {}, {}, 0},       // up at the first rank
-      {20, 13, 1, 1, 20, {}, {}, 0},     // down at the last rank
-      {9, 9, -1, 0, 8, {-8}, {}, 0},     // the window could not move
+      {8, 1, 1, 1, 9, {8}, {kPageSound}, 1},                                 // down past the window
+      {5, 1, 1, 1, 6, {}, {kMoveSound}, 0},    {1, 1, -1, 1, 1, {}, {}, 0},  // up at the first rank
+      {20, 13, 1, 1, 20, {}, {}, 0},  // down at the last rank
+      {9, 9, -1, 0, 8, {-8}, {}, 0},  // the window could not move
       {12, 9, -1, 1, 11, {}, {kMoveSound}, 0},
   };
   ranked(20);
@@ -101,8 +100,11 @@ TEST_F(StatisticsScreenTest, PagesMoveTheSelectionByAHundredRanks) {
     int32_t expected;
   };
   const Case cases[] = {
-      {kPageUp, 400, 150, 1, 50},  {kPageUp, 400, 90, 1, 1},    {kPageUp, 400, 102, 1, 2},
-      {kPageUp, 400, 150, 0, 150}, {kPageDown, 400, 97, 1, 197},
+      {kPageUp, 400, 150, 1, 50},
+      {kPageUp, 400, 90, 1, 1},
+      {kPageUp, 400, 102, 1, 2},
+      {kPageUp, 400, 150, 0, 150},
+      {kPageDown, 400, 97, 1, 197},
       // The window stops at the last rows; the selection stops at the last rank.
       {kPageDown, 105, 97, 1, 105},
   };
@@ -216,7 +218,9 @@ TEST_F(StatisticsScreenTest, GamerCardOfTheSelectedUserOnlyWithRows) {
     uint32_t platform_user;
   };
   const Case cases[] = {
-      {3, 2, kUser, true, 2},  {3, 4, kUser, true, 254}, {3, 2, 0, false, 0},
+      {3, 2, kUser, true, 2},
+      {3, 4, kUser, true, 254},
+      {3, 2, 0, false, 0},
       {0, 2, kUser, false, 0},  // no rows: no gamer card
   };
   for (bool user_list : {false, true}) {
@@ -345,8 +349,8 @@ TEST_F(StatisticsEnterTest, ForwardEnterKeepsTheSelectionInsideTheHeldRanks) {
     int32_t selection, expected;
   };
   const Case cases[] = {
-      {100, 0, 41, 30, 41}, {100, 0, 41, 60, 48}, {100, 0, 41, 45, 45},
-      {100, 1, 93, 150, 101},  // the window ends the board: one row further
+      {100, 0, 41, 30, 41}, {100, 0, 41, 60, 48},
+      {100, 0, 41, 45, 45}, {100, 1, 93, 150, 101},  // the window ends the board: one row further
       {100, 1, 41, 60, 48},
   };
   view().rows_held = 8;
@@ -422,12 +426,11 @@ TEST_F(StatisticsEnterTest, BoardGetsTheRankedRowsAndTheLocalUsersOwnLine) {
     int32_t own_line;  // -1 none
   };
   const Case cases[] = {
-      {11, 0, 3, 100, 1, 2, 3},   // the window ends the board
-      {12, 1, 3, 99, 1, 2, -1},   // it does not
-      {11, 0, 3, 100, 0, 2, -1},  // the local user has a row
-      {11, 0, 0, 0, 1, 2, 0},     // no rows at all
-      {13, 0xEE, 8, 100, 1, 2, -1},
-      {11, 0, 3, 100, 1, 1, -1},  // loading: nothing on the board
+      {11, 0, 3, 100, 1, 2, 3},                                 // the window ends the board
+      {12, 1, 3, 99, 1, 2, -1},                                 // it does not
+      {11, 0, 3, 100, 0, 2, -1},                                // the local user has a row
+      {11, 0, 0, 0, 1, 2, 0},                                   // no rows at all
+      {13, 0xEE, 8, 100, 1, 2, -1}, {11, 0, 3, 100, 1, 1, -1},  // loading: nothing on the board
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
