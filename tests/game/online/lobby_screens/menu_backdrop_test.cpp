@@ -24,7 +24,7 @@ constexpr uint32_t kPending = 0x83D9F90C, kBusy = 0x83CAF8A4;
 constexpr uint32_t kFlowMode = 0x833B7450;
 constexpr uint32_t kSecondaryState = 0x833B8DEA;  // 1: the secondary script fiber is busy
 constexpr uint32_t kTextDraw = 0x83DC9300;
-constexpr uint32_t kStopRoutine = 0x82A79730;
+constexpr uint32_t kStopRoutine = 0x82A79630;
 constexpr uint16_t kPictures[3] = {0x1201, 0x1202, 0x1203};
 
 class MenuBackdropTest : public OnlineScreenFixture {

@@ -116,7 +116,7 @@ TEST_F(RankingRowsTest, RowsByRankUnrankedLastEqualRanksInTheirOrder) {
 }
 
 TEST_F(RankingRowsTest, BoardScreensShowTheirListAndMode) {
-  constexpr uint32_t kBoardScreen = 0x83E62000, kWidget = 0x83E63000, kSetup = 0x82A79710;
+  constexpr uint32_t kBoardScreen = 0x83E62000, kWidget = 0x83E63000, kSetup = 0x82A79610;
   struct Case {
     void (*enter)(PPCContext&, uint8_t*);
     uint32_t address, list, mode;

@@ -22,7 +22,7 @@ class StatisticsFixture : public OnlineScreenFixture {
   static constexpr uint32_t kResults = 0x83E70100;
   static constexpr uint32_t kResultView = 0x83E70120;
   static constexpr uint32_t kRows = 0x83E71000;
-  static constexpr uint32_t kLocalIdCode = 0x82A79700;
+  static constexpr uint32_t kLocalIdCode = 0x82A79600;
   static constexpr uint64_t kLocalId = 0x0009000012345678ull;
   static constexpr uint32_t kBoard = 0x8341F4F8;
   static constexpr uint32_t kSounds = 0x83E72000;

@@ -15,7 +15,7 @@ constexpr uint32_t kVertical = 0x8255B1E0, kHorizontal = 0x82564810;
 constexpr uint32_t kMoveWindow = 0x82565290, kReRequest = 0x82565218;
 constexpr uint32_t kSelection = 0x8255E268, kSelectedUser = 0x8255E558;
 constexpr uint32_t kGamerCard = 0x82780F40, kCaptionLists = 0x8255AE90;
-constexpr uint32_t kKind = 0x82A79720, kUserListKind = 0x825652F0;
+constexpr uint32_t kKind = 0x82A79620, kUserListKind = 0x825652F0;
 constexpr uint32_t kPad = 0x834A3508;  // the active user's pad state (index 0)
 constexpr uint32_t kBit40 = 0x40, kAccept = 0x10, kBackButton = 0x20;
 constexpr uint32_t kJumpStart = 0x00100000, kJumpEnd = 0x00200000;
