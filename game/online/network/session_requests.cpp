@@ -27,8 +27,6 @@ PPC_FUNC_IMPL(__imp__sub_825216C8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x825216C8, 1);
 }
 PPC_FUNC_IMPL(__imp__sub_82520F78) { velra::game::unbuilt_routine(ctx, base, 0x82520F78); }
-PPC_FUNC_IMPL(__imp__sub_82525BC8) { velra::game::unbuilt_routine(ctx, base, 0x82525BC8); }
-PPC_FUNC_IMPL(__imp__sub_8252B980) { velra::game::unbuilt_routine(ctx, base, 0x8252B980); }
 PPC_FUNC_IMPL(__imp__sub_8252BF48) { velra::game::unbuilt_routine(ctx, base, 0x8252BF48); }
 PPC_FUNC_IMPL(__imp__sub_8252BFB0) { velra::game::unbuilt_routine(ctx, base, 0x8252BFB0); }
 // r3 = 1 when the local player is the session host.

@@ -65,14 +65,19 @@ TEST_F(SharedDataTest, PeriodicResendWaitsForTheIntervalAndGoesToThoseWhoAsk) {
     sent.clear();
     put_u32(0x83C13BC0, c.open_word);
     put_u32(record(0) + 62, c.stamp);
+    put_u32(record(1) + 236, 0x5A5A5A5A);
+    put_u32(record(3) + 236, 0x5A5A5A5A);
     resend_at(c.tick);
-    EXPECT_EQ(sent.size(), c.sent ? 1u : 0u);
+    EXPECT_EQ(sent.size(), c.sent ? 2u : 0u);
     EXPECT_EQ(stamp(0), c.sent ? c.tick : c.stamp);
     if (!c.sent) continue;
     EXPECT_EQ(sent[0].type(), 14);
     EXPECT_EQ(sent[0].u32(21), c.tick);
-    EXPECT_EQ(sent[0].to, (std::vector<uint32_t>{address_of(kA), address_of(kC)}));
-    EXPECT_EQ(sent[0].result_words, (std::vector<uint32_t>{record(1) + 236, record(3) + 236}));
+    EXPECT_EQ(sent[0].to, std::vector<uint32_t>{address_of(kA)});
+    EXPECT_EQ(sent[1].to, std::vector<uint32_t>{address_of(kC)});
+    EXPECT_EQ(sent[1].bytes, sent[0].bytes);
+    EXPECT_EQ(u32(record(1) + 236), 0u) << "the sends' results in the peers' result words";
+    EXPECT_EQ(u32(record(3) + 236), 0u);
   }
 
   // Nobody asks: nothing is sent, the stamp still moves.
