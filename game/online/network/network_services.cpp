@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "online/network/network_root.h"
+#include "online/network/session_layer_reset.h"
 #include "online/session/net_message.h"
 #include "velra_pch.h"
 
@@ -13,17 +14,6 @@ using namespace velra::game::online;
 
 constexpr uint32_t kMemberRecordNameSize = 16;
 constexpr uint32_t kAddressSize = 36;
-
-void reset_session_layer(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = kPeerTable;
-  sub_8251ABA8(ctx, base);
-  ctx.r3 = kMessageState;
-  sub_8251C958(ctx, base);
-  ctx.r3 = kTextMessageRing;
-  sub_8251E490(ctx, base);
-  ctx.r3 = kSessionBlock;
-  sub_8251F280(ctx, base);
-}
 
 // Sends the header-only message `type` (21 bytes, stamped with the system
 // time by the send) to the address word `to`.

@@ -5,6 +5,7 @@
 // the session layer's dispatcher and steps the Matchmaker, the friends list,
 // the presence query, the play flags, voice, statistics and the lobby file.
 #include "online/network/network_root.h"
+#include "online/network/session_layer_reset.h"
 #include "online/session/net_message.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
@@ -35,17 +36,6 @@ constexpr uint32_t kPresenceBusy = 32;
 constexpr uint32_t kPresenceSucceeded = 40;
 constexpr uint32_t kPresenceEnded = 44;
 constexpr uint32_t kPresenceItems = 48;
-
-void reset_session_layer(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = kPeerTable;
-  sub_8251ABA8(ctx, base);
-  ctx.r3 = kMessageState;
-  sub_8251C958(ctx, base);
-  ctx.r3 = kTextMessageRing;
-  sub_8251E490(ctx, base);
-  ctx.r3 = kSessionBlock;
-  sub_8251F280(ctx, base);
-}
 
 // Drains the socket: every datagram of at least one message header (21
 // bytes) goes to the session layer's dispatcher with its length; shorter

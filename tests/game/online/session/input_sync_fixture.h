@@ -50,6 +50,9 @@ class InputSyncTest : public AnsweredCallsFixture {
                         [this](PPCContext& c, uint8_t*) { c.r3 = local_id; }));
     put_u32(game::online::kNetStatePointer, kNetState);
     open_game_socket(ctx, base, kNetState);
+    put_u16(kSource, 2);  // a received datagram's sender: IPv4, port 1000
+    put_u16(kSource + 2, 1000);
+    put_u32(kSource + 4, 0x0A0000FE);
     platform::net::ObserveSends([this](const platform::net::Datagram& d) {
       Sent s;
       s.bytes = d.bytes;
