@@ -20,8 +20,6 @@ PPC_FUNC_IMPL(__imp__sub_825211C8) {
 PPC_FUNC_IMPL(__imp__sub_8252A358) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8252A358, 0);
 }
-// Publishes the session's presence values.
-PPC_FUNC_IMPL(__imp__sub_8252C2C0) { velra::game::unbuilt_routine(ctx, base, 0x8252C2C0); }
 // r3 = the network session, r4 = 1: the session object's first request.
 PPC_FUNC_IMPL(__imp__sub_8252A200) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8252A200, 0);

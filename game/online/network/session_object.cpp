@@ -1,5 +1,5 @@
 // The network session object's state machine (its reset and its events),
-// its protocol version and its handling of other sessions' advertisements.
+// and its protocol version.
 // Not translated yet: each reports its call and does nothing; the version
 // answers -1 (none).
 #include "ppc/unbuilt_routine.h"
@@ -11,8 +11,6 @@ using velra::game::unbuilt_routine;
 PPC_FUNC_IMPL(__imp__sub_82527B80) { unbuilt_routine(ctx, base, 0x82527B80); }
 // Posts event r5 with value r4 to session object r3.
 PPC_FUNC_IMPL(__imp__sub_82527470) { unbuilt_routine(ctx, base, 0x82527470); }
-// An advertisement r4 of another session reaching the session object r3.
-PPC_FUNC_IMPL(__imp__sub_82528C90) { unbuilt_routine(ctx, base, 0x82528C90); }
 // The protocol version value of the record r3.
 PPC_FUNC_IMPL(__imp__sub_82525028) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82525028, 0xFFFFFFFFFFFFFFFFull);

@@ -1,6 +1,6 @@
 // Network layer calls of the online screens: the local player's place in the
 // session, the member count and walk, the request and data exchanges, session
-// data broadcast, datagrams and presence. Not translated yet: each reports
+// data broadcast and datagrams. Not translated yet: each reports
 // its call; the queries answer "nothing there" (not first, no members, no
 // slot) and the exchange completion queries answer "done".
 #include "ppc/unbuilt_routine.h"
@@ -29,8 +29,6 @@ PPC_FUNC_IMPL(__imp__sub_825216C8) {
 PPC_FUNC_IMPL(__imp__sub_82520F78) { velra::game::unbuilt_routine(ctx, base, 0x82520F78); }
 PPC_FUNC_IMPL(__imp__sub_82525BC8) { velra::game::unbuilt_routine(ctx, base, 0x82525BC8); }
 PPC_FUNC_IMPL(__imp__sub_8252B980) { velra::game::unbuilt_routine(ctx, base, 0x8252B980); }
-PPC_FUNC_IMPL(__imp__sub_8252BF48) { velra::game::unbuilt_routine(ctx, base, 0x8252BF48); }
-PPC_FUNC_IMPL(__imp__sub_8252BFB0) { velra::game::unbuilt_routine(ctx, base, 0x8252BFB0); }
 // r3 = 1 when the local player is the session host.
 PPC_FUNC_IMPL(__imp__sub_825222C0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x825222C0, 0);
