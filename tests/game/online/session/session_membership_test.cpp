@@ -1,6 +1,7 @@
 // Session membership: joining and leaving through member 0, the member lists
 // every machine adopts, and the room reset.
 #include "online/session/session_room_fixture.h"
+#include "platform/xam/user_contexts.h"
 
 namespace velra::test {
 namespace {
@@ -239,6 +240,8 @@ TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers
   room().head[31] = 8;
   room().tail[2] = 0;
   put_u32(kNetState + 108, 1);
+  put_u32(kNetState + 7084, 1);  // the online user
+  platform::xam::ClearUserContexts();
   ctx.r3 = kRecord;
   sub_8251F340(ctx, base);
   EXPECT_EQ(room().settings_flags, 0x01);
@@ -247,7 +250,8 @@ TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers
   EXPECT_EQ(room().settings_slot.sequence.get(), 21u);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].type, 17);
-  EXPECT_EQ(count(0x8252C2C0), 1u) << "presence published";
+  EXPECT_TRUE(platform::xam::UserContext(1, 6).has_value()) << "presence published";
+  platform::xam::ClearUserContexts();
   EXPECT_EQ(members().entries[1].byte_a, 0xFF);
   EXPECT_EQ(members().entries[1].flags.get(), 0x2001u) << "bit 12 cleared here, 13 elsewhere";
   EXPECT_EQ(count(0x825211C8), 1u);
