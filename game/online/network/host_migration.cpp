@@ -150,7 +150,8 @@ PPC_FUNC_IMPL(__imp__sub_82528A60) {
       // code 1 may have made the host ready already: that stays.
       const uint32_t state = matchmaker(base, mm).migration_state;
       if (peer_count(base) >= 2) {
-        if (state != kMigrationHostReady) set_migration_state(ctx, base, record, kMigrationBecomingHost);
+        if (state != kMigrationHostReady)
+          set_migration_state(ctx, base, record, kMigrationBecomingHost);
       } else {
         set_migration_state(ctx, base, record, kMigrationHostReady);
       }
@@ -201,7 +202,8 @@ PPC_FUNC_IMPL(__imp__sub_82528358) {
 // current, every peer is added to it and the session layer is told.
 PPC_FUNC_IMPL(__imp__sub_82528B88) {
   const uint32_t mm = guest::r32(ctx.r3);
-  if (matchmaker(base, mm).created == 0 || matchmaker(base, mm).migration_state != kMigrationHostReady)
+  if (matchmaker(base, mm).created == 0 ||
+      matchmaker(base, mm).migration_state != kMigrationHostReady)
     return;
   delete_session(ctx, base, mm, mm + offsetof(Matchmaker, session));
   make_second_current(base, mm);

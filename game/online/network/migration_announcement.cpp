@@ -61,7 +61,8 @@ PPC_FUNC_IMPL(__imp__sub_82527080) {
     const NetPeer& peer = peer_table(base).peers[i];
     if (peer.id == local) continue;
     guest::at<HostMigration>(base, record).awaited.append(peer.id);
-    list.append(kPeerTable + i * static_cast<uint32_t>(sizeof(NetPeer)) + offsetof(NetPeer, address));
+    list.append(kPeerTable + i * static_cast<uint32_t>(sizeof(NetPeer)) +
+                offsetof(NetPeer, address));
   }
   if (list.size() != 0) announce(ctx, base, record, list_address);
 }

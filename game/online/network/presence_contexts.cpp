@@ -58,8 +58,8 @@ PPC_FUNC_IMPL(__imp__sub_8252C2C0) {
   const uint32_t description = frame.local(0x50);
   const uint32_t settings = frame.local(0x78);
   guest::copy_guest(base, description, kSessionDescription, kSettingsSize);
-  const uint32_t slots = network_root_address(base) + offsetof(NetworkRoot, matchmaker) +
-                         offsetof(Matchmaker, slots);
+  const uint32_t slots =
+      network_root_address(base) + offsetof(NetworkRoot, matchmaker) + offsetof(Matchmaker, slots);
   ctx.r3 = settings;
   ctx.r4 = guest::load_u64(base, slots);
   ctx.r5 = guest::load_u64(base, slots + 8);

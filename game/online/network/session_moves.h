@@ -38,7 +38,9 @@ constexpr uint32_t kDescriptionSize = 38;
 constexpr uint32_t kSessionInfoSize = 60;
 constexpr uint32_t kAddressSize = 36;
 
-inline Matchmaker& matchmaker(uint8_t* base, uint32_t mm) { return guest::at<Matchmaker>(base, mm); }
+inline Matchmaker& matchmaker(uint8_t* base, uint32_t mm) {
+  return guest::at<Matchmaker>(base, mm);
+}
 
 // The state change with `code` (state code + 1).
 void change_state(PPCContext& ctx, uint8_t* base, uint32_t mm, uint32_t code);

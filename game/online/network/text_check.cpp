@@ -27,10 +27,10 @@ struct TextDescriptor {
 static_assert(sizeof(TextDescriptor) == 6);
 
 struct TextCheck {
-  CompletionBlock blocks[2];        // +0, +28
-  TextDescriptor descriptors[2];    // +56, +62
-  guest::be<uint32_t> results[2];   // +68, +72 14-byte result buffers
-  guest::be<uint32_t> state;        // +76
+  CompletionBlock blocks[2];       // +0, +28
+  TextDescriptor descriptors[2];   // +56, +62
+  guest::be<uint32_t> results[2];  // +68, +72 14-byte result buffers
+  guest::be<uint32_t> state;       // +76
 };
 static_assert(sizeof(TextCheck) == kTextCheckSize);
 static_assert(offsetof(TextCheck, descriptors) == 56);

@@ -49,12 +49,9 @@ TEST_F(HostMigrationTest, BecomingTheNewHostTracksTheHostCreate) {
     uint32_t leave, create, peers, result, state;
   };
   const Case cases[] = {
-      {"create pending", 0, 997, 3, 997, 5},
-      {"create failed", 0, 87, 3, 87, 7},
-      {"leave pending", 997, 0, 3, 997, 5},
-      {"leave refused", 1627, 0, 3, 1627, 7},
-      {"done with others waiting", 0, 0, 3, 0, 5},
-      {"done alone: ready", 0, 0, 1, 0, 6},
+      {"create pending", 0, 997, 3, 997, 5},       {"create failed", 0, 87, 3, 87, 7},
+      {"leave pending", 997, 0, 3, 997, 5},        {"leave refused", 1627, 0, 3, 1627, 7},
+      {"done with others waiting", 0, 0, 3, 0, 5}, {"done alone: ready", 0, 0, 1, 0, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

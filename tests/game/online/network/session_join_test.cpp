@@ -32,8 +32,8 @@ class SessionJoinTest : public SessionMovesFixture {
     platform::xam::ClearUserContexts();
     SessionMovesFixture::TearDown();
   }
-  void put_slots(uint32_t game_type, uint32_t context0, uint32_t open_public,
-                 uint32_t open_private, uint32_t filled_public, uint32_t filled_private) {
+  void put_slots(uint32_t game_type, uint32_t context0, uint32_t open_public, uint32_t open_private,
+                 uint32_t filled_public, uint32_t filled_private) {
     const uint32_t words[] = {game_type,    context0,      open_public,
                               open_private, filled_public, filled_private};
     for (uint32_t i = 0; i < 6; ++i) put_u32(kSlots + 4 * i, words[i]);
@@ -116,7 +116,8 @@ TEST_F(SessionJoinTest, CreateIssuesTheClientSessionAndWaitsForItsCompletion) {
       r.r3 = 997;
     };
     EXPECT_EQ(create(c.private_slot), 997u);
-    const std::vector<uint64_t> want = {c.flags, 0, 3, 1, kMm, kMm + 8, kMm + 196, kMm + c.handle_word};
+    const std::vector<uint64_t> want = {c.flags, 0,       3,         1,
+                                        kMm,     kMm + 8, kMm + 196, kMm + c.handle_word};
     EXPECT_EQ(args, want);
     EXPECT_EQ(mm().completion_routine.get(), c.routine);
     EXPECT_EQ(mm().state.get(), 69u);

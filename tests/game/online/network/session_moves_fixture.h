@@ -56,8 +56,8 @@ class SessionMovesFixture : public AnsweredCallsFixture {
     mm().session = game::online::kNoHandle;
     mm().second_session = game::online::kNoHandle;
     for (uint32_t word : {game::online::kLocalIdProvider, game::online::kNetworkLocalIdProvider}) {
-      const uint32_t provider = word == game::online::kLocalIdProvider ? kSessionProvider
-                                                                          : kNetworkProvider;
+      const uint32_t provider =
+          word == game::online::kLocalIdProvider ? kSessionProvider : kNetworkProvider;
       put_u32(word, provider);
       fake(provider, std::function<void(PPCContext&, uint8_t*)>(
                          [](PPCContext& c, uint8_t*) { c.r3 = kLocalId; }));
@@ -97,7 +97,8 @@ class SessionMovesFixture : public AnsweredCallsFixture {
   // The single and the list send of the network layer.
   void catch_sends() {
     auto take = [this](PPCContext& c, uint32_t message, std::vector<uint32_t> to) {
-      const uint32_t size = 2u + guest::load_u16(base, message) + guest::load_u16(base, message + 11);
+      const uint32_t size =
+          2u + guest::load_u16(base, message) + guest::load_u16(base, message + 11);
       Sent s;
       s.bytes.resize(size);
       guest::copy_from_guest(base, message, s.bytes.data(), size);
@@ -132,20 +133,45 @@ class SessionMovesFixture : public AnsweredCallsFixture {
       };
       switch (code) {
         case 1:
-          if ((s & ~12u) == 1) set_s((s & 12) | 2);
-          else if (game::online::network_root(b).phase != 16) phase(10);
+          if ((s & ~12u) == 1)
+            set_s((s & 12) | 2);
+          else if (game::online::network_root(b).phase != 16)
+            phase(10);
           break;
-        case 67: if (s != 5) phase(7); break;
-        case 68: if (s != 9) phase(14); break;
-        case 131: if (s == 5) m.migration_state = 7; else { pending(); phase(8); } break;
+        case 67:
+          if (s != 5) phase(7);
+          break;
+        case 68:
+          if (s != 9) phase(14);
+          break;
+        case 131:
+          if (s == 5)
+            m.migration_state = 7;
+          else {
+            pending();
+            phase(8);
+          }
+          break;
         case 132:
-          if (s == 9) m.migration_state = 11;
-          else { m.failure_reason = 1; pending(); phase(15); }
+          if (s == 9)
+            m.migration_state = 11;
+          else {
+            m.failure_reason = 1;
+            pending();
+            phase(15);
+          }
           break;
-        case 135: pending(); phase(15); break;
+        case 135:
+          pending();
+          phase(15);
+          break;
         case 136:
-          if ((s & ~12u) == 1) set_s(s | 3);
-          else { pending(); phase(8); }
+          if ((s & ~12u) == 1)
+            set_s(s | 3);
+          else {
+            pending();
+            phase(8);
+          }
           break;
         default: break;
       }
