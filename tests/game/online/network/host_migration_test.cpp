@@ -56,7 +56,7 @@ TEST_F(HostMigrationTest, BecomingTheNewHostTracksTheHostCreate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     clear_calls();
-    sent.clear();
+    sends();
     mm().migration_state = 0;
     migration().ready_time = 0;
     put_peers(c.peers == 1 ? std::vector<uint64_t>{kLocalId}
@@ -217,13 +217,14 @@ TEST_F(HostMigrationTest, TheMovesCompletionMakesTheNewSessionCurrentAndTellsThe
   EXPECT_EQ(mm().second_session.get(), on::kNoHandle);
   EXPECT_EQ(mm().migration_state.get(), 0u);
   EXPECT_EQ(added, (std::vector<Added>{{kA, 0}, {kLocalId, 1}, {kB, 1}}));
+  const std::vector<Sent> sent = sends();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].bytes.size(), 21u);
   EXPECT_EQ(sent[0].bytes[2], 21);
   EXPECT_EQ(sent[0].u64(13), kLocalId);
   EXPECT_NE(sent[0].u64(3), kAnnouncedStamp) << "the send time, not the announcement's";
   EXPECT_NE(sent[0].u64(3), 0u);
-  EXPECT_EQ(sent[0].to, std::vector<uint32_t>{kMm + 80});
+  EXPECT_EQ(sent[0].to, kNewHostIp);
   EXPECT_EQ(mm().state.get(), 2u);
   EXPECT_EQ(root().phase.get(), 10u);
   for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(table().peers[i].silence.get(), 0u) << i;
@@ -247,7 +248,7 @@ TEST_F(HostMigrationTest, TheMovesCompletionFailures) {
   EXPECT_EQ(guest::r32(ctx.r3), 0x80004005u);
   EXPECT_EQ(deleted, std::vector<uint32_t>{6944});
   EXPECT_EQ(clears, 1);
-  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(sends().empty());
 }
 
 }  // namespace

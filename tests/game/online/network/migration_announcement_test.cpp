@@ -40,9 +40,12 @@ TEST_F(MigrationAnnouncementTest, BeginningAwaitsTheOtherPlayersAndAnnouncesTheS
   EXPECT_EQ(awaited(), (std::vector<uint64_t>{kA, kB, kC}));
   EXPECT_NE(migration().ready_time.get(), 0u);
   EXPECT_GE(migration().ready_tick.get(), before);
-  ASSERT_EQ(sent.size(), 1u);
+  const std::vector<Sent> sent = sends();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ((std::vector<uint32_t>{sent[0].to, sent[1].to, sent[2].to}),
+            (std::vector<uint32_t>{0x0A000001, 0x0A000003, 0x0A000004}));
+  EXPECT_EQ(sent[1].bytes, sent[0].bytes) << "one message to all";
   const Sent& s = sent[0];
-  EXPECT_EQ(s.to, (std::vector<uint32_t>{address_word(0), address_word(2), address_word(3)}));
   ASSERT_EQ(s.bytes.size(), 306u);
   EXPECT_EQ(s.bytes[2], 20);
   EXPECT_EQ(s.u64(3), migration().ready_time.get());
@@ -62,7 +65,8 @@ TEST_F(MigrationAnnouncementTest, ACountWordAboveFourReadsFourPeers) {
   table().count = 9;
   begin();
   EXPECT_EQ(awaited(), (std::vector<uint64_t>{kA, kB, kC}));
-  ASSERT_EQ(sent.size(), 1u);
+  const std::vector<Sent> sent = sends();
+  ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].bytes.size(), 306u);
   EXPECT_EQ(sent[0].bytes[53], 4);
 }
@@ -71,7 +75,7 @@ TEST_F(MigrationAnnouncementTest, AloneNobodyIsAwaitedOrAnnouncedTo) {
   put_peers({kLocalId});
   begin();
   EXPECT_TRUE(awaited().empty());
-  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(sends().empty());
   EXPECT_EQ(wait_test(), 1u);
   EXPECT_EQ(migration().ready_time.get(), 0u);
 }
@@ -111,23 +115,25 @@ TEST_F(MigrationAnnouncementTest, RemindersGoOnceASecondToTheAwaitedPlayersStill
   const uint32_t now = orun::GetTickCountMs();
   struct Case {
     uint32_t since_reminder;
-    bool sent;
+    bool reminded;
   };
   for (const Case c : {Case{900, false}, Case{1000, true}}) {
     SCOPED_TRACE(c.since_reminder);
-    sent.clear();
+    sends();
     migration().ready_tick = now;
     migration().reminder_tick = now - c.since_reminder;
     migration().awaited.clear();
     for (uint64_t id : {kA, kB, kC}) migration().awaited.append(id);
     EXPECT_EQ(wait_test(), 0u);
     EXPECT_EQ(awaited().size(), 3u);
-    if (!c.sent) {
+    const std::vector<Sent> sent = sends();
+    if (!c.reminded) {
       EXPECT_TRUE(sent.empty());
       continue;
     }
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].to, (std::vector<uint32_t>{address_word(1), address_word(2)}));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].to, 0x0A000002u);
+    EXPECT_EQ(sent[1].to, 0x0A000003u);
     EXPECT_GE(migration().reminder_tick.get(), now);
   }
 }

@@ -163,7 +163,6 @@ TEST_F(SessionJoinTest, CompletionSendsTheJoinRequestToTheHost) {
   };
   for (const Case c : {Case{0, 1, 0}, {1, 0, 0x4000}, {1, 1, 0xC000}}) {
     SCOPED_TRACE(testing::Message() << c.private_slot << " " << c.invitation);
-    sent.clear();
     put_created();
     put_u32(kRoot + 7400, c.invitation);
     const uint32_t before = orun::GetTickCountMs();
@@ -171,10 +170,11 @@ TEST_F(SessionJoinTest, CompletionSendsTheJoinRequestToTheHost) {
     const uint32_t after = orun::GetTickCountMs();
     EXPECT_EQ(mm().state.get(), 72u);
     EXPECT_EQ(mm().host_ip.get(), kHostIp);
+    const std::vector<Sent> sent = sends();
     ASSERT_EQ(sent.size(), 1u);
     const Sent& s = sent[0];
     ASSERT_EQ(s.bytes.size(), 43u);
-    EXPECT_EQ(s.to, std::vector<uint32_t>{kMm + 80});
+    EXPECT_EQ(s.to, kHostIp);
     EXPECT_EQ(s.u16(0), 41u);
     EXPECT_EQ(s.bytes[2], 0);
     EXPECT_EQ(s.u64(13), kLocalId);
@@ -203,7 +203,6 @@ TEST_F(SessionJoinTest, AHostAddressThatCannotBeConvertedClearsTheMatchmaker) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    sent.clear();
     put_created();
     put_u64(kMm + 8, c.id);
     put_u32(kMm + 16, c.ip);
@@ -216,13 +215,13 @@ TEST_F(SessionJoinTest, AHostAddressThatCannotBeConvertedClearsTheMatchmaker) {
     EXPECT_EQ(mm().state.get(), 136u);
     EXPECT_EQ(root().phase.get(), 15u);
     EXPECT_EQ(root().pending_phase.get(), 6u);
-    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(sends().empty());
   }
 }
 
 TEST_F(SessionJoinTest, AFailedSendReportsTheJoinFailureWithoutClearing) {
   put_created();
-  send_answer = 0x80072733;
+  fail_next_send();
   EXPECT_EQ(complete(0, 0), 0x80072733u);
   EXPECT_EQ(clears, 0);
   EXPECT_EQ(guest::load_u64(base, kMm + 8), kSessionId);
@@ -237,7 +236,7 @@ TEST_F(SessionJoinTest, AFailedCreateIsReportedThroughCode132) {
   EXPECT_EQ(complete(0x80004005, 1), 0x80004005u);
   EXPECT_EQ(mm().state.get(), 133u);
   EXPECT_EQ(mm().failure_reason.get(), 1u);
-  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(sends().empty());
 }
 
 // The private-slot completions pass their flag on.
@@ -248,11 +247,11 @@ TEST_F(SessionJoinTest, TheTwoCompletionRoutinesPassTheirPrivateSlotFlag) {
     uint32_t bit;
   };
   for (const Case c : {Case{sub_825292B8, 0}, Case{sub_825292C0, 0x4000}}) {
-    sent.clear();
     put_created();
     ctx.r3 = kMm;
     ctx.r4 = 0;
     c.routine(ctx, base);
+    const std::vector<Sent> sent = sends();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].u16(41) & 0xC000u, c.bit);
   }

@@ -14,6 +14,7 @@
 #include "online/network/network_root.h"
 #include "online/session/net_records.h"
 #include "orun/kernel/tick_count.h"
+#include "platform/net/net.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 
 namespace velra::test {
@@ -32,7 +33,7 @@ class SessionMovesFixture : public AnsweredCallsFixture {
 
   struct Sent {
     std::vector<uint8_t> bytes;  // as many as the length fields say
-    std::vector<uint32_t> to;    // the address words named
+    uint32_t to = 0;             // the destination's IPv4 address
     uint64_t u64(size_t at) const {
       uint64_t v = 0;
       for (size_t i = 0; i < 8; ++i) v = v << 8 | bytes[at + i];
@@ -62,8 +63,18 @@ class SessionMovesFixture : public AnsweredCallsFixture {
       fake(provider, std::function<void(PPCContext&, uint8_t*)>(
                          [](PPCContext& c, uint8_t*) { c.r3 = kLocalId; }));
     }
+    platform::net::Reset();
+    ctx.r3 = 2;  // an internet datagram socket for the root
+    ctx.r4 = 2;
+    ctx.r5 = 17;
+    sub_82980998(ctx, base);
+    root().socket = guest::r32(ctx.r3);
     catch_sends();
     answer_matchmaker();
+  }
+  void TearDown() override {
+    platform::net::Reset();
+    AnsweredCallsFixture::TearDown();
   }
 
   game::online::NetworkRoot& root() { return game::online::network_root(base); }
@@ -72,9 +83,6 @@ class SessionMovesFixture : public AnsweredCallsFixture {
   game::online::NetPeerTable& table() { return game::online::peer_table(base); }
   static uint32_t peer_address(uint32_t i) {
     return game::online::kPeerTable + static_cast<uint32_t>(sizeof(game::online::NetPeer)) * i;
-  }
-  static uint32_t address_word(uint32_t i) {
-    return peer_address(i) + offsetof(game::online::NetPeer, address);
   }
   // Peer records 0..n-1 with the ids; record i has the IPv4 address
   // 0x0A000001 + i, flags `flags[i]` and non-zero trailing counters.
@@ -94,27 +102,41 @@ class SessionMovesFixture : public AnsweredCallsFixture {
     table().count = i;
   }
 
-  // The single and the list send of the network layer.
+  // The single and the list send of the network layer: while they are not
+  // built, their calls are caught here (one entry per destination);
+  // afterwards the datagrams reach the offline console through the root's
+  // socket.
   void catch_sends() {
-    auto take = [this](PPCContext& c, uint32_t message, std::vector<uint32_t> to) {
+    auto take = [this](PPCContext& c, uint32_t message, uint32_t ip_word) {
       const uint32_t size =
           2u + guest::load_u16(base, message) + guest::load_u16(base, message + 11);
       Sent s;
       s.bytes.resize(size);
       guest::copy_from_guest(base, message, s.bytes.data(), size);
-      s.to = std::move(to);
-      sent.push_back(std::move(s));
+      s.to = guest::load_u32(base, ip_word);
+      caught.push_back(std::move(s));
       c.r3 = send_answer;
     };
     answers[0x8252B980] = [take](PPCContext& c, uint8_t*) {
-      take(c, guest::r32(c.r3), {guest::r32(c.r4)});
+      take(c, guest::r32(c.r3), guest::r32(c.r4));
     };
     answers[0x8252B9E0] = [take](PPCContext& c, uint8_t* b) {
-      std::vector<uint32_t> to;
-      for (uint32_t i = 0; i < guest::r32(c.r4); ++i)
-        to.push_back(guest::load_u32(b, guest::r32(c.r5) + 4 * i));
-      take(c, guest::r32(c.r3), std::move(to));
+      const uint32_t message = guest::r32(c.r3), n = guest::r32(c.r4), list = guest::r32(c.r5);
+      for (uint32_t i = 0; i < n; ++i) take(c, message, guest::load_u32(b, list + 4 * i));
+      c.r3 = 0;
     };
+  }
+  // The datagrams sent since the last call, in order.
+  std::vector<Sent> sends() {
+    std::vector<Sent> out = std::move(caught);
+    caught.clear();
+    for (auto& d : platform::net::TakeSent()) out.push_back({std::move(d.bytes), d.ip});
+    return out;
+  }
+  // The next send fails with "would block" (0x80072733).
+  void fail_next_send() {
+    send_answer = 0x80072733;
+    platform::net::ScriptNextSend(-1, 10035);
   }
 
   // The Matchmaker's routines of other files, by their effects.
@@ -208,7 +230,7 @@ class SessionMovesFixture : public AnsweredCallsFixture {
     };
   }
 
-  std::vector<Sent> sent;
+  std::vector<Sent> caught;
   uint32_t send_answer = 0;
   std::vector<uint32_t> codes;
   std::vector<uint32_t> deleted;  // Matchmaker offsets of the handle words deleted
