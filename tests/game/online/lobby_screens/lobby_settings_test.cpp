@@ -142,6 +142,14 @@ class SearchCriteriaScreenTest : public LobbySettingsTest {
     put_u8(kSave + on::kSavedCriteriaFlag, flag);
   }
   uint32_t criteria(uint32_t i) const { return u32(on::kSearchCriteria + 4 * i); }
+  // UI window slots 31 and 24 lead to windows 5 and 3 in the given states.
+  void windows(uint32_t state31, uint32_t state24) {
+    put_u8(0x833B9358 + 31, 5);
+    put_u8(0x833B9358 + 24, 3);
+    put_u32(window(5), state31);
+    put_u32(window(3), state24);
+  }
+  static uint32_t window(uint32_t id) { return 0x833B8E08 + 20 * id; }
 
   std::set<uint32_t> available;
   std::vector<uint32_t> tested;
@@ -190,6 +198,24 @@ TEST_F(SearchCriteriaScreenTest, NoAvailableKindEndsAfterOnePassWithTheOldCode) 
   EXPECT_TRUE(kind_set.empty());
   EXPECT_EQ(criteria(0), 9u);
   EXPECT_EQ(u32(kScreen + 156), 9u);
+}
+
+TEST_F(SearchCriteriaScreenTest, EnterOpensAndLeaveClosesTheTwoWindows) {
+  windows(0, 0);
+  available = {0};
+  saved(0, 0, 0);
+  run(sub_8255EE78, kScreen);
+  EXPECT_EQ(u16(window(5) + 14), 8u);
+  EXPECT_EQ(u16(window(3) + 14), 30u);
+
+  for (uint32_t state24 : {0u, 2u}) {
+    windows(2, state24);
+    run(sub_8255F060, kScreen);
+    EXPECT_EQ(u32(window(5)), 4u);
+    EXPECT_EQ(u16(window(5) + 14), 8u);
+    EXPECT_EQ(u32(window(3)), state24 == 2 ? 4u : 0u) << "slot 24 closes only while open";
+    EXPECT_EQ(object(kScreen).input_lock, 8) << "the common leave step ran";
+  }
 }
 
 }  // namespace
