@@ -182,8 +182,7 @@ PPC_FUNC_IMPL(__imp__sub_825578A8) {
 }
 
 // The whole composition as one string: r3 = session, r4 = WideTextString.
-// The destination is cleared, then gets the clauses in order; clauses are
-// taken only as far as they lie inside the 128-character clause area.
+// The destination is cleared, then gets the clauses in order.
 PPC_FUNC_IMPL(__imp__sub_825573C0) {
   const uint32_t session = r32(ctx.r3);
   const uint32_t string = r32(ctx.r4);
@@ -191,19 +190,7 @@ PPC_FUNC_IMPL(__imp__sub_825573C0) {
   wide_text_clear(base, string);
   const uint32_t buffer = frame.local(112);
   const uint32_t result = read_composition(ctx, base, session, buffer);
-  if (result == 0) {
-    const uint32_t clauses = load_u32(base, buffer + 4);
-    const uint32_t text = buffer + offsetof(KanaComposition, text);
-    uint32_t at = 0;
-    for (uint32_t i = 0; i < clauses && at < kCompositionCapacity; ++i) {
-      uint32_t length = 0;
-      while (at + length < kCompositionCapacity &&
-             guest::load_u16(base, text + 2 * (at + length)) != 0)
-        ++length;
-      wide_text_append(ctx, base, string, text + 2 * at, length);
-      at += length + 1;
-    }
-  }
+  if (result == 0) append_composition_clauses(ctx, base, string, buffer);
   ctx.r3 = result;
 }
 

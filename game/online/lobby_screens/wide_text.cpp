@@ -67,4 +67,19 @@ void wide_text_append(PPCContext& ctx, uint8_t* base, uint32_t string, uint32_t 
   guest::at<WideTextString>(base, string).length = needed;
 }
 
+void append_composition_clauses(PPCContext& ctx, uint8_t* base, uint32_t string,
+                                uint32_t composition) {
+  const uint32_t clauses = guest::load_u32(base, composition + offsetof(KanaComposition, clauses));
+  const uint32_t text = composition + offsetof(KanaComposition, text);
+  uint32_t at = 0;
+  for (uint32_t i = 0; i < clauses && at < kCompositionCapacity; ++i) {
+    uint32_t length = 0;
+    while (at + length < kCompositionCapacity &&
+           guest::load_u16(base, text + 2 * (at + length)) != 0)
+      ++length;
+    wide_text_append(ctx, base, string, text + 2 * at, length);
+    at += length + 1;
+  }
+}
+
 }  // namespace velra::game::online

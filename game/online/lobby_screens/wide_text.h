@@ -19,4 +19,10 @@ void wide_text_erase(uint8_t* base, uint32_t string, uint32_t position, uint32_t
 void wide_text_append(PPCContext& ctx, uint8_t* base, uint32_t string, uint32_t source,
                       uint32_t count);
 
+// Appends the clauses of the KanaComposition at `composition` to the string,
+// in order: as many zero-terminated clauses as its count says, taken only as
+// far as they lie inside the 128-character clause area.
+void append_composition_clauses(PPCContext& ctx, uint8_t* base, uint32_t string,
+                                uint32_t composition);
+
 }  // namespace velra::game::online

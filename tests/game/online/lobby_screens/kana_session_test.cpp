@@ -1,8 +1,10 @@
 // The kana conversion session: open, pump, composition reads, conversion
-// state, commit and the indicators, over a stand-in engine and pending list.
+// state, commit and the indicators, over the offline console's engine (which
+// refuses every operation) and a stand-in pending list.
 #include <string>
 
 #include "online/lobby_screens/text_entry.h"
+#include "online/lobby_screens/wide_text.h"
 #include "online_screen_fixture.h"
 
 namespace velra::test {
@@ -15,11 +17,6 @@ constexpr uint32_t kOut = 0x83E70000;
 constexpr uint32_t kString = 0x83E70100;
 constexpr uint32_t kDictionaries = 0x83E70200;
 constexpr uint32_t kSave = 0x83E72000;
-constexpr uint32_t kEngineOpen = 0x82995910;
-constexpr uint32_t kEngineLimit = 0x82995CB8;
-constexpr uint32_t kEngineCommand = 0x82995B40;
-constexpr uint32_t kEngineRead = 0x82995D30;
-constexpr uint32_t kEngineLearn = 0x82996058;
 constexpr uint32_t kListAppend = 0x82558ED8;
 constexpr uint32_t kListDrop = 0x82558978;
 
@@ -92,19 +89,6 @@ class KanaSessionTest : public OnlineScreenFixture {
     s().mode_flags = on::kKanaModeFlags;
     s().input_style = 2;
   }
-  // The engine's read: the clauses in the clause area, caret 2.
-  void composition(std::vector<std::u16string> clauses, uint32_t result = 0) {
-    answers[kEngineRead] = [clauses, result](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r4), static_cast<uint32_t>(clauses.size()));
-      guest::store_u32(b, guest::r32(c.r5), 2);
-      uint32_t at = guest::r32(c.r7);
-      for (const auto& clause : clauses) {
-        for (char16_t ch : clause) guest::store_u16(b, (at += 2) - 2, ch);
-        guest::store_u16(b, (at += 2) - 2, 0);
-      }
-      c.r3 = result;
-    };
-  }
   std::u16string wide(uint32_t string) {
     const auto& w = guest::at<on::WideTextString>(base, string);
     const uint32_t data = w.capacity > 7 ? u32(string + 4) : string + 4;
@@ -121,48 +105,31 @@ TEST_F(KanaSessionTest, OpenInAnyModeButKanaIsRefusedAndStaysClosed) {
   EXPECT_EQ(s().open_mode, 1u);
   EXPECT_EQ(s().ready, 0);
   EXPECT_EQ(count(0x82556EE8), 1u) << "closed first";
-  EXPECT_EQ(count(kEngineOpen), 0u);
 }
 
-TEST_F(KanaSessionTest, OpenFindsTheUserDictionaryAndOpensTheEngine) {
+TEST_F(KanaSessionTest, OpenFindsTheUserDictionaryThenReturnsTheEngineRefusal) {
   put_u32(0x82E95C64, kSave);
   put_u32(0x821E391C, 3);  // three dictionaries
   put_u32(0x821E391C + 4, kDictionaries);
-  put_u32(0x821E391C + 32, 0xABCD);
   put_u32(kDictionaries, 5);
   put_u32(kDictionaries + 12, 0);
   put_u32(kDictionaries + 24, 0);
-  s().learning = 0;
-  std::vector<uint32_t> block;
-  answers[kEngineOpen] = [this, &block](PPCContext& c, uint8_t*) {
-    EXPECT_EQ(guest::r32(c.r3), 0x82997E60u);
-    block = {u32(guest::r32(c.r4)), u32(guest::r32(c.r4) + 32)};
-    c.r3 = 0;
-  };
-  answer(kEngineLimit, 0);
-  EXPECT_EQ(run(sub_82556D68, kSession, 0), 0u);
+  EXPECT_EQ(run(sub_82556D68, kSession, 0), 0x80004005u) << "the offline engine does not open";
+  EXPECT_EQ(u32(kDictionaries + 8), 0u);
   EXPECT_EQ(u32(kDictionaries + 12 + 8), kSave + 8116) << "the first entry with word 0";
   EXPECT_EQ(u32(kDictionaries + 24 + 8), 0u) << "and only that one";
   EXPECT_EQ(s().learning, 1);
-  EXPECT_EQ(block, (std::vector<uint32_t>{3, 0xABCD}));
-  EXPECT_EQ(r4_of(kEngineLimit).size(), 1u);
-  EXPECT_EQ(arg_r3.back(), 64u);
-  EXPECT_EQ(s().limit, 64u);
-  EXPECT_EQ(s().open_mode, 0u);
-  EXPECT_EQ(s().state, 0u);
   EXPECT_EQ(s().phase, 0u);
-  EXPECT_EQ(s().ready, 1);
-  EXPECT_EQ(s().input_style, 2u);
-  EXPECT_EQ(s().mode_flags, 0x10000012u);
-}
-
-TEST_F(KanaSessionTest, FailingEngineOpenIsReturnedAndLeavesTheSessionNotReady) {
-  answer(kEngineOpen, 0x80004005);
-  EXPECT_EQ(run(sub_82556D68, kSession, 0), 0x80004005u);
   EXPECT_EQ(s().ready, 0);
   EXPECT_EQ(s().open_mode, 1u);
-  EXPECT_EQ(count(kEngineLimit), 0u);
-  EXPECT_EQ(run(sub_825578A8, kSession, kOut), 1058u);
+  EXPECT_EQ(s().state, 3u);
+  EXPECT_EQ(run(sub_825578A8, kSession, kOut), 1058u) << "later reads answer not ready";
+
+  put_u32(0x821E391C, 0);  // no dictionaries: none is looked at
+  put_u32(kDictionaries + 12 + 8, 0);
+  run(sub_82556D68, kSession, 0);
+  EXPECT_EQ(s().learning, 0);
+  EXPECT_EQ(u32(kDictionaries + 12 + 8), 0u);
 }
 
 TEST_F(KanaSessionTest, NotReadySessionShowsNoConversion) {
@@ -173,7 +140,6 @@ TEST_F(KanaSessionTest, NotReadySessionShowsNoConversion) {
   run(sub_825584C0, kOut);
   EXPECT_EQ(u32(kOut), 3u);
   EXPECT_EQ(run(sub_825578A8, kSession, kOut), 1058u);
-  EXPECT_EQ(count(kEngineRead), 0u);
 
   make_ready();
   s().state = 2;
@@ -248,80 +214,44 @@ TEST_F(KanaSessionTest, PumpFreesFinishedRequestsAndReportsPendingOnes) {
   EXPECT_EQ(s().phase, 0u);
 }
 
-TEST_F(KanaSessionTest, CompositionAsOneStringJoinsTheClausesInOrder) {
-  make_ready();
-  composition({u"ab", u"cdefgh", u"ij"});
-  EXPECT_EQ(run(sub_825573C0, kSession, kString), 0u);
-  EXPECT_EQ(wide(kString), u"abcdefghij");
+TEST_F(KanaSessionTest, CompositionClausesAreJoinedInOrderInsideTheClauseArea) {
+  constexpr uint32_t kComposition = 0x83E71000;
+  const auto place = [&](uint32_t count, std::u16string_view area) {
+    put_u32(kComposition + 4, count);
+    for (size_t i = 0; i < area.size(); ++i)
+      put_u16(kComposition + 16 + 2 * static_cast<uint32_t>(i), area[i]);
+    guest::at<on::WideTextString>(base, kString).capacity = 7;
+    on::wide_text_clear(base, kString);
+    on::append_composition_clauses(ctx, base, kString, kComposition);
+    return wide(kString);
+  };
+  EXPECT_EQ(place(3, std::u16string(u"ab\0cdefgh\0ij\0kl\0", 17)), u"abcdefghij");
   EXPECT_EQ(guest::at<on::WideTextString>(base, kString).length, 10u);
-
-  composition({u"zz"}, 0x80004005);
-  EXPECT_EQ(run(sub_825573C0, kSession, kString), 0x80004005u);
-  EXPECT_EQ(wide(kString), u"") << "cleared before the read";
+  EXPECT_EQ(place(1, std::u16string(u"ab\0cd\0", 6)), u"ab");
+  // A count and clauses that run past the 128 characters stop at its end.
+  EXPECT_EQ(place(0xFFFFFFFF, std::u16string(200, u'x')), std::u16string(128, u'x'));
 }
 
-TEST_F(KanaSessionTest, CompositionClausesAreReadOnlyInsideTheClauseArea) {
+TEST_F(KanaSessionTest, CompositionAsOneStringIsEmptyWhenTheReadFails) {
+  guest::at<on::WideTextString>(base, kString).capacity = 7;
+  put_u32(kString + 20, 2);
+  put_bytes(kString + 4, {0, 'a', 0, 'b', 0, 0});
+  EXPECT_EQ(run(sub_825573C0, kSession, kString), 1058u) << "not ready";
+  EXPECT_EQ(wide(kString), u"");
+  EXPECT_EQ(guest::at<on::WideTextString>(base, kString).length, 0u);
   make_ready();
-  answers[kEngineRead] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r4), 0xFFFFFFFF);
-    for (uint32_t i = 0; i < 200; ++i) guest::store_u16(b, guest::r32(c.r7) + 2 * i, 'x');
-    c.r3 = 0;
-  };
-  EXPECT_EQ(run(sub_825573C0, kSession, kString), 0u);
-  EXPECT_EQ(guest::at<on::WideTextString>(base, kString).length, 128u);
+  EXPECT_EQ(run(sub_825573C0, kSession, kString), 0x80004005u) << "the engine's refusal";
 }
 
 TEST_F(KanaSessionTest, RefusedCommitLeavesNoPendingRecord) {
   make_ready();
   s().state = 1;
-  answer(kEngineCommand, 170);
-  EXPECT_EQ(run(sub_82557CD8, kSession), 170u);
+  EXPECT_EQ(run(sub_82557CD8, kSession), 0x80004005u) << "the offline engine refuses";
+  ASSERT_EQ(appended.size(), 1u);
   EXPECT_EQ(s().pending_count, 0u);
   EXPECT_EQ(count(kListDrop), 1u);
   EXPECT_EQ(s().state, 1u);
   EXPECT_EQ(s().committed_available, 0);
-}
-
-TEST_F(KanaSessionTest, AcceptedCommitTakesTheCompositionIntoTheCommittedText) {
-  make_ready();
-  s().state = 2;
-  s().mode_flags = 0x10000022;
-  std::vector<uint64_t> command;
-  answers[kEngineCommand] = [&command](PPCContext& c, uint8_t* b) {
-    command = {c.r3, c.r4, c.r5, c.r6};
-    guest::store_u32(b, guest::r32(c.r6), 997);
-    c.r3 = 996;
-  };
-  composition({u"\u6F22", u"\u5B57"});
-  EXPECT_EQ(run(sub_82557CD8, kSession), 996u);
-  ASSERT_EQ(appended.size(), 1u);
-  EXPECT_EQ(command, (std::vector<uint64_t>{0, 14, 0x10000022, appended[0] + 8}));
-  EXPECT_EQ(statuses(), std::vector<uint32_t>{997}) << "the request stays pending";
-  EXPECT_EQ(s().state, 0u);
-  EXPECT_EQ(s().busy, 1) << "state 2 to 0";
-  EXPECT_EQ(s().committed_available, 1);
-  EXPECT_EQ(wide(kSession + 12), u"\u6F22\u5B57");
-  EXPECT_EQ(count(kEngineLearn), 0u);
-}
-
-TEST_F(KanaSessionTest, CommitWithTheLearningDictionaryAnswersItsRequest) {
-  make_ready();
-  s().learning = 1;
-  answer(kEngineCommand, 996);
-  composition({u"x"}, 0x80004005);  // the read fails: the committed text stays empty
-  put_u32(kSession + 20, 0);
-  uint32_t learned = 0;
-  answers[kEngineLearn] = [&learned](PPCContext& c, uint8_t*) {
-    learned = guest::r32(c.r3);
-    c.r3 = 1627;
-  };
-  EXPECT_EQ(run(sub_82557CD8, kSession), 1627u);
-  ASSERT_EQ(appended.size(), 2u);
-  EXPECT_EQ(learned, appended[1] + 8);
-  EXPECT_EQ(count(kListDrop), 1u) << "the refused dictionary request goes again";
-  EXPECT_EQ(s().pending_count, 1u);
-  EXPECT_EQ(s().committed_available, 1);
-  EXPECT_EQ(wide(kSession + 12), u"");
 }
 
 }  // namespace

@@ -129,14 +129,7 @@ TEST_F(TextEntryFieldTest, ChatCaretAddsTheCompositionCaretOnlyWhileKanaIsActive
   answer(0x82556CB8, 1);
   auto& session = guest::at<on::KanaSession>(base, on::kKanaSession);
   session.ready = 1;
-  uint32_t read_result = 0;
-  answers[0x82995D30] = [&read_result](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r5), 3);  // the caret word +8
-    c.r3 = read_result;
-  };
-  EXPECT_EQ(run(sub_825583C0), 8u);
-  read_result = 0x80004005;
-  EXPECT_EQ(run(sub_825583C0), 5u) << "a failed read adds nothing";
+  EXPECT_EQ(run(sub_825583C0), 5u) << "active, but the composition cannot be read";
 }
 
 }  // namespace
