@@ -27,8 +27,6 @@ PPC_FUNC_IMPL(__imp__sub_8252B388) {
   sub_82413500(ctx, base);
 }
 
-PPC_FUNC_IMPL(__imp__sub_8252BED8) { unbuilt_routine(ctx, base, 0x8252BED8); }
-
 // r3 = the Matchmaker, at program exit: the storage of its three growable
 // arrays (ids to add, their private flags, ids to remove) is freed and the
 // arrays left empty; then its membership and deletion request lists are

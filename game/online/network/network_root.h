@@ -350,6 +350,41 @@ static_assert(offsetof(PresenceQuery, busy) == 32);
 static_assert(offsetof(PresenceQuery, size) == 52);
 // ---- end of PresenceQuery ----
 
+// ---- HostMigration (Matchmaker +6880, 64 bytes) ----
+// Progress of a move to a new host. The state word's bits 2..3 tell the
+// kind (4 this machine becomes the host, 8 it moves to a new host), bits 0..1
+// the progress (1 pending, 2 done, 3 failed); 0 = no migration.
+struct HostMigration {
+  guest::be<uint64_t> ready_time;              // +0 system time the wait began, 0 none
+  guest::be<uint32_t> ready_tick;              // +8 ms tick at the same moment
+  guest::be<uint32_t> reminder_tick;           // +12 ms tick of the last announcement
+  FixedArray<guest::be<uint64_t>, 3> awaited;  // +16 ids still awaited, count +40
+  uint8_t pad44[4];
+  guest::be<uint64_t> announcement_stamp;  // +48 the new host's announcement +3
+  guest::be<uint32_t> state;               // +56
+  guest::be<uint32_t> failed_frames;       // +60 frames counted in state 7
+};
+static_assert(sizeof(HostMigration) == 64);
+static_assert(offsetof(HostMigration, awaited) == 16);
+static_assert(offsetof(HostMigration, awaited) +
+                  offsetof(decltype(HostMigration::awaited), count) ==
+              40);
+static_assert(offsetof(HostMigration, announcement_stamp) == 48);
+static_assert(offsetof(HostMigration, state) == 56);
+static_assert(offsetof(HostMigration, failed_frames) == 60);
+static_assert(offsetof(Matchmaker, migration) + offsetof(HostMigration, state) ==
+              offsetof(Matchmaker, migration_state));
+static_assert(offsetof(Matchmaker, migration) + offsetof(HostMigration, failed_frames) ==
+              offsetof(Matchmaker, migration_frames));
+
+constexpr uint32_t kHostMigration = kNetworkRoot + 32 + offsetof(Matchmaker, migration);
+
+// The record inside the Matchmaker at guest address `matchmaker`.
+inline HostMigration& host_migration(uint8_t* base, uint32_t matchmaker) {
+  return guest::at<HostMigration>(base, matchmaker + offsetof(Matchmaker, migration));
+}
+// ---- end of HostMigration ----
+
 // ---- NetworkRoot ----
 struct NetworkRoot {
   guest::be<uint32_t> socket;    // +0 datagram socket, -1 none

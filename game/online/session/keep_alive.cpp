@@ -122,7 +122,8 @@ PPC_FUNC_IMPL(__imp__sub_8251A9D0) {
   if (guest::load_u64(base, message + kAdvertisementSecondKey) !=
       guest::load_u64(base, state + net_state::kSecondKey)) {
     ctx.r3 = state + net_state::kSessionObject;
-    ctx.r4 = message;
+    ctx.r4 = sender_address;
+    ctx.r5 = message;
     sub_82528C90(ctx, base);
     return;
   }

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "match_fixture.h"
+#include "online/network/network_root.h"
+#include "platform/xam/user_contexts.h"
 #include "ui/photo_mode/minigame_session.h"
 
 namespace velra::test {
@@ -11,25 +13,35 @@ namespace {
 
 namespace minigame = velra::game::minigame;
 
-constexpr uint32_t kSetPresence = 0x8252BFB0;
 constexpr uint32_t kSessionRecord = 0x40100000;
 
 class MatchCallbacksTest : public MatchFixture {
  protected:
   void SetUp() override {
     MatchFixture::SetUp();
-    answers[kSetPresence] = [this](PPCContext& c) {
-      presence = {guest::r32(c.r3), guest::r32(c.r4)};
-    };
+    platform::xam::ClearUserContexts();
     // This machine hosts the session.
     session_place(1);
     minigame::kOnlineSessionRecord(base) = kSessionRecord;
+    // The record is the network root; its online user is user 2, whose
+    // contexts 0x8001 (the presence value) and 3 (the character) get the
+    // presence.
+    game::online::network_root(base).user.user_index = kOnlineUser;
     for (uint32_t a = 0; a < 4; ++a) put_u32(minigame::kSlotOwnerTable + 4 * a, 0xFF);
   }
+  void TearDown() override {
+    platform::xam::ClearUserContexts();
+    MatchFixture::TearDown();
+  }
   void report() {
+    platform::xam::ClearUserContexts();
     presence.reset();
     sub_8268AF70(ctx, base);
+    const auto value = platform::xam::UserContext(kOnlineUser, 0x8001);
+    const auto character = platform::xam::UserContext(kOnlineUser, 3);
+    if (value && character) presence = {*value, *character};
   }
+  static constexpr uint32_t kOnlineUser = 2;
   std::optional<std::pair<uint32_t, uint32_t>> presence;
 };
 

@@ -1,6 +1,8 @@
 // The race's course choice (vacation course, water level, per-course tables)
 // and the reset of the race records at the end of the start-up.
 #include "minigames/watercraft_race/race_flow_fixture.h"
+#include "online/network/network_root.h"
+#include "platform/xam/user_contexts.h"
 
 namespace velra::test {
 namespace {
@@ -9,6 +11,10 @@ class RaceStartupTest : public RaceFlowFixture {
  protected:
   void SetUp() override {
     RaceFlowFixture::SetUp();
+    platform::xam::ClearUserContexts();
+    // The online user 1 receives the race's presence.
+    put_u32(game::online::kNetworkRootPointer, game::online::kNetworkRoot);
+    game::online::network_root(base).user.user_index = 1;
     for (uint32_t i = 0; i < 4; ++i) put_f32(kWaterLevels + 4 * i, 10.0f * (i + 1));
     for (uint32_t t = 0; t < 3; ++t) {
       for (uint32_t m = 0; m < 4; ++m) put_u8(kCourseChoiceTable + 4 * t + m, course_at(t, m));
@@ -20,6 +26,10 @@ class RaceStartupTest : public RaceFlowFixture {
       put_f32(entry + 4, 200.0f + c);
       put_u32(entry + 8, 1 + c % 3);
     }
+  }
+  void TearDown() override {
+    platform::xam::ClearUserContexts();
+    RaceFlowFixture::TearDown();
   }
   static uint8_t course_at(uint32_t row, uint32_t column) {
     return static_cast<uint8_t>(4 * row + column + 2);
@@ -114,6 +124,7 @@ TEST_F(RaceStartupTest, RecordsResetPutsPresentRacersInTheIntroAndAbsentOnesInSt
     }
     guest::fill_guest(base, kRaceControl, 0xCD, 24);
     calls.clear();
+    platform::xam::ClearUserContexts();
     sub_82640500(ctx, base);
     EXPECT_EQ(kRaceLaps(base).get(), 1);
     for (uint32_t k = 0; k < 4; ++k) {
@@ -131,7 +142,8 @@ TEST_F(RaceStartupTest, RecordsResetPutsPresentRacersInTheIntroAndAbsentOnesInSt
     }
     for (uint32_t off = 0; off < 20; off += 4) EXPECT_EQ(u32(kRaceControl + off), 0u) << off;
     EXPECT_EQ(u32(kRaceControl + 20), 0xCDCDCDCDu) << "the spare word is not the control's";
-    EXPECT_EQ(calls_to(0x8252BFB0).size(), mode == 4 ? 1u : 0u);
+    EXPECT_EQ(platform::xam::UserContext(1, 0x8001).has_value(), mode == 4)
+        << "an online race publishes the presence";
   }
 }
 

@@ -21,6 +21,15 @@ class ChatLogTest : public SessionRoomFixture {
     sub_8251E490(ctx, base);
   }
   game::online::ChatLog& log() { return game::online::chat_log(base); }
+  // A text check at kCheck whose poll answers `verdict`: 997 while its first
+  // request runs (state 1), 0 accepted (2), 0x80004005 rejected (4), 1 not
+  // started (0).
+  void put_check(uint32_t verdict) {
+    guest::fill_guest(base, kCheck, 0, 80);
+    const uint32_t state = verdict == 997 ? 1 : verdict == 0 ? 2 : verdict == 1 ? 0 : 4;
+    put_u32(kCheck + 76, state);
+    if (verdict == 997) put_u32(kCheck, 997);
+  }
   ChatLine& line(uint32_t i) { return log().lines[i]; }
   uint32_t entry(uint32_t i) { return kChatBuffer + 160 * i; }
   // Writes `units` text units (ABC... cycling) at `at`, terminated unless
@@ -147,16 +156,12 @@ TEST_F(ChatLogTest, AnAcceptedTextGoesToTheChatReceiversAndIntoTheLog) {
   log().text_check = kCheck;
   log().tag = 0x0102;
   text(kEntered, 4);
-  uint32_t state = 997;
-  answers[0x8252B238] = [&](PPCContext& c, uint8_t*) {
-    EXPECT_EQ(guest::r32(c.r3), kCheck);
-    c.r3 = state;
-  };
+  put_check(997);
   log().send_request = 1;
   step();
   EXPECT_TRUE(sent.empty()) << "the check is under way";
   EXPECT_EQ(log().send_request.get(), 1u);
-  state = 0;
+  put_check(0);
   step();
   EXPECT_EQ(log().send_request.get(), 0u);
   ASSERT_EQ(sent.size(), 1u);
@@ -179,7 +184,8 @@ TEST_F(ChatLogTest, ARefusedTextIsReplacedAndSentToEveryOtherPeer) {
   for (uint32_t state : {1u, 0x80004005u}) {
     SCOPED_TRACE(state);
     sent.clear();
-    answer(0x8252B238, state);
+    log().text_check = kCheck;
+    put_check(state);
     log().send_request = 1;
     step();
     EXPECT_EQ(sent_to(), (std::vector<uint32_t>{0x0A000002, 0x0A000003}));
@@ -196,7 +202,7 @@ TEST_F(ChatLogTest, ALongEnteredTextIsCutToTheLargestDatagram) {
   log().text_check = kCheck;
   log().send_request = 1;
   grant(252);  // the communications privilege: every other peer receives chat
-  answer(0x8252B238, 0);
+  put_check(0);
   step();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].size, 543u);

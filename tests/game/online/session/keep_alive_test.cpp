@@ -41,6 +41,7 @@ TEST_F(KeepAliveTest, HostRemovesAMachineAfter601SilentFramesNot600) {
 TEST_F(KeepAliveTest, LocalKeepAliveGoesOutOnThe121stFrameWithResultWords) {
   put_peers({kLocalId, kA});
   peer(0).silence = 119;
+  peer(1).send_result = 0x5A5A5A5A;
   step();
   EXPECT_EQ(peer(0).silence.get(), 120u);
   EXPECT_TRUE(sent.empty());
@@ -50,7 +51,7 @@ TEST_F(KeepAliveTest, LocalKeepAliveGoesOutOnThe121stFrameWithResultWords) {
   EXPECT_EQ(sent[0].type(), 5);
   EXPECT_EQ(sent[0].bytes.size(), 21u);
   EXPECT_EQ(sent[0].to, std::vector<uint32_t>{address_of(kA)});
-  EXPECT_EQ(sent[0].result_words, std::vector<uint32_t>{record(1) + 236});
+  EXPECT_EQ(u32(record(1) + 236), 0u) << "the send's result lands in the peer's result word";
 
   // Alone in the session: the counter still wraps, nothing is sent.
   sent.clear();
@@ -94,7 +95,6 @@ TEST_F(KeepAliveTest, KeepAliveIsHeardAndAnsweredWithAHelloUnlessDataSaysNo) {
   EXPECT_EQ(peer(1).silence.get(), 0u);
   EXPECT_EQ(peer(2).silence.get(), 88u);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_FALSE(sent[0].list);
   EXPECT_EQ(sent[0].to, std::vector<uint32_t>{address_of(kA)});
   EXPECT_EQ(sent[0].bytes.size(), 30u);
   EXPECT_EQ(sent[0].type(), 8);
@@ -117,6 +117,7 @@ class AdvertisementTest : public PeerSendersTest {
  protected:
   static constexpr uint64_t kSecondKey = 0x2222333344445555ull;
   static constexpr uint32_t kSender = 0xC0A80155;
+  static constexpr uint64_t kAnnouncedStamp = 0x01D0C0B0A0908070ull;
   void SetUp() override {
     PeerSendersTest::SetUp();
     put_u32(kState + ns::kJoined, 1);
@@ -125,6 +126,7 @@ class AdvertisementTest : public PeerSendersTest {
   }
   void receive(uint64_t key, uint32_t n = 0, uint32_t size_delta = 0) {
     put_message(20, 58 + 62 * n, 0x11);
+    put_u64(kMessage + 3, kAnnouncedStamp);
     put_u64(kMessage + 29, key);
     put_u8(kMessage + 53, static_cast<uint8_t>(n));
     ctx.r3 = kMessage;
@@ -143,10 +145,15 @@ TEST_F(AdvertisementTest, OwnSessionIsAnsweredOtherSessionsGoToTheNetworkLayer) 
   EXPECT_NE(sent[0].u64(3), 0u) << "answered stamped";
   EXPECT_EQ(count(0x82528C90), 0u);
 
+  // Another session's announcement starts the move to its host: the
+  // Matchmaker (state record +32) takes the announced session id and stamp.
   sent.clear();
+  put_u32(kState + 7084, 0);  // the online user
   receive(kSecondKey ^ 1, 2);
   EXPECT_TRUE(sent.empty());
-  EXPECT_EQ(r4_of(0x82528C90), std::vector<uint64_t>{kMessage});
+  constexpr uint32_t kMatchmaker = kState + 32;
+  EXPECT_EQ(guest::load_u64(base, kMatchmaker + 8), kSecondKey ^ 1);
+  EXPECT_EQ(guest::load_u64(base, kMatchmaker + 6880 + 48), kAnnouncedStamp);
 }
 
 TEST_F(AdvertisementTest, AnswersOnlyAsAJoinedNonHostOfARunningSession) {

@@ -2,6 +2,7 @@
 // give-ups, member 0's own part of an event, and the members' single
 // application with its acknowledgement.
 #include "online/session/session_room_fixture.h"
+#include "platform/xam/user_contexts.h"
 
 namespace velra::test {
 namespace {
@@ -141,6 +142,8 @@ TEST_F(SessionEventsTest, EventEightAlwaysAndEventFourOnceRepublishTheSettings) 
   room().settings1345 = 0x1122334455667788ull;
   room().settings1353 = 9;
   room().settings1342 = 7;
+  put_u32(kNetState + 7084, 1);  // the online user
+  platform::xam::ClearUserContexts();
   start(4);
   EXPECT_EQ(room().settings_revision.get(), 31u);
   EXPECT_EQ(room().settings_flags & 0x80, 0x80);
@@ -153,10 +156,11 @@ TEST_F(SessionEventsTest, EventEightAlwaysAndEventFourOnceRepublishTheSettings) 
   start(8);
   start(8);
   EXPECT_EQ(room().settings_revision.get(), 33u);
-  EXPECT_EQ(count(0x8252C2C0), 0u) << "not the platform session's host";
+  EXPECT_FALSE(platform::xam::UserContext(1, 6).has_value()) << "not the platform session's host";
   put_u32(kNetState + 272, 1);
   start(8);
-  EXPECT_EQ(count(0x8252C2C0), 1u);
+  EXPECT_TRUE(platform::xam::UserContext(1, 6).has_value()) << "presence published";
+  platform::xam::ClearUserContexts();
 }
 
 TEST_F(SessionEventsTest, Member0sFlag13FollowsEventZero) {

@@ -1,6 +1,7 @@
 // Session membership: joining and leaving through member 0, the member lists
 // every machine adopts, and the room reset.
 #include "online/session/session_room_fixture.h"
+#include "platform/xam/user_contexts.h"
 
 namespace velra::test {
 namespace {
@@ -120,8 +121,7 @@ TEST_F(SessionMembershipTest, TheHostRemovingItselfSendsTheListOnceToEveryPeer) 
   remove(local);
   EXPECT_EQ(member_ids(), std::vector<uint64_t>{kP1});
   EXPECT_EQ(members().revision.get(), 9u);
-  EXPECT_EQ(count(0x8252B9E0), 1u) << "once, not through the slot";
-  EXPECT_EQ(sent_to(), std::vector<uint32_t>{0x0A000002});
+  EXPECT_EQ(sent_to(), std::vector<uint32_t>{0x0A000002}) << "once, not through the slot";
   EXPECT_EQ(room().member_slot.sequence.get(), 0u);
   EXPECT_EQ(room().pending_request.get(), 3u);
 }
@@ -241,6 +241,8 @@ TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers
   room().head[31] = 8;
   room().tail[2] = 0;
   put_u32(kNetState + 108, 1);
+  put_u32(kNetState + 7084, 1);  // the online user
+  platform::xam::ClearUserContexts();
   ctx.r3 = kRecord;
   sub_8251F340(ctx, base);
   EXPECT_EQ(room().settings_flags, 0x01);
@@ -251,7 +253,8 @@ TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers
   EXPECT_EQ(sent[0].type, 17);
   EXPECT_EQ(sent[1].type, 16) << "the member list follows with a new version";
   EXPECT_EQ(room().member_slot.sequence.get(), members().revision.get());
-  EXPECT_EQ(count(0x8252C2C0), 1u) << "presence published";
+  EXPECT_TRUE(platform::xam::UserContext(1, 6).has_value()) << "presence published";
+  platform::xam::ClearUserContexts();
   EXPECT_EQ(members().entries[1].byte_a, 0xFF);
   EXPECT_EQ(members().entries[1].flags.get(), 0x0001u) << "0x0010 and 0x0020 cleared";
   EXPECT_EQ(room().members.start_word.get() | room().members.second_start_word.get(), 0u);

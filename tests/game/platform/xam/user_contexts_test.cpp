@@ -7,6 +7,10 @@ namespace {
 
 class UserContextRequestTest : public GameTest {
  protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    platform::xam::ClearUserContexts();
+  }
   void TearDown() override {
     platform::xam::ClearUserContexts();
     GameTest::TearDown();

@@ -1,5 +1,7 @@
 // Hand-over callback, online screen enter and presence steps, the clear
 // steps and the session-lost test.
+#include "platform/xam/user_contexts.h"
+#include "platform/xam/xam.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 #include "ui/screen_manager/screen_manager.h"
 
@@ -93,7 +95,14 @@ TEST_F(HandOverCallbackTest, MatchTakesTheChosenModesValueOrRestoresTheSavedStat
   }
 }
 
-class OnlineScreenStepsTest : public AnsweredCallsFixture {};
+class OnlineScreenStepsTest : public AnsweredCallsFixture {
+ protected:
+  void TearDown() override {
+    platform::xam::ClearUserContexts();
+    platform::xam::RestoreSignIns();
+    AnsweredCallsFixture::TearDown();
+  }
+};
 
 TEST_F(OnlineScreenStepsTest, OfflineEnterStepOnlyClearsRefreshesAndResetsPresence) {
   put_u32(kPresence, 5);
@@ -117,20 +126,26 @@ TEST_F(OnlineScreenStepsTest, PresenceUpdateSendsOnlyChangesOnScreensOneAndTwo) 
     sub_825A3658(ctx, base);
     EXPECT_EQ(guest::r32(ctx.r3), 1u);
   };
+  // The first player (user 2) is signed in online: the menu presence lands in
+  // its context 5 (value 2) and its presence value (0).
+  platform::xam::SetSignInState(2, 2);
+  platform::xam::ClearUserContexts();
   put_u32(kPresence + 16, 4);
   update(0);
   EXPECT_EQ(u32(kPresence + 12), 0u) << "screen 0 does nothing";
   update(1);  // nothing shown: 9, a change from 4
   EXPECT_EQ(u32(kPresence + 12), 4u);
   EXPECT_EQ(u32(kPresence + 16), 9u);
-  EXPECT_EQ(r4_of(0x8252BF48), std::vector<uint64_t>{2});
+  EXPECT_EQ(platform::xam::UserContext(2, 5), 2u);
+  EXPECT_EQ(platform::xam::UserContext(2, 0x8001), 0u);
+  platform::xam::ClearUserContexts();
   update(2);
-  EXPECT_EQ(count(0x8252BF48), 1u) << "an unchanged value sends nothing";
+  EXPECT_EQ(platform::xam::UserContext(2, 5), std::nullopt) << "an unchanged value sends nothing";
   put_u8(0x83DB9BCC, 1);
   put_u8(0x83DB9BD8, 6);
   update(2);
   EXPECT_EQ(u32(kPresence + 16), 6u);
-  EXPECT_EQ(count(0x8252BF48), 1u);
+  EXPECT_EQ(platform::xam::UserContext(2, 5), std::nullopt);
 }
 
 TEST_F(OnlineScreenStepsTest, ClearStepsAndSessionLostTest) {

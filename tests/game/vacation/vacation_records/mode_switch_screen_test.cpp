@@ -5,6 +5,8 @@
 
 #include "core/main_loop/main_loop.h"
 #include "location_screen_fixture.h"
+#include "platform/xam/user_contexts.h"
+#include "platform/xam/xam.h"
 #include "scene/scene_timeline/timeline_records.h"
 #include "task_frames.h"
 #include "ui/text_messages/display_items.h"
@@ -72,7 +74,9 @@ TEST_F(VacModeSwitchTest, EntryClearsTheWorkAreaButTwentySevenWordsAndArmsEntryZ
   constexpr uint32_t first = 0x83971C38, end = 0x8397266C;
   for (uint32_t a = first - 4; a < end + 4; a += 4) put_u32(a, 0x5A5A5A5A);
   put_bytes(0x834BC8E8, std::vector<uint8_t>(60, 0x5A).data(), 60);
-  put_u32(0x83426228, 3);  // the user of cast slot 0
+  put_u32(0x83426228, 3);  // the user of cast slot 0, signed in online
+  platform::xam::SetSignInState(3, 2);
+  platform::xam::ClearUserContexts();
   enter();
 
   for (uint32_t a = first; a < end; a += 4) {
@@ -102,10 +106,10 @@ TEST_F(VacModeSwitchTest, EntryClearsTheWorkAreaButTwentySevenWordsAndArmsEntryZ
   EXPECT_EQ(e.queued, 0);
   EXPECT_EQ(e.spare.get(), -1);
 
-  const auto presence = calls_to(0x8252BF48);
-  ASSERT_EQ(presence.size(), 1u);
-  EXPECT_EQ(presence[0].r3, 3);
-  EXPECT_EQ(presence[0].r4, 6);
+  EXPECT_EQ(platform::xam::UserContext(3, 5), 6u) << "the menu presence of cast slot 0's user";
+  EXPECT_EQ(platform::xam::UserContext(3, 0x8001), 0u);
+  platform::xam::ClearUserContexts();
+  platform::xam::RestoreSignIns();
 }
 
 TEST_F(VacModeSwitchTest, EntryRequestsTheSceneTrackWithTheFirstListValue) {

@@ -1,0 +1,81 @@
+// The text-entry field's own key actions (clear, delete at the caret, the
+// option toggle), the input-mode setter of its menu, the key-layout
+// character accessor, the visible-text test of entered texts and the caret
+// of the lobby's chat field in its display text.
+#include "online/lobby_screens/text_entry.h"
+#include "online/lobby_screens/wide_text.h"
+#include "velra_pch.h"
+
+using namespace velra::game::online;
+using guest::r32;
+
+// Clear action: r3 = field. Empties the field; never accepts (r3 = 0).
+PPC_FUNC_IMPL(__imp__sub_82556AB8) {
+  guest::Frame frame(ctx, base, 96);
+  sub_82556960(ctx, base);
+  ctx.r3 = 0;
+}
+
+// Delete at the caret: r3 = field. The character at the caret goes, the
+// caret stays; at the end of the text nothing happens. r3 = 0.
+PPC_FUNC_IMPL(__imp__sub_82556B20) {
+  const uint32_t field = r32(ctx.r3);
+  const auto& f = guest::at<TextEntryField>(base, field);
+  if (f.caret < f.text.length) wide_text_erase(base, field, f.caret, 1);
+  ctx.r3 = 0;
+}
+
+// Option toggle: r3 = field; +64 flips between 0 and 1. r3 = 0.
+PPC_FUNC_IMPL(__imp__sub_82556BC0) {
+  auto& f = guest::at<TextEntryField>(base, r32(ctx.r3));
+  f.option = f.option == 0 ? 1 : 0;
+  ctx.r3 = 0;
+}
+
+// Input mode from a menu item: r3 = field, r4 = item; the mode is the
+// item's word +8. r3 = 0.
+PPC_FUNC_IMPL(__imp__sub_82558188) {
+  guest::at<TextEntryField>(base, r32(ctx.r3)).mode = guest::load_u32(base, r32(ctx.r4) + 8);
+  ctx.r3 = 0;
+}
+
+// Key-layout character: r3 = layout object, r4 = first flag (unused),
+// r5 = second flag; the character at +6 when r5 is set, else at +4.
+PPC_FUNC_IMPL(__imp__sub_825561E8) {
+  ctx.r3 = guest::load_u16(base, r32(ctx.r3) + (r32(ctx.r5) != 0 ? 6 : 4));
+}
+
+// Visible-text test: r3 = zero-terminated UTF-16 text. 1 at the first
+// character that shows: a graphic ASCII character, or any character from 0x80
+// on except the ideographic space. 0 for an empty or all-blank text.
+PPC_FUNC_IMPL(__imp__sub_8255A918) {
+  uint32_t at = r32(ctx.r3);
+  for (uint16_t c; (c = guest::load_u16(base, at)) != 0; at += 2) {
+    const bool shows = c < 0x80 ? (c > 0x20 && c < 0x7F) : c != 0x3000;
+    if (shows) {
+      ctx.r3 = 1;
+      return;
+    }
+  }
+  ctx.r3 = 0;
+}
+
+// The chat field's caret in its display text: with the kana session active,
+// the field's caret plus the composition's caret (plus 0 when the
+// composition cannot be read); else the field's caret.
+PPC_FUNC_IMPL(__imp__sub_825583C0) {
+  guest::Frame frame(ctx, base, 112 + sizeof(KanaComposition));
+  const uint32_t caret = guest::at<TextEntryField>(base, kChatField).caret;
+  ctx.r3 = kKanaSession;
+  sub_82556CB8(ctx, base);
+  if (r32(ctx.r3) == 0) {
+    ctx.r3 = caret;
+    return;
+  }
+  const uint32_t composition = frame.local(112);
+  ctx.r3 = kKanaSession;
+  ctx.r4 = composition;
+  sub_825578A8(ctx, base);
+  const uint32_t extra = r32(ctx.r3) == 0 ? guest::load_u32(base, composition + 8) : 0;
+  ctx.r3 = caret + extra;
+}
