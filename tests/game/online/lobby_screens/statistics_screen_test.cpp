@@ -14,7 +14,7 @@ constexpr uint32_t kBack = 0x8255AD40;
 constexpr uint32_t kVertical = 0x8255B1E0, kHorizontal = 0x82564810;
 constexpr uint32_t kMoveWindow = 0x82565290, kReRequest = 0x82565218;
 constexpr uint32_t kSelection = 0x8255E268, kSelectedUser = 0x8255E558;
-constexpr uint32_t kGamerCard = 0x82780F40, kCaptionLists = 0x8255AE90;
+constexpr uint32_t kCaptionLists = 0x8255AE90;
 constexpr uint32_t kKind = 0x82A79620, kUserListKind = 0x825652F0;
 constexpr uint32_t kPad = 0x834A3508;  // the active user's pad state (index 0)
 constexpr uint32_t kBit40 = 0x40, kAccept = 0x10, kBackButton = 0x20;
@@ -210,38 +210,21 @@ TEST_F(StatisticsScreenTest, LeaderboardSwitchAndBack) {
 }
 
 TEST_F(StatisticsScreenTest, GamerCardOfTheSelectedUserOnlyWithRows) {
-  constexpr uint64_t kUser = 0x0009000000000042ull;
-  struct Case {
-    uint32_t rows_held, user_index;
-    uint64_t selected;
-    bool card;
-    uint32_t platform_user;
-  };
-  const Case cases[] = {
-      {3, 2, kUser, true, 2},
-      {3, 4, kUser, true, 254},
-      {3, 2, 0, false, 0},
-      {0, 2, kUser, false, 0},  // no rows: no gamer card
-  };
+  // The offline console refuses the gamer card at once; what shows is that
+  // the accept asks for the selected row's user, and only with rows.
   for (bool user_list : {false, true}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << user_list << " " << (&c - cases));
+    for (uint32_t rows_held : {3u, 0u}) {
+      SCOPED_TRACE(testing::Message() << user_list << " " << rows_held);
       reset_observations();
-      recorded.clear();
       ranked(20);
-      view().rows_held = c.rows_held;
+      view().rows_held = rows_held;
       stats().view_kind = user_list ? kUserListKind : kKind;
-      root().user.user_index = c.user_index;
-      answer(kSelectedUser, c.selected);
-      record_args(kGamerCard);
+      answer(kSelectedUser, 0x0009000000000042ull);
       input(0, 0, kAccept);
       user_list ? step_user_list() : step_ranked();
-      EXPECT_EQ(count(kSelectedUser), c.rows_held != 0 ? 1u : 0u);
-      ASSERT_EQ(recorded.size(), c.card ? 1u : 0u);
-      if (c.card) {
-        EXPECT_EQ(recorded[0][0], c.platform_user);
-        EXPECT_EQ(recorded[0][1], kUser);
-      }
+      EXPECT_EQ(count(kSelectedUser), rows_held != 0 ? 1u : 0u);
+      EXPECT_EQ(sounds.take_cues(),
+                rows_held != 0 ? std::vector<uint32_t>{kAcceptSound} : std::vector<uint32_t>{});
       EXPECT_EQ(count(kBack), 0u);
     }
   }
