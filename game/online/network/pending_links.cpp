@@ -6,8 +6,6 @@
 // Host migration: set its state (r3 = record, r4 = state) and its step.
 PPC_FUNC_IMPL(__imp__sub_825282F0) { velra::game::unbuilt_routine(ctx, base, 0x825282F0); }
 PPC_FUNC_IMPL(__imp__sub_82528358) { velra::game::unbuilt_routine(ctx, base, 0x82528358); }
-// Fills member record r3 from the local player's record r4.
-PPC_FUNC_IMPL(__imp__sub_82526680) { velra::game::unbuilt_routine(ctx, base, 0x82526680); }
 // Creates the platform session as the new host (Matchmaker r3).
 PPC_FUNC_IMPL(__imp__sub_82528A60) { velra::game::unbuilt_routine(ctx, base, 0x82528A60); }
 // Client create of the Matchmaker r3 from session information r4, slots r5,
