@@ -79,7 +79,8 @@ PPC_FUNC_IMPL(__imp__sub_82525090) {
 }
 
 // Per-frame step of the lobby file download (r3 = the job): polls its
-// transfer and acts only when the transfer's state changed. A failure stops
+// transfer and acts only when the transfer's state changed or the transfer
+// has failed. A failure stops
 // the job (state 4; a failed listing only goes back to 0); a finished
 // download sets the received flag and ends the job (state 0); a listing that
 // found the file starts its download.
@@ -91,7 +92,9 @@ PPC_FUNC_IMPL(__imp__sub_82525238) {
   ctx.r3 = transfer;
   sub_82524010(ctx, base);
   const uint32_t after = r32(ctx.r3);
-  if (after == before) return;
+  // A transfer that failed as it started is already in state 7 before its
+  // first poll; it ends the job all the same instead of holding it forever.
+  if (after == before && after != kTransferFailed) return;
   LobbyFileDownload& j = lobby_file_download(base);
   if (after == kTransferFailed) {
     j.state = state == kLobbyDownloadListing ? kLobbyDownloadIdle : kLobbyDownloadStopped;

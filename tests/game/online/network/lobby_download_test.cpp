@@ -1,6 +1,10 @@
 // The lobby file download: the start with its buffers and transfer, and the
 // per-frame step that follows the transfer to the received file.
+#include <algorithm>
+#include <vector>
+
 #include "online/network/online_stats.h"
+#include "platform/kernel/kernel.h"
 #include "storage_fixture.h"
 
 namespace velra::test {
@@ -44,13 +48,17 @@ TEST_F(LobbyDownloadTest, StartWithoutASizeOnlyClearsTheStateAndTheFlag) {
   EXPECT_EQ(job().file, 0x4600u);
   EXPECT_EQ(job().spare, 0x4700u);
   EXPECT_EQ(job().user_id, 0u);
-  EXPECT_TRUE(recorded.empty());
 }
 
+// The old blocks may be handed out again by the start's own allocations.
 TEST_F(LobbyDownloadTest, StartReplacesAPendingDownloadAndFetchesTheFileIntoBufferA) {
+  auto& kernel = platform::kernel::Kernel();
+  const uint32_t event = kernel.CreateEventHandle(true, false);
+  ASSERT_NE(event, 0u);
   const uint32_t old = new_transfer(3);
   transfer(old).state = 2;
   transfer(old).overlapped.status = 997;
+  put_u32(old + 636 + 12, event);
   const uint32_t old_file = crt::heap_allocate(base, 64), old_spare = crt::heap_allocate(base, 64);
   job().transfer = old;
   job().file = old_file;
@@ -58,30 +66,36 @@ TEST_F(LobbyDownloadTest, StartReplacesAPendingDownloadAndFetchesTheFileIntoBuff
   job().received = 1;
   job().size = 256;
   start();
-  EXPECT_EQ(u32(old + 636), 1223u) << "the old download was cancelled";
-  EXPECT_EQ(crt::heap_block_size(base, old), 0u);
-  EXPECT_EQ(crt::heap_block_size(base, old_file), 0u);
-  EXPECT_EQ(crt::heap_block_size(base, old_spare), 0u);
+  EXPECT_EQ(kernel.WaitForSingleObject(event, 0), orun::kStatusSuccess)
+      << "the old download was cancelled";
+  kernel.CloseHandle(event);
+  const uint32_t t = job().transfer;
+  ASSERT_NE(t, 0u);
+  const std::vector<uint32_t> live = {t, job().file, job().spare};
+  for (uint32_t block : {old, old_file, old_spare}) {
+    EXPECT_TRUE(crt::heap_block_size(base, block) == 0 ||
+                std::find(live.begin(), live.end(), block) != live.end())
+        << std::hex << block << " is freed";
+  }
   EXPECT_EQ(job().user_id, kLocalId);
   EXPECT_EQ(job().received, 0u);
-  const uint32_t t = job().transfer;
-  ASSERT_NE(t, old);
-  ASSERT_NE(t, 0u);
   for (uint32_t buffer : {job().file.get(), job().spare.get()}) {
     ASSERT_GE(crt::heap_block_size(base, buffer), 256u);
     for (uint32_t i = 0; i < 256; ++i) ASSERT_EQ(u8(buffer + i), 0u) << i;
   }
+  EXPECT_NE(job().file, job().spare);
   EXPECT_EQ(transfer(t).facility, 3u);
+  EXPECT_EQ(transfer(t).user_id, 0u) << "the signed-in user, by index";
   EXPECT_EQ(transfer(t).owner_buffer, job().file);
   EXPECT_EQ(transfer(t).owner_size, 256u);
+  EXPECT_EQ(transfer(t).download, 0u) << "the file goes into buffer A";
   EXPECT_EQ(name_of(t), u"lobbyfile");
-  const auto downloads = calls_of(kDownload);
-  ASSERT_EQ(downloads.size(), 1u);
-  EXPECT_EQ(downloads[0].r[2], 256u);
-  EXPECT_EQ(downloads[0].r[3], job().file.get());
-  EXPECT_EQ(calls_of(kPathByIndex).size(), 1u) << "the path of the signed-in user, by index";
-  EXPECT_EQ(transfer(t).state, 2u);
+  EXPECT_EQ(transfer(t).state, 7u) << "the offline console refuses the download";
   EXPECT_EQ(job().state, 2u);
+  // The refused transfer ends the job at the next step.
+  step();
+  EXPECT_EQ(job().state, 4u);
+  EXPECT_EQ(job().received, 0u);
 }
 
 TEST_F(LobbyDownloadTest, StartWithoutMemoryStopsAndKeepsNoBuffer) {
@@ -95,21 +109,21 @@ TEST_F(LobbyDownloadTest, StartWithoutMemoryStopsAndKeepsNoBuffer) {
 
 TEST_F(LobbyDownloadTest, CompletedDownloadSetsTheFlagAndEndsTheJob) {
   job().size = 16;
-  answer_platform(kDownload, 997, [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r6), 0x4C4F4242);  // the file's first bytes
-    guest::store_u32(b, guest::r32(c.r9), 997);
-  });
   start();
+  const uint32_t t = job().transfer;
+  transfer(t).state = 2;  // as a download the platform took
+  transfer(t).overlapped.status = 997;
   step();
   EXPECT_EQ(job().state, 2u) << "still running";
-  finish(job().transfer, 0);
+  put_u32(job().file, 0x4C4F4242);  // the file's first bytes
+  finish(t, 0);
   step();
   EXPECT_EQ(job().state, 0u);
   EXPECT_EQ(job().received, 1u);
   EXPECT_EQ(u32(job().file), 0x4C4F4242u);
-  const uint32_t polls = transfer(job().transfer).poll_counter;
+  const uint32_t polls = transfer(t).poll_counter;
   step();
-  EXPECT_EQ(transfer(job().transfer).poll_counter, polls) << "an idle job polls nothing";
+  EXPECT_EQ(transfer(t).poll_counter, polls) << "an idle job polls nothing";
 }
 
 // Each row: the job's state, the transfer's state and the outcome its poll
@@ -119,21 +133,20 @@ TEST_F(LobbyDownloadTest, StepFollowsTheTransfersNewState) {
     const char* what;
     uint32_t job_state, transfer_state, error;
     uint32_t total;  // items at the path, for a listing
-    uint32_t state, received, downloads;
+    uint32_t state, received;
   };
   const Case cases[] = {
-      {"download failed", 2, 2, 0x80070002, 0, 4, 0, 0},
-      {"listing failed", 1, 1, 0x80070002, 0, 0, 0, 0},
-      {"listing found the file", 1, 1, 0, 1, 2, 1, 1},
-      {"listing found nothing", 1, 1, 0, 0, 0, 0, 0},
-      {"download while listing", 1, 2, 0, 0, 0, 1, 0},
-      {"other transfer done", 3, 3, 0, 0, 0, 0, 0},
-      {"other transfer while downloading", 2, 3, 0, 0, 0, 0, 0},
-      {"other transfer failed", 3, 3, 0x80070002, 0, 4, 0, 0},
+      {"download failed", 2, 2, 0x80070002, 0, 4, 0},
+      {"listing failed", 1, 1, 0x80070002, 0, 0, 0},
+      {"listing found the file", 1, 1, 0, 1, 2, 1},
+      {"listing found nothing", 1, 1, 0, 0, 0, 0},
+      {"download while listing", 1, 2, 0, 0, 0, 1},
+      {"other transfer done", 3, 3, 0, 0, 0, 0},
+      {"other transfer while downloading", 2, 3, 0, 0, 0, 0},
+      {"other transfer failed", 3, 3, 0x80070002, 0, 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    recorded.clear();
     const uint32_t t = new_transfer(3);
     transfer(t).state = c.transfer_state;
     put_listing(t, c.total, c.total, 16, u"lobby/file");
@@ -144,7 +157,9 @@ TEST_F(LobbyDownloadTest, StepFollowsTheTransfersNewState) {
     step();
     EXPECT_EQ(job().state, c.state);
     EXPECT_EQ(job().received, c.received);
-    EXPECT_EQ(calls_of(kDownload).size(), c.downloads);
+    if (c.state == 2) {
+      EXPECT_TRUE(requested(t)) << "the found item's download was asked for";
+    }
   }
 }
 

@@ -30,8 +30,6 @@ class OnlineStatsFixture : public AnsweredCallsFixture {
   static constexpr uint32_t kEnumerateByRank = 0x82781D80;
   static constexpr uint32_t kEnumerateAroundUser = 0x82781DE0;
   static constexpr uint32_t kLobbyValue = 0x82523450;
-  static constexpr uint32_t kStoragePath = 0x82982378;
-  static constexpr uint32_t kStorageList = 0x82981510;
 
   // One call of a caught routine: its argument registers r3..r10.
   struct Call {
@@ -49,12 +47,6 @@ class OnlineStatsFixture : public AnsweredCallsFixture {
     put_u32(game::online::kStatsLocalIdProvider, kIdProvider);
     fake(kIdProvider, std::function<void(PPCContext&, uint8_t*)>(
                           [this](PPCContext& c, uint8_t*) { c.r3 = signed_in_id; }));
-    // Storage paths are built and listings run until the test finishes them.
-    answer(kStoragePath, 0);
-    record(kStorageList, [](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r9), 997);
-      c.r3 = 997;
-    });
   }
 
   game::online::NetworkRoot& root() { return game::online::network_root(base); }

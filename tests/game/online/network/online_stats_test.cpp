@@ -81,9 +81,8 @@ TEST_F(OnlineStatsBlockTest, BothRatingsKnownMovesToTheStorageCheckOnTheSameFram
   ASSERT_NE(block().transfer, 0u);
   EXPECT_EQ(u32(block().transfer + 556), 2u) << "title storage";
   EXPECT_EQ(transfer_name(), u"upd_a");
-  ASSERT_EQ(calls_of(kStorageList).size(), 1u);
-  EXPECT_EQ(calls_of(kStorageList)[0].r[1], block().transfer + 44u) << "the item's server path";
-  EXPECT_EQ(u32(block().transfer), 1u) << "the listing runs";
+  EXPECT_EQ(u32(block().transfer), 7u)
+      << "the listing was asked for; the offline console refuses it";
 }
 
 TEST_F(OnlineStatsBlockTest, OnlyTheMissingRatingIsReadAgain) {

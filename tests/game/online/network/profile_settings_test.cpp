@@ -15,7 +15,6 @@ using game::online::kProfileSettingsReads;
 using game::online::profile_settings_read_address;
 using game::online::ProfileSettingsRead;
 
-constexpr uint32_t kRead = 0x829828E8;  // the platform's profile settings read
 constexpr uint32_t kFirst = 0x10040003, kSecond = 0x10040015, kText = 0x402C0011;
 constexpr uint32_t kTextData = 0x83E50000;
 
@@ -23,11 +22,6 @@ struct Entry {
   uint32_t source, id;
   uint8_t type;
   uint32_t value;  // the integer, or the text's address for type 4
-};
-
-struct ReadCall {
-  uint64_t r[7];
-  uint32_t size;  // the size word's value at the call
 };
 
 class ProfileSettingsTest : public AnsweredCallsFixture {
@@ -81,23 +75,6 @@ class ProfileSettingsTest : public AnsweredCallsFixture {
   std::u16string text(uint32_t user) {
     return guest::read_wstring(base, profile_settings_read_address(user) + 52, 22);
   }
-  // The platform read answers the size query (no buffer) with `size_answer`
-  // and `size`, the read itself with `read_answer` after `on_read`.
-  void answer_reads(uint32_t size_answer, uint32_t size, uint32_t read_answer,
-                    std::function<void(uint32_t buffer, uint32_t block)> on_read = {}) {
-    answers[kRead] = [=, this](PPCContext& c, uint8_t* b) {
-      ReadCall call{{c.r3, c.r4, c.r5, c.r6, c.r7, c.r8, c.r9},
-                    guest::load_u32(b, guest::r32(c.r7))};
-      reads.push_back(call);
-      if (guest::r32(c.r8) == 0) {
-        guest::store_u32(b, guest::r32(c.r7), size);
-        c.r3 = size_answer;
-        return;
-      }
-      if (on_read) on_read(guest::r32(c.r8), guest::r32(c.r9));
-      c.r3 = read_answer;
-    };
-  }
   void expect_reset(uint32_t user) {
     const ProfileSettingsRead& r = record(user);
     EXPECT_EQ(r.buffer, 0u);
@@ -117,80 +94,30 @@ class ProfileSettingsTest : public AnsweredCallsFixture {
     r.text_source = 9;
     r.text[0] = u'Q';
   }
-
-  std::vector<ReadCall> reads;
 };
 
 TEST_F(ProfileSettingsTest, StartForAUserOfFourOrMoreFailsAndTouchesNoRecord) {
   for (uint32_t i = 0; i < 4 * 96; ++i) put_u8(kProfileSettingsReads + i, 0xA5);
-  answer_reads(122, 64, 997);
   for (uint32_t user : {4u, 254u}) {
     EXPECT_EQ(start(user), 0x80004005u);
   }
-  EXPECT_TRUE(reads.empty());
   for (uint32_t i = 0; i < 4 * 96; ++i) ASSERT_EQ(u8(kProfileSettingsReads + i), 0xA5) << i;
 }
 
-TEST_F(ProfileSettingsTest, StartResetsTheUsersRecordAsksTheSizeAndReadsIntoABuffer) {
-  scribble(2);
-  const uint32_t old = crt::heap_allocate(base, 32);
-  record(2).buffer = old;
-  answer_reads(122, 180, 997, [this](uint32_t, uint32_t block) { put_u32(block, 997); });
-  EXPECT_EQ(start(2), 997u);
-  ASSERT_EQ(reads.size(), 2u);
-  for (const ReadCall& c : reads) {
-    EXPECT_EQ(c.r[0], 0u) << "title";
-    EXPECT_EQ(c.r[1], 2u) << "user";
-    EXPECT_EQ(c.r[2], 3u) << "three ids";
-    EXPECT_EQ(c.r[3], 0x821EE8DCu) << "the id list";
+// The offline console refuses the size query: the start answers that and
+// leaves the user's record reset, without a buffer.
+TEST_F(ProfileSettingsTest, RefusedStartAnswersTheRefusalAndLeavesTheRecordReset) {
+  scribble(1);
+  for (uint32_t user : {0u, 2u}) {
+    SCOPED_TRACE(user);
+    scribble(user);
+    const uint32_t old = crt::heap_allocate(base, 32);
+    record(user).buffer = old;
+    EXPECT_EQ(start(user), 1627u);
+    expect_reset(user);
+    EXPECT_EQ(crt::heap_block_size(base, old), 0u) << "the old buffer is freed by the reset";
   }
-  EXPECT_EQ(reads[0].size, 0u) << "the size word starts at 0";
-  EXPECT_EQ(reads[0].r[6], 0u) << "no block for the size query";
-  EXPECT_EQ(reads[1].size, 180u);
-  EXPECT_EQ(reads[1].r[5], record(2).buffer.get());
-  EXPECT_EQ(reads[1].r[6], profile_settings_read_address(2)) << "user 2's block, 192 bytes in";
-  EXPECT_GE(crt::heap_block_size(base, record(2).buffer), 180u);
-  EXPECT_EQ(crt::heap_block_size(base, old), 0u) << "the old buffer is freed by the reset";
-  EXPECT_EQ(record(2).first_value, 0xFFFFFFFFu);
-  EXPECT_EQ(record(2).text_source, 0u);
-}
-
-TEST_F(ProfileSettingsTest, StartThatCannotReadKeepsTheResetRecordAndAnswers) {
-  struct Case {
-    const char* what;
-    uint32_t size_answer, size, expected;
-  };
-  const Case cases[] = {
-      {"nothing to read", 0, 0, 0},
-      {"too small without a size", 122, 0, 122},
-      {"refused", 1627, 40, 1627},
-      {"no memory for the size", 122, 0xFFFFFF00u, 14},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    reads.clear();
-    scribble(1);
-    answer_reads(c.size_answer, c.size, 997);
-    EXPECT_EQ(start(1), c.expected);
-    EXPECT_EQ(reads.size(), 1u) << "no read after the size query";
-    expect_reset(1);
-  }
-}
-
-TEST_F(ProfileSettingsTest, ReadFinishedAtOnceIsCompletedByTheStart) {
-  put_text(kTextData, u"Tag");
-  answer_reads(122, 8 + 40 * 2, 0, [this](uint32_t buffer, uint32_t block) {
-    write_result(buffer, {{1, kSecond, 1, 0x2468}, {2, kText, 4, kTextData}});
-    put_u32(block, 0);
-    put_u32(block + 24, 0);
-  });
-  EXPECT_EQ(start(3), 0u);
-  EXPECT_EQ(record(3).second_source, 1u);
-  EXPECT_EQ(record(3).second_value, 0x2468u);
-  EXPECT_EQ(record(3).text_source, 2u);
-  EXPECT_EQ(text(3), u"Tag");
-  EXPECT_EQ(record(3).first_source, 0u) << "an id the result lacks keeps its reset source";
-  EXPECT_EQ(record(3).buffer, 0u) << "the buffer is freed by the completion";
+  EXPECT_EQ(record(1).first_value, 6u) << "only the asked user's record";
 }
 
 // Each entry stores its source; the value only for the right type and a

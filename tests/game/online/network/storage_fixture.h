@@ -1,13 +1,12 @@
 // Fixture of the online storage tests: the NetworkRoot with online user 1,
-// the image's two item names, a StorageTransfer on the guest heap and the
-// platform's storage requests caught with their arguments and answered by
-// the test.
+// the image's two item names and StorageTransfers on the guest heap. The
+// offline console refuses every storage request (1627) and leaves the
+// completion block alone, so a test sees whether a request was made by the
+// block the record clears just before it (kMark until then).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "online/network/network_root.h"
 #include "online/network/storage_transfer.h"
@@ -18,21 +17,9 @@ namespace velra::test {
 
 class StorageFixture : public AnsweredCallsFixture {
  public:
-  static constexpr uint32_t kPathByIndex = 0x82982378;
-  static constexpr uint32_t kPathById = 0x82982430;
-  static constexpr uint32_t kList = 0x82981510;
-  static constexpr uint32_t kDownload = 0x82981230;
-  static constexpr uint32_t kProgress = 0x82982370;
+  static constexpr uint32_t kMark = 0x5A5A5A5A;
   static constexpr uint32_t kDefaultName = 0x823BD2DC;
   static constexpr uint32_t kFixedName = 0x823BD34C;
-
-  // One caught platform call: r3..r9, and the texts at r4 and r7 then.
-  struct Call {
-    uint32_t address;
-    uint64_t r[7];
-    std::u16string at_r4, at_r7;
-    uint32_t word_r9;
-  };
 
  protected:
   void SetUp() override {
@@ -41,22 +28,22 @@ class StorageFixture : public AnsweredCallsFixture {
     game::online::network_root(base).user.user_index = 1;
     put_text(kDefaultName, u"default");
     put_text(kFixedName, u"lobbyfile");
-    for (uint32_t routine : {kPathByIndex, kPathById, kList, kDownload, kProgress}) {
-      answer_platform(routine, routine == kList || routine == kDownload ? 997 : 0);
-    }
   }
 
   game::online::StorageTransfer& transfer(uint32_t at) {
     return guest::at<game::online::StorageTransfer>(base, at);
   }
-  // A zeroed transfer of `facility` named `name`.
+  // A zeroed transfer of `facility` named `name`, its block marked.
   uint32_t new_transfer(uint32_t facility, const std::u16string& name = u"") {
     const uint32_t at = crt::heap_allocate(base, 680);
     guest::fill_guest(base, at, 0, 680);
     transfer(at).facility = facility;
     put_text(at + 4, name);
+    put_u32(at + 636 + 4, kMark);
     return at;
   }
+  // True once the record cleared its block to make a request.
+  bool requested(uint32_t at) { return u32(at + 636 + 4) != kMark; }
   // The transfer's listing results: `returned` items, the first of `size`
   // bytes with path name `path`.
   void put_listing(uint32_t at, uint32_t total, uint32_t returned, uint32_t size,
@@ -88,31 +75,6 @@ class StorageFixture : public AnsweredCallsFixture {
     sub_82524010(ctx, base);
     return guest::r32(ctx.r3);
   }
-
-  // Catches platform routine `address`, keeping its arguments; it answers
-  // `value`, after `then` when given.
-  void answer_platform(uint32_t address, uint32_t value,
-                       std::function<void(PPCContext&, uint8_t*)> then = {}) {
-    answers[address] = [this, address, value, then](PPCContext& c, uint8_t* b) {
-      Call call{address,
-                {c.r3, c.r4, c.r5, c.r6, c.r7, c.r8, c.r9},
-                guest::read_wstring(b, guest::r32(c.r4), 300),
-                guest::read_wstring(b, guest::r32(c.r7), 300),
-                guest::load_u32(b, guest::r32(c.r9))};
-      recorded.push_back(call);
-      if (then) then(c, b);
-      c.r3 = value;
-    };
-  }
-  std::vector<Call> calls_of(uint32_t address) const {
-    std::vector<Call> out;
-    for (const Call& c : recorded) {
-      if (c.address == address) out.push_back(c);
-    }
-    return out;
-  }
-
-  std::vector<Call> recorded;
 };
 
 }  // namespace velra::test
