@@ -1,6 +1,5 @@
-// Teardown of the network layer's request, operation and session objects.
-// The request, operation and session objects' routines are not translated
-// yet: each reports its call and does nothing.
+// Teardown of the network layer's operation and session objects. A routine
+// not translated yet reports its call and does nothing.
 #include "guest.h"
 #include "online/network/network_root.h"
 #include "ppc/unbuilt_routine.h"
@@ -8,7 +7,6 @@
 
 using velra::game::unbuilt_routine;
 
-PPC_FUNC_IMPL(__imp__sub_82523798) { unbuilt_routine(ctx, base, 0x82523798); }
 // Exit-time release of FriendsList r3: a running enumeration is cancelled,
 // the words are cleared (the buffer is left to the exiting heap) and the
 // handle is closed.

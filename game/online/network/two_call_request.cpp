@@ -28,6 +28,21 @@ void release_request_buffer(PPCContext& ctx, uint8_t* base, uint32_t buffer_word
   guest::store_u32(base, buffer_word, 0);
 }
 
+uint32_t replace_request_buffer(PPCContext& ctx, uint8_t* base, uint32_t buffer_word,
+                                uint32_t size) {
+  release_request_buffer(ctx, base, buffer_word);
+  const uint32_t buffer = allocate(ctx, base, size);
+  guest::store_u32(base, buffer_word, buffer);
+  return buffer;
+}
+
+std::optional<uint32_t> finished_request_outcome(PPCContext& ctx, uint8_t* base, uint32_t block) {
+  if (guest::load_u32(base, block) == kPending) return std::nullopt;
+  ctx.r3 = block;
+  sub_82781450(ctx, base);
+  return guest::r32(ctx.r3);
+}
+
 TwoCallStart start_two_call_request(PPCContext& ctx, uint8_t* base, const TwoCallRequest& request) {
   uint32_t size = 0;
   uint32_t answer = 0;
@@ -47,10 +62,8 @@ TwoCallStart start_two_call_request(PPCContext& ctx, uint8_t* base, const TwoCal
                                           : crt::heap_block_size(base, buffer);
   }
   if (buffer == 0 || request.reuse == RequestBuffer::kFresh || capacity < size) {
-    release_request_buffer(ctx, base, request.buffer_word);
     if (request.capacity_word != 0) guest::store_u32(base, request.capacity_word, size);
-    buffer = allocate(ctx, base, size);
-    guest::store_u32(base, request.buffer_word, buffer);
+    buffer = replace_request_buffer(ctx, base, request.buffer_word, size);
     if (buffer == 0) return {TwoCallOutcome::kNoBuffer, kOutOfMemory, size};
     if (request.zero_fill) guest::fill_guest(base, buffer, 0, size);
     capacity = size;
@@ -60,11 +73,9 @@ TwoCallStart start_two_call_request(PPCContext& ctx, uint8_t* base, const TwoCal
 }
 
 TwoCallPoll poll_two_call_request(PPCContext& ctx, uint8_t* base, uint32_t block) {
-  if (guest::load_u32(base, block) == kPending) return {false, 0, 0};
-  ctx.r3 = block;
-  sub_82781450(ctx, base);
-  const uint32_t error = guest::r32(ctx.r3);
-  if (error != 0) return {true, error, 0};
+  const std::optional<uint32_t> outcome = finished_request_outcome(ctx, base, block);
+  if (!outcome) return {false, 0, 0};
+  if (*outcome != 0) return {true, *outcome, 0};
   guest::Frame frame(ctx, base, 96);
   const uint32_t length_word = frame.local(80);
   guest::store_u32(base, length_word, 0);

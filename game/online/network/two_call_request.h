@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "ppc/ppc_context.h"
 
@@ -68,7 +69,17 @@ struct TwoCallPoll {
 // 997; else its extended error and, without one, its result, waited for.
 TwoCallPoll poll_two_call_request(PPCContext& ctx, uint8_t* base, uint32_t block);
 
+// The outcome of the request on completion block `block`: nothing while its
+// first word is 997, else the platform's answer for the finished request (0 =
+// success).
+std::optional<uint32_t> finished_request_outcome(PPCContext& ctx, uint8_t* base, uint32_t block);
+
 // Frees the buffer in `buffer_word` (when there is one) and stores 0.
 void release_request_buffer(PPCContext& ctx, uint8_t* base, uint32_t buffer_word);
+
+// Frees the buffer in `buffer_word` and stores a new one of `size` bytes from
+// the no-throw allocation there; the new buffer, 0 when memory ran out.
+uint32_t replace_request_buffer(PPCContext& ctx, uint8_t* base, uint32_t buffer_word,
+                                uint32_t size);
 
 }  // namespace velra::game::online

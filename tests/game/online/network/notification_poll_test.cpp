@@ -104,6 +104,9 @@ TEST_F(NotificationPollTest, SignInChangeStopsAndRestartsTrackersAndSignsTheGone
   put_u32(kTrackers + 240 + 112, 1);
   put_u32(kTrackers + 240 + 116, 9);
   put_u32(kTrackers + 360 + 32, 0);  // user 3: signed out, never enumerated
+  for (uint32_t user = 0; user < 4; ++user) {
+    put_u32(game::online::kProfileSettingsReads + 96 * user + 36, 5);
+  }
   Post(0x0000000A, 0x3);
   poll();
   EXPECT_EQ(u32(kTrackers + 240 + 32), 0u);
@@ -114,8 +117,11 @@ TEST_F(NotificationPollTest, SignInChangeStopsAndRestartsTrackersAndSignsTheGone
   // The online user lost its online sign-in; nobody replaces it in the same
   // change, since there was an online user when it came.
   EXPECT_EQ(player().user_index, kNoUser);
-  EXPECT_EQ(count(0x82525A00), 2u) << "profile reads of users 0 and 1";
-  EXPECT_EQ(count(0x8252E698), 2u) << "records of users 2 and 3 reset";
+  // Users 0 and 1 read again from a reset record (the offline console
+  // refuses the read); the records of the signed-out users 2 and 3 are reset.
+  for (uint32_t user = 0; user < 4; ++user) {
+    EXPECT_EQ(u32(game::online::kProfileSettingsReads + 96 * user + 36), 0xFFFFFFFFu) << user;
+  }
   // The next change names user 0, signed in online: it becomes the online user.
   Post(0x0000000A, 0x1);
   poll();

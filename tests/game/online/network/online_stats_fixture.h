@@ -30,8 +30,6 @@ class OnlineStatsFixture : public AnsweredCallsFixture {
   static constexpr uint32_t kEnumerateByRank = 0x82781D80;
   static constexpr uint32_t kEnumerateAroundUser = 0x82781DE0;
   static constexpr uint32_t kLobbyValue = 0x82523450;
-  static constexpr uint32_t kStartListing = 0x82523C40;
-  static constexpr uint32_t kPollTransfer = 0x82524010;
 
   // One call of a caught routine: its argument registers r3..r10.
   struct Call {
@@ -100,14 +98,16 @@ class OnlineStatsFixture : public AnsweredCallsFixture {
     }
   }
 
-  // A storage transfer in state `state` whose listing returned one item of
-  // `size` bytes named `name` (`length` units counted), or no item.
+  // A storage transfer in state `state`, its request still running, whose
+  // listing returned one item of `size` bytes named `name` (`length` units
+  // counted), or no item.
   uint32_t put_transfer(uint32_t state, const std::u16string& name, uint32_t length, uint32_t size,
                         uint32_t total = 1) {
     const uint32_t transfer = heap(680);
     guest::fill_guest(base, transfer, 0, 680);
     put_u32(transfer, state);
     put_u32(transfer + 556, 2);
+    put_u32(transfer + 636, 997);
     const uint32_t results = heap(601);
     guest::fill_guest(base, results, 0, 601);
     put_u32(transfer + 576, results);
@@ -123,8 +123,12 @@ class OnlineStatsFixture : public AnsweredCallsFixture {
     block().transfer = transfer;
     return transfer;
   }
-  // The transfer's poll answers `state`.
-  void answer_transfer_poll(uint32_t state) { answer(kPollTransfer, state); }
+  // The block's transfer finishes its request with `error` (0 = success).
+  void finish_transfer(uint32_t error = 0) {
+    const uint32_t transfer = block().transfer;
+    put_u32(transfer + 636, error == 0 ? 0 : 1);
+    put_u32(transfer + 636 + 24, error);
+  }
 
   uint64_t signed_in_id = kLocalId;
   std::vector<Call> recorded;

@@ -72,8 +72,6 @@ TEST_F(OnlineStatsBlockTest, BothRatingsKnownMovesToTheStorageCheckOnTheSameFram
   start();
   put_read_result(request(req()).results, {{12, 0x0000000100000222ull}, {11, 0x111}});
   complete_read();
-  record(kStartListing);
-  answer_transfer_poll(1);  // the listing runs
   step();
   EXPECT_EQ(block().state, 5u);
   EXPECT_EQ(block().known_a, 1u);
@@ -83,8 +81,8 @@ TEST_F(OnlineStatsBlockTest, BothRatingsKnownMovesToTheStorageCheckOnTheSameFram
   ASSERT_NE(block().transfer, 0u);
   EXPECT_EQ(u32(block().transfer + 556), 2u) << "title storage";
   EXPECT_EQ(transfer_name(), u"upd_a");
-  ASSERT_EQ(calls_of(kStartListing).size(), 1u);
-  EXPECT_EQ(calls_of(kStartListing)[0].r[0], block().transfer.get());
+  EXPECT_EQ(u32(block().transfer), 7u)
+      << "the listing was asked for; the offline console refuses it";
 }
 
 TEST_F(OnlineStatsBlockTest, OnlyTheMissingRatingIsReadAgain) {
@@ -104,7 +102,6 @@ TEST_F(OnlineStatsBlockTest, OnlyTheMissingRatingIsReadAgain) {
 
 TEST_F(OnlineStatsBlockTest, RefusedReadIsTriedTwentyOneTimesThenTheStorageCheckUsesNameB) {
   answer(kStatsRead, 1627);
-  answer_transfer_poll(1);  // the listing runs
   start();
   for (uint32_t frame = 1; frame <= 20; ++frame) {
     step();
@@ -121,13 +118,13 @@ TEST_F(OnlineStatsBlockTest, UpdateListingSetsThePresentFlagAndAFailedListingSto
   struct Case {
     uint32_t total, poll, state, present;
   };
-  const Case cases[] = {{1, 4, 7, 1}, {0, 4, 7, 0}, {1, 7, 10, 0}};
+  const Case cases[] = {{1, 4, 7, 1}, {0, 4, 7, 0}, {1, 7, 10, 0}};  // poll: 4 listed, 7 failed
   for (const Case& c : cases) {
     SCOPED_TRACE(c.poll * 10 + c.total);
     guest::fill_guest(base, kBlock, 0, 2200);
     block().state = 5;
     put_transfer(1, u"x", 1, 0, c.total);
-    answer_transfer_poll(c.poll);
+    finish_transfer(c.poll == 4 ? 0 : 0x80070002);
     step();
     EXPECT_EQ(block().state, c.state);
     EXPECT_EQ(block().update_present, c.present);
@@ -152,7 +149,7 @@ TEST_F(OnlineStatsBlockTest, ContentVersionIsTheNumberAfterTheFirstAnmWithinTheN
     block().state = 6;
     block().version = 0x77;
     put_transfer(1, c.name, c.length, 0);
-    answer_transfer_poll(4);
+    finish_transfer();
     step();
     EXPECT_EQ(block().state, 7u);
     EXPECT_EQ(block().version, c.version);
@@ -187,8 +184,7 @@ TEST_F(OnlineStatsBlockTest, DownloadedUpdateNeedsItsSignatureAndHeaderLength) {
     put_bytes(data, c.signature, 8);
     for (uint32_t i = 8; i < c.size; ++i) put_u8(data + i, static_cast<uint8_t>(i));
     put_u32(transfer + 608, data);
-    answer_transfer_poll(5);
-    record(kStartListing);
+    finish_transfer();
     step();
     EXPECT_EQ(block().state, 6u);
     EXPECT_EQ(u32(transfer + 608), 0u) << "the data is freed";

@@ -39,6 +39,8 @@ TEST_F(OnlineUserTest, SignInFillsTheRecordStartsTheServicesAndLeavesTheFailedPh
   root().phase = 15;
   root().matchmaker.failure_reason = 3;
   player().requested_user = 1;
+  put_u32(game::online::kLobbyFileDownload, 4);
+  put_u32(game::online::kLobbyFileDownload + 4, 1);
   EXPECT_EQ(sign_in(1), 1u);
   EXPECT_EQ(player().user_index, 1u);
   EXPECT_EQ(player().player_id, kOnlineId + 1);
@@ -48,9 +50,9 @@ TEST_F(OnlineUserTest, SignInFillsTheRecordStartsTheServicesAndLeavesTheFailedPh
   // The friends list was asked for at once; the refused enumerator leaves it failed.
   EXPECT_EQ(count(kFriendsEnumerator), 1u);
   EXPECT_EQ(root().friends.state, 5u);
-  for (uint32_t started : {0x825242C8u, 0x82525090u}) {
-    EXPECT_EQ(count(started), 1u) << std::hex << started;
-  }
+  EXPECT_EQ(count(0x825242C8), 1u) << "the statistics block starts";
+  EXPECT_EQ(u32(game::online::kLobbyFileDownload), 0u) << "the lobby download starts over";
+  EXPECT_EQ(u32(game::online::kLobbyFileDownload + 4), 0u);
 }
 
 TEST_F(OnlineUserTest, SignInWithoutAPlayerIdAnswersZero) {
