@@ -12,7 +12,6 @@ using namespace velra::game::online;
 
 namespace {
 
-constexpr uint32_t kListingSize = 100;
 constexpr uint32_t kListingName = 0;    // 16 UTF-16 units
 constexpr uint32_t kListingPeers = 33;  // peer i at +33 + 17 i
 constexpr uint32_t kListingPeerStride = 17;
