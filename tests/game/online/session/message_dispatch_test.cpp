@@ -116,16 +116,6 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
   using game::online::input_sync;
   const uint32_t m = kMessage;
   Seen seen;
-  // A handler of the network layer, called once with these arguments (kAny:
-  // not read).
-  constexpr uint64_t kAny = ~0ull;
-  auto called = [&](uint32_t handler, uint64_t r3, uint64_t r4, uint64_t r5) {
-    return Probe{[&, handler] { watch(handler, seen); },
-                 [&, r3, r4, r5] {
-                   return seen.calls == 1 && seen.r3 == r3 && (r4 == kAny || seen.r4 == r4) &&
-                          (r5 == kAny || seen.r5 == r5);
-                 }};
-  };
   std::map<uint8_t, Probe> probes;
   uint32_t handled = 0;
   // The host without a free slot refuses the joiner (reason 3), answering to
