@@ -314,15 +314,15 @@ PPC_FUNC_IMPL(__imp__sub_82564020) {
 // Horizontal pad direction of the pad indexed by record r3 +12: r3 = right
 // minus left (1, 0 or -1).
 PPC_FUNC_IMPL(__imp__sub_82564810) {
-  ctx.r3 = guest::sign_extend(
-      pad_direction(base, guest::r32(ctx.r3), {0x8, 0x80000, 0x4, 0x40000}));
+  ctx.r3 =
+      guest::sign_extend(pad_direction(base, guest::r32(ctx.r3), {0x8, 0x80000, 0x4, 0x40000}));
 }
 
 // Vertical pad direction of the pad indexed by record r3 +12: r3 = down
 // minus up (1, 0 or -1).
 PPC_FUNC_IMPL(__imp__sub_82564910) {
-  ctx.r3 = guest::sign_extend(
-      pad_direction(base, guest::r32(ctx.r3), {0x2, 0x20000, 0x1, 0x10000}));
+  ctx.r3 =
+      guest::sign_extend(pad_direction(base, guest::r32(ctx.r3), {0x2, 0x20000, 0x1, 0x10000}));
 }
 
 // Makes object r3 active: its slot 11 with 1.

@@ -23,7 +23,9 @@ Mat product(const Mat& a, const Mat& b) {
       for (int k = 0; k < 4; ++k) out[4 * i + j] += a[4 * i + k] * b[4 * k + j];
   return out;
 }
-Mat translation(float x, float y, float z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
+Mat translation(float x, float y, float z) {
+  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+}
 
 class AnchoredElementTest : public GameTest {
  protected:
@@ -78,8 +80,8 @@ TEST_F(AnchoredElementTest, TransformIsScaleAnchorMatrixOffsetAndIgnoresTheWLane
   const Mat m{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   compose(m);
   const Mat scale{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1};
-  EXPECT_EQ(result(), product(product(product(scale, translation(1, 2, 4)), m),
-                              translation(8, 16, 32)));
+  EXPECT_EQ(result(),
+            product(product(product(scale, translation(1, 2, 4)), m), translation(8, 16, 32)));
 
   // The identity gives the summed translations in row 3 and S on the diagonal.
   const Mat identity = translation(0, 0, 0);
@@ -116,10 +118,14 @@ TEST_F(AnchoredElementTest, ReadinessNeedsEveryLinkAndByte464EqualTo1) {
     bool byte;
     uint32_t ready;
   };
-  const Case cases[] = {{0, 0, false, 1},          {kObject + 4, 0, false, 0},
-                        {kObject + 36, 0, false, 0}, {kObject + 32, 0, false, 0},
-                        {kP + 36, 0, false, 0},      {kP + 44, 0, false, 0},
-                        {kQ + 464, 2, true, 0},      {kQ + 464, 0, true, 0}};
+  const Case cases[] = {{0, 0, false, 1},
+                        {kObject + 4, 0, false, 0},
+                        {kObject + 36, 0, false, 0},
+                        {kObject + 32, 0, false, 0},
+                        {kP + 36, 0, false, 0},
+                        {kP + 44, 0, false, 0},
+                        {kQ + 464, 2, true, 0},
+                        {kQ + 464, 0, true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
     put_u32(kObject + 4, 1);

@@ -13,8 +13,8 @@ constexpr uint32_t kSoundTable = 0x83E68000;
 constexpr uint32_t kScreen = 0x83E62000;
 constexpr uint32_t kTarget = 0x83E62400;  // the screen's back target
 constexpr uint32_t kMenuObject = 0x83E62800;
-constexpr uint32_t kStepCode = 0x82A79700;
-constexpr uint32_t kModeChange = 0x82A79704;
+constexpr uint32_t kStepCode = 0x82A79620;
+constexpr uint32_t kModeChange = 0x82A79624;
 constexpr uint32_t kPads = 0x834A3508;
 
 constexpr uint32_t kBackTransition = 0x8255AD40;
@@ -72,7 +72,7 @@ TEST_F(LobbySetupScreensTest, InputReadyTestsAndPromptTablesAreTheirRows) {
       int32_t lock;
       uint32_t kind, next, ready;
     };
-    const Case cases[] = {{0, 2, 0, 1},      {5, 1, t.next, 1},      {-1, 1, t.next, 1},
+    const Case cases[] = {{0, 2, 0, 1},      {5, 1, t.next, 1},     {-1, 1, t.next, 1},
                           {5, 2, t.next, 0}, {5, 1, t.next + 4, 0}, {5, 0, 0, 0}};
     for (const Case& c : cases) {
       object(kScreen).input_lock = c.lock;
@@ -86,9 +86,8 @@ TEST_F(LobbySetupScreensTest, InputReadyTestsAndPromptTablesAreTheirRows) {
     void (*routine)(PPCContext&, uint8_t*);
     uint32_t table, count;
   };
-  const Table tables[] = {{sub_8255FFA0, 0x821E36B0, 3},
-                          {sub_8255F8D8, 0x821E36BC, 4},
-                          {sub_8255FB58, 0x821E36D8, 3}};
+  const Table tables[] = {
+      {sub_8255FFA0, 0x821E36B0, 3}, {sub_8255F8D8, 0x821E36BC, 4}, {sub_8255FB58, 0x821E36D8, 3}};
   for (const Table& t : tables) {
     put_u32(0x83E66000, 0);
     EXPECT_EQ(run(t.routine, kScreen, 0x83E66000), t.table);
@@ -117,7 +116,7 @@ TEST_F(LobbySetupScreensTest, SettingsEnterCancelsAPendingRequestAndReloadsTheWo
     put_u32(kScreen + 268, kStepCode);
     put_u32(0x833BB3F0, c.open_dialog);
     for (uint32_t k = 0; k < 56; ++k) put_u8(0x83C24A68 + k, static_cast<uint8_t>(0xA0 + k));
-    put_u32(kScreen + 208 + 56, 0x5555);
+    put_u32(0x83C24A68 + 56, 0xEEEEEEEE);
     answers[kLoadSettings] = [this](PPCContext&, uint8_t*) { put_u8(0x83C24A68 + 24, 0x11); };
     run(sub_8255FCD8, kScreen);
     EXPECT_EQ(u32(kScreen + 268), c.step);
@@ -133,7 +132,7 @@ TEST_F(LobbySetupScreensTest, SettingsEnterCancelsAPendingRequestAndReloadsTheWo
     EXPECT_EQ(u8(kScreen + 208), 0xA0u);
     EXPECT_EQ(u8(kScreen + 208 + 24), 0x11u) << "copied after the load";
     EXPECT_EQ(u8(kScreen + 208 + 55), 0xA0u + 55);
-    EXPECT_EQ(u32(kScreen + 208 + 56), 0x5555u) << "56 bytes only";
+    EXPECT_EQ(u32(kScreen + 264), c.check) << "56 bytes only";
     EXPECT_EQ(u32(kFocusByte), kMenuObject + 36);
     EXPECT_EQ(u32(kInputStack + 12), kMenuObject + 36);
     EXPECT_EQ(u32(0x833BB368 + 0x88), kScreen + 208);
@@ -174,8 +173,8 @@ TEST_F(LobbySetupScreensTest, SessionListEnterPutsTheDialogueIntoListModeUnlessI
     uint32_t new_mode;
     size_t changes;
   };
-  const Case cases[] = {{2, kModeChange, 5, 1}, {7, 0, 5, 0}, {3, kModeChange, 3, 0},
-                        {6, kModeChange, 6, 0}};
+  const Case cases[] = {
+      {2, kModeChange, 5, 1}, {7, 0, 5, 0}, {3, kModeChange, 3, 0}, {6, kModeChange, 6, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     changes.clear();

@@ -125,7 +125,7 @@ TEST_F(MenuWidgetsTest, InputStepTestsMoveAcceptBackThenTheExtraButtonsInOrder) 
     uint32_t result;
   };
   // Each case takes the winner of the one before away.
-  const Case cases[] = {{0xC0F2, 1}, {0xC0F0, 2}, {0xC0E0, 8},  {0xC0C0, 16},
+  const Case cases[] = {{0xC0F2, 1},  {0xC0F0, 2},   {0xC0E0, 8},  {0xC0C0, 16},
                         {0xC080, 32}, {0xC000, 128}, {0x8000, 64}, {0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
@@ -140,7 +140,7 @@ TEST_F(MenuWidgetsTest, InputStepTestsMoveAcceptBackThenTheExtraButtonsInOrder) 
 }
 
 TEST_F(MenuWidgetsTest, InputStepAnswersOnlyForAnActiveSlotOfTheFour) {
-  press(kAccept);
+  put_u32(kPads + 44 * 2 + 8, kAccept);
   EXPECT_EQ(step(0, 2, 0), 2u);
   put_u32(0x83426238 + 8, 2);
   EXPECT_EQ(step(0, 2, 0), 0u) << "active word 2 is not active";
@@ -181,10 +181,9 @@ TEST_F(MenuWidgetsTest, EachResultPlaysItsSoundOnlyWithItsSoundBit) {
     std::vector<uint32_t> cues;
   };
   const Case cases[] = {
-      {kDown, 0x1, {0x500C}}, {kDown, 0xFE, {}},        {kAccept, 0x2, {0x5010}},
-      {kAccept, 0xFD, {}},    {kBack, 0x8, {0x5008}},   {kBack, 0xF7, {}},
-      {0x40, 0x10, {0x5010}}, {0x40, 0x20, {}},         {0x4000, 0x80, {0x5010}},
-      {0x4000, 0x40, {}},     {0x8000, 0x40, {0x5010}}, {0x8000, 0x80, {}},
+      {kDown, 0x1, {0x500C}},   {kDown, 0xFE, {}},  {kAccept, 0x2, {0x5010}}, {kAccept, 0xFD, {}},
+      {kBack, 0x8, {0x5008}},   {kBack, 0xF7, {}},  {0x40, 0x10, {0x5010}},   {0x40, 0x20, {}},
+      {0x4000, 0x80, {0x5010}}, {0x4000, 0x40, {}}, {0x8000, 0x40, {0x5010}}, {0x8000, 0x80, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
@@ -327,10 +326,8 @@ TEST_F(MenuWidgetsTest, DirectionsReadTheIndexedPadInItsLayout) {
     int32_t horizontal, vertical;
   };
   const Case cases[] = {
-      {1, 0, 0x8 | 0x2, 1, 1},
-      {1, 0, 0x4 | 0x1, -1, -1},
-      {1, 0, 0xF, 0, 0},
-      {1, 0x10000, 0x80000 | 0x10000, 1, -1},
+      {1, 0, 0x8 | 0x2, 1, 1}, {1, 0, 0x4 | 0x1, -1, -1},
+      {1, 0, 0xF, 0, 0},       {1, 0x10000, 0x80000 | 0x10000, 1, -1},
       {1, 0x10000, 0xF, 0, 0},  // low bits do not count in the high layout
       {7, 0, 0x8, 1, 0},        // index 4 and above: the pad record 254
   };
