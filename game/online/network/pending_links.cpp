@@ -25,6 +25,4 @@ PPC_FUNC_IMPL(__imp__sub_8252E698) { velra::game::unbuilt_routine(ctx, base, 0x8
 // Starts the listing of the item named in the storage transfer r3 (r4 = 1).
 PPC_FUNC_IMPL(__imp__sub_82523C40) { velra::game::unbuilt_routine(ctx, base, 0x82523C40); }
 // Polls the storage transfer r3: r3 = its state (7 = failed).
-PPC_FUNC_IMPL(__imp__sub_82524010) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82524010, 7);
-}
+PPC_FUNC_IMPL(__imp__sub_82524010) { velra::game::unbuilt_routine_result(ctx, base, 0x82524010, 7); }
