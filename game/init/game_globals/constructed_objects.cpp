@@ -88,12 +88,14 @@ PPC_FUNC_IMPL(__imp__sub_82A0F608) {
   sub_82519B60(ctx, base);
 }
 
-// The network layer's three objects: two constructed, the third cleared with
-// no handle open.
+// The network layer's three objects: two constructed (the online user with
+// no user index), the third cleared with no handle open.
 PPC_FUNC_IMPL(__imp__sub_82A0F8C8) {
   guest::Frame frame(ctx, base, 96);
   ctx.r3 = 0x82E25ED0;
   sub_825272E0(ctx, base);
+  guest::store_u32(base, 0x82E27A5C, 254);  // online user: nobody, nobody requested
+  guest::store_u32(base, 0x82E27A60, 254);
   ctx.r3 = 0x82E27A30;
   sub_825262A0(ctx, base);
   guest::store_u32(base, 0x82E27B14, 0);

@@ -6,8 +6,6 @@
 // Host migration: set its state (r3 = record, r4 = state) and its step.
 PPC_FUNC_IMPL(__imp__sub_825282F0) { velra::game::unbuilt_routine(ctx, base, 0x825282F0); }
 PPC_FUNC_IMPL(__imp__sub_82528358) { velra::game::unbuilt_routine(ctx, base, 0x82528358); }
-// Fills member record r3 from the local player's record r4.
-PPC_FUNC_IMPL(__imp__sub_82526680) { velra::game::unbuilt_routine(ctx, base, 0x82526680); }
 // Creates the platform session as the new host (Matchmaker r3).
 PPC_FUNC_IMPL(__imp__sub_82528A60) { velra::game::unbuilt_routine(ctx, base, 0x82528A60); }
 // Client create of the Matchmaker r3 from session information r4, slots r5,
@@ -26,3 +24,5 @@ PPC_FUNC_IMPL(__imp__sub_8252E698) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82523C40) { velra::game::unbuilt_routine(ctx, base, 0x82523C40); }
 // Polls the storage transfer r3: r3 = its state (7 = failed).
 PPC_FUNC_IMPL(__imp__sub_82524010) { velra::game::unbuilt_routine_result(ctx, base, 0x82524010, 7); }
+PPC_FUNC_IMPL(__imp__sub_8252E720) { velra::game::unbuilt_routine(ctx, base, 0x8252E720); }
+PPC_FUNC_IMPL(__imp__sub_82525238) { velra::game::unbuilt_routine(ctx, base, 0x82525238); }

@@ -4,7 +4,5 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_82525BC8) { velra::game::unbuilt_routine(ctx, base, 0x82525BC8); }
-PPC_FUNC_IMPL(__imp__sub_8252B980) { velra::game::unbuilt_routine(ctx, base, 0x8252B980); }
 PPC_FUNC_IMPL(__imp__sub_8252BF48) { velra::game::unbuilt_routine(ctx, base, 0x8252BF48); }
 PPC_FUNC_IMPL(__imp__sub_8252BFB0) { velra::game::unbuilt_routine(ctx, base, 0x8252BFB0); }

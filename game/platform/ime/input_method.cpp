@@ -1,13 +1,23 @@
-// The Japanese input-method engine of the offline console. Not built yet:
-// each reports its call.
-#include "ppc/unbuilt_routine.h"
+// The Japanese input-method engine of the offline console: it has no
+// dictionary, so the engine does not open and no kana conversion runs. The
+// operations on an engine refuse; closing succeeds.
 #include "velra_pch.h"
 
-using velra::game::unbuilt_routine;
+namespace {
 
-PPC_FUNC_IMPL(__imp__sub_82995910) { unbuilt_routine(ctx, base, 0x82995910); }
-PPC_FUNC_IMPL(__imp__sub_82995CB8) { unbuilt_routine(ctx, base, 0x82995CB8); }
-PPC_FUNC_IMPL(__imp__sub_82995B40) { unbuilt_routine(ctx, base, 0x82995B40); }
-PPC_FUNC_IMPL(__imp__sub_82995D30) { unbuilt_routine(ctx, base, 0x82995D30); }
-PPC_FUNC_IMPL(__imp__sub_82996058) { unbuilt_routine(ctx, base, 0x82996058); }
-PPC_FUNC_IMPL(__imp__sub_82995AC0) { unbuilt_routine(ctx, base, 0x82995AC0); }
+constexpr uint32_t kGeneralFailure = 0x80004005;
+
+}  // namespace
+
+// Open: r3 = the engine's creation routine, r4 = its block. Refused.
+PPC_FUNC_IMPL(__imp__sub_82995910) { ctx.r3 = kGeneralFailure; }
+// Composition limit: refused (no engine is open).
+PPC_FUNC_IMPL(__imp__sub_82995CB8) { ctx.r3 = kGeneralFailure; }
+// Command: refused.
+PPC_FUNC_IMPL(__imp__sub_82995B40) { ctx.r3 = kGeneralFailure; }
+// Read the composition: refused, nothing written.
+PPC_FUNC_IMPL(__imp__sub_82995D30) { ctx.r3 = kGeneralFailure; }
+// Learn a conversion: refused.
+PPC_FUNC_IMPL(__imp__sub_82996058) { ctx.r3 = kGeneralFailure; }
+// Close: nothing is open; 0.
+PPC_FUNC_IMPL(__imp__sub_82995AC0) { ctx.r3 = 0; }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace velra::platform::net {
@@ -29,6 +30,9 @@ struct Datagram {
 void QueueDatagram(uint32_t from_ip, uint16_t from_port, std::vector<uint8_t> bytes);
 // The datagrams sent since the last call, in order; clears the record.
 std::vector<Datagram> TakeSent();
+// Calls `observer` with every datagram as it is sent (and recorded); an
+// empty function removes it. For hosts that follow sends as they happen.
+void ObserveSends(std::function<void(const Datagram&)> observer);
 // The next send answers `result` instead of sending everything: a byte count
 // below the length is a partial send (those bytes are recorded), -1 a failure
 // with `error` as the last error.
@@ -46,7 +50,7 @@ struct QosHost {
 void SetQosAnswer(std::vector<QosHost> hosts, uint32_t pending = 0);
 
 // Back to a fresh console: no sockets, nothing queued or sent, no scripted
-// send, no address conversions remembered, every lookup unreachable.
+// send or observer, no address conversions remembered, every lookup unreachable.
 void Reset();
 
 }  // namespace velra::platform::net

@@ -8,6 +8,7 @@
 // because there is no peer whose datagram could ever end the wait.
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,7 @@ uint32_t g_next_handle = kFirstHandle;
 std::deque<Datagram> g_arrivals;
 std::vector<Datagram> g_sent;
 std::optional<ScriptedSend> g_scripted_send;
+std::function<void(const Datagram&)> g_observer;
 
 bool protocol_offered(uint32_t protocol) {
   return protocol == 0 || protocol == 17 || protocol == 254;
@@ -81,6 +83,11 @@ std::vector<Datagram> TakeSent() {
   return std::exchange(g_sent, {});
 }
 
+void ObserveSends(std::function<void(const Datagram&)> observer) {
+  std::lock_guard lock(g_lock);
+  g_observer = std::move(observer);
+}
+
 void ScriptNextSend(int32_t result, uint32_t error) {
   std::lock_guard lock(g_lock);
   g_scripted_send = ScriptedSend{result, error};
@@ -94,6 +101,7 @@ void Reset() {
     g_arrivals.clear();
     g_sent.clear();
     g_scripted_send.reset();
+    g_observer = nullptr;
   }
   detail::ResetAddresses();
 }
@@ -170,7 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_82980A10) {
   const uint32_t bytes = guest::r32(ctx.r4), destination = guest::r32(ctx.r7);
   const int32_t length = static_cast<int32_t>(guest::r32(ctx.r5));
   const uint32_t destination_length = guest::r32(ctx.r8);
-  std::lock_guard lock(g_lock);
+  std::unique_lock lock(g_lock);
   if (find_socket(ctx) == nullptr) return;
   if (destination == 0 || destination_length < kSocketAddressSize) return fail(ctx, kErrorFault);
   if (guest::load_u16(base, destination) != kFamilyInternet) return fail(ctx, kErrorFamily);
@@ -186,6 +194,13 @@ PPC_FUNC_IMPL(__imp__sub_82980A10) {
   if (sent > 0)
     guest::copy_from_guest(base, bytes, datagram.bytes.data(), static_cast<size_t>(sent));
   g_sent.push_back(std::move(datagram));
+  if (g_observer) {
+    // The observer may send or read back itself: call it without the lock.
+    const auto observer = g_observer;
+    const Datagram copy = g_sent.back();
+    lock.unlock();
+    observer(copy);
+  }
   ctx.r3 = static_cast<uint32_t>(sent);
 }
 

@@ -1,5 +1,6 @@
 // The profile services of the offline console: one local profile, signed in
-// locally on controller 0; controllers 1-3 have nobody signed in.
+// locally on controller 0; controllers 1-3 have nobody signed in. A signed-in
+// user has a local player id and none of the online privileges.
 #include <string_view>
 
 #include "platform/misc/console.h"
@@ -13,6 +14,8 @@ constexpr uint32_t kErrorNoSuchUser = 1317;
 constexpr uint32_t kErrorInsufficientBuffer = 122;
 constexpr std::string_view kLocalProfileName = "Player";
 constexpr uint32_t kUsers = 4;
+// The player id of the profile signed in on controller n: this base + n.
+constexpr uint64_t kLocalPlayerIds = 0x0009000000000100ull;
 
 using guest::r32;
 using velra::platform::xam::kSignedInLocally;
@@ -61,3 +64,28 @@ PPC_FUNC_IMPL(__imp__sub_82781BF8) {
 // Sign-in state of user r3: 1 (signed in locally) for controller 0, else 0,
 // unless a host set another.
 PPC_FUNC_IMPL(__imp__sub_82781C00) { ctx.r3 = sign_in_state(r32(ctx.r3)); }
+
+// Player id: r3 = user, r4 = address of the u64 id. 0 with the id written,
+// 1317 for a user nobody is signed in as (nothing written).
+PPC_FUNC_IMPL(__imp__sub_82781EC8) {
+  const uint32_t user = r32(ctx.r3), out = r32(ctx.r4);
+  if (!signed_in(user)) {
+    ctx.r3 = kErrorNoSuchUser;
+    return;
+  }
+  if (out != 0) guest::store_u64(base, out, kLocalPlayerIds + user);
+  ctx.r3 = kErrorSuccess;
+}
+
+// Privilege check: r3 = user, r4 = privilege id, r5 = address of the result
+// word. The offline console grants no online privilege: 0 written, answer 0;
+// 1317 for a user nobody is signed in as (nothing written).
+PPC_FUNC_IMPL(__imp__sub_82781C08) {
+  const uint32_t user = r32(ctx.r3), out = r32(ctx.r5);
+  if (!signed_in(user)) {
+    ctx.r3 = kErrorNoSuchUser;
+    return;
+  }
+  if (out != 0) guest::store_u32(base, out, 0);
+  ctx.r3 = kErrorSuccess;
+}

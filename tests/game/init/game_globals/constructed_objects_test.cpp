@@ -41,7 +41,8 @@ TEST_F(ConstructedObjectsTest, PresentationRecordsBuildTwentyElementsInOrder) {
 TEST_F(ConstructedObjectsTest, NetworkObjectsAreBuiltAndTheThirdCleared) {
   for (uint32_t a = 0x82E27B14; a < 0x82E27BA0; a += 4) put_u32(a, 0x5A5A5A5A);
   const std::vector<LeastCall> calls = least_calls([&] { sub_82A0F8C8(ctx, base); });
-  EXPECT_EQ(calls, (std::vector<LeastCall>{{0x825272E0, 0x82E25ED0}}));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(u32(0x82E25ED0 + 68), 0xFFFFFFFFu) << "the Matchmaker was built: no session";
   // The online user record at 0x82E27A30 holds nobody.
   EXPECT_EQ(u32(0x82E27A30 + 44), 254u);
   EXPECT_EQ(u32(0x82E27A30 + 48), 254u);
@@ -243,8 +244,8 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   // The save-data reset asks the console's language, not built yet, once per
   // buffer.
   std::vector<uint32_t> expected_least(4, 0x8255A3C0);
-  for (uint32_t a : {0x825272E0u, 0x8255B3A0u, 0x8255FC28u, 0x8255FC28u, 0x82563730u,
-                     0x82563730u, 0x82579F40u, 0x82576998u}) {
+  for (uint32_t a : {0x8255B3A0u, 0x8255FC28u, 0x8255FC28u, 0x82563730u, 0x82563730u, 0x82579F40u,
+                     0x82576998u}) {
     expected_least.push_back(a);
   }
   EXPECT_EQ(least, expected_least);

@@ -1,6 +1,6 @@
 // Fixture of the input sync tests: a local player id, members with peer
-// records, every datagram the sync sends (list, single and answer sends)
-// captured with its bytes and addresses, and received sync messages built in
+// records, every datagram the sync sends captured
+// with its bytes and the IPv4 address it went to, and received sync messages built in
 // place.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game_socket.h"
 #include "online/session/net_records.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 
@@ -25,10 +26,8 @@ class InputSyncTest : public AnsweredCallsFixture {
 
   // One datagram that left: how, its bytes, and where to.
   struct Sent {
-    uint32_t via;                // the send routine's address
     std::vector<uint8_t> bytes;  // 2 + length + extra length bytes
-    std::vector<uint32_t> to;    // address words (list and single sends) or the socket address
-    uint32_t results = 0;        // result words of a list send
+    std::vector<uint32_t> to;    // the address word of the peer it went to, else the IPv4 address
     uint32_t u32(uint32_t at) const {
       return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
              uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
@@ -50,27 +49,16 @@ class InputSyncTest : public AnsweredCallsFixture {
     fake(kProvider, std::function<void(PPCContext&, uint8_t*)>(
                         [this](PPCContext& c, uint8_t*) { c.r3 = local_id; }));
     put_u32(game::online::kNetStatePointer, kNetState);
-    answers[0x8252B9E0] = [this](PPCContext& c, uint8_t* b) {
-      Sent s = capture(0x8252B9E0, b, guest::r32(c.r3));
-      for (uint32_t i = 0; i < guest::r32(c.r4); ++i)
-        s.to.push_back(guest::load_u32(b, guest::r32(c.r5) + 4 * i));
-      s.results = guest::r32(c.r6);
+    open_game_socket(ctx, base, kNetState);
+    put_u16(kSource, 2);  // a received datagram's sender: IPv4, port 1000
+    put_u16(kSource + 2, 1000);
+    put_u32(kSource + 4, 0x0A0000FE);
+    platform::net::ObserveSends([this](const platform::net::Datagram& d) {
+      Sent s;
+      s.bytes = d.bytes;
+      s.to.push_back(to_of(d.ip));
       sent.push_back(s);
-      c.r3 = 0;
-    };
-    answers[0x8252B980] = [this](PPCContext& c, uint8_t* b) {
-      Sent s = capture(0x8252B980, b, guest::r32(c.r3));
-      s.to.push_back(guest::r32(c.r4));
-      sent.push_back(s);
-      c.r3 = 0;
-    };
-    answers[0x82525BC8] = [this](PPCContext& c, uint8_t* b) {
-      EXPECT_EQ(guest::r32(c.r3), kNetState);
-      Sent s = capture(0x82525BC8, b, guest::r32(c.r4));
-      s.to.push_back(guest::r32(c.r5));
-      sent.push_back(s);
-      c.r3 = 0;
-    };
+    });
     // The network layer's list routine empties the list.
     answers[0x82523508] = [](PPCContext& c, uint8_t* b) {
       guest::store_u32(b, guest::r32(c.r3) + 12, 0);
@@ -93,6 +81,15 @@ class InputSyncTest : public AnsweredCallsFixture {
     }
     table.count = peers;
     sync().member_count = m;
+  }
+  // The address word of the peer record whose IPv4 address is `ip`, else
+  // `ip` itself.
+  uint32_t to_of(uint32_t ip) {
+    auto& table = game::online::peer_table(base);
+    for (uint32_t i = 0; i < table.count && i < 4; ++i)
+      if (table.peers[i].address == ip)
+        return game::online::kPeerTable + i * sizeof(game::online::NetPeer) + 228;
+    return ip;
   }
   // Guest address of the address word of the peer record with `id`.
   uint32_t address_word(uint64_t id) {
@@ -122,16 +119,13 @@ class InputSyncTest : public AnsweredCallsFixture {
     sub_8251D390(ctx, base);
   }
 
+  void TearDown() override {
+    platform::net::Reset();
+    AnsweredCallsFixture::TearDown();
+  }
+
   uint64_t local_id = kLocal;
   std::vector<Sent> sent;
-
- private:
-  Sent capture(uint32_t via, uint8_t* b, uint32_t message) {
-    const uint32_t total = 2u + guest::load_u16(b, message) + guest::load_u16(b, message + 11);
-    Sent s{via, {}, {}, 0};
-    for (uint32_t i = 0; i < total; ++i) s.bytes.push_back(guest::load_u8(b, message + i));
-    return s;
-  }
 };
 
 }  // namespace velra::test

@@ -167,9 +167,11 @@ TEST_F(InputSyncTest, DataFrameCarriesTheSSamplesOfTheSlotToEveryOtherMember) {
     for (uint32_t i = 0; i < 128; ++i) put_u8(sample(1, 11, 0) + i, static_cast<uint8_t>(i + 1));
     ctx.r4 = 43 & 31;
     sub_8251CC80(ctx, base);
-    ASSERT_EQ(sent.size(), 1u);
+    // To the two other members with a peer record (the one without is
+    // skipped), the same bytes to each.
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].bytes, sent[0].bytes);
     const Sent& s = sent[0];
-    EXPECT_EQ(s.via, 0x8252B9E0u);
     ASSERT_EQ(s.bytes.size(), c.size);
     EXPECT_EQ(s.bytes[2], 9);
     EXPECT_EQ(s.u32(11) >> 16, 0u) << "no extra length";
@@ -177,8 +179,8 @@ TEST_F(InputSyncTest, DataFrameCarriesTheSSamplesOfTheSlotToEveryOtherMember) {
     EXPECT_EQ(s.sender(), kLocal);
     EXPECT_EQ(s.code(), 43u);
     for (uint32_t i = 25; i < c.size; ++i) ASSERT_EQ(s.bytes[i], i - 24) << i;
-    EXPECT_EQ(s.to, (std::vector<uint32_t>{address_word(0x11), 0, address_word(0x44)}));
-    EXPECT_EQ(s.results, 0u);
+    EXPECT_EQ(s.to, std::vector<uint32_t>{address_word(0x11)});
+    EXPECT_EQ(sent[1].to, std::vector<uint32_t>{address_word(0x44)});
     EXPECT_EQ(u32(0x8342D6D0), 43u);
   }
   sent.clear();

@@ -104,7 +104,6 @@ TEST_F(JoiningTest, AdmissionWelcomesTheJoinerAndListsItToTheOthers) {
 
   ASSERT_EQ(sent.size(), 2u);
   const Sent& welcome = sent[0];
-  EXPECT_FALSE(welcome.list);
   EXPECT_EQ(welcome.to, std::vector<uint32_t>{kJoinerAddress});
   EXPECT_EQ(welcome.type(), 1);
   ASSERT_EQ(welcome.bytes.size(), 217u + 62 * 3);
@@ -119,7 +118,6 @@ TEST_F(JoiningTest, AdmissionWelcomesTheJoinerAndListsItToTheOthers) {
   EXPECT_EQ(welcome.u64(217 + 2 * 62 + 18), kJoiner);
 
   const Sent& list = sent[1];
-  EXPECT_TRUE(list.list);
   EXPECT_EQ(list.to, std::vector<uint32_t>{address_of(kOther)}) << "neither self nor the joiner";
   EXPECT_EQ(list.type(), 10);
   ASSERT_EQ(list.bytes.size(), 26u + 62 * 3);
@@ -182,15 +180,18 @@ TEST_F(WelcomeTest, WaitingMachineTakesTheWelcomesTableAndGreetsTheOthers) {
   // The acknowledgement of revision 9 to the host, a hello to each other
   // machine (the fixture's addresses stand where the network layer's would),
   // then the answer check's request to each of them.
-  ASSERT_GE(sent.size(), 2u);
+  ASSERT_GE(sent.size(), 3u);
   EXPECT_EQ(sent[0].to, std::vector<uint32_t>{kHostAddress});
   EXPECT_EQ(sent[0].type(), 8);
   EXPECT_EQ(sent[0].u8(21), 7);
   EXPECT_EQ(sent[0].u32(22), 9u);
-  EXPECT_TRUE(sent[1].list);
-  EXPECT_EQ(sent[1].u8(21), 20);
-  EXPECT_EQ(sent[1].u64(3), 0u);
-  EXPECT_EQ(sent[1].to.size(), 2u);
+  for (size_t i = 1; i <= 2; ++i) {
+    EXPECT_EQ(sent[i].type(), 8) << i;
+    EXPECT_EQ(sent[i].u8(21), 20) << i;
+    EXPECT_EQ(sent[i].u64(3), 0u) << i;
+  }
+  // (one hello to each other machine; their address words are the network
+  // layer's to fill, 0 here)
   EXPECT_EQ(table().request_count.get(), 2u);
   size_t requests = 0;
   for (const Sent& s : sent) requests += s.type() == 4;

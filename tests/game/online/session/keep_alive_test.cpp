@@ -41,6 +41,7 @@ TEST_F(KeepAliveTest, HostRemovesAMachineAfter601SilentFramesNot600) {
 TEST_F(KeepAliveTest, LocalKeepAliveGoesOutOnThe121stFrameWithResultWords) {
   put_peers({kLocalId, kA});
   peer(0).silence = 119;
+  peer(1).send_result = 0x5A5A5A5A;
   step();
   EXPECT_EQ(peer(0).silence.get(), 120u);
   EXPECT_TRUE(sent.empty());
@@ -50,7 +51,7 @@ TEST_F(KeepAliveTest, LocalKeepAliveGoesOutOnThe121stFrameWithResultWords) {
   EXPECT_EQ(sent[0].type(), 5);
   EXPECT_EQ(sent[0].bytes.size(), 21u);
   EXPECT_EQ(sent[0].to, std::vector<uint32_t>{address_of(kA)});
-  EXPECT_EQ(sent[0].result_words, std::vector<uint32_t>{record(1) + 236});
+  EXPECT_EQ(u32(record(1) + 236), 0u) << "the send's result lands in the peer's result word";
 
   // Alone in the session: the counter still wraps, nothing is sent.
   sent.clear();
@@ -94,7 +95,6 @@ TEST_F(KeepAliveTest, KeepAliveIsHeardAndAnsweredWithAHelloUnlessDataSaysNo) {
   EXPECT_EQ(peer(1).silence.get(), 0u);
   EXPECT_EQ(peer(2).silence.get(), 88u);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_FALSE(sent[0].list);
   EXPECT_EQ(sent[0].to, std::vector<uint32_t>{address_of(kA)});
   EXPECT_EQ(sent[0].bytes.size(), 30u);
   EXPECT_EQ(sent[0].type(), 8);

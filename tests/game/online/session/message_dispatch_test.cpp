@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "online/network/voice_chat.h"
+#include "game_socket.h"
 #include "online/session/session_fixture.h"
 
 namespace velra::test {
@@ -21,17 +22,15 @@ constexpr uint32_t kSend = 0x8252B980;
 constexpr uint32_t kSocketSend = 0x82525BC8;
 constexpr uint32_t kHandlers = 0x83E43100;  // a transfer handler table
 constexpr uint32_t kHandler = 0x82419100;
+constexpr uint32_t kDescription = 0x82522FF8;
 
 class MessageDispatchTest : public SessionTest {
  protected:
-  // A datagram that left through the single send (to an address word) or
-  // the socket send (to a socket address): its type, the u32 at +21 and
-  // where it went with the IPv4 address found there.
+  // A datagram that left the game socket: its type, the u32 at +21 and the
+  // IPv4 address it went to.
   struct Sent {
-    uint32_t via;
     uint8_t type;
     uint32_t word21;
-    uint32_t to;
     uint32_t ip;
   };
 
@@ -41,14 +40,17 @@ class MessageDispatchTest : public SessionTest {
     put_u16(kFrom + 2, 1000);
     put_u32(kFrom + 4, kFromIp);
     put_u32(kState + 24, 10);  // in a session
-    answers[kSend] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t to = guest::r32(c.r4);
-      record(kSend, b, guest::r32(c.r3), to, to == 0 ? 0 : guest::load_u32(b, to));
-    };
-    answers[kSocketSend] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t to = guest::r32(c.r5);
-      record(kSocketSend, b, guest::r32(c.r4), to, guest::load_u32(b, to + 4));
-    };
+    open_game_socket(ctx, base, kState);
+    socket_ = u32(kState);
+    platform::net::ObserveSends([this](const platform::net::Datagram& d) {
+      const auto at = [&d](size_t i) { return i < d.bytes.size() ? uint32_t{d.bytes[i]} : 0u; };
+      sent.push_back(
+          {static_cast<uint8_t>(at(2)), at(21) << 24 | at(22) << 16 | at(23) << 8 | at(24), d.ip});
+    });
+  }
+  void TearDown() override {
+    platform::net::Reset();
+    SessionTest::TearDown();
   }
   // A message of `type` built with the header builder, from `sender`.
   void message(uint8_t type, uint32_t total, uint16_t extra = 0, uint64_t sender = kSender) {
@@ -81,14 +83,13 @@ class MessageDispatchTest : public SessionTest {
       seen = {c.r3, c.r4, c.r5, seen.calls + 1};
     };
   }
-  bool sent_one(uint32_t via, uint8_t type) const {
-    return sent.size() == 1 && sent[0].via == via && sent[0].type == type;
-  }
+  bool sent_one(uint8_t type) const { return sent.size() == 1 && sent[0].type == type; }
   // The records the handlers read, cleared between the rows of a table: the
   // network state record, the peer table, the sync block and the session
   // record.
   void clear_session() {
     guest::fill_guest(base, kState, 0, 0x2000);
+    put_u32(kState, socket_);  // the game socket stays open
     guest::fill_guest(base, game::online::kPeerTable, 0, sizeof(game::online::NetPeerTable));
     guest::fill_guest(base, game::online::kInputSyncBlock, 0, sizeof(game::online::InputSyncBlock));
     guest::fill_guest(base, game::online::kSessionRecord, 0, sizeof(game::online::SessionRecord));
@@ -99,9 +100,7 @@ class MessageDispatchTest : public SessionTest {
   std::vector<Sent> sent;
 
  private:
-  void record(uint32_t via, uint8_t* b, uint32_t message, uint32_t to, uint32_t ip) {
-    sent.push_back({via, guest::load_u8(b, message + 2), guest::load_u32(b, message + 21), to, ip});
-  }
+  uint32_t socket_ = 0;
 };
 
 // What shows that the handler of a type ran: the guest state it needs, set
@@ -120,9 +119,8 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
   uint32_t handled = 0;
   // The host without a free slot refuses the joiner (reason 3), answering to
   // the sender's address.
-  probes[0] = {
-      [&] { put_u32(kState + 272, 1); },
-      [&] { return sent_one(kSend, 2) && sent[0].word21 >> 24 == 3 && sent[0].ip == kFromIp; }};
+  probes[0] = {[&] { put_u32(kState + 272, 1); },
+               [&] { return sent_one(2) && sent[0].word21 >> 24 == 3 && sent[0].ip == kFromIp; }};
   // A welcome of no peers admits this machine, which waited for it.
   probes[1] = {[&] { put_u32(kState + 24, 14); }, [&] { return u32(kState + 24) == 10u; }};
   // A keep-alive: the sender's record is heard from.
@@ -176,19 +174,17 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
                [&] { return u32(0x83C11F50 + 8) == 0x77u; }};
   // An announce of S = 2 (89 bytes by its header) to a running sync is
   // acknowledged to the datagram's source.
-  probes[9] = {[&] {
-                 input_sync(base).state = 3;
-                 input_sync(base).samples = 2;
-                 input_sync(base).sync_id = 0x5A5A;
-                 put_u64(kMessage + 3, 0x5A5A);
-                 put_u32(kMessage + 21, 0xFFFFFFFF);
-                 put_f32(kMessage + 41, 2.0f);
-                 put_f32(kMessage + 45, 3.0f);
-               },
-               [&] {
-                 return sent_one(kSocketSend, 9) && sent[0].word21 == 0xFFFFFFFEu &&
-                        sent[0].to == kFrom;
-               }};
+  probes[9] = {
+      [&] {
+        input_sync(base).state = 3;
+        input_sync(base).samples = 2;
+        input_sync(base).sync_id = 0x5A5A;
+        put_u64(kMessage + 3, 0x5A5A);
+        put_u32(kMessage + 21, 0xFFFFFFFF);
+        put_f32(kMessage + 41, 2.0f);
+        put_f32(kMessage + 45, 3.0f);
+      },
+      [&] { return sent_one(9) && sent[0].word21 == 0xFFFFFFFEu && sent[0].ip == kFromIp; }};
   // A peer list of one entry with a newer revision from a live sender.
   probes[10] = {[&] {
                   table().count = 1;
@@ -215,8 +211,8 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
   // address word of the source.
   probes[16] = {[&] { put_u32(kMessage + 21, 3); },
                 [&] {
-                  return u32(game::online::kMemberListBlock) == 3u && sent_one(kSend, 8) &&
-                         sent[0].word21 >> 24 == 23 && sent[0].to == kFrom + 4;
+                  return u32(game::online::kMemberListBlock) == 3u && sent_one(8) &&
+                         sent[0].word21 >> 24 == 23 && sent[0].ip == kFromIp;
                 }};
   // Settings of version 4 are adopted over the cleared session record.
   probes[17] = {[&] { put_u32(kMessage + 21, 4); },
@@ -239,7 +235,7 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
                   put_u64(kMessage + 29, 0x0123456789ABCDEFull);
                   put_u8(kMessage + 53, 1);
                 },
-                [&] { return sent_one(kSend, 21) && sent[0].ip == kFromIp; }};
+                [&] { return sent_one(21) && sent[0].ip == kFromIp; }};
 
   struct Case {
     uint8_t type;
@@ -314,7 +310,6 @@ TEST_F(MessageDispatchTest, JoinRequestCarriesACopyOfTheSendersAddress) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].type, 2);
   EXPECT_EQ(sent[0].ip, kFromIp);
-  EXPECT_NE(sent[0].to, kFrom + 4) << "a copy, not the socket address itself";
 
   put_u32(kState + 24, 16);  // all traffic ignored
   clear_calls();
@@ -368,17 +363,14 @@ TEST_F(MessageDispatchTest, JoinRefusalMovesTheStateUnlessTheProtocolDiffers) {
 
 TEST_F(MessageDispatchTest, RequestIsAnsweredWithCode31OnlyToAKnownMachine) {
   put_peers({kL, kSender});
-  std::vector<uint8_t> answer;
-  uint32_t to = 1;
-  answers[kSend] = [&](PPCContext& c, uint8_t* b) {
-    to = guest::r32(c.r4);
-    for (uint32_t i = 0; i < 32; ++i) answer.push_back(guest::load_u8(b, guest::r32(c.r3) + i));
-  };
   message(4, 25);
   put_bytes(kMessage + 21, {0xA1, 0xB2, 0xC3, 0xD4});
   dispatch(25);
-  ASSERT_EQ(answer.size(), 32u);
-  EXPECT_EQ(to, peer_address(1) + 228);
+  const auto datagrams = platform::net::TakeSent();
+  ASSERT_EQ(datagrams.size(), 1u);
+  const std::vector<uint8_t>& answer = datagrams[0].bytes;
+  ASSERT_EQ(answer.size(), 30u);
+  EXPECT_EQ(datagrams[0].ip, table().peers[1].address.get()) << "to the sender's record";
   EXPECT_EQ(answer[0] * 256 + answer[1], 28) << "a 30-byte acknowledgement";
   EXPECT_EQ(answer[2], 8);
   EXPECT_EQ(answer[21], 31);
@@ -392,9 +384,8 @@ TEST_F(MessageDispatchTest, RequestIsAnsweredWithCode31OnlyToAKnownMachine) {
 
   // From a machine that has no record: nothing goes out.
   message(4, 25, 0, kA);
-  to = 1;
   dispatch(25);
-  EXPECT_EQ(to, 0u) << "a null address, which the send ignores";
+  EXPECT_TRUE(platform::net::TakeSent().empty()) << "a null address, which the send ignores";
 }
 
 TEST_F(MessageDispatchTest, PlayerDataGoesToTheSendersRecordThenTheDescriptionIsRebuilt) {

@@ -1,6 +1,7 @@
 // The message header, the stamped single send and the peer look-up.
 #include <functional>
 
+#include "game_socket.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 #include "online/session/net_records.h"
 
@@ -12,7 +13,7 @@ using game::online::NetPeer;
 
 constexpr uint32_t kMessage = 0x83E42000;
 constexpr uint32_t kProvider = 0x82419000;
-constexpr uint32_t kSend = 0x8252B980;
+constexpr uint32_t kNetState = 0x83E50000;
 constexpr uint64_t kLocalId = 0x0009000A000B000Cull;
 
 class NetMessageTest : public AnsweredCallsFixture {
@@ -22,6 +23,12 @@ class NetMessageTest : public AnsweredCallsFixture {
     put_u32(game::online::kLocalIdProvider, kProvider);
     fake(kProvider, std::function<void(PPCContext&, uint8_t*)>(
                         [](PPCContext& c, uint8_t*) { c.r3 = kLocalId; }));
+    put_u32(game::online::kNetStatePointer, kNetState);
+    open_game_socket(ctx, base, kNetState);
+  }
+  void TearDown() override {
+    platform::net::Reset();
+    AnsweredCallsFixture::TearDown();
   }
   const NetMessageHeader& header() { return guest::at<NetMessageHeader>(base, kMessage); }
 };
@@ -67,17 +74,20 @@ TEST_F(NetMessageTest, StampedSendRestampsAllButAcknowledgementsAndSyncMessages)
     ctx.r6 = 0;
     ctx.r7 = 5;  // a stamp no clock gives
     sub_82519A98(ctx, base);
-    uint32_t to = 1;
-    answers[kSend] = [&](PPCContext& c, uint8_t*) {
-      to = guest::r32(c.r4);
-      c.r3 = 10065;
-    };
+    put_u32(0x83E43000, 0x0A000042);
+    platform::net::ScriptNextSend(-1, 10065);
     ctx.r3 = kMessage;
     ctx.r4 = 0x83E43000;
     ctx.r5 = 1000;
     sub_8251A258(ctx, base);
-    EXPECT_EQ(to, 0x83E43000u);
-    EXPECT_EQ(guest::r32(ctx.r3), 10065u) << "the send's result is returned";
+    EXPECT_EQ(guest::r32(ctx.r3), 0x80072751u) << "the send's result is returned";
+    ctx.r3 = kMessage;
+    ctx.r4 = 0x83E43000;
+    sub_8251A258(ctx, base);
+    const auto sent = platform::net::TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ip, 0x0A000042u) << "to the address in the word";
+    EXPECT_EQ(sent[0].bytes, bytes(kMessage, 21));
     if (type == 8 || type == 9)
       EXPECT_EQ(header().stamp.get(), 5u);
     else

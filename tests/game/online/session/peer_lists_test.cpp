@@ -205,7 +205,7 @@ TEST_F(PeerListTest, SweepRemovesAfter600SilentFramesAndPutsTheHostFirst) {
   sub_8251C640(ctx, base);
   EXPECT_EQ(ids(), (std::vector<uint64_t>{kLocalId, kB, kA}));
   EXPECT_EQ(table().revision.get(), 4u);
-  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent.size(), 2u) << "the list to each other machine";
 
   // Nothing to do: no revision, no list.
   sent.clear();

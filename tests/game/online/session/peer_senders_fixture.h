@@ -1,6 +1,6 @@
 // Fixture of the peer-table senders' tests: a local player id, a network
-// state record, the peer table filled directly and every datagram caught at
-// the network layer's single and list sends.
+// state record, the peer table filled directly and every datagram that leaves
+// the game socket recorded.
 #pragma once
 
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "online/session/net_records.h"
+#include "game_socket.h"
 #include "online/session/peer_messages.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 
@@ -22,16 +23,14 @@ class PeerSendersTest : public AnsweredCallsFixture {
   static constexpr uint32_t kTable = game::online::kPeerTable;
   static constexpr uint64_t kLocalId = 0x0009000A000B000Cull;
 
-  static constexpr uint32_t kSingleSend = 0x8252B980;
-  static constexpr uint32_t kListSend = 0x8252B9E0;
+  static constexpr uint32_t kSenderGone = 0x82523670;
+  static constexpr uint32_t kDescriptionChanged = 0x82522FF8;
   static constexpr uint32_t kJoinedNotice = 0x8251C2E0;
 
-  // One datagram as the network layer was given it.
+  // One datagram that left, and the IPv4 address it went to.
   struct Sent {
     std::vector<uint8_t> bytes;
-    std::vector<uint32_t> to;            // IPv4 address values (0 for a null pointer)
-    std::vector<uint32_t> result_words;  // list sends with result words
-    bool list = false;
+    std::vector<uint32_t> to;
     uint8_t type() const { return bytes.at(2); }
     uint8_t u8(size_t at) const { return bytes.at(at); }
     uint32_t u32(size_t at) const {
@@ -50,26 +49,17 @@ class PeerSendersTest : public AnsweredCallsFixture {
     put_u64(kState + game::online::net_state::kLocalId, kLocalId);
     mark_listing();
 
-    answers[kSingleSend] = [this](PPCContext& c, uint8_t*) {
+    open_game_socket(ctx, base, kState);
+    platform::net::ObserveSends([this](const platform::net::Datagram& d) {
       Sent s;
-      s.bytes = message_bytes(guest::r32(c.r3));
-      const uint32_t word = guest::r32(c.r4);
-      s.to.push_back(word == 0 ? 0 : u32(word));
+      s.bytes = d.bytes;
+      s.to.push_back(d.ip);
       sent.push_back(s);
-      c.r3 = 0;
-    };
-    answers[kListSend] = [this](PPCContext& c, uint8_t*) {
-      Sent s;
-      s.list = true;
-      s.bytes = message_bytes(guest::r32(c.r3));
-      const uint32_t n = guest::r32(c.r4);
-      for (uint32_t i = 0; i < n; ++i) {
-        s.to.push_back(u32(u32(guest::r32(c.r5) + 4 * i)));
-        if (guest::r32(c.r6) != 0) s.result_words.push_back(u32(guest::r32(c.r6) + 4 * i));
-      }
-      sent.push_back(s);
-      c.r3 = 0;
-    };
+    });
+  }
+  void TearDown() override {
+    platform::net::Reset();
+    AnsweredCallsFixture::TearDown();
   }
 
   game::online::NetPeerTable& table() { return game::online::peer_table(base); }

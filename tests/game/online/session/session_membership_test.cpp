@@ -120,8 +120,7 @@ TEST_F(SessionMembershipTest, TheHostRemovingItselfSendsTheListOnceToEveryPeer) 
   remove(local);
   EXPECT_EQ(member_ids(), std::vector<uint64_t>{kP1});
   EXPECT_EQ(members().revision.get(), 9u);
-  EXPECT_EQ(count(0x8252B9E0), 1u) << "once, not through the slot";
-  EXPECT_EQ(sent_to(), std::vector<uint32_t>{0x0A000002});
+  EXPECT_EQ(sent_to(), std::vector<uint32_t>{0x0A000002}) << "once, not through the slot";
   EXPECT_EQ(room().member_slot.sequence.get(), 0u);
   EXPECT_EQ(room().pending_request.get(), 3u);
 }

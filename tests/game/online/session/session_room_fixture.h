@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game_socket.h"
 #include "online/session/net_records.h"
 #include "orun/kernel/tick_count.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
@@ -45,22 +46,23 @@ class SessionRoomFixture : public AnsweredCallsFixture {
     put_u32(game::online::kNetStatePointer, kNetState);
     sub_8251F280(ctx, base);
     answers[0x825222C0] = [this](PPCContext& c, uint8_t*) { c.r3 = host_by_rule() ? 1 : 0; };
-    answers[0x8252B980] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t word = guest::r32(c.r4);
-      record(b, guest::r32(c.r3), word == 0 ? 0 : guest::load_u32(b, word));
-    };
-    answers[0x8252B9E0] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t words = guest::r32(c.r5);
-      for (uint32_t i = 0; i < guest::r32(c.r4); ++i)
-        record(b, guest::r32(c.r3), guest::load_u32(b, guest::load_u32(b, words + 4 * i)));
-    };
-    answers[0x82525BC8] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t to = guest::r32(c.r5);
-      EXPECT_EQ(guest::r32(c.r3), kNetState);
-      EXPECT_EQ(guest::load_u16(b, to), 2u) << "IPv4";
-      EXPECT_EQ(guest::load_u16(b, to + 2), 1000u) << "port";
-      record(b, guest::r32(c.r4), guest::load_u32(b, to + 4));
-    };
+    open_game_socket(ctx, base, kNetState);
+    platform::net::ObserveSends([this](const platform::net::Datagram& d) {
+      EXPECT_EQ(d.port, 1000u);
+      Sent s{};
+      s.bytes = d.bytes;
+      s.size = static_cast<uint32_t>(d.bytes.size());
+      s.type = s.size > 2 ? d.bytes[2] : 0;
+      s.code = s.size > 21 ? d.bytes[21] : 0;
+      s.word22 = word_at(d.bytes, 22);
+      s.word26 = word_at(d.bytes, 26);
+      s.to = d.ip;
+      sent.push_back(s);
+    });
+  }
+  void TearDown() override {
+    platform::net::Reset();
+    AnsweredCallsFixture::TearDown();
   }
 
   game::online::NetPeerTable& table() { return game::online::peer_table(base); }
@@ -108,17 +110,10 @@ class SessionRoomFixture : public AnsweredCallsFixture {
   std::vector<Sent> sent;
 
  private:
-  void record(uint8_t* b, uint32_t message, uint32_t to) {
-    Sent s;
-    s.type = guest::load_u8(b, message + 2);
-    s.code = guest::load_u8(b, message + 21);
-    s.word22 = guest::load_u32(b, message + 22);
-    s.word26 = guest::load_u32(b, message + 26);
-    s.to = to;
-    s.size = 2u + guest::load_u16(b, message) + guest::load_u16(b, message + 11);
-    for (uint32_t i = 0; i < s.size && i < 600; ++i)
-      s.bytes.push_back(guest::load_u8(b, message + i));
-    sent.push_back(s);
+  static uint32_t word_at(const std::vector<uint8_t>& bytes, size_t at) {
+    if (bytes.size() < at + 4) return 0;
+    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+           uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
   }
 };
 

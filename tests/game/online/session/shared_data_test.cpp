@@ -28,13 +28,15 @@ TEST_F(SharedDataTest, StateSendRaisesTheStampButNeverLowersIt) {
   const uint32_t before = game::online::tick_ms(ctx, base);
   sub_8251BC98(ctx, base);
   EXPECT_GE(stamp(1), before);
-  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent.size(), 2u) << "one to each other machine";
+  EXPECT_EQ(sent[1].bytes, sent[0].bytes);
   EXPECT_EQ(sent[0].type(), 14);
   ASSERT_EQ(sent[0].bytes.size(), 51u);
   EXPECT_EQ(sent[0].u32(21), stamp(1));
   EXPECT_EQ(sent[0].u8(50), 0x5C) << "all 30 state bytes";
   EXPECT_EQ(sent[0].u64(3), 0u);
-  EXPECT_EQ(sent[0].to, (std::vector<uint32_t>{address_of(kA), address_of(kB)}));
+  EXPECT_EQ(sent[0].to, std::vector<uint32_t>{address_of(kA)});
+  EXPECT_EQ(sent[1].to, std::vector<uint32_t>{address_of(kB)});
 
   const uint32_t ahead = before + 3'600'000;
   put_u32(record(1) + 62, ahead);
@@ -65,14 +67,19 @@ TEST_F(SharedDataTest, PeriodicResendWaitsForTheIntervalAndGoesToThoseWhoAsk) {
     sent.clear();
     put_u32(0x83C13BC0, c.open_word);
     put_u32(record(0) + 62, c.stamp);
+    put_u32(record(1) + 236, 0x5A5A5A5A);
+    put_u32(record(3) + 236, 0x5A5A5A5A);
     resend_at(c.tick);
-    EXPECT_EQ(sent.size(), c.sent ? 1u : 0u);
+    EXPECT_EQ(sent.size(), c.sent ? 2u : 0u);
     EXPECT_EQ(stamp(0), c.sent ? c.tick : c.stamp);
     if (!c.sent) continue;
     EXPECT_EQ(sent[0].type(), 14);
     EXPECT_EQ(sent[0].u32(21), c.tick);
-    EXPECT_EQ(sent[0].to, (std::vector<uint32_t>{address_of(kA), address_of(kC)}));
-    EXPECT_EQ(sent[0].result_words, (std::vector<uint32_t>{record(1) + 236, record(3) + 236}));
+    EXPECT_EQ(sent[0].to, std::vector<uint32_t>{address_of(kA)});
+    EXPECT_EQ(sent[1].to, std::vector<uint32_t>{address_of(kC)});
+    EXPECT_EQ(sent[1].bytes, sent[0].bytes);
+    EXPECT_EQ(u32(record(1) + 236), 0u) << "the sends' results in the peers' result words";
+    EXPECT_EQ(u32(record(3) + 236), 0u);
   }
 
   // Nobody asks: nothing is sent, the stamp still moves.
@@ -108,7 +115,7 @@ TEST_F(SharedDataTest, PlayerDataIsStoredAndSentEvenWithoutALocalRecord) {
   ctx.r4 = kData;
   sub_8251C4C8(ctx, base);
   EXPECT_EQ(u8(record(0) + 92), 0);
-  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent.size(), 2u) << "to both machines";
   EXPECT_EQ(listing_rebuilt(), 0u);
 }
 

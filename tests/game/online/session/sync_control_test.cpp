@@ -70,7 +70,6 @@ TEST_F(SyncControlTest, AnotherMemberReportsItsDelayOnTheFirstAndEvery31stTestUn
   for (int i = 0; i < 31; ++i) EXPECT_EQ(ready(), 0u);
   ASSERT_EQ(sent.size(), 1u);
   const Sent& report = sent[0];
-  EXPECT_EQ(report.via, 0x8252B980u);
   EXPECT_EQ(report.to, std::vector<uint32_t>{address_word(0x11)});
   ASSERT_EQ(report.bytes.size(), 30u);
   EXPECT_EQ(report.bytes[2], 8);
@@ -128,14 +127,16 @@ TEST_F(SyncControlTest, OwnStartTakesTheLargestDelayAndAnnouncesToTheOthers) {
     EXPECT_EQ(s.arrival[slot], slot >= 1 && slot <= 4 ? 0x0F : 0) << slot;
   EXPECT_GT(s.sync_id.get(), 100'000'000'000'000'000ull) << "a system time";
   EXPECT_EQ(s.pending.get(), 0x0Eu);
-  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].bytes, sent[0].bytes);
   const Sent& announce = sent[0];
   EXPECT_EQ(announce.bytes.size(), 89u);
   EXPECT_EQ(announce.code(), 0xFFFFFFFFu);
   EXPECT_EQ(announce.stamp(), s.sync_id.get());
   EXPECT_EQ(announce.f32(41), 2.0f);
   EXPECT_EQ(announce.f32(45), 5.0f);
-  EXPECT_EQ(announce.to, (std::vector<uint32_t>{address_word(0x22), address_word(0x33)}))
+  EXPECT_EQ(announce.to, std::vector<uint32_t>{address_word(0x22)});
+  EXPECT_EQ(sent[1].to, std::vector<uint32_t>{address_word(0x33)})
       << "members without a peer record are left out";
 
   // Alone: no one to wait for.
@@ -182,13 +183,12 @@ TEST_F(SyncControlTest, StopAsksEveryOtherMemberWithItsFrameAndSubSteps) {
   sub_8251DEF0(ctx, base);
   EXPECT_EQ(sync().state.get(), 2u);
   EXPECT_EQ(sync().pending.get(), 0x0Eu);
-  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent.size(), 3u) << "one to each other member";
   EXPECT_EQ(sent[0].bytes.size(), 57u);
   EXPECT_EQ(sent[0].code(), 0xFFFFFFFDu);
   EXPECT_EQ(sent[0].stamp(), 0x0102030405060708ull);
   EXPECT_EQ(sent[0].u32(25), 77u);
   EXPECT_EQ(sent[0].f32(41), 1.0f);
-  EXPECT_EQ(sent[0].to.size(), 3u);
 }
 
 TEST_F(SyncControlTest, AStalledUpdateAsksTheMissingMembersAgainEveryFifthTime) {
@@ -213,6 +213,7 @@ TEST_F(SyncControlTest, AStalledUpdateAsksTheMissingMembersAgainEveryFifthTime) 
     }
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(sync().stall_countdown.get(), 0u);
+    put_u32(address_word(0x33) + 8, 0x5A5A5A5A);
     update(0x40);
     ASSERT_EQ(sent.size(), 1u);
     const Sent& again = sent[0];
@@ -224,7 +225,7 @@ TEST_F(SyncControlTest, AStalledUpdateAsksTheMissingMembersAgainEveryFifthTime) 
       EXPECT_EQ(again.f32(45), 3.0f);
     }
     EXPECT_EQ(again.to, std::vector<uint32_t>{address_word(0x33)});
-    EXPECT_NE(again.results, 0u) << "with the peers' result words";
+    EXPECT_EQ(u32(address_word(0x33) + 8), 0u) << "the send's result in the peer's result word";
     EXPECT_EQ(sync().stall_countdown.get(), 4u);
     EXPECT_EQ(sync().current_frame.get(), 9u);
     EXPECT_EQ(sync().recorded.get(), 2u) << "a stalled update records nothing";
@@ -343,7 +344,6 @@ TEST_F(SyncControlTest, APendingStopEndsTheSyncWhenItsFrameIsReached) {
   EXPECT_EQ(sync().stop_pending.get(), 0u);
   EXPECT_EQ(sync().stop_frame.get(), 0u);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].via, 0x8252B980u);
   EXPECT_EQ(sent[0].code(), 0xFFFFFFFCu);
   EXPECT_EQ(sent[0].stamp(), 0x7777u);
   EXPECT_EQ(sent[0].to, std::vector<uint32_t>{address_word(0x11)});

@@ -3,6 +3,8 @@
 // re-synchronisation after an interrupted session.
 #include <functional>
 
+#include "online/network/network_root.h"
+#include "platform/net/net.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 #include "ui/screen_manager/screen_manager.h"
 
@@ -129,27 +131,31 @@ TEST_F(ItemExchangeTest, RepliesFillTheirSlotAndRequestsAreAnsweredOnlyWhenAwait
   }
 
   put_u32(kMessage + 25, 0xCAFEF00D);
+  known_peer(0x2222);
+  put_u64(kMessage + 13, 0x2222);
   ctx.r3 = kMessage;
   sub_82598A78(ctx, base);
-  EXPECT_EQ(count(kQueue), 0u) << "no reply while not waiting to be asked";
+  EXPECT_TRUE(platform::net::TakeSent().empty()) << "no reply while not waiting to be asked";
 
   put_u8(0x8342D1F6, 1);
-  uint32_t reply = 0;
-  std::vector<uint8_t> payload;
-  answers[kQueue] = [&](PPCContext& c, uint8_t* b) {
-    reply = guest::r32(c.r3);
-    EXPECT_EQ(guest::r32(c.r4), 0u) << "an unknown sender gets no address";
-    EXPECT_EQ(guest::r32(c.r5), 1000u);
-    EXPECT_EQ(guest::load_u8(b, reply + 24), 2);
-    EXPECT_EQ(guest::load_u32(b, reply + 25), 0xCAFEF00Du);
-    EXPECT_EQ(guest::load_u8(b, reply + 30), 112);
-    for (uint32_t i = 0; i < 112; ++i) payload.push_back(guest::load_u8(b, reply + 31 + i));
-  };
   owned(6, 1ull << 40, 40);
+  put_u64(kMessage + 13, 0x3333);
   ctx.r3 = kMessage;
   sub_82598A78(ctx, base);
-  ASSERT_EQ(count(kQueue), 1u);
-  ASSERT_EQ(payload.size(), 112u);
+  EXPECT_TRUE(platform::net::TakeSent().empty()) << "an unknown sender gets no address";
+
+  put_u64(kMessage + 13, 0x2222);
+  ctx.r3 = kMessage;
+  sub_82598A78(ctx, base);
+  const auto sent = platform::net::TakeSent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].ip, 0x0A000002u) << "to the sender";
+  const std::vector<uint8_t>& reply = sent[0].bytes;
+  ASSERT_EQ(reply.size(), 31u + 112);
+  EXPECT_EQ(reply[24], 2);
+  EXPECT_EQ(reply[25] << 24 | reply[26] << 16 | reply[27] << 8 | reply[28], 0xCAFEF00D);
+  EXPECT_EQ(reply[30], 112);
+  const std::vector<uint8_t> payload(reply.begin() + 31, reply.end());
   EXPECT_EQ(payload[8 * 6 + 2], 0x01) << "the local record, built afresh";
   EXPECT_EQ(payload[108], 2);
 }
@@ -197,16 +203,7 @@ TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
   put_u64(0x83C13698 + 16, 0x2222);
   put_u64(0x83C13698 + 32, 0x3333);
   // The peer table knows the second member only.
-  constexpr uint32_t kPeers = 0x83C118A0;
-  put_u32(kPeers + 976, 1);
-  put_u64(kPeers + 18, 0x2222);
-  put_u32(kPeers + 228, 0x0A000002);
-  std::vector<uint32_t> sent_to;
-  answers[0x82525BC8] = [&](PPCContext& c, uint8_t* b) {
-    EXPECT_EQ(guest::r32(c.r4), 0x83C13478u);
-    EXPECT_EQ(guest::load_u16(b, guest::r32(c.r5) + 2), 1000);
-    sent_to.push_back(guest::load_u32(b, guest::r32(c.r5) + 4));
-  };
+  known_peer(0x2222);
   owned(0, 1ull << 4, 4);
   ctx.r3 = 0x1234;
   sub_82598758(ctx, base);
@@ -219,14 +216,17 @@ TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
 TEST_F(ItemExchangeTest, TableMessageBuildsBlocksAndIsAcknowledged) {
   put_u64(kMessage + 31 + 112 * 2, 1ull << 3);  // widget 2, character 0 owns item 3
   put_u32(kMessage + 25, 0x01020304);
-  uint32_t ack_length = 0xFF, ack_kind = 0xFF, ack_copy = 0;
-  answers[kQueue] = [&](PPCContext& c, uint8_t* b) {
-    ack_kind = guest::load_u8(b, guest::r32(c.r3) + 24);
-    ack_length = guest::load_u8(b, guest::r32(c.r3) + 30);
-    ack_copy = guest::load_u32(b, guest::r32(c.r3) + 25);
-  };
+  known_peer(0x2222);
+  put_u64(kMessage + 13, 0x2222);
   ctx.r3 = kMessage;
   sub_82598B98(ctx, base);
+  const auto sent = platform::net::TakeSent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].ip, 0x0A000002u) << "to the sender";
+  const std::vector<uint8_t>& ack = sent[0].bytes;
+  ASSERT_GE(ack.size(), 31u);
+  const uint32_t ack_kind = ack[24], ack_length = ack[30];
+  const uint32_t ack_copy = uint32_t{ack[25]} << 24 | ack[26] << 16 | ack[27] << 8 | ack[28];
   EXPECT_EQ(u8(0x8342D1F3), 1);
   EXPECT_EQ(u32(kBlocks + 2016 * 18 + 32 * 3 + 28), 3u);
   EXPECT_EQ(ack_kind, 0u);

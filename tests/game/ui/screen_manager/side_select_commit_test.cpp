@@ -2,7 +2,9 @@
 // participant words, the watercraft of mode 2, the closing menu's entry, and
 // the online synchronisation before it.
 #include "online/network/session_roles.h"
+#include "online/network/network_root.h"
 #include "online/session/net_records.h"
+#include "platform/net/net.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 #include "ui/screen_manager/screen_manager.h"
 
@@ -149,6 +151,16 @@ class OnlineStartSyncTest : public AnsweredCallsFixture {
   void SetUp() override {
     AnsweredCallsFixture::SetUp();
     game::screens::kOnlineFlag(base) = 1;
+    // The game socket, whose datagrams the console records.
+    platform::net::Reset();
+    put_u32(game::online::kNetworkRootPointer, game::online::kNetworkRoot);
+    put_u32(game::online::kNetworkRoot, 0xFFFFFFFF);
+    ctx.r3 = game::online::kNetworkRoot;
+    sub_82525AF0(ctx, base);
+  }
+  void TearDown() override {
+    platform::net::Reset();
+    AnsweredCallsFixture::TearDown();
   }
   uint32_t waits() const { return u32(0x834A3258 + 4); }  // task 0's wait word
   void run() {
@@ -186,16 +198,11 @@ TEST_F(OnlineStartSyncTest, DrainingBlockFeedsEmptyPadsUntilTheSessionIsInterrup
       if (pads_seen.size() == 3) guest::store_u32(b, 0x8342D690, flag);
     });
     sync.delivery_callback = 0x82A70010;
-    // Each list send as {type, receivers}.
-    std::vector<std::pair<uint32_t, uint32_t>> list_sends;
-    answers[0x8252B9E0] = [&](PPCContext& c, uint8_t* b) {
-      list_sends.emplace_back(guest::load_u8(b, guest::r32(c.r3) + 2), guest::r32(c.r4));
-    };
     clear_calls();
     run();
     EXPECT_EQ(pads_seen, (std::vector<uint32_t>{0, 0, 0})) << "each update gets a cleared pad";
-    EXPECT_EQ(list_sends, (std::vector<std::pair<uint32_t, uint32_t>>(3, {9, 0})))
-        << "only each update's data frame, to nobody: role -1 announces no phase";
+    EXPECT_TRUE(platform::net::TakeSent().empty())
+        << "each update's data frame goes to nobody: role -1 announces no phase";
     EXPECT_EQ(u32(kRecord + 1280), 0u) << "no event tracker";
     EXPECT_EQ(u32(kRecord + 1272), 9u) << "and applies none";
   }
@@ -215,13 +222,15 @@ TEST_F(OnlineStartSyncTest, PeerAppliesTheAnnouncedTargetPhase) {
   put_u64(kRecord + 1374, kRoleLocalId);
   put_u32(0x83C118A0 + 976, 1);
   put_u64(0x83C118A0 + 18, 0x51);
-  std::vector<uint32_t> acknowledged;
-  answers[0x8252B980] = [&](PPCContext& c, uint8_t* b) {
-    const uint32_t m = guest::r32(c.r3);
-    if (guest::load_u8(b, m + 21) == 5) acknowledged.push_back(guest::load_u32(b, m + 26));
-    EXPECT_EQ(guest::r32(c.r4), 0x83C118A0u + 228);
-  };
+  put_u32(0x83C118A0 + 228, 0x0A000051);
   run();
+  std::vector<uint32_t> acknowledged;
+  for (const auto& d : platform::net::TakeSent()) {
+    if (d.bytes.size() < 30 || d.bytes[21] != 5) continue;
+    acknowledged.push_back(uint32_t{d.bytes[26]} << 24 | d.bytes[27] << 16 | d.bytes[28] << 8 |
+                           d.bytes[29]);
+    EXPECT_EQ(d.ip, 0x0A000051u) << "to member 0";
+  }
   EXPECT_EQ(u32(kRecord + 1272), 6u);
   EXPECT_EQ(waits(), 0u);
   EXPECT_EQ(acknowledged, std::vector<uint32_t>{6});
@@ -239,10 +248,20 @@ TEST_F(OnlineStartSyncTest, HostChoosesItsSessionStepFromTheHandOver) {
   put_session_role(base, 0, 1);  // the host, alone in the member list
   put_u32(kMatchSetting, 0x1234);
   for (uint32_t k = 0; k < 9; ++k) put_u32(0x821FC64C + 4 * k, 0xE0 + k);  // event codes
-  std::vector<uint64_t> announced;  // the event code of each announcement
-  answers[0x8252B9E0] = [&](PPCContext& c, uint8_t* b) {
-    announced.push_back(guest::load_u32(b, guest::r32(c.r3) + 22));
-  };
+  // One other member, with a peer record, receives the announcements (the
+  // local player, id 0 without an id provider, is the second member).
+  put_u32(kRecord + 1358, 2);
+  put_u64(kRecord + 1362, 0x51);
+  put_u64(kRecord + 1362 + 12, 0);
+  put_u32(0x83C118A0 + 976, 1);
+  put_u64(0x83C118A0 + 18, 0x51);
+  put_u32(0x83C118A0 + 228, 0x0A000051);
+  std::vector<uint64_t> announced;  // the event code of each datagram
+  platform::net::ObserveSends([&](const platform::net::Datagram& d) {
+    if (d.bytes.size() < 26) return;
+    announced.push_back(uint32_t{d.bytes[22]} << 24 | d.bytes[23] << 16 | d.bytes[24] << 8 |
+                        d.bytes[25]);
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
     clear_calls();
@@ -253,7 +272,9 @@ TEST_F(OnlineStartSyncTest, HostChoosesItsSessionStepFromTheHandOver) {
     put_u8(kRecord + 1418, 0);
     const uint32_t list_version = u32(kRecord + 1354);
     run();
-    EXPECT_EQ(announced, std::vector<uint64_t>{0xE0 + c.kind});
+    // The announcement, and its repeats while the member does not answer.
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced, std::vector<uint64_t>(announced.size(), 0xE0 + c.kind));
     EXPECT_EQ(u32(kRecord + 1272), c.phase);
     EXPECT_EQ(u32(kRecord + 1276), c.phase);
     if (c.argument == 32) {

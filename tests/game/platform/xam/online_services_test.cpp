@@ -1,0 +1,91 @@
+// The offline console's online services: every request refused before it
+// starts, the local profiles' ids and privileges, no voice or input-method
+// engine.
+#include <map>
+
+#include "function_table.h"
+#include "game_rows.h"
+#include "game_test.h"
+#include "platform/xam/xam.h"
+
+namespace velra::test {
+namespace {
+
+class OnlineServicesTest : public GameTest {
+ protected:
+  void TearDown() override {
+    platform::xam::RestoreSignIns();
+    GameTest::TearDown();
+  }
+};
+
+TEST_F(OnlineServicesTest, EveryRequestIsRefusedWithoutTouchingItsArguments) {
+  std::map<uint32_t, int> in_table;
+  for (size_t i = 0; i < velra::kGuestFunctionCount; ++i)
+    ++in_table[static_cast<uint32_t>(velra::kGuestFunctionTable[i].guest_address)];
+  constexpr uint32_t kArea = 0x40001000;
+  size_t keystroke_reads = 0;
+  for (const auto& m : game::rows::service_requests) {
+    SCOPED_TRACE(testing::Message() << std::hex << m.routine);
+    EXPECT_EQ(in_table[m.routine], 1);
+    // Every argument register points into one watched area.
+    for (uint32_t i = 0; i < 64; ++i) put_u32(kArea + 4 * i, 997);
+    uint64_t* regs[] = {&ctx.r3, &ctx.r4, &ctx.r5, &ctx.r6, &ctx.r7, &ctx.r8, &ctx.r9, &ctx.r10};
+    for (uint32_t i = 0; i < 8; ++i) *regs[i] = kArea + 32 * i;
+    guest::call_indirect(ctx, base, m.routine);
+    const uint32_t expected = m.routine == 0x82782C18 ? 1167u : 1627u;
+    keystroke_reads += m.routine == 0x82782C18;
+    EXPECT_EQ(guest::r32(ctx.r3), expected);
+    for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(u32(kArea + 4 * i), 997u) << i;
+  }
+  EXPECT_EQ(keystroke_reads, 1u);
+}
+
+TEST_F(OnlineServicesTest, SignedInUsersHaveAnIdAndNoOnlinePrivilege) {
+  constexpr uint32_t kOut = 0x40002000;
+  platform::xam::SetSignInState(2, platform::xam::kSignedInOnline);
+  for (const uint32_t user : {0u, 2u}) {
+    put_u64(kOut, 0);
+    ctx.r3 = user;
+    ctx.r4 = kOut;
+    sub_82781EC8(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), 0u);
+    EXPECT_EQ(u64(kOut), 0x0009000000000100ull + user);
+    put_u32(kOut + 8, 1);
+    ctx.r3 = user;
+    ctx.r4 = 254;
+    ctx.r5 = kOut + 8;
+    sub_82781C08(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), 0u);
+    EXPECT_EQ(u32(kOut + 8), 0u);
+  }
+  for (const uint32_t user : {1u, 254u}) {
+    put_u64(kOut, 0x77);
+    ctx.r3 = user;
+    ctx.r4 = kOut;
+    sub_82781EC8(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), 1317u);
+    EXPECT_EQ(u64(kOut), 0x77u);
+  }
+}
+
+TEST_F(OnlineServicesTest, NeitherTheVoiceNorTheInputMethodEngineOpens) {
+  constexpr uint32_t kWords = 0x40003000;
+  put_u32(kWords, 0);
+  put_u32(kWords + 4, 0);
+  ctx.r3 = kWords + 16;
+  ctx.r4 = kWords + 4;
+  ctx.r5 = kWords;
+  sub_82985070(ctx, base);
+  EXPECT_NE(guest::r32(ctx.r3), 0u);
+  EXPECT_EQ(u32(kWords), 0u) << "no engine";
+  EXPECT_EQ(u32(kWords + 4), 0u) << "no worker";
+
+  ctx.r3 = 0x82997E60;
+  ctx.r4 = kWords + 16;
+  sub_82995910(ctx, base);
+  EXPECT_NE(guest::r32(ctx.r3), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test
