@@ -18,7 +18,6 @@ constexpr uint32_t kModeChange = 0x82A79624;
 constexpr uint32_t kPads = 0x834A3508;
 
 constexpr uint32_t kBackTransition = 0x8255AD40;
-constexpr uint32_t kApplyPhase = 0x8252B938;
 constexpr uint32_t kNameEntry = 0x82560770;
 constexpr uint32_t kLoadSettings = 0x8255FFB8;
 constexpr uint32_t kDestroyCheck = 0x8252BED8;
@@ -255,19 +254,23 @@ TEST_F(LobbySetupScreensTest, WaitingScreenShowsItsMessageOnceAndBackCancels) {
   sub_824C4818(ctx, base);
   const uint32_t text = guest::r32(ctx.r3);
   put_u8(kScreen + 164, 9);
+  put_u32(kRoot + 24, 3);
+  put_u32(kRoot + 28, 6);
   back_pressed(false);
   run(sub_82560D98, kScreen);
   run(sub_82560D98, kScreen);
   EXPECT_EQ(texts, (std::vector<std::pair<uint32_t, uint32_t>>{{20, text}}));
   EXPECT_EQ(u8(kScreen + 165), 1u);
   EXPECT_EQ(u8(kScreen + 164), 0u);
-  EXPECT_EQ(count(kApplyPhase), 0u);
+  EXPECT_EQ(u32(kRoot + 24), 3u);
   EXPECT_EQ(count(kBackTransition), 0u);
 
   back_pressed(true);
   run(sub_82560D98, kScreen);
   EXPECT_EQ(texts.size(), 1u);
-  EXPECT_EQ(count(kApplyPhase), 1u);
+  // The pending phase is applied and none stays pending.
+  EXPECT_EQ(u32(kRoot + 24), 6u);
+  EXPECT_EQ(u32(kRoot + 28), 39u);
   EXPECT_EQ(count(kBackTransition), 1u);
   EXPECT_EQ(probe.take_cues(), std::vector<uint32_t>{0x6452});
 }
