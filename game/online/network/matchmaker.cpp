@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "online/network/search_results.h"
 #include "ppc/guest.h"
 #include "velra_pch.h"
 
@@ -113,41 +114,6 @@ uint32_t guest_new(PPCContext& ctx, uint8_t* base, uint32_t size) {
 void guest_delete(PPCContext& ctx, uint8_t* base, uint32_t block) {
   ctx.r3 = block;
   sub_829EE200(ctx, base);
-}
-
-// Search results whose probes have all answered: the rejected ones go, the
-// rest are put in order (stable, under the guest ordering rule), and the
-// search is done.
-void sort_search_results(PPCContext& ctx, uint8_t* base, uint32_t mm) {
-  const uint32_t list = mm + offsetof(Matchmaker, results);
-  ctx.r3 = list;
-  sub_82526AF8(ctx, base);
-  Matchmaker& m = matchmaker(base, mm);
-  const uint32_t count = std::min<uint32_t>(m.result_count, kSearchResults);
-  if (count > 1) {
-    // Insertion sort of the record order: stable, and bounded whatever the
-    // rule answers. The records stay in place until the order is known.
-    std::vector<uint32_t> order;
-    for (uint32_t i = 0; i < count; ++i) order.push_back(list + i * kSearchResultSize);
-    for (uint32_t i = 1; i < count; ++i) {
-      const uint32_t record = order[i];
-      uint32_t j = i;
-      for (; j > 0; --j) {
-        ctx.r3 = record;
-        ctx.r4 = order[j - 1];
-        sub_825267D0(ctx, base);
-        if (guest::r32(ctx.r3) == 0) break;
-        order[j] = order[j - 1];
-      }
-      order[j] = record;
-    }
-    std::vector<uint8_t> sorted(count * kSearchResultSize);
-    for (uint32_t i = 0; i < count; ++i)
-      guest::copy_from_guest(base, order[i], sorted.data() + i * kSearchResultSize,
-                             kSearchResultSize);
-    guest::copy_to_guest(base, list, sorted.data(), sorted.size());
-  }
-  change_state(ctx, base, mm, kCodeSorted);
 }
 
 }  // namespace
@@ -395,8 +361,7 @@ PPC_FUNC_IMPL(__imp__sub_82527CB8) {
     ctx.r4 = static_cast<uint32_t>(matchmaker(base, mm).completion.result);
     guest::call_indirect(ctx, base, routine);
   } else if (matchmaker(base, mm).state == kSearchProbing) {
-    const uint32_t qos = matchmaker(base, mm).qos_results;
-    if (qos == 0 || guest::load_u32(base, qos + 4) == 0) sort_search_results(ctx, base, mm);
+    finish_search_results(ctx, base, mm);
   } else if (matchmaker(base, mm).state == kJoinAnswerWait) {
     sub_82782080(ctx, base);
     const uint32_t waited = guest::r32(ctx.r3) - matchmaker(base, mm).join_tick;

@@ -1,8 +1,6 @@
 // Session exchange of the players' item records: the local record, the
 // entry templates and blocks, the message handlers, the waits and the
 // re-synchronisation after an interrupted session.
-#include <functional>
-
 #include "online/network/network_root.h"
 #include "platform/net/net.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
@@ -21,18 +19,8 @@ constexpr uint32_t kDefinition = 0x83E40000;  // every item's definition, text n
 constexpr uint32_t kSave = 0x83E41000;
 constexpr uint32_t kMessage = 0x83E42000;
 constexpr uint32_t kRecord = 0x83C136C8;
-constexpr uint32_t kQueue = 0x8252B980;
-// The session's member list and the local-id provider that the network
-// layer's position and host tests read.
-constexpr uint32_t kLocalIdProvider = 0x821FC2CC;
-constexpr uint32_t kProvider = 0x82419000;
-constexpr uint32_t kMemberCount = kRecord + 1358;
-constexpr uint32_t kMemberIds = kRecord + 1362;  // 12 bytes per member
-constexpr uint32_t kPeerCount = 0x83C11C70;
-constexpr uint32_t kPeerIds = 0x83C118A0 + 18;  // 244 bytes per peer
-constexpr uint64_t kMe = 0x0000000700000077ull;
-constexpr uint64_t kOther1 = 0x0000000800000088ull;
-constexpr uint64_t kOther2 = 0x0000000900000099ull;
+constexpr uint32_t kLocalSlot = 0x82523298;
+constexpr uint32_t kPeers = 0x83C118A0;
 
 class ItemExchangeTest : public AnsweredCallsFixture {
  protected:
@@ -40,23 +28,24 @@ class ItemExchangeTest : public AnsweredCallsFixture {
     AnsweredCallsFixture::SetUp();
     for (uint32_t i = 628; i < 691; ++i) put_u32(kDefinitions + 4 * i, kDefinition);
     put_u32(kDefinition + 28, 0xFFFFFFFF);
-    put_u32(kLocalIdProvider, kProvider);
-    fake(kProvider, [this](PPCContext& c, uint8_t*) {
-      ++provider_calls;
-      if (on_provider) on_provider();
-      c.r3 = kMe;
-    });
-    members({kOther1, kOther2, kMe});  // the local player in session slot 2
-    put_u32(kPeerCount, 1);
-    put_u64(kPeerIds, kOther1);  // member 0 still connected
+    answer(kLocalSlot, 2);
+    // The game socket, whose datagrams the console records.
+    platform::net::Reset();
+    put_u32(game::online::kNetworkRootPointer, game::online::kNetworkRoot);
+    put_u32(game::online::kNetworkRoot, 0xFFFFFFFF);
+    ctx.r3 = game::online::kNetworkRoot;
+    sub_82525AF0(ctx, base);
   }
-  void members(std::initializer_list<uint64_t> ids) {
-    uint32_t i = 0;
-    for (uint64_t id : ids) put_u64(kMemberIds + 12 * i++, id);
-    put_u32(kMemberCount, i);
+  void TearDown() override {
+    platform::net::Reset();
+    AnsweredCallsFixture::TearDown();
   }
-  uint32_t provider_calls = 0;
-  std::function<void()> on_provider;
+  // A peer record of player `id` at 0x0A000002.
+  void known_peer(uint64_t id) {
+    put_u32(kPeers + 976, 1);
+    put_u64(kPeers + 18, id);
+    put_u32(kPeers + 228, 0x0A000002);
+  }
   void owned(uint32_t character, uint64_t mask, uint8_t chosen) {
     put_u64(kGameState + 5096 + 312 * character, mask);
     put_u8(kGameState + 12643 + character, chosen);
@@ -164,25 +153,19 @@ TEST_F(ItemExchangeTest, InterruptedSessionEndsTheWaitsAndResynchronisesThePhase
   game::screens::kOnlineFlag(base) = 1;
   for (uint32_t flag : {0x00000001u, 0x80000000u}) {
     SCOPED_TRACE(flag);
-    // A listed participant that is not first (by the play participants
-    // while flag bit 0 is set, else by the member list).
-    put_u64(0x8342D698, kOther1);
-    put_u64(0x8342D698 + 8, kMe);
+    answer(0x82522070, 0);
     put_u32(0x8342D690, flag);
     put_u32(kRecord + 1272, 2);
     put_u32(kRecord + 1276, 2);
     put_u32(0x834A3258 + 4, 0);
-    // Re-synchronisation: the member walk (the successor test, which asks
-    // the local id once per pass after the role query's one) runs once per
-    // pass; the third pass moves the phase on. Passes that change nothing
-    // wait a frame.
+    // Re-synchronisation: the member walk is asked once per pass; the third
+    // pass moves the phase on. Passes that change nothing wait a frame.
     std::vector<uint32_t> waits_before;
-    provider_calls = 0;
-    on_provider = [&] {
-      if (provider_calls < 2) return;
-      waits_before.push_back(u32(0x834A3258 + 4));
-      put_u32(0x834A3258 + 4, 0);
-      if (waits_before.size() == 3) put_u32(kRecord + 1272, 1);
+    answers[0x82521008] = [&](PPCContext& c, uint8_t* b) {
+      waits_before.push_back(guest::load_u32(b, 0x834A3258 + 4));
+      guest::store_u32(b, 0x834A3258 + 4, 0);
+      if (waits_before.size() == 3) guest::store_u32(b, kRecord + 1272, 1);
+      c.r3 = 0;
     };
     ctx.r3 = 0x1234;  // left in r3: the role query takes no arguments
     sub_82598758(ctx, base);
@@ -192,13 +175,13 @@ TEST_F(ItemExchangeTest, InterruptedSessionEndsTheWaitsAndResynchronisesThePhase
     EXPECT_EQ(waits_before[0], 0u) << "the client's wait for the table ended at once";
     EXPECT_EQ(waits_before[1], 1u);
     EXPECT_EQ(waits_before[2], 1u);
-    on_provider = nullptr;
   }
 }
 
 TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
   game::screens::kOnlineFlag(base) = 1;
-  members({kMe, kOther1, kOther2});  // the host, three members
+  answer(0x82522070, 1);
+  answer(0x82522FD0, 3);
   put_u64(0x83C13698, 0x1111);
   put_u64(0x83C13698 + 16, 0x2222);
   put_u64(0x83C13698 + 32, 0x3333);
@@ -207,9 +190,15 @@ TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
   owned(0, 1ull << 4, 4);
   ctx.r3 = 0x1234;
   sub_82598758(ctx, base);
-  EXPECT_EQ(sent_to, std::vector<uint32_t>{0x0A000002});
-  EXPECT_EQ(u32(kTable + 72), 4u) << "the host's own record in its slot (0)";
-  EXPECT_EQ(u32(kBlocks + 32 * 4 + 28), 3u) << "blocks built from the table (widget 0)";
+  const auto sent = platform::net::TakeSent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].ip, 0x0A000002u);
+  EXPECT_EQ(sent[0].port, 1000u);
+  const uint32_t request = 0x83C13478;
+  EXPECT_EQ(sent[0].bytes, bytes(request, 2u + u16(request) + u16(request + 11)))
+      << "the prepared request";
+  EXPECT_EQ(u32(kTable + 224 + 72), 4u) << "the host's own record in its slot (2)";
+  EXPECT_EQ(u32(kBlocks + 2016 * 18 + 32 * 4 + 28), 3u) << "blocks built from the table";
   EXPECT_EQ(count(0x82521508), 1u);
 }
 
