@@ -187,6 +187,14 @@ struct PromptTableRow {
 };
 void prompt_table(PPCContext& ctx, uint8_t* base, const PromptTableRow& row);
 
+// The input-ready test of one screen class: r3 = screen; r3 = 1 while its
+// input lock (+52) is 0, or during the lock when the one forward transition
+// to the row's next screen is pending; else 0.
+struct InputReadyRow {
+  uint32_t next = 0;
+};
+void input_ready(PPCContext& ctx, uint8_t* base, const InputReadyRow& row);
+
 // The common enter step written out (as the lobby screen does it): input
 // lock -1, the per-child reset on every child, the focus lost by the focused
 // child and given to it again (or to the screen without one), the screen
