@@ -1,11 +1,8 @@
-// Teardown of the network layer's operation and session objects. A routine
-// not translated yet reports its call and does nothing.
+// Teardown of the network layer's operation and session objects at program
+// exit: the friends list and the Matchmaker's containers.
 #include "guest.h"
 #include "online/network/network_root.h"
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
-
-using velra::game::unbuilt_routine;
 
 // Exit-time release of FriendsList r3: a running enumeration is cancelled,
 // the words are cleared (the buffer is left to the exiting heap) and the

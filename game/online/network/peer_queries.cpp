@@ -5,7 +5,6 @@
 #include "online/network/network_root.h"
 #include "online/network/session_queries.h"
 #include "online/session/net_message.h"
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using namespace velra::game::online;
