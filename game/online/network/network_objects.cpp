@@ -45,7 +45,6 @@ PPC_FUNC_IMPL(__imp__sub_825262A0) {
   }
 }
 
-
 // Matchmaker constructor: r3 = the Matchmaker. No platform session (-1 for
 // both handles), state 0, nothing outstanding, the two request lists empty
 // around fresh head nodes, the slots {1, 0, ...}, the 50 search results
