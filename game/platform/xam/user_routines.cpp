@@ -22,6 +22,8 @@ using velra::platform::xam::kSignedInLocally;
 using velra::platform::xam::kSignedOut;
 
 uint32_t sign_ins[kUsers] = {kSignedInLocally, kSignedOut, kSignedOut, kSignedOut};
+// Player ids a host set in place of the local ones; 0: the local id.
+uint64_t player_ids[kUsers] = {};
 
 uint32_t sign_in_state(uint32_t user) { return user < kUsers ? sign_ins[user] : kSignedOut; }
 bool signed_in(uint32_t user) { return sign_in_state(user) != kSignedOut; }
@@ -34,9 +36,14 @@ void SetSignInState(uint32_t user, uint32_t state) {
   if (user < kUsers) sign_ins[user] = state;
 }
 
+void SetPlayerId(uint32_t user, uint64_t id) {
+  if (user < kUsers) player_ids[user] = id;
+}
+
 void RestoreSignIns() {
   sign_ins[0] = kSignedInLocally;
   for (uint32_t user = 1; user < kUsers; ++user) sign_ins[user] = kSignedOut;
+  for (uint64_t& id : player_ids) id = 0;
 }
 
 }  // namespace velra::platform::xam
@@ -65,15 +72,17 @@ PPC_FUNC_IMPL(__imp__sub_82781BF8) {
 // unless a host set another.
 PPC_FUNC_IMPL(__imp__sub_82781C00) { ctx.r3 = sign_in_state(r32(ctx.r3)); }
 
-// Player id: r3 = user, r4 = address of the u64 id. 0 with the id written,
-// 1317 for a user nobody is signed in as (nothing written).
+// Player id: r3 = user, r4 = address of the u64 id. 0 with the id written
+// (the local one unless a host set another), 1317 for a user nobody is
+// signed in as (nothing written).
 PPC_FUNC_IMPL(__imp__sub_82781EC8) {
   const uint32_t user = r32(ctx.r3), out = r32(ctx.r4);
   if (!signed_in(user)) {
     ctx.r3 = kErrorNoSuchUser;
     return;
   }
-  if (out != 0) guest::store_u64(base, out, kLocalPlayerIds + user);
+  const uint64_t id = player_ids[user] != 0 ? player_ids[user] : kLocalPlayerIds + user;
+  if (out != 0) guest::store_u64(base, out, id);
   ctx.r3 = kErrorSuccess;
 }
 

@@ -17,8 +17,10 @@ constexpr uint32_t kSignedInOnline = 2;
 
 // The offline console keeps one local profile on controller 0. A host (a
 // test, a diagnostic) may set another user's state; RestoreSignIns brings
-// back the console's own.
+// back the console's own (and the local player ids).
 void SetSignInState(uint32_t user, uint32_t state);
 void RestoreSignIns();
+// Makes the player id of a signed-in `user` `id` (0: the local id again).
+void SetPlayerId(uint32_t user, uint64_t id);
 
 }  // namespace velra::platform::xam

@@ -1,10 +1,9 @@
 // The achievement trackers: the queue and its write, the per-frame step, the
 // enumeration start for online accounts only, the reset and the release.
-#include <vector>
-
 #include "online/network/achievement_tracker.h"
 #include "online_user_fixture.h"
 #include "platform/crt/crt.h"
+#include "platform/xam/xam.h"
 
 namespace velra::test {
 namespace {
@@ -22,17 +21,6 @@ class AchievementTrackerTest : public OnlineUserFixture {
       tracker(u).user = u;
       tracker(u).state = 4;
     }
-    answers[kAchievementWrite] = [this](PPCContext& c, uint8_t*) {
-      writes.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-      c.r3 = 997;
-    };
-    // The enumerator answers 0 with 256 bytes and handle 0x4C4C.
-    answers[kAchievementEnumerator] = [this](PPCContext& c, uint8_t* b) {
-      enumerated_ids.push_back(c.r5);
-      guest::store_u32(b, guest::r32(c.r9), 256);
-      guest::store_u32(b, guest::r32(c.r10), 0x4C4C);
-      c.r3 = 0;
-    };
   }
   AchievementTracker& tracker(uint32_t u) {
     return guest::at<AchievementTracker>(base, tracker_address(u));
@@ -42,17 +30,17 @@ class AchievementTrackerTest : public OnlineUserFixture {
     ctx.r4 = id;
     sub_8252C1E0(ctx, base);
   }
-  void ids_are(uint64_t id) {
-    answers[kPlayerId] = [id](PPCContext& c, uint8_t* b) {
-      guest::store_u64(b, guest::r32(c.r4), id);
-      c.r3 = 0;
-    };
+  // User `user` signed in with player id `id`; id 0: signed out, no id.
+  static void ids_are(uint32_t user, uint64_t id) {
+    platform::xam::SetSignInState(user, id != 0 ? platform::xam::kSignedInOnline : 0);
+    platform::xam::SetPlayerId(user, id);
   }
-  struct Write {
-    uint32_t count, queue, block;
-  };
-  std::vector<Write> writes;
-  std::vector<uint64_t> enumerated_ids;
+  // The console refuses the award write, so a write shows in the tracker
+  // only: its queue emptied, state 3, the completion block cleared.
+  bool written(uint32_t user) {
+    return tracker(user).queued == 0 && tracker(user).state == 3 &&
+           u32(tracker_address(user) + 4) == 0;
+  }
 };
 
 TEST_F(AchievementTrackerTest, NinthAwardIsRefusedAndTheRecordKeepsItsTail) {
@@ -64,30 +52,29 @@ TEST_F(AchievementTrackerTest, NinthAwardIsRefusedAndTheRecordKeepsItsTail) {
   EXPECT_EQ(tracker(1).awards[7].achievement, 37u);
   EXPECT_EQ(tracker(1).enumerated, 1u);
   EXPECT_EQ(tracker(1).count, 7u);
-  EXPECT_TRUE(writes.empty()) << "not enumerated: the queue waits";
+  EXPECT_EQ(tracker(1).state, 4u) << "not enumerated: the queue waits";
 }
 
 TEST_F(AchievementTrackerTest, EighthAwardIsWrittenAtOnceFewerAtTheNextStep) {
   tracker(2).state = 2;
+  put_u32(tracker_address(2) + 4, 0x5A5A);  // an old completion the write clears
   for (uint32_t i = 0; i < 7; ++i) award(2, 40 + i);
-  EXPECT_TRUE(writes.empty());
+  EXPECT_EQ(tracker(2).queued, 7u);
+  EXPECT_EQ(tracker(2).state, 2u);
   EXPECT_EQ(tracker(2).awards[6].user, 2u);
   award(2, 47);
-  ASSERT_EQ(writes.size(), 1u);
-  EXPECT_EQ(writes[0].count, 8u);
-  EXPECT_EQ(writes[0].queue, tracker_address(2) + 48);
-  EXPECT_EQ(writes[0].block, tracker_address(2) + 4);
-  EXPECT_EQ(tracker(2).queued, 0u);
-  EXPECT_EQ(tracker(2).state, 3u);
+  EXPECT_TRUE(written(2));
   // Three awards in state 2 wait for the frame step.
   tracker(0).state = 2;
+  put_u32(tracker_address(0) + 4, 0x5A5A);
   for (uint32_t i = 0; i < 3; ++i) award(0, 50 + i);
-  EXPECT_EQ(writes.size(), 1u);
+  EXPECT_EQ(tracker(0).queued, 3u);
+  EXPECT_EQ(tracker(0).state, 2u);
   put_u32(tracker_address(2) + 4, 997);  // user 2's write still runs
   sub_8252C068(ctx, base);
-  ASSERT_EQ(writes.size(), 2u);
-  EXPECT_EQ(writes[1].count, 3u);
-  EXPECT_EQ(tracker(0).state, 3u);
+  EXPECT_TRUE(written(0));
+  EXPECT_EQ(tracker(2).state, 3u);
+  EXPECT_EQ(u32(tracker_address(2) + 4), 997u);
 }
 
 TEST_F(AchievementTrackerTest, AwardsOfOnlineGuestsAreNotQueued) {
@@ -105,30 +92,31 @@ TEST_F(AchievementTrackerTest, AwardsOfOnlineGuestsAreNotQueued) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     tracker(3).queued = 0;
-    ids_are(c.id);
+    ids_are(3, c.id);
     award(3, 61);
     EXPECT_EQ(tracker(3).queued, c.queued);
   }
 }
 
-TEST_F(AchievementTrackerTest, EnumerationStartsOnlyForOnlineAccountsThatAreNoGuests) {
-  struct Case {
-    uint64_t id;
-    uint32_t state;
-  };
-  const Case cases[] = {
-      {kOnlineId, 1}, {kOnlineId | kGuestBit, 4}, {0x0008000000000001ull, 4}, {0, 4}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
-    ids_are(c.id);
+// The console refuses every enumeration, and a refused enumerator is closed:
+// the handle word shows whether one was asked for.
+TEST_F(AchievementTrackerTest, EnumerationIsAskedOnlyForOnlineAccountsThatAreNoGuests) {
+  const uint64_t ids[] = {kOnlineId + 7, kOnlineId | kGuestBit, 0x0008000000000001ull, 0};
+  for (const uint64_t id : ids) {
+    SCOPED_TRACE(id);
+    ids_are(1, id);
+    tracker(1).state = 2;
+    tracker(1).handle = 0x4C4C;
     ctx.r3 = tracker_address(1);
     sub_8252B7C8(ctx, base);
-    EXPECT_EQ(tracker(1).state, c.state);
+    EXPECT_EQ(tracker(1).state, 4u);
+    EXPECT_EQ(tracker(1).handle, id == kOnlineId + 7 ? 0u : 0x4C4Cu);
   }
-  EXPECT_EQ(enumerated_ids, std::vector<uint64_t>{kOnlineId});
 }
 
 TEST_F(AchievementTrackerTest, StepCollectsEnumerationsAndReenumeratesAfterAWrite) {
+  // User 0 is signed in: a new enumeration is asked for, refused, and its
+  // handle word closed; the old buffer stays.
   struct Case {
     uint32_t state, error, length;
     uint32_t after, count, enumerated;
@@ -136,15 +124,14 @@ TEST_F(AchievementTrackerTest, StepCollectsEnumerationsAndReenumeratesAfterAWrit
   const Case cases[] = {
       {1, 0, 12, 2, 12, 1},
       {1, 0x80070005, 12, 4, 5, 0},
-      {3, 0x80070005, 0, 1, 0, 0},  // a failed write enumerates again all the same
-      {3, 0, 0, 1, 0, 0},
+      {3, 0x80070005, 0, 4, 5, 0},  // a failed write enumerates again all the same
+      {3, 0, 0, 4, 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state * 10 + (c.error != 0));
-    clear_calls();
     auto& t = tracker(0);
     t.state = c.state;
-    t.handle = c.state == 1 ? 0x4C4C : 0;
+    t.handle = 0x4C4C;
     t.count = 5;
     t.enumerated = 0;
     const uint32_t old_buffer = crt::heap_allocate(base, 32);
@@ -156,17 +143,21 @@ TEST_F(AchievementTrackerTest, StepCollectsEnumerationsAndReenumeratesAfterAWrit
     EXPECT_EQ(t.state, c.after);
     EXPECT_EQ(t.count, c.count);
     EXPECT_EQ(t.enumerated, c.enumerated);
-    if (c.state == 1) {
-      EXPECT_EQ(t.handle, 0u);
-      EXPECT_EQ(t.buffer, old_buffer);
-    } else {
-      EXPECT_EQ(t.handle, 0x4C4Cu) << "a new enumerator";
-      EXPECT_GE(crt::heap_block_size(base, t.buffer), 256u) << "a new buffer";
-    }
+    EXPECT_EQ(t.handle, 0u);
+    EXPECT_EQ(t.buffer, old_buffer);
   }
+  // A write that ended for a signed-out user: no enumeration, the handle stays.
+  auto& t = tracker(1);
+  t.state = 3;
+  t.handle = 0x4C4C;
+  put_u32(tracker_address(1) + 4, 0);
+  sub_8252C068(ctx, base);
+  EXPECT_EQ(t.state, 4u);
+  EXPECT_EQ(t.handle, 0x4C4Cu);
 }
 
 TEST_F(AchievementTrackerTest, ResetCancelsAPendingRequestAndEmptiesTheQueue) {
+  ids_are(2, kOnlineId + 2);
   auto& t = tracker(2);
   t.state = 1;
   t.handle = 0x4C4C;
@@ -174,14 +165,18 @@ TEST_F(AchievementTrackerTest, ResetCancelsAPendingRequestAndEmptiesTheQueue) {
   t.queued = 3;
   t.awards[2].achievement = 7;
   t.user = 0;
+  t.enumerated = 1;
+  t.count = 9;
   ctx.r3 = 2;
   sub_8252C150(ctx, base);
   EXPECT_NE(u32(tracker_address(2) + 4), 997u);
+  EXPECT_EQ(t.handle, 0u);
   EXPECT_EQ(t.queued, 0u);
   EXPECT_EQ(t.awards[2].achievement, 0u);
+  EXPECT_EQ(t.enumerated, 0u);
+  EXPECT_EQ(t.count, 0u);
   EXPECT_EQ(t.user, 2u);
-  EXPECT_EQ(t.state, 1u) << "enumerating again";
-  EXPECT_EQ(enumerated_ids, std::vector<uint64_t>{kOnlineId + 2});
+  EXPECT_EQ(t.state, 4u) << "enumerating again, refused by the console";
 }
 
 TEST_F(AchievementTrackerTest, ReleaseCancelsARunningRequestAndFreesTheBuffer) {

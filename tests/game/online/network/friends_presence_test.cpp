@@ -22,15 +22,6 @@ class FriendsPresenceTest : public OnlineUserFixture {
     fake(kIdProvider, std::function<void(PPCContext&, uint8_t*)>(
                           [](PPCContext& c, uint8_t*) { c.r3 = kLocal; }));
   }
-  // The friends enumerator answers 0 with `size` and handle 0x4A4A.
-  void enumerator_gives(uint32_t address, uint32_t size_reg_offset, uint32_t size) {
-    answers[address] = [size, size_reg_offset](PPCContext& c, uint8_t* b) {
-      const uint64_t* regs[] = {&c.r6, &c.r7, &c.r8, &c.r9};
-      guest::store_u32(b, guest::r32(*regs[size_reg_offset]), size);
-      guest::store_u32(b, guest::r32(*regs[size_reg_offset + 1]), 0x4A4A);
-      c.r3 = 0;
-    };
-  }
   uint32_t start_friends() {
     ctx.r3 = kFriends;
     sub_8252B4D0(ctx, base);
@@ -62,7 +53,7 @@ TEST_F(FriendsPresenceTest, StartAnswersByStateAndARefusedEnumeratorFails) {
   EXPECT_EQ(start_friends(), 0u);
   friends().state = 2;
   EXPECT_EQ(start_friends(), 1u);
-  EXPECT_EQ(count(kFriendsEnumerator), 0u);
+  EXPECT_EQ(friends().state, 2u) << "no second enumeration";
   friends().state = 3;
   const uint32_t before = tick();
   EXPECT_EQ(start_friends(), 0u);
@@ -70,21 +61,17 @@ TEST_F(FriendsPresenceTest, StartAnswersByStateAndARefusedEnumeratorFails) {
   EXPECT_LE(friends().stamp - before, tick() - before);
 }
 
-TEST_F(FriendsPresenceTest, FriendsBufferIsKeptAndReplacedWhenTheListGrows) {
-  friends().state = 1;
-  enumerator_gives(kFriendsEnumerator, 0, 64);
-  ASSERT_EQ(start_friends(), 1u);
-  EXPECT_EQ(friends().state, 2u);
-  const uint32_t small = friends().buffer;
-  ASSERT_NE(small, 0u);
-  EXPECT_EQ(u32(kFriends), 0x4A4Au);
-  for (uint32_t size : {40u, 5000u}) {
-    friends().state = 3;
-    enumerator_gives(kFriendsEnumerator, 0, size);
-    ASSERT_EQ(start_friends(), 1u);
-    EXPECT_GE(crt::heap_block_size(base, friends().buffer), size);
-  }
-  EXPECT_EQ(r4_of(kFriendsEnumerator), (std::vector<uint64_t>{0, 0, 0}));
+// The console refuses the enumerator: the kept buffer stays for the next
+// try and the handle word is closed.
+TEST_F(FriendsPresenceTest, RefusedEnumeratorKeepsTheBufferAndClosesTheHandle) {
+  friends().state = 3;
+  friends().handle = 0x4A4A;
+  const uint32_t kept = crt::heap_allocate(base, 64);
+  friends().buffer = kept;
+  EXPECT_EQ(start_friends(), 0u);
+  EXPECT_EQ(friends().state, 5u);
+  EXPECT_EQ(friends().buffer, kept);
+  EXPECT_EQ(friends().handle, 0u);
 }
 
 TEST_F(FriendsPresenceTest, StepCollectsTheEnumerationAndClosesTheHandle) {
@@ -120,24 +107,32 @@ TEST_F(FriendsPresenceTest, RefreshComesTenSecondsAfterTheLastEndUnsigned) {
     int32_t age;  // ms since the stamp; negative: a stamp past the tick
     size_t asked;
   };
+  // A refresh asks the console, which refuses: state 5, stamped now.
   const Case cases[] = {
       {3, 10001, 1}, {4, 12000, 1}, {1, 10001, 1}, {3, 5000, 0}, {0, 20000, 0}, {5, -1000, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.age);
-    clear_calls();
     friends().state = c.state;
-    friends().stamp = tick() - static_cast<uint32_t>(c.age);
+    const uint32_t stamp = tick() - static_cast<uint32_t>(c.age);
+    friends().stamp = stamp;
+    const uint32_t before = tick();
     step_friends();
-    EXPECT_EQ(count(kFriendsEnumerator), c.asked);
+    if (c.asked != 0) {
+      EXPECT_EQ(friends().state, 5u);
+      EXPECT_LE(friends().stamp - before, tick() - before);
+    } else {
+      EXPECT_EQ(friends().state, c.state);
+      EXPECT_EQ(friends().stamp, stamp);
+    }
   }
 }
 
 TEST_F(FriendsPresenceTest, ExitReleaseCancelsARunningEnumerationAndKeepsTheBuffer) {
-  friends().state = 1;
-  enumerator_gives(kFriendsEnumerator, 0, 64);
-  start_friends();
-  const uint32_t buffer = friends().buffer;
+  friends().state = 2;
+  friends().handle = 0x4A4A;
+  const uint32_t buffer = crt::heap_allocate(base, 64);
+  friends().buffer = buffer;
   put_u32(kFriends + 4, 997);
   friends().count = 4;
   friends().succeeded = 1;
@@ -152,36 +147,29 @@ TEST_F(FriendsPresenceTest, ExitReleaseCancelsARunningEnumerationAndKeepsTheBuff
   EXPECT_NE(crt::heap_block_size(base, buffer), 0u);
 }
 
-TEST_F(FriendsPresenceTest, PresenceListsAtMostFourPeersWithoutTheLocalPlayer) {
-  std::vector<uint64_t> listed;
-  uint32_t passed = 0, items = 0;
-  answers[kPresenceEnumerator] = [&](PPCContext& c, uint8_t* b) {
-    passed = guest::r32(c.r4);
-    items = guest::r32(c.r7);
-    for (uint32_t i = 0; i < 4; ++i) listed.push_back(guest::load_u64(b, guest::r32(c.r5) + 8 * i));
-    guest::store_u32(b, guest::r32(c.r8), 300);
-    guest::store_u32(b, guest::r32(c.r9), 0x4B4B);
-    c.r3 = 0;
-  };
+// The console refuses the query: nothing runs, the last result is dropped and
+// the query stamped; the refusal (not 0) leaves the handle word alone.
+TEST_F(FriendsPresenceTest, RefusedPresenceQueryDropsTheLastResultAndStamps) {
   put_peers({kA, kLocal, kB, kC}, 9);  // a count past the table
   presence().succeeded = 1;
+  presence().handle = 0x4B4B;
+  presence().stamp = 0;
+  const uint32_t before = tick();
   start_presence();
-  EXPECT_EQ(passed, 3u);
-  EXPECT_EQ(items, 4u);
-  EXPECT_EQ(std::vector<uint64_t>(listed.begin(), listed.begin() + 3),
-            (std::vector<uint64_t>{kA, kB, kC}));
-  EXPECT_EQ(presence().busy, 1u);
+  EXPECT_EQ(presence().busy, 0u);
   EXPECT_EQ(presence().succeeded, 0u);
-  EXPECT_EQ(presence().size, 300u);
-  EXPECT_NE(presence().buffer, 0u);
+  EXPECT_EQ(presence().handle, 0x4B4Bu);
+  EXPECT_EQ(presence().buffer, 0u);
+  EXPECT_LE(presence().stamp - before, tick() - before);
 }
 
 TEST_F(FriendsPresenceTest, PresenceNeedsTwoPeersAndStampsOtherwise) {
   put_peers({kLocal}, 1);
   presence().stamp = 0;
+  presence().succeeded = 1;
   const uint32_t before = tick();
   start_presence();
-  EXPECT_EQ(count(kPresenceEnumerator), 0u);
+  EXPECT_EQ(presence().succeeded, 1u) << "no query";
   EXPECT_LE(presence().stamp - before, tick() - before);
 }
 
@@ -190,15 +178,9 @@ TEST_F(FriendsPresenceTest, PresenceRestartCancelsTheRunningQueryBeforeClosingIt
   presence().busy = 1;
   presence().handle = 0x4B4B;
   put_u32(kPresence + 4, 997);
-  uint32_t status_then = 997, handle_then = 1;
-  answers[kPresenceEnumerator] = [&](PPCContext& c, uint8_t*) {
-    status_then = u32(kPresence + 4);
-    handle_then = u32(kPresence);
-    c.r3 = 1627;
-  };
   start_presence();
-  EXPECT_NE(status_then, 997u);
-  EXPECT_EQ(handle_then, 0u);
+  EXPECT_NE(u32(kPresence + 4), 997u);
+  EXPECT_EQ(presence().handle, 0u);
   EXPECT_EQ(presence().busy, 0u);
 }
 

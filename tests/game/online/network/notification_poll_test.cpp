@@ -1,8 +1,6 @@
 // The notification poll: one notification a frame, the connection scan that
 // chooses the online user, sign-in changes, accepted invitations, and the
 // notifications that only start or mark something.
-#include <cstring>
-
 #include "online_user_fixture.h"
 #include "platform/notify/notify.h"
 
@@ -128,41 +126,22 @@ TEST_F(NotificationPollTest, SignInChangeStopsAndRestartsTrackersAndSignsTheGone
   EXPECT_EQ(player().user_index, 0u);
 }
 
-TEST_F(NotificationPollTest, InvitationForTheCurrentSessionIsDroppedAnotherLeavesIt) {
-  sign_ins(2, 0, 0, 0);
-  ASSERT_EQ(sign_in(0), 1u);
-  const uint8_t session[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  std::memcpy(root().matchmaker.session_info, session, 8);
-  struct Case {
-    uint32_t title;
-    uint8_t last_id_byte;
-    bool kept;
-  };
-  const Case cases[] = {{0x51E20914, 8, false}, {0x51E20914, 9, true}, {0x51E20915, 8, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title + c.last_id_byte);
-    clear_calls();
-    answers[kAcceptedInvite] = [&](PPCContext& x, uint8_t* b) {
-      EXPECT_EQ(guest::r32(x.r3), 0u);
-      const uint32_t info = guest::r32(x.r4);
-      guest::store_u32(b, info, 0xAB);
-      guest::store_u32(b, info + 16, c.title);
-      for (uint32_t i = 0; i < 8; ++i) guest::store_u8(b, info + 20 + i, session[i]);
-      guest::store_u8(b, info + 27, c.last_id_byte);
-      x.r3 = 0;
-    };
-    Post(0x02000002, 0);
-    poll();
-    sub_8252C2A0(ctx, base);
-    EXPECT_EQ(guest::r32(ctx.r3), c.kept ? 1u : 0u);
-    EXPECT_EQ(count(kLeaveSession), c.kept ? 1u : 0u);
-    std::memset(&root().invite, 0, sizeof(root().invite));
-  }
-  // An invitation accepted by another user than the online one is not fetched.
-  clear_calls();
-  Post(0x02000002, 2);
+// The console refuses to give the accepted invitation: the invitation kept
+// from before is neither dropped nor acted on, and the session is not left.
+// Without an online user, the accepting user is tried as one first.
+TEST_F(NotificationPollTest, RefusedInvitationFetchKeepsTheInvitationAndTheSession) {
+  sign_ins(0, 2, 0, 0);
+  root().invite.inviter[0] = 0xAB;
+  root().invite.title = 0x51E20914;
+  put_u32(game::online::kPeerCount, 3);
+  Post(0x02000002, 1);
   poll();
-  EXPECT_EQ(count(kAcceptedInvite), 0u);
+  EXPECT_EQ(player().user_index, 1u);
+  EXPECT_EQ(root().invite.inviter[0], 0xAB);
+  EXPECT_EQ(root().invite.title, 0x51E20914u);
+  sub_8252C2A0(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 1u);
+  EXPECT_EQ(u32(game::online::kPeerCount), 3u);
 }
 
 TEST_F(NotificationPollTest, FriendsNotificationsStartNoSecondEnumeration) {
@@ -170,11 +149,13 @@ TEST_F(NotificationPollTest, FriendsNotificationsStartNoSecondEnumeration) {
   root().friends.completion.status = 997;
   Post(0x04000002, 0);
   poll();
-  EXPECT_EQ(count(kFriendsEnumerator), 0u);
+  EXPECT_EQ(root().friends.state, 2u);
+  EXPECT_EQ(root().friends.completion.status, 997u);
+  // A finished list is asked for again (and refused by the console).
   root().friends.state = 3;
   Post(0x04000003, 0);
   poll();
-  EXPECT_EQ(count(kFriendsEnumerator), 1u);
+  EXPECT_EQ(root().friends.state, 5u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Fixture of the online user, notification, friends, presence and
 // achievement tests: the NetworkRoot at its own address with its online user
-// record initialised (nobody online), sign-in states a test sets, and the
-// platform's online services that are not built answered by the test.
+// record initialised (nobody online) and sign-in states and player ids a test
+// sets on the offline console, whose online-service requests are refused.
 #pragma once
 
 #include <cstring>
@@ -20,16 +20,8 @@ class OnlineUserFixture : public AnsweredCallsFixture {
   static constexpr uint32_t kFriends = kRoot + 7268;
   static constexpr uint32_t kInvite = kRoot + 7320;
   static constexpr uint32_t kPresence = kRoot + 7404;
-  // Platform services answered by the tests.
-  static constexpr uint32_t kPlayerId = 0x82781EC8;
-  static constexpr uint32_t kPrivilegeCheck = 0x82781C08;
-  static constexpr uint32_t kFriendsEnumerator = 0x82980A68;
-  static constexpr uint32_t kPresenceEnumerator = 0x82980CF8;
-  static constexpr uint32_t kAcceptedInvite = 0x82980BC8;
-  static constexpr uint32_t kAchievementEnumerator = 0x82781E40;
-  static constexpr uint32_t kAchievementWrite = 0x82781A30;
-  static constexpr uint32_t kLeaveSession = 0x8252A7E8;
-  static constexpr uint64_t kOnlineId = 0x0009000000000A01ull;  // bits 48-51 hold 9
+  // The console's player id of signed-in user n is kOnlineId + n.
+  static constexpr uint64_t kOnlineId = 0x0009000000000100ull;  // bits 48-51 hold 9
 
  protected:
   void SetUp() override {
@@ -39,13 +31,6 @@ class OnlineUserFixture : public AnsweredCallsFixture {
     sub_825262A0(ctx, base);
     root().listener = game::online::kNoHandle;
     root().pending_phase = game::online::kNoPendingPhase;
-    // Every user the platform knows has an id.
-    answers[kPlayerId] = [](PPCContext& c, uint8_t* b) {
-      guest::store_u64(b, guest::r32(c.r4), kOnlineId + guest::r32(c.r3));
-      c.r3 = 0;
-    };
-    answer(kFriendsEnumerator, 1627);
-    answer(kPresenceEnumerator, 1627);
     clear_calls();
   }
   void TearDown() override {

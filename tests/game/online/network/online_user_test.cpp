@@ -16,6 +16,7 @@ TEST_F(OnlineUserTest, SignInRefusesOtherRequestedUserAndASecondOnlineUser) {
   struct Case {
     uint32_t requested, online, user;
   };
+  sign_ins(2, 2, 2, 2);  // every user would have an id
   const Case cases[] = {
       {kNoUser, kNoUser, 4},  // no such user
       {2, kNoUser, 1},        // the screens asked for user 2
@@ -30,7 +31,7 @@ TEST_F(OnlineUserTest, SignInRefusesOtherRequestedUserAndASecondOnlineUser) {
     EXPECT_EQ(sign_in(c.user), 0u);
     EXPECT_EQ(player().user_index, c.online);
     EXPECT_EQ(root().phase, 9u);
-    EXPECT_EQ(count(kPlayerId), 0u);
+    EXPECT_EQ(player().player_id, 0u) << "no id asked for";
   }
 }
 
@@ -41,6 +42,7 @@ TEST_F(OnlineUserTest, SignInFillsTheRecordStartsTheServicesAndLeavesTheFailedPh
   player().requested_user = 1;
   put_u32(game::online::kLobbyFileDownload, 4);
   put_u32(game::online::kLobbyFileDownload + 4, 1);
+  put_u32(game::online::kOnlineStatsBlock + 8, 0);
   EXPECT_EQ(sign_in(1), 1u);
   EXPECT_EQ(player().user_index, 1u);
   EXPECT_EQ(player().player_id, kOnlineId + 1);
@@ -48,15 +50,14 @@ TEST_F(OnlineUserTest, SignInFillsTheRecordStartsTheServicesAndLeavesTheFailedPh
   EXPECT_EQ(root().phase, 6u);
   EXPECT_EQ(root().matchmaker.failure_reason, 0u);
   // The friends list was asked for at once; the refused enumerator leaves it failed.
-  EXPECT_EQ(count(kFriendsEnumerator), 1u);
   EXPECT_EQ(root().friends.state, 5u);
-  EXPECT_EQ(count(0x825242C8), 1u) << "the statistics block starts";
+  EXPECT_EQ(u32(game::online::kOnlineStatsBlock + 8), 0xFFFFFFFFu) << "statistics restarted";
   EXPECT_EQ(u32(game::online::kLobbyFileDownload), 0u) << "the lobby download starts over";
   EXPECT_EQ(u32(game::online::kLobbyFileDownload + 4), 0u);
 }
 
 TEST_F(OnlineUserTest, SignInWithoutAPlayerIdAnswersZero) {
-  answer(kPlayerId, 1317);
+  sign_ins(0, 0, 0, 0);  // nobody signed in: the console gives no id
   EXPECT_EQ(sign_in(0), 0u);
   EXPECT_EQ(player().user_index, kNoUser);
 }
@@ -93,6 +94,7 @@ TEST_F(OnlineUserTest, SignOutAfterLostConnectionOrNot) {
     root().friends.count = 12;
     put_u32(game::online::kOnlineStatsBlock, 3);
     put_u32(game::online::kLobbyFileDownload + 4, 1);
+    put_u32(game::online::kPeerCount, 3);
     ctx.r3 = kPlayer;
     ctx.r4 = c.lost;
     sub_82526510(ctx, base);
@@ -107,8 +109,8 @@ TEST_F(OnlineUserTest, SignOutAfterLostConnectionOrNot) {
     EXPECT_EQ(u32(game::online::kOnlineStatsBlock), 10u);
     EXPECT_EQ(u32(game::online::kLobbyFileDownload), 4u);
     EXPECT_EQ(u32(game::online::kLobbyFileDownload + 4), 0u);
+    EXPECT_EQ(u32(game::online::kPeerCount), 0u) << "the session was left";
   }
-  EXPECT_EQ(count(kLeaveSession), 2u);
 }
 
 TEST_F(OnlineUserTest, SignOutWithoutAnOnlineUserChangesNothing) {
@@ -138,21 +140,25 @@ TEST_F(OnlineUserTest, PrivilegeTableLooksUpByIdAndRefreshesOnlyWithAUser) {
   EXPECT_EQ(lookup(60), kPlayer + 100 + 12 * 9);
   EXPECT_EQ(lookup(253), 0u);
   EXPECT_EQ(lookup(0), 0u);
-  EXPECT_EQ(count(kPrivilegeCheck), 0u) << "no online user, no check";
-  // With one: ten checks for its index; only the ones answering 0 succeed.
-  sign_ins(1, 0, 0, 2);
-  ASSERT_EQ(sign_in(3), 1u);
-  std::vector<uint32_t> users;
-  answers[kPrivilegeCheck] = [&](PPCContext& c, uint8_t* b) {
-    users.push_back(guest::r32(c.r3));
-    guest::store_u32(b, guest::r32(c.r5), 1);
-    c.r3 = guest::r32(c.r4) == 254 ? 0 : 5;
+  auto mark = [&] {
+    for (uint32_t i = 0; i < 10; ++i) {
+      player().privileges[i].granted = 7;
+      player().privileges[i].succeeded = 7;
+    }
   };
+  mark();
+  sign_ins(2, 0, 0, 0);
   EXPECT_EQ(lookup(0), 0u);
-  EXPECT_EQ(users, std::vector<uint32_t>(10, 3));
+  EXPECT_EQ(player().privileges[4].succeeded, 7u) << "no online user, no check";
+  // With one: ten checks for its index. Only user 3 is signed in, so a check
+  // for another index fails; the console grants none.
+  sign_ins(0, 0, 0, 2);
+  ASSERT_EQ(sign_in(3), 1u);
+  mark();
+  EXPECT_EQ(lookup(0), 0u);
   for (uint32_t i = 0; i < 10; ++i) {
-    EXPECT_EQ(player().privileges[i].succeeded, ids[i] == 254 ? 1u : 0u) << i;
-    EXPECT_EQ(player().privileges[i].granted, 1u) << i;
+    EXPECT_EQ(player().privileges[i].succeeded, 1u) << i;
+    EXPECT_EQ(player().privileges[i].granted, 0u) << i;
   }
 }
 
@@ -162,11 +168,12 @@ TEST_F(OnlineUserTest, ScreensChooseSignsTheOldUserOutFirst) {
   sub_8252BD38(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 1u);
   EXPECT_EQ(player().requested_user, 0u);
-  // Choosing it again keeps it.
+  // Choosing it again keeps it (the session is not left).
+  put_u32(game::online::kPeerCount, 3);
   ctx.r3 = 0;
   sub_8252BD38(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 1u);
-  EXPECT_EQ(count(kLeaveSession), 0u);
+  EXPECT_EQ(u32(game::online::kPeerCount), 3u);
   // User 2 is not signed in online: the old user is gone and nobody replaces it.
   ctx.r3 = 2;
   sub_8252BD38(ctx, base);

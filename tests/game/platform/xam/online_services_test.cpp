@@ -67,6 +67,20 @@ TEST_F(OnlineServicesTest, SignedInUsersHaveAnIdAndNoOnlinePrivilege) {
     EXPECT_EQ(guest::r32(ctx.r3), 1317u);
     EXPECT_EQ(u64(kOut), 0x77u);
   }
+  // A host may give a signed-in user another id, which the restore undoes.
+  platform::xam::SetPlayerId(2, 0x0009000000400002ull);
+  auto id_of = [&](uint32_t user) {
+    put_u64(kOut, 0x77);
+    ctx.r3 = user;
+    ctx.r4 = kOut;
+    sub_82781EC8(ctx, base);
+    return u64(kOut);
+  };
+  EXPECT_EQ(id_of(2), 0x0009000000400002ull);
+  EXPECT_EQ(id_of(0), 0x0009000000000100ull);
+  platform::xam::RestoreSignIns();
+  platform::xam::SetSignInState(2, platform::xam::kSignedInOnline);
+  EXPECT_EQ(id_of(2), 0x0009000000000102ull);
 }
 
 TEST_F(OnlineServicesTest, NeitherTheVoiceNorTheInputMethodEngineOpens) {
