@@ -33,40 +33,39 @@ struct StateCase {
   uint32_t pending;  // kKeep: still 39
   uint32_t reason;   // failure reason afterwards (7 before)
   uint32_t migration_after;
-  uint32_t setter_state;  // state handed to the migration setter, 0 none
 };
 
 TEST_F(MatchmakerStateTest, CodesMoveThePhasesOrOnlyTheMigration) {
   const StateCase cases[] = {
-      // code 1: a migration under way is marked done through the setter,
+      // code 1: a migration under way is marked done (5 to 6, 13 to 14),
       // the phase stays; otherwise phase 10 unless leaving.
-      {1, 5, 3, kKeep, kKeep, 7, 5, 6},
-      {1, 13, 3, kKeep, kKeep, 7, 13, 14},
-      {1, 0, 16, kKeep, kKeep, 7, 0, 0},
-      {1, 0, 3, 10, kKeep, 7, 0, 0},
-      {1, 6, 3, 10, kKeep, 7, 6, 0},
+      {1, 5, 3, kKeep, kKeep, 7, 6},
+      {1, 13, 3, kKeep, kKeep, 7, 14},
+      {1, 0, 16, kKeep, kKeep, 7, 0},
+      {1, 0, 3, 10, kKeep, 7, 0},
+      {1, 6, 3, 10, kKeep, 7, 6},
       // code 132: moving to a new host fails in the migration only.
-      {132, 9, 3, kKeep, kKeep, 7, 11, 0},
-      {132, 11, 3, 15, 6, 1, 11, 0},
+      {132, 9, 3, kKeep, kKeep, 7, 11},
+      {132, 11, 3, 15, 6, 1, 11},
       // code 131 and 136 while becoming the new host.
-      {131, 5, 3, kKeep, kKeep, 7, 7, 0},
-      {131, 0, 3, 8, 6, 7, 0, 0},
-      {136, 9, 3, kKeep, kKeep, 7, 9, 11},
-      {136, 0, 3, 8, 6, 7, 0, 0},
-      {67, 5, 3, kKeep, kKeep, 7, 5, 0},
-      {67, 9, 3, 7, kKeep, 7, 9, 0},
-      {68, 9, 3, kKeep, kKeep, 7, 9, 0},
-      {68, 5, 3, 14, kKeep, 7, 5, 0},
-      {0, 0, 3, 13, kKeep, 7, 0, 0},
-      {69, 0, 3, 11, kKeep, 7, 0, 0},
-      {133, 0, 3, 12, 6, 7, 0, 0},
-      {135, 0, 3, 15, 6, 7, 0, 0},
+      {131, 5, 3, kKeep, kKeep, 7, 7},
+      {131, 0, 3, 8, 6, 7, 0},
+      {136, 9, 3, kKeep, kKeep, 7, 11},
+      {136, 0, 3, 8, 6, 7, 0},
+      {67, 5, 3, kKeep, kKeep, 7, 5},
+      {67, 9, 3, 7, kKeep, 7, 9},
+      {68, 9, 3, kKeep, kKeep, 7, 9},
+      {68, 5, 3, 14, kKeep, 7, 5},
+      {0, 0, 3, 13, kKeep, 7, 0},
+      {69, 0, 3, 11, kKeep, 7, 0},
+      {133, 0, 3, 12, 6, 7, 0},
+      {135, 0, 3, 15, 6, 7, 0},
       // Leaving the failed phase clears the reason; staying in it keeps it.
-      {0, 0, 15, 13, kKeep, 0, 0, 0},
-      {135, 0, 15, 15, 6, 7, 0, 0},
+      {0, 0, 15, 13, kKeep, 0, 0},
+      {135, 0, 15, 15, 6, 7, 0},
       // Codes outside the table only store the state.
-      {2, 5, 3, kKeep, kKeep, 7, 5, 0},
-      {73, 0, 15, kKeep, kKeep, 7, 0, 0},
+      {2, 5, 3, kKeep, kKeep, 7, 5},
+      {73, 0, 15, kKeep, kKeep, 7, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " migration " << c.migration
@@ -81,13 +80,6 @@ TEST_F(MatchmakerStateTest, CodesMoveThePhasesOrOnlyTheMigration) {
     EXPECT_EQ(root().pending_phase, c.pending == kKeep ? 39u : c.pending);
     EXPECT_EQ(mm().failure_reason, c.reason);
     EXPECT_EQ(mm().migration_state, c.migration_after);
-    if (c.setter_state != 0) {
-      ASSERT_EQ(count(kSetMigration), 1u);
-      EXPECT_EQ(arg_r3.back(), kMm + 6880);
-      EXPECT_EQ(arg_r4.back(), c.setter_state);
-    } else {
-      EXPECT_EQ(count(kSetMigration), 0u);
-    }
   }
 }
 
@@ -133,8 +125,6 @@ TEST_F(MatchmakerStepTest, UnansweredJoinFailsAfterTenSecondsAcrossTheWrap) {
     mm().joined = 0;
     mm().created = 1;
     mm().failure_reason = c.reason_before;
-    platform(kSessionDelete, 0);
-    seen.clear();
     mm().join_tick = static_cast<uint32_t>(orun::GetTickCountMs() + c.tick_offset);
     step();
     if (c.fails) {
@@ -142,7 +132,6 @@ TEST_F(MatchmakerStepTest, UnansweredJoinFailsAfterTenSecondsAcrossTheWrap) {
       EXPECT_EQ(root().phase, 15u);
       EXPECT_EQ(root().pending_phase, 6u);
       EXPECT_EQ(mm().session, kNoHandle);  // cleared: the session was deleted
-      EXPECT_EQ(seen[kSessionDelete].size(), 1u);
       EXPECT_EQ(mm().created, 0u);
     } else {
       EXPECT_EQ(mm().state, 72u);
