@@ -291,8 +291,7 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
         EXPECT_FALSE(probe->second.ran());
       }
     }
-    for (uint32_t handler :
-         {0x82530270u, 0x82522470u, 0x825217B0u, 0x825208C0u, 0x82523670u, 0x82522070u})
+    for (uint32_t handler : {0x82530270u, 0x82522470u, 0x825217B0u, 0x825208C0u, 0x82523670u, 0x82522070u})
       answers.erase(handler);
   }
 }
