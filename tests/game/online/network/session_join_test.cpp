@@ -3,6 +3,7 @@
 // and the failures of the host address and of the send.
 #include <optional>
 
+#include "online/network/online_stats.h"
 #include "online/network/session_moves_fixture.h"
 #include "platform/xam/user_contexts.h"
 
@@ -128,11 +129,8 @@ TEST_F(SessionJoinTest, ARefusedCreateReportsCode132) {
 TEST_F(SessionJoinTest, CompletionSendsTheJoinRequestToTheHost) {
   // The local name fills its 16 bytes without a terminator.
   guest::copy_to_guest(base, kRoot + 7040 + 52, "Rina-Sakuragi-17", 16);
-  answers[0x82526680] = [](PPCContext& c, uint8_t* b) {
-    guest::copy_to_guest(b, guest::r32(c.r3), "Rina-Sakuragi-17", 16);  // no terminator
-    guest::store_u16(b, guest::r32(c.r3) + 16, 0x0FFF);
-  };
-  answer(0x82525028, 0x1234);
+  on::online_stats_block(base).state = on::kStatsBlockReady;
+  put_u32(on::kContentRevision, 0x1234);  // the session layer version's low byte: 0x34
   put_u32(0x83C13CC8, 0x0156);
   put_u32(0x83C144F0, 0xFFC5);
   sub_82410800(ctx, base);
@@ -144,6 +142,7 @@ TEST_F(SessionJoinTest, CompletionSendsTheJoinRequestToTheHost) {
   for (const Case c : {Case{0, 1, 0}, {1, 0, 0x4000}, {1, 1, 0xC000}}) {
     SCOPED_TRACE(testing::Message() << c.private_slot << " " << c.invitation);
     put_created();
+    put_u32(kMm + 84, 0);  // the link is down
     put_u32(kRoot + 7400, c.invitation);
     const uint32_t before = orun::GetTickCountMs();
     EXPECT_EQ(complete(0, c.private_slot), 0u);
@@ -167,8 +166,8 @@ TEST_F(SessionJoinTest, CompletionSendsTheJoinRequestToTheHost) {
     EXPECT_EQ(mm().join_stamp.get(), s.u64(3));
     EXPECT_GE(mm().join_tick.get(), before) << "the 10-second wait counts from the send";
     EXPECT_LE(mm().join_tick.get(), after);
+    EXPECT_EQ(u32(kMm + 84), 2u) << "the link comes up, listening";
   }
-  EXPECT_EQ(r4_of(0x82526EA8), std::vector<uint64_t>(3, 2)) << "the link comes up each time";
 }
 
 TEST_F(SessionJoinTest, AHostAddressThatCannotBeConvertedClearsTheMatchmaker) {
@@ -188,9 +187,10 @@ TEST_F(SessionJoinTest, AHostAddressThatCannotBeConvertedClearsTheMatchmaker) {
     put_u32(kMm + 16, c.ip);
     root().phase = 14;
     mm().failure_reason = 0;
-    clears = 0;
+    mm().created = 1;
     EXPECT_EQ(complete(0, 0), c.result);
-    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(mm().created.get(), 0u) << "the Matchmaker is cleared";
+    EXPECT_EQ(guest::load_u64(base, kMm + 8), 0u);
     EXPECT_EQ(mm().failure_reason.get(), 1u);
     EXPECT_EQ(mm().state.get(), 136u);
     EXPECT_EQ(root().phase.get(), 15u);
