@@ -198,7 +198,8 @@ TEST_F(MatchmakerStepTest, ProbedResultsAreSortedStablyOnceNoProbeIsPending) {
   put_u32(kQos + 4, 0);
   step();
   std::vector<uint64_t> order;
-  for (uint32_t i = 0; i < mm().result_count && i < 5; ++i) order.push_back(u64(kMm + 272 + 128 * i));
+  for (uint32_t i = 0; i < mm().result_count && i < 5; ++i)
+    order.push_back(u64(kMm + 272 + 128 * i));
   EXPECT_EQ(order, (std::vector<uint64_t>{4, 2, 5, 1, 3}));
   EXPECT_EQ(mm().state, 1u);
   EXPECT_EQ(root().phase, 13u);
