@@ -17,6 +17,17 @@ constexpr uint64_t kAnnouncedStamp = 0x01D0000000001234ull;
 
 class HostMigrationTest : public SessionMovesFixture {
  protected:
+  // The Matchmaker's add queue: ids and their private-slot flags.
+  std::vector<uint64_t> queued() const {
+    std::vector<uint64_t> out;
+    for (uint32_t a = u32(kMm + 6960 + 4); a < u32(kMm + 6960 + 8); a += 8) out.push_back(u64(a));
+    return out;
+  }
+  std::vector<uint32_t> queued_flags() const {
+    std::vector<uint32_t> out;
+    for (uint32_t a = u32(kMm + 6976 + 4); a < u32(kMm + 6976 + 8); a += 4) out.push_back(u32(a));
+    return out;
+  }
   uint32_t become_host() {
     ctx.r3 = kMm;
     sub_82528A60(ctx, base);
@@ -43,67 +54,51 @@ class HostMigrationTest : public SessionMovesFixture {
   }
 };
 
+// Becoming the new host leaves the old session (the local player queued for
+// removal) and creates the new one; the offline platform refuses the create
+// (1627) and a leave that cannot be queued (87, the player queued already)
+// stops before it: both fail the migration (state 7). A migration under way
+// answers 170.
 TEST_F(HostMigrationTest, BecomingTheNewHostTracksTheHostCreate) {
+  auto removals = [this] {
+    std::vector<uint64_t> out;
+    for (uint32_t a = u32(kMm + 6992 + 4); a < u32(kMm + 6992 + 8); a += 8) out.push_back(u64(a));
+    return out;
+  };
   struct Case {
     const char* what;
-    uint32_t leave, create, peers, result, state;
+    uint32_t result;
   };
-  const Case cases[] = {
-      {"create pending", 0, 997, 3, 997, 5},       {"create failed", 0, 87, 3, 87, 7},
-      {"leave pending", 997, 0, 3, 997, 5},        {"leave refused", 1627, 0, 3, 1627, 7},
-      {"done with others waiting", 0, 0, 3, 0, 5}, {"done alone: ready", 0, 0, 1, 0, 6},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : {Case{"create refused", 1627}, Case{"leave not queued", 87}}) {
     SCOPED_TRACE(c.what);
-    clear_calls();
-    sends();
     mm().migration_state = 0;
+    mm().completion_routine = 0;
     migration().ready_time = 0;
-    put_peers(c.peers == 1 ? std::vector<uint64_t>{kLocalId}
-                           : std::vector<uint64_t>{kLocalId, kA, kB});
-    answer(kLeave, c.leave);
-    answer(kHostCreate, c.create);
+    put_peers({kLocalId, kA, kB});
     EXPECT_EQ(become_host(), c.result);
-    EXPECT_EQ(mm().migration_state.get(), c.state);
-    EXPECT_EQ(r4_of(kLeave).size(), 1u);
-    EXPECT_EQ(count(kHostCreate), c.leave == 0 ? 1u : 0u);
-    EXPECT_EQ(migration().ready_time.get() != 0, c.state == 6) << "stamped when ready";
+    EXPECT_EQ(mm().migration_state.get(), 7u);
+    EXPECT_EQ(removals(), std::vector<uint64_t>{kLocalId});
+    EXPECT_EQ(migration().ready_time.get(), 0u) << "not ready";
   }
   EXPECT_EQ(become_host(), 170u) << "a migration is under way";
-  EXPECT_EQ(count(kHostCreate), 1u);
-}
-
-// A host create that completed at once ran the local join, whose code 1 made
-// the host ready: the peers' wait that it began stays.
-TEST_F(HostMigrationTest, AHostReadyDuringTheCreateStaysReady) {
-  put_peers({kLocalId, kA, kB});
-  answer(kLeave, 0);
-  answers[kHostCreate] = [this](PPCContext& c, uint8_t* b) {
-    c.r3 = kMm;
-    c.r4 = 2;
-    c.r5 = 1;
-    sub_82527470(c, b);
-    c.r3 = 0;
-  };
-  EXPECT_EQ(become_host(), 0u);
-  EXPECT_EQ(mm().migration_state.get(), 6u);
-  EXPECT_EQ(migration().awaited.size(), 2u);
+  EXPECT_EQ(mm().migration_state.get(), 7u);
 }
 
 TEST_F(HostMigrationTest, AFailedNewHostGivesUpAfterSixtyFrames) {
   mm().migration_state = 7;
   root().phase = 15;
   mm().failure_reason = 2;
+  mm().created = 1;
   for (int i = 0; i < 59; ++i) step();
   EXPECT_EQ(migration().failed_frames.get(), 59u);
   EXPECT_EQ(root().phase.get(), 15u);
-  EXPECT_EQ(clears, 0);
+  EXPECT_EQ(mm().created.get(), 1u) << "not cleared yet";
   EXPECT_EQ(count(kHostCreate), 0u) << "the retries answer 170";
   step();
   EXPECT_EQ(root().phase.get(), 9u);
   EXPECT_EQ(root().pending_phase.get(), 6u);
   EXPECT_EQ(mm().failure_reason.get(), 0u) << "leaving phase 15";
-  EXPECT_EQ(clears, 1);
+  EXPECT_EQ(mm().created.get(), 0u) << "the Matchmaker is cleared";
 }
 
 TEST_F(HostMigrationTest, AReadyHostFinishesAloneOrOnceNobodyIsAwaited) {
@@ -119,8 +114,7 @@ TEST_F(HostMigrationTest, AReadyHostFinishesAloneOrOnceNobodyIsAwaited) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    added.clear();
-    deleted.clear();
+    for (const uint32_t v : {kMm + 6960, kMm + 6976}) put_u32(v + 8, u32(v + 4));  // queues empty
     put_peers(c.peers, {0, 0x4000, 0});
     mm().created = 1;
     mm().session = 0x11;
@@ -134,16 +128,16 @@ TEST_F(HostMigrationTest, AReadyHostFinishesAloneOrOnceNobodyIsAwaited) {
     if (!c.finished) {
       EXPECT_EQ(mm().session.get(), 0x11u);
       EXPECT_EQ(mm().migration_state.get(), 6u);
-      EXPECT_TRUE(added.empty());
+      EXPECT_TRUE(queued().empty());
       continue;
     }
-    EXPECT_EQ(deleted, std::vector<uint32_t>{68});
-    EXPECT_EQ(mm().session.get(), 0x22u);
+    EXPECT_EQ(mm().session.get(), 0x22u) << "the old session deleted, the new one current";
     EXPECT_EQ(mm().second_session.get(), on::kNoHandle);
     EXPECT_EQ(mm().migration_state.get(), 0u);
-    std::vector<Added> want;
-    for (size_t i = 0; i < c.peers.size(); ++i) want.push_back({c.peers[i], i == 1 ? 1u : 0u});
-    EXPECT_EQ(added, want);
+    std::vector<uint32_t> want_flags;
+    for (size_t i = 0; i < c.peers.size(); ++i) want_flags.push_back(i == 1 ? 1u : 0u);
+    EXPECT_EQ(queued(), c.peers) << "every peer joins the new session";
+    EXPECT_EQ(queued_flags(), want_flags) << "with its private slot";
     for (uint32_t i = 0; i < c.peers.size(); ++i) {
       const auto& p = table().peers[i];
       EXPECT_EQ(p.silence.get() | p.send_result.get() | p.unreachable.get(), 0u) << i;
@@ -159,8 +153,7 @@ TEST_F(HostMigrationTest, FinishWaitsForTheCreatedSessionAndTheReadyState) {
     mm().session = 0x11;
     ctx.r3 = kMm;
     sub_82528B88(ctx, base);
-    EXPECT_EQ(mm().session.get(), 0x11u);
-    EXPECT_TRUE(deleted.empty());
+    EXPECT_EQ(mm().session.get(), 0x11u) << "nothing deleted";
   }
 }
 
@@ -169,21 +162,19 @@ TEST_F(HostMigrationTest, FinishWaitsForTheCreatedSessionAndTheReadyState) {
 TEST_F(HostMigrationTest, MovingToANewHostCreatesTheClientSessionInTheSecondHandle) {
   put_announcement();
   mm().slots.game_type = 1;  // the current session's slots carry over
-  std::vector<uint64_t> args;
-  answers[0x829819E0] = [&](PPCContext& c, uint8_t*) {
-    args = {c.r3, c.r10};
-    c.r3 = 997;
-  };
-  EXPECT_EQ(move(kNewHostIp), 997u);
-  EXPECT_EQ(mm().migration_state.get(), 9u);
+  mm().session = 0x11;
+  // The offline platform refuses the client session: code 132 ends the
+  // move (9 to 11) with the phase untouched.
+  EXPECT_EQ(move(kNewHostIp), 1627u);
+  EXPECT_EQ(mm().migration_state.get(), 11u);
   EXPECT_EQ(migration().announcement_stamp.get(), kAnnouncedStamp);
   EXPECT_EQ(guest::load_u64(base, kMm + 8), kNewSession);
   EXPECT_EQ(mm().session_info[8] << 24 | mm().session_info[9] << 16 | mm().session_info[10] << 8 |
                 mm().session_info[11],
             static_cast<int>(kNewHostIp));
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(mm().session_info[44 + i], 0xA0 + i) << i;
-  EXPECT_EQ(args, (std::vector<uint64_t>{0x2E, kMm + 6944}));
-  EXPECT_EQ(mm().completion_routine.get(), 0x825292C8u);
+  EXPECT_EQ(mm().session.get(), 0x11u) << "the current session stays";
+  EXPECT_EQ(mm().completion_routine.get(), 0u);
   EXPECT_EQ(root().phase.get(), 0u) << "the phase stays";
 }
 
@@ -212,11 +203,11 @@ TEST_F(HostMigrationTest, TheMovesCompletionMakesTheNewSessionCurrentAndTellsThe
   sub_825292C8(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 0u);
   EXPECT_EQ(mm().host_ip.get(), kNewHostIp);
-  EXPECT_EQ(deleted, std::vector<uint32_t>{68});
-  EXPECT_EQ(mm().session.get(), 0x22u);
+  EXPECT_EQ(mm().session.get(), 0x22u) << "the old session deleted, the new one current";
   EXPECT_EQ(mm().second_session.get(), on::kNoHandle);
   EXPECT_EQ(mm().migration_state.get(), 0u);
-  EXPECT_EQ(added, (std::vector<Added>{{kA, 0}, {kLocalId, 1}, {kB, 1}}));
+  EXPECT_EQ(queued(), (std::vector<uint64_t>{kA, kLocalId, kB}));
+  EXPECT_EQ(queued_flags(), (std::vector<uint32_t>{0, 1, 1}));
   const std::vector<Sent> sent = sends();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].bytes.size(), 21u);
@@ -242,12 +233,13 @@ TEST_F(HostMigrationTest, TheMovesCompletionFailures) {
   // No session id: the new session is deleted and the Matchmaker cleared.
   mm().migration_state = 9;
   mm().second_session = 0x22;
+  mm().created = 1;
   ctx.r3 = kMm;
   ctx.r4 = 0;
   sub_825292C8(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 0x80004005u);
-  EXPECT_EQ(deleted, std::vector<uint32_t>{6944});
-  EXPECT_EQ(clears, 1);
+  EXPECT_EQ(mm().second_session.get(), on::kNoHandle) << "the new session deleted";
+  EXPECT_EQ(mm().created.get(), 0u) << "the Matchmaker cleared";
   EXPECT_TRUE(sends().empty());
 }
 

@@ -33,40 +33,39 @@ struct StateCase {
   uint32_t pending;  // kKeep: still 39
   uint32_t reason;   // failure reason afterwards (7 before)
   uint32_t migration_after;
-  uint32_t setter_state;  // state handed to the migration setter, 0 none
 };
 
 TEST_F(MatchmakerStateTest, CodesMoveThePhasesOrOnlyTheMigration) {
   const StateCase cases[] = {
-      // code 1: a migration under way is marked done through the setter,
+      // code 1: a migration under way is marked done (5 to 6, 13 to 14),
       // the phase stays; otherwise phase 10 unless leaving.
-      {1, 5, 3, kKeep, kKeep, 7, 5, 6},
-      {1, 13, 3, kKeep, kKeep, 7, 13, 14},
-      {1, 0, 16, kKeep, kKeep, 7, 0, 0},
-      {1, 0, 3, 10, kKeep, 7, 0, 0},
-      {1, 6, 3, 10, kKeep, 7, 6, 0},
+      {1, 5, 3, kKeep, kKeep, 7, 6},
+      {1, 13, 3, kKeep, kKeep, 7, 14},
+      {1, 0, 16, kKeep, kKeep, 7, 0},
+      {1, 0, 3, 10, kKeep, 7, 0},
+      {1, 6, 3, 10, kKeep, 7, 6},
       // code 132: moving to a new host fails in the migration only.
-      {132, 9, 3, kKeep, kKeep, 7, 11, 0},
-      {132, 11, 3, 15, 6, 1, 11, 0},
+      {132, 9, 3, kKeep, kKeep, 7, 11},
+      {132, 11, 3, 15, 6, 1, 11},
       // code 131 and 136 while becoming the new host.
-      {131, 5, 3, kKeep, kKeep, 7, 7, 0},
-      {131, 0, 3, 8, 6, 7, 0, 0},
-      {136, 9, 3, kKeep, kKeep, 7, 9, 11},
-      {136, 0, 3, 8, 6, 7, 0, 0},
-      {67, 5, 3, kKeep, kKeep, 7, 5, 0},
-      {67, 9, 3, 7, kKeep, 7, 9, 0},
-      {68, 9, 3, kKeep, kKeep, 7, 9, 0},
-      {68, 5, 3, 14, kKeep, 7, 5, 0},
-      {0, 0, 3, 13, kKeep, 7, 0, 0},
-      {69, 0, 3, 11, kKeep, 7, 0, 0},
-      {133, 0, 3, 12, 6, 7, 0, 0},
-      {135, 0, 3, 15, 6, 7, 0, 0},
+      {131, 5, 3, kKeep, kKeep, 7, 7},
+      {131, 0, 3, 8, 6, 7, 0},
+      {136, 9, 3, kKeep, kKeep, 7, 11},
+      {136, 0, 3, 8, 6, 7, 0},
+      {67, 5, 3, kKeep, kKeep, 7, 5},
+      {67, 9, 3, 7, kKeep, 7, 9},
+      {68, 9, 3, kKeep, kKeep, 7, 9},
+      {68, 5, 3, 14, kKeep, 7, 5},
+      {0, 0, 3, 13, kKeep, 7, 0},
+      {69, 0, 3, 11, kKeep, 7, 0},
+      {133, 0, 3, 12, 6, 7, 0},
+      {135, 0, 3, 15, 6, 7, 0},
       // Leaving the failed phase clears the reason; staying in it keeps it.
-      {0, 0, 15, 13, kKeep, 0, 0, 0},
-      {135, 0, 15, 15, 6, 7, 0, 0},
+      {0, 0, 15, 13, kKeep, 0, 0},
+      {135, 0, 15, 15, 6, 7, 0},
       // Codes outside the table only store the state.
-      {2, 5, 3, kKeep, kKeep, 7, 5, 0},
-      {73, 0, 15, kKeep, kKeep, 7, 0, 0},
+      {2, 5, 3, kKeep, kKeep, 7, 5},
+      {73, 0, 15, kKeep, kKeep, 7, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " migration " << c.migration
@@ -81,13 +80,6 @@ TEST_F(MatchmakerStateTest, CodesMoveThePhasesOrOnlyTheMigration) {
     EXPECT_EQ(root().pending_phase, c.pending == kKeep ? 39u : c.pending);
     EXPECT_EQ(mm().failure_reason, c.reason);
     EXPECT_EQ(mm().migration_state, c.migration_after);
-    if (c.setter_state != 0) {
-      ASSERT_EQ(count(kSetMigration), 1u);
-      EXPECT_EQ(arg_r3.back(), kMm + 6880);
-      EXPECT_EQ(arg_r4.back(), c.setter_state);
-    } else {
-      EXPECT_EQ(count(kSetMigration), 0u);
-    }
   }
 }
 
@@ -133,8 +125,6 @@ TEST_F(MatchmakerStepTest, UnansweredJoinFailsAfterTenSecondsAcrossTheWrap) {
     mm().joined = 0;
     mm().created = 1;
     mm().failure_reason = c.reason_before;
-    platform(kSessionDelete, 0);
-    seen.clear();
     mm().join_tick = static_cast<uint32_t>(orun::GetTickCountMs() + c.tick_offset);
     step();
     if (c.fails) {
@@ -142,7 +132,6 @@ TEST_F(MatchmakerStepTest, UnansweredJoinFailsAfterTenSecondsAcrossTheWrap) {
       EXPECT_EQ(root().phase, 15u);
       EXPECT_EQ(root().pending_phase, 6u);
       EXPECT_EQ(mm().session, kNoHandle);  // cleared: the session was deleted
-      EXPECT_EQ(seen[kSessionDelete].size(), 1u);
       EXPECT_EQ(mm().created, 0u);
     } else {
       EXPECT_EQ(mm().state, 72u);
@@ -182,34 +171,36 @@ TEST_F(MatchmakerStepTest, FinishedRequestIsDeliveredBeforeTheTimeout) {
   EXPECT_EQ(mm().state, 72u);
 }
 
-// Probed results: nothing while probes are pending; then the rejected ones
-// go and the rest are sorted stably by the ordering rule (answered here by
-// the record's first byte), and the search is done (state 1, phase 13).
+// While a probe is pending the search waits (state 71); once none is, the
+// probed results are sorted stably by their round-trip times and the
+// search is done (state 1, phase 13).
 TEST_F(MatchmakerStepTest, ProbedResultsAreSortedStablyOnceNoProbeIsPending) {
   constexpr uint32_t kQos = 0x83E62000;
-  const uint32_t results = kMm + 272;
-  const uint8_t keys[] = {2, 1, 2, 0, 1};
+  const uint16_t medians[] = {20, 10, 20, 5, 10};
   for (uint32_t i = 0; i < 5; ++i) {
-    put_u8(results + 128 * i, keys[i]);
-    put_u8(results + 128 * i + 127, static_cast<uint8_t>(i));  // original position
+    auto& r = guest::at<game::online::SessionSearchResult>(base, kMm + 272 + 128 * i);
+    r.session_id = i + 1;
+    r.slots.open_public = 1;
+    r.slots.filled_public = 1;
+    r.qos_info = kQos + 8 + 24 * i;
+    auto& q = guest::at<game::online::QosInfo>(base, kQos + 8 + 24 * i);
+    q.flags = game::online::kQosComplete;
+    q.median_ms = medians[i];
   }
   mm().result_count = 5;
   mm().qos_results = kQos;
   put_u32(kQos + 4, 1);
-  answers[0x825267D0] = [](PPCContext& c, uint8_t* b) {
-    c.r3 = guest::load_u8(b, guest::r32(c.r3)) < guest::load_u8(b, guest::r32(c.r4)) ? 1 : 0;
-  };
   mm().state = 71;
   step();
   EXPECT_EQ(mm().state, 71u);
-  EXPECT_EQ(count(0x82526AF8), 0u);
+  EXPECT_EQ(mm().result_count, 5u);
 
   put_u32(kQos + 4, 0);
   step();
-  EXPECT_EQ(count(0x82526AF8), 1u);
-  std::vector<uint32_t> order;
-  for (uint32_t i = 0; i < 5; ++i) order.push_back(u8(results + 128 * i + 127));
-  EXPECT_EQ(order, (std::vector<uint32_t>{3, 1, 4, 0, 2}));
+  std::vector<uint64_t> order;
+  for (uint32_t i = 0; i < mm().result_count && i < 5; ++i)
+    order.push_back(u64(kMm + 272 + 128 * i));
+  EXPECT_EQ(order, (std::vector<uint64_t>{4, 2, 5, 1, 3}));
   EXPECT_EQ(mm().state, 1u);
   EXPECT_EQ(root().phase, 13u);
 }
@@ -307,7 +298,6 @@ TEST_F(MatchmakerClearTest, CancelAndClearDropsRequestsAndSessions) {
   mm().host_ip = 0x0A000001;
   mm().state = 3;
   put_u32(kMm + 84, 5);
-  platform(kSessionDelete, 997);
   ctx.r3 = kMm;
   sub_82527B80(ctx, base);
   EXPECT_EQ(mm().completion_routine, 0u);
@@ -317,12 +307,9 @@ TEST_F(MatchmakerClearTest, CancelAndClearDropsRequestsAndSessions) {
   EXPECT_TRUE(ids(kMm + 6960).empty());
   EXPECT_TRUE(words(kMm + 6976).empty());
   EXPECT_TRUE(ids(kMm + 6992).empty());
-  ASSERT_EQ(seen[kSessionDelete].size(), 2u);
-  EXPECT_EQ(seen[kSessionDelete][0][0], 0x5100u);
-  EXPECT_EQ(seen[kSessionDelete][1][0], 0x5200u);
   EXPECT_EQ(mm().session, kNoHandle);
   EXPECT_EQ(mm().second_session, kNoHandle);
-  EXPECT_EQ(nodes(kDeletions).size(), 2u);  // pending deletions
+  EXPECT_TRUE(nodes(kDeletions).empty());  // both deletions refused at once: none pending
   EXPECT_EQ(mm().nonce, 0u);
   EXPECT_EQ(u64(kMm + 8), 0u);
   EXPECT_EQ(u32(kMm + 84), 0u);
@@ -347,6 +334,8 @@ TEST_F(MatchmakerClearTest, InitialiseResetsTheRecord) {
   mm().migration_frames = 9;
   put_u32(kMm + 6880 + 40, 2);
   mm().join_tick = 77;
+  mm().result_count = 2;
+  put_u32(kMm + 6688 + 120, 3);  // search properties
   ctx.r3 = kMm;
   sub_825278E0(ctx, base);
   EXPECT_TRUE(nodes(kMemberships).empty());
@@ -359,8 +348,8 @@ TEST_F(MatchmakerClearTest, InitialiseResetsTheRecord) {
   EXPECT_EQ(mm().migration_frames, 0u);
   EXPECT_EQ(u32(kMm + 6880 + 40), 0u);
   EXPECT_EQ(mm().join_tick, 0u);
-  EXPECT_EQ(count(0x825268C8), 1u);
-  EXPECT_EQ(count(0x825235E8), 1u);
+  EXPECT_EQ(mm().result_count, 0u) << "the found sessions emptied";
+  EXPECT_EQ(u32(kMm + 6688 + 120), 0u) << "the search properties cleared";
 
   // A request that has finished keeps its routine for the next step.
   mm().completion_routine = 0x82419100;

@@ -13,13 +13,9 @@ using game::online::kPeerTable;
 using game::online::NetPeer;
 
 constexpr uint32_t kMember = 0x83E49000;
-constexpr uint32_t kQueueAdd = 0x82529658;
 constexpr uint32_t kQueueRemoval = 0x825298C0;
-constexpr uint32_t kSubscribe = 0x82980FB0;
 constexpr uint32_t kUnsubscribe = 0x829810F0;
 constexpr uint32_t kTalkers = game::online::kVoiceChat + 144;  // remote talkers, count at +72
-constexpr uint32_t kHostAddress = 0x8252A650;
-constexpr uint32_t kClientCreate = 0x82528D98;
 constexpr uint64_t kRemoteId = 0x0009000000000DEFull;
 
 class PeerRecordMembershipTest : public SessionSearchFixture {
@@ -27,8 +23,18 @@ class PeerRecordMembershipTest : public SessionSearchFixture {
   NetPeer& peer(uint32_t i) { return game::online::peer_table(base).peers[i]; }
   uint32_t peer_address(uint32_t i) const { return kPeerTable + 244 * i; }
   game::online::Matchmaker& mm() { return guest::at<game::online::Matchmaker>(base, kMatchmaker); }
-  size_t first_call(uint32_t address) const {
-    return static_cast<size_t>(std::find(calls.begin(), calls.end(), address) - calls.begin());
+  // The Matchmaker's add queue: ids and their private-slot flags.
+  std::vector<uint64_t> queued() const {
+    std::vector<uint64_t> out;
+    for (uint32_t a = u32(kMatchmaker + 6960 + 4); a < u32(kMatchmaker + 6960 + 8); a += 8)
+      out.push_back(u64(a));
+    return out;
+  }
+  std::vector<uint32_t> queued_flags() const {
+    std::vector<uint32_t> out;
+    for (uint32_t a = u32(kMatchmaker + 6976 + 4); a < u32(kMatchmaker + 6976 + 8); a += 4)
+      out.push_back(u32(a));
+    return out;
   }
   void bring_up(uint32_t i) {
     ctx.r3 = peer_address(i);
@@ -102,61 +108,55 @@ TEST_F(PeerRecordMembershipTest, BringUpOfTheLocalPlayerQueuesItWithoutTalkerOrP
   bring_up(0);
   EXPECT_EQ(guest::read_wstring(base, peer_address(0) + 196, 32), u"ABCDEFGHIJKLMNO")
       << "the wide name ends inside its 16 units";
-  ASSERT_EQ(count(kHostAddress), 1u);
-  EXPECT_EQ(arg_r3[first_call(kHostAddress)], kMatchmaker);
-  EXPECT_EQ(arg_r4[first_call(kHostAddress)], peer_address(0) + 26u);
-  ASSERT_EQ(count(kQueueAdd), 1u);
-  EXPECT_EQ(arg_r4[first_call(kQueueAdd)], kLocalId);
-  EXPECT_EQ(count(kSubscribe), 0u);
+  EXPECT_EQ(queued(), (std::vector<uint64_t>{kLocalId}));
+  EXPECT_EQ(queued_flags(), (std::vector<uint32_t>{1})) << "bit 14 is the private slot";
   EXPECT_EQ(u32(kTalkers + 72), 0u) << "no talker for the local player";
   EXPECT_EQ(peer(0).handle.get(), 0u) << "the local player is not probed";
 }
 
 TEST_F(PeerRecordMembershipTest, BringUpOfARemotePlayerSubscribesTalksAndProbesWhileListening) {
   start_voice_engine();
-  put_peers({{kLocalId, 0}, {kRemoteId, 0x4000}});
-  std::vector<uint64_t> flags;
-  answers[kQueueAdd] = [&](PPCContext& c, uint8_t*) {
-    flags.push_back(c.r5);
-    c.r3 = 0;
-  };
+  put_peers({{kLocalId, 0}, {kRemoteId, 0}});
   bring_up(1);  // not listening: no probe
   EXPECT_EQ(peer(1).handle.get(), 0u);
   put_u32(kMatchmaker + 84, 2);
   bring_up(1);
-  EXPECT_EQ(flags, (std::vector<uint64_t>{1, 1})) << "bit 14 of the flags is the private slot";
-  ASSERT_EQ(count(kSubscribe), 2u);
-  EXPECT_EQ(arg_r4[first_call(kSubscribe)], 1u);
+  EXPECT_EQ(queued(), (std::vector<uint64_t>{kRemoteId})) << "queued once";
+  EXPECT_EQ(queued_flags(), (std::vector<uint32_t>{0}));
   ASSERT_EQ(u32(kTalkers + 72), 1u) << "one remote talker, added once";
   EXPECT_EQ(u64(kTalkers + 16), kRemoteId);
   ASSERT_NE(peer(1).handle.get(), 0u) << "a probe of the peer's host";
   EXPECT_EQ(u32(peer(1).handle), 1u) << "one host";
 
   // A record without a player gets no membership at all.
-  clear_calls();
   peer(2).id = 0;
   bring_up(2);
-  EXPECT_EQ(count(kQueueAdd), 0u);
+  EXPECT_EQ(queued().size(), 1u);
   EXPECT_EQ(u32(kTalkers + 72), 1u);
 }
 
-TEST_F(PeerRecordMembershipTest, RemovingTheLocalPlayerUnsubscribesFromAllPeersInOneRequest) {
+// Removing a player queues its removal at the Matchmaker and hands back the
+// queueing result (87 for an id queued already). The presence requests go
+// to the offline platform, which refuses them.
+TEST_F(PeerRecordMembershipTest, RemovingAPlayerQueuesItsRemoval) {
   put_peers({{kLocalId, 0}, {kRemoteId, 0}, {0x77, 0x4000}});
-  std::vector<uint64_t> unsubscribed;
-  answers[kUnsubscribe] = [&](PPCContext& c, uint8_t* b) {
-    for (uint32_t i = 0; i < guest::r32(c.r4); ++i)
-      unsubscribed.push_back(guest::load_u64(b, guest::r32(c.r5) + 8 * i));
+  auto removed = [this] {
+    std::vector<uint64_t> out;
+    for (uint32_t a = u32(kMatchmaker + 6992 + 4); a < u32(kMatchmaker + 6992 + 8); a += 8)
+      out.push_back(u64(a));
+    return out;
   };
-  answer(kQueueRemoval, 87);
   ctx.r3 = kLocalId;
   sub_8252BC18(ctx, base);
-  EXPECT_EQ(guest::r32(ctx.r3), 87u) << "the queueing result";
-  EXPECT_EQ(unsubscribed, (std::vector<uint64_t>{kLocalId, kRemoteId, 0x77}));
-  unsubscribed.clear();
+  EXPECT_EQ(guest::r32(ctx.r3), 0u);
   ctx.r3 = 0x77;
   sub_8252BC18(ctx, base);
-  EXPECT_EQ(unsubscribed, (std::vector<uint64_t>{0x77}));
-  EXPECT_EQ(count(kQueueRemoval), 2u);
+  EXPECT_EQ(guest::r32(ctx.r3), 0u);
+  EXPECT_EQ(removed(), (std::vector<uint64_t>{kLocalId, 0x77}));
+  ctx.r3 = 0x77;
+  sub_8252BC18(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 87u) << "the queueing result";
+  EXPECT_EQ(removed().size(), 2u);
 }
 
 TEST_F(PeerRecordMembershipTest, RecountMovesSlotsFromOpenToFilledWithinTheTotal) {
@@ -194,29 +194,29 @@ TEST_F(PeerRecordMembershipTest, JoinNeedsSortedResultsAndAnIndexInRange) {
   const Case cases[] = {{1, 2, 87}, {71, 0, 13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
-    states.clear();
     mm().state = c.state;
     list().results.count = 2;
     ctx.r3 = c.index;
     ctx.r4 = 0;
     sub_8252BA98(ctx, base);
     EXPECT_EQ(guest::r32(ctx.r3), c.result);
-    EXPECT_EQ(states, (std::vector<uint32_t>{133}));
-    EXPECT_EQ(count(kClientCreate), 0u);
+    EXPECT_EQ(mm().state.get(), 133u);
   }
-  std::vector<uint64_t> args;
-  answers[kClientCreate] = [&](PPCContext& c, uint8_t*) {
-    args = {c.r3, c.r4, c.r5, c.r6, c.r7};
-    c.r3 = 997;
-  };
+  // A sorted list and an index in range: the client create takes that
+  // result's session information and slots (the offline platform then
+  // refuses the session), and the found sessions are emptied.
+  put_result(1, 0x5252, 2, 1, 1, 0);
+  put_u32(result_address(1) + 8, 0xC0A80017);
   mm().state = 1;
   list().results.count = 2;
   ctx.r3 = 1;
   ctx.r4 = 1;
   sub_8252BA98(ctx, base);
-  EXPECT_EQ(guest::r32(ctx.r3), 997u);
-  const uint64_t r = result_address(1);
-  EXPECT_EQ(args, (std::vector<uint64_t>{kMatchmaker, r, r + 60, r + 84, 1}));
+  EXPECT_EQ(guest::r32(ctx.r3), 1627u);
+  EXPECT_EQ(u32(kMatchmaker + 8 + 8), 0xC0A80017u) << "the session information";
+  EXPECT_EQ(mm().slots.open_public.get(), 2u);
+  EXPECT_EQ(mm().slots.open_private.get(), 1u);
+  EXPECT_EQ(mm().slots.filled_public.get(), 1u);
   EXPECT_EQ(list().results.count, 0u) << "the found sessions are emptied";
 }
 

@@ -95,8 +95,9 @@ TEST_F(SearchResultOrderTest, StepWaitsForPendingProbes) {
   list().results.count = 1;
   list().qos_results = kQosBlock;
   put_u32(kQosBlock + 4, 1);
+  set_mm_state(71);
   EXPECT_FALSE(game::online::finish_search_results(ctx, base, kMatchmaker));
-  EXPECT_TRUE(states.empty());
+  EXPECT_EQ(mm_state(), 71u);
   EXPECT_EQ(list().results.count, 1u);
 }
 
@@ -129,13 +130,13 @@ TEST_F(SearchResultOrderTest, StepDropsRejectedAndSortsStably) {
   EXPECT_TRUE(game::online::finish_search_results(ctx, base, kMatchmaker));
   EXPECT_EQ(ids(), (std::vector<uint64_t>{16, 13, 15, 17, 10}));
   EXPECT_EQ(result(1).qos_info.get(), info_address(3)) << "records move with their info pointer";
-  EXPECT_EQ(states, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(mm_state(), 1u);
 }
 
 TEST_F(SearchResultOrderTest, EmptyOrSingleListStillChangesState) {
   list().results.count = 0;
   EXPECT_TRUE(game::online::finish_search_results(ctx, base, kMatchmaker));
-  EXPECT_EQ(states, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(mm_state(), 1u);
   put_result(0, 7, 1, 0, 0, 0);
   put_info(0, 0, 0);
   list().results.count = 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "matchmaker_fixture.h"
+#include "online/session/net_records.h"
 
 namespace velra::test {
 namespace {
@@ -36,33 +37,29 @@ class SessionHostingTest : public MatchmakerFixture {
 };
 
 // The host takes one slot itself: a public one while there are any, else a
-// private one; the platform session gets total - private public slots.
+// private one. The slots are counted before the platform create, so they
+// stay when the offline platform refuses it (1627, reported as code 131).
 TEST_F(SessionHostingTest, SlotAccounting) {
   struct Case {
     uint8_t total, private_slots;
     std::vector<uint32_t> slots;
-    uint32_t platform_public, platform_private;
   };
   const Case cases[] = {
-      {0, 0, {3, 0, 1, 0}, 0, 0},
-      {4, 4, {0, 3, 0, 1}, 0, 4},
-      {4, 1, {2, 1, 1, 0}, 3, 1},
-      {3, 0, {2, 0, 1, 0}, 3, 0},
+      {0, 0, {3, 0, 1, 0}},
+      {4, 4, {0, 3, 0, 1}},
+      {4, 1, {2, 1, 1, 0}},
+      {3, 0, {2, 0, 1, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.total} << "/" << int{c.private_slots});
     put_settings(1, c.total, c.private_slots);
     mm().completion_routine = 0;
-    seen.clear();
-    platform(kSessionCreate, 997);
-    EXPECT_EQ(host(), 997u);
+    root().phase = 3;
+    EXPECT_EQ(host(), 1627u);
     EXPECT_EQ(slots(), c.slots);
-    ASSERT_EQ(seen[kSessionCreate].size(), 1u);
-    EXPECT_EQ(seen[kSessionCreate][0][2], c.platform_public);
-    EXPECT_EQ(seen[kSessionCreate][0][3], c.platform_private);
-    EXPECT_EQ(mm().completion_routine, 0x825287C0u);
-    EXPECT_EQ(mm().state, 68u);
-    EXPECT_EQ(root().phase, 7u);
+    EXPECT_EQ(mm().completion_routine, 0u);
+    EXPECT_EQ(mm().state, 132u);
+    EXPECT_EQ(root().phase, 8u);
   }
 }
 
@@ -96,40 +93,15 @@ TEST_F(SessionHostingTest, RefusalsReportCode131) {
   EXPECT_TRUE(seen[kSessionCreate].empty());
 }
 
-// Flags 0x42F for game type 1, 0x43F (arbitrated) for 0; the user's
-// property and contexts carry the matchmaking values; the create gets the
-// user, the nonce, the information, the block and the handle slot.
-TEST_F(SessionHostingTest, CreatePublishesValuesAndPassesFlags) {
-  std::vector<uint32_t> property;
-  answer(0x82525028, 0x1234);
-  put_u32(0x83C13CC8, 0x0578);
-  platform(kSetProperty, 0, [&](const Args& a, PPCContext&, uint8_t* b) {
-    property = {guest::r32(a[0]), guest::r32(a[1]), guest::r32(a[2]),
-                guest::load_u32(b, guest::r32(a[3]))};
-  });
-  std::vector<uint8_t> description;
-  platform(0x82520828, 0, [&](const Args& a, PPCContext&, uint8_t* b) {
-    EXPECT_EQ(guest::r32(a[0]), 0x83C136C8u);
-    description.resize(38);
-    guest::copy_from_guest(b, guest::r32(a[1]), description.data(), 38);
-  });
-  platform(kSessionCreate, 997);
+// The user's contexts carry the matchmaking values and the session layer
+// gets the description (contexts 6 and 1 at +0 and +5, the name from +6,
+// the rest zero) in its session block, its settings revision one higher.
+TEST_F(SessionHostingTest, CreatePublishesValuesAndContexts) {
+  auto& rec = game::online::session_record(base);
+  rec.settings_revision = 41;
   root().user.user_index = 2;
-  put_settings(1, 4, 1);
-  host();
   put_settings(0, 4, 1);
-  mm().completion_routine = 0;
-  host();
-  ASSERT_EQ(seen[kSessionCreate].size(), 2u);
-  EXPECT_EQ(seen[kSessionCreate][0][0], 0x42Fu);
-  EXPECT_EQ(seen[kSessionCreate][1][0], 0x43Fu);
-  const auto& args = seen[kSessionCreate][1];
-  EXPECT_EQ(args[1], 2u);
-  EXPECT_EQ(args[4], kMm + 0);
-  EXPECT_EQ(args[5], kMm + 8);
-  EXPECT_EQ(args[6], kBlock);
-  EXPECT_EQ(args[7], kHandle);
-  EXPECT_EQ(property, (std::vector<uint32_t>{2, 0x10000002, 4, 0x34780000}));
+  EXPECT_EQ(host(), 1627u);
   using platform::xam::UserContext;
   EXPECT_EQ(UserContext(2, 0x800A), 0u);
   EXPECT_EQ(UserContext(2, 0x800B), 0u);
@@ -138,90 +110,58 @@ TEST_F(SessionHostingTest, CreatePublishesValuesAndPassesFlags) {
   EXPECT_EQ(UserContext(2, 0), 0x10u);
   EXPECT_EQ(mm().slots.game_type, 0u);
   EXPECT_EQ(mm().slots.title_context, 0x10u);
-  // The session layer gets the description: contexts 6 and 1 at +0 and +5,
-  // the name from +6, the rest zero.
   std::vector<uint8_t> expected(38, 0);
   expected[0] = 0x16;
   expected[5] = 0x11;
   expected[7] = 'R', expected[9] = 'i', expected[11] = 'o';
-  EXPECT_EQ(description, expected);
+  EXPECT_EQ(bytes(game::online::kSessionRecord + 1304, 38), expected);
+  EXPECT_EQ(rec.settings_revision, 42u);
 }
 
-// While becoming the new host (migration 5) the session goes into the
-// second handle, the phase stays and the local player is not re-added.
-TEST_F(SessionHostingTest, RehostingUsesTheSecondHandle) {
-  mm().migration_state = 5;
-  mm().second_session = 0x5200;
-  platform(kSessionCreate, 997);
-  EXPECT_EQ(host(), 997u);
-  mm().completion_routine = 0;
-  EXPECT_EQ(seen[kSessionCreate][0][7], kSecondHandle);
-  EXPECT_EQ(root().phase, 3u);
-  platform(kLocalJoin, 997);
-  EXPECT_EQ(run(sub_825287C0, 0), 997u);
-  EXPECT_EQ(count(kAddOnlyPeer), 0u);
-  ASSERT_EQ(seen[kLocalJoin].size(), 1u);
-  EXPECT_EQ(seen[kLocalJoin][0][0], 0x5200u);
+// The create's completion makes the local player the session layer's only
+// peer, except while becoming the new host (migration 5), where it is
+// there already. The offline platform then refuses the local join: code
+// 136, then 131.
+TEST_F(SessionHostingTest, RehostingDoesNotReAddTheLocalPlayer) {
+  for (const uint32_t migration : {5u, 0u}) {
+    SCOPED_TRACE(migration);
+    game::online::peer_table(base).count = 0;
+    mm().migration_state = migration;
+    mm().completion_routine = 0;
+    root().phase = 3;
+    EXPECT_EQ(run(sub_825287C0, 0), 1627u);
+    EXPECT_EQ(mm().created, 1u);
+    EXPECT_EQ(game::online::peer_table(base).count, migration == 5 ? 0u : 1u);
+    EXPECT_EQ(mm().state, 132u);
+  }
 }
 
-// The completion with total = private = 4: the member record has bit 14,
-// the local join asks for a private slot; an all-zero session id brings no
-// link up. A local join done at once is state 2 and phase 10.
+// The completion: the local peer's record has bit 14 (private slot) only
+// when the session has no public slot, and the local join asks for a
+// private slot then (the word at 0x83DC95C4); the offline platform refuses
+// the join (codes 136 and 131).
 TEST_F(SessionHostingTest, CompletionJoinsThePrivateHost) {
-  put_settings(1, 4, 4);
-  platform(kSessionCreate, 997);
-  host();
-  mm().session = 0x5100;
-  std::vector<uint16_t> member_flags;
-  platform(kAddOnlyPeer, 0, [&](const Args& a, PPCContext&, uint8_t* b) {
-    member_flags.push_back(guest::load_u16(b, guest::r32(a[0]) + 16));
-  });
-  answers[0x82526680] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u16(b, guest::r32(c.r3) + 16, 0x0021);  // flags of the local record
+  struct Case {
+    uint8_t private_slots;
+    uint16_t private_bit;
+    uint32_t private_word;
   };
-  platform(kLocalJoin, 0);
-  mm().completion_routine = 0;
-  EXPECT_EQ(run(sub_825287C0, 0), 0u);
-  EXPECT_EQ(member_flags, (std::vector<uint16_t>{0x4021}));
-  EXPECT_EQ(u32(0x83DC95C4), 1u);
-  const auto& join = seen[kLocalJoin].at(0);
-  EXPECT_EQ(join[0], 0x5100u);
-  EXPECT_EQ(join[1], 1u);
-  EXPECT_EQ(join[2], game::online::kNetworkRoot + 7084);
-  EXPECT_EQ(join[3], 0x83DC95C4u);
-  EXPECT_EQ(join[4], kBlock);
-  EXPECT_EQ(count(kLinkUp), 0u);
-  EXPECT_EQ(mm().created, 1u);
-  EXPECT_EQ(mm().joined, 1u);
-  EXPECT_EQ(mm().state, 2u);
-  EXPECT_EQ(root().phase, 10u);
-}
-
-// With public slots the record's bit 14 is cleared, and a session id brings
-// the link up for it.
-TEST_F(SessionHostingTest, CompletionWithPublicSlotsBringsTheLinkUp) {
-  put_settings(1, 4, 1);
-  platform(kSessionCreate, 997);
-  host();
-  mm().completion_routine = 0;
-  put_u64(kMm + 8, 0x0102030405060708ull);
-  std::vector<uint16_t> member_flags;
-  platform(kAddOnlyPeer, 0, [&](const Args& a, PPCContext&, uint8_t* b) {
-    member_flags.push_back(guest::load_u16(b, guest::r32(a[0]) + 16));
-  });
-  answers[0x82526680] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u16(b, guest::r32(c.r3) + 16, 0x4021);
-  };
-  platform(kLinkUp, 0);
-  platform(kLocalJoin, 997);
-  EXPECT_EQ(run(sub_825287C0, 0), 997u);
-  EXPECT_EQ(member_flags, (std::vector<uint16_t>{0x0021}));
-  EXPECT_EQ(u32(0x83DC95C4), 0u);
-  ASSERT_EQ(seen[kLinkUp].size(), 1u);
-  EXPECT_EQ(seen[kLinkUp][0][0], kMm + 84);
-  EXPECT_EQ(seen[kLinkUp][0][2], kMm + 8);
-  EXPECT_EQ(mm().completion_routine, 0x825295E8u);
-  EXPECT_EQ(mm().state, 73u);
+  for (const Case& c : {Case{4, 0x4000, 1}, Case{1, 0, 0}}) {
+    SCOPED_TRACE(int{c.private_slots});
+    put_settings(1, 4, c.private_slots);
+    mm().completion_routine = 0;
+    host();
+    game::online::peer_table(base).count = 0;
+    put_u32(0x83DC95C4, 0xEEEEEEEE);
+    root().phase = 3;
+    EXPECT_EQ(run(sub_825287C0, 0), 1627u);
+    EXPECT_EQ(game::online::peer_table(base).count, 1u);
+    EXPECT_EQ(game::online::peer_table(base).peers[0].flags & 0x4000, c.private_bit);
+    EXPECT_EQ(u32(0x83DC95C4), c.private_word);
+    EXPECT_EQ(mm().created, 1u);
+    EXPECT_EQ(mm().joined, 0u);
+    EXPECT_EQ(mm().state, 132u);
+  }
 }
 
 // Failures: a failed create result is code 131; a refused local join is
@@ -254,47 +194,26 @@ TEST_F(SessionHostingTest, FailedCompletionsAndJoins) {
   EXPECT_TRUE(seen[kLocalJoin].empty());
 }
 
-// Arbitration: only game type 0; the size is asked first, the buffer
-// allocated, the request issued with it (state 76); its completion gives
-// 12, or 140 on failure.
+// Arbitration: only game type 0 registers; the offline platform refuses
+// the size question, whose answer is returned with the state untouched;
+// the registration's completion gives 12, or 140 on failure.
 TEST_F(SessionHostingTest, ArbitrationRegistration) {
   mm().slots.game_type = 1;
+  mm().state = 2;
   EXPECT_EQ(run(sub_8252A488), 0u);
-  EXPECT_TRUE(seen[kRegister].empty());
+  EXPECT_EQ(mm().state, 2u);
 
   mm().slots.game_type = 0;
   mm().session = 0x5100;
-  mm().nonce = 0x0102030405060708ull;
-  mm().state = 2;
-  // The size question (no buffer) answers 122 with 200 bytes; the request
-  // with the buffer is pending.
-  platform(kRegister, 997, [](const Args& a, PPCContext& c, uint8_t* b) {
-    if (guest::r32(a[4]) != 0) return;
-    guest::store_u32(b, guest::r32(a[3]), 200);
-    c.r3 = 122;
-  });
-  EXPECT_EQ(run(sub_8252A488), 997u);
-  ASSERT_EQ(seen[kRegister].size(), 2u);
-  EXPECT_EQ(seen[kRegister][0][0], 0x5100u);
-  EXPECT_EQ(seen[kRegister][0][2], 0x0102030405060708ull);
-  EXPECT_EQ(seen[kRegister][0][5], 0u);
-  EXPECT_NE(mm().arbitration_buffer, 0u);
-  EXPECT_EQ(seen[kRegister][1][4], mm().arbitration_buffer);
-  EXPECT_EQ(seen[kRegister][1][5], kBlock);
-  EXPECT_EQ(mm().state, 76u);
-  EXPECT_EQ(mm().completion_routine, 0x8252A5F8u);
+  EXPECT_EQ(run(sub_8252A488), 1627u);
+  EXPECT_EQ(mm().state, 2u);
+  EXPECT_EQ(mm().arbitration_buffer, 0u);
+  EXPECT_EQ(mm().completion_routine, 0u);
 
   EXPECT_EQ(run(sub_8252A5F8, 0), 0u);
   EXPECT_EQ(mm().state, 12u);
   EXPECT_EQ(run(sub_8252A5F8, 5), 5u);
   EXPECT_EQ(mm().state, 140u);
-
-  // A size question answered otherwise is returned, the state untouched.
-  mm().completion_routine = 0;
-  mm().state = 2;
-  answers[kRegister] = [](PPCContext& c, uint8_t*) { c.r3 = 1627; };
-  EXPECT_EQ(run(sub_8252A488), 1627u);
-  EXPECT_EQ(mm().state, 2u);
 }
 
 class SessionSettingsTest : public MatchmakerFixture {};

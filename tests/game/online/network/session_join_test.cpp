@@ -3,6 +3,7 @@
 // and the failures of the host address and of the send.
 #include <optional>
 
+#include "online/network/online_stats.h"
 #include "online/network/session_moves_fixture.h"
 #include "platform/xam/user_contexts.h"
 
@@ -90,51 +91,31 @@ TEST_F(SessionJoinTest, RefusalsReportCode132AndIssueNothing) {
   }
 }
 
-// The platform session gets the flags of the game type and the sums of open
-// and filled slots; a pending create installs the completion of the case.
-TEST_F(SessionJoinTest, CreateIssuesTheClientSessionAndWaitsForItsCompletion) {
-  struct Case {
-    const char* what;
-    uint32_t game_type, private_slot, migration;
-    uint32_t flags, routine, handle_word, phase;
-  };
-  const Case cases[] = {
-      {"game type 1", 1, 0, 0, 0x2E, 0x825292B8, 68, 14},
-      {"game type 0, private slot", 0, 1, 0, 0x3E, 0x825292C0, 68, 14},
-      {"moving to a new host", 1, 1, 9, 0x2E, 0x825292C8, 6944, 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    clear_calls();
+// Before the platform is asked, the create takes the session information
+// and slots and sets the user's contexts from the slots and the
+// description (the game type's, the mode's 0, 6, 1 and 0).
+TEST_F(SessionJoinTest, CreateTakesTheSessionAndSetsTheContexts) {
+  for (const uint32_t game_type : {1u, 0u}) {
+    SCOPED_TRACE(game_type);
     root().phase = 3;
     mm().completion_routine = 0;
-    mm().migration_state = c.migration;
-    put_slots(c.game_type, 4, 2, 1, 1, 0);
-    std::vector<uint64_t> args;
-    answers[kCreate] = [&](PPCContext& r, uint8_t*) {
-      args = {r.r3, r.r4, r.r5, r.r6, r.r7, r.r8, r.r9, r.r10};
-      r.r3 = 997;
-    };
-    EXPECT_EQ(create(c.private_slot), 997u);
-    const std::vector<uint64_t> want = {c.flags, 0,       3,         1,
-                                        kMm,     kMm + 8, kMm + 196, kMm + c.handle_word};
-    EXPECT_EQ(args, want);
-    EXPECT_EQ(mm().completion_routine.get(), c.routine);
-    EXPECT_EQ(mm().state.get(), 69u);
-    EXPECT_EQ(root().phase.get(), c.phase);
+    put_slots(game_type, 4, 2, 1, 1, 0);
+    EXPECT_EQ(create(game_type), 1627u) << "the offline platform refuses the session";
     EXPECT_EQ(guest::load_u64(base, kMm + 8), kSessionId);
     EXPECT_EQ(mm().slots.open_private.get(), 1u);
-    EXPECT_EQ(platform::xam::UserContext(0, 0x800A), c.game_type);
+    EXPECT_EQ(mm().slots.filled_public.get(), 1u);
+    EXPECT_EQ(platform::xam::UserContext(0, 0x800A), game_type);
     EXPECT_EQ(platform::xam::UserContext(0, 0x800B), 0u);
     EXPECT_EQ(platform::xam::UserContext(0, 6), 9u);
     EXPECT_EQ(platform::xam::UserContext(0, 1), 3u);
     EXPECT_EQ(platform::xam::UserContext(0, 0), 4u);
+    EXPECT_EQ(mm().completion_routine.get(), 0u);
+    EXPECT_EQ(mm().state.get(), 133u);
   }
 }
 
 TEST_F(SessionJoinTest, ARefusedCreateReportsCode132) {
   put_slots(1, 0, 2, 0, 1, 0);
-  answer(kCreate, 1627);
   EXPECT_EQ(create(0), 1627u);
   EXPECT_EQ(mm().state.get(), 133u);
   EXPECT_EQ(root().phase.get(), 15u);
@@ -148,11 +129,8 @@ TEST_F(SessionJoinTest, ARefusedCreateReportsCode132) {
 TEST_F(SessionJoinTest, CompletionSendsTheJoinRequestToTheHost) {
   // The local name fills its 16 bytes without a terminator.
   guest::copy_to_guest(base, kRoot + 7040 + 52, "Rina-Sakuragi-17", 16);
-  answers[0x82526680] = [](PPCContext& c, uint8_t* b) {
-    guest::copy_to_guest(b, guest::r32(c.r3), "Rina-Sakuragi-17", 16);  // no terminator
-    guest::store_u16(b, guest::r32(c.r3) + 16, 0x0FFF);
-  };
-  answer(0x82525028, 0x1234);
+  on::online_stats_block(base).state = on::kStatsBlockReady;
+  put_u32(on::kContentRevision, 0x1234);  // the session layer version's low byte: 0x34
   put_u32(0x83C13CC8, 0x0156);
   put_u32(0x83C144F0, 0xFFC5);
   sub_82410800(ctx, base);
@@ -164,6 +142,7 @@ TEST_F(SessionJoinTest, CompletionSendsTheJoinRequestToTheHost) {
   for (const Case c : {Case{0, 1, 0}, {1, 0, 0x4000}, {1, 1, 0xC000}}) {
     SCOPED_TRACE(testing::Message() << c.private_slot << " " << c.invitation);
     put_created();
+    put_u32(kMm + 84, 0);  // the link is down
     put_u32(kRoot + 7400, c.invitation);
     const uint32_t before = orun::GetTickCountMs();
     EXPECT_EQ(complete(0, c.private_slot), 0u);
@@ -187,8 +166,8 @@ TEST_F(SessionJoinTest, CompletionSendsTheJoinRequestToTheHost) {
     EXPECT_EQ(mm().join_stamp.get(), s.u64(3));
     EXPECT_GE(mm().join_tick.get(), before) << "the 10-second wait counts from the send";
     EXPECT_LE(mm().join_tick.get(), after);
+    EXPECT_EQ(u32(kMm + 84), 2u) << "the link comes up, listening";
   }
-  EXPECT_EQ(r4_of(0x82526EA8), std::vector<uint64_t>(3, 2)) << "the link comes up each time";
 }
 
 TEST_F(SessionJoinTest, AHostAddressThatCannotBeConvertedClearsTheMatchmaker) {
@@ -208,9 +187,10 @@ TEST_F(SessionJoinTest, AHostAddressThatCannotBeConvertedClearsTheMatchmaker) {
     put_u32(kMm + 16, c.ip);
     root().phase = 14;
     mm().failure_reason = 0;
-    clears = 0;
+    mm().created = 1;
     EXPECT_EQ(complete(0, 0), c.result);
-    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(mm().created.get(), 0u) << "the Matchmaker is cleared";
+    EXPECT_EQ(guest::load_u64(base, kMm + 8), 0u);
     EXPECT_EQ(mm().failure_reason.get(), 1u);
     EXPECT_EQ(mm().state.get(), 136u);
     EXPECT_EQ(root().phase.get(), 15u);
@@ -223,7 +203,6 @@ TEST_F(SessionJoinTest, AFailedSendReportsTheJoinFailureWithoutClearing) {
   put_created();
   fail_next_send();
   EXPECT_EQ(complete(0, 0), 0x80072733u);
-  EXPECT_EQ(clears, 0);
   EXPECT_EQ(guest::load_u64(base, kMm + 8), kSessionId);
   EXPECT_EQ(mm().failure_reason.get(), 1u);
   EXPECT_EQ(mm().state.get(), 136u);

@@ -19,7 +19,6 @@ class SessionSearchFixture : public AnsweredCallsFixture {
   static constexpr uint32_t kMatchmaker = game::online::kMatchmaker;
   static constexpr uint32_t kList = kMatchmaker + game::online::kSearchListOffset;
   static constexpr uint32_t kQosBlock = 0x83E44000;
-  static constexpr uint32_t kStateChange = 0x82527470;
 
   void SetUp() override {
     AnsweredCallsFixture::SetUp();
@@ -28,7 +27,6 @@ class SessionSearchFixture : public AnsweredCallsFixture {
     put_u32(game::online::kNetworkLocalIdProvider, kIdProvider);
     fake(kIdProvider, std::function<void(PPCContext&, uint8_t*)>(
                           [](PPCContext& c, uint8_t*) { c.r3 = kLocalId; }));
-    answers[kStateChange] = [this](PPCContext& c, uint8_t*) { states.push_back(guest::r32(c.r4)); };
   }
 
   void TearDown() override {
@@ -62,7 +60,11 @@ class SessionSearchFixture : public AnsweredCallsFixture {
     q.median_ms = median;
   }
 
-  std::vector<uint32_t> states;  // new states passed to the state change
+  // The Matchmaker's state, as its state change leaves it.
+  uint32_t mm_state() const { return guest::at<game::online::Matchmaker>(base, kMatchmaker).state; }
+  void set_mm_state(uint32_t state) {
+    guest::at<game::online::Matchmaker>(base, kMatchmaker).state = state;
+  }
 };
 
 }  // namespace velra::test

@@ -7,10 +7,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSearch = 0x82982038;
-constexpr uint32_t kSearchById = 0x82982128;
-constexpr uint32_t kFillContexts = 0x825212A8;
-constexpr uint32_t kContentRevision = 0x82525028;
 constexpr uint32_t kSizeWord = 6684;  // in the Matchmaker
 constexpr uint32_t kSlots = 0x83E47000;
 constexpr uint32_t kDescription = 0x83E47100;
@@ -152,7 +148,7 @@ TEST_F(SessionSearchTest, ConversionDropsDuplicatesAndOtherLanguagesAndProbes) {
   ASSERT_NE(list().qos_results.get(), 0u) << "the hosts are probed";
   EXPECT_EQ(u32(list().qos_results), 2u);
   EXPECT_EQ(result(1).qos_info.get(), list().qos_results + 8 + 24);
-  EXPECT_EQ(states, (std::vector<uint32_t>{71}));
+  EXPECT_EQ(mm().state.get(), 71u);
   EXPECT_EQ(mm().search_buffer.get(), 0u) << "the buffer is freed";
 }
 
@@ -177,10 +173,10 @@ TEST_F(SessionSearchTest, ConversionWithoutUsableResultsFails) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
-    states.clear();
+    mm().state = 2;
     install(c.found);
     EXPECT_EQ(convert(), c.result);
-    EXPECT_EQ(states, (std::vector<uint32_t>{134}));
+    EXPECT_EQ(mm().state.get(), 134u);
     EXPECT_EQ(list().results.count, 0u);
     EXPECT_EQ(mm().search_buffer.get(), 0u);
   }
@@ -199,115 +195,61 @@ TEST_F(SessionSearchTest, ConversionReadsOnlyInsideTheBuffer) {
 
 class SessionSearchRequestTest : public SessionSearchTest {
  protected:
-  static constexpr uint32_t kProtocolB = 0x83C13CC8;
   void SetUp() override {
     SessionSearchTest::SetUp();
-    answer(kContentRevision, 0x1234);
-    put_u32(kProtocolB, 0x0156);
     mm().search_buffer = 0;
+    mm().state = 2;
   }
-  // The criteria search answering the size query with `size` (122) and the
-  // search itself with `second`.
-  void platform_search(uint32_t size, uint32_t second) {
-    answers[kSearch] = [this, size, second](PPCContext& c, uint8_t* b) {
-      calls_r7.push_back(guest::r32(c.r7));
-      calls_r8.push_back(guest::r32(c.r8));
-      calls_r9.push_back(guest::r32(c.r9));
-      const uint32_t size_word = static_cast<uint32_t>(guest::stack_arg(c, b, 8));
-      const uint32_t buffer = static_cast<uint32_t>(guest::stack_arg(c, b, 9));
-      buffers.push_back(buffer);
-      if (buffer == 0) {
-        guest::store_u32(b, size_word, size);
-        c.r3 = 122;
-      } else {
-        c.r3 = second;
-      }
-    };
-  }
-  uint32_t search(uint64_t criteria) {
-    ctx.r3 = kMatchmaker;
-    ctx.r4 = criteria;
-    sub_82529AB8(ctx, base);
-    return guest::r32(ctx.r3);
-  }
-  std::vector<uint32_t> calls_r7, calls_r8, calls_r9, buffers;
 };
 
-TEST_F(SessionSearchRequestTest, CriteriaSearchSendsPropertyAndContextsThenWaits) {
-  platform_search(600, 997);
-  uint64_t criteria = 0;
-  uint32_t contexts = 0;
-  answers[kFillContexts] = [&](PPCContext& c, uint8_t* b) {
-    criteria = c.r3;
-    contexts = guest::r32(c.r4);
-    guest::store_u32(b, contexts + 40, 3);
+// A search while a request is outstanding is busy (170); the offline
+// platform refuses both searches' size queries (1627). Each ends in 134
+// and allocates no buffer.
+TEST_F(SessionSearchRequestTest, FailuresEndTheSearchInState134) {
+  struct Case {
+    const char* what;
+    uint32_t routine;
+    bool by_id;
+    uint32_t result;
   };
-  EXPECT_EQ(search(0x01FF030000000000ull), 997u);
-  EXPECT_EQ(criteria, 0x01FF030000000000ull);
-  EXPECT_EQ(contexts, kMatchmaker + 6816);
-  ASSERT_EQ(buffers.size(), 2u);
-  EXPECT_EQ(calls_r7, (std::vector<uint32_t>{0, 1}));
-  EXPECT_EQ(calls_r8, (std::vector<uint32_t>{0, 3})) << "the count the context fill left";
-  EXPECT_EQ(calls_r9[0], 0u) << "the size query sends no arrays";
-  EXPECT_EQ(calls_r9[1], kMatchmaker + 6688);
-  EXPECT_EQ(buffers[1], mm().search_buffer.get());
-  EXPECT_NE(buffers[1], 0u);
-  EXPECT_EQ(u32(kMatchmaker + 6688), 0x10000002u);
-  EXPECT_EQ(u8(kMatchmaker + 6688 + 8), 1u);
-  EXPECT_EQ(u32(kMatchmaker + 6688 + 16), 0x34560000u);
-  EXPECT_EQ(mm().completion_routine.get(), 0x8252A1A8u);
-  EXPECT_EQ(states, (std::vector<uint32_t>{70}));
+  const Case cases[] = {
+      {"busy", 0x8252A1A8, false, 170},
+      {"refused criteria search", 0, false, 1627},
+      {"refused search by id", 0, true, 1627},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mm().state = 2;
+    mm().completion_routine = c.routine;
+    ctx.r3 = kMatchmaker;
+    ctx.r4 = 0x0102030405060708ull;
+    if (c.by_id)
+      sub_82529D20(ctx, base);
+    else
+      sub_82529AB8(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), c.result);
+    EXPECT_EQ(mm().state.get(), 134u);
+    EXPECT_EQ(mm().search_buffer.get(), 0u);
+  }
+}
 
-  // The completion: a failure is reported and handed back.
+// The search's completion converts the platform's results (state 71, the
+// buffer freed); a failed completion is reported (134) and handed back.
+TEST_F(SessionSearchRequestTest, CompletionConvertsOrFails) {
+  install({{0x0102030405060708ull, {1, 0, 1, 0}, {}}});
+  ctx.r3 = kMatchmaker;
+  ctx.r4 = 0;
+  sub_8252A1A8(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 0u);
+  EXPECT_EQ(ids(), (std::vector<uint64_t>{0x0102030405060708ull}));
+  EXPECT_EQ(mm().state.get(), 71u);
+  EXPECT_EQ(mm().search_buffer.get(), 0u);
+
   ctx.r3 = kMatchmaker;
   ctx.r4 = 1627;
   sub_8252A1A8(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 1627u);
-  EXPECT_EQ(states, (std::vector<uint32_t>{70, 134}));
-}
-
-TEST_F(SessionSearchRequestTest, FailuresEndTheSearchInState134) {
-  struct Case {
-    const char* what;
-    uint32_t routine, size, second, result;
-  };
-  const Case cases[] = {
-      {"busy", 0x8252A1A8, 600, 997, 170},
-      {"size query without a size", 0, 0, 997, 122},
-      {"refused search", 0, 600, 1627, 1627},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    states.clear();
-    mm().completion_routine = c.routine;
-    platform_search(c.size, c.second);
-    EXPECT_EQ(search(0), c.result);
-    EXPECT_EQ(states.back(), 134u);
-  }
-}
-
-TEST_F(SessionSearchRequestTest, SearchByIdConvertsAtOnce) {
-  uint64_t asked = 0;
-  answers[kSearchById] = [&](PPCContext& c, uint8_t* b) {
-    asked = c.r3;
-    const uint32_t buffer = guest::r32(c.r6);
-    const std::vector<Found> found = {{0x0102030405060708ull, {1, 0, 1, 0}, {}}};
-    if (buffer == 0) {
-      guest::store_u32(b, guest::r32(c.r5), buffer_size(found));
-      c.r3 = 122;
-      return;
-    }
-    fill_buffer(buffer, found);
-    c.r3 = 0;
-  };
-  ctx.r3 = kMatchmaker;
-  ctx.r4 = 0x0102030405060708ull;
-  sub_82529D20(ctx, base);
-  EXPECT_EQ(guest::r32(ctx.r3), 0u);
-  EXPECT_EQ(asked, 0x0102030405060708ull);
-  EXPECT_EQ(ids(), (std::vector<uint64_t>{0x0102030405060708ull}));
-  EXPECT_EQ(states, (std::vector<uint32_t>{70, 71}));
-  EXPECT_EQ(mm().search_buffer.get(), 0u);
+  EXPECT_EQ(mm().state.get(), 134u);
 }
 
 }  // namespace
