@@ -15,13 +15,11 @@ constexpr uint32_t kGameData = 0x834BC670;
 constexpr uint32_t kHandlers = 0x83E40000;
 constexpr uint32_t kHandler0 = 0x82419100;
 constexpr uint32_t kReceived = 0x83E41000;
-constexpr uint32_t kHostTest = 0x82522070;
 
 class AcknowledgedTransfersTest : public NetworkSessionFixture {
  protected:
   void SetUp() override {
     NetworkSessionFixture::SetUp();
-    answer(kHostTest, 1);
     put_u32(kRecord + 12, kHandlers);
     for (uint32_t k = 0; k < 5; ++k) {
       put_u32(kHandlers + 4 * k, kHandler0 + 16 * k);
@@ -73,7 +71,7 @@ TEST_F(AcknowledgedTransfersTest, AloneTheStartIsDoneAtOnceAndTheDataOneCallLate
   EXPECT_EQ(poll(sub_825216C8), 1u);
   EXPECT_TRUE(sent.empty());
 
-  answer(kHostTest, 0);
+  put_members({kA, kLocalId});  // a member, not the host
   EXPECT_EQ(poll(sub_825215E0), 0u) << "only the host polls";
 }
 
@@ -124,7 +122,7 @@ TEST_F(AcknowledgedTransfersTest, GameDataGoesToEveryMemberWithAnAddressedPeer) 
   EXPECT_EQ(sent[0].bytes[31 + 447], static_cast<uint8_t>(447 * 7));
 
   sent.clear();
-  answer(kHostTest, 0);
+  put_members({kA, kLocalId, kB, kC});  // the local player is no longer member 0
   sub_82521508(ctx, base);
   EXPECT_TRUE(sent.empty()) << "host only";
 }
@@ -167,7 +165,7 @@ TEST_F(AcknowledgedTransfersTest, HostCountsOnlyAnAnswerWithTheCurrentStamp) {
 }
 
 TEST_F(AcknowledgedTransfersTest, MemberDispatchesOnlyKnownKindsWithTheirLengths) {
-  answer(kHostTest, 0);
+  put_members({kA, kLocalId});  // a member, not the host
   struct Case {
     uint32_t kind;
     uint16_t length;
@@ -180,7 +178,7 @@ TEST_F(AcknowledgedTransfersTest, MemberDispatchesOnlyKnownKindsWithTheirLengths
     receive(kA, c.kind, 5, c.length);
     EXPECT_EQ(handled, c.dispatched ? std::vector<uint32_t>{c.kind} : std::vector<uint32_t>{});
   }
-  answer(kHostTest, guest::sign_extend(-1));
+  put_members({kA, kB});  // the local player is not listed
   handled.clear();
   receive(kA, 1, 5, 0);
   EXPECT_TRUE(handled.empty()) << "an unlisted machine ignores transfers";

@@ -70,7 +70,6 @@ TEST_F(InlineListsTest, EraseRemovesTheFirstOccurrenceOnly) {
 TEST_F(InlineListsTest, SubRecordIsClearedAndItsLateWordsOnlyWhenSet) {
   for (uint32_t flag : {0u, 5u}) {
     SCOPED_TRACE(flag);
-    clear_calls();
     guest::fill_guest(base, kList, 0x5A, 64);
     put_u32(kList + 56, flag);
     ctx.r3 = kList;
@@ -78,8 +77,8 @@ TEST_F(InlineListsTest, SubRecordIsClearedAndItsLateWordsOnlyWhenSet) {
     EXPECT_EQ(u64(kList), 0u);
     EXPECT_EQ(u32(kList + 8), 0u);
     EXPECT_EQ(u32(kList + 12), 0u);
-    EXPECT_EQ(count(0x8252C428), 1u) << "the three-id list is cleared";
-    EXPECT_EQ(arg_r3.back(), kList + 16);
+    EXPECT_EQ(u32(kList + 40), 0u) << "the three-id list at +16 is cleared (count at +40)";
+    EXPECT_EQ(u32(kList + 36), 0x5A5A5A5Au) << "its ids keep their bytes";
     EXPECT_EQ(u32(kList + 56), 0u);
     EXPECT_EQ(u32(kList + 60), flag == 0 ? 0x5A5A5A5Au : 0u);
   }

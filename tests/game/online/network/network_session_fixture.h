@@ -1,16 +1,18 @@
 // Fixture of the network layer's session tests: the NetworkRoot at its own
 // address, a local player id, peer records, a member list and the session
-// block placed in guest memory; every single send of a datagram is caught
-// with its bytes and the address word it went to; routines not built yet
-// are logged and may be answered.
+// block placed in guest memory; the game socket is open and every datagram
+// sent is caught with its bytes and the IPv4 address it went to; routines
+// not built yet are logged and may be answered.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../session/game_socket.h"
 #include "online/network/network_root.h"
 #include "orun/kernel/tick_count.h"
+#include "platform/net/net.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 
 namespace velra::test {
@@ -27,7 +29,7 @@ class NetworkSessionFixture : public AnsweredCallsFixture {
   static constexpr uint64_t kC = 0x3333000000000003ull;
   static constexpr uint32_t kSingleSend = 0x8252B980;
 
-  // One datagram handed to the single send.
+  // One datagram sent.
   struct Sent {
     std::vector<uint8_t> bytes;
     uint32_t to = 0;  // the IPv4 address in the address word
@@ -44,15 +46,15 @@ class NetworkSessionFixture : public AnsweredCallsFixture {
     fake(kProvider, std::function<void(PPCContext&, uint8_t*)>(
                         [](PPCContext& c, uint8_t*) { c.r3 = kLocalId; }));
     put_u32(game::online::kNetworkRootPointer, kRoot);
-    answers[kSingleSend] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t message = guest::r32(c.r3);
-      const uint32_t size = 2u + guest::load_u16(b, message) + guest::load_u16(b, message + 11);
-      Sent s;
-      for (uint32_t i = 0; i < size; ++i) s.bytes.push_back(guest::load_u8(b, message + i));
-      s.to = guest::load_u32(b, guest::r32(c.r4));
-      sent.push_back(s);
-      c.r3 = 0;
-    };
+    open_game_socket(ctx, base, kRoot);
+    platform::net::ObserveSends([this](const platform::net::Datagram& d) {
+      sent.push_back(Sent{d.bytes, d.ip});
+    });
+  }
+  void TearDown() override {
+    platform::net::ObserveSends({});
+    platform::net::Reset();
+    AnsweredCallsFixture::TearDown();
   }
 
   game::online::NetworkRoot& root() { return game::online::network_root(base); }

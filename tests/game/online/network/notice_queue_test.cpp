@@ -14,7 +14,9 @@ constexpr uint32_t kRing = 0x83C11FC8;
 constexpr uint32_t kWrite = kRing + 5120, kRead = kRing + 5124;
 constexpr uint32_t kPendingText = kRing + 5140, kTag = kRing + 5144, kText = kRing + 5146;
 constexpr uint32_t kCheck = 0x83E40000;
-constexpr uint32_t kCheckStart = 0x8252B198;
+// The check object: descriptors {u16 length, u32 text} at +56 and +62, the
+// state word at +76 (0 until a check starts).
+constexpr uint32_t kCheckState = kCheck + 76;
 constexpr uint32_t kPosted = 0x83E41000;
 
 uint32_t notice(uint32_t i) { return kNotices + 56 * i; }
@@ -68,7 +70,7 @@ TEST_F(NoticeQueueTest, TextIsPostedOnlyToAReadyRingWithNothingPending) {
   put_u32(kRing + 5136, kCheck);
   EXPECT_EQ(post(u"hi", 7), 1u);
   EXPECT_EQ(u32(kPendingText), 0u) << "the ring is not set up";
-  EXPECT_EQ(count(kCheckStart), 0u);
+  EXPECT_EQ(u32(kCheckState), 0u) << "no check started";
 
   put_u32(kWrite, kRing + 160);
   std::u16string long_text(70, u'x');
@@ -77,14 +79,18 @@ TEST_F(NoticeQueueTest, TextIsPostedOnlyToAReadyRingWithNothingPending) {
   EXPECT_EQ(u32(kPendingText), 1u);
   EXPECT_EQ(u16(kTag), 0x2345u);
   EXPECT_EQ(guest::read_wstring(base, kText, 80), long_text.substr(0, 63));
-  ASSERT_EQ(count(kCheckStart), 1u);
-  EXPECT_EQ(arg_r3[0], kCheck);
-  EXPECT_EQ(arg_r4[0], kText);
+  // The check started on the stored text, in both locales.
+  EXPECT_NE(u32(kCheckState), 0u);
+  for (uint32_t at : {kCheck + 56, kCheck + 62}) {
+    EXPECT_EQ(u16(at), 63u);
+    EXPECT_EQ(u32(at + 2), kText);
+  }
+  put_u16(kCheck + 56, 0x7777);
 
   EXPECT_EQ(post(u"again", 9), 1u);
   EXPECT_EQ(u16(kTag), 0x2345u) << "a pending text is not replaced";
   EXPECT_EQ(u16(kText), u'x');
-  EXPECT_EQ(count(kCheckStart), 1u);
+  EXPECT_EQ(u16(kCheck + 56), 0x7777u) << "no second check";
 }
 
 TEST_F(NoticeQueueTest, RingCountsTheEntriesBetweenReadAndWrite) {

@@ -7,8 +7,6 @@ namespace {
 
 constexpr uint32_t kParticipants = 0x8342D698;
 constexpr uint32_t kProbeResult = 0x83E40000;
-constexpr uint32_t kQosRelease = 0x829808C0;
-constexpr uint32_t kProbeStart = 0x8252AF30;
 
 class PeerQueriesTest : public NetworkSessionFixture {
  protected:
@@ -64,8 +62,7 @@ TEST_F(PeerQueriesTest, ProbeStateComesFromTheFirstEntrysFlags) {
     put_u8(kProbeResult + 8, c.flags);
     EXPECT_EQ(query(sub_825236C0, kA), c.state);
   }
-  EXPECT_EQ(count(kQosRelease), 0u) << "a usable result is kept";
-  EXPECT_EQ(count(kProbeStart), 0u);
+  EXPECT_EQ(table().peers[1].handle.get(), kProbeResult) << "a usable result is kept";
   EXPECT_EQ(query(sub_825236C0, kB), 0u) << "no peer";
 }
 
@@ -75,16 +72,14 @@ TEST_F(PeerQueriesTest, ResultWithoutEntriesIsReleasedAndTheProbeStartedAgain) {
   put_u32(kProbeResult, 0);
   put_u8(kProbeResult + 8, 0x01);  // flags of an entry that is not counted
   EXPECT_EQ(query(sub_825236C0, kA), 2u);
-  EXPECT_EQ(count(kQosRelease), 1u);
-  EXPECT_EQ(arg_r3[0], kProbeResult);
-  EXPECT_EQ(table().peers[1].handle.get(), 0u);
-  ASSERT_EQ(count(kProbeStart), 1u);
-  EXPECT_EQ(arg_r3[1], peer_address(1));
-  // No result held: nothing to release, the probe is started again.
-  clear_calls();
+  // The empty result gave way to a new lookup of the peer.
+  const uint32_t restarted = table().peers[1].handle.get();
+  EXPECT_NE(restarted, 0u) << "the probe is started again";
+  EXPECT_NE(restarted, kProbeResult) << "the empty result is not kept";
+  // No result held: the probe is started again as well.
+  table().peers[1].handle = 0;
   EXPECT_EQ(query(sub_825236C0, kA), 2u);
-  EXPECT_EQ(count(kQosRelease), 0u);
-  EXPECT_EQ(count(kProbeStart), 1u);
+  EXPECT_NE(table().peers[1].handle.get(), 0u);
 }
 
 }  // namespace

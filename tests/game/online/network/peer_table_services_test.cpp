@@ -11,12 +11,6 @@ namespace {
 
 constexpr uint32_t kListing = NetworkSessionFixture::kRoot + 128;
 constexpr uint32_t kSessionName = NetworkSessionFixture::kSession + 1310;
-constexpr uint32_t kListen = 0x82526E08;
-constexpr uint32_t kPeerFill = 0x8252AD70;
-constexpr uint32_t kQosRelease = 0x829808C0;
-constexpr uint32_t kProbeStart = 0x8252AF30;
-constexpr uint32_t kAddressToIp = 0x8252A650;
-constexpr uint32_t kListSend = 0x8252B9E0;
 constexpr uint32_t kMember = 0x83E40000;  // a 62-byte member record
 constexpr uint32_t kContexts = 0x83E41000;
 
@@ -41,9 +35,6 @@ TEST_F(PeerTableServicesTest, ListingHoldsTheSessionNameAndThePeerNames) {
   EXPECT_EQ(listed_peer(1), "peer1");
   EXPECT_EQ(u8(kListing + 49), 0) << "separator";
   EXPECT_EQ(u8(kListing + 33 + 34), 0) << "no third peer";
-  ASSERT_EQ(count(kListen), 1u);
-  EXPECT_EQ(arg_r3[0], kRoot + 116);
-  EXPECT_EQ(arg_r4[0], 4u);
 
   // A name of 15 units fits; one of 16 without a terminator gives an empty
   // field.
@@ -77,10 +68,11 @@ TEST_F(PeerTableServicesTest, BecomingTheOnlyPeerResetsAnOldTableOnly) {
     table().count = old_count;
     table().revision = 7;
     table().word988 = 1;
-    table().peers[0].flags = 0xC3FF;
-    put_u32(0x83C144F0, 0xE5);  // the lobby value is its low 6 bits: 0x25
+    table().peers[0].flags = 0x3C00;  // replaced by the member record's
+    put_u32(0x83C144F0, 0xE5);        // the lobby value is its low 6 bits: 0x25
     guest::fill_guest(base, kTable + 992, 0x5A, 144);
     put_u32(kMember, 0x77);
+    put_u16(kMember + 16, 0xC3FF);  // the member record's flags
     ctx.r3 = kMember;
     sub_82522398(ctx, base);
     sub_82410800(ctx, base);
@@ -92,11 +84,10 @@ TEST_F(PeerTableServicesTest, BecomingTheOnlyPeerResetsAnOldTableOnly) {
     EXPECT_EQ(u8(kTable + 992), 0);
     EXPECT_EQ(u8(kTable + 1135), 0);
     // A table in use is reset (its four records emptied) before peer 0 is
-    // filled from the member record.
-    ASSERT_EQ(count(kPeerFill), old_count == 0 ? 1u : 5u);
-    EXPECT_EQ(r4_of(kPeerFill).back(), kMember);
+    // filled from the member record; an unused one keeps its other records.
+    EXPECT_EQ(table().peers[1].id.get(), old_count == 0 ? kB : 0u);
+    EXPECT_EQ(u8(peer_address(1)), old_count == 0 ? 'p' : 0) << "peer 1's name";
     EXPECT_EQ(table().peers[0].flags.get(), 0xC000u | 0x25u << 4 | language);
-    EXPECT_EQ(count(kListen), 1u) << "the listing is published";
   }
 }
 
@@ -119,11 +110,12 @@ TEST_F(PeerTableServicesTest, LocalPublicDataKeepsItsStampAndSendsOnRequest) {
   EXPECT_EQ(u8(peer_address(1) + 66), 0x44);
   EXPECT_EQ(u8(peer_address(1) + 91), 0x40 + 29);
   EXPECT_EQ(u8(peer_address(1) + 92), 0) << "30 bytes";
-  EXPECT_EQ(count(kListSend), 0u);
+  EXPECT_TRUE(sent.empty());
   ctx.r3 = kLobby;
   ctx.r4 = 1;
   sub_82522C18(ctx, base);
-  EXPECT_EQ(count(kListSend), 1u) << "sent to the others";
+  ASSERT_EQ(sent.size(), 1u) << "sent to the others";
+  EXPECT_EQ(sent[0].to, 0x0A000001u);
 }
 
 TEST_F(PeerTableServicesTest, PeerWalksReachEveryPeerOrTheRemoteOnes) {
@@ -131,26 +123,30 @@ TEST_F(PeerTableServicesTest, PeerWalksReachEveryPeerOrTheRemoteOnes) {
   table().peers[0].handle = 0x83E42000;
   table().peers[2].handle = 0x83E43000;
   sub_82522EA0(ctx, base);
-  EXPECT_EQ(count(kQosRelease), 2u);
-  EXPECT_EQ(arg_r3, (std::vector<uint32_t>{0x83E42000, 0x83E43000}));
   EXPECT_EQ(table().peers[0].handle.get(), 0u);
   EXPECT_EQ(table().peers[2].handle.get(), 0u);
 
-  clear_calls();
+  // Probes start for the remote peers only.
   sub_82522E28(ctx, base);
-  EXPECT_EQ(arg_r3, (std::vector<uint32_t>{peer_address(0), peer_address(2)}));
+  EXPECT_NE(table().peers[0].handle.get(), 0u);
+  EXPECT_EQ(table().peers[1].handle.get(), 0u) << "the local player is not probed";
+  EXPECT_NE(table().peers[2].handle.get(), 0u);
   EXPECT_EQ(table().word988.get(), 1u);
   put_peers({kLocalId});
   table().word988 = 0;
   sub_82522E28(ctx, base);
   EXPECT_EQ(table().word988.get(), 0u) << "no remote peer";
 
+  // Every peer's platform address (its IPv4 address in the first word)
+  // becomes its address word, for the current session.
   put_peers({kA, kLocalId, kB});
-  clear_calls();
+  put_u64(kRoot + 32 + 8, 0x0123456789ABCDEFull);  // the session id
+  for (uint32_t i = 0; i < 3; ++i) {
+    put_u32(peer_address(i) + 26, 0x0B000001 + i);
+    table().peers[i].address = 0;
+  }
   sub_82522CE8(ctx, base);
-  ASSERT_EQ(count(kAddressToIp), 3u);
-  EXPECT_EQ(arg_r3[2], kRoot + 32);
-  EXPECT_EQ(arg_r4[2], peer_address(2) + 26);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(table().peers[i].address.get(), 0x0B000001 + i) << i;
 }
 
 TEST_F(PeerTableServicesTest, LobbyValueOfAPeer) {

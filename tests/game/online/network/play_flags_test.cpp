@@ -123,21 +123,17 @@ TEST_F(PlayFlagsTest, ParticipantThatLeftTheListOrWentSilentIsLost) {
 
 TEST_F(PlayFlagsTest, FirstPeerWithoutAPlatformSessionActsAsHostEveryFrame) {
   put_peers({kLocalId, kA});
-  put_members({kLocalId, kA});
-  answer(kSuccessor, 1);
-  answer(kHostTest, 1);
+  put_members({kLocalId, kA});  // host and successor
   EXPECT_EQ(frame(), 8u);
   EXPECT_EQ(frame(), 8u);
   root().matchmaker.migration_state = 2;
   EXPECT_EQ(frame(), 0u) << "not during a migration";
   root().matchmaker.migration_state = 0;
-  answer(kSuccessor, 0);
+  put_members({kA, kLocalId});  // A is member 0 and connected: no successor
   EXPECT_EQ(frame(), 0u) << "not without the successor test";
   // A successor behind a lost first peer acts as host too.
   put_peers({kA, kLocalId});
   table().peers[0].silence = 601;
-  answer(kSuccessor, 1);
-  answer(kHostTest, 0);
   EXPECT_EQ(frame(), 8u);
 }
 

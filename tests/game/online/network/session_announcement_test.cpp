@@ -9,9 +9,11 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kRecord = 0x83C11D10;
-constexpr uint32_t kCheck = 0x83E40000;
-constexpr uint32_t kPoll = 0x8252B238;
-constexpr uint32_t kDestroy = 0x8252BED8;
+// The text check object: two completion blocks of 28 bytes, then its state
+// word at +76 (0 not started, 1 verifying, 2 accepted, 4 failed).
+constexpr uint32_t kCheckSize = 80;
+constexpr uint32_t kCheckState = 76;
+constexpr uint32_t kChecking = 1, kAccepted = 2, kFailed = 4;
 constexpr uint32_t kTextB = 0x83C11CE4;
 
 class SessionAnnouncementTest : public NetworkSessionFixture {
@@ -20,7 +22,17 @@ class SessionAnnouncementTest : public NetworkSessionFixture {
     NetworkSessionFixture::SetUp();
     root().matchmaker.created = 1;
     put_u32(kRecord, 1);
-    put_u32(kRecord + 68, kCheck);
+    new_check(kAccepted);
+  }
+  // A check object on the heap (the announcement destroys it) in `state`.
+  void new_check(uint32_t state) {
+    ctx.r3 = kCheckSize;
+    sub_829A5078(ctx, base);
+    check_ = guest::r32(ctx.r3);
+    guest::fill_guest(base, check_, 0, kCheckSize);
+    put_u32(check_ + kCheckState, state);
+    if (state == kChecking) put_u32(check_, game::online::kPending);  // request 0 runs
+    put_u32(kRecord + 68, check_);
   }
   void step() {
     ctx.r3 = kRecord;
@@ -28,10 +40,13 @@ class SessionAnnouncementTest : public NetworkSessionFixture {
   }
   uint32_t state() const { return u32(kRecord); }
   uint64_t pending(uint32_t i) const { return u64(kRecord + 72 + 8 * i); }
+  bool destroyed() const { return u32(kRecord + 68) == 0; }
   void put_wide(uint32_t at, std::u16string_view text) {
     for (uint32_t i = 0; i < text.size(); ++i) put_u16(at + 2 * i, text[i]);
     put_u16(at + 2 * static_cast<uint32_t>(text.size()), 0);
   }
+
+  uint32_t check_ = 0;
 };
 
 TEST_F(SessionAnnouncementTest, FinishedCheckAnnouncesToEveryOtherPeer) {
@@ -40,13 +55,10 @@ TEST_F(SessionAnnouncementTest, FinishedCheckAnnouncesToEveryOtherPeer) {
   for (uint32_t i = 0; i < 32; ++i) put_u16(kRecord + 4 + 2 * i, u'a');  // no terminator
   put_string(kRoot + 7092, "NameOfTwentyChars!!!");
   put_wide(kTextB, u"Bay");
-  answer(kPoll, 0);
   const uint32_t before = now();
   step();
   EXPECT_EQ(state(), 2u);
-  EXPECT_EQ(count(kDestroy), 1u);
-  ASSERT_EQ(calls.at(0), kPoll);
-  EXPECT_EQ(arg_r3.at(0), kCheck);
+  EXPECT_TRUE(destroyed()) << "the accepted check is destroyed";
   EXPECT_EQ(pending(0), kA);
   EXPECT_EQ(pending(1), kB);
   EXPECT_EQ(pending(2), 0u);
@@ -69,7 +81,6 @@ TEST_F(SessionAnnouncementTest, FinishedCheckAnnouncesToEveryOtherPeer) {
 
 TEST_F(SessionAnnouncementTest, AloneTheAnnouncementIsAcknowledgedNextFrame) {
   put_peers({kLocalId});
-  answer(kPoll, 0);
   step();
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(pending(0), 0u);
@@ -80,21 +91,17 @@ TEST_F(SessionAnnouncementTest, AloneTheAnnouncementIsAcknowledgedNextFrame) {
 
 TEST_F(SessionAnnouncementTest, CheckResultsOtherThanDoneEndOrWait) {
   struct Case {
-    uint64_t answer;
+    uint32_t check_state;  // polls as 0x80004005, 1 and 997
     uint32_t state;
-    size_t destroyed;
-  } cases[] = {{0x80004005, 4, 1}, {1, 5, 1}, {997, 1, 0}};
+    bool destroyed;
+  } cases[] = {{kFailed, 4, true}, {0, 5, true}, {kChecking, 1, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer);
-    clear_calls();
+    SCOPED_TRACE(c.check_state);
     put_u32(kRecord, 1);
-    answer(kPoll, c.answer);
+    new_check(c.check_state);
     step();
     EXPECT_EQ(state(), c.state);
-    EXPECT_EQ(count(kDestroy), c.destroyed);
-    if (c.destroyed != 0) {
-      EXPECT_EQ(arg_r3.back(), kRecord + 68);
-    }
+    EXPECT_EQ(destroyed(), c.destroyed);
     EXPECT_TRUE(sent.empty());
   }
 }
@@ -119,10 +126,9 @@ TEST_F(SessionAnnouncementTest, PendingPeersHearItAgainAfterMoreThan500Ms) {
 
 TEST_F(SessionAnnouncementTest, WithoutThePlatformSessionTheRecordIsFrozen) {
   root().matchmaker.created = 0;
-  answer(kPoll, 0);
   step();
   EXPECT_EQ(state(), 1u);
-  EXPECT_EQ(count(kPoll), 0u);
+  EXPECT_FALSE(destroyed()) << "the accepted check is not even polled";
   put_u32(kRecord, 2);
   step();
   EXPECT_EQ(state(), 2u);

@@ -3,6 +3,7 @@
 // own, the host records one change request until the round reset, readiness
 // is confirmed only by the host or its successor, and pruning hands a lost
 // host's place to its successor.
+#include "online/network/network_root.h"
 #include "online/network/session_block_fixture.h"
 #include "orun/kernel/tick_count.h"
 
@@ -139,9 +140,13 @@ TEST_F(SessionStepTest, TheSessionStepRunsTheRequestStepAndTheSessionInformation
   peers({{kH, kHostAddress}, {local, 2}});
   room().pending_request = 2;
   room().request_tick = now() - 1000;
+  // The session information record (0x83C11D10) announces to nobody: its
+  // step acknowledges it (state 2 -> 3).
+  game::online::network_root(base).matchmaker.created = 1;
+  put_u32(0x83C11D10, 2);
+  put_u64(0x83C11D10 + 72, 0);
   sub_82521F98(ctx, base);
-  EXPECT_EQ(count(0x825218E0), 1u);
-  EXPECT_EQ(arg_r3.at(0), 0x83C11D10u);
+  EXPECT_EQ(u32(0x83C11D10), 3u) << "the session information step ran";
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].code, 25);
 }

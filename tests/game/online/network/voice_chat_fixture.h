@@ -2,7 +2,7 @@
 // tables in place, a fake voice engine in guest memory whose operations are
 // test functions (they log their calls, hand out captured voice and consume
 // submitted voice as the test says), the online user's privileges and the
-// session's peer records, and the sends of the network layer caught.
+// session's peer records, and the game socket open with its datagrams caught.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,11 @@
 #include <set>
 #include <vector>
 
+#include "../session/game_socket.h"
 #include "online/network/network_root.h"
 #include "online/network/voice_chat.h"
 #include "online/session/net_records.h"
+#include "platform/net/net.h"
 #include "platform/xam/mute_list.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 
@@ -26,7 +28,6 @@ class VoiceChatTest : public AnsweredCallsFixture {
   static constexpr uint32_t kEngineTable = kEngine + 0x100;
   static constexpr uint32_t kEntryCode = 0x8241A000;  // entry n at kEntryCode + 4n
   static constexpr uint32_t kIdProvider = 0x8241A100;
-  static constexpr uint32_t kSendList = 0x8252B9E0;
   static constexpr uint32_t kCloseHandle = 0x82525778;
   static constexpr uint64_t kLocalId = 0x0009000A000B000Cull;
   static constexpr uint64_t kA = 0x1111000000000001ull;
@@ -41,11 +42,11 @@ class VoiceChatTest : public AnsweredCallsFixture {
     uint64_t r4, r5, r6, r7;
     bool operator==(const EngineCall&) const = default;
   };
-  // One message handed to the network layer's send to a list.
+  // One message sent to a list: the datagrams of equal bytes sent one after
+  // another (a send to a list gives one per address).
   struct Sent {
     std::vector<uint8_t> message;  // as many bytes as its length fields say
-    std::vector<uint32_t> to;      // the address words listed
-    uint32_t results, port;
+    std::vector<uint32_t> to;      // the IPv4 addresses, in order
   };
   // One chunk offered to the engine's playback (or a queued packet).
   struct Offer {
@@ -77,18 +78,11 @@ class VoiceChatTest : public AnsweredCallsFixture {
     user().user_index = 0;
     privilege(0, 252, 1, 1);
     put_engine_table();
-    answers[kSendList] = [this](PPCContext& c, uint8_t* b) {
-      Sent s;
-      const uint32_t message = guest::r32(c.r3);
-      const uint32_t size = 2u + guest::load_u16(b, message) + guest::load_u16(b, message + 11);
-      s.message = bytes(message, size);
-      for (uint32_t i = 0; i < guest::r32(c.r4); ++i)
-        s.to.push_back(guest::load_u32(b, guest::load_u32(b, guest::r32(c.r5) + 4 * i)));
-      s.results = guest::r32(c.r6);
-      s.port = guest::r32(c.r7);
-      sent.push_back(s);
-      c.r3 = 0;
-    };
+    open_game_socket(ctx, base, game::online::kNetworkRoot);
+    platform::net::ObserveSends([this](const platform::net::Datagram& d) {
+      if (sent.empty() || sent.back().message != d.bytes) sent.push_back(Sent{d.bytes, {}});
+      sent.back().to.push_back(d.ip);
+    });
     // The handle close as it is meant: -1 in the word.
     answers[kCloseHandle] = [](PPCContext& c, uint8_t* b) {
       guest::store_u32(b, guest::r32(c.r3), 0xFFFFFFFF);
@@ -96,6 +90,8 @@ class VoiceChatTest : public AnsweredCallsFixture {
     };
   }
   void TearDown() override {
+    platform::net::ObserveSends({});
+    platform::net::Reset();
     platform::xam::ClearMuteLists();
     AnsweredCallsFixture::TearDown();
   }

@@ -32,8 +32,6 @@ class OutgoingVoiceTest : public VoiceChatTest {
     EXPECT_EQ(m[11] << 8 | m[12], static_cast<int>(n));
     EXPECT_EQ(std::vector<uint8_t>(m.begin() + 3, m.begin() + 11), std::vector<uint8_t>(8, 0));
     EXPECT_EQ(sent[i].to, (std::vector<uint32_t>{0x0A000002}));
-    EXPECT_EQ(sent[i].results, 0u);
-    EXPECT_EQ(sent[i].port, 1000u);
     return std::vector<uint8_t>(m.begin() + 21, m.end());
   }
 };

@@ -197,7 +197,11 @@ TEST_F(MessageDispatchTest, EachTypeIsSizeCheckedAndRouted) {
   // A game-setup answer (kind 2, 112 bytes) reaches the handler of its kind
   // on a listed member.
   probes[12] = {[&] {
-                  answer(0x82522070, 0);
+                  // The local player is member 1: a member, not the host.
+                  auto& members = game::online::session_record(base).members.list;
+                  members.entries[0].id = kA;
+                  members.entries[1].id = kLocalId;
+                  members.count = 2;
                   put_u32(kMessage + 21, 2);
                   put_u32(0x83C13468 + 12, kHandlers);
                   put_u32(kHandlers + 8, kHandler);

@@ -11,8 +11,8 @@ namespace {
 using game::online::kPeerTable;
 using game::online::NetPeer;
 
-constexpr uint32_t kQueueRemoval = 0x825298C0;   // the network layer's removal queue
-constexpr uint32_t kUnsubscribe = 0x829810F0;    // the platform's presence unsubscribe
+// The Matchmaker's removal queue (the state record's Matchmaker at +32).
+constexpr uint32_t kRemovals = SessionTest::kState + 32 + 6992;
 constexpr uint32_t kRemoteTalkers = 0x82E27C70;  // the voice chat's remote talkers
 constexpr uint32_t kRemoteTalkerTable = 0x823BD3F0;
 
@@ -111,8 +111,8 @@ TEST_F(PeerTableTest, AnAbsentIdStillLeavesTheAwaitedRequestAndSessionLists) {
     put_u32(kRemoteTalkers, kRemoteTalkerTable);
     put_u64(kRemoteTalkers + 16, kB);
     put_u32(kRemoteTalkers + 72, 1);
-    uint64_t forgotten_player = 0;
-    answers[kQueueRemoval] = [&](PPCContext& x, uint8_t*) { forgotten_player = x.r4; };
+    // The Matchmaker's queue of platform removals (a vector at +6992) starts empty.
+    guest::fill_guest(base, kRemovals, 0, 16);
 
     remove(kB);
 
@@ -132,9 +132,9 @@ TEST_F(PeerTableTest, AnAbsentIdStillLeavesTheAwaitedRequestAndSessionLists) {
     EXPECT_EQ(u32(settings + 12), 0u);
     EXPECT_EQ(u32(kRemoteTalkers + 72), 0u) << "B's talker is removed";
     EXPECT_EQ(u64(kRemoteTalkers + 16), 0u);
-    EXPECT_EQ(forgotten_player, kB);
-    ASSERT_EQ(count(kUnsubscribe), 1u) << "the player who left, alone";
-    EXPECT_EQ(arg_r4[first_call(kUnsubscribe)], 1u);
+    const uint32_t first = u32(kRemovals + 4);
+    ASSERT_EQ(u32(kRemovals + 8) - first, 8u) << "the player who left is queued for removal, alone";
+    EXPECT_EQ(u64(first), kB);
   }
 }
 
