@@ -11,7 +11,7 @@ namespace {
 namespace on = game::online;
 
 constexpr uint32_t kBack = 0x8255AD40;
-constexpr uint32_t kVertical = 0x8255B1E0, kHorizontal = 0x82564810;
+constexpr uint32_t kVertical = 0x8255B1E0;
 constexpr uint32_t kMoveWindow = 0x82565290, kReRequest = 0x82565218;
 constexpr uint32_t kSelection = 0x8255E268, kSelectedUser = 0x8255E558;
 constexpr uint32_t kCaptionLists = 0x8255AE90;
@@ -37,9 +37,10 @@ class StatisticsScreenTest : public StatisticsFixture {
   }
   void input(int32_t vertical, int32_t horizontal, uint32_t pressed = 0, uint32_t held = 0) {
     answer(kVertical, guest::sign_extend(vertical));
-    answer(kHorizontal, guest::sign_extend(horizontal));
+    // Left and right are the held bits 0x4 and 0x8 of the pad (low layout).
+    const uint32_t sideways = horizontal > 0 ? 0x8u : horizontal < 0 ? 0x4u : 0u;
     put_u32(kPad + 8, pressed);
-    put_u32(kPad + 16, held);
+    put_u32(kPad + 16, held | sideways);
   }
   void step_ranked() { run(sub_8255D7A0, kScreen); }
   void step_user_list() { run(sub_8255DE68, kScreen); }
