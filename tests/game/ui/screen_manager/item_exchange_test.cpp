@@ -2,6 +2,7 @@
 // entry templates and blocks, the message handlers, the waits and the
 // re-synchronisation after an interrupted session.
 #include "online/network/network_root.h"
+#include "online/session/net_records.h"
 #include "platform/net/net.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 #include "ui/screen_manager/screen_manager.h"
@@ -19,7 +20,8 @@ constexpr uint32_t kDefinition = 0x83E40000;  // every item's definition, text n
 constexpr uint32_t kSave = 0x83E41000;
 constexpr uint32_t kMessage = 0x83E42000;
 constexpr uint32_t kRecord = 0x83C136C8;
-constexpr uint32_t kLocalSlot = 0x82523298;
+constexpr uint32_t kProvider = 0x82419000;  // a routine slot the fake takes over
+constexpr uint64_t kLocalId = 0x0009000000000A03ull;
 constexpr uint32_t kPeers = 0x83C118A0;
 
 class ItemExchangeTest : public AnsweredCallsFixture {
@@ -28,7 +30,15 @@ class ItemExchangeTest : public AnsweredCallsFixture {
     AnsweredCallsFixture::SetUp();
     for (uint32_t i = 628; i < 691; ++i) put_u32(kDefinitions + 4 * i, kDefinition);
     put_u32(kDefinition + 28, 0xFFFFFFFF);
-    answer(kLocalSlot, 2);
+    // The local player stands third in the member list: local position 2.
+    put_u32(game::online::kLocalIdProvider, kProvider);
+    fake(kProvider, std::function<void(PPCContext&, uint8_t*)>(
+                        [](PPCContext& c, uint8_t*) { c.r3 = kLocalId; }));
+    auto& members = game::online::session_record(base).members.list;
+    members.count = 3;
+    members.entries[0].id = 0x0009000000000A01ull;
+    members.entries[1].id = 0x0009000000000A02ull;
+    members.entries[2].id = kLocalId;
     // The game socket, whose datagrams the console records.
     platform::net::Reset();
     put_u32(game::online::kNetworkRootPointer, game::online::kNetworkRoot);
