@@ -220,6 +220,8 @@ TEST_F(MatchPrizesTest, ResultRecordIndexPastTheRingWritesTheFirstEntry) {
   fake(kIdentityRoutine,
        std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = 0x77; }));
   // No session state record: word +280 reads as 0, so both slots are recorded.
+  // An empty participant list gives no slot id: both stand for the local one.
+  put_u64(0x8342D698, 0);
   put_u32(kHistoryIndex, 40);
   put_u32(kHistory + 24 * 32, 0xABCD);  // the word past the ring stays
   sub_8268A238(ctx, base);
@@ -239,6 +241,7 @@ TEST_F(MatchPrizesTest, ResultRecordOfBothSessionSlots) {
        std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = kLocal; }));
   // Slot 0 is the remote player; slot 1 has no id and stands for the local one.
   put_u64(0x8342D698, kRemote);  // the participant list holds the remote player only
+  put_u64(0x8342D698 + 8, 0);
   kPhaseFourTeam(base) = 1;
   put_u32(match_prize_address(0), 300);
   put_u32(bonus_total_address(0), 20);

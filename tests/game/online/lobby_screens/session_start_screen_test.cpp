@@ -1,6 +1,7 @@
 // The session start screen: its step driver, the waiting step, the confirm
 // test and the pad-slot preparation.
 #include "core/game_flow/game_flow.h"
+#include "online/session/net_records.h"
 #include "online_screen_fixture.h"
 
 namespace velra::test {
@@ -76,7 +77,15 @@ TEST_F(SessionStartScreenTest, ClientFollowsStages1And5) {
 }
 
 TEST_F(SessionStartScreenTest, HostIgnoresTheStageAndWaitsForTheMembers) {
-  answer(kHostTest, 1);
+  // The local player stands first in the member list: the host test answers 1.
+  constexpr uint32_t kProvider = 0x82419000;  // a routine slot the fake takes over
+  constexpr uint64_t kLocal = 0x0009000000A1B2C3ull;
+  put_u32(on::kLocalIdProvider, kProvider);
+  fake(kProvider,
+       std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = kLocal; }));
+  auto& members = on::session_record(base).members.list;
+  members.count = 1;
+  members.entries[0].id = kLocal;
   stages(1, 5);
   answer(kReady, 0);
   wait_step();

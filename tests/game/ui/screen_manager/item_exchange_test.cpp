@@ -1,7 +1,10 @@
 // Session exchange of the players' item records: the local record, the
 // entry templates and blocks, the message handlers, the waits and the
 // re-synchronisation after an interrupted session.
+#include <algorithm>
+
 #include "online/network/network_root.h"
+#include "online/session/net_records.h"
 #include "platform/net/net.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 #include "ui/screen_manager/screen_manager.h"
@@ -19,7 +22,8 @@ constexpr uint32_t kDefinition = 0x83E40000;  // every item's definition, text n
 constexpr uint32_t kSave = 0x83E41000;
 constexpr uint32_t kMessage = 0x83E42000;
 constexpr uint32_t kRecord = 0x83C136C8;
-constexpr uint32_t kLocalSlot = 0x82523298;
+constexpr uint32_t kProvider = 0x82419000;  // a routine slot the fake takes over
+constexpr uint64_t kLocalId = 0x0009000000000A03ull;
 constexpr uint32_t kPeers = 0x83C118A0;
 
 class ItemExchangeTest : public AnsweredCallsFixture {
@@ -28,7 +32,15 @@ class ItemExchangeTest : public AnsweredCallsFixture {
     AnsweredCallsFixture::SetUp();
     for (uint32_t i = 628; i < 691; ++i) put_u32(kDefinitions + 4 * i, kDefinition);
     put_u32(kDefinition + 28, 0xFFFFFFFF);
-    answer(kLocalSlot, 2);
+    // The local player stands third in the member list: local position 2.
+    put_u32(game::online::kLocalIdProvider, kProvider);
+    fake(kProvider, std::function<void(PPCContext&, uint8_t*)>(
+                        [](PPCContext& c, uint8_t*) { c.r3 = kLocalId; }));
+    auto& members = game::online::session_record(base).members.list;
+    members.count = 3;
+    members.entries[0].id = 0x0009000000000A01ull;
+    members.entries[1].id = 0x0009000000000A02ull;
+    members.entries[2].id = kLocalId;
     // The game socket, whose datagrams the console records.
     platform::net::Reset();
     put_u32(game::online::kNetworkRootPointer, game::online::kNetworkRoot);
@@ -180,8 +192,12 @@ TEST_F(ItemExchangeTest, InterruptedSessionEndsTheWaitsAndResynchronisesThePhase
 
 TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
   game::screens::kOnlineFlag(base) = 1;
-  answer(0x82522070, 1);
-  answer(0x82522FD0, 3);
+  // The play participants decide the host test: the local player leads them.
+  put_u32(game::online::kPlayFlags, 1);
+  put_u64(game::online::kParticipantIds, kLocalId);
+  auto& members = game::online::session_record(base).members.list;
+  members.entries[0].id = 0x1111;
+  members.entries[1].id = 0x2222;
   put_u64(0x83C13698, 0x1111);
   put_u64(0x83C13698 + 16, 0x2222);
   put_u64(0x83C13698 + 32, 0x3333);
@@ -191,15 +207,20 @@ TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
   ctx.r3 = 0x1234;
   sub_82598758(ctx, base);
   const auto sent = platform::net::TakeSent();
-  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent.size(), 2u) << "the request, then the table";
   EXPECT_EQ(sent[0].ip, 0x0A000002u);
   EXPECT_EQ(sent[0].port, 1000u);
-  const uint32_t request = 0x83C13478;
-  EXPECT_EQ(sent[0].bytes, bytes(request, 2u + u16(request) + u16(request + 11)))
-      << "the prepared request";
+  // The message buffer is reused by the table that follows: the request is
+  // told by its own length word (29 body bytes after the two-byte length).
+  ASSERT_EQ(sent[0].bytes.size(), 31u);
+  EXPECT_EQ(sent[0].bytes[0] << 8 | sent[0].bytes[1], 29);
   EXPECT_EQ(u32(kTable + 224 + 72), 4u) << "the host's own record in its slot (2)";
   EXPECT_EQ(u32(kBlocks + 2016 * 18 + 32 * 4 + 28), 3u) << "blocks built from the table";
-  EXPECT_EQ(count(0x82521508), 1u);
+  // The table goes out as the host's game data to the peer it knows.
+  EXPECT_EQ(sent[1].ip, 0x0A000002u);
+  const auto table = bytes(kTable, 448);
+  EXPECT_NE(std::search(sent[1].bytes.begin(), sent[1].bytes.end(), table.begin(), table.end()),
+            sent[1].bytes.end());
 }
 
 TEST_F(ItemExchangeTest, TableMessageBuildsBlocksAndIsAcknowledged) {
