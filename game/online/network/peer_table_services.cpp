@@ -137,10 +137,10 @@ PPC_FUNC_IMPL(__imp__sub_82522EA0) {
   }
 }
 
-// r3 = the peer table, r4 = a 64-bit player id: that peer's 6-bit lobby
-// value, 0 when no peer has the id.
+// r3 = a 64-bit player id: that peer's 6-bit lobby value, 0 when no peer has
+// the id.
 PPC_FUNC_IMPL(__imp__sub_82523450) {
-  const uint32_t peer = find_peer(ctx, base, ctx.r4);
+  const uint32_t peer = find_peer(ctx, base, ctx.r3);
   ctx.r3 = peer == 0 ? 0 : (guest::at<NetPeer>(base, peer).flags >> 4) & 0x3F;
 }
 

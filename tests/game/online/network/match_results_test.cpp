@@ -16,13 +16,11 @@ class MatchResultsTest : public OnlineStatsFixture {
   void SetUp() override {
     OnlineStatsFixture::SetUp();
     block().state = 7;
-    // Player P's lobby value, in the peer table and as the lookup answers.
+    // Player P's lobby value, in the peer table.
     auto& peer = guest::at<game::online::NetPeer>(base, 0x83C118A0);
     peer.id = kP;
     peer.flags = static_cast<uint16_t>(kLobby << 4 | 0x3);
     put_u32(game::online::kPeerCount, 1);
-    answers[kLobbyValue] = [](PPCContext& c, uint8_t*) { c.r3 = c.r3 == kP ? kLobby : 0; };
-    record(kStatsWrite, [](PPCContext& c, uint8_t*) { c.r3 = 997; });
   }
   void queue(std::initializer_list<std::tuple<uint32_t, uint64_t, uint64_t>> entries) {
     for (const auto& [kind, id, value] : entries) {
@@ -50,8 +48,6 @@ class MatchResultsTest : public OnlineStatsFixture {
     }
     return out;
   }
-  // Completes the write in flight.
-  void complete_write() { put_u32(block().request + 4, 0); }
 };
 
 TEST_F(MatchResultsTest, QueueCountWrapsAtThirtyTwo) {
@@ -106,9 +102,8 @@ TEST_F(MatchResultsTest, SixResultsOfOnePlayerWithLimitOneGoAsFiveViewsThenOne) 
   EXPECT_EQ(block().batch_user, kP);
   EXPECT_EQ(r.session, kSession) << "the write was started";
 
-  // The write completes: the block ends the statistics session first, then
-  // writes the sixth result alone.
-  complete_write();
+  // The write ends (the offline console refuses it): the block ends the
+  // statistics session first, then writes the sixth result alone.
   step();
   EXPECT_EQ(block().state, 7u);
   EXPECT_EQ(block().end_session, 0u);
@@ -164,7 +159,7 @@ TEST_F(MatchResultsTest, OnlySkippedKindsStartNoWrite) {
   EXPECT_EQ(block().view_count, 0u);
   EXPECT_EQ(block().read_index, 2u) << "consumed all the same";
   EXPECT_EQ(block().state, 7u);
-  EXPECT_TRUE(calls_of(kStatsWrite).empty());
+  EXPECT_EQ(block().request, 0u) << "no write";
 }
 
 TEST_F(MatchResultsTest, LimitTableIsReadForKindsZeroToTwoOnly) {
@@ -188,21 +183,26 @@ TEST_F(MatchResultsTest, BatchStopsAtFifteenViewsWhateverTheLimitSays) {
 }
 
 TEST_F(MatchResultsTest, DrainedQueueEndsTheSessionOnceOrStaysStoppedWithoutOne) {
-  record(kSessionEnd, [this](PPCContext&, uint8_t*) { put_u32(kBlock + 2168, 997); });
+  // The end is asked with a cleared block; the offline console refuses it at
+  // once, so the block is ready again on the same frame.
+  put_u32(kBlock + 2168, 0x5A);
   block().end_session = 1;
   step();
-  EXPECT_EQ(block().state, 11u);
-  ASSERT_EQ(calls_of(kSessionEnd).size(), 1u);
-  EXPECT_EQ(calls_of(kSessionEnd)[0].r[0], kSession);
-  EXPECT_EQ(calls_of(kSessionEnd)[0].r[1], kBlock + 2168);
+  EXPECT_EQ(u32(kBlock + 2168), 0u) << "the end was asked";
+  EXPECT_EQ(block().state, 7u);
+  EXPECT_EQ(block().end_session, 0u);
+  put_u32(kBlock + 2168, 0x5A);
+  step();
+  EXPECT_EQ(u32(kBlock + 2168), 0x5Au) << "asked once";
+
+  // An end under way waits for its block.
+  block().state = 11;
+  put_u32(kBlock + 2168, 997);
   step();
   EXPECT_EQ(block().state, 11u) << "while the request runs";
   put_u32(kBlock + 2168, 0);
   step();
   EXPECT_EQ(block().state, 7u);
-  step();
-  EXPECT_EQ(block().state, 7u);
-  EXPECT_EQ(calls_of(kSessionEnd).size(), 1u);
 
   root().matchmaker.session = 0;
   block().end_session = 1;
@@ -212,21 +212,16 @@ TEST_F(MatchResultsTest, DrainedQueueEndsTheSessionOnceOrStaysStoppedWithoutOne)
 }
 
 TEST_F(MatchResultsTest, SessionStepsJoinOnceThenMoveOnOrStopOnFailure) {
-  record(0x82981C20, [this](PPCContext&, uint8_t*) { put_u32(kBlock + 2168, 997); });
   block().state = 1;
   block().session_step = 1;
   block().session = 0x77;
+  put_u32(kBlock + 2168, 0x5A);  // a finished earlier step
   step();
   EXPECT_EQ(block().state, 1u);
   EXPECT_EQ(block().joined, 1u);
   EXPECT_EQ(block().join_user, 1u);
-  ASSERT_EQ(calls_of(0x82981C20).size(), 1u);
-  const Call join = calls_of(0x82981C20)[0];
-  EXPECT_EQ(join.r[0], 0x77u);
-  EXPECT_EQ(join.r[1], 1u);
-  EXPECT_EQ(join.r[2], kBlock + 24);
-  EXPECT_EQ(join.r[3], kBlock + 28);
-  put_u32(kBlock + 2168, 0);
+  EXPECT_EQ(u32(kBlock + 2168), 0u) << "the join was asked with a cleared block";
+  // The join (refused on the offline console) ends: the next step moves on.
   step();
   EXPECT_EQ(block().session_step, 2u);
   EXPECT_EQ(block().state, 7u);

@@ -30,8 +30,15 @@ class OnlineStatsBlockTest : public OnlineStatsFixture {
     sub_825243D0(ctx, base);
   }
   uint32_t req() { return block().request; }
-  // Completes the block's pending read.
-  void complete_read() { put_u32(req() + 4, 0); }
+  // The block's read as the platform leaves it once the read has finished
+  // into a result buffer of `size` bytes (the offline console refuses it).
+  uint32_t finished_read(uint32_t size) {
+    request(req()).state = 2;
+    request(req()).results = heap(size);
+    request(req()).results_size = size;
+    put_u32(req() + 4, 0);
+    return request(req()).results;
+  }
   std::u16string transfer_name() { return guest::read_wstring(base, block().transfer + 4, 20); }
 };
 
@@ -52,14 +59,13 @@ TEST_F(OnlineStatsBlockTest, StartReadsBothRatingsUnlessTheIdHasNoStatistics) {
     put_u32(kBlock + 64, 0);
     put_u32(kBlock + 68, 0);
     signed_in_id = c.id;
-    answer_reads(200);
     start();
     EXPECT_EQ(block().state, c.state);
     EXPECT_EQ(block().session, 0xFFFFFFFFu);
     EXPECT_EQ(u32(kBlock + 2164), 0u) << "the block was cleared";
     if (c.state != 4) continue;
     ASSERT_NE(req(), 0u);
-    EXPECT_EQ(request(req()).state, 2u);
+    EXPECT_EQ(request(req()).state, 6u) << "the offline console refuses the read";
     ASSERT_EQ(request(req()).count, 2u);
     EXPECT_EQ(u32(request(req()).queries), 11u);
     EXPECT_EQ(u32(request(req()).queries + 136), 12u);
@@ -68,10 +74,8 @@ TEST_F(OnlineStatsBlockTest, StartReadsBothRatingsUnlessTheIdHasNoStatistics) {
 }
 
 TEST_F(OnlineStatsBlockTest, BothRatingsKnownMovesToTheStorageCheckOnTheSameFrame) {
-  answer_reads(400);
   start();
-  put_read_result(request(req()).results, {{12, 0x0000000100000222ull}, {11, 0x111}});
-  complete_read();
+  put_read_result(finished_read(400), {{12, 0x0000000100000222ull}, {11, 0x111}});
   step();
   EXPECT_EQ(block().state, 5u);
   EXPECT_EQ(block().known_a, 1u);
@@ -86,23 +90,21 @@ TEST_F(OnlineStatsBlockTest, BothRatingsKnownMovesToTheStorageCheckOnTheSameFram
 }
 
 TEST_F(OnlineStatsBlockTest, OnlyTheMissingRatingIsReadAgain) {
-  answer_reads(400);
   start();
-  put_read_result(request(req()).results, {{12, 0x222}});
-  complete_read();
+  put_read_result(finished_read(400), {{12, 0x222}});
+  block().retries = 3;
   step();
   EXPECT_EQ(block().state, 4u);
   EXPECT_EQ(block().known_a, 0u);
   EXPECT_EQ(block().known_b, 1u);
   ASSERT_EQ(request(req()).count, 1u);
   EXPECT_EQ(u32(request(req()).queries), 11u);
-  EXPECT_EQ(request(req()).state, 2u);
-  EXPECT_EQ(calls_of(kStatsRead).size(), 4u) << "two reads of two calls each";
+  EXPECT_EQ(request(req()).state, 6u) << "read again at once (and refused)";
+  EXPECT_EQ(block().retries, 0u) << "a read that came back ends the retries";
 }
 
 TEST_F(OnlineStatsBlockTest, RefusedReadIsTriedTwentyOneTimesThenTheStorageCheckUsesNameB) {
-  answer(kStatsRead, 1627);
-  start();
+  start();  // the offline console refuses every read
   for (uint32_t frame = 1; frame <= 20; ++frame) {
     step();
     ASSERT_EQ(block().state, 4u) << frame;

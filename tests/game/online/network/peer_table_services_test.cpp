@@ -152,12 +152,12 @@ TEST_F(PeerTableServicesTest, PeerWalksReachEveryPeerOrTheRemoteOnes) {
 TEST_F(PeerTableServicesTest, LobbyValueOfAPeer) {
   put_peers({kA, kB});
   table().peers[1].flags = 0xFDA7;  // bits 4 to 9: 0x1A
-  ctx.r3 = kTable;
-  ctx.r4 = kB;
+  ctx.r3 = kB;
+  ctx.r4 = kTable;  // the id is the only argument
   sub_82523450(ctx, base);
   EXPECT_EQ(ctx.r3, 0x1Au);
-  ctx.r3 = kTable;
-  ctx.r4 = kC;
+  ctx.r3 = kC;
+  ctx.r4 = kB;
   sub_82523450(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
 }

@@ -2,6 +2,7 @@
 // listening link and the lobby's list of found sessions.
 #include <string>
 
+#include "online/session/net_records.h"
 #include "session_search_fixture.h"
 
 namespace velra::test {
@@ -15,8 +16,6 @@ constexpr uint32_t kRateSelector = 0x82B85498;
 constexpr uint32_t kPointer = 0x83E43000;  // a QoS info pointer word
 constexpr uint32_t kInfo = 0x83E43100;
 constexpr uint32_t kLink = game::online::kMatchmaker + 84;
-constexpr uint32_t kProbePeers = 0x82522E28;
-constexpr uint32_t kReleasePeers = 0x82522EA0;
 
 class ProbeGradeAndLinkTest : public SessionSearchFixture {
  protected:
@@ -36,6 +35,21 @@ class ProbeGradeAndLinkTest : public SessionSearchFixture {
     put_u16(kInfo + 14, median);
   }
   game::online::NetworkLink& link() { return guest::at<game::online::NetworkLink>(base, kLink); }
+  // One remote peer in the peer table: the link's probes of the peers show as
+  // the table's +988 mark and the peer's probe handle.
+  void put_remote_peer() {
+    auto& peers = game::online::peer_table(base);
+    peers.peers[0].id = 0x51;
+    put_u32(game::online::kPeerCount, 1);
+  }
+  // Whether the peers were probed since the last look (the mark is cleared).
+  bool probed() {
+    auto& peers = game::online::peer_table(base);
+    const bool mark = peers.word988 == 1;
+    peers.word988 = 0;
+    return mark;
+  }
+  uint32_t probe_handle() { return game::online::peer_table(base).peers[0].handle; }
   void bring_up(uint32_t id_address) {
     ctx.r3 = kLink;
     ctx.r4 = 2;
@@ -91,30 +105,34 @@ TEST_F(ProbeGradeAndLinkTest, QualityLevelFromFlagsAndGrade) {
 
 TEST_F(ProbeGradeAndLinkTest, LinkListensOnceAndProbesPeersAgainOnlyWhenNotListening) {
   constexpr uint32_t kId = 0x83E43200;
+  put_remote_peer();
   put_u64(kId, 0x1122334455667788ull);
   bring_up(kId);
   EXPECT_EQ(link().session_id.get(), 0x1122334455667788ull);
   EXPECT_EQ(link().state.get(), 2u);
-  EXPECT_EQ(count(kProbePeers), 1u);
+  EXPECT_TRUE(probed());
+  const uint32_t first = probe_handle();
+  EXPECT_NE(first, 0u);
   bring_up(kId);
-  EXPECT_EQ(count(kProbePeers), 1u) << "already listening for that id";
+  EXPECT_FALSE(probed()) << "already listening for that id";
   bring_up(0);
-  EXPECT_EQ(count(kProbePeers), 1u) << "no id: the current one";
-  EXPECT_EQ(count(kReleasePeers), 0u);
+  EXPECT_FALSE(probed()) << "no id: the current one";
+  EXPECT_EQ(probe_handle(), first) << "the probe is kept";
 
   // A new id: the old listening stops and the peers' probes go, then the
   // link listens for the new one and probes the peers again.
   put_u64(kId, 0x99);
   bring_up(kId);
-  EXPECT_EQ(count(kReleasePeers), 1u);
   EXPECT_EQ(link().session_id.get(), 0x99u);
   EXPECT_EQ(link().state.get(), 2u);
-  EXPECT_EQ(count(kProbePeers), 2u);
+  EXPECT_TRUE(probed());
+  EXPECT_NE(probe_handle(), 0u) << "a new probe in place of the released one";
 }
 
 TEST_F(ProbeGradeAndLinkTest, RefusedListeningLeavesTheLinkDown) {
   // Without a session id the listen call refuses before the platform, and
   // the link neither listens nor probes; the next bring-up tries again.
+  put_remote_peer();
   ctx.r3 = kLink;
   ctx.r4 = 0x0D;
   ctx.r5 = 64000;
@@ -122,12 +140,12 @@ TEST_F(ProbeGradeAndLinkTest, RefusedListeningLeavesTheLinkDown) {
   EXPECT_EQ(guest::r32(ctx.r3), 0x80004005u);
   bring_up(0);
   EXPECT_EQ(link().state.get(), 0u);
-  EXPECT_EQ(count(kProbePeers), 0u);
+  EXPECT_FALSE(probed());
   constexpr uint32_t kId = 0x83E43200;
   put_u64(kId, 5);
   bring_up(kId);
   EXPECT_EQ(link().state.get(), 2u);
-  EXPECT_EQ(count(kProbePeers), 1u);
+  EXPECT_TRUE(probed());
 }
 
 class SessionListViewTest : public SessionSearchFixture {

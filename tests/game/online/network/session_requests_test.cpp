@@ -166,28 +166,20 @@ TEST_F(SessionDeletionTest, DeletionEndsAMigrationUnderWay) {
   EXPECT_EQ(mm().migration_frames, 30u);
 }
 
-// A pending deletion keeps the handle in its node (at the front) and frees
-// the word; one finished at once closes the handle and leaves no node.
-TEST_F(SessionDeletionTest, PendingAndImmediateDeletions) {
+// The offline console refuses every deletion at once: the node made for it
+// goes again, the nodes of earlier deletions stay, and the word is freed.
+TEST_F(SessionDeletionTest, RefusedDeletionLeavesNoNodeAndFreesTheWord) {
   const uint32_t older = put_node(kDeletions, 997, 0x7001);
   mm().second_session = 0x5200;
-  platform(kSessionDelete, 997);
-  EXPECT_EQ(erase(kSecondHandle), 997u);
+  EXPECT_EQ(erase(kSecondHandle), 1627u);
   EXPECT_EQ(mm().second_session, kNoHandle);
-  const auto list = nodes(kDeletions);
-  ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[1], older);
-  EXPECT_EQ(u32(list[0] + 8 + 28), 0x5200u);
-  EXPECT_EQ(seen[kSessionDelete][0][0], 0x5200u);
-  EXPECT_EQ(seen[kSessionDelete][0][1], list[0] + 8);
+  EXPECT_EQ(nodes(kDeletions), std::vector<uint32_t>{older});
+  EXPECT_EQ(u32(older + 8 + 28), 0x7001u);
 
   mm().session = 0x5100;
-  platform(kSessionDelete, 0x80004005);
-  EXPECT_EQ(erase(kHandle), 0x80004005u);
+  EXPECT_EQ(erase(kHandle), 1627u);
   EXPECT_EQ(mm().session, kNoHandle);
-  EXPECT_EQ(nodes(kDeletions), list);
-  EXPECT_EQ(count(kHandleClose), 1u);
-  EXPECT_EQ(arg_r3.back(), kHandle);
+  EXPECT_EQ(nodes(kDeletions), std::vector<uint32_t>{older});
 }
 
 }  // namespace
