@@ -20,7 +20,6 @@ constexpr uint32_t kPads = 0x834A3508;
 constexpr uint32_t kBackTransition = 0x8255AD40;
 constexpr uint32_t kNameEntry = 0x82560770;
 constexpr uint32_t kLoadSettings = 0x8255FFB8;
-constexpr uint32_t kDestroyCheck = 0x8252BED8;
 constexpr uint32_t kPhaseStep = 0x8255C6C8;
 
 constexpr uint32_t kDisplayList = 0x83C22804;
@@ -119,19 +118,15 @@ TEST_F(LobbySetupScreensTest, SettingsEnterCancelsAPendingRequestAndReloadsTheWo
     answers[kLoadSettings] = [this](PPCContext&, uint8_t*) { put_u8(0x83C24A68 + 24, 0x11); };
     run(sub_8255FCD8, kScreen);
     EXPECT_EQ(u32(kScreen + 268), c.step);
-    EXPECT_EQ(count(kDestroyCheck), c.destroys);
-    for (size_t k = 0; k < calls.size(); ++k) {
-      if (calls[k] == kDestroyCheck) {
-        EXPECT_EQ(arg_r3[k], kScreen + 264);
-      }
-    }
     // A pending request completes as cancelled before the settings load.
     EXPECT_EQ(u32(kScreen + 164), c.cancels ? 1223u : c.status);
     EXPECT_EQ(count(kLoadSettings), 1u);
     EXPECT_EQ(u8(kScreen + 208), 0xA0u);
     EXPECT_EQ(u8(kScreen + 208 + 24), 0x11u) << "copied after the load";
     EXPECT_EQ(u8(kScreen + 208 + 55), 0xA0u + 55);
-    EXPECT_EQ(u32(kScreen + 264), c.check) << "56 bytes only";
+    // The text check is destroyed through its holder word, which the copy
+    // of 56 bytes leaves alone.
+    EXPECT_EQ(u32(kScreen + 264), c.destroys ? 0u : c.check);
     EXPECT_EQ(u32(kFocusByte), kMenuObject + 36);
     EXPECT_EQ(u32(kInputStack + 12), kMenuObject + 36);
     EXPECT_EQ(u32(0x833BB368 + 0x88), kScreen + 208);

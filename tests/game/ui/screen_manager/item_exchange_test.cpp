@@ -2,6 +2,7 @@
 // entry templates and blocks, the message handlers, the waits and the
 // re-synchronisation after an interrupted session.
 #include <algorithm>
+#include <functional>
 
 #include "online/network/network_root.h"
 #include "online/session/net_records.h"
@@ -34,8 +35,11 @@ class ItemExchangeTest : public AnsweredCallsFixture {
     put_u32(kDefinition + 28, 0xFFFFFFFF);
     // The local player stands third in the member list: local position 2.
     put_u32(game::online::kLocalIdProvider, kProvider);
-    fake(kProvider, std::function<void(PPCContext&, uint8_t*)>(
-                        [](PPCContext& c, uint8_t*) { c.r3 = kLocalId; }));
+    fake(kProvider, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
+           ++provider_calls;
+           if (on_provider) on_provider();
+           c.r3 = kLocalId;
+         }));
     auto& members = game::online::session_record(base).members.list;
     members.count = 3;
     members.entries[0].id = 0x0009000000000A01ull;
@@ -65,6 +69,9 @@ class ItemExchangeTest : public AnsweredCallsFixture {
   uint32_t choice(uint32_t character) const { return u32(kLocal + 72 + 4 * character); }
   uint64_t mask(uint32_t character) const { return u64(kLocal + 8 * character); }
   uint32_t waits() const { return u32(0x834A3258 + 4); }
+  // Calls of the local-id provider, and a hook run on each.
+  uint32_t provider_calls = 0;
+  std::function<void()> on_provider;
 };
 
 TEST_F(ItemExchangeTest, LocalRecordKeepsOwnedChoicesAndReplacesTheOthers) {
@@ -165,19 +172,25 @@ TEST_F(ItemExchangeTest, InterruptedSessionEndsTheWaitsAndResynchronisesThePhase
   game::screens::kOnlineFlag(base) = 1;
   for (uint32_t flag : {0x00000001u, 0x80000000u}) {
     SCOPED_TRACE(flag);
-    answer(0x82522070, 0);
+    // A listed participant that is not first (by the play participants
+    // while flag bit 0 is set, else by the member list).
+    put_u64(0x8342D698, 0x0009000000000A01ull);
+    put_u64(0x8342D698 + 8, kLocalId);
     put_u32(0x8342D690, flag);
     put_u32(kRecord + 1272, 2);
     put_u32(kRecord + 1276, 2);
     put_u32(0x834A3258 + 4, 0);
-    // Re-synchronisation: the member walk is asked once per pass; the third
-    // pass moves the phase on. Passes that change nothing wait a frame.
+    // Re-synchronisation: the member walk (the successor test, which asks
+    // the local id once per pass after the role query's one) runs once per
+    // pass; the third pass moves the phase on. Passes that change nothing
+    // wait a frame.
     std::vector<uint32_t> waits_before;
-    answers[0x82521008] = [&](PPCContext& c, uint8_t* b) {
-      waits_before.push_back(guest::load_u32(b, 0x834A3258 + 4));
-      guest::store_u32(b, 0x834A3258 + 4, 0);
-      if (waits_before.size() == 3) guest::store_u32(b, kRecord + 1272, 1);
-      c.r3 = 0;
+    provider_calls = 0;
+    on_provider = [&] {
+      if (provider_calls < 2) return;
+      waits_before.push_back(u32(0x834A3258 + 4));
+      put_u32(0x834A3258 + 4, 0);
+      if (waits_before.size() == 3) put_u32(kRecord + 1272, 1);
     };
     ctx.r3 = 0x1234;  // left in r3: the role query takes no arguments
     sub_82598758(ctx, base);
@@ -187,6 +200,7 @@ TEST_F(ItemExchangeTest, InterruptedSessionEndsTheWaitsAndResynchronisesThePhase
     EXPECT_EQ(waits_before[0], 0u) << "the client's wait for the table ended at once";
     EXPECT_EQ(waits_before[1], 1u);
     EXPECT_EQ(waits_before[2], 1u);
+    on_provider = nullptr;
   }
 }
 
