@@ -11,9 +11,6 @@ constexpr uint32_t kFlags = 0x8342D690;
 constexpr uint32_t kParticipants = 0x8342D698;
 constexpr uint32_t kPreviousStage = 0x8342D6B8;
 constexpr uint32_t kCaptured = 0x8342D6BC;
-constexpr uint32_t kHostTest = 0x82522070;
-constexpr uint32_t kSuccessor = 0x82521008;
-constexpr uint32_t kPrune = 0x82521148;
 constexpr uint64_t kD = 0x4444000000000004ull;
 
 class PlayFlagsTest : public NetworkSessionFixture {
@@ -21,8 +18,6 @@ class PlayFlagsTest : public NetworkSessionFixture {
   void SetUp() override {
     NetworkSessionFixture::SetUp();
     root().phase = 10;  // in a session
-    answer(kHostTest, guest::sign_extend(-1));
-    answer(kSuccessor, 0);
   }
   uint32_t frame() {
     sub_82521BD0(ctx, base);
@@ -59,37 +54,41 @@ TEST_F(PlayFlagsTest, OfflinePhasesGiveExactlyTheOfflineFlag) {
 }
 
 TEST_F(PlayFlagsTest, StageChangesCaptureOrClearTheParticipants) {
-  put_members({kLocalId, kA, kB});
   session().settings1353 = 0xC3;
+  // The host test reads the member list: the local player first (1), second
+  // (0) or absent (-1). No peers: nobody succeeds, nothing is pruned.
+  const std::vector<uint64_t> host = {kLocalId, kA, kB};
+  const std::vector<uint64_t> listed = {kA, kLocalId, kB};
+  const std::vector<uint64_t> unlisted = {kA, kB, kC};
   struct Case {
     const char* what;
     uint32_t stage;
-    int64_t host;
+    std::vector<uint64_t> members;
     std::vector<uint64_t> before;
     std::vector<uint64_t> after;
     uint32_t captured, previous;
   } cases[] = {
       {"stage 2: three ids, the fourth kept",
        2,
-       1,
+       host,
        {kD, kD, kD, kD},
        {kLocalId, kA, kB, kD},
        0xC3,
        2},
-      {"stage 7 as well", 7, 1, {}, {kLocalId, kA, kB, 0}, 0xC3, 7},
-      {"stage 4 unlisted with none", 4, -1, {}, {kLocalId, kA, kB, 0}, 0xC3, 4},
-      {"stage 4 unlisted with a list", 4, -1, {kD}, {kD, 0, 0, 0}, 0x99, 4},
-      {"stage 6 listed", 6, 0, {}, {0, 0, 0, 0}, 0x99, 6},
-      {"stage 5 clears", 5, 1, {kD, kD}, {0, 0, 0, 0}, 0, 5},
-      {"stage 3 keeps", 3, 1, {kD}, {kD, 0, 0, 0}, 0x99, 3},
-      {"stage 8 is no change", 8, 1, {kD}, {kD, 0, 0, 0}, 0x99, 0x55},
+      {"stage 7 as well", 7, host, {}, {kLocalId, kA, kB, 0}, 0xC3, 7},
+      {"stage 4 unlisted with none", 4, unlisted, {}, {kA, kB, kC, 0}, 0xC3, 4},
+      {"stage 4 unlisted with a list", 4, unlisted, {kD}, {kD, 0, 0, 0}, 0x99, 4},
+      {"stage 6 listed", 6, listed, {}, {0, 0, 0, 0}, 0x99, 6},
+      {"stage 5 clears", 5, host, {kD, kD}, {0, 0, 0, 0}, 0, 5},
+      {"stage 3 keeps", 3, host, {kD}, {kD, 0, 0, 0}, 0x99, 3},
+      {"stage 8 is no change", 8, host, {kD}, {kD, 0, 0, 0}, 0x99, 0x55},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    put_members(c.members);
     put_participants(c.before);
     put_u32(kCaptured, 0x99);
     put_u32(kPreviousStage, 0x55);
-    answer(kHostTest, static_cast<uint64_t>(c.host));
     session().applied_event = c.stage;
     frame();
     EXPECT_EQ(participants(), c.after);
@@ -97,6 +96,7 @@ TEST_F(PlayFlagsTest, StageChangesCaptureOrClearTheParticipants) {
     EXPECT_EQ(u32(kPreviousStage), c.previous);
   }
   // The same stage again captures nothing new.
+  put_members(host);
   put_participants({kD});
   session().applied_event = 2;
   put_u32(kPreviousStage, 2);
@@ -105,7 +105,8 @@ TEST_F(PlayFlagsTest, StageChangesCaptureOrClearTheParticipants) {
 }
 
 TEST_F(PlayFlagsTest, ParticipantThatLeftTheListOrWentSilentIsLost) {
-  put_peers({kLocalId, kA, kB});
+  // The local machine is not the first peer, so it never acts as host here.
+  put_peers({kA, kLocalId, kB});
   put_participants({kLocalId, kA, kB});
   session().applied_event = 3;
   put_u32(kPreviousStage, 3);
@@ -138,30 +139,30 @@ TEST_F(PlayFlagsTest, FirstPeerWithoutAPlatformSessionActsAsHostEveryFrame) {
 }
 
 TEST_F(PlayFlagsTest, LostMembersArePrunedOnlyWithoutFlags) {
+  // kC has no peer: lost. A pruning drops it from the member list.
   struct Case {
     const char* what;
     uint32_t stage;
-    int64_t host;
-    uint64_t successor;
-    uint64_t first_peer;
-    size_t prunes;
+    std::vector<uint64_t> members, peers;
+    uint32_t members_after;
   } cases[] = {
-      {"host at stage 1", 1, 1, 0, kA, 1},
-      {"host at stage 2", 2, 1, 0, kA, 0},
-      {"member that succeeds", 2, 0, 1, kA, 1},
-      {"acting host: flag 8 holds it", 2, 0, 1, kLocalId, 0},
-      {"member that does not succeed", 1, 0, 0, kA, 0},
+      {"host at stage 1", 1, {kLocalId, kC}, {kA, kB, kLocalId}, 1},
+      {"host at stage 2", 2, {kLocalId, kC}, {kA, kB, kLocalId}, 2},
+      {"member that succeeds", 2, {kC, kLocalId}, {kA, kB, kLocalId}, 1},
+      {"acting host: flag 8 holds it", 2, {kC, kLocalId}, {kLocalId, kB}, 2},
+      {"member that does not succeed", 1, {kB, kLocalId, kC}, {kA, kB, kLocalId}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    put_peers({c.first_peer, kB});
+    put_members(c.members);
+    put_peers(c.peers);
     session().applied_event = c.stage;
     put_u32(kPreviousStage, c.stage);
-    answer(kHostTest, static_cast<uint64_t>(c.host));
-    answer(kSuccessor, c.successor);
-    clear_calls();
     frame();
-    EXPECT_EQ(count(kPrune), c.prunes);
+    EXPECT_EQ(session().members.list.count.get(), c.members_after);
+    if (c.members_after < c.members.size()) {
+      EXPECT_NE(session().members.list.entries[0].id.get(), kC) << "the lost member went";
+    }
   }
 }
 
