@@ -3,9 +3,11 @@
 // and the Matchmaker's construction.
 #include <string>
 
+#include "online/network/matchmaker.h"
 #include "online/network/network_root.h"
 #include "online/session/net_records.h"
 #include "platform/net/net.h"
+#include "platform/xam/xam.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 
 namespace velra::test {
@@ -224,7 +226,10 @@ TEST_F(NetworkUpdateTest, PendingPhaseIsAppliedUnderThePhaseRule) {
 
 TEST_F(NetworkUpdateTest, LeavingTellsThePeersAndResetsTheSessionLayer) {
   open_socket();
-  answer(0x8252A6E8, 16);
+  // The phase decision keeps phase 16 for a user signed in online whose
+  // session has started (the session layer not yet at 7).
+  for (uint32_t user = 0; user < 4; ++user)
+    platform::xam::SetSignInState(user, platform::xam::kSignedInOnline);
   root().user.player_id = kLocal;
   auto& m = root().matchmaker;
   struct Case {
@@ -233,7 +238,7 @@ TEST_F(NetworkUpdateTest, LeavingTellsThePeersAndResetsTheSessionLayer) {
     std::initializer_list<uint64_t> peers;
     std::vector<uint8_t> types;
     std::vector<uint32_t> to;
-    size_t leaves;  // calls of the member-list leave
+    size_t leaves;  // runs of the member-list leave
   };
   const Case cases[] = {
       {"no session", kMinusOne, 1, {kLocal, kPeerA}, {}, {}, 1},
@@ -252,10 +257,12 @@ TEST_F(NetworkUpdateTest, LeavingTellsThePeersAndResetsTheSessionLayer) {
     m.session = c.session;
     m.created = c.created;
     m.host_ip = 0x0A0000F0;
+    m.state = online::matchmaking::kStarted;
     root().phase = 15;
     root().matchmaker.failure_reason = 2;
     put_peers(c.peers);
-    clear_calls();
+    put_u64(0x8342D6E0, 0x1122334455667788ull);  // the message block's current message
+    put_u64(0x8342D6E8, 0);
     ctx.r3 = kRootMatchmaker;
     sub_8252A7E8(ctx, base);
     std::vector<uint8_t> types;
@@ -267,11 +274,15 @@ TEST_F(NetworkUpdateTest, LeavingTellsThePeersAndResetsTheSessionLayer) {
     }
     EXPECT_EQ(types, c.types);
     EXPECT_EQ(to, c.to);
-    EXPECT_EQ(count(0x82522F40), c.leaves);
+    // Each leave moves the message block's current message to its previous
+    // one and clears the current: a second leave leaves both clear.
+    EXPECT_EQ(u64(0x8342D6E8), c.leaves == 1 ? 0x1122334455667788ull : 0u);
+    EXPECT_EQ(u64(0x8342D6E0), 0u);
     EXPECT_EQ(online::peer_table(base).count.get(), 0u) << "the peer table was reset";
     EXPECT_EQ(root().phase.get(), 16u);
     EXPECT_EQ(u32(kNetworkRoot + 6904), 0u);
   }
+  platform::xam::RestoreSignIns();
 }
 
 TEST_F(NetworkUpdateTest, MemberRecordOfTheLocalPlayerKeepsItsNameInside) {
@@ -325,12 +336,15 @@ TEST_F(NetworkUpdateTest, MatchmakerStartsWithoutSessionsAndWithEmptyLists) {
     EXPECT_EQ(u32(result + 84), 0x5A5A5A5Au) << "the description bytes are left";
     EXPECT_EQ(u32(result + 124), 0u);
   }
-  EXPECT_EQ(u32(kM + 6936), 0x5A5A5A5Au) << "the migration state is the initialiser's";
+  // The migration record (+6880) is set up by its own initialiser: its id
+  // and two words cleared, and a set state (+56) cleared with its frame count.
+  EXPECT_EQ(u64(kM + 6880), 0u);
+  EXPECT_EQ(u32(kM + 6888) | u32(kM + 6892), 0u);
+  EXPECT_EQ(u32(kM + 6936), 0u) << "the migration state was set: cleared";
+  EXPECT_EQ(u32(kM + 6940), 0u);
   for (const uint32_t offset : {6680u, 6808u, 6856u, 6860u, 6876u, 6964u, 6968u, 7004u, 80u})
     EXPECT_EQ(u32(kM + offset), 0u) << offset;
   EXPECT_EQ(bytes(kM + 8, 60), std::vector<uint8_t>(60, 0));
-  EXPECT_EQ(calls, (std::vector<uint32_t>{0x825268C8, 0x825257D8}));
-  EXPECT_EQ(arg_r3, (std::vector<uint32_t>{kM + 272, kM + 6880}));
 }
 
 }  // namespace
