@@ -168,6 +168,10 @@ TEST_F(NetworkUpdateTest, StartUpBringsUpTheListenerSocketAndVoice) {
   root().phase = 15;
   root().pending_phase = 3;
   root().listener = 0x1234;
+  root().user.player_id = kLocal;
+  root().user.user_index = 1;
+  root().matchmaker.session = 5;
+  root().matchmaker.second_session = 6;
   put_u32(online::kSystemUiFlag, 1);
   ctx.r3 = 0;
   sub_8252A9F8(ctx, base);
@@ -181,17 +185,11 @@ TEST_F(NetworkUpdateTest, StartUpBringsUpTheListenerSocketAndVoice) {
   EXPECT_EQ(u32(online::kVoiceEnabled), 1u) << "the audio engine answered";
   EXPECT_EQ(u32(online::kSystemUiFlag), 0u);
   EXPECT_EQ(root().network_started.get(), 1u);
-  // The listener close, the online user, the Matchmaker and the voice reset,
-  // in that order (the session layer's reset calls others of its own).
-  std::vector<std::pair<uint32_t, uint32_t>> spine;
-  for (size_t i = 0; i < calls.size(); ++i) {
-    for (const uint32_t routine : {0x82525778u, 0x825262A0u, 0x825278E0u, 0x8252FB58u})
-      if (calls[i] == routine) spine.emplace_back(routine, arg_r3[i]);
-  }
-  EXPECT_EQ(spine, (std::vector<std::pair<uint32_t, uint32_t>>{{0x82525778, kNetworkRoot + 4},
-                                                               {0x825262A0, kNetworkRoot + 7040},
-                                                               {0x825278E0, kRootMatchmaker},
-                                                               {0x8252FB58, 0x82E27BE0}}));
+  // The online user and the Matchmaker start from nothing.
+  EXPECT_EQ(root().user.player_id.get(), 0u);
+  EXPECT_EQ(root().user.user_index.get(), online::kNoUser);
+  EXPECT_EQ(root().matchmaker.session.get(), kMinusOne);
+  EXPECT_EQ(root().matchmaker.second_session.get(), kMinusOne);
   // The socket is bound to port 1000 and receives what arrives.
   put_peers({0, kPeerA});
   net::QueueDatagram(0x0A0000A1, 1000, keep_alive(kPeerA));
