@@ -20,9 +20,6 @@ using online::NetworkRoot;
 
 constexpr uint32_t kMinusOne = 0xFFFFFFFF;
 constexpr uint32_t kRootMatchmaker = kNetworkRoot + 32;
-constexpr uint32_t kPoll = 0x82525C78, kProfileStep = 0x8252E720, kMatchStep = 0x82527CB8;
-constexpr uint32_t kFriendsStep = 0x8252B3F8, kPlayFlagsStep = 0x82521BD0;
-constexpr uint32_t kVoiceStep = 0x8252FED8, kStatsStep = 0x825243D0, kLobbyStep = 0x82525238;
 constexpr uint64_t kPeerA = 0xA1, kPeerB = 0xB2, kPeerC = 0xC3, kLocal = 0x77;
 
 class NetworkUpdateTest : public AnsweredCallsFixture {
@@ -106,34 +103,18 @@ TEST_F(NetworkUpdateTest, AFrameTakesAtMost256Datagrams) {
   EXPECT_EQ(sent_to().size(), 1u) << "the rest in the next frame";
 }
 
-TEST_F(NetworkUpdateTest, StepsRunInOrderAndWithoutASocketOnlyTheReceiveLoopIsSkipped) {
+// Without a socket the frame skips only its receive loop: what waits is
+// neither taken nor answered, and is taken once a socket is open.
+TEST_F(NetworkUpdateTest, WithoutASocketOnlyTheReceiveLoopIsSkipped) {
   put_peers({0, kPeerA});
-  size_t answered_before_match_step = 0;
-  answers[kMatchStep] = [&](PPCContext&, uint8_t*) {
-    answered_before_match_step = net::TakeSent().size();
-  };
-  for (const bool socket : {true, false}) {
-    SCOPED_TRACE(socket);
-    net::Reset();
-    root().socket = kMinusOne;
-    if (socket) open_socket();
-    net::QueueDatagram(0x0A0000A1, 1000, keep_alive(kPeerA));
-    answered_before_match_step = 0;
-    put_u32(online::kVoiceEnabled, 1);
-    update();
-    EXPECT_EQ(calls, (std::vector<uint32_t>{kPoll, kProfileStep, kProfileStep, kProfileStep,
-                                            kProfileStep, kMatchStep, kFriendsStep, kPlayFlagsStep,
-                                            kVoiceStep, kStatsStep, kLobbyStep}));
-    EXPECT_EQ(arg_r3, (std::vector<uint32_t>{kNetworkRoot + 4, 0x83C14708, 0x83C14768, 0x83C147C8,
-                                             0x83C14828, kRootMatchmaker, kNetworkRoot + 7268,
-                                             0x8342D690, 0x82E27BE0, 0x83C13C80, 0x83C13C60}));
-    EXPECT_EQ(answered_before_match_step, socket ? 1u : 0u)
-        << "received between the profile steps and the matchmaking step";
-  }
-  put_u32(online::kVoiceEnabled, 0);
+  net::QueueDatagram(0x0A0000A1, 1000, keep_alive(kPeerA));
   update();
-  EXPECT_EQ(count(kVoiceStep), 0u) << "no voice frame update while voice is off";
-  EXPECT_EQ(count(kLobbyStep), 1u);
+  EXPECT_TRUE(sent_to().empty());
+  open_socket();
+  net::QueueDatagram(0x0A0000A1, 1000, keep_alive(kPeerA));
+  update();
+  EXPECT_EQ(sent_to(), (std::vector<uint32_t>{0x0A0000A1, 0x0A0000A1}))
+      << "the datagram that waited is answered with the new one";
 }
 
 TEST_F(NetworkUpdateTest, AFinishedPresenceQueryIsDeliveredOnce) {

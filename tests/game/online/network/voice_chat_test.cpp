@@ -10,7 +10,6 @@ namespace {
 
 using game::online::kVoiceChat;
 
-
 class VoiceChatRecordTest : public VoiceChatTest {
  protected:
   // A running record with something everywhere: the local talker (voice on),
