@@ -3,9 +3,11 @@
 // and the Matchmaker's construction.
 #include <string>
 
+#include "online/network/matchmaker.h"
 #include "online/network/network_root.h"
 #include "online/session/net_records.h"
 #include "platform/net/net.h"
+#include "platform/xam/xam.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 
 namespace velra::test {
@@ -18,9 +20,6 @@ using online::NetworkRoot;
 
 constexpr uint32_t kMinusOne = 0xFFFFFFFF;
 constexpr uint32_t kRootMatchmaker = kNetworkRoot + 32;
-constexpr uint32_t kPoll = 0x82525C78, kProfileStep = 0x8252E720, kMatchStep = 0x82527CB8;
-constexpr uint32_t kFriendsStep = 0x8252B3F8, kPlayFlagsStep = 0x82521BD0;
-constexpr uint32_t kVoiceStep = 0x8252FED8, kStatsStep = 0x825243D0, kLobbyStep = 0x82525238;
 constexpr uint64_t kPeerA = 0xA1, kPeerB = 0xB2, kPeerC = 0xC3, kLocal = 0x77;
 
 class NetworkUpdateTest : public AnsweredCallsFixture {
@@ -104,34 +103,18 @@ TEST_F(NetworkUpdateTest, AFrameTakesAtMost256Datagrams) {
   EXPECT_EQ(sent_to().size(), 1u) << "the rest in the next frame";
 }
 
-TEST_F(NetworkUpdateTest, StepsRunInOrderAndWithoutASocketOnlyTheReceiveLoopIsSkipped) {
+// Without a socket the frame skips only its receive loop: what waits is
+// neither taken nor answered, and is taken once a socket is open.
+TEST_F(NetworkUpdateTest, WithoutASocketOnlyTheReceiveLoopIsSkipped) {
   put_peers({0, kPeerA});
-  size_t answered_before_match_step = 0;
-  answers[kMatchStep] = [&](PPCContext&, uint8_t*) {
-    answered_before_match_step = net::TakeSent().size();
-  };
-  for (const bool socket : {true, false}) {
-    SCOPED_TRACE(socket);
-    net::Reset();
-    root().socket = kMinusOne;
-    if (socket) open_socket();
-    net::QueueDatagram(0x0A0000A1, 1000, keep_alive(kPeerA));
-    answered_before_match_step = 0;
-    put_u32(online::kVoiceEnabled, 1);
-    update();
-    EXPECT_EQ(calls, (std::vector<uint32_t>{kPoll, kProfileStep, kProfileStep, kProfileStep,
-                                            kProfileStep, kMatchStep, kFriendsStep, kPlayFlagsStep,
-                                            kVoiceStep, kStatsStep, kLobbyStep}));
-    EXPECT_EQ(arg_r3, (std::vector<uint32_t>{kNetworkRoot + 4, 0x83C14708, 0x83C14768, 0x83C147C8,
-                                             0x83C14828, kRootMatchmaker, kNetworkRoot + 7268,
-                                             0x8342D690, 0x82E27BE0, 0x83C13C80, 0x83C13C60}));
-    EXPECT_EQ(answered_before_match_step, socket ? 1u : 0u)
-        << "received between the profile steps and the matchmaking step";
-  }
-  put_u32(online::kVoiceEnabled, 0);
+  net::QueueDatagram(0x0A0000A1, 1000, keep_alive(kPeerA));
   update();
-  EXPECT_EQ(count(kVoiceStep), 0u) << "no voice frame update while voice is off";
-  EXPECT_EQ(count(kLobbyStep), 1u);
+  EXPECT_TRUE(sent_to().empty());
+  open_socket();
+  net::QueueDatagram(0x0A0000A1, 1000, keep_alive(kPeerA));
+  update();
+  EXPECT_EQ(sent_to(), (std::vector<uint32_t>{0x0A0000A1, 0x0A0000A1}))
+      << "the datagram that waited is answered with the new one";
 }
 
 TEST_F(NetworkUpdateTest, AFinishedPresenceQueryIsDeliveredOnce) {
@@ -166,6 +149,10 @@ TEST_F(NetworkUpdateTest, StartUpBringsUpTheListenerSocketAndVoice) {
   root().phase = 15;
   root().pending_phase = 3;
   root().listener = 0x1234;
+  root().user.player_id = kLocal;
+  root().user.user_index = 1;
+  root().matchmaker.session = 5;
+  root().matchmaker.second_session = 6;
   put_u32(online::kSystemUiFlag, 1);
   ctx.r3 = 0;
   sub_8252A9F8(ctx, base);
@@ -179,17 +166,11 @@ TEST_F(NetworkUpdateTest, StartUpBringsUpTheListenerSocketAndVoice) {
   EXPECT_EQ(u32(online::kVoiceEnabled), 1u) << "the audio engine answered";
   EXPECT_EQ(u32(online::kSystemUiFlag), 0u);
   EXPECT_EQ(root().network_started.get(), 1u);
-  // The listener close, the online user, the Matchmaker and the voice reset,
-  // in that order (the session layer's reset calls others of its own).
-  std::vector<std::pair<uint32_t, uint32_t>> spine;
-  for (size_t i = 0; i < calls.size(); ++i) {
-    for (const uint32_t routine : {0x82525778u, 0x825262A0u, 0x825278E0u, 0x8252FB58u})
-      if (calls[i] == routine) spine.emplace_back(routine, arg_r3[i]);
-  }
-  EXPECT_EQ(spine, (std::vector<std::pair<uint32_t, uint32_t>>{{0x82525778, kNetworkRoot + 4},
-                                                               {0x825262A0, kNetworkRoot + 7040},
-                                                               {0x825278E0, kRootMatchmaker},
-                                                               {0x8252FB58, 0x82E27BE0}}));
+  // The online user and the Matchmaker start from nothing.
+  EXPECT_EQ(root().user.player_id.get(), 0u);
+  EXPECT_EQ(root().user.user_index.get(), online::kNoUser);
+  EXPECT_EQ(root().matchmaker.session.get(), kMinusOne);
+  EXPECT_EQ(root().matchmaker.second_session.get(), kMinusOne);
   // The socket is bound to port 1000 and receives what arrives.
   put_peers({0, kPeerA});
   net::QueueDatagram(0x0A0000A1, 1000, keep_alive(kPeerA));
@@ -224,7 +205,10 @@ TEST_F(NetworkUpdateTest, PendingPhaseIsAppliedUnderThePhaseRule) {
 
 TEST_F(NetworkUpdateTest, LeavingTellsThePeersAndResetsTheSessionLayer) {
   open_socket();
-  answer(0x8252A6E8, 16);
+  // The phase decision keeps phase 16 for a user signed in online whose
+  // session has started (the session layer not yet at 7).
+  for (uint32_t user = 0; user < 4; ++user)
+    platform::xam::SetSignInState(user, platform::xam::kSignedInOnline);
   root().user.player_id = kLocal;
   auto& m = root().matchmaker;
   struct Case {
@@ -233,7 +217,7 @@ TEST_F(NetworkUpdateTest, LeavingTellsThePeersAndResetsTheSessionLayer) {
     std::initializer_list<uint64_t> peers;
     std::vector<uint8_t> types;
     std::vector<uint32_t> to;
-    size_t leaves;  // calls of the member-list leave
+    size_t leaves;  // runs of the member-list leave
   };
   const Case cases[] = {
       {"no session", kMinusOne, 1, {kLocal, kPeerA}, {}, {}, 1},
@@ -252,10 +236,12 @@ TEST_F(NetworkUpdateTest, LeavingTellsThePeersAndResetsTheSessionLayer) {
     m.session = c.session;
     m.created = c.created;
     m.host_ip = 0x0A0000F0;
+    m.state = online::matchmaking::kStarted;
     root().phase = 15;
     root().matchmaker.failure_reason = 2;
     put_peers(c.peers);
-    clear_calls();
+    put_u64(0x8342D6E0, 0x1122334455667788ull);  // the message block's current message
+    put_u64(0x8342D6E8, 0);
     ctx.r3 = kRootMatchmaker;
     sub_8252A7E8(ctx, base);
     std::vector<uint8_t> types;
@@ -267,11 +253,15 @@ TEST_F(NetworkUpdateTest, LeavingTellsThePeersAndResetsTheSessionLayer) {
     }
     EXPECT_EQ(types, c.types);
     EXPECT_EQ(to, c.to);
-    EXPECT_EQ(count(0x82522F40), c.leaves);
+    // Each leave moves the message block's current message to its previous
+    // one and clears the current: a second leave leaves both clear.
+    EXPECT_EQ(u64(0x8342D6E8), c.leaves == 1 ? 0x1122334455667788ull : 0u);
+    EXPECT_EQ(u64(0x8342D6E0), 0u);
     EXPECT_EQ(online::peer_table(base).count.get(), 0u) << "the peer table was reset";
     EXPECT_EQ(root().phase.get(), 16u);
     EXPECT_EQ(u32(kNetworkRoot + 6904), 0u);
   }
+  platform::xam::RestoreSignIns();
 }
 
 TEST_F(NetworkUpdateTest, MemberRecordOfTheLocalPlayerKeepsItsNameInside) {
@@ -325,12 +315,15 @@ TEST_F(NetworkUpdateTest, MatchmakerStartsWithoutSessionsAndWithEmptyLists) {
     EXPECT_EQ(u32(result + 84), 0x5A5A5A5Au) << "the description bytes are left";
     EXPECT_EQ(u32(result + 124), 0u);
   }
-  EXPECT_EQ(u32(kM + 6936), 0x5A5A5A5Au) << "the migration state is the initialiser's";
+  // The migration record (+6880) is set up by its own initialiser: its id
+  // and two words cleared, and a set state (+56) cleared with its frame count.
+  EXPECT_EQ(u64(kM + 6880), 0u);
+  EXPECT_EQ(u32(kM + 6888) | u32(kM + 6892), 0u);
+  EXPECT_EQ(u32(kM + 6936), 0u) << "the migration state was set: cleared";
+  EXPECT_EQ(u32(kM + 6940), 0u);
   for (const uint32_t offset : {6680u, 6808u, 6856u, 6860u, 6876u, 6964u, 6968u, 7004u, 80u})
     EXPECT_EQ(u32(kM + offset), 0u) << offset;
   EXPECT_EQ(bytes(kM + 8, 60), std::vector<uint8_t>(60, 0));
-  EXPECT_EQ(calls, (std::vector<uint32_t>{0x825268C8, 0x825257D8}));
-  EXPECT_EQ(arg_r3, (std::vector<uint32_t>{kM + 272, kM + 6880}));
 }
 
 }  // namespace

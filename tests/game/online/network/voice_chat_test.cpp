@@ -10,8 +10,6 @@ namespace {
 
 using game::online::kVoiceChat;
 
-constexpr uint32_t kCreate = 0x82985070;
-
 class VoiceChatRecordTest : public VoiceChatTest {
  protected:
   // A running record with something everywhere: the local talker (voice on),
@@ -76,32 +74,16 @@ TEST_F(VoiceChatRecordTest, WithoutAnEngineResetShutdownAndFrameChangeNothing) {
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(VoiceChatRecordTest, CreateReleasesTheOldEngineFirstAndAsksForOneLocalThreeRemote) {
+// The offline console has no voice engine: a creation on a record with an
+// engine of an earlier sign-in releases that engine first, then hands back
+// the platform's refusal and leaves no engine. (The creation request's block
+// goes straight to the platform and cannot be looked at here.)
+TEST_F(VoiceChatRecordTest, CreateReleasesTheOldEngineFirstAndHandsBackTheRefusal) {
   put_running();
-  std::vector<uint32_t> at_creation;  // engine word, handle word, release calls, r4, r5
-  std::vector<uint8_t> block;
-  answers[kCreate] = [&](PPCContext& c, uint8_t* b) {
-    at_creation = {chat().engine, chat().thread, static_cast<uint32_t>(calls_of(1).size()),
-                   guest::r32(c.r4), guest::r32(c.r5)};
-    block = bytes(guest::r32(c.r3), 48);
-    guest::store_u32(b, guest::r32(c.r5), kEngine);
-    guest::store_u32(b, guest::r32(c.r4), 0x5678);
-    c.r3 = 0;
-  };
-  EXPECT_EQ(call(sub_8252FE00, kVoiceChat), 0u);
-  EXPECT_EQ(at_creation, (std::vector<uint32_t>{0, 0xFFFFFFFF, 1, kVoiceChat + 4, kVoiceChat}));
-  std::vector<uint8_t> expected(48, 0);
-  const uint8_t words[] = {0, 0, 0, 3, 0,    0,    0,    1,    0x83, 0xC1, 0x48, 0x90,
-                           0, 0, 0, 2, 0x83, 0xC1, 0x48, 0x90, 0,    0,    0,    1};
-  std::copy(std::begin(words), std::end(words), expected.begin());
-  EXPECT_EQ(block, expected);
-  EXPECT_EQ(chat().engine.get(), kEngine);
-  EXPECT_EQ(chat().thread.get(), 0x5678u);
-
-  // A refused creation is handed back and leaves no engine.
-  answers[kCreate] = [](PPCContext& c, uint8_t*) { c.r3 = 0x8007000E; };
-  EXPECT_EQ(call(sub_8252FE00, kVoiceChat), 0x8007000Eu);
+  EXPECT_EQ(call(sub_8252FE00, kVoiceChat), 0x80004005u);
+  EXPECT_EQ(calls_of(1).size(), 1u) << "the old engine was released";
   EXPECT_EQ(chat().engine.get(), 0u);
+  EXPECT_EQ(chat().thread.get(), 0xFFFFFFFFu) << "no worker thread";
 }
 
 TEST_F(VoiceChatRecordTest, FrameUpdateFollowsTheMuteListAndCountsRemoteTalking) {

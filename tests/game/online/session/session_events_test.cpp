@@ -12,12 +12,15 @@ constexpr uint64_t kP2 = 0x0000000C00000003ull;
 constexpr uint32_t kTracker = 0x83E46000;
 constexpr uint32_t kCallback = 0x82419100;
 
-// The platform session requests that the Matchmaker's start, end and
-// arbitration registration issue (the registration only for game type 0,
-// the Matchmaker's slot word at +280 here).
-constexpr uint32_t kPlatformStart = 0x82981EF0;
-constexpr uint32_t kPlatformEnd = 0x82981F88;
-constexpr uint32_t kPlatformRegister = 0x82981E18;
+// The offline console refuses the platform session's start and end: the
+// Matchmaker (at +32 here) writes its failure state into its state word
+// (+104 here), which shows each request that went out. A state of its own
+// beforehand shows a request that did not.
+constexpr uint32_t kMatchmakerState = 104;
+constexpr uint32_t kMatchmakerStarted = 108;
+constexpr uint32_t kStartRefused = 138;
+constexpr uint32_t kEndRefused = 139;
+constexpr uint32_t kQuietState = 57;
 
 class SessionEventsTest : public SessionRoomFixture {
  protected:
@@ -182,15 +185,16 @@ TEST_F(SessionEventsTest, Member0sFlag13FollowsEventZero) {
 TEST_F(SessionEventsTest, Member0sSessionRequestsAndTheExtraCallback) {
   list_members({local});
   peers({{local, 1}});
+  put_u32(kNetState + kMatchmakerState, kQuietState);
   start(2);
-  EXPECT_EQ(count(kPlatformStart), 1u);
-  EXPECT_EQ(u32(kNetState + 108), 1u) << "the Matchmaker's started flag";
-  put_u32(kNetState + 108, 1);
+  EXPECT_EQ(u32(kNetState + kMatchmakerState), kStartRefused) << "the start went out";
+  EXPECT_EQ(u32(kNetState + kMatchmakerStarted), 1u) << "the Matchmaker's started flag";
+  put_u32(kNetState + kMatchmakerState, kQuietState);
   start(2);
-  EXPECT_EQ(count(kPlatformStart), 1u) << "bit 0 asked already";
+  EXPECT_EQ(u32(kNetState + kMatchmakerState), kQuietState) << "bit 0 asked already";
   start(7);
-  EXPECT_EQ(u32(kNetState + 108), 0u);
-  EXPECT_EQ(count(kPlatformEnd), 1u);
+  EXPECT_EQ(u32(kNetState + kMatchmakerStarted), 0u);
+  EXPECT_EQ(u32(kNetState + kMatchmakerState), kEndRefused) << "the end went out";
 
   put_u32(0x8342D690, 8);
   put_u32(kNetState + 104, 139);
@@ -234,31 +238,32 @@ TEST_F(SessionEventsTest, AMemberAppliesAnAnnouncedEventOnceAndAcknowledgesIt) {
 TEST_F(SessionEventsTest, AMembersOwnPartOfAnEvent) {
   list_members({kP1, local});
   peers({{kP1, 0x0A000002}, {local, 1}});
+  // The third request (the arbitration registration) is refused before it
+  // writes anything, so only the first two show; the cases of the third
+  // keep their acknowledgement and show that neither of the others runs.
   struct Case {
     uint32_t k, previous, requests, open;
-    uint32_t first, second, third;
+    uint32_t state;  // the Matchmaker's state afterwards
     bool acknowledged, reset;
   } cases[] = {
-      {4, 0, 0, 1, 1, 0, 0, true, false},   // first request
-      {2, 4, 1, 1, 0, 1, 0, true, false},   // after 4: the extra request withdrawn
-      {1, 0, 0, 1, 0, 0, 0, true, true},    // room reset
-      {2, 0, 0, 0, 0, 0, 1, true, false},   // third request while closed
-      {8, 0, 0, 0, 0, 0, 1, false, false},  // ... and no acknowledgement
-      {8, 0, 0, 1, 0, 0, 0, true, false},
+      {4, 0, 0, 1, kStartRefused, true, false},  // first request
+      {2, 4, 1, 1, kEndRefused, true, false},    // after 4: the extra request withdrawn
+      {1, 0, 0, 1, kQuietState, true, true},     // room reset
+      {2, 0, 0, 0, kQuietState, true, false},    // third request while closed
+      {8, 0, 0, 0, kQuietState, false, false},   // ... and no acknowledgement
+      {8, 0, 0, 1, kQuietState, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.k * 10 + c.previous);
-    clear_calls();
     sent.clear();
     room().announced_event = c.k;
     room().applied_event = c.previous;
     room().word1296 = 0x99;
-    put_u32(kNetState + 108, c.requests);
+    put_u32(kNetState + kMatchmakerStarted, c.requests);
+    put_u32(kNetState + kMatchmakerState, kQuietState);
     put_u32(kNetState + 280, c.open);
     apply(c.k);
-    EXPECT_EQ(count(kPlatformStart), c.first);
-    EXPECT_EQ(count(kPlatformEnd), c.second);
-    EXPECT_EQ(count(kPlatformRegister), c.third);
+    EXPECT_EQ(u32(kNetState + kMatchmakerState), c.state);
     EXPECT_EQ(sent.size(), c.acknowledged ? 1u : 0u);
     EXPECT_EQ(room().word1296.get(), c.reset ? 0u : 0x99u);
   }
@@ -283,18 +288,21 @@ TEST_F(SessionEventsTest, AMembersOwnPartOfAnEvent) {
 }
 
 // Completion of event 8 (applied on member 0 too) runs the third request
-// while the session is closed.
+// while the session is closed. The offline console refuses that request
+// before it writes anything: what shows is that neither the start nor the
+// end goes out in its place.
 TEST_F(SessionEventsTest, CompletionOfEventEightRunsTheThirdRequest) {
   list_members({local});
   peers({{local, 1}});
   start(8);
   room().applied_event = 8;
+  put_u32(kNetState + kMatchmakerState, kQuietState);
   EXPECT_EQ(complete(), 1u);
-  EXPECT_EQ(count(kPlatformRegister), 1u);
+  EXPECT_EQ(u32(kNetState + kMatchmakerState), kQuietState);
   put_u32(kNetState + 6968, 1);
-  clear_calls();
+  sent.clear();
   start(3);
-  EXPECT_EQ(count(0x8252B9E0), 0u) << "the network layer keeps quiet";
+  EXPECT_TRUE(sent.empty()) << "the network layer keeps quiet";
   EXPECT_EQ(complete(), 1u);
   EXPECT_NE(room().tracker.get(), 0u) << "kept while quiet";
 }

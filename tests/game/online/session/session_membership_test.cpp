@@ -241,6 +241,7 @@ TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers
   room().head[31] = 8;
   room().tail[2] = 0;
   put_u32(kNetState + 108, 1);
+  put_u32(kNetState + 104, 57);  // the Matchmaker's state: none of its own
   put_u32(kNetState + 7084, 1);  // the online user
   platform::xam::ClearUserContexts();
   ctx.r3 = kRecord;
@@ -262,7 +263,8 @@ TEST_F(SessionMembershipTest, TheRoomResetOfTheHostRepublishesSettingsAndMembers
   EXPECT_EQ(room().head[31], 0);
   EXPECT_EQ(room().tail[2], 0xFF);
   EXPECT_EQ(u32(kNetState + 108), 0u);
-  EXPECT_EQ(count(0x82981F88), 1u) << "no request left: the session end goes out";
+  EXPECT_EQ(u32(kNetState + 104), 139u)
+      << "no request left: the session end goes out (and the offline console refuses it)";
 }
 
 TEST_F(SessionMembershipTest, TheRoomResetOfAnotherMemberOnlyClearsItsOwnState) {
