@@ -128,18 +128,21 @@ inline OnlineScreen& screen(uint8_t* base, uint32_t address) {
 // ---- online screen stack ----
 enum : uint32_t { kNoTransition = 0, kForwardTransition = 1, kBackTransition = 2 };
 
-struct ScreenStack {
+// The online screen manager (also called the screen stack by older code).
+struct OnlineScreenManager {
   be<uint32_t> current;       // +0
   be<uint32_t> pending_next;  // +4
   be<uint32_t> pending_kind;  // +8
   be<uint32_t> pad_index;     // +12 active online user's pad, 4 and above: 254
 };
-static_assert(sizeof(ScreenStack) == 16);
-static_assert(kScreenStack + offsetof(ScreenStack, pad_index) == kActivePadIndex);
+static_assert(sizeof(OnlineScreenManager) == 16);
+using ScreenStack = OnlineScreenManager;
+static_assert(kScreenStack + offsetof(OnlineScreenManager, pad_index) == kActivePadIndex);
 
-inline ScreenStack& screen_stack(uint8_t* base) {
-  return guest::at<ScreenStack>(base, kScreenStack);
+inline OnlineScreenManager& screen_stack(uint8_t* base) {
+  return guest::at<OnlineScreenManager>(base, kScreenStack);
 }
+inline OnlineScreenManager& online_screen_manager(uint8_t* base) { return screen_stack(base); }
 
 // ---- caption bar ----
 enum : uint32_t { kCaptionTextBit = 0, kCaptionPromptsBit = 2 };

@@ -1,0 +1,180 @@
+// The lobby characters: 17 records of 1,696 bytes from 0x834721F0, one per
+// character shown in the 3D lobby (index 0 is the local player). Big-endian
+// guest memory; main guest thread only. Fields are named as far as the lobby
+// code reads or writes them; the animation player at +108 has its own header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ppc/guest.h"
+
+namespace velra::game::online {
+
+using guest::be;
+
+constexpr uint32_t kLobbyActorBase = 0x834721F0;
+constexpr uint32_t kLobbyActorRecords = 17;
+constexpr uint32_t kLobbyActorBytes = 1696;
+constexpr uint32_t kLobbySceneBlock = 0x83C27194;   // passed unchanged along the set-up chain
+constexpr uint32_t kLobbySceneRecord = 0x83C29A58;  // the hub's record; +48 host start request
+constexpr uint32_t kLobbyPeerStates = 0x8349DEF8;   // 17 LobbyPeerState records of 30 bytes
+constexpr uint32_t kLobbyJointCapacity = 24;        // joints per matrix block kind
+constexpr uint32_t kLobbyAttachJoints = 64;         // attached-part joint arrays
+constexpr uint32_t kLobbyPartKinds = 10;
+
+struct LobbyActor {
+  uint8_t present;                   // +0 shown
+  uint8_t index;                     // +1 own index 0-16
+  uint8_t body_flag;                 // +2
+  uint8_t skinned;                   // +3 skinned-body flag
+  uint8_t skip_move;                 // +4 skip one move
+  uint8_t spawn_pending;             // +5 spawned with a pending action
+  uint8_t pad6;                      // +6
+  uint8_t walking;                   // +7
+  be<uint16_t> action_code;          // +8
+  be<uint16_t> action_counter;       // +10
+  be<float> walk_speed;              // +12
+  be<uint32_t> heading;              // +16 movement heading
+  be<uint32_t> joint_list;           // +20
+  be<float> x;                       // +24
+  be<float> y;                       // +28 height
+  be<float> z;                       // +32
+  be<uint32_t> yaw;                  // +36 16-bit angle in the low half
+  be<float> checked_x;               // +40 last collision-checked position
+  be<float> checked_z;               // +44
+  be<float> body_values[3];          // +48 (+48 the contact radius)
+  uint8_t pad60[4];                  // +60
+  uint8_t spawn_root[32];            // +64 spawn root offset and its copy
+  uint8_t pad96[8];                  // +96
+  be<uint32_t> target_yaw;           // +104
+  uint8_t anim_player[188];          // +108 LobbyAnimPlayer (+200 animation number, +292 end flag)
+  be<uint32_t> motion_tables[4];     // +296 first, third, second, fourth table entries
+  be<uint32_t> matrix_block;         // +312 0x83C29D20 + 6144 x index
+  be<uint32_t> work_block;           // +316 0x8346BA98 + 1536 x index
+  be<uint32_t> word320;              // +320
+  be<uint32_t> part_mask;            // +324
+  be<int32_t> angle;                 // +328
+  be<float> motion_params[6];        // +332 .. +352
+  be<uint16_t> half356;              // +356
+  uint8_t pad358[10];                // +358
+  be<float> spawn_x;                 // +368 spawn and walk-end positions
+  be<float> spawn_z;                 // +372
+  be<float> walk_end_x;              // +376
+  be<float> walk_end_z;              // +380
+  be<float> previous_x;              // +384
+  uint8_t pad388[4];                 // +388
+  be<float> previous_z;              // +392
+  be<float> motion_params2[2];       // +396, +400
+  be<float> body_value4;             // +404
+  be<float> part_value;              // +408
+  be<int16_t> adjusted_joints[2];    // +412, +414 -1 = none
+  be<float> joint_offsets[12];       // +416 .. +460 offsets and rotation angles
+  uint8_t slot_in_use;               // +464
+  uint8_t body_requested;            // +465
+  uint8_t ready;                     // +466
+  uint8_t body_built;                // +467
+  uint8_t body_id;                   // +468 255 = none
+  uint8_t part_ids[10];              // +469 kinds 0-9
+  uint8_t shown;                     // +479 shown in the lobby
+  uint8_t requested_action;          // +480
+  uint8_t byte481;                   // +481
+  uint8_t running_action;            // +482
+  uint8_t pad483[2];                 // +483
+  uint8_t contact_index;             // +485 facing-contact index (record 0)
+  uint8_t byte486;                   // +486
+  uint8_t pad487[5];                 // +487
+  be<uint32_t> group_a_block;        // +492
+  uint8_t group_a_selectors[5];      // +496
+  uint8_t flags501[5];               // +501
+  uint8_t group_a_flags[5];          // +506
+  uint8_t pad511[5];                 // +511
+  be<uint16_t> group_a_requests[5];  // +516
+  uint8_t group_a_slots[10];         // +526 two slot numbers per slot
+  be<uint16_t> group_a_held[10];     // +536 two held values per slot
+  be<uint32_t> group_a_regions[10];  // +556 regions at +556, +564, ... (+8 each)
+  uint8_t group_b_selectors[5];      // +596
+  uint8_t group_b_pending[5];        // +601
+  be<uint16_t> group_b_requests[5];  // +606
+  be<uint16_t> group_b_held[10];     // +616 two held ids per slot
+  be<uint16_t> slot2_base_ids[2];    // +636
+  be<uint32_t> group_b_block;        // +640
+  be<uint32_t> group_b_buffers[10];  // +644 two words per region
+  be<uint32_t> joint_flags;          // +684 the body file's joint flag list
+  be<uint32_t> files[2];             // +688, +692
+  be<uint32_t> part_holders[64];     // +696 attached part holders per joint
+  uint8_t pad952[256];               // +952
+  be<float> joint_scales[64];        // +1208
+  uint8_t part_nodes[64];            // +1464 node numbers of the attached parts
+  uint8_t kinds_done[10];            // +1528
+  uint8_t pad1538[2];                // +1538
+  be<int32_t> joint_count;           // +1540
+  be<uint32_t> second_pass_node;     // +1544 first node of the second draw pass
+  uint8_t pad1548[148];              // +1548
+};
+static_assert(offsetof(LobbyActor, action_code) == 8);
+static_assert(offsetof(LobbyActor, joint_list) == 20);
+static_assert(offsetof(LobbyActor, yaw) == 36);
+static_assert(offsetof(LobbyActor, body_values) == 48);
+static_assert(offsetof(LobbyActor, spawn_root) == 64);
+static_assert(offsetof(LobbyActor, target_yaw) == 104);
+static_assert(offsetof(LobbyActor, anim_player) == 108);
+static_assert(offsetof(LobbyActor, motion_tables) == 296);
+static_assert(offsetof(LobbyActor, matrix_block) == 312);
+static_assert(offsetof(LobbyActor, angle) == 328);
+static_assert(offsetof(LobbyActor, half356) == 356);
+static_assert(offsetof(LobbyActor, spawn_x) == 368);
+static_assert(offsetof(LobbyActor, previous_x) == 384);
+static_assert(offsetof(LobbyActor, previous_z) == 392);
+static_assert(offsetof(LobbyActor, body_value4) == 404);
+static_assert(offsetof(LobbyActor, adjusted_joints) == 412);
+static_assert(offsetof(LobbyActor, joint_offsets) == 416);
+static_assert(offsetof(LobbyActor, slot_in_use) == 464);
+static_assert(offsetof(LobbyActor, part_ids) == 469);
+static_assert(offsetof(LobbyActor, requested_action) == 480);
+static_assert(offsetof(LobbyActor, contact_index) == 485);
+static_assert(offsetof(LobbyActor, group_a_block) == 492);
+static_assert(offsetof(LobbyActor, group_a_requests) == 516);
+static_assert(offsetof(LobbyActor, group_a_slots) == 526);
+static_assert(offsetof(LobbyActor, group_a_held) == 536);
+static_assert(offsetof(LobbyActor, group_a_regions) == 556);
+static_assert(offsetof(LobbyActor, group_b_selectors) == 596);
+static_assert(offsetof(LobbyActor, group_b_requests) == 606);
+static_assert(offsetof(LobbyActor, group_b_held) == 616);
+static_assert(offsetof(LobbyActor, slot2_base_ids) == 636);
+static_assert(offsetof(LobbyActor, group_b_block) == 640);
+static_assert(offsetof(LobbyActor, group_b_buffers) == 644);
+static_assert(offsetof(LobbyActor, joint_flags) == 684);
+static_assert(offsetof(LobbyActor, part_holders) == 696);
+static_assert(offsetof(LobbyActor, joint_scales) == 1208);
+static_assert(offsetof(LobbyActor, part_nodes) == 1464);
+static_assert(offsetof(LobbyActor, kinds_done) == 1528);
+static_assert(offsetof(LobbyActor, joint_count) == 1540);
+static_assert(offsetof(LobbyActor, second_pass_node) == 1544);
+static_assert(sizeof(LobbyActor) == kLobbyActorBytes);
+
+inline uint32_t lobby_actor_address(uint32_t index) {
+  return kLobbyActorBase + kLobbyActorBytes * index;
+}
+inline LobbyActor& lobby_actor(uint8_t* base, uint32_t index) {
+  return guest::at<LobbyActor>(base, lobby_actor_address(index));
+}
+
+// A peer's published lobby state, one per slot.
+struct LobbyPeerState {
+  uint8_t pad0[4];
+  uint8_t flags;  // +4
+  uint8_t pad5[13];
+  be<int16_t> animation;  // +18
+  be<int16_t> frame;      // +20 negative: no state
+  be<int16_t> x;          // +22 units of the float at 0x823EB994
+  be<int16_t> z;          // +24
+  uint8_t yaw[4];         // +26 u32, unaligned in the 30-byte record
+};
+static_assert(sizeof(LobbyPeerState) == 30);
+
+inline LobbyPeerState& lobby_peer_state(uint8_t* base, uint32_t slot) {
+  return guest::at<LobbyPeerState>(base, kLobbyPeerStates + 30 * slot);
+}
+
+}  // namespace velra::game::online
