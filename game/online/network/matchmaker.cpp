@@ -152,6 +152,39 @@ uint32_t list_first(uint8_t* base, uint32_t list) {
 }
 uint32_t list_next(uint8_t* base, uint32_t node) { return guest::load_u32(base, node); }
 
+void set_user_context(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t id, uint32_t value) {
+  ctx.r3 = user;
+  ctx.r4 = id;
+  ctx.r5 = value;
+  sub_82781B48(ctx, base);
+}
+
+void publish_match(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t value_word,
+                   uint32_t game_type, uint32_t context6, uint32_t context1, uint32_t context0) {
+  constexpr uint32_t kMatchProperty = 0x10000002;
+  constexpr uint32_t kGameTypeContext = 0x800A;
+  constexpr uint32_t kGameModeContext = 0x800B;
+  guest::store_u32(base, value_word, matchmaking_value(ctx, base));
+  ctx.r3 = user;
+  ctx.r4 = kMatchProperty;
+  ctx.r5 = 4;
+  ctx.r6 = value_word;
+  ctx.r7 = 0;
+  sub_82781BF0(ctx, base);
+  set_user_context(ctx, base, user, kGameTypeContext, game_type);
+  set_user_context(ctx, base, user, kGameModeContext, 0);
+  set_user_context(ctx, base, user, 6, context6);
+  set_user_context(ctx, base, user, 1, context1);
+  set_user_context(ctx, base, user, 0, context0);
+}
+
+uint32_t list_new_head(PPCContext& ctx, uint8_t* base) {
+  const uint32_t node = guest_new(ctx, base, kNodeValue + kRequestSize);
+  guest::store_u32(base, node, node);
+  guest::store_u32(base, node + 4, node);
+  return node;
+}
+
 uint32_t list_insert_request(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t position) {
   const uint32_t node = guest_new(ctx, base, kNodeValue + kRequestSize);
   const uint32_t previous = guest::load_u32(base, position + 4);
@@ -287,14 +320,7 @@ PPC_FUNC_IMPL(__imp__sub_825278E0) {
   m.host_ip = 0;
   free_buffer(ctx, base, m.search_buffer);
   free_buffer(ctx, base, m.arbitration_buffer);
-  m.created = 0;
-  m.joined = 0;
-  m.slots.game_type = 1;
-  m.slots.title_context = 0;
-  m.slots.open_public = 0;
-  m.slots.open_private = 0;
-  m.slots.filled_public = 0;
-  m.slots.filled_private = 0;
+  reset_slots(m);
 
   m.join_stamp = 0;
   m.join_tick = 0;

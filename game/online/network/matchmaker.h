@@ -1,6 +1,7 @@
 // What the Matchmaker's files share: its state values, the state change by
-// code, and the guest standard containers it keeps (the request lists and
-// the id vectors). Used by the Matchmaker's own files only.
+// code, the guest standard containers it keeps (the request lists and
+// the id vectors) and the user-context setter. Used by the Matchmaker's files
+// and the presence contexts.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +86,31 @@ void zero_block(uint8_t* base, uint32_t block);
 // The platform's cancel of the request on `block`.
 void cancel_request(PPCContext& ctx, uint8_t* base, uint32_t block);
 
+// No session created or joined, and the slots of a fresh Matchmaker: game
+// type 1, nothing open or filled.
+inline void reset_slots(Matchmaker& m) {
+  m.created = 0;
+  m.joined = 0;
+  m.slots.game_type = 1;
+  m.slots.title_context = 0;
+  m.slots.open_public = 0;
+  m.slots.open_private = 0;
+  m.slots.filled_public = 0;
+  m.slots.filled_private = 0;
+}
+
+// The platform user `user`'s context `id` set to `value`.
+void set_user_context(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t id, uint32_t value);
+// What a session is matched on, set for `user` before a create or a join:
+// the 4-byte property 0x10000002 = the matchmaking value (written through the
+// guest word `value_word`), the game-type context, game mode 0 and the title
+// contexts 6, 1 and 0.
+void publish_match(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t value_word,
+                   uint32_t game_type, uint32_t context6, uint32_t context1, uint32_t context0);
+
 // ---- guest standard list of AsyncRequest nodes {next, previous, value} ----
+// A fresh head node (the list's sentinel) linked to itself; its address.
+uint32_t list_new_head(PPCContext& ctx, uint8_t* base);
 uint32_t list_sentinel(uint8_t* base, uint32_t list);
 uint32_t list_first(uint8_t* base, uint32_t list);
 uint32_t list_next(uint8_t* base, uint32_t node);
@@ -103,6 +128,12 @@ void vector_append(PPCContext& ctx, uint8_t* base, uint32_t vector, uint32_t ele
                    uint64_t value);
 // Takes out element `index`; the later ones move down by one.
 void vector_erase(uint8_t* base, uint32_t vector, uint32_t element, uint32_t index);
+// A vector with no storage.
+inline void vector_init(GuestVector& v) {
+  v.first = 0;
+  v.last = 0;
+  v.end = 0;
+}
 inline void vector_clear(uint8_t* base, uint32_t vector) {
   auto& v = guest::at<GuestVector>(base, vector);
   v.last = static_cast<uint32_t>(v.first);

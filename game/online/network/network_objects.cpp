@@ -1,25 +1,16 @@
 // Constructors of the network layer's global objects: the Matchmaker inside
 // the NetworkRoot and the online user's record.
 #include "guest.h"
+#include "online/network/matchmaker.h"
 #include "online/network/network_root.h"
 #include "velra_pch.h"
 
 namespace {
 
 using namespace velra::game::online;
+using namespace velra::game::online::matchmaking;
 
-constexpr uint32_t kListNodeSize = 40;  // {next, previous, 32-byte request}
 constexpr uint32_t kSessionInfoSize = 60;
-
-// A fresh head node of a guest list, linked to itself.
-uint32_t new_list_head(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = kListNodeSize;
-  sub_829A5078(ctx, base);
-  const uint32_t node = guest::r32(ctx.r3);
-  guest::store_u32(base, node, node);
-  guest::store_u32(base, node + 4, node);
-  return node;
-}
 
 }  // namespace
 
@@ -61,18 +52,11 @@ PPC_FUNC_IMPL(__imp__sub_825272E0) {
   m.completion_routine = 0;
   guest::fill_guest(base, address + offsetof(Matchmaker, completion), 0, sizeof(CompletionBlock));
 
-  const uint32_t deletions = new_list_head(ctx, base);
+  const uint32_t deletions = list_new_head(ctx, base);
   m.deletions.head = deletions;
   m.deletions.size = 0;
 
-  m.created = 0;
-  m.joined = 0;
-  m.slots.game_type = 1;
-  m.slots.title_context = 0;
-  m.slots.open_public = 0;
-  m.slots.open_private = 0;
-  m.slots.filled_public = 0;
-  m.slots.filled_private = 0;
+  reset_slots(m);
 
   for (uint32_t i = 0; i < kSearchResults; ++i) {
     const uint32_t result = address + offsetof(Matchmaker, results) + kSearchResultSize * i;
@@ -103,18 +87,12 @@ PPC_FUNC_IMPL(__imp__sub_825272E0) {
   sub_825257D8(ctx, base);
 
   m.second_session = kNoHandle;
-  const uint32_t memberships = new_list_head(ctx, base);
+  const uint32_t memberships = list_new_head(ctx, base);
   m.memberships.head = memberships;
   m.memberships.size = 0;
-  m.ids_to_add.first = 0;
-  m.ids_to_add.last = 0;
-  m.ids_to_add.end = 0;
-  m.private_flags.first = 0;
-  m.private_flags.last = 0;
-  m.private_flags.end = 0;
-  m.ids_to_remove.first = 0;
-  m.ids_to_remove.last = 0;
-  m.ids_to_remove.end = 0;
+  vector_init(m.ids_to_add);
+  vector_init(m.private_flags);
+  vector_init(m.ids_to_remove);
 
   guest::fill_guest(base, address + offsetof(Matchmaker, session_info), 0, kSessionInfoSize);
   m.host_ip = 0;

@@ -1,10 +1,12 @@
 // The online user's title contexts and presence value (context 0x8001): the
 // menus' form, the minigames' form and the session's settings.
+#include "online/network/matchmaker.h"
 #include "online/network/network_root.h"
 #include "ppc/guest.h"
 #include "velra_pch.h"
 
 using namespace velra::game::online;
+using velra::game::online::matchmaking::set_user_context;
 
 namespace {
 
@@ -17,13 +19,6 @@ constexpr uint32_t kSettingsSize = 38;
 constexpr uint32_t kSettingsContext6 = 33;
 constexpr uint32_t kSettingsContext1 = 37;
 
-void set_context(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t id, uint32_t value) {
-  ctx.r3 = user;
-  ctx.r4 = id;
-  ctx.r5 = value;
-  sub_82781B48(ctx, base);
-}
-
 }  // namespace
 
 // Menu presence: r3 = user index, r4 = value. For a user signed in online:
@@ -34,8 +29,8 @@ PPC_FUNC_IMPL(__imp__sub_8252BF48) {
   ctx.r3 = user;
   sub_82781C00(ctx, base);
   if (guest::r32(ctx.r3) != kSignedInOnline) return;
-  set_context(ctx, base, user, kMenuContext, value);
-  set_context(ctx, base, user, kPresenceContext, 0);
+  set_user_context(ctx, base, user, kMenuContext, value);
+  set_user_context(ctx, base, user, kPresenceContext, 0);
 }
 
 // Minigame presence: r3 = presence value v, r4 = value w. For the online
@@ -46,8 +41,8 @@ PPC_FUNC_IMPL(__imp__sub_8252BFB0) {
   const uint32_t user = network_root(base).user.user_index;
   const bool shown = presence == 4 || presence == 5 || presence == 7 || presence == 8;
   if (user >= 4 || !shown) return;
-  set_context(ctx, base, user, kMinigameContext, value);
-  set_context(ctx, base, user, kPresenceContext, presence);
+  set_user_context(ctx, base, user, kMinigameContext, value);
+  set_user_context(ctx, base, user, kPresenceContext, presence);
 }
 
 // Session contexts: the settings rebuilt from the session layer's
@@ -67,6 +62,6 @@ PPC_FUNC_IMPL(__imp__sub_8252C2C0) {
   ctx.r7 = description;
   sub_825256E8(ctx, base);
   const uint32_t user = platform_user(base);
-  set_context(ctx, base, user, 6, guest::load_u8(base, settings + kSettingsContext6));
-  set_context(ctx, base, user, 1, guest::load_u8(base, settings + kSettingsContext1));
+  set_user_context(ctx, base, user, 6, guest::load_u8(base, settings + kSettingsContext6));
+  set_user_context(ctx, base, user, 1, guest::load_u8(base, settings + kSettingsContext1));
 }

@@ -17,9 +17,6 @@ namespace {
 constexpr uint32_t kSessionLayerVersion = 0x83C13C80;  // record whose version sub_82525028 gives
 constexpr uint32_t kProtocolWord = 0x83C13CC8;         // its low byte: bits 16..23 of the value
 constexpr uint32_t kLocalJoinPrivate = 0x83DC95C4;     // one-element private-slot flag array
-constexpr uint32_t kMatchProperty = 0x10000002;
-constexpr uint32_t kGameTypeContext = 0x800A;
-constexpr uint32_t kGameModeContext = 0x800B;
 constexpr uint32_t kHostFlags = 0x42F;
 constexpr uint32_t kArbitratedFlag = 0x10;
 constexpr uint32_t kHostCreateDone = 0x825287C0;
@@ -47,13 +44,6 @@ bool session_id_set(uint8_t* base, uint32_t mm) {
 bool no_public_slots(uint8_t* base, uint32_t mm) {
   const SessionSlots& slots = matchmaker(base, mm).slots;
   return slots.open_public + slots.filled_public == 0;
-}
-
-void set_context(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t id, uint32_t value) {
-  ctx.r3 = user;
-  ctx.r4 = id;
-  ctx.r5 = value;
-  sub_82781B48(ctx, base);
 }
 
 uint32_t fail_host_create(PPCContext& ctx, uint8_t* base, uint32_t mm, uint32_t result) {
@@ -123,18 +113,7 @@ PPC_FUNC_IMPL(__imp__sub_82528428) {
   ctx.r4 = description;
   sub_82520828(ctx, base);
 
-  guest::store_u32(base, value, matchmaking_value(ctx, base));
-  ctx.r3 = user;
-  ctx.r4 = kMatchProperty;
-  ctx.r5 = 4;
-  ctx.r6 = value;
-  ctx.r7 = 0;
-  sub_82781BF0(ctx, base);
-  set_context(ctx, base, user, kGameTypeContext, game_type);
-  set_context(ctx, base, user, kGameModeContext, 0);
-  set_context(ctx, base, user, 6, context6);
-  set_context(ctx, base, user, 1, context1);
-  set_context(ctx, base, user, 0, context0);
+  publish_match(ctx, base, user, value, game_type, context6, context1, context0);
 
   const uint32_t flags = game_type == 1 ? kHostFlags : kHostFlags | kArbitratedFlag;
   const uint32_t block = mm + offsetof(Matchmaker, completion);

@@ -8,6 +8,7 @@
 // the online phase alone and completes through the move's own completion.
 #include <algorithm>
 
+#include "online/network/matchmaker.h"
 #include "online/network/session_moves.h"
 #include "online/session/net_message.h"
 #include "ppc/guest.h"
@@ -15,17 +16,15 @@
 
 using namespace velra::game::online;
 using namespace velra::game::online::session_moves;
+using velra::game::online::matchmaking::publish_match;
 
 namespace {
 
 constexpr uint32_t kSessionLayerRecord = 0x83C13C80;  // its revision is the matchmaking byte A
 constexpr uint32_t kProtocolWord = 0x83C13CC8;        // its low byte is byte B
 constexpr uint32_t kNetworkValueWord = 0x83C144F0;    // bits 4..9 of the member flags
-constexpr uint32_t kMatchProperty = 0x10000002;
-constexpr uint32_t kGameTypeContext = 0x800A;
-constexpr uint32_t kGameModeContext = 0x800B;
-constexpr uint32_t kClientFlags = 0x2E;       // game type 1
-constexpr uint32_t kArbitratedClient = 0x3E;  // other game types: with arbitration
+constexpr uint32_t kClientFlags = 0x2E;               // game type 1
+constexpr uint32_t kArbitratedClient = 0x3E;          // other game types: with arbitration
 constexpr uint32_t kClientDone = 0x825292B8;
 constexpr uint32_t kPrivateClientDone = 0x825292C0;
 constexpr uint32_t kMoveDone = 0x825292C8;
@@ -45,13 +44,6 @@ constexpr uint16_t kInvitedPrivateBit = 0x8000;
 // SessionDescription bytes read here.
 constexpr uint32_t kDescriptionContext6 = 0;
 constexpr uint32_t kDescriptionContext1 = 5;
-
-void set_context(PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t id, uint32_t value) {
-  ctx.r3 = user;
-  ctx.r4 = id;
-  ctx.r5 = value;
-  sub_82781B48(ctx, base);
-}
 
 uint32_t matchmaking_value(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kSessionLayerRecord;
@@ -150,18 +142,10 @@ PPC_FUNC_IMPL(__imp__sub_82528D98) {
 
   guest::Frame frame(ctx, base, 0x70);
   const uint32_t value = frame.local(0x50);
-  guest::store_u32(base, value, matchmaking_value(ctx, base));
-  ctx.r3 = user;
-  ctx.r4 = kMatchProperty;
-  ctx.r5 = 4;
-  ctx.r6 = value;
-  ctx.r7 = 0;
-  sub_82781BF0(ctx, base);
-  set_context(ctx, base, user, kGameTypeContext, game_type);
-  set_context(ctx, base, user, kGameModeContext, 0);
-  set_context(ctx, base, user, 6, guest::load_u8(base, description + kDescriptionContext6));
-  set_context(ctx, base, user, 1, guest::load_u8(base, description + kDescriptionContext1));
-  set_context(ctx, base, user, 0, matchmaker(base, mm).slots.title_context);
+  publish_match(ctx, base, user, value, game_type,
+                guest::load_u8(base, description + kDescriptionContext6),
+                guest::load_u8(base, description + kDescriptionContext1),
+                matchmaker(base, mm).slots.title_context);
 
   const bool moving = matchmaker(base, mm).migration_state == kMigrationMoving;
   const uint32_t block = mm + offsetof(Matchmaker, completion);
