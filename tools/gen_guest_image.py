@@ -240,6 +240,8 @@ def consumer_folder(source, root):
 #   @include  init/game_globals/initialiser_rows.h   (repeatable)
 #   @namespace velra::game::init    where engine and row type live (optional)
 #   @comment  Ceiling-derived word  first words of each body's comment
+#   @self     routine               a row field (the first) that receives the
+#                                   routine's own address (optional)
 #   routine,form:CeilingForm,target:address
 #   sub_82A07918,A,0x8398A550
 #
@@ -254,7 +256,7 @@ ROUTINE_RE = re.compile(r"^sub_([0-9A-F]{8})$")
 IDENT_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 QUALIFIED_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
 FLOAT_RE = re.compile(r"^[-+]?(\d+\.\d*|\.\d+|\d+)([eE][-+]?\d+)?$")
-DIRECTIVES = ("engine", "row", "include", "namespace", "comment")
+DIRECTIVES = ("engine", "row", "include", "namespace", "comment", "self")
 
 
 class RowError(Exception):
@@ -371,6 +373,8 @@ def gen_rows_source(rel, stem, settings, columns, rows):
         lines += [f"using namespace {settings['namespace']};", ""]
     literals = []
     for line_no, addr, values, cells in rows:
+        if "self" in settings:
+            values = [(settings["self"], f"0x{addr:08X}u")] + values
         literal = f"{row_type}{{" + ", ".join(f".{f} = {v}" for f, v in values) + "}"
         literals.append((addr, literal))
         said = ", ".join(f"{field} {cell}" for (field, _), cell in zip(columns[1:], cells[1:])

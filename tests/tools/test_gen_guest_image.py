@@ -201,6 +201,14 @@ class DataFileRows(unittest.TestCase):
         self.assertEqual(rows[0][3], "Stores a word: kind Plain, target 0x8398A550, value 7.")
         self.assertEqual(rows[1][:2], ["82A07AF0", "words.csv:11"])
 
+    def test_a_self_field_receives_the_routine_address_first(self):
+        text = HEADER + "@self routine\nroutine,value:word\nsub_82A07918,7\nsub_82A07AF0,\n"
+        code, err, gen, _ = run_rows({"words.csv": text})
+        self.assertEqual(code, 0, err)
+        src = gen["words.cpp"]
+        self.assertIn("WordRow{.routine = 0x82A07918u, .value = 0x00000007u}", src)
+        self.assertIn("WordRow{.routine = 0x82A07AF0u}", src)
+
     def test_malformed_rows_stop_the_build_at_their_line(self):
         cases = [
             ("sub_82A07918,Plain,0x8398A550,7\n", "words.csv:8: 4 cells where"),

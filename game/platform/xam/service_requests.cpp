@@ -4,16 +4,38 @@
 
 #include <fmt/format.h>
 
+#include <mutex>
+
 #include "platform/kernel/kernel.h"
+#include "platform/xam/xam.h"
 
 namespace velra::platform::xam {
 
-void service_request(PPCContext& ctx, uint8_t*, const ServiceRequestRow& row) {
+namespace {
+
+std::mutex observer_lock;
+ServiceObserver observer;
+
+}  // namespace
+
+ServiceObserver SetServiceObserver(ServiceObserver next) {
+  std::lock_guard<std::mutex> hold(observer_lock);
+  std::swap(observer, next);
+  return next;
+}
+
+void service_request(PPCContext& ctx, uint8_t* base, const ServiceRequestRow& row) {
   kernel::log_warning(
       row.message != 0
           ? fmt::format("online-service request 0x{:X} refused (offline console)", row.message)
           : std::string("online-service call refused (offline console)"));
   ctx.r3 = row.answer;
+  ServiceObserver seen;
+  {
+    std::lock_guard<std::mutex> hold(observer_lock);
+    seen = observer;
+  }
+  if (seen) seen(row.routine, ctx, base);
 }
 
 }  // namespace velra::platform::xam

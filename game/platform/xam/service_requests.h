@@ -12,11 +12,13 @@
 namespace velra::platform::xam {
 
 struct ServiceRequestRow {
+  uint32_t routine = 0;    // the routine's own address
   uint32_t message = 0;    // the system message id of the request, 0 for a direct call
   uint32_t answer = 1627;  // what the refused request answers
 };
 
-// Answers the row's refusal; reports each request once on the "kernel" log.
+// Answers the row's refusal, then lets the observer of xam.h see the request;
+// reports each request on the "kernel" log.
 void service_request(PPCContext& ctx, uint8_t* base, const ServiceRequestRow& row);
 
 }  // namespace velra::platform::xam

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "ppc/ppc_context.h"
 
 #include "platform/notify/notify.h"
 
@@ -22,5 +25,14 @@ void SetSignInState(uint32_t user, uint32_t state);
 void RestoreSignIns();
 // Makes the player id of a signed-in `user` `id` (0: the local id again).
 void SetPlayerId(uint32_t user, uint64_t id);
+
+// An observer of the online-service requests (each refused, see
+// service_requests.h): it sees every request with the routine's address and
+// the caller's context, its arguments still in place and the refusal already
+// in r3, and may answer it instead (r3, completion blocks, result buffers), as
+// a console with an online service behind it would. Installing an empty
+// function removes it; the previous observer is returned.
+using ServiceObserver = std::function<void(uint32_t routine, PPCContext& ctx, uint8_t* base)>;
+ServiceObserver SetServiceObserver(ServiceObserver observer);
 
 }  // namespace velra::platform::xam

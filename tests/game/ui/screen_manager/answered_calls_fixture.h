@@ -1,6 +1,7 @@
 // Fixture of the side selection and online step tests: routines that are not
-// translated yet are logged by address and may be answered by the test (an
-// answer equal to the routine's r3 argument is not seen as an answer).
+// translated yet and the offline console's online-service requests are logged
+// by address and may be answered by the test (an answer equal to the
+// routine's r3 argument is not seen as an answer).
 #pragma once
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "platform/xam/xam.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
@@ -19,12 +21,16 @@ class AnsweredCallsFixture : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+    const auto observe = [this](uint32_t address, PPCContext& c, uint8_t* b) {
       calls.push_back(address);
       arg_r3.push_back(guest::r32(c.r3));
       arg_r4.push_back(c.r4);
       if (auto it = answers.find(address); it != answers.end()) it->second(c, b);
-    });
+    };
+    game::set_unbuilt_observer(observe);
+    // The offline console's online-service requests are seen and may be
+    // answered the same way.
+    platform::xam::SetServiceObserver(observe);
     // A frame's wait leaves the scheduler's handle in r3; a handle that is
     // not a fiber makes the switch return at once, so a wait is only the
     // mark in the running task (task 0 here).
@@ -32,6 +38,7 @@ class AnsweredCallsFixture : public GameTest {
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
+    platform::xam::SetServiceObserver({});
     GameTest::TearDown();
   }
   // Makes the routine at `address` answer `value` in r3.
