@@ -29,13 +29,14 @@ void service_request(PPCContext& ctx, uint8_t* base, const ServiceRequestRow& ro
       row.message != 0
           ? fmt::format("online-service request 0x{:X} refused (offline console)", row.message)
           : std::string("online-service call refused (offline console)"));
-  ctx.r3 = row.answer;
   ServiceObserver seen;
   {
     std::lock_guard<std::mutex> hold(observer_lock);
     seen = observer;
   }
+  const uint64_t argument = ctx.r3;
   if (seen) seen(row.routine, ctx, base);
+  if (!seen || ctx.r3 == argument) ctx.r3 = row.answer;
 }
 
 }  // namespace velra::platform::xam

@@ -28,9 +28,10 @@ void SetPlayerId(uint32_t user, uint64_t id);
 
 // An observer of the online-service requests (each refused, see
 // service_requests.h): it sees every request with the routine's address and
-// the caller's context, its arguments still in place and the refusal already
-// in r3, and may answer it instead (r3, completion blocks, result buffers), as
-// a console with an online service behind it would. Installing an empty
+// the caller's context, its arguments still in place, and may answer it
+// instead (r3, completion blocks, result buffers), as a console with an
+// online service behind it would; an r3 left at its argument is no answer,
+// and the refusal stands. Installing an empty
 // function removes it; the previous observer is returned.
 using ServiceObserver = std::function<void(uint32_t routine, PPCContext& ctx, uint8_t* base)>;
 ServiceObserver SetServiceObserver(ServiceObserver observer);

@@ -84,6 +84,18 @@ TEST_F(HostMigrationTest, BecomingTheNewHostTracksTheHostCreate) {
   EXPECT_EQ(mm().migration_state.get(), 7u);
 }
 
+// A host create that the platform completes at once runs the local join,
+// which the platform completes at once too: that made the host ready, and the
+// peers' wait that it began stays.
+TEST_F(HostMigrationTest, AHostReadyDuringTheCreateStaysReady) {
+  put_peers({kLocalId, kA, kB});
+  answer(0x829819E0, 0);  // the platform's session create
+  answer(0x82981C20, 0);  // the platform's local join
+  EXPECT_EQ(become_host(), 0u);
+  EXPECT_EQ(mm().migration_state.get(), 6u);
+  EXPECT_EQ(migration().awaited.size(), 2u);
+}
+
 TEST_F(HostMigrationTest, AFailedNewHostGivesUpAfterSixtyFrames) {
   mm().migration_state = 7;
   root().phase = 15;

@@ -93,6 +93,29 @@ TEST_F(SessionHostingTest, RefusalsReportCode131) {
   EXPECT_TRUE(seen[kSessionCreate].empty());
 }
 
+// The host's platform create: flags 0x42F, with arbitration (0x10) for every
+// game type but 1; the user, the public and private slot totals, and the
+// Matchmaker's nonce, session information, completion block and handle.
+TEST_F(SessionHostingTest, TheHostCreateFlagsFollowTheGameType) {
+  struct Case {
+    uint8_t game_type;
+    uint64_t flags;
+  };
+  for (const Case& c : {Case{1, 0x42F}, Case{0, 0x43F}, Case{2, 0x43F}}) {
+    SCOPED_TRACE(int{c.game_type});
+    seen.clear();
+    mm().completion_routine = 0;
+    root().user.user_index = 1;
+    put_settings(c.game_type, 4, 1);
+    platform(kSessionCreate, 1627);
+    EXPECT_EQ(host(), 1627u);
+    ASSERT_EQ(seen[kSessionCreate].size(), 1u);
+    EXPECT_EQ(seen[kSessionCreate][0],
+              (Args{c.flags, 1, 3, 1, kMm + offsetof(game::online::Matchmaker, nonce),
+                    kMm + offsetof(game::online::Matchmaker, session_info), kBlock, kHandle}));
+  }
+}
+
 // The user's contexts carry the matchmaking values and the session layer
 // gets the description (contexts 6 and 1 at +0 and +5, the name from +6,
 // the rest zero) in its session block, its settings revision one higher.

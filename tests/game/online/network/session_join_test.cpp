@@ -114,6 +114,28 @@ TEST_F(SessionJoinTest, CreateTakesTheSessionAndSetsTheContexts) {
   }
 }
 
+// The client's platform create: flags 0x2E for game type 1, 0x3E (with
+// arbitration) for the others; the slot totals are open + filled.
+TEST_F(SessionJoinTest, TheClientCreateFlagsFollowTheGameType) {
+  struct Case {
+    uint32_t game_type;
+    uint64_t flags;
+  };
+  for (const Case& c : {Case{1, 0x2E}, Case{0, 0x3E}, Case{3, 0x3E}}) {
+    SCOPED_TRACE(c.game_type);
+    root().phase = 3;
+    mm().completion_routine = 0;
+    put_slots(c.game_type, 0, 2, 1, 1, 2);
+    std::vector<uint64_t> args;
+    answers[kCreate] = [&](PPCContext& p, uint8_t*) {
+      args = {p.r3, p.r4, p.r5, p.r6};
+      p.r3 = 1627;
+    };
+    EXPECT_EQ(create(0), 1627u);
+    EXPECT_EQ(args, (std::vector<uint64_t>{c.flags, 0, 3, 3}));
+  }
+}
+
 TEST_F(SessionJoinTest, ARefusedCreateReportsCode132) {
   put_slots(1, 0, 2, 0, 1, 0);
   EXPECT_EQ(create(0), 1627u);
