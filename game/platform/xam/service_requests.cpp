@@ -34,9 +34,7 @@ void service_request(PPCContext& ctx, uint8_t* base, const ServiceRequestRow& ro
     std::lock_guard<std::mutex> hold(observer_lock);
     seen = observer;
   }
-  const uint64_t argument = ctx.r3;
-  if (seen) seen(row.routine, ctx, base);
-  if (!seen || ctx.r3 == argument) ctx.r3 = row.answer;
+  if (!seen || !seen(row.routine, ctx, base)) ctx.r3 = row.answer;
 }
 
 }  // namespace velra::platform::xam

@@ -30,10 +30,10 @@ void SetPlayerId(uint32_t user, uint64_t id);
 // service_requests.h): it sees every request with the routine's address and
 // the caller's context, its arguments still in place, and may answer it
 // instead (r3, completion blocks, result buffers), as a console with an
-// online service behind it would; an r3 left at its argument is no answer,
-// and the refusal stands. Installing an empty
+// online service behind it would: it returns true when it answered, false to
+// let the refusal stand. Installing an empty
 // function removes it; the previous observer is returned.
-using ServiceObserver = std::function<void(uint32_t routine, PPCContext& ctx, uint8_t* base)>;
+using ServiceObserver = std::function<bool(uint32_t routine, PPCContext& ctx, uint8_t* base)>;
 ServiceObserver SetServiceObserver(ServiceObserver observer);
 
 }  // namespace velra::platform::xam

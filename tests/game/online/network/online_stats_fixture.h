@@ -1,7 +1,8 @@
 // Fixture of the statistics tests: the NetworkRoot with its online user and
 // statistics session, the signed-in player's id routine, and helpers that
 // place a StatsRequest, a platform read result and a storage transfer with
-// its listing.
+// its listing. Calls of routines not built yet are caught and answered by the
+// test.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,19 @@ class OnlineStatsFixture : public AnsweredCallsFixture {
   static constexpr uint64_t kLocalId = 0x000900000000A001ull;  // bits 48..51 = 9, 54/55 clear
   static constexpr uint32_t kSession = 0x5E55;
   static constexpr uint32_t kBlock = game::online::kOnlineStatsBlock;
+  // Platform and neighbour routines the statistics code calls.
+  static constexpr uint32_t kStatsRead = 0x82781C98;
+  static constexpr uint32_t kStatsWrite = 0x829822B0;
+  static constexpr uint32_t kSessionEnd = 0x82982210;
+  static constexpr uint32_t kEnumerateByRank = 0x82781D80;
+  static constexpr uint32_t kEnumerateAroundUser = 0x82781DE0;
+  static constexpr uint32_t kLobbyValue = 0x82523450;
+
+  // One call of a caught routine: its argument registers r3..r10.
+  struct Call {
+    uint32_t address;
+    uint64_t r[8];
+  };
 
  protected:
   void SetUp() override {
@@ -39,6 +53,34 @@ class OnlineStatsFixture : public AnsweredCallsFixture {
   game::online::OnlineStatsBlock& block() { return game::online::online_stats_block(base); }
   game::online::StatsRequest& request(uint32_t at) {
     return guest::at<game::online::StatsRequest>(base, at);
+  }
+
+  // Catches `address`, keeping its arguments; `then` (when given) answers.
+  void record(uint32_t address, Answer then = {}) {
+    answers[address] = [this, address, then](PPCContext& c, uint8_t* b) {
+      Call call{address, {c.r3, c.r4, c.r5, c.r6, c.r7, c.r8, c.r9, c.r10}};
+      recorded.push_back(call);
+      if (then) then(c, b);
+    };
+  }
+  std::vector<Call> calls_of(uint32_t address) const {
+    std::vector<Call> out;
+    for (const Call& c : recorded) {
+      if (c.address == address) out.push_back(c);
+    }
+    return out;
+  }
+  // The statistics read as the platform answers it: the size query (no
+  // buffer) gets 122 with `size`, the read itself 997.
+  void answer_reads(uint32_t size) {
+    record(kStatsRead, [this, size](PPCContext& c, uint8_t*) {
+      if (guest::r32(c.r9) == 0) {
+        put_u32(guest::r32(c.r8), size);
+        c.r3 = 122;
+      } else {
+        c.r3 = 997;
+      }
+    });
   }
 
   uint32_t heap(uint32_t size) { return crt::heap_allocate(base, size); }
@@ -89,6 +131,7 @@ class OnlineStatsFixture : public AnsweredCallsFixture {
   }
 
   uint64_t signed_in_id = kLocalId;
+  std::vector<Call> recorded;
 };
 
 }  // namespace velra::test

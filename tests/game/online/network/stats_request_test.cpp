@@ -24,6 +24,32 @@ class StatsRequestTest : public OnlineStatsFixture {
   }
 };
 
+TEST_F(StatsRequestTest, ReadWithoutUsersReadsTheOnlineUserIntoABufferOfTheAskedSize) {
+  const uint32_t r = create();
+  ASSERT_NE(r, 0u);
+  request(r).count = 2;
+  request(r).queries = kQueries;
+  answer_reads(300);
+  ctx.r3 = r;
+  sub_825238A8(ctx, base);
+  const auto reads = calls_of(kStatsRead);
+  ASSERT_EQ(reads.size(), 2u);
+  for (const Call& c : reads) {
+    EXPECT_EQ(c.r[0], 0u) << "title";
+    EXPECT_EQ(c.r[1], 1u) << "one user";
+    EXPECT_EQ(c.r[2], game::online::kLocalPlayer) << "the online user's id";
+    EXPECT_EQ(c.r[3], 2u);
+    EXPECT_EQ(c.r[4], kQueries);
+  }
+  EXPECT_EQ(reads[0].r[6], 0u) << "the size query has no buffer";
+  EXPECT_EQ(reads[0].r[7], 0u);
+  EXPECT_EQ(reads[1].r[6], request(r).results.get());
+  EXPECT_EQ(reads[1].r[7], r + 4u);
+  EXPECT_GE(crt::heap_block_size(base, request(r).results), 300u);
+  EXPECT_EQ(request(r).results_size, 300u);
+  EXPECT_EQ(request(r).state, 2u);
+}
+
 TEST_F(StatsRequestTest, StartsWithoutQueriesOrViewsOrSessionOrWithARefusalFail) {
   struct Case {
     const char* what;
@@ -50,6 +76,58 @@ TEST_F(StatsRequestTest, StartsWithoutQueriesOrViewsOrSessionOrWithARefusalFail)
     EXPECT_EQ(request(r).state, 6u);
     EXPECT_EQ(request(r).results, 0u) << "no buffer for a refused read";
   }
+}
+
+TEST_F(StatsRequestTest, EnumerationDefaultsToEightRowsAroundTheUserOrStartsAtTheRank) {
+  for (uint32_t rank : {0u, 41u}) {
+    SCOPED_TRACE(rank);
+    recorded.clear();
+    const uint32_t r = create();
+    request(r).count = 1;
+    request(r).queries = kQueries;
+    request(r).first_rank = rank;
+    const Answer created = [this](PPCContext& c, uint8_t*) {
+      put_u32(guest::r32(c.r8), 800);
+      put_u32(guest::r32(c.r9), 0xE0A1);
+      c.r3 = 0;
+    };
+    record(kEnumerateAroundUser, created);
+    record(kEnumerateByRank, created);
+    ctx.r3 = r;
+    sub_825239A8(ctx, base);
+    const auto around = calls_of(kEnumerateAroundUser), by_rank = calls_of(kEnumerateByRank);
+    ASSERT_EQ(around.size() + by_rank.size(), 1u);
+    const Call& c = rank == 0 ? around.at(0) : by_rank.at(0);
+    EXPECT_EQ(c.r[1], rank == 0 ? kLocalId : 41u);
+    EXPECT_EQ(c.r[2], 8u) << "rows";
+    EXPECT_EQ(c.r[6], r + 0u) << "the handle goes to +0";
+    EXPECT_EQ(request(r).enumerator, 0xE0A1u);
+    EXPECT_GE(crt::heap_block_size(base, request(r).results), 800u);
+    EXPECT_EQ(request(r).results_size, 800u);
+  }
+}
+
+TEST_F(StatsRequestTest, WriteGoesToTheSessionForTheFirstUser) {
+  const uint32_t r = create();
+  const uint32_t ids = 0x83E52800;
+  put_u64(ids, 0x0123456789ABCDEFull);
+  request(r).user_ids = ids;
+  request(r).views = kViews;
+  request(r).count = 3;
+  put_u32(r + 4, 0x5A5A5A5A);
+  record(kStatsWrite, [](PPCContext& c, uint8_t*) { c.r3 = 997; });
+  ctx.r3 = r;
+  sub_82523A80(ctx, base);
+  const auto writes = calls_of(kStatsWrite);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].r[0], kSession);
+  EXPECT_EQ(writes[0].r[1], 0x0123456789ABCDEFull);
+  EXPECT_EQ(writes[0].r[2], 3u);
+  EXPECT_EQ(writes[0].r[3], kViews);
+  EXPECT_EQ(writes[0].r[4], r + 4u);
+  EXPECT_EQ(u32(r + 4), 0u) << "the block is cleared before the write";
+  EXPECT_EQ(request(r).session, kSession);
+  EXPECT_EQ(request(r).state, 4u);
 }
 
 // The offline console refuses the write; the session is taken and the block

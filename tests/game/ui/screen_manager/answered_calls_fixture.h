@@ -25,11 +25,16 @@ class AnsweredCallsFixture : public GameTest {
       calls.push_back(address);
       arg_r3.push_back(guest::r32(c.r3));
       arg_r4.push_back(c.r4);
-      if (auto it = answers.find(address); it != answers.end()) it->second(c, b);
+      auto it = answers.find(address);
+      if (it == answers.end()) return false;
+      it->second(c, b);
+      return true;
     };
-    game::set_unbuilt_observer(observe);
+    game::set_unbuilt_observer(
+        [observe](uint32_t address, PPCContext& c, uint8_t* b) { observe(address, c, b); });
     // The offline console's online-service requests are seen and may be
-    // answered the same way.
+    // answered the same way (a request with an answer is answered, whatever
+    // it leaves in r3).
     platform::xam::SetServiceObserver(observe);
     // A frame's wait leaves the scheduler's handle in r3; a handle that is
     // not a fiber makes the switch return at once, so a wait is only the
