@@ -220,5 +220,20 @@ TEST_F(PeerRecordMembershipTest, JoinNeedsSortedResultsAndAnIndexInRange) {
   EXPECT_EQ(list().results.count, 0u) << "the found sessions are emptied";
 }
 
+TEST_F(PeerRecordMembershipTest, RemovingTheLocalPlayerUnsubscribesFromAllPeersInOneRequest) {
+  put_peers({{kLocalId, 0}, {kRemoteId, 0}, {0x77, 0x4000}});
+  std::vector<uint64_t> unsubscribed;
+  answers[kUnsubscribe] = [&](PPCContext& c, uint8_t* b) {
+    for (uint32_t i = 0; i < guest::r32(c.r4); ++i)
+      unsubscribed.push_back(guest::load_u64(b, guest::r32(c.r5) + 8 * i));
+  };
+  ctx.r3 = kLocalId;
+  sub_8252BC18(ctx, base);
+  EXPECT_EQ(unsubscribed, (std::vector<uint64_t>{kLocalId, kRemoteId, 0x77}));
+  unsubscribed.clear();
+  ctx.r3 = 0x77;
+  sub_8252BC18(ctx, base);
+  EXPECT_EQ(unsubscribed, (std::vector<uint64_t>{0x77}));
+}
 }  // namespace
 }  // namespace velra::test

@@ -272,5 +272,22 @@ TEST_F(SessionSettingsTest, SettingsFromDescription) {
   EXPECT_EQ(bytes(kSettingsOut, 32), std::vector<uint8_t>(32, 0));
 }
 
+// While becoming the new host (migration 5) the session goes into the
+// second handle, the phase stays and the local player is not re-added.
+TEST_F(SessionHostingTest, RehostingUsesTheSecondHandle) {
+  mm().migration_state = 5;
+  mm().second_session = 0x5200;
+  platform(kSessionCreate, 997);
+  EXPECT_EQ(host(), 997u);
+  mm().completion_routine = 0;
+  EXPECT_EQ(seen[kSessionCreate][0][7], kSecondHandle);
+  EXPECT_EQ(root().phase, 3u);
+  platform(kLocalJoin, 997);
+  EXPECT_EQ(run(sub_825287C0, 0), 997u);
+  EXPECT_EQ(count(kAddOnlyPeer), 0u);
+  ASSERT_EQ(seen[kLocalJoin].size(), 1u);
+  EXPECT_EQ(seen[kLocalJoin][0][0], 0x5200u);
+}
+
 }  // namespace
 }  // namespace velra::test

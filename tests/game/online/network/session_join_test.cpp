@@ -258,5 +258,46 @@ TEST_F(SessionJoinTest, TheTwoCompletionRoutinesPassTheirPrivateSlotFlag) {
   }
 }
 
+// The platform session gets the flags of the game type and the sums of open
+// and filled slots; a pending create installs the completion of the case.
+TEST_F(SessionJoinTest, CreateIssuesTheClientSessionAndWaitsForItsCompletion) {
+  struct Case {
+    const char* what;
+    uint32_t game_type, private_slot, migration;
+    uint32_t flags, routine, handle_word, phase;
+  };
+  const Case cases[] = {
+      {"game type 1", 1, 0, 0, 0x2E, 0x825292B8, 68, 14},
+      {"game type 0, private slot", 0, 1, 0, 0x3E, 0x825292C0, 68, 14},
+      {"moving to a new host", 1, 1, 9, 0x2E, 0x825292C8, 6944, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_calls();
+    root().phase = 3;
+    mm().completion_routine = 0;
+    mm().migration_state = c.migration;
+    put_slots(c.game_type, 4, 2, 1, 1, 0);
+    std::vector<uint64_t> args;
+    answers[kCreate] = [&](PPCContext& r, uint8_t*) {
+      args = {r.r3, r.r4, r.r5, r.r6, r.r7, r.r8, r.r9, r.r10};
+      r.r3 = 997;
+    };
+    EXPECT_EQ(create(c.private_slot), 997u);
+    const std::vector<uint64_t> want = {c.flags, 0,       3,         1,
+                                        kMm,     kMm + 8, kMm + 196, kMm + c.handle_word};
+    EXPECT_EQ(args, want);
+    EXPECT_EQ(mm().completion_routine.get(), c.routine);
+    EXPECT_EQ(mm().state.get(), 69u);
+    EXPECT_EQ(root().phase.get(), c.phase);
+    EXPECT_EQ(guest::load_u64(base, kMm + 8), kSessionId);
+    EXPECT_EQ(mm().slots.open_private.get(), 1u);
+    EXPECT_EQ(platform::xam::UserContext(0, 0x800A), c.game_type);
+    EXPECT_EQ(platform::xam::UserContext(0, 0x800B), 0u);
+    EXPECT_EQ(platform::xam::UserContext(0, 6), 9u);
+    EXPECT_EQ(platform::xam::UserContext(0, 1), 3u);
+    EXPECT_EQ(platform::xam::UserContext(0, 0), 4u);
+  }
+}
 }  // namespace
 }  // namespace velra::test

@@ -182,5 +182,69 @@ TEST_F(SessionDeletionTest, RefusedDeletionLeavesNoNodeAndFreesTheWord) {
   EXPECT_EQ(nodes(kDeletions), std::vector<uint32_t>{older});
 }
 
+TEST_F(SessionStartEndTest, EndPendingThenCompletes) {
+  platform(kSessionEnd, 997);
+  EXPECT_EQ(run(sub_8252A358), 997u);
+  EXPECT_EQ(seen[kSessionEnd][0][1], kBlock);
+  EXPECT_EQ(mm().state, 75u);
+  EXPECT_EQ(mm().completion_routine, 0x8252A430u);
+  EXPECT_EQ(run(sub_8252A358), 170u);
+  EXPECT_EQ(seen[kSessionEnd].size(), 1u);
+  EXPECT_EQ(run(sub_8252A430, 0), 0u);
+  EXPECT_EQ(mm().state, 2u);
+  EXPECT_EQ(run(sub_8252A430, 9), 9u);
+  EXPECT_EQ(mm().state, 139u);
+}
+
+// Immediate results: 0 is code 2 / code 1, another answer a direct
+// failure state with the phase untouched.
+TEST_F(SessionStartEndTest, ImmediateResultsAndFailures) {
+  root().phase = 11;
+  platform(kSessionStart, 0);
+  EXPECT_EQ(run(sub_8252A200), 0u);
+  EXPECT_EQ(mm().state, 3u);
+
+  platform(kSessionEnd, 0);
+  EXPECT_EQ(run(sub_8252A358), 0u);
+  EXPECT_EQ(mm().state, 2u);
+  EXPECT_EQ(root().phase, 10u);
+
+  root().phase = 11;
+  mm().started = 0;
+  platform(kSessionStart, 0x80004005);
+  EXPECT_EQ(run(sub_8252A200), 0x80004005u);
+  EXPECT_EQ(mm().state, 138u);
+  EXPECT_EQ(run(sub_8252A300, 5), 5u);
+  EXPECT_EQ(mm().state, 138u);
+
+  // End with no session: the platform's error, state 139.
+  mm().session = kNoHandle;
+  platform(kSessionEnd, 0x80070006);
+  EXPECT_EQ(run(sub_8252A358), 0x80070006u);
+  EXPECT_EQ(mm().state, 139u);
+  EXPECT_EQ(root().phase, 11u);
+  EXPECT_EQ(root().pending_phase, 39u);
+}
+// A pending deletion keeps the handle in its node (at the front) and frees
+// the word; one finished at once leaves no node.
+TEST_F(SessionDeletionTest, PendingAndImmediateDeletions) {
+  const uint32_t older = put_node(kDeletions, 997, 0x7001);
+  mm().second_session = 0x5200;
+  platform(kSessionDelete, 997);
+  EXPECT_EQ(erase(kSecondHandle), 997u);
+  EXPECT_EQ(mm().second_session, kNoHandle);
+  const auto list = nodes(kDeletions);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1], older);
+  EXPECT_EQ(u32(list[0] + 8 + 28), 0x5200u);
+  EXPECT_EQ(seen[kSessionDelete][0][0], 0x5200u);
+  EXPECT_EQ(seen[kSessionDelete][0][1], list[0] + 8);
+
+  mm().session = 0x5100;
+  platform(kSessionDelete, 0x80004005);
+  EXPECT_EQ(erase(kHandle), 0x80004005u);
+  EXPECT_EQ(mm().session, kNoHandle);
+  EXPECT_EQ(nodes(kDeletions), list);
+}
 }  // namespace
 }  // namespace velra::test
