@@ -171,8 +171,11 @@ TEST_F(ItemExchangeTest, RepliesFillTheirSlotAndRequestsAreAnsweredOnlyWhenAwait
 // Off until its fixture drives the re-synchronisation through the built
 // member and successor tests: with those built the passes no longer end on
 // the phase word this fixture moves.
-TEST_F(ItemExchangeTest, DISABLED_InterruptedSessionEndsTheWaitsAndResynchronisesThePhase) {
+TEST_F(ItemExchangeTest, InterruptedSessionEndsTheWaitsAndResynchronisesThePhase) {
   game::screens::kOnlineFlag(base) = 1;
+  // The first member is still connected, so this machine is no successor
+  // and follows the session's target phase.
+  known_peer(0x0009000000000A01ull);
   for (uint32_t flag : {0x00000001u, 0x80000000u}) {
     SCOPED_TRACE(flag);
     // A listed participant that is not first (by the play participants
