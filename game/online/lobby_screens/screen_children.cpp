@@ -90,9 +90,7 @@ PPC_FUNC_IMPL(__imp__sub_82563250) {
 }
 
 // Children's leave of screen r3: the per-child leave on each child in order.
-PPC_FUNC_IMPL(__imp__sub_825632A8) {
-  each_child(ctx, base, guest::r32(ctx.r3), kPerChildLeave);
-}
+PPC_FUNC_IMPL(__imp__sub_825632A8) { each_child(ctx, base, guest::r32(ctx.r3), kPerChildLeave); }
 
 // Sets bit r4 of the three-bit set at r3; a position of 3 or more is the
 // caller's error and raises the out-of-range error instead.

@@ -9,15 +9,9 @@ void screen_method(PPCContext& ctx, uint8_t* base, const ScreenMethodRow& row) {
     case ScreenMethod::set_byte:
       guest::store_u8(base, r3 + row.offset, static_cast<uint8_t>(row.value));
       return;
-    case ScreenMethod::load_word:
-      ctx.r3 = guest::load_u32(base, r3 + row.offset);
-      return;
-    case ScreenMethod::member:
-      ctx.r3 = r3 + row.offset;
-      return;
-    case ScreenMethod::constant:
-      ctx.r3 = row.value;
-      return;
+    case ScreenMethod::load_word: ctx.r3 = guest::load_u32(base, r3 + row.offset); return;
+    case ScreenMethod::member: ctx.r3 = r3 + row.offset; return;
+    case ScreenMethod::constant: ctx.r3 = row.value; return;
     case ScreenMethod::answer_word:
       guest::store_u32(base, guest::r32(ctx.r4), row.value);
       ctx.r3 = row.result;
@@ -25,9 +19,7 @@ void screen_method(PPCContext& ctx, uint8_t* base, const ScreenMethodRow& row) {
     case ScreenMethod::describe_word:
       guest::store_u32(base, r3, guest::load_u32(base, guest::r32(ctx.r4) + row.offset));
       return;
-    case ScreenMethod::describe_value:
-      guest::store_u32(base, r3, row.value);
-      return;
+    case ScreenMethod::describe_value: guest::store_u32(base, r3, row.value); return;
     case ScreenMethod::forward:
       guest::call_table_slot(ctx, base, guest::load_u32(base, r3), row.offset);
       return;

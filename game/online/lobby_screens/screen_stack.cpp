@@ -33,15 +33,15 @@ constexpr uint32_t kSessionFailed = 2;
 constexpr uint32_t kSessionInvited = 6;
 constexpr uint32_t kSessionDropped = 9;
 
-constexpr uint32_t kInviteScreen = 0x82E29194;    // opened for an accepted invitation
+constexpr uint32_t kInviteScreen = 0x82E29194;  // opened for an accepted invitation
 constexpr uint32_t kOnlineMenuScreen = 0x82E28884;
 constexpr uint32_t kStatisticsMenu = 0x82E28A68;
 constexpr uint32_t kModalFlag = 0x8342D6D4;
-constexpr uint32_t kAudioSystem = 0x8398A3F4;     // word: its record's +124 is the music controller
-constexpr uint32_t kMusicHold = 8484;             // controller word cleared before the fade
-constexpr uint32_t kUserTests = 0x821E3680;       // four routine words: is user i the one
-constexpr uint32_t kStateRoutine = 156;           // screen word: the current state routine
-constexpr uint32_t kDecideNode = 160;             // screen word: the node run after the decide sound
+constexpr uint32_t kAudioSystem = 0x8398A3F4;  // word: its record's +124 is the music controller
+constexpr uint32_t kMusicHold = 8484;          // controller word cleared before the fade
+constexpr uint32_t kUserTests = 0x821E3680;    // four routine words: is user i the one
+constexpr uint32_t kStateRoutine = 156;        // screen word: the current state routine
+constexpr uint32_t kDecideNode = 160;          // screen word: the node run after the decide sound
 
 // The network operation the network-operation screen runs.
 constexpr uint32_t kNetOperation = 0x83C13C60;
@@ -62,12 +62,16 @@ constexpr uint32_t kSmallObjectTables[4] = {0x823BD514, 0x823BD510, 0x823BCD88, 
 
 OnlineScreenManager& manager(uint8_t* base) { return online_screen_manager(base); }
 
-// Calls slot `slot` of `object` (r3 = object, r4 = `r4`); the answer's low word.
-uint32_t call_slot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot,
-                   uint64_t r4 = 0) {
-  ctx.r4 = r4;
+// Calls slot `slot` of `object` (r3 = object, the other registers as they
+// are); the answer's low word.
+uint32_t call_slot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
   guest::call_virtual(ctx, base, object, slot);
   return guest::r32(ctx.r3);
+}
+// The same with r4 = `r4`.
+uint32_t call_slot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint64_t r4) {
+  ctx.r4 = r4;
+  return call_slot(ctx, base, object, slot);
 }
 
 void request_open(PPCContext& ctx, uint8_t* base, uint32_t from, uint32_t to) {
@@ -186,8 +190,7 @@ PPC_FUNC_IMPL(__imp__sub_8255C6C8) {
         screen(base, a).back = kOnlineMenuScreen;
         request_back(ctx, base, a);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   input_dispatch(ctx, base, a);

@@ -111,8 +111,8 @@ TEST_F(OnlineGlobalsTest, MenuObjectsAndDescriptions) {
   struct Selector {
     uint32_t at, parent, first_item;
   };
-  for (const Selector& sel : {Selector{0x83C24B80, 0x82E289BC, 0xC0},
-                              Selector{0x83C22650, 0x82E28A68, 0xC3}}) {
+  for (const Selector& sel :
+       {Selector{0x83C24B80, 0x82E289BC, 0xC0}, Selector{0x83C22650, 0x82E28A68, 0xC3}}) {
     EXPECT_EQ(u32(sel.at), 0x823BD900u);
     EXPECT_EQ(u32(sel.at + 4), sel.parent);
     for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(u32(sel.at + 40 + 4 * k), sel.first_item + k);

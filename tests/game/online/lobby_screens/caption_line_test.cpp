@@ -181,9 +181,8 @@ TEST_F(OnlineCaptionTest, CaptionWindowGeometryAndClose) {
   // otherwise it closes and its callback is told.
   std::vector<std::pair<uint32_t, uint32_t>> told;
   const uint32_t callback = 0x82A79660;
-  fake(callback, [&](PPCContext& c, uint8_t*) {
-    told.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
-  });
+  fake(callback,
+       [&](PPCContext& c, uint8_t*) { told.emplace_back(guest::r32(c.r3), guest::r32(c.r4)); });
   for (uint32_t mode : {3u, 6u, 2u, 7u}) {
     SCOPED_TRACE(mode);
     put_u32(kDialogue + 2264, mode);  // the dialogue mode word

@@ -62,7 +62,8 @@ TEST_F(OnlineManagerTest, CurrentScreenRunsAndIsLeftOnlyWhenItsLowByteAllows) {
   slot_calls.clear();
   slot_answers[{kCurrent, 27}] = 1;
   EXPECT_EQ(step(), 0u);
-  order = {{kCurrent, 19}, {kCurrent, 2}, {kCurrent, 27}, {kCurrent, 1}, {kTarget, 0}, {kTarget, 22}};
+  order = {{kCurrent, 19}, {kCurrent, 2}, {kCurrent, 27},
+           {kCurrent, 1},  {kTarget, 0},  {kTarget, 22}};
   EXPECT_EQ(slot_order(), order);
   EXPECT_EQ(manager().current.get(), kTarget);
   EXPECT_EQ(object(kTarget).back.get(), kCurrent);
@@ -233,15 +234,17 @@ TEST_F(OnlineManagerTest, PadTestsReadPad254ForAnIndexOf4OrMore) {
 
 TEST_F(OnlineManagerTest, VerticalDirectionIsZeroWhileAHorizontalOneIsHeld) {
   struct Case {
-    uint32_t held;  // word +0
+    uint32_t held;      // word +0
     uint32_t vertical;  // word +16 (the newly pressed directions)
     int32_t expected;
   };
-  const Case cases[] = {
-      {0x0, 0x2, 1},         {0x8, 0x2, 0},       {0x4, 0x1, 0},
-      {0x40000, 0x1, 0},     {0x80000, 0x20000, 0}, {0x10000, 0x20000, 1},
-      {0x10008, 0x10000, -1},  // bit 8 is not a direction in the high layout
-  };
+  const Case
+      cases[] =
+          {
+              {0x0, 0x2, 1},          {0x8, 0x2, 0},         {0x4, 0x1, 0},
+              {0x40000, 0x1, 0},      {0x80000, 0x20000, 0}, {0x10000, 0x20000, 1},
+              {0x10008, 0x10000, -1},  // bit 8 is not a direction in the high layout
+          };
   manager().pad_index = 1;
   const uint32_t pad = on::kPadStates + 44;
   for (const Case& c : cases) {

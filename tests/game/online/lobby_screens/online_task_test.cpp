@@ -1,11 +1,11 @@
 // The online mode task's frame and end, the pad tests, the message box by
 // text id, the lobby profile and the local player's lobby marker.
-#include "ui/text_messages/message_box.h"
 #include "core/main_loop/main_loop.h"
 #include "online/session/net_records.h"
 #include "online_screen_fixture.h"
 #include "ppc/records/game_state_block.h"
 #include "task_frames.h"
+#include "ui/text_messages/message_box.h"
 
 namespace velra::test {
 namespace {

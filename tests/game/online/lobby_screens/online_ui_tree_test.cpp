@@ -130,9 +130,8 @@ TEST_F(OnlineUiTreeTest, ThreeBitSets) {
   constexpr uint32_t kRaiseHook = 0x82E73844, kHook = 0x82A79620;
   std::vector<uint32_t> raised;
   put_u32(kRaiseHook, kHook);
-  fake(kHook, [&](PPCContext& c, uint8_t* b) {
-    raised.push_back(guest::load_u32(b, guest::r32(c.r3)));
-  });
+  fake(kHook,
+       [&](PPCContext& c, uint8_t* b) { raised.push_back(guest::load_u32(b, guest::r32(c.r3))); });
   put_u32(kSet, 0);
   EXPECT_THROW(run(sub_82563128, kSet, 3), TitleEnded);
   EXPECT_EQ(guest::load_u32(base, kSet), 0u);
@@ -156,11 +155,9 @@ TEST_F(OnlineUiTreeTest, TwoEntryLists) {
     uint32_t expected;
   };
   const Case cases[] = {
-      {2, 2, {5, 6}, {5, 6}, 0, 0, 0},
-      {2, 1, {5, 6}, {5, 6}, 0, 0, 1},
-      {2, 2, {5, 6}, {5, 7}, 0, 0, 1},
-      {1, 1, {5, 6}, {5, 7}, 0, 0, 0},  // only the counted entries
-      {5, 5, {5, 6}, {5, 6}, 8, 9, 0},  // a list holds two entries
+      {2, 2, {5, 6}, {5, 6}, 0, 0, 0}, {2, 1, {5, 6}, {5, 6}, 0, 0, 1},
+      {2, 2, {5, 6}, {5, 7}, 0, 0, 1}, {1, 1, {5, 6}, {5, 7}, 0, 0, 0},  // only the counted entries
+      {5, 5, {5, 6}, {5, 6}, 8, 9, 0},                                   // a list holds two entries
   };
   for (const Case& c : cases) {
     put_u32(a + 12, c.count_a);
@@ -189,8 +186,8 @@ TEST_F(OnlineUiTreeTest, ByteStep) {
     uint8_t expected;
   };
   const Case cases[] = {
-      {3, 1, 3, true, 0},  {0, -1, 3, true, 3},  {3, 1, 3, false, 3}, {0, -1, 3, false, 0},
-      {1, 1, 3, false, 2}, {2, -1, 3, true, 1},  {7, 1, 3, false, 3}, {7, 1, 3, true, 0},
+      {3, 1, 3, true, 0},   {0, -1, 3, true, 3}, {3, 1, 3, false, 3},  {0, -1, 3, false, 0},
+      {1, 1, 3, false, 2},  {2, -1, 3, true, 1}, {7, 1, 3, false, 3},  {7, 1, 3, true, 0},
       {7, -1, 3, false, 6}, {2, 0, 3, true, 2},  {1, -5, 3, false, 0}, {200, 1, 250, false, 201},
   };
   const uint32_t at = 0x83E66400;

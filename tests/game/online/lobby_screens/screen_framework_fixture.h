@@ -31,9 +31,7 @@ class ScreenFrameworkFixture : public OnlineScreenFixture {
       });
     }
   }
-  game::online::OnlineScreenManager& manager() {
-    return game::online::online_screen_manager(base);
-  }
+  game::online::OnlineScreenManager& manager() { return game::online::online_screen_manager(base); }
   // The slots called, in order, as {object, slot} pairs.
   std::vector<std::pair<uint32_t, uint32_t>> slot_order() const {
     std::vector<std::pair<uint32_t, uint32_t>> out;
