@@ -294,6 +294,36 @@ TEST_F(OnlineManagerTest, NetworkOperationWaitState) {
   EXPECT_EQ(manager().pending_kind.get(), 0u);
 }
 
+TEST_F(OnlineManagerTest, RequestPendingTestAndMusicFadeTowardsTheMenus) {
+  struct Ready {
+    uint8_t byte156;
+    uint32_t modal, kind, expected;
+  };
+  for (const Ready& c :
+       {Ready{1, 0, 2, 1}, Ready{0, 0, 2, 0}, Ready{1, 5, 1, 0}, Ready{1, 0, 0, 0}}) {
+    put_u32(kCurrent + 156, 0);
+    put_u8(kCurrent + 156, c.byte156);  // the byte, not the word
+    put_u32(0x8342D6D4, c.modal);
+    manager().pending_kind = c.kind;
+    EXPECT_EQ(run(sub_8255C368, kCurrent), c.expected);
+  }
+
+  // The music controller (+124 of the audio system) is told to fade out
+  // only on the way to no screen, the online menu or the statistics menu.
+  const uint32_t audio = 0x83E66000, controller = 0x83E67000;
+  put_u32(0x8398A3F4, audio);
+  put_u32(audio + 124, controller);
+  for (uint32_t target : {0x83E62400u, 0u, 0x82E28884u, 0x82E28A68u}) {
+    SCOPED_TRACE(target);
+    put_u32(controller + 8484, 7);
+    manager().pending_next = target;
+    slot_calls.clear();
+    run(sub_8255C588, kCurrent);
+    EXPECT_EQ(calls_of(21).size(), 1u);
+    EXPECT_EQ(guest::load_u32(base, controller + 8484), target == 0x83E62400u ? 7u : 0u);
+  }
+}
+
 TEST_F(OnlineManagerTest, OneLineMethods) {
   const uint32_t node = kThird, out = 0x83E65000;
   put_u32(node + 36, 0x11111111);
