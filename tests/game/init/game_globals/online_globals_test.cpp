@@ -97,6 +97,7 @@ TEST_F(OnlineGlobalsTest, MenuObjectsAndDescriptions) {
   put_u32(0x821E3704, 0xA2);
   for (uint32_t k = 0; k < 7; ++k) put_u32(0x821E3750 + 4 * k, 0xB0 + k);
   put_u32(0x82194808, 0x3FC00000);
+  for (uint32_t k = 0; k < 6; ++k) put_u32(0x821E3708 + 4 * k, 0xC0 + k);
   const std::vector<LeastCall> calls = least_calls([&] {
     sub_82A10158(ctx, base);
     sub_82A101B8(ctx, base);
@@ -105,10 +106,19 @@ TEST_F(OnlineGlobalsTest, MenuObjectsAndDescriptions) {
     EXPECT_EQ(ctx.f1, 1.5);
     sub_82A102C0(ctx, base);
   });
-  EXPECT_EQ(calls, (std::vector<LeastCall>{{0x8255FC28, 0x83C226E4},
-                                           {0x8255FC28, 0x83C24C14},
-                                           {0x82563730, 0x83C24B80},
-                                           {0x82563730, 0x83C22650}}));
+  EXPECT_EQ(calls, (std::vector<LeastCall>{{0x8255FC28, 0x83C226E4}, {0x8255FC28, 0x83C24C14}}));
+  // The two three-item selectors: parent, items, count and width.
+  struct Selector {
+    uint32_t at, parent, first_item;
+  };
+  for (const Selector& sel :
+       {Selector{0x83C24B80, 0x82E289BC, 0xC0}, Selector{0x83C22650, 0x82E28A68, 0xC3}}) {
+    EXPECT_EQ(u32(sel.at), 0x823BD900u);
+    EXPECT_EQ(u32(sel.at + 4), sel.parent);
+    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(u32(sel.at + 40 + 4 * k), sel.first_item + k);
+    EXPECT_EQ(u32(sel.at + 52), 3u);
+    EXPECT_EQ(u32(sel.at + 56), 0x3FC00000u);
+  }
   EXPECT_EQ(u32(0x83C226E4), 0x823BE3B0u);
   EXPECT_EQ(u32(0x83C24C14), 0x823BE488u);
   sub_82A10228(ctx, base);

@@ -3,6 +3,7 @@
 #include "online_screen_fixture.h"
 #include "sound_probe.h"
 #include "ui/screen_manager/screen_manager.h"
+#include "ui/text_messages/message_box.h"
 
 namespace velra::test {
 namespace {
@@ -17,10 +18,8 @@ constexpr uint32_t kStepCode = 0x82A79620;
 constexpr uint32_t kModeChange = 0x82A79624;
 constexpr uint32_t kPads = 0x834A3508;
 
-constexpr uint32_t kBackTransition = 0x8255AD40;
 constexpr uint32_t kNameEntry = 0x82560770;
 constexpr uint32_t kLoadSettings = 0x8255FFB8;
-constexpr uint32_t kPhaseStep = 0x8255C6C8;
 
 constexpr uint32_t kDisplayList = 0x83C22804;
 constexpr uint32_t kDisplayCount = 0x83C24A64;
@@ -54,6 +53,11 @@ class LobbySetupScreensTest : public OnlineScreenFixture {
   }
   void back_pressed(bool pressed) { put_u32(kPads + 8, pressed ? 0x20 : 0); }
   void pending(uint32_t kind) { on::screen_stack(base).pending_kind = kind; }
+  // Whether a go-back request to `target` is filed with the screen manager.
+  bool back_filed(uint32_t target) const {
+    const auto& m = on::screen_stack(base);
+    return m.pending_kind == on::kBackTransition && m.pending_next == target;
+  }
 
   SoundProbe probe{ctx, base};
 };
@@ -221,52 +225,61 @@ TEST_F(LobbySetupScreensTest, BackActionsSetTheTargetAndPlayTheBackSound) {
     SCOPED_TRACE(&c - cases);
     clear_calls();
     slot_calls.clear();
+    on::screen_stack(base) = {};
     put_u32(kScreen + 36, 0x999);
     slot_answers[{kScreen, 28}] = c.target;
     slot_answers[{kTarget, 28}] = c.further;
     EXPECT_EQ(run(sub_8255FA50, kScreen), 1u);
     EXPECT_EQ(u32(kScreen + 36), c.back);
-    EXPECT_EQ(calls_of(28).size(), c.target != 0 ? 2u : 1u);
-    EXPECT_EQ(count(kBackTransition), 1u);
+    // The action's own questions, then the go-back request's.
+    EXPECT_EQ(calls_of(28).size(), c.target != 0 ? 3u : 2u);
+    EXPECT_TRUE(back_filed(c.target));
     EXPECT_EQ(probe.take_cues(), std::vector<uint32_t>{0x6452});
   }
   clear_calls();
+  on::screen_stack(base) = {};
+  slot_answers[{kScreen, 28}] = kTarget;
   put_u32(kScreen + 36, 0x999);
   EXPECT_EQ(run(sub_8255FBC0, kScreen), 1u);
-  EXPECT_EQ(count(kBackTransition), 1u);
+  EXPECT_TRUE(back_filed(kTarget));
   EXPECT_EQ(u32(kScreen + 36), 0x999u);
   EXPECT_EQ(probe.take_cues(), std::vector<uint32_t>{0x6452});
 }
 
 TEST_F(LobbySetupScreensTest, WaitingScreenShowsItsMessageOnceAndBackCancels) {
   // The message box gets style 20 and the text of message 1418.
-  std::vector<std::pair<uint32_t, uint32_t>> texts;
-  answers[0x8255B538] = [&](PPCContext& c, uint8_t*) {
-    texts.push_back({guest::r32(c.r4), guest::r32(c.r5)});
+  const uint32_t text = 0x83E6F000;
+  put_u16(text, u'W');
+  put_u16(text + 2, 0);
+  put_u32(0x82E55B08 + 36 * 1418, text);
+  namespace mb = game::message_box;
+  auto shown = [&] {
+    const bool up = u32(mb::kKind) == 1 && u16(mb::kPriority) == 20 &&
+                    guest::read_wstring(base, mb::kMainText) == u"W";
+    put_u32(mb::kKind, 0x55);
+    return up;
   };
-  ctx.r3 = 1418;
-  ctx.r4 = 0xFF;
-  sub_824C4818(ctx, base);
-  const uint32_t text = guest::r32(ctx.r3);
   put_u8(kScreen + 164, 9);
   put_u32(kRoot + 24, 3);
   put_u32(kRoot + 28, 6);
   back_pressed(false);
+  slot_answers[{kScreen, 28}] = kTarget;
   run(sub_82560D98, kScreen);
+  EXPECT_TRUE(shown());
   run(sub_82560D98, kScreen);
-  EXPECT_EQ(texts, (std::vector<std::pair<uint32_t, uint32_t>>{{20, text}}));
+  EXPECT_FALSE(shown()) << "once";
   EXPECT_EQ(u8(kScreen + 165), 1u);
   EXPECT_EQ(u8(kScreen + 164), 0u);
   EXPECT_EQ(u32(kRoot + 24), 3u);
-  EXPECT_EQ(count(kBackTransition), 0u);
+  EXPECT_EQ(on::screen_stack(base).pending_kind.get(), 0u);
 
   back_pressed(true);
   run(sub_82560D98, kScreen);
-  EXPECT_EQ(texts.size(), 1u);
+  EXPECT_FALSE(shown());
   // The pending phase is applied and none stays pending.
   EXPECT_EQ(u32(kRoot + 24), 6u);
   EXPECT_EQ(u32(kRoot + 28), 39u);
-  EXPECT_EQ(count(kBackTransition), 1u);
+  EXPECT_TRUE(back_filed(kTarget));
   EXPECT_EQ(probe.take_cues(), std::vector<uint32_t>{0x6452});
 }
 
@@ -274,13 +287,15 @@ TEST_F(LobbySetupScreensTest, SettingsFrameRunsItsStepOnlyWithoutATransition) {
   std::vector<uint32_t> steps;
   fake(kStepCode, [&](PPCContext& c, uint8_t*) { steps.push_back(guest::r32(c.r3)); });
   put_u32(kScreen + 268, kStepCode);
+  put_u32(kRoot + 24, 1);  // a session state the screens do not react to
   for (uint32_t kind : {1u, 2u, 0u}) {
     SCOPED_TRACE(kind);
     clear_calls();
+    slot_calls.clear();
     pending(kind);
     put_u8(kScreen + 272, 1);
     run(sub_8255FED0, kScreen);
-    EXPECT_EQ(count(kPhaseStep), 1u);
+    EXPECT_FALSE(calls_of(on::kSlotTakesPart).empty()) << "the shared step's input dispatch";
     EXPECT_EQ(steps.size(), kind == 0 ? 1u : 0u);
     EXPECT_EQ(u8(kScreen + 272), kind == 0 ? 0u : 1u);
   }

@@ -15,6 +15,7 @@ namespace {
 namespace on = game::online;
 namespace d2 = game::drawing_2d;
 
+constexpr uint32_t kCaptionLine = 0x83DC939C;  // the dialogue-line request of the caption
 constexpr uint32_t kScreen = 0x83E62000;
 constexpr uint32_t kIds = 0x83E74000;
 constexpr uint32_t kRefs = 0x83E75000;
@@ -242,7 +243,8 @@ TEST_F(MenuBackdropTest, MenuEntersResetTheCaption) {
     clear_calls();
     recorded.clear();
     set_up_free_load_queue(base);
-    record_args(0x8255AE90);
+    put_u32(kCaptionLine, 0);
+    on::caption_bar(base).list_a = 0x1234;
     put_u8(kFlowMode, c.flow_mode);
     on::caption_bar(base).text_id = 1401;
     on::caption_bar(base).changed = 0;
@@ -250,19 +252,20 @@ TEST_F(MenuBackdropTest, MenuEntersResetTheCaption) {
     put_u32(0x82E28708 + 20, 0);
     EXPECT_EQ(run_task(c.enter), c.frames);
     EXPECT_EQ(count(0x82561D98), 1u);
+    // The caption has no message and the new legends; its refresh issued the
+    // emptied message line and cleared the change bits.
     EXPECT_EQ(on::caption_bar(base).text_id.get(), 0xFFFFFFFFu);
-    EXPECT_EQ(on::caption_bar(base).changed.get(), 1u);
-    ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0][0], on::kCaptionBar);
-    EXPECT_EQ(recorded[0][1], c.list_b);
-    EXPECT_EQ(recorded[0][2], 0u);
+    EXPECT_EQ(on::caption_bar(base).list_b.get(), c.list_b);
+    EXPECT_EQ(on::caption_bar(base).list_a.get(), 0u);
+    EXPECT_EQ(on::caption_bar(base).changed.get(), 0u);
+    EXPECT_EQ(u32(kCaptionLine), on::kFixedText);
     EXPECT_EQ(u8(0x82E28720), c.timer ? 1 : 0);
     EXPECT_EQ(u32(0x82E28708 + 20), c.timer ? 60u : 0u);
   }
-  // A caption without help text keeps its changed bits.
-  on::caption_bar(base).changed = 0;
+  // A caption without a message issues no message line again.
+  put_u32(kCaptionLine, 0);
   run_task(sub_825626A8);
-  EXPECT_EQ(on::caption_bar(base).changed.get(), 0u);
+  EXPECT_EQ(u32(kCaptionLine), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "online_screen_fixture.h"
 #include "ppc/records/game_state_block.h"
 #include "task_frames.h"
+#include "ui/text_messages/message_box.h"
 
 namespace velra::test {
 namespace {
@@ -77,29 +78,38 @@ TEST_F(OnlineTaskTest, PadTestsReadTheActiveUsersNewlyPressedBits) {
 }
 
 TEST_F(OnlineTaskTest, MessageBoxTakesTableTextsBelow2778AndTheFixedTextAbove) {
-  record_args(0x8255B538);
+  // Message 2777's text and the fixed text; the box shows kind 1 with the
+  // style as its priority, the text as its main text and the static text
+  // object's text (slot 0, told the kind is 1) below it.
+  namespace mb = game::message_box;
+  const uint32_t table_text = 0x83E6F000, source_table = 0x83E6F100, source_code = 0x82A79680;
+  put_u16(table_text, u'T');
+  put_u16(table_text + 2, 0);
+  put_u32(0x82E55B08 + 36 * 2777, table_text);
+  put_u16(0x822A761C, u'F');
+  put_u16(0x822A761C + 2, 0);
+  put_u32(0x82E28310, source_table);
+  put_u32(source_table, source_code);
+  std::vector<uint64_t> told;
+  fake(source_code, [&](PPCContext& c, uint8_t* b) {
+    told.push_back(c.r5);
+    guest::store_u16(b, guest::r32(c.r4), u'S');
+    guest::store_u16(b, guest::r32(c.r4) + 2, 0);
+  });
   for (uint32_t id : {2777u, 2778u, 40000u}) {
     SCOPED_TRACE(id);
-    recorded.clear();
+    put_u32(mb::kKind, 0x55);
     ctx.r3 = 99;
     ctx.r4 = 20;
     ctx.r5 = id;
     ctx.r7 = 0x55;
     sub_8255B5E8(ctx, base);
-    ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0][0], 1u);
-    EXPECT_EQ(recorded[0][1], 20u);
-    if (id < 2778) {
-      ctx.r3 = id;
-      ctx.r4 = 0xFF;
-      sub_824C4818(ctx, base);
-      EXPECT_EQ(recorded[0][2], guest::r32(ctx.r3));
-    } else {
-      EXPECT_EQ(recorded[0][2], 0x822A761Cu);
-    }
-    EXPECT_EQ(recorded[0][3], 0x82E28310u);
-    EXPECT_EQ(recorded[0][4], 0x55u);
+    EXPECT_EQ(u32(mb::kKind), 1u);
+    EXPECT_EQ(u16(mb::kPriority), 20u);
+    EXPECT_EQ(guest::read_wstring(base, mb::kMainText), id < 2778 ? u"T" : u"F");
+    EXPECT_EQ(guest::read_wstring(base, mb::kLowerText2), u"S");
   }
+  EXPECT_EQ(told, (std::vector<uint64_t>{1, 1, 1}));
 }
 
 class LobbyProfileTest : public OnlineTaskTest {
@@ -243,14 +253,23 @@ TEST_F(OnlineTaskTest, FrameWaitsThenEndsTheOnlineModeWhenNoScreenIsLeft) {
   put_u32(on::kOnlineModeStatus, 0);
   put_bytes(on::kSecondaryRunning, {0, 7, 7, 7, 7, 7, 7, 7});
 
+  // A current screen that may not be left yet (slot 27 answers 0).
+  constexpr uint32_t kScreen = 0x83E62000;
+  make_object(kScreen);
+  put_u32(kTable + 4 * 27, kSlotCode + 4 * 27);
+  int may_leave_asked = 0;
+  fake(kSlotCode + 4 * 27, [&](PPCContext& c, uint8_t*) {
+    ++may_leave_asked;
+    c.r3 = 0;
+  });
+  on::screen_stack(base).current = kScreen;
   on::online_task_frame(ctx, base);  // a screen is still current
   EXPECT_EQ(running.wait.get(), 1);
   EXPECT_EQ(running.flags.get() & game::kTaskFresh, 0u);
-  EXPECT_EQ(count(0x8255ABE8), 1u);
-  EXPECT_EQ(arg_r3[0], on::kScreenStack);
+  EXPECT_EQ(may_leave_asked, 1);
   EXPECT_EQ(u32(on::kOnlineModeStatus), 0u);
 
-  answer(0x8255ABE8, 1);
+  on::screen_stack(base).current = 0;  // no screen and no request left
   on::online_task_frame(ctx, base);
   EXPECT_EQ(u32(on::kOnlineModeStatus), 2u);
   for (uint32_t i = 0; i < 84; ++i) ASSERT_EQ(u8(kRoot + 7320 + i), 0) << i;
@@ -267,15 +286,18 @@ TEST_F(OnlineTaskTest, FrameWaitsThenEndsTheOnlineModeWhenNoScreenIsLeft) {
 }
 
 TEST_F(OnlineTaskTest, SharedLeaveEndsTheOnlineModeOnlyWithoutANextScreen) {
-  constexpr uint32_t kScreen = 0x83E62000;
+  constexpr uint32_t kScreen = 0x83E62000, kChild = 0x83E62200, kChildren = 0x83E62400;
+  make_object(kScreen);
+  put_u32(kChildren, kChild);
+  object(kScreen).children = kChildren;
+  object(kScreen).child_count = 1;
   for (uint32_t next : {0x82E2923Cu, 0u}) {
     SCOPED_TRACE(next);
-    clear_calls();
+    object(kChild).focused = 1;
     put_u32(on::kOnlineModeStatus, 0);
     on::screen_stack(base).pending_next = next;
     run(sub_8255C1A8, kScreen);
-    ASSERT_EQ(count(0x825632A8), 1u);
-    EXPECT_EQ(arg_r3[0], kScreen);
+    EXPECT_EQ(object(kChild).focused, 0) << "the children's leave";
     EXPECT_EQ(u32(on::kOnlineModeStatus), next == 0 ? 2u : 0u);
   }
 }

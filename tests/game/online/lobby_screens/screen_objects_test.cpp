@@ -2,6 +2,7 @@
 // the focus chain, the caption bar, the enter and leave steps, focus actions
 // and the per-child routines reached through their addresses.
 #include "online_screen_fixture.h"
+#include "ui/text_messages/message_box.h"
 #include "ui/window_manager/window_manager.h"
 
 namespace velra::test {
@@ -16,9 +17,8 @@ constexpr uint32_t kOther = 0x83E62600;  // another child
 constexpr uint32_t kEntries = 0x83E63000;
 constexpr uint32_t kYes = 0x82A79580;  // condition routines
 constexpr uint32_t kNo = 0x82A79584;
-constexpr uint32_t kMark = 0x82563128;
-constexpr uint32_t kRefresh = 0x8255BAC8;
-constexpr uint32_t kFocusChange = 0x825633A0;
+constexpr uint32_t kCaptionLine = 0x83DC939C;  // the caption's dialogue-line request
+constexpr uint32_t kUnseen = 0x55;
 // Button ids of prompt slots 0..3.
 constexpr uint32_t kB0 = 0xB00, kB1 = 0xB01, kB2 = 0xB02, kB3 = 0xB03;
 
@@ -36,9 +36,23 @@ class ScreenObjectsTest : public OnlineScreenFixture {
     make_object(kMenu, kScreen);
     make_object(kItem, kMenu);
     object(kScreen).focus = kItem;
+    box_shown();
+    line_shown();
   }
   uint32_t source(uint32_t k) const { return kScreen + 92 + 8 * k; }
   void step() { run(sub_8255BC88, kScreen); }
+  // Whether the caption's refresh re-issued the message box (its legends) or
+  // the message line since the last look; the change bits are cleared then.
+  bool box_shown() {
+    const bool shown = u32(game::message_box::kKind) != kUnseen;
+    put_u32(game::message_box::kKind, kUnseen);
+    return shown;
+  }
+  bool line_shown() {
+    const bool shown = u32(kCaptionLine) != kUnseen;
+    put_u32(kCaptionLine, kUnseen);
+    return shown;
+  }
 };
 
 TEST_F(ScreenObjectsTest, InnermostObjectKeepsAButtonAndListsGoToTheCaption) {
@@ -64,16 +78,15 @@ TEST_F(ScreenObjectsTest, InnermostObjectKeepsAButtonAndListsGoToTheCaption) {
   EXPECT_EQ(s.list_b.sources[1].get(), source(3));
   EXPECT_EQ(on::caption_bar(base).list_a.get(), kScreen + 124);
   EXPECT_EQ(on::caption_bar(base).list_b.get(), kScreen + 140);
-  ASSERT_EQ(count(kMark), 1u);
-  EXPECT_EQ(arg_r3[0], on::kCaptionBar + 28);
-  EXPECT_EQ(r4_of(kMark)[0], 2u) << "the prompts bit";
-  EXPECT_EQ(count(kRefresh), 1u);
+  EXPECT_TRUE(box_shown());
+  EXPECT_FALSE(line_shown()) << "only the prompts changed";
+  EXPECT_EQ(on::caption_bar(base).changed.get(), 0u);
   EXPECT_EQ(object(kScreen).word56.get(), 4u);
   EXPECT_EQ(calls_of(20).size(), 1u);
 
   // The same prompts next frame: no caption refresh.
   step();
-  EXPECT_EQ(count(kRefresh), 1u);
+  EXPECT_FALSE(box_shown());
 }
 
 TEST_F(ScreenObjectsTest, FocusChainStopsWherePassingOnIsRefused) {
@@ -102,13 +115,14 @@ TEST_F(ScreenObjectsTest, ScreenThatTakesNoPartClearsItsPromptsAndSkipsTheAfterS
   offer(kScreen, kEntries, {{0, kB0, 401}});
   step();
   ASSERT_EQ(object(kScreen).list_a.count.get(), 1u);
+  EXPECT_TRUE(box_shown());
   slot_calls.clear();
   slot_answers[{kScreen, on::kSlotTakesPart}] = 0;
   step();
   EXPECT_EQ(object(kScreen).slots[0].object.get(), 0u);
   EXPECT_EQ(object(kScreen).list_a.count.get(), 0u);
   EXPECT_EQ(on::caption_bar(base).list_a.get(), 0u);
-  EXPECT_EQ(count(kRefresh), 2u) << "the emptied list is shown";
+  EXPECT_TRUE(box_shown()) << "the emptied list is shown";
   EXPECT_TRUE(calls_of(12).empty());
   EXPECT_TRUE(calls_of(20).empty());
 }
@@ -137,10 +151,14 @@ TEST_F(ScreenObjectsTest, CommonEnterFocusesTheScreenWithoutAFocusedChild) {
     object(kScreen).focus = focus;
     object(kScreen).list_a.count = 2;
     object(kScreen).list_b.count = 1;
+    object(kScreen).input_lock = 8;
     run(sub_8255BC18, kScreen);
-    EXPECT_EQ(count(0x82563250), 1u);
-    ASSERT_EQ(count(kFocusChange), 1u);
-    EXPECT_EQ(r4_of(kFocusChange)[0], focus != 0 ? focus : kScreen);
+    EXPECT_EQ(object(kScreen).input_lock.get(), -1) << "the children's reset";
+    const uint32_t focused = focus != 0 ? focus : kScreen;
+    EXPECT_EQ(object(kScreen).focus.get(), focused);
+    ASSERT_EQ(calls_of(on::kSlotFocusGained).size(), 1u);
+    EXPECT_EQ(calls_of(on::kSlotFocusGained)[0].object, focused);
+    EXPECT_EQ(calls_of(on::kSlotFocusLost).size(), focus != 0 ? 1u : 0u);
     ASSERT_EQ(calls_of(11).size(), 1u);
     EXPECT_EQ(calls_of(11)[0].r4, 1u);
     EXPECT_EQ(object(kScreen).list_a.count.get(), 0u);
@@ -162,20 +180,23 @@ TEST_F(ScreenObjectsTest, FocusGainedShowsTheWidgetsHelpTextOnlyWhenItChanges) {
     run(c.routine, kOther);
     EXPECT_EQ(object(kOther).focused, 1);
     EXPECT_EQ(on::caption_bar(base).text_id.get(), c.help);
-    ASSERT_EQ(count(kMark), 1u);
-    EXPECT_EQ(r4_of(kMark)[0], 0u) << "the text bit";
-    EXPECT_EQ(count(kRefresh), 1u);
+    EXPECT_TRUE(line_shown());
+    EXPECT_FALSE(box_shown()) << "only the text changed";
+    EXPECT_EQ(on::caption_bar(base).changed.get(), 0u);
     run(c.routine, kOther);
-    EXPECT_EQ(count(kRefresh), 1u) << "the same text again";
+    EXPECT_FALSE(line_shown()) << "the same text again";
   }
 }
 
 TEST_F(ScreenObjectsTest, FocusActionGivesTheTopmostOwnersFocus) {
+  make_object(kOther, kScreen);
   object(kItem).back = kOther;
   EXPECT_EQ(run(sub_8255B800, kItem), 1u);
-  ASSERT_EQ(count(kFocusChange), 1u);
-  EXPECT_EQ(arg_r3[0], kScreen);
-  EXPECT_EQ(r4_of(kFocusChange)[0], kOther);
+  EXPECT_EQ(object(kScreen).focus.get(), kOther) << "the topmost owner's focus";
+  ASSERT_EQ(calls_of(on::kSlotFocusGained).size(), 1u);
+  EXPECT_EQ(calls_of(on::kSlotFocusGained)[0].object, kOther);
+  ASSERT_EQ(calls_of(on::kSlotFocusLost).size(), 1u);
+  EXPECT_EQ(calls_of(on::kSlotFocusLost)[0].object, kItem);
 }
 
 TEST_F(ScreenObjectsTest, LeaveClosesTheCaptionWindowOnTheWayToTheMenuScreens) {

@@ -8,13 +8,12 @@ namespace velra::test {
 namespace {
 
 namespace on = game::online;
+using Request = std::pair<uint32_t, uint32_t>;  // kind and target of a screen request
 
 constexpr uint32_t kScreen = 0x83E62000;
 constexpr uint32_t kStep = 0x82A795B0;
 constexpr uint32_t kHostTest = 0x82522070;
 constexpr uint32_t kReady = 0x8255A768;
-constexpr uint32_t kForward = 0x8255AB80;
-constexpr uint32_t kBack = 0x8255AD40;
 
 class SessionStartScreenTest : public OnlineScreenFixture {
  protected:
@@ -23,6 +22,15 @@ class SessionStartScreenTest : public OnlineScreenFixture {
     make_object(kScreen);
     put_u32(kScreen + 156, kStep);
     fake(kStep, [this](PPCContext& c, uint8_t*) { steps.push_back(guest::r32(c.r3)); });
+    root().phase = 1;  // a session state the screens do not react to
+  }
+  // The request filed with the screen manager (kind, target), then none.
+  std::pair<uint32_t, uint32_t> take_request() {
+    auto& m = on::screen_stack(base);
+    const std::pair<uint32_t, uint32_t> r{m.pending_kind, m.pending_next};
+    m.pending_kind = 0;
+    m.pending_next = 0;
+    return r;
   }
   void stages(uint32_t stage, uint32_t announced) {
     put_u32(on::kSessionBlock + on::kSessionStage, stage);
@@ -43,10 +51,11 @@ TEST_F(SessionStartScreenTest, StepRunsOnlyWithoutPendingTransitionOrInvitation)
     SCOPED_TRACE(&c - cases);
     steps.clear();
     clear_calls();
+    slot_calls.clear();
     on::screen_stack(base).pending_kind = c.kind;
     put_u64(kRoot + 7320, c.invite);
     run(sub_82562C10, kScreen);
-    EXPECT_EQ(count(0x8255C6C8), 1u);
+    EXPECT_FALSE(calls_of(on::kSlotTakesPart).empty()) << "the shared step's input dispatch";
     EXPECT_EQ(steps, c.runs ? std::vector<uint32_t>{kScreen} : std::vector<uint32_t>{});
   }
 }
@@ -56,15 +65,14 @@ TEST_F(SessionStartScreenTest, ClientFollowsStages1And5) {
   stages(1, 1);
   put_u32(kScreen + 36, 0);
   wait_step();
-  ASSERT_EQ(count(kBack), 1u);
+  EXPECT_EQ(take_request().first, on::kBackTransition);
   EXPECT_EQ(u32(kScreen + 36), 0x82E2923Cu);
   EXPECT_EQ(count(kReady), 0u);
 
   clear_calls();
   stages(5, 5);
   wait_step();
-  ASSERT_EQ(count(kForward), 1u);
-  EXPECT_EQ(r4_of(kForward)[0], 0x82E29378u);
+  EXPECT_EQ(take_request(), (Request{on::kForwardTransition, 0x82E29378u}));
   EXPECT_EQ(count(kReady), 0u);
 
   // A stage behind the announced one is brought up first and read again.
@@ -72,8 +80,7 @@ TEST_F(SessionStartScreenTest, ClientFollowsStages1And5) {
   stages(3, 5);
   wait_step();
   EXPECT_EQ(u32(on::kSessionBlock + on::kSessionStage), 5u);
-  ASSERT_EQ(count(kForward), 1u);
-  EXPECT_EQ(r4_of(kForward)[0], 0x82E29378u);
+  EXPECT_EQ(take_request(), (Request{on::kForwardTransition, 0x82E29378u}));
 }
 
 TEST_F(SessionStartScreenTest, HostIgnoresTheStageAndWaitsForTheMembers) {
@@ -90,7 +97,7 @@ TEST_F(SessionStartScreenTest, HostIgnoresTheStageAndWaitsForTheMembers) {
   answer(kReady, 0);
   wait_step();
   EXPECT_EQ(count(kReady), 1u);
-  EXPECT_EQ(count(kBack) + count(kForward), 0u);
+  EXPECT_EQ(take_request().first, 0u) << "no request";
   EXPECT_EQ(u32(kScreen + 156), kStep) << "waits again next frame";
   EXPECT_EQ(u32(on::kSessionBlock + on::kSessionStage), 1u);
 
@@ -110,7 +117,7 @@ TEST_F(SessionStartScreenTest, ClientInAnotherStageWaitsLikeTheHost) {
     answer(kReady, 1);
     put_u32(kScreen + 156, kStep);
     wait_step();
-    EXPECT_EQ(count(kBack) + count(kForward), 0u);
+    EXPECT_EQ(take_request().first, 0u) << "no request";
     EXPECT_EQ(u32(kScreen + 156), 0x82562C78u);
   }
 }

@@ -6,10 +6,9 @@ namespace velra::test {
 namespace {
 
 namespace on = game::online;
+using Request = std::pair<uint32_t, uint32_t>;  // kind and target of a screen request
 
 constexpr uint32_t kGate = 0x83E62000;
-constexpr uint32_t kForward = 0x8255AB80;
-constexpr uint32_t kBack = 0x8255AD40;
 constexpr uint32_t kMenu = 0x83C24AC4;
 constexpr uint32_t kItems = 0x821E36F8;
 
@@ -24,6 +23,23 @@ class SignInGateTest : public OnlineScreenFixture {
     for (const auto& e : entries) root().user.privileges[i++] = e;
   }
   uint32_t item_state(uint32_t n) const { return u32(kMenu + 156 + 8 * n + 4); }
+  // The request filed with the screen manager (kind, target), then none.
+  std::pair<uint32_t, uint32_t> take_request() {
+    auto& m = on::screen_stack(base);
+    const std::pair<uint32_t, uint32_t> r{m.pending_kind, m.pending_next};
+    m.pending_kind = 0;
+    m.pending_next = 0;
+    return r;
+  }
+  // A child of the gate whose focus mark shows the children's leave.
+  uint32_t give_child() {
+    constexpr uint32_t kChild = 0x83E62200, kChildren = 0x83E62400;
+    make_object(kChild, kGate);
+    put_u32(kChildren, kChild);
+    object(kGate).children = kChildren;
+    object(kGate).child_count = 1;
+    return kChild;
+  }
 };
 
 TEST_F(SignInGateTest, EnterWithAnOnlineUserGoesStraightOn) {
@@ -31,21 +47,20 @@ TEST_F(SignInGateTest, EnterWithAnOnlineUserGoesStraightOn) {
   root().phase = 6;
   run(sub_8255C290, kGate);
   EXPECT_EQ(u8(kGate + 156), 0);
-  ASSERT_EQ(count(kForward), 1u);
-  EXPECT_EQ(r4_of(kForward)[0], 0x82E287E4u);
+  EXPECT_EQ(take_request(), (Request{on::kForwardTransition, 0x82E287E4u}));
 
   clear_calls();
   root().phase = 0;
   run(sub_8255C290, kGate);
-  EXPECT_EQ(count(kForward), 0u) << "the sign-in UI opens instead";
+  EXPECT_EQ(take_request().first, 0u) << "the sign-in UI opens instead";
 }
 
 TEST_F(SignInGateTest, GateLeavesOnTheFirstFrameAfterTheSystemUiClosed) {
   struct Case {
     uint32_t phase;
-    uint32_t to;  // the transition routine taken
+    uint32_t to;  // the request filed
   };
-  for (const Case c : {Case{0, kBack}, Case{6, kForward}}) {
+  for (const Case c : {Case{0, on::kBackTransition}, Case{6, on::kForwardTransition}}) {
     SCOPED_TRACE(c.phase);
     clear_calls();
     put_u8(kGate + 156, 0);
@@ -53,17 +68,18 @@ TEST_F(SignInGateTest, GateLeavesOnTheFirstFrameAfterTheSystemUiClosed) {
     put_u32(on::kSystemUiFlag, 0);
     run(sub_8255C310, kGate);  // the UI has not been seen yet
     EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(take_request().first, 0u);
     for (uint32_t shown : {1u, 3u}) {
       put_u32(on::kSystemUiFlag, shown);
       run(sub_8255C310, kGate);
       EXPECT_TRUE(calls.empty());
+      EXPECT_EQ(take_request().first, 0u);
     }
     EXPECT_EQ(u8(kGate + 156), 1);
     put_u32(on::kSystemUiFlag, 0);
     run(sub_8255C310, kGate);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], c.to);
-    EXPECT_EQ(arg_r3[0], kGate);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(take_request().first, c.to);
   }
 }
 
@@ -125,29 +141,34 @@ TEST_F(SignInGateTest, MainMenuStepUpdatesItemsOnlyWithoutATransition) {
   put_u32(kItems, 2);
   put_u32(kItems + 4, 2);
   privileges({{254, 1, 1}});
+  root().phase = 1;  // a session state the screens do not react to
   for (uint32_t kind : {1u, 0u}) {
     clear_calls();
+    slot_calls.clear();
     put_u32(kMenu + 156 + 16 + 4, 0);
     on::screen_stack(base).pending_kind = kind;
     run(sub_8255CC68, kGate);
     EXPECT_EQ(item_state(2), kind == 0 ? 3u : 0u);
-    ASSERT_EQ(count(0x8255C6C8), 1u);
-    EXPECT_EQ(arg_r3.back(), kGate);
+    ASSERT_FALSE(calls_of(on::kSlotTakesPart).empty()) << "the shared step's input dispatch";
+    EXPECT_EQ(calls_of(on::kSlotTakesPart)[0].object, kGate);
   }
 }
 
 TEST_F(SignInGateTest, ListScreenEnterShowsItsListSource) {
+  object(kGate).input_lock = 8;
   run(sub_8255D048, kGate);
-  EXPECT_EQ(count(0x82563250), 1u) << "the common enter step";
+  EXPECT_EQ(object(kGate).input_lock.get(), -1) << "the common enter step";
   EXPECT_EQ(u32(0x83984128), 0x82E29664u);
 }
 
 TEST_F(SignInGateTest, StatisticsViewStaysForTheScreenThatSharesIt) {
+  const uint32_t child = give_child();
   for (uint32_t next : {0x82E28B14u, 0x82E287E4u}) {
     clear_calls();
+    object(child).focused = 1;
     on::screen_stack(base).pending_next = next;
     run(sub_8255D628, kGate);
-    EXPECT_EQ(count(0x825632A8), 1u);
+    EXPECT_EQ(object(child).focused, 0) << "the children's leave";
     EXPECT_EQ(count(0x82564F48), next == 0x82E28B14u ? 0u : 1u);
     if (next != 0x82E28B14u) {
       EXPECT_EQ(arg_r3.back(), 0x83C24AA0u);

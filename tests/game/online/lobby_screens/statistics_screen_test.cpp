@@ -10,11 +10,9 @@ namespace {
 
 namespace on = game::online;
 
-constexpr uint32_t kBack = 0x8255AD40;
-constexpr uint32_t kVertical = 0x8255B1E0;
+constexpr uint32_t kCaptionLine = 0x83DC939C;  // the caption's dialogue-line request
 constexpr uint32_t kMoveWindow = 0x82565290, kReRequest = 0x82565218;
 constexpr uint32_t kSelection = 0x8255E268, kSelectedUser = 0x8255E558;
-constexpr uint32_t kCaptionLists = 0x8255AE90;
 constexpr uint32_t kKind = 0x82A79620, kUserListKind = 0x825652F0;
 constexpr uint32_t kPad = 0x834A3508;  // the active user's pad state (index 0)
 constexpr uint32_t kBit40 = 0x40, kAccept = 0x10, kBackButton = 0x20;
@@ -36,11 +34,22 @@ class StatisticsScreenTest : public StatisticsFixture {
     view().extra_rows = extra;
   }
   void input(int32_t vertical, int32_t horizontal, uint32_t pressed = 0, uint32_t held = 0) {
-    answer(kVertical, guest::sign_extend(vertical));
-    // Left and right are the held bits 0x4 and 0x8 of the pad (low layout).
+    // Left and right are the bits 0x4 and 0x8 of the pad's direction words
+    // (low layout), down and up the bits 0x2 and 0x1 of its word +16.
     const uint32_t sideways = horizontal > 0 ? 0x8u : horizontal < 0 ? 0x4u : 0u;
+    const uint32_t upright = vertical > 0 ? 0x2u : vertical < 0 ? 0x1u : 0u;
+    put_u32(kPad, sideways);
     put_u32(kPad + 8, pressed);
-    put_u32(kPad + 16, held | sideways);
+    put_u32(kPad + 16, held | sideways | upright);
+  }
+  // 1 when a go-back request was filed with the screen manager since the
+  // last look, else 0; the manager is emptied.
+  size_t back_requests() {
+    auto& m = on::screen_stack(base);
+    const size_t filed = m.pending_kind == on::kBackTransition ? 1 : 0;
+    m.pending_kind = 0;
+    m.pending_next = 0;
+    return filed;
   }
   void step_ranked() { run(sub_8255D7A0, kScreen); }
   void step_user_list() { run(sub_8255DE68, kScreen); }
@@ -51,6 +60,7 @@ class StatisticsScreenTest : public StatisticsFixture {
   }
   void reset_observations() {
     clear_calls();
+    back_requests();
     restarts.clear();
     sounds.forget();
   }
@@ -88,7 +98,7 @@ TEST_F(StatisticsScreenTest, RankedSelectionMovesWithinTheWindowOrMovesTheWindow
     EXPECT_EQ(stats().selection.get(), c.expected);
     EXPECT_EQ(window_moves(), c.moves);
     EXPECT_EQ(sounds.take_cues(), c.sounds);
-    EXPECT_EQ(count(kBack), c.switches);
+    EXPECT_EQ(back_requests(), c.switches);
     EXPECT_EQ(count(kReRequest), c.switches);
   }
 }
@@ -120,7 +130,7 @@ TEST_F(StatisticsScreenTest, PagesMoveTheSelectionByAHundredRanks) {
     EXPECT_EQ(stats().selection.get(), c.expected);
     EXPECT_EQ(window_moves(), std::vector<int64_t>{c.held_bit == kPageUp ? -100 : 100});
     EXPECT_EQ(count(kReRequest), c.moved);
-    EXPECT_EQ(count(kBack), c.moved);
+    EXPECT_EQ(back_requests(), c.moved);
   }
 }
 
@@ -155,7 +165,7 @@ TEST_F(StatisticsScreenTest, JumpsRestartTheEnumerationAtTheFirstOrTheLastRank) 
     EXPECT_EQ(view().state.get(), c.state_after);
     EXPECT_EQ(stats().selection.get(), c.selection);
     EXPECT_EQ(sounds.take_cues(), std::vector<uint32_t>{kPageSound});
-    EXPECT_EQ(count(kBack), 1u);
+    EXPECT_EQ(back_requests(), 1u);
     EXPECT_EQ(window_moves(), (c.bit == kJumpEnd && c.state == 2 ? std::vector<int64_t>{0}
                                                                  : std::vector<int64_t>{}));
   }
@@ -167,7 +177,7 @@ TEST_F(StatisticsScreenTest, JumpsRestartTheEnumerationAtTheFirstOrTheLastRank) 
   input(0, 0, kJumpEnd);
   step_ranked();
   EXPECT_EQ(stats().selection.get(), 1);
-  EXPECT_EQ(count(kBack), 0u);
+  EXPECT_EQ(back_requests(), 0u);
 }
 
 TEST_F(StatisticsScreenTest, LeaderboardSwitchAndBack) {
@@ -206,7 +216,7 @@ TEST_F(StatisticsScreenTest, LeaderboardSwitchAndBack) {
       EXPECT_EQ(restarts[0].second, c.board_after);
       EXPECT_EQ(stats().selection.get(), -1);
     }
-    EXPECT_EQ(count(kBack), switched || c.back_target != 0 ? 1u : 0u);
+    EXPECT_EQ(back_requests(), switched || c.back_target != 0 ? 1u : 0u);
   }
 }
 
@@ -226,7 +236,7 @@ TEST_F(StatisticsScreenTest, GamerCardOfTheSelectedUserOnlyWithRows) {
       EXPECT_EQ(count(kSelectedUser), rows_held != 0 ? 1u : 0u);
       EXPECT_EQ(sounds.take_cues(),
                 rows_held != 0 ? std::vector<uint32_t>{kAcceptSound} : std::vector<uint32_t>{});
-      EXPECT_EQ(count(kBack), 0u);
+      EXPECT_EQ(back_requests(), 0u);
     }
   }
 }
@@ -246,7 +256,7 @@ TEST_F(StatisticsScreenTest, Bit40RestartsTheRankedViewWhenTheFirstRowChanged) {
     EXPECT_EQ(sounds.take_cues(), std::vector<uint32_t>{kAcceptSound});
     EXPECT_EQ(restarts.size(), changed);
     EXPECT_EQ(stats().selection.get(), changed ? -1 : 12);
-    EXPECT_EQ(count(kBack), changed) << "the back button is not reached";
+    EXPECT_EQ(back_requests(), changed) << "the back button is not reached";
   }
 }
 
@@ -310,7 +320,7 @@ TEST_F(StatisticsScreenTest, UserListSwitchesTheLeaderboardSideways) {
   EXPECT_EQ(restarts[0].second, 12u);
   EXPECT_EQ(stats().selection.get(), -1);
   EXPECT_EQ(sounds.take_cues(), std::vector<uint32_t>{kPageSound});
-  EXPECT_EQ(count(kBack), 1u);
+  EXPECT_EQ(back_requests(), 1u);
   EXPECT_EQ(count(kSelectedUser), 0u) << "the buttons wait for the next frame";
 }
 
@@ -319,7 +329,6 @@ class StatisticsEnterTest : public StatisticsScreenTest {
   void SetUp() override {
     StatisticsScreenTest::SetUp();
     put_u32(0x839848C4, 1);  // the board's windows are being restarted
-    record_args(kCaptionLists);
   }
   void enter(uint32_t kind) {
     on::screen_stack(base).pending_kind = kind;
@@ -366,10 +375,11 @@ TEST_F(StatisticsEnterTest, ForwardEnterKeepsTheSelectionInsideTheHeldRanks) {
   ranked(50);
   stats().selection = 7;
   stats().total = 3;
+  on::caption_bar(base).list_b = 0x777;
   enter(on::kBackTransition);
   EXPECT_EQ(stats().selection.get(), 7);
   EXPECT_EQ(stats().total.get(), 3u);
-  EXPECT_EQ(count(kCaptionLists), 0u);
+  EXPECT_EQ(on::caption_bar(base).list_b.get(), 0x777u) << "the caption is left alone";
 }
 
 TEST_F(StatisticsEnterTest, CaptionFollowsTheTotalAndTheLeaderboard) {
@@ -385,19 +395,20 @@ TEST_F(StatisticsEnterTest, CaptionFollowsTheTotalAndTheLeaderboard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
-    recorded.clear();
     ranked(c.total);
     stats().board = c.board;
     stats().selection = -1;
     on::caption_bar(base).text_id = c.old_text;
+    on::caption_bar(base).list_a = 0x999;
+    on::caption_bar(base).list_b = 0x999;
     on::caption_bar(base).changed = 0;
+    put_u32(kCaptionLine, 0x55);
     enter(on::kForwardTransition);
-    ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0][0], on::kCaptionBar);
-    EXPECT_EQ(recorded[0][1], c.list_b);
-    EXPECT_EQ(recorded[0][2], c.list_a);
+    EXPECT_EQ(on::caption_bar(base).list_b.get(), c.list_b);
+    EXPECT_EQ(on::caption_bar(base).list_a.get(), c.list_a);
     EXPECT_EQ(on::caption_bar(base).text_id.get(), c.text);
-    EXPECT_EQ(on::caption_bar(base).changed.get(), c.text_changed ? 1u : 0u);
+    EXPECT_EQ(u32(kCaptionLine) != 0x55, c.text_changed) << "the message line issued";
+    EXPECT_EQ(on::caption_bar(base).changed.get(), 0u);
   }
 }
 
