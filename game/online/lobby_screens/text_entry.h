@@ -34,8 +34,9 @@ struct TextEntryField {
   uint8_t key_read;        // +65 0 when the last read found no keystroke
   uint8_t touched;         // +66 1 once a key-down was handled
   uint8_t pad67;
+  be<uint32_t> kana_modes;  // +68 the kana method's two mode descriptors
 };
-static_assert(sizeof(TextEntryField) == 68);
+static_assert(sizeof(TextEntryField) == 72);
 static_assert(offsetof(TextEntryField, caret) == 56);
 static_assert(offsetof(TextEntryField, option) == 64);
 static_assert(offsetof(TextEntryField, touched) == 66);
@@ -77,18 +78,18 @@ constexpr uint32_t kNodePrevious = 4;
 constexpr uint32_t kNodeRecord = 8;
 
 struct KanaSession {
-  be<uint32_t> allocator;      // +0
-  be<uint32_t> sentinel;       // +4 pending list sentinel node
-  be<uint32_t> pending_count;  // +8
-  WideTextString committed;    // +12
-  be<uint32_t> state;          // +40 conversion state 0..2, 3 = none
-  be<uint32_t> open_mode;      // +44 0 open for kana, 1 closed
-  uint8_t last_key[8];         // +48 last keystroke of the key handler
-  be<uint32_t> phase;          // +56 0 while no conversion is under way
-  be<uint32_t> mode_flags;     // +60 sent with every engine command
-  be<uint32_t> input_style;    // +64 1 or 2
-  be<uint32_t> limit;          // +68 engine limit
-  uint8_t pad72;
+  be<uint32_t> allocator;       // +0
+  be<uint32_t> sentinel;        // +4 pending list sentinel node
+  be<uint32_t> pending_count;   // +8
+  WideTextString committed;     // +12
+  be<uint32_t> state;           // +40 conversion state 0..2, 3 = none
+  be<uint32_t> open_mode;       // +44 0 open for kana, 1 closed
+  uint8_t last_key[8];          // +48 last keystroke of the key handler
+  be<uint32_t> phase;           // +56 0 while no conversion is under way
+  be<uint32_t> mode_flags;      // +60 sent with every engine command
+  be<uint32_t> input_style;     // +64 1 or 2
+  be<uint32_t> limit;           // +68 engine limit
+  uint8_t conversion_mark;      // +72 set and cleared by the conversion actions
   uint8_t busy;                 // +73 requests pending
   uint8_t committed_available;  // +74
   uint8_t ready;                // +75 the engine is open

@@ -73,10 +73,13 @@ TEST_F(TextEntryFieldTest, OptionToggleModeSetterAndClearNeverAccept) {
   EXPECT_EQ(run(sub_82558188, kField, kItem), 0u);
   EXPECT_EQ(field().mode, 3u);
 
-  answer(0x82556960, 1);
+  set_text(u"abc", 2);
+  field().touched = 1;
   EXPECT_EQ(run(sub_82556AB8, kField), 0u);
-  ASSERT_EQ(count(0x82556960), 1u);
-  EXPECT_EQ(arg_r3.back(), kField);
+  EXPECT_EQ(text(), u"");
+  EXPECT_EQ(field().text.length, 0u);
+  EXPECT_EQ(field().caret, 0u);
+  EXPECT_EQ(field().touched, 0);
 }
 
 TEST_F(TextEntryFieldTest, BindingFlagsMatchAfterTheIgnoredMask) {
