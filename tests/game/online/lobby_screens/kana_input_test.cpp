@@ -193,9 +193,9 @@ TEST_F(KanaInputTest, ShiftLetterStateOfTheSecondLayout) {
   const Case cases[] = {
       {0, 0x41, u'A', 0x09, 1, 0x10000002},  // shift + letter: the mode loses 0xF0
       {0, 0x41, u'a', 0x01, 0, 0x10000012}, {0, 0x31, u'!', 0x09, 0, 0x10000012},
-      {1, 0x10, 0, 0x02, 3, 0x10000002},     {2, 0x10, 0, 0x02, 0, 0x10000012},
-      {1, 0x42, u'b', 0x01, 2, 0x10000002},  {1, 0x31, u'1', 0x01, 3, 0x10000002},
-      {3, 0x10, 0, 0x09, 0, 0x10000012},     {3, 0x41, u'a', 0x01, 3, 0x10000002},
+      {1, 0x10, 0, 0x02, 3, 0x10000002},    {2, 0x10, 0, 0x02, 0, 0x10000012},
+      {1, 0x42, u'b', 0x01, 2, 0x10000002}, {1, 0x31, u'1', 0x01, 3, 0x10000002},
+      {3, 0x10, 0, 0x09, 0, 0x10000012},    {3, 0x41, u'a', 0x01, 3, 0x10000002},
       {2, 0x42, u'b', 0x01, 2, 0x10000002},
   };
   for (const Case& c : cases) {
@@ -223,10 +223,10 @@ TEST_F(KanaInputTest, ConversionActionsDropRefusedRequestsAndSetTheirMark) {
     uint32_t state_after;
   };
   const Case cases[] = {
-      {sub_82557B70, 0, 1, 1}, {sub_82557F50, 0, 1, 1}, {sub_82557C28, 1, 0, 1},
-      {sub_82557A00, 1, 0, 1},  // the candidate step follows
-      {sub_82558008, 0, 0, 2},  {sub_825580C8, 0, 0, 0}, {sub_82559650, 0, 0, 0},
-      {sub_82557E20, 0, 0, 0},  // converting: committed first
+      {sub_82557B70, 0, 1, 1}, {sub_82557F50, 0, 1, 1},
+      {sub_82557C28, 1, 0, 1}, {sub_82557A00, 1, 0, 1},  // the candidate step follows
+      {sub_82558008, 0, 0, 2}, {sub_825580C8, 0, 0, 0},
+      {sub_82559650, 0, 0, 0}, {sub_82557E20, 0, 0, 0},  // converting: committed first
   };
   for (const Case& c : cases) {
     s().state = 1;
@@ -246,12 +246,12 @@ TEST_F(KanaInputTest, LayoutModeAndCompositionToggles) {
   EXPECT_EQ(s().input_style, 1u);
   run(sub_82558208, kSession);
   EXPECT_EQ(s().input_style, 2u);
-  for (const auto& [from, to] : std::vector<std::pair<uint32_t, uint32_t>>{
-           {0x10000012, 0x10000022},
-           {0x10000022, 0x10000002},
-           {0x10000002, 0x10000012},
-           {2, 0x10000012},
-           {0x10000001, 0x10000001}}) {
+  for (const auto& [from, to] :
+       std::vector<std::pair<uint32_t, uint32_t>>{{0x10000012, 0x10000022},
+                                                  {0x10000022, 0x10000002},
+                                                  {0x10000002, 0x10000012},
+                                                  {2, 0x10000012},
+                                                  {0x10000001, 0x10000001}}) {
     s().mode_flags = from;
     run(sub_82558258, kSession);
     EXPECT_EQ(s().mode_flags, to) << std::hex << from;

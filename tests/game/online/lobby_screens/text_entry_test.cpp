@@ -148,7 +148,6 @@ TEST_F(TextEntryFieldTest, ChatCaretAddsTheCompositionCaretOnlyWhileKanaIsActive
   EXPECT_EQ(run(sub_825583C0), 5u) << "active, but the composition cannot be read";
 }
 
-
 TEST_F(TextEntryFieldTest, TypedCharactersStopAtCaret128) {
   struct Case {
     uint32_t length, caret;
@@ -254,9 +253,9 @@ TEST_F(TextEntryFieldTest, KeyObjectMethodsPickTheirHalfword) {
     char16_t want;
   };
   const Case cases[] = {
-      {sub_825561B0, 1, 1, u'a'}, {sub_825561DC, 1, 0, u'a'}, {sub_82556208, 1, 1, u'c'},
+      {sub_825561B0, 1, 1, u'a'}, {sub_825561DC, 1, 0, u'a'},     {sub_82556208, 1, 1, u'c'},
       {sub_82556208, 0, 1, u'b'}, {sub_82556208, 0x100, 0, u'a'}, {sub_82556238, 0, 0, u'c'},
-      {sub_82556238, 1, 0, u'a'}, {sub_82556238, 0, 1, u'e'}, {sub_82556238, 1, 1, u'b'},
+      {sub_82556238, 1, 0, u'a'}, {sub_82556238, 0, 1, u'e'},     {sub_82556238, 1, 1, u'b'},
       {sub_82556238, 5, 7, u'b'},  // any set flag counts once
   };
   for (const Case& c : cases) {
