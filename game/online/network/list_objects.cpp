@@ -1,5 +1,6 @@
-// List objects of the online network layer {+4 sentinel, +8 count}, whose
-// destruction the engine's render-target records also use.
+// List objects of the online network layer {+4 sentinel, +8 count}: their
+// destruction, which the engine's render-target records also use, and the
+// erase of one node.
 #include "guest.h"
 #include "velra_pch.h"
 

@@ -270,5 +270,18 @@ TEST_F(KanaInputTest, LayoutModeAndCompositionToggles) {
   EXPECT_EQ(s().ready, 1);
 }
 
+TEST_F(KanaInputTest, CloseNeedsAnActiveMethodAndTheExitReleaseFreesTheQueue) {
+  s().committed_available = 1;
+  EXPECT_EQ(run(sub_82556EE8, kSession), 0u);
+  EXPECT_EQ(s().open_mode, 0u) << "not active on this console's language: nothing closes";
+  EXPECT_EQ(s().committed_available, 1);
+
+  queue(0);
+  queue(997);
+  run(sub_825588F0);
+  EXPECT_EQ(s().sentinel, 0u);
+  EXPECT_EQ(s().pending_count, 0u);
+}
+
 }  // namespace
 }  // namespace velra::test

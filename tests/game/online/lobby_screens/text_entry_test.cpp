@@ -142,10 +142,10 @@ TEST_F(TextEntryFieldTest, ChatCaretAddsTheCompositionCaretOnlyWhileKanaIsActive
   field(on::kChatField).caret = 5;
   EXPECT_EQ(run(sub_825583C0), 5u) << "kana not active";
 
-  answer(0x82556CB8, 1);
   auto& session = guest::at<on::KanaSession>(base, on::kKanaSession);
+  session.open_mode = 0;
   session.ready = 1;
-  EXPECT_EQ(run(sub_825583C0), 5u) << "active, but the composition cannot be read";
+  EXPECT_EQ(run(sub_825583C0), 5u) << "open for kana, but the console's language is not Japanese";
 }
 
 TEST_F(TextEntryFieldTest, TypedCharactersStopAtCaret128) {
