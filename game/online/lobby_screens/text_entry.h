@@ -69,6 +69,13 @@ constexpr bool binding_flags_match(uint16_t flags, uint16_t required, uint16_t i
   return (flags & kKeyFlagsKept & ~ignored) == required;
 }
 
+// A plain key object of the layout maps: r3 = the object; r3 = its
+// character, the halfword at the row's offset.
+struct KeyCharacterRow {
+  uint32_t offset = 4;
+};
+void key_character(PPCContext& ctx, uint8_t* base, const KeyCharacterRow& row);
+
 // Completion record of an asynchronous engine request (status 997 while
 // pending) and the pending list's 36-byte node around it.
 constexpr uint32_t kCompletionRecordSize = 28;
@@ -92,7 +99,7 @@ struct KanaSession {
   uint8_t conversion_mark;      // +72 set and cleared by the conversion actions
   uint8_t busy;                 // +73 requests pending
   uint8_t committed_available;  // +74
-  uint8_t ready;                // +75 the engine is open
+  uint8_t ready;                // +75 composing: set by open and the composition key
   uint8_t learning;             // +76 the saved learning dictionary is in use
   uint8_t pad77[3];
 };

@@ -137,10 +137,16 @@ PPC_FUNC_IMPL(__imp__sub_82556BA0) {
   ctx.r3 = 0;
 }
 
+namespace velra::game::online {
+
+void key_character(PPCContext& ctx, uint8_t* base, const KeyCharacterRow& row) {
+  ctx.r3 = guest::load_u16(base, r32(ctx.r3) + row.offset);
+}
+
+}  // namespace velra::game::online
+
 // Key objects of the layout maps: r3 = key object, its characters halfwords
-// of the object. The plain key: the character at +4.
-PPC_FUNC_IMPL(__imp__sub_825561B0) { ctx.r3 = guest::load_u16(base, r32(ctx.r3) + 4); }
-PPC_FUNC_IMPL(__imp__sub_825561DC) { ctx.r3 = guest::load_u16(base, r32(ctx.r3) + 4); }
+// of the object (the plain keys are rows of key_objects.csv).
 
 // Shifted key: r4, r5 = the shift and second flags (bytes); +8 with r4, else
 // +6 with r5, else +4.
