@@ -34,8 +34,9 @@ struct TextEntryField {
   uint8_t key_read;        // +65 0 when the last read found no keystroke
   uint8_t touched;         // +66 1 once a key-down was handled
   uint8_t pad67;
+  be<uint32_t> kana_modes;  // +68 the kana method's two mode descriptors
 };
-static_assert(sizeof(TextEntryField) == 68);
+static_assert(sizeof(TextEntryField) == 72);
 static_assert(offsetof(TextEntryField, caret) == 56);
 static_assert(offsetof(TextEntryField, option) == 64);
 static_assert(offsetof(TextEntryField, touched) == 66);
@@ -68,6 +69,13 @@ constexpr bool binding_flags_match(uint16_t flags, uint16_t required, uint16_t i
   return (flags & kKeyFlagsKept & ~ignored) == required;
 }
 
+// A plain key object of the layout maps: r3 = the object; r3 = its
+// character, the halfword at the row's offset.
+struct KeyCharacterRow {
+  uint32_t offset = 4;
+};
+void key_character(PPCContext& ctx, uint8_t* base, const KeyCharacterRow& row);
+
 // Completion record of an asynchronous engine request (status 997 while
 // pending) and the pending list's 36-byte node around it.
 constexpr uint32_t kCompletionRecordSize = 28;
@@ -77,21 +85,21 @@ constexpr uint32_t kNodePrevious = 4;
 constexpr uint32_t kNodeRecord = 8;
 
 struct KanaSession {
-  be<uint32_t> allocator;      // +0
-  be<uint32_t> sentinel;       // +4 pending list sentinel node
-  be<uint32_t> pending_count;  // +8
-  WideTextString committed;    // +12
-  be<uint32_t> state;          // +40 conversion state 0..2, 3 = none
-  be<uint32_t> open_mode;      // +44 0 open for kana, 1 closed
-  uint8_t last_key[8];         // +48 last keystroke of the key handler
-  be<uint32_t> phase;          // +56 0 while no conversion is under way
-  be<uint32_t> mode_flags;     // +60 sent with every engine command
-  be<uint32_t> input_style;    // +64 1 or 2
-  be<uint32_t> limit;          // +68 engine limit
-  uint8_t pad72;
+  be<uint32_t> allocator;       // +0
+  be<uint32_t> sentinel;        // +4 pending list sentinel node
+  be<uint32_t> pending_count;   // +8
+  WideTextString committed;     // +12
+  be<uint32_t> state;           // +40 conversion state 0..2, 3 = none
+  be<uint32_t> open_mode;       // +44 0 open for kana, 1 closed
+  uint8_t last_key[8];          // +48 last keystroke of the key handler
+  be<uint32_t> phase;           // +56 0 while no conversion is under way
+  be<uint32_t> mode_flags;      // +60 sent with every engine command
+  be<uint32_t> input_style;     // +64 1 or 2
+  be<uint32_t> limit;           // +68 engine limit
+  uint8_t conversion_mark;      // +72 set and cleared by the conversion actions
   uint8_t busy;                 // +73 requests pending
   uint8_t committed_available;  // +74
-  uint8_t ready;                // +75 the engine is open
+  uint8_t ready;                // +75 composing: set by open and the composition key
   uint8_t learning;             // +76 the saved learning dictionary is in use
   uint8_t pad77[3];
 };

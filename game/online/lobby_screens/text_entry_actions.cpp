@@ -1,7 +1,8 @@
-// The text-entry field's own key actions (clear, delete at the caret, the
-// option toggle), the input-mode setter of its menu, the key-layout
-// character accessor, the visible-text test of entered texts and the caret
-// of the lobby's chat field in its display text.
+// The text-entry field's own key actions (clear, delete at and left of the
+// caret, caret movement, confirm, the option toggle and the mode step), the
+// input-mode setter of its menu, the key objects of the layout maps, the
+// visible-text test of entered texts and the caret of the lobby's chat field
+// in its display text.
 #include "online/lobby_screens/text_entry.h"
 #include "online/lobby_screens/wide_text.h"
 #include "velra_pch.h"
@@ -78,4 +79,89 @@ PPC_FUNC_IMPL(__imp__sub_825583C0) {
   sub_825578A8(ctx, base);
   const uint32_t extra = r32(ctx.r3) == 0 ? guest::load_u32(base, composition + 8) : 0;
   ctx.r3 = caret + extra;
+}
+
+// Caret movement: r3 = field, r4 = 3 to the start, 4 to the end, 5 one right
+// (not past the end), 6 one left (not before the start); other arguments do
+// nothing. r3 = 0.
+PPC_FUNC_IMPL(__imp__sub_82556A20) {
+  auto& f = guest::at<TextEntryField>(base, r32(ctx.r3));
+  const uint32_t caret = f.caret, length = f.text.length;
+  switch (r32(ctx.r4)) {
+    case 3: f.caret = 0; break;
+    case 4: f.caret = length; break;
+    case 5:
+      if (caret + 1 <= length) f.caret = caret + 1;
+      break;
+    case 6:
+      if (caret > 0) f.caret = caret - 1;
+      break;
+    default: break;
+  }
+  ctx.r3 = 0;
+}
+
+// Delete left: r3 = field. Above the start the caret moves left and the
+// character there goes. r3 = 0.
+PPC_FUNC_IMPL(__imp__sub_82556AE0) {
+  const uint32_t field = r32(ctx.r3);
+  auto& f = guest::at<TextEntryField>(base, field);
+  if (f.caret > 0) {
+    f.caret = f.caret - 1;
+    guest::Frame frame(ctx, base, 96);
+    ctx.r3 = field;
+    ctx.r4 = f.caret;
+    ctx.r5 = 1;
+    sub_82558790(ctx, base);
+  }
+  ctx.r3 = 0;
+}
+
+// Confirm: r3 = field. r3 = 1 with a text; an empty entry is cleared and
+// answers 0.
+PPC_FUNC_IMPL(__imp__sub_82556B58) {
+  const uint32_t field = r32(ctx.r3);
+  if (guest::at<TextEntryField>(base, field).text.length != 0) {
+    ctx.r3 = 1;
+    return;
+  }
+  guest::Frame frame(ctx, base, 96);
+  sub_82556960(ctx, base);
+  ctx.r3 = 0;
+}
+
+// Mode step: r3 = field; +60 counts 0, 1, 2, 3, 0. r3 = 0.
+PPC_FUNC_IMPL(__imp__sub_82556BA0) {
+  auto& f = guest::at<TextEntryField>(base, r32(ctx.r3));
+  f.mode = (f.mode + 1) & 3;
+  ctx.r3 = 0;
+}
+
+namespace velra::game::online {
+
+void key_character(PPCContext& ctx, uint8_t* base, const KeyCharacterRow& row) {
+  ctx.r3 = guest::load_u16(base, r32(ctx.r3) + row.offset);
+}
+
+}  // namespace velra::game::online
+
+// Key objects of the layout maps: r3 = key object, its characters halfwords
+// of the object (the plain keys are rows of key_objects.csv).
+
+// Shifted key: r4, r5 = the shift and second flags (bytes); +8 with r4, else
+// +6 with r5, else +4.
+PPC_FUNC_IMPL(__imp__sub_82556208) {
+  const uint32_t key = r32(ctx.r3);
+  const uint32_t offset = (ctx.r4 & 0xFF) != 0 ? 8 : (ctx.r5 & 0xFF) != 0 ? 6 : 4;
+  ctx.r3 = guest::load_u16(base, key + offset);
+}
+
+// Table key: r4, r5 = the two flags; the character at the offset that the
+// image's four-entry offset table (word 0x821E3964) gives for r4 + 2 r5.
+// Each flag counts as set or clear, so the table is never read past its end.
+PPC_FUNC_IMPL(__imp__sub_82556238) {
+  const uint32_t key = r32(ctx.r3);
+  const uint32_t index = ((ctx.r4 & 0xFF) != 0 ? 1 : 0) + ((ctx.r5 & 0xFF) != 0 ? 2 : 0);
+  const uint32_t offset = guest::load_u32(base, 0x821E3964 + 4 * index);
+  ctx.r3 = guest::load_u16(base, key + offset);
 }

@@ -45,3 +45,20 @@ PPC_FUNC_IMPL(__imp__sub_829A51D0) {
   }
   end_title(3, fmt::format("guest runtime error raised by {:08X}: {}", object, text));
 }
+
+// The standard library's length error: r3 = message text or 0. A container
+// asked to grow past its largest size; nothing can catch it, so the title
+// ends with the message.
+PPC_FUNC_IMPL(__imp__sub_829A5218) {
+  const uint32_t text = guest::r32(ctx.r3);
+  end_title(3, fmt::format("guest length error: {}",
+                           text ? guest::read_cstring(base, text, 1024) : "string too long"));
+}
+
+// The standard library's range error: r3 = message text or 0. A position
+// past a container's end; the title ends with the message.
+PPC_FUNC_IMPL(__imp__sub_829A5310) {
+  const uint32_t text = guest::r32(ctx.r3);
+  end_title(3, fmt::format("guest range error: {}",
+                           text ? guest::read_cstring(base, text, 1024) : "invalid position"));
+}

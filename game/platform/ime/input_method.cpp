@@ -19,5 +19,11 @@ PPC_FUNC_IMPL(__imp__sub_82995B40) { ctx.r3 = kGeneralFailure; }
 PPC_FUNC_IMPL(__imp__sub_82995D30) { ctx.r3 = kGeneralFailure; }
 // Learn a conversion: refused.
 PPC_FUNC_IMPL(__imp__sub_82996058) { ctx.r3 = kGeneralFailure; }
+// The conversion services on an open engine: refused, as none is open.
+PPC_FUNC_IMPL(__imp__sub_82995D00) { ctx.r3 = kGeneralFailure; }
+PPC_FUNC_IMPL(__imp__sub_82995F78) { ctx.r3 = kGeneralFailure; }
+PPC_FUNC_IMPL(__imp__sub_82995FB0) { ctx.r3 = kGeneralFailure; }
+PPC_FUNC_IMPL(__imp__sub_82995FE8) { ctx.r3 = kGeneralFailure; }
+PPC_FUNC_IMPL(__imp__sub_82996018) { ctx.r3 = kGeneralFailure; }
 // Close: nothing is open; 0.
 PPC_FUNC_IMPL(__imp__sub_82995AC0) { ctx.r3 = 0; }

@@ -1,6 +1,6 @@
 // The kana conversion session: open, pump, composition reads, conversion
 // state, commit and the indicators, over the offline console's engine (which
-// refuses every operation) and a stand-in pending list.
+// refuses every operation) and the session's request queue.
 #include <string>
 
 #include "online/lobby_screens/text_entry.h"
@@ -17,8 +17,6 @@ constexpr uint32_t kOut = 0x83E70000;
 constexpr uint32_t kString = 0x83E70100;
 constexpr uint32_t kDictionaries = 0x83E70200;
 constexpr uint32_t kSave = 0x83E72000;
-constexpr uint32_t kListAppend = 0x82558ED8;
-constexpr uint32_t kListDrop = 0x82558978;
 
 class KanaSessionTest : public OnlineScreenFixture {
  protected:
@@ -33,20 +31,6 @@ class KanaSessionTest : public OnlineScreenFixture {
     s().state = 3;
     s().open_mode = 1;
     s().phase = 4;
-    // The list's append and drop as the library does them: a copy of the
-    // record in a new node before the position's node; the last node out.
-    answers[kListAppend] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t at = guest::load_u32(b, guest::r32(c.r4) + 4);
-      const uint32_t record = guest::r32(c.r5);
-      const uint32_t node = allocate(36);
-      guest::copy_guest(b, node + 8, record, 28);
-      link_before(node, at);
-      appended.push_back(node);
-    };
-    answers[kListDrop] = [this](PPCContext&, uint8_t*) {
-      const uint32_t last = u32(sentinel + 4);
-      unlink(last);
-    };
   }
   on::KanaSession& s() { return guest::at<on::KanaSession>(base, kSession); }
   uint32_t allocate(uint32_t size) {
@@ -62,11 +46,6 @@ class KanaSessionTest : public OnlineScreenFixture {
     put_u32(previous, node);
     put_u32(at + 4, node);
     s().pending_count = s().pending_count + 1;
-  }
-  void unlink(uint32_t node) {
-    put_u32(u32(node + 4), u32(node));
-    put_u32(u32(node) + 4, u32(node + 4));
-    s().pending_count = s().pending_count - 1;
   }
   // A node with the given completion status at the end of the list.
   uint32_t pending(uint32_t status) {
@@ -96,7 +75,6 @@ class KanaSessionTest : public OnlineScreenFixture {
   }
 
   uint32_t sentinel = 0;
-  std::vector<uint32_t> appended;
 };
 
 TEST_F(KanaSessionTest, OpenInAnyModeButKanaIsRefusedAndStaysClosed) {
@@ -104,7 +82,6 @@ TEST_F(KanaSessionTest, OpenInAnyModeButKanaIsRefusedAndStaysClosed) {
   EXPECT_EQ(s().state, 3u);
   EXPECT_EQ(s().open_mode, 1u);
   EXPECT_EQ(s().ready, 0);
-  EXPECT_EQ(count(0x82556EE8), 1u) << "closed first";
 }
 
 TEST_F(KanaSessionTest, OpenFindsTheUserDictionaryThenReturnsTheEngineRefusal) {
@@ -199,15 +176,13 @@ TEST_F(KanaSessionTest, PumpFreesFinishedRequestsAndReportsPendingOnes) {
   pending(997);
   pending(0x80004005);
   s().phase = 1;
-  answer(0x82557548, 4);  // a composition is still under way
   EXPECT_EQ(run(sub_82556F50, kSession), 1u);
   EXPECT_EQ(statuses(), std::vector<uint32_t>{997});
   EXPECT_EQ(s().pending_count, 1u);
   EXPECT_EQ(s().busy, 1);
-  EXPECT_EQ(s().phase, 1u);
+  EXPECT_EQ(s().phase, 0u) << "the offline engine reports no segments";
 
   put_u32(u32(sentinel) + 8, 0);
-  answer(0x82557548, 0);
   EXPECT_EQ(run(sub_82556F50, kSession), 0u);
   EXPECT_TRUE(statuses().empty());
   EXPECT_EQ(s().busy, 0);
@@ -246,10 +221,11 @@ TEST_F(KanaSessionTest, CompositionAsOneStringIsEmptyWhenTheReadFails) {
 TEST_F(KanaSessionTest, RefusedCommitLeavesNoPendingRecord) {
   make_ready();
   s().state = 1;
+  const uint32_t older = pending(997);
   EXPECT_EQ(run(sub_82557CD8, kSession), 0x80004005u) << "the offline engine refuses";
-  ASSERT_EQ(appended.size(), 1u);
-  EXPECT_EQ(s().pending_count, 0u);
-  EXPECT_EQ(count(kListDrop), 1u);
+  EXPECT_EQ(s().pending_count, 1u) << "the refused request is dropped";
+  EXPECT_EQ(u32(sentinel), older) << "the older, still pending one stays";
+  EXPECT_EQ(u32(sentinel + 4), older);
   EXPECT_EQ(s().state, 1u);
   EXPECT_EQ(s().committed_available, 0);
 }

@@ -1,6 +1,6 @@
 // The offline console's online services: every request refused before it
 // starts, the local profiles' ids and privileges, no voice or input-method
-// engine.
+// engine, and a keyboard that answers with its default text.
 #include <map>
 
 #include "function_table.h"
@@ -99,6 +99,47 @@ TEST_F(OnlineServicesTest, NeitherTheVoiceNorTheInputMethodEngineOpens) {
   ctx.r4 = kWords + 16;
   sub_82995910(ctx, base);
   EXPECT_NE(guest::r32(ctx.r3), 0u);
+  // Its conversion services refuse too; closing succeeds.
+  for (auto* service : {sub_82995D00, sub_82995F78, sub_82995FB0, sub_82995FE8, sub_82996018}) {
+    ctx.r3 = kWords;
+    service(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), 0x80004005u);
+  }
+  sub_82995AC0(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 0u);
+}
+
+TEST_F(OnlineServicesTest, KeyboardCompletesAtOnceWithTheDefaultTextCutToTheBuffer) {
+  constexpr uint32_t kDefault = 0x40004000, kResult = 0x40004100, kBlock = 0x40004200;
+  const std::u16string text = u"Session name";
+  for (size_t i = 0; i <= text.size(); ++i)
+    put_u16(kDefault + 2 * static_cast<uint32_t>(i), i < text.size() ? text[i] : 0);
+  struct Case {
+    uint32_t user, size;
+    std::u16string result;
+  };
+  const Case cases[] = {{0, 16, u"Session name"}, {0xFF, 8, u"Session"}, {3, 1, u""}};
+  for (const Case& c : cases) {
+    for (uint32_t i = 0; i < 20; ++i) put_u16(kResult + 2 * i, 0xFFFF);
+    put_u32(kBlock, 997);
+    ctx.r3 = c.user;
+    ctx.r4 = 0;
+    ctx.r5 = kDefault;
+    ctx.r6 = 0;
+    ctx.r7 = 0;
+    ctx.r8 = kResult;
+    ctx.r9 = c.size;
+    ctx.r10 = kBlock;
+    sub_82780F38(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), 997u) << "accepted";
+    EXPECT_EQ(u32(kBlock), 0u) << "and complete";
+    EXPECT_EQ(guest::read_wstring(base, kResult, 32), c.result);
+    EXPECT_EQ(u16(kResult + 2 * c.size), 0xFFFFu) << "nothing past the buffer";
+  }
+  ctx.r3 = 4;
+  ctx.r10 = kBlock;
+  sub_82780F38(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 87u) << "no such user";
 }
 
 }  // namespace
