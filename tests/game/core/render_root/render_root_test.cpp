@@ -178,7 +178,7 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
   put_u32(0x833B7454, 1);
   put_u8(0x83983F32, 1);
   put_u32(0x83C29A58 + 32, 1);
-  put_u32(0x834A3694 + 632, 1);  // an exposure capture accumulating
+  put_u32(0x834A3694 + 632, 1);            // an exposure capture accumulating
   put_u32(0x83C25380 + 7680, 0x83C25380);  // an active lobby effect, not drawn on this path
   const auto clear_record = bytes(kClearRecord, 24);
   place_race_models();

@@ -73,10 +73,10 @@ TEST_F(LobbyActorLoadingTest, MotionTablesAreRelocatedOnceAndTheFourthOnlyAboveV
     EXPECT_EQ(u32(kMotion + 0x64), kMotion + 0x120);
     EXPECT_EQ(u32(kMotion + 0x84), c.fourth ? kMotion + 0x130 : 0x130u);
     const LobbyActor& a = actor(1);
-    EXPECT_EQ(a.motion_tables[0], kMotion + 0x24);                              // +296
-    EXPECT_EQ(a.motion_tables[1], kMotion + 0x64);                              // +300 third
-    EXPECT_EQ(a.motion_tables[2], c.second_count ? kMotion + 0x44 : 0u);        // +304 second
-    EXPECT_EQ(a.motion_tables[3], c.fourth ? kMotion + 0x84 : 0u);              // +308 fourth
+    EXPECT_EQ(a.motion_tables[0], kMotion + 0x24);                        // +296
+    EXPECT_EQ(a.motion_tables[1], kMotion + 0x64);                        // +300 third
+    EXPECT_EQ(a.motion_tables[2], c.second_count ? kMotion + 0x44 : 0u);  // +304 second
+    EXPECT_EQ(a.motion_tables[3], c.fourth ? kMotion + 0x84 : 0u);        // +308 fourth
     EXPECT_EQ(u32(lobby_actor_address(1) + 200), 0xFFFFFFFFu);
   }
 }
@@ -106,7 +106,7 @@ TEST_F(LobbyActorLoadingTest, GroupARegionsTakeTheBodyFileSizesOnlyAboveVersionF
     const LobbyActor& a = actor(3);
     for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(a.group_a_slots[2 * k], 15 + k);
     uint32_t start = block;
-    const uint32_t ends[4] = {0, 4, 6, 8};  // +556, +572, +580, +588
+    const uint32_t ends[4] = {0, 4, 6, 8};   // +556, +572, +580, +588
     EXPECT_EQ(a.group_a_regions[2], block);  // +564
     for (uint32_t k = 0; k < 4; ++k) {
       EXPECT_EQ(kernel.QueryProtection(start), 4u) << "region " << k;
@@ -222,9 +222,9 @@ TEST_F(LobbyActorLoadingTest, BindMatricesAreRelativeToTheParentAndInverted) {
   place_files(1);
   // Joint 0 a root, 1 a child of 0, 2 whose parent entry is null, 3 without
   // a record, 4 whose parent lies outside the section.
-  const std::vector<std::vector<float>> nodes = {
-      placed(2, 1, 2, 3), placed(4, 6, 10, 14), placed(2, 8, 0, 0), placed(0.5f, 0, 4, 0),
-      placed(1, 0, 0, 2)};
+  const std::vector<std::vector<float>> nodes = {placed(2, 1, 2, 3), placed(4, 6, 10, 14),
+                                                 placed(2, 8, 0, 0), placed(0.5f, 0, 4, 0),
+                                                 placed(1, 0, 0, 2)};
   const Model m = place_model(kModel, {0, 0, 0, 0, 0}, {0, 0, 1, 0, 0},
                               {{0, -1}, {1, 0}, {2, 3}, {0xFFFF, 0}, {4, 9}}, nodes);
   put_u32(0x839471B8 + 4, m.holder);
@@ -276,7 +276,8 @@ TEST_F(LobbyActorLoadingTest, BodyWithSkinnedMeshesIsBoundToTheModel) {
   });
   put_u32(c8, table + 0x40);
   put_u32(table + 0x40 + 96, 0x82500010);
-  fake(0x82500010, [&](PPCContext& c, uint8_t*) { seen.push_back(fmt::format("slot24 {:X}", c.r3)); });
+  fake(0x82500010,
+       [&](PPCContext& c, uint8_t*) { seen.push_back(fmt::format("slot24 {:X}", c.r3)); });
   put_u32(c4, table + 0x80);
   put_u32(table + 0x80 + 4, 0x82500020);
   fake(0x82500020, [&](PPCContext& c, uint8_t*) {

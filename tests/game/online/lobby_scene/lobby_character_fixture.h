@@ -85,7 +85,8 @@ class LobbyCharacterFixture : public AnsweredCallsFixture {
     const uint32_t nodes = m.data + 0xC000;
     put_u32(m.object + 100, nodes);
     put_u32(m.object + 104, nodes + 64 * static_cast<uint32_t>(matrices.size()));
-    for (size_t j = 0; j < matrices.size(); ++j) put_matrix(nodes + 64 * static_cast<uint32_t>(j), matrices[j]);
+    for (size_t j = 0; j < matrices.size(); ++j)
+      put_matrix(nodes + 64 * static_cast<uint32_t>(j), matrices[j]);
     return m;
   }
 
