@@ -14,9 +14,7 @@ using guest::load_u16;
 using guest::load_u32;
 using guest::load_u8;
 using guest::r32;
-using guest::store_u16;
 using guest::store_u32;
-using guest::store_u8;
 namespace engine = velra::game::engine;
 
 namespace {
