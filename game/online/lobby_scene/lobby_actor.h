@@ -101,7 +101,8 @@ struct LobbyActor {
   be<uint32_t> group_b_block;        // +640
   be<uint32_t> group_b_buffers[10];  // +644 two words per region
   be<uint32_t> joint_flags;          // +684 the body file's joint flag list
-  be<uint32_t> files[2];             // +688, +692
+  be<uint32_t> kind_table;           // +688 the body's kind table in the catalogue
+  be<uint32_t> part_list_table;      // +692 the body's part-list table in the catalogue
   be<uint32_t> part_holders[64];     // +696 attached part holders per joint
   uint8_t pad952[256];               // +952
   be<float> joint_scales[64];        // +1208
@@ -145,6 +146,8 @@ static_assert(offsetof(LobbyActor, slot2_base_ids) == 636);
 static_assert(offsetof(LobbyActor, group_b_block) == 640);
 static_assert(offsetof(LobbyActor, group_b_buffers) == 644);
 static_assert(offsetof(LobbyActor, joint_flags) == 684);
+static_assert(offsetof(LobbyActor, kind_table) == 688);
+static_assert(offsetof(LobbyActor, part_list_table) == 692);
 static_assert(offsetof(LobbyActor, part_holders) == 696);
 static_assert(offsetof(LobbyActor, joint_scales) == 1208);
 static_assert(offsetof(LobbyActor, part_nodes) == 1464);

@@ -128,6 +128,7 @@ TEST_F(RenderRootTest, NormalPathRunsItsStagesInOrderAndWaitsForTheChainEnds) {
   put_u32(0x83C29A58 + 104, 1);  // pending character
   put_u32(0x83C29A58 + 108, 2);
   put_u32(0x833A16E0, 0x11111111);
+  put_u32(0x83C25380 + 7680, 0x83C25380);  // one active lobby effect, drawn by the pool's walk
   put_u64(kPassStartTick.address, 0);
   place_race_models();
 
@@ -135,7 +136,7 @@ TEST_F(RenderRootTest, NormalPathRunsItsStagesInOrderAndWaitsForTheChainEnds) {
 
   const std::vector<std::string> expected = {
       "82754BF0",  "825C1FC8", "825463F0", "race part",    "race part", "race part",
-      "race part", "8248D998", "82576548", "82568588",     "82577898",  "82412EA0",
+      "race part", "8248D998", "82576548", "82567BE8",     "82577898",  "82412EA0",
       "82412600",  "827571F8", "826B2600", "chains ended", "8262D038",  "8254B2C8",
       "82537E70",  "8248D538", "8254B718", "826B2890",     "8253EE10",  "824C4BD0"};
   expect_order(sequence(), expected);
@@ -177,7 +178,8 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
   put_u32(0x833B7454, 1);
   put_u8(0x83983F32, 1);
   put_u32(0x83C29A58 + 32, 1);
-  put_u32(0x834A3694 + 632, 1);  // an exposure capture accumulating
+  put_u32(0x834A3694 + 632, 1);            // an exposure capture accumulating
+  put_u32(0x83C25380 + 7680, 0x83C25380);  // an active lobby effect, not drawn on this path
   const auto clear_record = bytes(kClearRecord, 24);
   place_race_models();
 
@@ -217,7 +219,7 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
                                              "8253EE10",
                                              "824C4BD0"};
   expect_order(sequence(), expected);
-  for (const char* absent : {"825463F0", "race part", "82576548", "82568588", "82577898",
+  for (const char* absent : {"825463F0", "race part", "82576548", "82567BE8", "82577898",
                              "82412EA0", "82537F48", "826B2600", "826B2890"}) {
     EXPECT_EQ(count(absent), 0) << absent;
   }
