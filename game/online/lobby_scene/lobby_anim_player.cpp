@@ -11,18 +11,20 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kOne = 0x82063DE0;            // K1
-constexpr uint32_t kBindingStep = 0x821CE4A4;    // binding time per frame
+constexpr uint32_t kOne = 0x82063DE0;             // K1
+constexpr uint32_t kBindingStep = 0x821CE4A4;     // binding time per frame
 constexpr uint32_t kNoNegativeTime = 0x823EB800;  // double taken for a negative time
 constexpr int32_t kFadeFrames = 10;
 
 // Model binding object components and the slots called on them.
-constexpr uint32_t kAnimator = 8;    // slot 24 before a set, 11 time, 22 after it
-constexpr uint32_t kList = 12;       // slot 9 count, slot 10 element
-constexpr uint32_t kDrawPart = 16;   // slot 7
+constexpr uint32_t kAnimator = 8;   // slot 24 before a set, 11 time, 22 after it
+constexpr uint32_t kList = 12;      // slot 9 count, slot 10 element
+constexpr uint32_t kDrawPart = 16;  // slot 7
 constexpr uint32_t kTransition = 20;
 
-uint32_t binding_object(uint32_t index) { return kLobbyBindingObjects + kLobbyBindingBytes * index; }
+uint32_t binding_object(uint32_t index) {
+  return kLobbyBindingObjects + kLobbyBindingBytes * index;
+}
 
 // The blend time of the binding object; a negative time is not kept.
 void store_transition(uint8_t* base, uint32_t binding, float time) {
@@ -178,9 +180,9 @@ PPC_FUNC_IMPL(__imp__sub_8256E3F8) {
   if (f <= loop_end && loop_end < int64_t{f} + 2 && p.loops_left != 0) {
     next = p.loop_start;
     p.event_entry = p.event_list;
-    p.frame_data = p.clip + kAnimClipFrames +
-                   4 * static_cast<uint32_t>(guest::divw(bytes, 4)) *
-                       static_cast<uint32_t>(p.loop_start - 2);
+    p.frame_data =
+        p.clip + kAnimClipFrames +
+        4 * static_cast<uint32_t>(guest::divw(bytes, 4)) * static_cast<uint32_t>(p.loop_start - 2);
     if (p.loops_left > 0) p.loops_left = p.loops_left - 1;
   }
   if (next <= p.frame_count) {

@@ -12,7 +12,7 @@
 
 namespace velra::game::online {
 
-constexpr uint32_t kLobbyAnimPlayerOffset = 108;  // within LobbyActor
+constexpr uint32_t kLobbyAnimPlayerOffset = 108;       // within LobbyActor
 constexpr uint32_t kLobbyBindingObjects = 0x83C29AFC;  // 17 model objects of 32 bytes
 constexpr uint32_t kLobbyBindingBytes = 32;
 
@@ -46,38 +46,38 @@ struct AnimEvent {
 static_assert(sizeof(AnimEvent) == 4);
 
 struct LobbyAnimPlayer {
-  be<uint32_t> clip;                  // +0 running AnimClip
-  be<uint32_t> frame_data;            // +4 data of the current frame
-  be<int32_t> started;                // +8 1 after every start
-  uint8_t pad12[4];                   // +12
-  be<int32_t> frame;                  // +16 current frame
-  be<int32_t> frame_count;            // +20 of the running clip
-  uint8_t pad24[56];                  // +24
-  be<int32_t> loop_start;             // +80
-  be<int32_t> loop_end;               // +84 0 = no loop
-  be<int32_t> loops_left;             // +88 -1 = for ever
-  be<int32_t> animation;              // +92 -1 = none
-  be<int32_t> queued_loop_start;      // +96
-  be<int32_t> queued_loop_end;        // +100
-  be<int32_t> queued_loops_left;      // +104
-  be<int32_t> queued_animation;       // +108 -1 = nothing queued
-  be<int32_t> fade_length;            // +112 cross-fade frames, 0 = none
-  be<int32_t> fade_left;              // +116
-  uint8_t pad120[4];                  // +120
-  be<int32_t> ended;                  // +124 end reached with nothing queued
-  be<uint32_t> event_entry;           // +128 current AnimEvent, 0 = none
-  uint8_t pad132[4];                  // +132
-  be<uint32_t> event_list;            // +136 the clip's list, 0 = none
-  be<float> binding_time;             // +140
-  be<float> binding_end;              // +144
-  be<float> binding_start;            // +148
-  be<float> binding_clip_end;         // +152 as the clip parameters give it
-  be<float> binding_loop_ext;         // +156
-  be<int32_t> binding_word160;        // +160 -1 after a binding start
-  be<int32_t> binding_set;            // +164
-  uint8_t pad168[12];                 // +168
-  be<int32_t> binding_word180;        // +180 -1 after a binding start
-  be<int32_t> binding_ended;          // +184 end reached without looping
+  be<uint32_t> clip;              // +0 running AnimClip
+  be<uint32_t> frame_data;        // +4 data of the current frame
+  be<int32_t> started;            // +8 1 after every start
+  uint8_t pad12[4];               // +12
+  be<int32_t> frame;              // +16 current frame
+  be<int32_t> frame_count;        // +20 of the running clip
+  uint8_t pad24[56];              // +24
+  be<int32_t> loop_start;         // +80
+  be<int32_t> loop_end;           // +84 0 = no loop
+  be<int32_t> loops_left;         // +88 -1 = for ever
+  be<int32_t> animation;          // +92 -1 = none
+  be<int32_t> queued_loop_start;  // +96
+  be<int32_t> queued_loop_end;    // +100
+  be<int32_t> queued_loops_left;  // +104
+  be<int32_t> queued_animation;   // +108 -1 = nothing queued
+  be<int32_t> fade_length;        // +112 cross-fade frames, 0 = none
+  be<int32_t> fade_left;          // +116
+  uint8_t pad120[4];              // +120
+  be<int32_t> ended;              // +124 end reached with nothing queued
+  be<uint32_t> event_entry;       // +128 current AnimEvent, 0 = none
+  uint8_t pad132[4];              // +132
+  be<uint32_t> event_list;        // +136 the clip's list, 0 = none
+  be<float> binding_time;         // +140
+  be<float> binding_end;          // +144
+  be<float> binding_start;        // +148
+  be<float> binding_clip_end;     // +152 as the clip parameters give it
+  be<float> binding_loop_ext;     // +156
+  be<int32_t> binding_word160;    // +160 -1 after a binding start
+  be<int32_t> binding_set;        // +164
+  uint8_t pad168[12];             // +168
+  be<int32_t> binding_word180;    // +180 -1 after a binding start
+  be<int32_t> binding_ended;      // +184 end reached without looping
 };
 static_assert(offsetof(LobbyAnimPlayer, frame) == 16);
 static_assert(offsetof(LobbyAnimPlayer, loop_start) == 80);

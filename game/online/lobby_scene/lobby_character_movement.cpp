@@ -86,8 +86,7 @@ PPC_FUNC_IMPL(__imp__sub_8256BB68) {
     sub_8278DBE0(ctx, base);
     dx = f32(base, l1 + 48);
     dz = f32(base, l1 + 56);
-  } else if (p.animation >= 0 && p.frame_data != 0 &&
-             guest::load_u8(base, owner + 482) != kIdle) {
+  } else if (p.animation >= 0 && p.frame_data != 0 && guest::load_u8(base, owner + 482) != kIdle) {
     const uint32_t clip = p.clip;
     const uint32_t first = clip + kAnimClipFrames;
     const uint32_t cur = p.frame_data;
