@@ -1,7 +1,7 @@
 // Loading of the lobby characters: the load-state driver, the body set-up
 // from the loaded files, group A's regions, the joint count and bind
 // matrices, and the relocation of the motion tables.
-#include "online/lobby_scene/lobby_character_fixture.h"
+#include "online/lobby_scene/lobby_loading_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -13,7 +13,7 @@ constexpr uint32_t kModel = 0x83140000;
 constexpr uint32_t kGroupA = 0x40200000, kGroupB = 0x40300000;
 constexpr uint32_t kBodyEntry = kCatalogue + 0x100;
 
-class LobbyActorLoadingTest : public LobbyCharacterFixture {
+class LobbyActorLoadingTest : public LobbyLoadingFixture {
  protected:
   // Loaded files of character `index`: a body file of `version` (region
   // sizes at +0x100 when `sizes` is set), a three-table motion file, a

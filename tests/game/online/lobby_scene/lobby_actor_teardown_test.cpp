@@ -1,7 +1,7 @@
 // Tear-down of a lobby character's record: part words, load-slot groups, the
 // group B buffers forgotten in the loaded-resource table and the group B
 // regions made read-write again.
-#include "online/lobby_scene/lobby_character_fixture.h"
+#include "online/lobby_scene/lobby_loading_fixture.h"
 #include "support/load_queue_world.h"
 
 namespace velra::test {
@@ -9,10 +9,10 @@ namespace {
 
 namespace sm = game::sound_manager;
 
-class LobbyActorTeardownTest : public LobbyCharacterFixture {
+class LobbyActorTeardownTest : public LobbyLoadingFixture {
  protected:
   void SetUp() override {
-    LobbyCharacterFixture::SetUp();
+    LobbyLoadingFixture::SetUp();
     set_up_free_load_queue(base);
     LobbyActor& a = actor();
     for (uint32_t k = 0; k < 5; ++k) {

@@ -2,7 +2,7 @@
 // part kind (resolution of its list, the loads it starts and waits for),
 // building it (the list's entries applied to the record), the joint
 // attachment and the texture binding on a model.
-#include "online/lobby_scene/lobby_character_fixture.h"
+#include "online/lobby_scene/lobby_loading_fixture.h"
 #include "support/load_queue_world.h"
 
 namespace velra::test {
@@ -14,10 +14,10 @@ constexpr uint32_t kModel = 0x83140000;
 constexpr uint32_t kOutput = 0x83130000;
 constexpr uint32_t kIndex = 3;
 
-class LobbyCostumePartsTest : public LobbyCharacterFixture {
+class LobbyCostumePartsTest : public LobbyLoadingFixture {
  protected:
   void SetUp() override {
-    LobbyCharacterFixture::SetUp();
+    LobbyLoadingFixture::SetUp();
     // Bodies 0 and 1; body 0 with kinds 0 to 8 (kind 3 without an id table),
     // part ids 0 and 1 naming lists 0 and 1, part id 2 a list index beyond
     // the two lists. Body 1 has no kind table.

@@ -1,6 +1,6 @@
 // The lobby effect pool: taking nodes from the free list for the elements of
 // eight kinds, the kind records and the draw walk over the active list.
-#include "online/lobby_scene/lobby_character_fixture.h"
+#include "online/lobby_scene/lobby_loading_fixture.h"
 #include "online/lobby_scene/lobby_effects.h"
 
 namespace velra::test {
@@ -9,10 +9,10 @@ namespace {
 constexpr uint32_t kStamp = 0xABCD0001;
 constexpr float kUnit = 1.25f;
 
-class LobbyEffectPoolTest : public LobbyCharacterFixture {
+class LobbyEffectPoolTest : public LobbyLoadingFixture {
  protected:
   void SetUp() override {
-    LobbyCharacterFixture::SetUp();
+    LobbyLoadingFixture::SetUp();
     put_u32(kEffectStamp, kStamp);
     put_f32(kEffectUnit, kUnit);
   }
