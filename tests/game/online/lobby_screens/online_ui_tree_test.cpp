@@ -136,7 +136,7 @@ TEST_F(OnlineUiTreeTest, ThreeBitSets) {
   EXPECT_THROW(run(sub_82563128, kSet, 3), TitleEnded);
   EXPECT_EQ(guest::load_u32(base, kSet), 0u);
   EXPECT_EQ(guest::load_u32(base, kSet + 4), 0u);
-  EXPECT_EQ(calls, (std::vector<uint32_t>{0x8252D3B0, 0x82525598}));
+  EXPECT_EQ(calls, (std::vector<uint32_t>{0x8252D508, 0x8252C770})) << "the text assignments";
   EXPECT_EQ(arg_r4[0], 0x823BD5D4u) << "the error's message";
   EXPECT_EQ(raised, std::vector<uint32_t>{0x823BD5F0});
   put_u32(kSet, 0xF);
