@@ -52,12 +52,8 @@ constexpr uint32_t kSavedCriteriaFlag = 8080;
 // The packed settings without their leading 16-bit kind and language value
 // (34 bytes: the name, the flags byte, the player count byte), as the full
 // packer writes them and the player's name tag keeps them.
-constexpr uint32_t kPackedTailSize = kPackedLobbySettingsSize - kPackedName;
 constexpr uint32_t kTailFlags = kPackedFlags - kPackedName;  // 32
 constexpr uint32_t kTailCount = kPackedCount - kPackedName;  // 33
-
-// The language value that means "no locale" (and the number of locales).
-constexpr uint32_t kNoLocale = 36;
 
 // A range setter of one settings field: r3 = the settings, r4 = the value;
 // the word at `offset` takes the value when it lies in low..high, an invalid

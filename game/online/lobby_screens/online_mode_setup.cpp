@@ -5,9 +5,11 @@
 // session's stages brought back in step and the screen that fits the
 // session filed. Runs on the online task's fiber and yields it while waiting.
 #include "core/game_flow/game_flow.h"
+#include "online/lobby_screens/backdrop_load.h"
 #include "online/lobby_screens/online_screen.h"
 #include "online/lobby_screens/session_screens.h"
 #include "online/network/network_root.h"
+#include "ui/drawing_2d/resource_slots.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -16,18 +18,6 @@ namespace {
 using guest::r32;
 
 constexpr uint32_t kOnlineLayout = 9;
-// The 2D resource slot of the online screens (slot 18).
-constexpr uint32_t kOnlineSlot = 18;
-constexpr uint32_t kSlotDescriptor = 0x82C09570;  // +0 u16 selected, +2 u16 variants, +8 ids
-constexpr uint32_t kVariantSelector = 0x834A3250;
-constexpr uint32_t kSlotEntry = 0x82C09918;  // +0 u16 item count, +4 buffer in use
-constexpr uint32_t kOnlineBuffer = 0x82BFC8B8;
-constexpr uint32_t kSlotItems = 0x82BFC968;
-constexpr uint32_t kResourceInUse = 0x83CAF8A4;
-constexpr uint32_t kResourceUses = 0x83D9F90C;
-constexpr uint32_t kNoResource = 0xFFFF;
-constexpr uint32_t kReadWrite = 4;
-constexpr uint32_t kLoadPriority = 5;
 // A fresh start.
 constexpr uint32_t kStartedFromSession = 3;  // cast byte: back with a running session
 constexpr uint32_t kEntryPad = 0x834BCFDC;
@@ -43,87 +33,6 @@ constexpr uint32_t kReturnStage = 5;
 constexpr uint32_t kGameStage = 4;
 constexpr uint32_t kPhaseInSession = 10;
 constexpr uint8_t kStartBit = 0x80;
-
-uint32_t low16(uint64_t value) { return static_cast<uint32_t>(value) & 0xFFFF; }
-
-// The online 2D resource id of the selected variant (bit 0 of the selector,
-// at most the last variant).
-uint32_t select_variant(uint8_t* base) {
-  const uint32_t variants = guest::load_u16(base, kSlotDescriptor + 2);
-  uint32_t v = guest::load_u32(base, kVariantSelector) & 1;
-  if (v >= variants) v = variants != 0 ? variants - 1 : 0;
-  guest::store_u16(base, kSlotDescriptor, static_cast<uint16_t>(v));
-  return guest::load_u32(base, guest::load_u32(base, kSlotDescriptor + 8) + 4 * v);
-}
-
-// The buffer the slot held before lets go of what it held: queued loads are
-// cancelled; a finished load is forgotten and its memory made writable.
-void release_old_buffer(PPCContext& ctx, uint8_t* base) {
-  const uint32_t old = guest::load_u32(base, kSlotEntry + 4);
-  if (old == 0) return;
-  ctx.r3 = old;
-  sub_8266A258(ctx, base);
-  if (low16(ctx.r3) == kNoResource) return;
-  ctx.r3 = old;
-  sub_8266A208(ctx, base);
-  if (low16(ctx.r3) == kNoResource) {
-    ctx.r3 = old;
-    sub_8266A128(ctx, base);
-    return;
-  }
-  ctx.r3 = old;
-  sub_8266A3B8(ctx, base);
-  ctx.r3 = old;
-  ctx.r4 = guest::load_u32(base, old + 4) + guest::load_u32(base, old + 8) + 12;
-  ctx.r5 = kReadWrite;
-  sub_82782550(ctx, base);
-}
-
-void use_resource_block(uint8_t* base) {
-  guest::store_u32(base, kResourceUses, guest::load_u32(base, kResourceUses) + 1);
-  if (guest::load_u32(base, kResourceInUse) == 0) guest::store_u32(base, kResourceInUse, 1);
-}
-
-// The online screens' 2D resources: the slot given the online buffer, the
-// load queued and waited for frame by frame, and the content registered.
-void load_online_resources(PPCContext& ctx, uint8_t* base) {
-  const uint32_t id = select_variant(base);
-  release_old_buffer(ctx, base);
-  const uint32_t items = guest::load_u32(base, kSlotItems);
-  const uint32_t count = guest::load_u16(base, kSlotEntry);
-  for (uint32_t i = 0; i < count; ++i) guest::store_u32(base, items + 8 * i, 0);
-  const uint32_t buffer = guest::load_u32(base, kOnlineBuffer);
-  guest::store_u32(base, kSlotEntry + 4, buffer);
-  ctx.r3 = buffer;
-  ctx.r4 = kOnlineSlot;
-  sub_824DC0C0(ctx, base);
-  use_resource_block(base);
-
-  ctx.r3 = id;
-  ctx.r4 = buffer;
-  ctx.r5 = kLoadPriority;
-  ctx.r6 = 0;
-  sub_82669FF8(ctx, base);
-  for (;;) {
-    ctx.r3 = id;
-    ctx.r4 = buffer;
-    sub_8266A0B0(ctx, base);
-    if (r32(ctx.r3) != 0) break;
-    yield_frame(ctx, base);
-  }
-
-  if (guest::load_u32(base, items) != 0) return;
-  ctx.r3 = kOnlineSlot;
-  sub_824DC1C8(ctx, base);
-  const int32_t uses = static_cast<int32_t>(guest::load_u32(base, kResourceUses)) - 1;
-  if (uses < 0) {
-    guest::store_u32(base, kResourceUses, 0);
-    guest::store_u32(base, kResourceInUse, 0);
-  } else {
-    guest::store_u32(base, kResourceUses, static_cast<uint32_t>(uses));
-    if (uses == 0) guest::store_u32(base, kResourceInUse, 0);
-  }
-}
 
 // The host brings the session back: the return message, the session
 // request restarted when it is no longer running, the start announcement
@@ -186,7 +95,7 @@ void file_return_screen(PPCContext& ctx, uint8_t* base) {
 // pad made the online user and the first screen requested (the signed-in
 // screen or the sign-in screen), and the lobby data set up once.
 void fresh_start(PPCContext& ctx, uint8_t* base) {
-  use_resource_block(base);
+  drawing_2d::count_2d_load(base);
   const uint32_t save = guest::load_u32(base, kSaveData);
   ctx.r3 = save != 0 ? guest::load_u8(base, save + 4) : 0;
   sub_8266B4C0(ctx, base);
@@ -218,14 +127,14 @@ void fresh_start(PPCContext& ctx, uint8_t* base) {
 using namespace velra::game;
 using namespace velra::game::online;
 
-// Online mode set-up (no arguments): layout mode 9, the online 2D resources,
-// then the first screen request of a fresh start, or the session's stages
-// brought back in step after a game of a running session (every session wait
-// ends when the session vanishes) and the screen that fits it.
+// Online mode set-up (no arguments): layout mode 9, the online 2D set loaded
+// and waited for (not loaded when its slot has no variants), then the first screen request of a
+// fresh start, or the session's stages brought back in step after a game of a running session
+// (every session wait ends when the session vanishes) and the screen that fits it.
 PPC_FUNC_IMPL(__imp__sub_82559C20) {
   ctx.r3 = kOnlineLayout;
   sub_82507FC8(ctx, base);
-  load_online_resources(ctx, base);
+  if (start_backdrop(ctx, base)) finish_backdrop(ctx, base);
   if (flow::kFollowUp(base) != kStartedFromSession) {
     fresh_start(ctx, base);
     return;

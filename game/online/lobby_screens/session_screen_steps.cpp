@@ -139,6 +139,13 @@ void clear_caption(PPCContext& ctx, uint8_t* base, uint32_t legend) {
   sub_8255AE90(ctx, base);
 }
 
+void start_wait_timer(PPCContext& ctx, uint8_t* base) {
+  guest::store_u8(base, kWaitTimerRunning, 1);
+  sub_82782080(ctx, base);
+  guest::store_u32(base, kWaitTimerStart, r32(ctx.r3));
+  guest::store_u32(base, kWaitTimerLimit, kWaitSeconds);
+}
+
 void play_decide_sound(PPCContext& ctx, uint8_t* base) {
   flow::play_menu_sound(ctx, base, kDecideSound);
 }
@@ -220,10 +227,7 @@ PPC_FUNC_IMPL(__imp__sub_82561ED0) {
     sub_824D6BC8(ctx, base);
   }
   clear_caption(ctx, base, 0);
-  guest::store_u8(base, kWaitTimerRunning, 1);
-  sub_82782080(ctx, base);
-  guest::store_u32(base, kWaitTimerStart, r32(ctx.r3));
-  guest::store_u32(base, kWaitTimerLimit, kWaitSeconds);
+  start_wait_timer(ctx, base);
 }
 
 // Slot-21 forwarder of screen r3 that also asks for music track 0: the

@@ -23,7 +23,6 @@ constexpr uint32_t kScreenWaiting = 0x82E294B0;  // stages 2, 4 and 6
 // ---- screen fields of the lobby and game-start screens ----
 constexpr uint32_t kSceneFinished = 156;  // lobby screen u8: the hub reported done
 constexpr uint32_t kListed = 157;         // lobby screen u8: the local player is listed
-constexpr uint32_t kStateRoutine = 156;   // state-driven screens: the current state routine
 
 // ---- waiting timer (0x82E28708) ----
 constexpr uint32_t kWaitTimerStart = 0x82E28718;    // +16 tick in milliseconds
@@ -37,9 +36,8 @@ constexpr uint32_t kSessionPlayerList = 1354;        // SessionBlock: the player
 constexpr uint32_t kHostStartRequest = 0x83C29A88;   // lobby scene record +48
 constexpr uint32_t kFinishingCallback = 0x821FC464;  // word: the network layer's routine
 constexpr uint32_t kSecondLegend = 0x82E282E0;       // the legend shown beside message boxes
-constexpr uint32_t kGameBlockFlow = 0x8346B23C;      // game-flow words set at start and return
-constexpr uint32_t kGameFlowRunning = 0x833B8DE8;
-constexpr uint32_t kGameFlowByte = 0x833B8514;
+constexpr uint32_t kGameFlowRunning = 0x833B8DE8;    // game-flow bytes cleared at a game's
+constexpr uint32_t kGameFlowByte = 0x833B8514;       // start and return
 
 // Sound events of the sound table (the word 0x839866A0).
 constexpr uint32_t kDecideSound = 448;
@@ -76,6 +74,8 @@ uint32_t follow_session_stage(PPCContext& ctx, uint8_t* base);
 // The caption message cleared (id -1, change bit 0) and the legends set to
 // (0, `legend`).
 void clear_caption(PPCContext& ctx, uint8_t* base, uint32_t legend);
+// The waiting timer started now with its limit of 60 seconds.
+void start_wait_timer(PPCContext& ctx, uint8_t* base);
 // The decide sound of the online screens.
 void play_decide_sound(PPCContext& ctx, uint8_t* base);
 // Requests of the online screen manager: open `target` from `screen`; go back.
