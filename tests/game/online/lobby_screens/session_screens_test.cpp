@@ -172,7 +172,7 @@ TEST_F(SessionScreensTest, ThirdWaitingScreenHostFinishesAfter60WholeSeconds) {
     bool finishes;
   };
   const Case cases[] = {
-      {1, 59600, 0, false},   // 59 whole seconds (more than 59.5)
+      {1, 59500, 0, false},   // 59 whole seconds, though 59.5 would round to 60
       {1, 60050, 0, true},    //
       {0, 120000, 0, false},  // the timer does not run
       {0, 0, 0x10, true},     // the confirm button
