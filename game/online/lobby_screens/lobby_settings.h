@@ -48,6 +48,22 @@ constexpr uint32_t kSearchCriteria = 0x83C227F8;
 constexpr uint32_t kSavedCriteriaKind = 8078;
 constexpr uint32_t kSavedCriteriaLanguage = 8079;
 constexpr uint32_t kSavedCriteriaFlag = 8080;
+
+// The packed settings without their leading 16-bit kind and language value
+// (34 bytes: the name, the flags byte, the player count byte), as the full
+// packer writes them and the player's name tag keeps them.
+constexpr uint32_t kTailFlags = kPackedFlags - kPackedName;  // 32
+constexpr uint32_t kTailCount = kPackedCount - kPackedName;  // 33
+
+// A range setter of one settings field: r3 = the settings, r4 = the value;
+// the word at `offset` takes the value when it lies in low..high, an invalid
+// value is ignored.
+struct SessionSettingRow {
+  uint32_t offset = 0;
+  uint32_t low = 0;
+  uint32_t high = 0;
+};
+void session_setting_setter(PPCContext& ctx, uint8_t* base, const SessionSettingRow& row);
 // ---- end of LobbySettings ----
 
 }  // namespace velra::game::online

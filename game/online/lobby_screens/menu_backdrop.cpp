@@ -3,7 +3,9 @@
 // online task fiber waits frame by frame, the enter routine that only resets
 // the caption bar and the leave routine that is the common leave step.
 #include "core/game_flow/game_flow.h"
+#include "online/lobby_screens/backdrop_load.h"
 #include "online/lobby_screens/online_screen.h"
+#include "online/lobby_screens/session_screens.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "ui/menu_screens/caption_slots.h"
 #include "ui/photo_mode/minigame_session.h"
@@ -24,17 +26,34 @@ constexpr uint32_t kSessionStartScreen = 0x82E294B0;
 constexpr uint32_t kMenuPrompts = 0x82E282E0;
 constexpr uint32_t kMenuSettingsMode = 9;
 
-// The timer the menus start at enter: +16 start tick, +20 length, +24 running.
-constexpr uint32_t kTimer = 0x82E28708;
-constexpr uint32_t kTimerLength = 60;
-
 // The UI text layer's draw descriptor, reset and drawn empty on a back
 // transition, and its image constants.
 constexpr uint32_t kTextDraw = 0x83DC9300;
 constexpr uint32_t kTextX = 0x823EBDD0, kTextY = 0x821CE840;
 constexpr uint32_t kTextZero = 0x823E9434, kTextScale = 0x8228BBA8;
 
-constexpr int32_t kNoHelpText = -1;
+void reset_text_draw(PPCContext& ctx, uint8_t* base) {
+  auto& d = guest::at<captions::CaptionRequest>(base, kTextDraw);
+  d.x = guest::load_f32(base, kTextX);
+  d.y = guest::load_f32(base, kTextY);
+  d.backdrop_arg = 0;
+  d.placement = 0xAA;
+  d.font = 2;
+  d.backdrop = d.backdrop2 = d.blink = d.byte14 = d.freeze = 0;
+  d.id = 0;
+  d.display = -1;
+  d.spacing = guest::load_f32(base, kTextZero);
+  d.scale = guest::load_f32(base, kTextScale);
+  d.vscale = guest::load_f32(base, kTextZero);
+  d.text = 0;
+  ctx.r3 = kTextDraw;
+  ctx.r4 = 0;
+  ctx.r5 = 0;
+  ctx.r6 = 0;
+  sub_824EFF48(ctx, base);
+}
+
+}  // namespace
 
 // Backdrop load, first half: the picture chosen, the slot's old content
 // released, the slot bound to the backdrop buffer and the load queued.
@@ -78,41 +97,6 @@ void finish_backdrop(PPCContext& ctx, uint8_t* base) {
   d2::uncount_2d_load(base);
 }
 
-// No help text, and the caption's prompt lists B and A.
-void reset_caption(PPCContext& ctx, uint8_t* base, uint32_t list_b, uint32_t list_a) {
-  CaptionBar& caption = caption_bar(base);
-  if (caption.text_id != static_cast<uint32_t>(kNoHelpText)) {
-    caption.text_id = static_cast<uint32_t>(kNoHelpText);
-    caption.changed = caption.changed | (1u << kCaptionTextBit);
-  }
-  ctx.r3 = kCaptionBar;
-  ctx.r4 = list_b;
-  ctx.r5 = list_a;
-  sub_8255AE90(ctx, base);
-}
-
-void reset_text_draw(PPCContext& ctx, uint8_t* base) {
-  auto& d = guest::at<captions::CaptionRequest>(base, kTextDraw);
-  d.x = guest::load_f32(base, kTextX);
-  d.y = guest::load_f32(base, kTextY);
-  d.backdrop_arg = 0;
-  d.placement = 0xAA;
-  d.font = 2;
-  d.backdrop = d.backdrop2 = d.blink = d.byte14 = d.freeze = 0;
-  d.id = 0;
-  d.display = -1;
-  d.spacing = guest::load_f32(base, kTextZero);
-  d.scale = guest::load_f32(base, kTextScale);
-  d.vscale = guest::load_f32(base, kTextZero);
-  d.text = 0;
-  ctx.r3 = kTextDraw;
-  ctx.r4 = 0;
-  ctx.r5 = 0;
-  ctx.r6 = 0;
-  sub_824EFF48(ctx, base);
-}
-
-}  // namespace
 }  // namespace velra::game::online
 
 using namespace velra::game;
@@ -163,11 +147,8 @@ PPC_FUNC_IMPL(__imp__sub_82562200) {
     if (start_backdrop(ctx, base)) finish_backdrop(ctx, base);
     sub_8255B4B0(ctx, base);
   }
-  reset_caption(ctx, base, 0, 0);
-  guest::store_u8(base, kTimer + 24, 1);
-  sub_82782080(ctx, base);
-  guest::store_u32(base, kTimer + 16, guest::r32(ctx.r3));
-  guest::store_u32(base, kTimer + 20, kTimerLength);
+  clear_caption(ctx, base, 0);
+  start_wait_timer(ctx, base);
 }
 
 // Enter of a menu screen r3 without the backdrop: the menu family's enter,
@@ -175,6 +156,6 @@ PPC_FUNC_IMPL(__imp__sub_82562200) {
 // script fiber.
 PPC_FUNC_IMPL(__imp__sub_825626A8) {
   sub_82561D98(ctx, base);
-  reset_caption(ctx, base, kMenuPrompts, 0);
+  clear_caption(ctx, base, kMenuPrompts);
   sub_8255B4B0(ctx, base);
 }

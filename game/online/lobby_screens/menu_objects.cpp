@@ -1,10 +1,32 @@
-// Constructors of the online screens' menu objects and their shared
-// record. The three-item selector is built; the others are not translated
-// yet: each reports its call and does nothing.
+// Constructors of the online screens' menu objects and of the session list
+// record that the session menus share.
+// The three-item selector and the session list record are built; the
+// others are not translated yet: each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
+namespace velra::game::online {
+namespace {
+
+// The session list record (0x83C227F8): the search criteria (+0 kind code,
+// +4 language, +8 flag A), fifty found-session entries, their count, the
+// hosted session's settings and the statistics board's eight words.
+constexpr uint32_t kListEntries = 12;
+constexpr uint32_t kListEntrySize = 176;
+constexpr uint32_t kListEntryCount = 50;
+constexpr uint32_t kListCount = 8812;
+constexpr uint32_t kListSettings = 8816;
+constexpr uint32_t kListBoardWords = 8872;
+constexpr uint32_t kDefaultKind = 16;        // item number 2, variant 0
+constexpr uint8_t kDefaultKindByte = 0x40;   // the same in bits 7..2 of packed byte 0
+constexpr uint8_t kDefaultCountByte = 0x60;  // 3 players
+
+}  // namespace
+}  // namespace velra::game::online
+
 using velra::game::unbuilt_routine;
+using namespace velra::game;
+using namespace velra::game::online;
 
 namespace {
 
@@ -37,4 +59,36 @@ PPC_FUNC_IMPL(__imp__sub_82563730) {
   ctx.r3 = o;
 }
 
-PPC_FUNC_IMPL(__imp__sub_8255B3A0) { unbuilt_routine(ctx, base, 0x8255B3A0); }
+
+// Constructor of the session list record r3 (run once by a static
+// initialiser): search criteria kind 16 with language and flag 0, the fifty
+// entries zeroed (last first) and none counted, the settings unpacked from a
+// default packed form (empty name, this console's language value, 3 players,
+// no flags, kind 16), and the eight board words cleared.
+PPC_FUNC_IMPL(__imp__sub_8255B3A0) {
+  const uint32_t record = guest::r32(ctx.r3);
+  guest::store_u32(base, record + 4, 0);
+  guest::store_u32(base, record + 8, 0);
+  guest::store_u32(base, record, kDefaultKind);
+  for (uint32_t i = kListEntryCount; i-- > 0;) {
+    ctx.r3 = record + kListEntries + kListEntrySize * i;
+    ctx.r4 = 0;
+    ctx.r5 = kListEntrySize;
+    sub_82782250(ctx, base);
+  }
+  guest::store_u32(base, record + kListCount, 0);
+
+  sub_8255A3C0(ctx, base);
+  const uint64_t language = guest::r32(ctx.r3);
+  // The packed form by value: bytes 0..7 in r4 from its high byte on, the
+  // name in r5..r8, the flags byte (+34) and the count byte (+35) in r8.
+  ctx.r3 = record + kListSettings;
+  ctx.r4 = uint64_t{kDefaultKindByte} << 56;
+  ctx.r5 = 0;
+  ctx.r6 = 0;
+  ctx.r7 = 0;
+  ctx.r8 = (language << 2 & 0xFF) << 40 | uint64_t{kDefaultCountByte} << 32;
+  sub_825598B8(ctx, base);
+
+  for (uint32_t i = 0; i < 8; ++i) guest::store_u32(base, record + kListBoardWords + 4 * i, 0);
+}

@@ -32,8 +32,11 @@ void SetGameRegion(uint32_t region);
 void ResetGameRegion();
 // Console language setting: 1 English (2 would be Japanese).
 constexpr uint32_t kLanguage = 1;
-// Console locale (country) code 1-36: 36, the last of the list.
+// Console locale (country) code 1-36: 36, the last of the list. Tests
+// choose another setting and put this one back with ResetLocale.
 constexpr uint32_t kLocale = 36;
+void SetLocale(uint32_t locale);
+void ResetLocale();
 
 // The console's one storage device (the hard drive on the user data root).
 constexpr uint32_t kHardDriveDeviceId = 1;

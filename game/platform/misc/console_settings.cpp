@@ -23,6 +23,7 @@ std::mutex g_video_mode_lock;
 console::VideoMode g_video_mode;
 
 std::atomic<uint32_t> g_game_region{console::kGameRegion};
+std::atomic<uint32_t> g_locale{console::kLocale};
 
 console::VideoMode video_mode() {
   std::lock_guard lock(g_video_mode_lock);
@@ -41,6 +42,9 @@ void ResetVideoMode() { SetVideoMode(VideoMode{}); }
 
 void SetGameRegion(uint32_t region) { g_game_region = region; }
 void ResetGameRegion() { SetGameRegion(kGameRegion); }
+
+void SetLocale(uint32_t locale) { g_locale = locale; }
+void ResetLocale() { SetLocale(kLocale); }
 
 }  // namespace velra::platform::console
 
@@ -87,7 +91,7 @@ void ExGetXConfigSetting(PPCContext& ctx, uint8_t* base) {
 }
 
 // Console locale (country) code, 1-36.
-PPC_FUNC_IMPL(__imp__sub_82780A58) { ctx.r3 = console::kLocale; }
+PPC_FUNC_IMPL(__imp__sub_82780A58) { ctx.r3 = g_locale.load(); }
 
 // Console language (1 English, 2 Japanese, ...), read from the configuration
 // setting; 1 when the setting cannot be read.

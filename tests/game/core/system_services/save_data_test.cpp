@@ -129,7 +129,7 @@ TEST_F(SaveDataTest, ListAndTagResetKeepsTheLowBits) {
   EXPECT_EQ(u8(kRecord + 8079), 0x0F);
   EXPECT_EQ(u8(kRecord + 8080), 0);
   EXPECT_EQ(u16(kRecord + 8081), 0);
-  EXPECT_EQ(u8(kRecord + 8113), 36 * 4 & 0xFF) << "country of the console";
+  EXPECT_EQ(u8(kRecord + 8113), 35 * 4) << "language value of the console locale 36";
   EXPECT_EQ(u8(kRecord + 8114), 0x7F);
   EXPECT_EQ(u8(kRecord + 8115), 3);
 }

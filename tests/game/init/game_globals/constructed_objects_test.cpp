@@ -241,13 +241,14 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   ASSERT_EQ(list.size(), registered + destructors.size());
   EXPECT_EQ(std::vector<uint32_t>(list.begin() + registered, list.end()), destructors);
 
-  // The save-data reset asks the console's language, not built yet, once per
-  // buffer.
-  std::vector<uint32_t> expected_least(4, 0x8255A3C0);
-  for (uint32_t a : {0x8255B3A0u, 0x8255FC28u, 0x8255FC28u, 0x82579F40u, 0x82576998u}) {
-    expected_least.push_back(a);
-  }
+  const std::vector<uint32_t> expected_least = {0x8255FC28u, 0x8255FC28u, 0x82579F40u,
+                                                0x82576998u};
   EXPECT_EQ(least, expected_least);
+  // The session list record: kind 16 in its criteria, and its settings take
+  // the language value 35 of the console's locale 36.
+  EXPECT_EQ(u32(0x83C227F8), 16u);
+  EXPECT_EQ(u32(0x83C227F8 + 8816), 16u);
+  EXPECT_EQ(u32(0x83C227F8 + 8816 + 20), 35u);
 
   // A few destinations of the walk.
   EXPECT_EQ(u32(0x83C11F50 + 72), 0u) << "the pending request list emptied";

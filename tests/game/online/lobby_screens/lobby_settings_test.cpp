@@ -1,7 +1,6 @@
 // The lobby settings record's unpacking, header packing and setters, and the
 // search criteria screen's enter and leave.
 #include <array>
-#include <set>
 
 #include "online/lobby_screens/lobby_settings.h"
 #include "online_screen_fixture.h"
@@ -127,14 +126,6 @@ class SearchCriteriaScreenTest : public LobbySettingsTest {
     LobbySettingsTest::SetUp();
     make_object(kScreen);
     put_u32(on::kSaveData, kSave);
-    answers[0x825597D0] = [this](PPCContext& c, uint8_t*) {
-      tested.push_back(guest::r32(c.r3));
-      c.r3 = available.count(guest::r32(c.r3)) ? 1 : 0;
-    };
-    answers[0x82559A88] = [this](PPCContext& c, uint8_t* b) {
-      kind_set.push_back(guest::r32(c.r4));
-      guest::store_u32(b, guest::r32(c.r3), guest::r32(c.r4));
-    };
   }
   void saved(uint32_t kind, uint32_t language, uint8_t flag) {
     put_u8(kSave + on::kSavedCriteriaKind, static_cast<uint8_t>(kind << 2 | 1));
@@ -150,35 +141,30 @@ class SearchCriteriaScreenTest : public LobbySettingsTest {
     put_u32(window(3), state24);
   }
   static uint32_t window(uint32_t id) { return 0x833B8E08 + 20 * id; }
-
-  std::set<uint32_t> available;
-  std::vector<uint32_t> tested;
-  std::vector<uint32_t> kind_set;
 };
 
 TEST_F(SearchCriteriaScreenTest, EnterCorrectsTheSavedCriteriaAndOpensTheList) {
   const uint32_t console = language();
+  // Availability goes by item number (code >> 3): codes 8i..8i+7 share it.
   struct Case {
     uint32_t kind, language;
-    std::set<uint32_t> available;
+    std::initializer_list<uint32_t> items;
     uint32_t want_kind, want_language;
   };
   const Case cases[] = {
-      {38, 0, {2, 20}, 2, 0},                    // past 39 the walk goes on at 0
-      {17, console, {17}, 17, console},          // available: kept
-      {12, console + 1, {13, 30}, 13, console},  // a stale language: the console's
-      {63, 0, {0, 1}, 0, 0},                     // beyond 39: on at 0
+      {38, 0, {0, 2}, 0, 0},                   // past 39 the walk goes on at 0
+      {17, console, {2}, 17, console},         // available: kept
+      {12, console + 1, {2, 3}, 16, console},  // the next item's first code; the console's language
+      {63, 0, {1}, 8, 0},                      // beyond 39: on at 0
   };
   for (const Case& c : cases) {
-    available = c.available;
-    kind_set.clear();
+    available_items(c.items);
     put_u32(on::kSearchCriteria + 4, 99);
     saved(c.kind, c.language, 1);
     put_u32(0x82C0A128, 2);
     put_bytes(0x833BB630 + 0x66, {0xFF, 0xFF, 0xFF});
     run(sub_8255EE78, kScreen);
-    ASSERT_EQ(kind_set, std::vector<uint32_t>{c.want_kind}) << c.kind;
-    EXPECT_EQ(criteria(0), c.want_kind);
+    EXPECT_EQ(criteria(0), c.want_kind) << c.kind;
     EXPECT_EQ(criteria(1), c.want_language) << c.language;
     EXPECT_EQ(criteria(2), 1u);
     for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(u32(kScreen + 156 + 4 * i), criteria(i));
@@ -190,19 +176,16 @@ TEST_F(SearchCriteriaScreenTest, EnterCorrectsTheSavedCriteriaAndOpensTheList) {
 }
 
 TEST_F(SearchCriteriaScreenTest, NoAvailableKindEndsAfterOnePassWithTheOldCode) {
+  available_items({});
   saved(9, 0, 0);
   run(sub_8255EE78, kScreen);
-  EXPECT_EQ(tested.size(), 40u);
-  EXPECT_EQ(tested.front(), 9u);
-  EXPECT_EQ(tested.back(), 8u);
-  EXPECT_TRUE(kind_set.empty());
   EXPECT_EQ(criteria(0), 9u);
   EXPECT_EQ(u32(kScreen + 156), 9u);
 }
 
 TEST_F(SearchCriteriaScreenTest, EnterOpensAndLeaveClosesTheTwoWindows) {
   windows(0, 0);
-  available = {0};
+  available_items({0});
   saved(0, 0, 0);
   run(sub_8255EE78, kScreen);
   EXPECT_EQ(u16(window(5) + 14), 8u);

@@ -242,6 +242,7 @@ TEST_F(MenuBackdropTest, MenuEntersResetTheCaption) {
     SCOPED_TRACE(&c - cases);
     clear_calls();
     recorded.clear();
+    slot_calls.clear();
     set_up_free_load_queue(base);
     put_u32(kCaptionLine, 0);
     on::caption_bar(base).list_a = 0x1234;
@@ -251,7 +252,11 @@ TEST_F(MenuBackdropTest, MenuEntersResetTheCaption) {
     put_u8(0x82E28720, 0);
     put_u32(0x82E28708 + 20, 0);
     EXPECT_EQ(run_task(c.enter), c.frames);
-    EXPECT_EQ(count(0x82561D98), 1u);
+    // The common entry work resets the screen: active again (slot 11 with 1).
+    const auto active = calls_of(on::kSlotSetActive);
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(active[0].object, kScreen);
+    EXPECT_EQ(active[0].r4, 1u);
     // The caption has no message and the new legends; its refresh issued the
     // emptied message line and cleared the change bits.
     EXPECT_EQ(on::caption_bar(base).text_id.get(), 0xFFFFFFFFu);

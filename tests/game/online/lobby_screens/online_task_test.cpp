@@ -3,6 +3,7 @@
 #include "core/main_loop/main_loop.h"
 #include "online/session/net_records.h"
 #include "online_screen_fixture.h"
+#include "platform/misc/console.h"
 #include "ppc/records/game_state_block.h"
 #include "task_frames.h"
 #include "ui/text_messages/message_box.h"
@@ -126,12 +127,16 @@ class LobbyProfileTest : public OnlineTaskTest {
     state.repeat_count = 41;
     state.girl_code = 3;
     put_u8(on::kCodeProfiles + 3, 8);
-    answer(0x8255A3C0, 5);
+    platform::console::SetLocale(6);  // language value 5
     // The local peer, record 1 of the peer table.
     auto& table = on::peer_table(base);
     table.peers[1].id = kLocalId;
     table.count = 2;
     root().phase = 10;
+  }
+  void TearDown() override {
+    platform::console::ResetLocale();
+    OnlineTaskTest::TearDown();
   }
   uint32_t profile() const {
     return on::kPeerTable + sizeof(on::NetPeer) + offsetof(on::NetPeer, data);

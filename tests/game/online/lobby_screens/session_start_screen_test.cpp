@@ -13,7 +13,7 @@ using Request = std::pair<uint32_t, uint32_t>;  // kind and target of a screen r
 constexpr uint32_t kScreen = 0x83E62000;
 constexpr uint32_t kStep = 0x82A795B0;
 constexpr uint32_t kHostTest = 0x82522070;
-constexpr uint32_t kReady = 0x8255A768;
+constexpr uint32_t kLinkValid = 0x834317F8;  // set by the link check
 
 class SessionStartScreenTest : public OnlineScreenFixture {
  protected:
@@ -67,13 +67,13 @@ TEST_F(SessionStartScreenTest, ClientFollowsStages1And5) {
   wait_step();
   EXPECT_EQ(take_request().first, on::kBackTransition);
   EXPECT_EQ(u32(kScreen + 36), 0x82E2923Cu);
-  EXPECT_EQ(count(kReady), 0u);
+  EXPECT_EQ(u32(kLinkValid), 0u) << "no link check";
 
   clear_calls();
   stages(5, 5);
   wait_step();
   EXPECT_EQ(take_request(), (Request{on::kForwardTransition, 0x82E29378u}));
-  EXPECT_EQ(count(kReady), 0u);
+  EXPECT_EQ(u32(kLinkValid), 0u) << "no link check";
 
   // A stage behind the announced one is brought up first and read again.
   clear_calls();
@@ -87,22 +87,31 @@ TEST_F(SessionStartScreenTest, HostIgnoresTheStageAndWaitsForTheMembers) {
   // The local player stands first in the member list: the host test answers 1.
   constexpr uint32_t kProvider = 0x82419000;  // a routine slot the fake takes over
   constexpr uint64_t kLocal = 0x0009000000A1B2C3ull;
+  constexpr uint64_t kRemote = 0x0009000000D4E5F6ull;
+  constexpr uint32_t kProbe = 0x83E63000;
   put_u32(on::kLocalIdProvider, kProvider);
   fake(kProvider,
        std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = kLocal; }));
+  root().user.player_id = kLocal;
   auto& members = on::session_record(base).members.list;
-  members.count = 1;
+  members.count = 2;
   members.entries[0].id = kLocal;
+  members.entries[1].id = kRemote;
+  // The remote member's peer has no probe result yet: its link is not up.
+  auto& table = on::peer_table(base);
+  table.count = 1;
+  table.peers[0].id = kRemote;
   stages(1, 5);
-  answer(kReady, 0);
   wait_step();
-  EXPECT_EQ(count(kReady), 1u);
   EXPECT_EQ(take_request().first, 0u) << "no request";
   EXPECT_EQ(u32(kScreen + 156), kStep) << "waits again next frame";
   EXPECT_EQ(u32(on::kSessionBlock + on::kSessionStage), 1u);
 
+  // Its probe has answered: the members are ready.
+  put_u32(kProbe, 1);
+  put_u8(kProbe + 8, 1);
+  table.peers[0].handle = kProbe;
   put_u8(game::flow::kMenuResult.address, 2);
-  answer(kReady, 1ull << 32 | 1);  // a register value other than the host test's 1
   wait_step();
   EXPECT_EQ(u8(game::flow::kMenuResult.address), 0);
   EXPECT_EQ(game::task(base, 2).entry.get(), 0x825A2560u);
@@ -114,7 +123,6 @@ TEST_F(SessionStartScreenTest, ClientInAnotherStageWaitsLikeTheHost) {
     clear_calls();
     answer(kHostTest, host_answer);
     stages(3, 3);
-    answer(kReady, 1);
     put_u32(kScreen + 156, kStep);
     wait_step();
     EXPECT_EQ(take_request().first, 0u) << "no request";
