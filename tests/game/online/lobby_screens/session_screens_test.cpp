@@ -22,7 +22,7 @@ constexpr uint32_t kScreen = 0x83E62000;
 constexpr uint32_t kIdRoutine = 0x82A795A4;
 constexpr uint64_t kLocal = 0x0009000000000011ull;
 constexpr uint64_t kRemote = 0x00090000000000A1ull;
-constexpr uint32_t kOpen = 0x8255AB80, kBack = 0x8255AD40, kHub = 0x82576C20;
+constexpr uint32_t kHub = 0x82576C20;
 constexpr uint32_t kWaiting = 0x82E294B0, kStage5 = 0x82E29378, kGameStart = 0x82E292DC;
 constexpr uint32_t kLost = 0x82E29414, kLobby = 0x82E2923C;
 constexpr uint32_t kStartRequest = 0x83C29A88;
@@ -53,7 +53,22 @@ class SessionScreensTest : public OnlineScreenFixture {
   }
   uint32_t current_stage() { return on::session_record(base).applied_event; }
   uint32_t requested_stage() { return on::session_record(base).announced_event; }
-  std::vector<uint64_t> opened() const { return r4_of(kOpen); }
+  // The request the screens filed with the manager: an open of a screen, or
+  // a go-back (only one can be pending).
+  std::vector<uint64_t> opened() const {
+    const auto& m = on::screen_stack(base);
+    if (m.pending_kind != on::kForwardTransition) return {};
+    return {m.pending_next.get()};
+  }
+  size_t backs() const {
+    return on::screen_stack(base).pending_kind == on::kBackTransition ? 1 : 0;
+  }
+  // Forgets the calls seen and the request filed.
+  void clear_calls() {
+    OnlineScreenFixture::clear_calls();
+    on::screen_stack(base).pending_kind = 0;
+    on::screen_stack(base).pending_next = 0;
+  }
 };
 
 TEST_F(SessionScreensTest, LobbyMemberFollowsTheStageTable) {
@@ -110,14 +125,14 @@ TEST_F(SessionScreensTest, LobbyWhileARequestIsPendingOnlyRunsTheSceneUntilItIsD
   EXPECT_EQ(count(kHub), 1u) << "not run again once done";
   EXPECT_EQ(u8(kScreen + 156), 1);
   EXPECT_EQ(u8(kScreen + 157), 0) << "the list is not read";
-  EXPECT_TRUE(opened().empty());
+  EXPECT_EQ(on::screen_stack(base).pending_next.get(), 0u) << "the pending request stays alone";
 
   // The scene reports that the player left: back, and the scene is done.
   clear_calls();
   on::screen_stack(base).pending_kind = 0;
   put_u8(kScreen + 156, 0);
   run(sub_82561960, kScreen);
-  EXPECT_EQ(count(kBack), 1u);
+  EXPECT_EQ(backs(), 1u);
   EXPECT_EQ(u8(kScreen + 156), 1);
   EXPECT_TRUE(opened().empty());
 }
@@ -145,7 +160,7 @@ TEST_F(SessionScreensTest, WaitingScreensHostMovesOnWithTwoPlayersElseBackToStag
     EXPECT_EQ(requested_stage(), c.stage);
     const bool on_ = c.stage == 2;
     EXPECT_EQ(opened(), on_ ? std::vector<uint64_t>{kWaiting} : std::vector<uint64_t>{});
-    EXPECT_EQ(count(kBack), on_ ? 0u : 1u);
+    EXPECT_EQ(backs(), on_ ? 0u : 1u);
     EXPECT_EQ(on::session_record(base).members.list.entries[0].flags.get() & 0x20, on_ ? 0x20 : 0);
   }
   // A member no longer listed goes back at once; the stage stays.
@@ -153,7 +168,7 @@ TEST_F(SessionScreensTest, WaitingScreensHostMovesOnWithTwoPlayersElseBackToStag
   list({kRemote});
   stages(2, 2);
   run(sub_82561F68, kScreen);
-  EXPECT_EQ(count(kBack), 1u);
+  EXPECT_EQ(backs(), 1u);
   EXPECT_TRUE(opened().empty());
   EXPECT_EQ(current_stage(), 2u);
 }
@@ -188,7 +203,7 @@ TEST_F(SessionScreensTest, ThirdWaitingScreenHostFinishesAfter60WholeSeconds) {
     run(sub_82562738, kScreen);
     EXPECT_EQ(current_stage(), c.finishes ? 1u : 2u);
     EXPECT_EQ(requested_stage(), c.finishes ? 1u : 2u);
-    EXPECT_EQ(count(kBack), c.finishes ? 1u : 0u);
+    EXPECT_EQ(backs(), c.finishes ? 1u : 0u);
     EXPECT_EQ(object(kScreen).back.get(), c.finishes ? kLobby : 0u);
   }
 }
@@ -230,7 +245,7 @@ TEST_F(SessionScreensTest, AfterGameWaitsEndWhenTheSessionVanishes) {
     run(sub_82562C78, kScreen);
     EXPECT_EQ(task.frames, 3);
     EXPECT_EQ(opened(), c.opened);
-    EXPECT_EQ(count(kBack), 0u);
+    EXPECT_EQ(backs(), 0u);
   }
 }
 
@@ -263,7 +278,7 @@ TEST_F(SessionScreensTest, AfterGameSendsThePlayersOnByHostTestStageAndLoss) {
     object(kScreen).back = 0;
     run(sub_82562C78, kScreen);
     EXPECT_EQ(opened(), c.opened);
-    EXPECT_EQ(count(kBack), c.back != 0 ? 1u : 0u);
+    EXPECT_EQ(backs(), c.back != 0 ? 1u : 0u);
     EXPECT_EQ(object(kScreen).back.get(), c.back);
   }
   // Result 1: back to the game flow.
@@ -280,14 +295,14 @@ TEST_F(SessionScreensTest, GameStartEntryNeedsTwoPlayersAndHandsStage4ToTheGameF
   list({kLocal});
   stages(4, 4);
   run(sub_82562B18, kScreen);
-  EXPECT_EQ(count(kBack), 1u);
+  EXPECT_EQ(backs(), 1u);
   EXPECT_EQ(on::input_sync(base).member_count.get(), 0u) << "no player table";
 
   clear_calls();
   list({kLocal, kRemote});
   put_u8(on::kSessionBlock + 1304, 1);  // the session's game block names a game
   run(sub_82562B18, kScreen);
-  EXPECT_EQ(count(kBack), 0u);
+  EXPECT_EQ(backs(), 0u);
   EXPECT_EQ(u32(0x833B7454), 1u);
   EXPECT_EQ(on::input_sync(base).member_count.get(), 2u);
   EXPECT_EQ(game::flow::kOnlineResult(base).get(), 1u);
@@ -320,7 +335,7 @@ TEST_F(SessionScreensTest, LossCheckLeaveTestsAndTheStageFollower) {
     object(kScreen).back = 0;
     stages(stage, stage);
     run(sub_82562F38, kScreen);
-    EXPECT_EQ(count(kBack), back != 0 ? 1u : 0u) << stage;
+    EXPECT_EQ(backs(), back != 0 ? 1u : 0u) << stage;
     EXPECT_EQ(object(kScreen).back.get(), back) << stage;
   }
 }
@@ -409,7 +424,7 @@ TEST_F(OnlineModeSetupTest, ReturnWithASessionStopsWaitingWhenTheSessionVanishes
     EXPECT_EQ(current_stage(), c.stage);
     EXPECT_EQ(requested_stage(), c.stage);
     EXPECT_EQ(opened(), c.opened);
-    EXPECT_EQ(count(kBack), c.back != 0 ? 1u : 0u);
+    EXPECT_EQ(backs(), c.back != 0 ? 1u : 0u);
     EXPECT_EQ(object(kScreen).back.get(), c.back);
   }
 }
