@@ -3,6 +3,7 @@
 // online task fiber waits frame by frame, the enter routine that only resets
 // the caption bar and the leave routine that is the common leave step.
 #include "core/game_flow/game_flow.h"
+#include "online/lobby_screens/menu_backdrop.h"
 #include "online/lobby_screens/online_screen.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "ui/menu_screens/caption_slots.h"
@@ -35,6 +36,8 @@ constexpr uint32_t kTextX = 0x823EBDD0, kTextY = 0x821CE840;
 constexpr uint32_t kTextZero = 0x823E9434, kTextScale = 0x8228BBA8;
 
 constexpr int32_t kNoHelpText = -1;
+
+}  // namespace
 
 // Backdrop load, first half: the picture chosen, the slot's old content
 // released, the slot bound to the backdrop buffer and the load queued.
@@ -77,6 +80,8 @@ void finish_backdrop(PPCContext& ctx, uint8_t* base) {
   sub_824DC1C8(ctx, base);
   d2::uncount_2d_load(base);
 }
+
+namespace {
 
 // No help text, and the caption's prompt lists B and A.
 void reset_caption(PPCContext& ctx, uint8_t* base, uint32_t list_b, uint32_t list_a) {
