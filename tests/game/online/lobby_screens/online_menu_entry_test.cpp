@@ -102,6 +102,18 @@ TEST_F(OnlineMenuEntryTest, HeldInvitationSetsTheItemsAndKeepsTheWindowsShut) {
   EXPECT_EQ(u32(kFocusTarget), 0u);
 }
 
+TEST_F(OnlineMenuEntryTest, LeaveClosesTheMenuWindowAtOnceWithAnInvitation) {
+  namespace ui = game::ui;
+  for (uint64_t invite : {0ull, 0x77ull}) {
+    SCOPED_TRACE(invite);
+    bind_window(27, 4, ui::kWindowOpen);
+    put_u64(kRoot + 7320, invite);
+    run(sub_8255CD10, kScreen);
+    EXPECT_EQ(ui::window(base, 4).state.get(), invite ? ui::kWindowClosed : ui::kWindowClosing);
+    EXPECT_EQ(ui::window(base, 4).frames.get(), invite ? 0u : 8u);
+  }
+}
+
 TEST_F(OnlineMenuEntryTest, SelectorConstructorWritesItsItems) {
   ctx.r3 = 0;  // built whatever r3 holds
   sub_8255CD60(ctx, base);
