@@ -1,4 +1,4 @@
-// The session screens' shared pieces: the session list record's search
+// What the session screens share: the session list record's search
 // values and found sessions, the session kind flag that picks one of the two
 // hosting screens, the network search they start, and the row types of the
 // status routines, leave steps and back handlers that differ only in their
