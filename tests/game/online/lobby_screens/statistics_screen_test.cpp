@@ -12,7 +12,6 @@ namespace on = game::online;
 
 constexpr uint32_t kCaptionLine = 0x83DC939C;  // the caption's dialogue-line request
 constexpr uint32_t kMoveWindow = 0x82565290, kReRequest = 0x82565218;
-constexpr uint32_t kSelection = 0x8255E268, kSelectedUser = 0x8255E558;
 constexpr uint32_t kKind = 0x82A79620, kUserListKind = 0x825652F0;
 constexpr uint32_t kPad = 0x834A3508;  // the active user's pad state (index 0)
 constexpr uint32_t kBit40 = 0x40, kAccept = 0x10, kBackButton = 0x20;
@@ -222,7 +221,7 @@ TEST_F(StatisticsScreenTest, LeaderboardSwitchAndBack) {
 
 TEST_F(StatisticsScreenTest, GamerCardOfTheSelectedUserOnlyWithRows) {
   // The offline console refuses the gamer card at once; what shows is that
-  // the accept asks for the selected row's user, and only with rows.
+  // the accept is taken (its cue) only with rows.
   for (bool user_list : {false, true}) {
     for (uint32_t rows_held : {3u, 0u}) {
       SCOPED_TRACE(testing::Message() << user_list << " " << rows_held);
@@ -230,10 +229,8 @@ TEST_F(StatisticsScreenTest, GamerCardOfTheSelectedUserOnlyWithRows) {
       ranked(20);
       view().rows_held = rows_held;
       stats().view_kind = user_list ? kUserListKind : kKind;
-      answer(kSelectedUser, 0x0009000000000042ull);
       input(0, 0, kAccept);
       user_list ? step_user_list() : step_ranked();
-      EXPECT_EQ(count(kSelectedUser), rows_held != 0 ? 1u : 0u);
       EXPECT_EQ(sounds.take_cues(),
                 rows_held != 0 ? std::vector<uint32_t>{kAcceptSound} : std::vector<uint32_t>{});
       EXPECT_EQ(back_requests(), 0u);
@@ -246,11 +243,13 @@ TEST_F(StatisticsScreenTest, Bit40RestartsTheRankedViewWhenTheFirstRowChanged) {
   for (uint32_t changed : {0u, 1u}) {
     SCOPED_TRACE(changed);
     reset_observations();
+    // The local player's row (rank 12) follows a page that starts at rank
+    // 9 (the first line stays) or at rank 5 (it changes).
+    ready_view(2);
+    put_row(0, 0x700, changed ? 5 : 9);
+    put_row(1, kLocalId, 12);
     stats().first_shown = 9;
     stats().selection = 12;
-    answers[kSelection] = [changed](PPCContext& c, uint8_t* b) {
-      if (changed) guest::store_u32(b, guest::r32(c.r3) + 164, 1);
-    };
     input(0, 0, kBit40 | kBackButton);
     step_ranked();
     EXPECT_EQ(sounds.take_cues(), std::vector<uint32_t>{kAcceptSound});
@@ -321,7 +320,6 @@ TEST_F(StatisticsScreenTest, UserListSwitchesTheLeaderboardSideways) {
   EXPECT_EQ(stats().selection.get(), -1);
   EXPECT_EQ(sounds.take_cues(), std::vector<uint32_t>{kPageSound});
   EXPECT_EQ(back_requests(), 1u);
-  EXPECT_EQ(count(kSelectedUser), 0u) << "the buttons wait for the next frame";
 }
 
 class StatisticsEnterTest : public StatisticsScreenTest {
@@ -365,11 +363,12 @@ TEST_F(StatisticsEnterTest, ForwardEnterKeepsTheSelectionInsideTheHeldRanks) {
   enter(on::kForwardTransition);
   EXPECT_EQ(stats().selection.get(), 1);
   EXPECT_EQ(stats().first_shown.get(), 1u);
-  EXPECT_EQ(count(kSelection), 0u);
-  // No selection yet: the initial one.
+  // No selection yet: the initial one, which finds no row of the local
+  // player and starts at the first line.
   stats().selection = -1;
   enter(on::kForwardTransition);
-  EXPECT_EQ(count(kSelection), 1u);
+  EXPECT_EQ(stats().selection.get(), -1);
+  EXPECT_EQ(stats().first_shown.get(), 0u);
   // Entered back: the selection and the copied total stay.
   clear_calls();
   ranked(50);

@@ -1,0 +1,128 @@
+// The online menu's entry (first entry and re-entry), its items' states and
+// the start-up constructor of its selector.
+#include <vector>
+
+#include "core/system_services/system_services.h"
+#include "session_screens_fixture.h"
+#include "task_frames.h"
+
+namespace velra::test {
+namespace {
+
+namespace on = game::online;
+
+constexpr uint32_t kSelector = 0x83C24AC4;
+constexpr uint32_t kTextEntryStart = 0x82556260;
+constexpr uint32_t kBindingActive = 0x83426238, kBindingIndex = 0x83426248;
+constexpr uint32_t kFocusTarget = 0x83984128;
+
+class OnlineMenuEntryTest : public SessionScreensFixture {
+ protected:
+  void SetUp() override {
+    SessionScreensFixture::SetUp();
+    make_object(kSelector);
+    put_u8(0x833B8DE8, 1);  // the secondary script fiber runs ...
+    put_u8(0x833B8DEA, 2);  // ... and is done
+  }
+  void privilege(uint32_t i, uint32_t id, uint32_t granted, uint32_t succeeded) {
+    auto& p = root().user.privileges[i];
+    p.id = id;
+    p.granted = granted;
+    p.succeeded = succeeded;
+  }
+};
+
+TEST_F(OnlineMenuEntryTest, ItemStatesFollowTheOnlinePrivilege) {
+  struct Case {
+    uint32_t id, granted, succeeded, state;
+  };
+  const Case cases[] = {{254, 1, 1, 3}, {254, 1, 0, 1}, {254, 0, 1, 1}, {253, 1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    privilege(6, c.id, c.granted, c.succeeded);
+    for (uint32_t kind : {1u, 2u}) {
+      forget();
+      on::online_screen_manager(base).pending_kind = kind;
+      run(sub_8255CE28, kSelector);
+      EXPECT_EQ(u32(kSelector + 160), c.state);
+      EXPECT_EQ(u32(kSelector + 168), c.state);
+      EXPECT_EQ(u32(kSelector + 176), 3u);
+      // Only a first entry runs the selector's item step.
+      EXPECT_EQ(slots_called(kSelector),
+                kind == 1 ? std::vector<uint32_t>{19} : std::vector<uint32_t>{});
+    }
+  }
+}
+
+TEST_F(OnlineMenuEntryTest, FirstEntryBindsTheUserAndReEntryDoesNot) {
+  namespace sv = game::services;
+  const uint32_t far_slot = sv::user_slot_address(254) + 50188;
+  struct Case {
+    uint32_t kind, user, manager_user;
+    bool prepared;
+  };
+  const Case cases[] = {{1, 2, 2, true}, {1, 6, 254, true}, {2, 2, 0xEE, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    forget();
+    put_u32(kBindingActive, 0xEE);
+    put_u32(kBindingIndex, 0xEE);
+    put_u32(on::kActivePadIndex, 0xEE);
+    put_u32(kFocusTarget, 0);
+    put_u8(far_slot, 0x5A);
+    root().user.user_index = c.user;
+    on::online_screen_manager(base).pending_kind = c.kind;
+    // The save-data load the user's slot starts ends after a frame.
+    {
+      TaskFrames task(
+          ctx, base, [this](uint32_t a, auto fn) { fake(a, fn); }, [&] { put_u32(0x832BD5DC, 0); });
+      run(sub_8255C7F0, kScreen);
+    }
+    EXPECT_EQ(u32(on::kActivePadIndex), c.manager_user);
+    EXPECT_EQ(count(kTextEntryStart), c.prepared ? 1u : 0u);
+    if (c.user < 4 && c.prepared) {
+      EXPECT_EQ(u32(kBindingActive), 1u);
+      EXPECT_EQ(u32(kBindingIndex), c.user);
+    }
+    if (!c.prepared) {
+      EXPECT_EQ(u32(kBindingActive), 0xEEu);
+    }
+    EXPECT_EQ(u8(far_slot), 0x5Au) << "no user slot past the four controllers";
+    EXPECT_EQ(u32(kFocusTarget), kSelector + 36) << "the menu windows open";
+  }
+}
+
+TEST_F(OnlineMenuEntryTest, HeldInvitationSetsTheItemsAndKeepsTheWindowsShut) {
+  privilege(0, 254, 1, 1);
+  put_u64(kRoot + 7320, 0x1234);
+  on::online_screen_manager(base).pending_kind = 2;
+  put_u32(kFocusTarget, 0);
+  run(sub_8255C7F0, kScreen);
+  EXPECT_EQ(u32(kSelector + 160), 3u);
+  EXPECT_EQ(u32(kFocusTarget), 0u);
+}
+
+TEST_F(OnlineMenuEntryTest, LeaveClosesTheMenuWindowAtOnceWithAnInvitation) {
+  namespace ui = game::ui;
+  for (uint64_t invite : {0ull, 0x77ull}) {
+    SCOPED_TRACE(invite);
+    bind_window(27, 4, ui::kWindowOpen);
+    put_u64(kRoot + 7320, invite);
+    run(sub_8255CD10, kScreen);
+    EXPECT_EQ(ui::window(base, 4).state.get(), invite ? ui::kWindowClosed : ui::kWindowClosing);
+    EXPECT_EQ(ui::window(base, 4).frames.get(), invite ? 0u : 8u);
+  }
+}
+
+TEST_F(OnlineMenuEntryTest, SelectorConstructorWritesItsItems) {
+  ctx.r3 = 0;  // built whatever r3 holds
+  sub_8255CD60(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), kSelector);
+  EXPECT_EQ(u32(kSelector), 0x823BD8A8u);
+  EXPECT_EQ(u32(kSelector + 148), kSelector + 156);
+  EXPECT_EQ(u32(kSelector + 152), 3u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(u32(kSelector + 156 + 8 * i), i);
+}
+
+}  // namespace
+}  // namespace velra::test
