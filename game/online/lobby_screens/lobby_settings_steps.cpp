@@ -173,6 +173,7 @@ PPC_FUNC_IMPL(__imp__sub_82560188) {
   const uint32_t s = guest::r32(ctx.r3);
   guest::Frame frame(ctx, base, 0xA0);
   const uint32_t settings = frame.local(0x50);
+  guest::fill_guest(base, settings, 0, sizeof(LobbySettings));
   new_session_settings(ctx, base, settings, true);
   guest::copy_guest(base, s + kSettings, settings, sizeof(LobbySettings));
   guest::copy_guest(base, kListSettings, settings, sizeof(LobbySettings));
@@ -341,6 +342,7 @@ PPC_FUNC_IMPL(__imp__sub_8255FFB8) {
   if (const uint32_t save = save_data(base)) {
     guest::Frame frame(ctx, base, 0xC0);
     const uint32_t packed = frame.local(0x50), settings = frame.local(0x80);
+    guest::fill_guest(base, settings, 0, sizeof(LobbySettings));
     guest::copy_guest(base, packed, save + kSavedValue, 2);
     guest::copy_guest(base, packed + 2, save + kSavedPacked, kPackedSize - 2);
     unpack_lobby_settings(ctx, base, settings, packed);
