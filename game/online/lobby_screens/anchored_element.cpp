@@ -126,7 +126,8 @@ PPC_FUNC_IMPL(__imp__sub_82566948) {
   float w[3], u[3];
   for (uint32_t j = 0; j < 3; ++j) {
     float sum = lane_mul(field(base, a, 0), r[j]);
-    for (uint32_t k = 1; k < 3; ++k) sum = lane_add(sum, lane_mul(field(base, a, 4 * k), r[4 * k + j]));
+    for (uint32_t k = 1; k < 3; ++k)
+      sum = lane_add(sum, lane_mul(field(base, a, 4 * k), r[4 * k + j]));
     sum = lane_add(sum, r[12 + j]);
     w[j] = lane_add(sum, field(base, b, 24 + 4 * j));
     u[j] = lane_add(field(base, a, 16 + 4 * j), guest::load_f32(base, e + 16 + 4 * j));

@@ -45,6 +45,19 @@ void set_render_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t v
   sub_8273C920(ctx, base);
 }
 
+// Slot `slot` of the wrapped object (+4) with r4 = `passed`; r3 = its
+// result, or `alone` when nothing is wrapped.
+void forward_draw(PPCContext& ctx, uint8_t* base, uint32_t wrapper, uint64_t passed, uint32_t slot,
+                  uint32_t alone) {
+  const uint32_t wrapped = guest::load_u32(base, wrapper + kWrapped);
+  if (wrapped == 0) {
+    ctx.r3 = alone;
+    return;
+  }
+  ctx.r4 = passed;
+  guest::call_virtual(ctx, base, wrapped, slot);
+}
+
 void fill_lanes(uint8_t* base, uint32_t at, uint32_t lanes) {
   const uint32_t value = guest::load_u32(base, kZeroConstant);
   for (uint32_t k = 0; k < lanes; ++k) guest::store_u32(base, at + 4 * k, value);
@@ -55,9 +68,7 @@ void fill_lanes(uint8_t* base, uint32_t at, uint32_t lanes) {
 void element_method(PPCContext& ctx, uint8_t* base, const ElementMethodRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
   switch (row.kind) {
-    case ElementMethod::Constant:
-      ctx.r3 = row.value;
-      return;
+    case ElementMethod::Constant: ctx.r3 = row.value; return;
     case ElementMethod::TableCount: {
       // A holder without its table record has no elements.
       const uint32_t x = guest::load_u32(base, object + row.offset);
@@ -69,9 +80,7 @@ void element_method(PPCContext& ctx, uint8_t* base, const ElementMethodRow& row)
       ctx.r3 = x != 0 ? element_address(base, x, static_cast<int32_t>(guest::r32(ctx.r4))) : 0;
       return;
     }
-    case ElementMethod::StoreTable:
-      guest::store_u32(base, object, row.value);
-      return;
+    case ElementMethod::StoreTable: guest::store_u32(base, object, row.value); return;
   }
 }
 
@@ -118,13 +127,7 @@ PPC_FUNC_IMPL(__imp__sub_825677F8) {
   const uint32_t wrapper = guest::r32(ctx.r3);
   const uint64_t passed = ctx.r4;
   set_render_state(ctx, base, 48, 1);
-  const uint32_t wrapped = guest::load_u32(base, wrapper + kWrapped);
-  if (wrapped == 0) {
-    ctx.r3 = 0;
-    return;
-  }
-  ctx.r4 = passed;
-  guest::call_virtual(ctx, base, wrapped, 5);
+  forward_draw(ctx, base, wrapper, passed, 5, 0);
 }
 
 // Draw wrapper: r3 = wrapper, r4 passed on. States 40 = 1, 44 = 3 and 48 =
@@ -136,11 +139,5 @@ PPC_FUNC_IMPL(__imp__sub_82567868) {
   set_render_state(ctx, base, 40, 1);
   set_render_state(ctx, base, 44, 3);
   set_render_state(ctx, base, 48, 1);
-  const uint32_t wrapped = guest::load_u32(base, wrapper + kWrapped);
-  if (wrapped == 0) {
-    ctx.r3 = 1;
-    return;
-  }
-  ctx.r4 = passed;
-  guest::call_virtual(ctx, base, wrapped, 4);
+  forward_draw(ctx, base, wrapper, passed, 4, 1);
 }

@@ -90,7 +90,18 @@ void move_focus(PPCContext& ctx, uint8_t* base, uint32_t top, uint32_t node) {
   sub_825633A0(ctx, base);
 }
 
-void cue(PPCContext& ctx, uint8_t* base, uint32_t event) { flow::play_menu_sound(ctx, base, event); }
+void cue(PPCContext& ctx, uint8_t* base, uint32_t event) {
+  flow::play_menu_sound(ctx, base, event);
+}
+
+// The node's getter on the object in word `from`, its setter with that
+// value on the object in word `to`.
+void copy_value(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t from, uint32_t to) {
+  const uint32_t value =
+      routine(ctx, base, guest::load_u32(base, node + kGetter), guest::load_u32(base, node + from));
+  routine(ctx, base, guest::load_u32(base, node + kSetter), guest::load_u32(base, node + to),
+          value);
+}
 
 // Opening a list selector: entry 0 selected, the menu list laid out for N
 // entries at the selection with the selector's width, the pending flags
@@ -294,10 +305,7 @@ PPC_FUNC_IMPL(__imp__sub_82563F80) {
 // to the node's parent, the decide cue; r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_82564438) {
   const uint32_t node = guest::r32(ctx.r3);
-  const uint32_t value =
-      routine(ctx, base, guest::load_u32(base, node + kGetter), guest::load_u32(base, node + kObjectA));
-  routine(ctx, base, guest::load_u32(base, node + kSetter), guest::load_u32(base, node + kObjectB),
-          value);
+  copy_value(ctx, base, node, kObjectA, kObjectB);
   move_focus(ctx, base, top_node(base, node), screen(base, node).owner);
   cue(ctx, base, kCueDecide);
   ctx.r3 = 1;
@@ -309,10 +317,7 @@ PPC_FUNC_IMPL(__imp__sub_82564438) {
 // to the node's parent, the cancel cue; r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_825644E8) {
   const uint32_t node = guest::r32(ctx.r3);
-  const uint32_t value =
-      routine(ctx, base, guest::load_u32(base, node + kGetter), guest::load_u32(base, node + kObjectB));
-  routine(ctx, base, guest::load_u32(base, node + kSetter), guest::load_u32(base, node + kObjectA),
-          value);
+  copy_value(ctx, base, node, kObjectB, kObjectA);
   const uint32_t top = top_node(base, node);
   if (top == kSecondPopupTree) {
     ctx.r3 = kSecondPopup;
@@ -335,7 +340,8 @@ PPC_FUNC_IMPL(__imp__sub_82563CD8) { sub_825667B8(ctx, base); }
 // only when slot 6 is false, slot 7 is true; else 0.
 PPC_FUNC_IMPL(__imp__sub_825667B8) {
   const uint32_t node = guest::r32(ctx.r3);
-  const bool yes = slot_true(ctx, base, node, kSlotTakesPart) &&
-                   (slot_true(ctx, base, node, kSlotTestA) || slot_true(ctx, base, node, kSlotTestB));
+  const bool yes =
+      slot_true(ctx, base, node, kSlotTakesPart) &&
+      (slot_true(ctx, base, node, kSlotTestA) || slot_true(ctx, base, node, kSlotTestB));
   ctx.r3 = yes ? 1 : 0;
 }

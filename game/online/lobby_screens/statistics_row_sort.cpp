@@ -31,7 +31,8 @@ uint32_t key(const uint8_t* base, uint32_t row) {
 uint32_t rows_between(uint32_t first, uint32_t last) { return (last - first) / kRow; }
 
 // Calls a step with the given argument registers; r3 comes back.
-uint32_t step(PPCContext& ctx, uint8_t* base, Routine routine, std::initializer_list<uint32_t> args) {
+uint32_t step(PPCContext& ctx, uint8_t* base, Routine routine,
+              std::initializer_list<uint32_t> args) {
   uint64_t* regs[] = {&ctx.r3, &ctx.r4, &ctx.r5, &ctx.r6, &ctx.r7, &ctx.r8};
   size_t i = 0;
   for (uint32_t a : args) *regs[i++] = a;
@@ -95,7 +96,8 @@ uint32_t fill_buffer(PPCContext& ctx, uint8_t* base, uint32_t descriptor, uint32
   const uint32_t begin = guest::load_u32(base, descriptor + kBufferBegin);
   guest::store_u32(base, descriptor + kBufferNext, begin);
   guest::store_u32(base, descriptor + kBufferRows, 0);
-  for (uint32_t row = first; row != last; row += kRow) step(ctx, base, sub_825662A8, {descriptor, row});
+  for (uint32_t row = first; row != last; row += kRow)
+    step(ctx, base, sub_825662A8, {descriptor, row});
   return begin;
 }
 
@@ -175,8 +177,8 @@ PPC_FUNC_IMPL(__imp__sub_82565BA8) {
 }
 
 // Merges the sorted rows [r3, r4) and [r5, r6) forwards into r7 (outside
-// the first range; it may end where the second begins); on equal keys the first range's row goes first. r3 = end of the
-// rows written.
+// the first range; it may end where the second begins); on equal keys the first range's row goes
+// first. r3 = end of the rows written.
 PPC_FUNC_IMPL(__imp__sub_82565D88) {
   uint32_t a = guest::r32(ctx.r3), b = guest::r32(ctx.r5);
   const uint32_t a_end = guest::r32(ctx.r4), b_end = guest::r32(ctx.r6);
@@ -252,8 +254,8 @@ PPC_FUNC_IMPL(__imp__sub_82566010) {
     first_n = upper_bound(base, first, mid, key(base, last_n));
     count1_n = rows_between(first, first_n);
   }
-  const uint32_t mid_n =
-      step(ctx, base, sub_82566380, {first_n, mid, last_n, count1 - count1_n, count2_n, descriptor});
+  const uint32_t mid_n = step(ctx, base, sub_82566380,
+                              {first_n, mid, last_n, count1 - count1_n, count2_n, descriptor});
   step(ctx, base, sub_82566010, {first, first_n, mid_n, count1_n, count2_n, descriptor});
   step(ctx, base, sub_82566010,
        {mid_n, last_n, last, count1 - count1_n, count2 - count2_n, descriptor});

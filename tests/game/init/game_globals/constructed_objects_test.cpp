@@ -244,8 +244,10 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   // The save-data reset asks the console's language, not built yet, once per
   // buffer.
   std::vector<uint32_t> expected_least(4, 0x8255A3C0);
-  for (uint32_t a : {0x8255B3A0u, 0x8255FC28u, 0x8255FC28u, 0x82563730u, 0x82563730u, 0x82579F40u,
-                     0x82576998u}) {
+  // Each hosting screen's constructor runs the base screen's constructor
+  // and asks the console's language for its default settings.
+  for (uint32_t a : {0x8255B3A0u, 0x8255B0A8u, 0x8255A3C0u, 0x8255B0A8u, 0x8255A3C0u, 0x82563730u,
+                     0x82563730u, 0x82579F40u, 0x82576998u}) {
     expected_least.push_back(a);
   }
   EXPECT_EQ(least, expected_least);

@@ -108,7 +108,8 @@ TEST_F(OnlineGlobalsTest, MenuObjectsAndDescriptions) {
   std::vector<LeastCall> selectors;
   for (const LeastCall& c : calls)
     if (c.address == 0x82563730) selectors.push_back(c);
-  EXPECT_EQ(selectors, (std::vector<LeastCall>{{0x82563730, 0x83C24B80}, {0x82563730, 0x83C22650}}));
+  EXPECT_EQ(selectors,
+            (std::vector<LeastCall>{{0x82563730, 0x83C24B80}, {0x82563730, 0x83C22650}}));
   // The two hosting screens: their child nodes and, after the constructor's
   // own, their class tables.
   EXPECT_EQ(u32(0x83C226E4), 0x823BE3B0u);

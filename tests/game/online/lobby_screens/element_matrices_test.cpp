@@ -43,8 +43,8 @@ class ElementMatricesTest : public OnlineScreenFixture {
   // M by value: slots 3 to 7 in r6..r10, 8 to 10 in the caller's frame.
   void pass_matrix(const Mat& m) {
     for (uint32_t n = 0; n < 8; ++n) {
-      const uint64_t word = uint64_t{std::bit_cast<uint32_t>(m[2 * n])} << 32 |
-                            std::bit_cast<uint32_t>(m[2 * n + 1]);
+      const uint64_t word =
+          uint64_t{std::bit_cast<uint32_t>(m[2 * n])} << 32 | std::bit_cast<uint32_t>(m[2 * n + 1]);
       if (n < 5) {
         (&ctx.r6)[n] = word;
       } else {
@@ -116,8 +116,8 @@ TEST_F(ElementMatricesTest, PlacedElementWithIdentityAndNoTurnIsItsScaleAtTheAnc
 TEST_F(ElementMatricesTest, SpinningElementTurnsAndDriftsByItsStep) {
   put_f32(kElement + 48, 2.0f);
   for (uint32_t k = 0; k < 3; ++k) {
-    put_f32(kElement + 16 + 4 * k, 1.0f + k);     // q
-    put_f32(kElement + 32 + 4 * k, 10.0f * k);    // p0
+    put_f32(kElement + 16 + 4 * k, 1.0f + k);      // q
+    put_f32(kElement + 32 + 4 * k, 10.0f * k);     // p0
     put_f32(0x821E3630 + 4 * k, 0.25f * (k + 1));  // drift per step
   }
   const Mat m = translate(3, 4, 5);
@@ -130,7 +130,8 @@ TEST_F(ElementMatricesTest, SpinningElementTurnsAndDriftsByItsStep) {
     sub_82567330(ctx, base);
     const auto [s, c] = sine_cosine(0.5f * n);
     const Mat r{c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const Mat scale{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0.25f * n, 10 + 0.5f * n, 20 + 0.75f * n, 1};
+    const Mat scale{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0.25f * n, 10 + 0.5f * n, 20 + 0.75f * n,
+                    1};
     expect_near(result(), mul(mul(mul(r, scale), m), translate(1, 2, 3)));
   }
 }

@@ -136,7 +136,8 @@ TEST_F(HostingScreensTest, KeyboardStepWaitsThenChecksAnEnteredNameOrGivesTheDia
 
 TEST_F(HostingScreensTest, EditorStepCopiesAtMostFifteenCharactersTerminated) {
   const uint32_t text = 0x83E6A000;
-  for (const std::u16string& entered : {std::u16string(u"ABCDEFGHIJKLMNOP"), std::u16string(u"Q")}) {
+  for (const std::u16string& entered :
+       {std::u16string(u"ABCDEFGHIJKLMNOP"), std::u16string(u"Q")}) {
     SCOPED_TRACE(entered.size());
     put_wide(kName, u"ZZZZZZZZZZZZZZZZ");  // 16 units, unterminated
     put_wide(text, entered);

@@ -213,8 +213,8 @@ TEST_F(MenuWidgetsTest, FrameHandsTheResultToTheCursorOrTheTopmostOwner) {
     bool moved;
   };
   const Case cases[] = {
-      {kDown, 3, 0, 1, 4, true},   {kAccept, 3, 0, 0, 2, false},  {kBack, 3, 0, 0, 3, false},
-      {0x40, 3, 0x10, 0, 0, false}, {0x40, 3, 0, 0, 4, false},     {0x80, 3, 0x10, 0, 4, false},
+      {kDown, 3, 0, 1, 4, true},    {kAccept, 3, 0, 0, 2, false}, {kBack, 3, 0, 0, 3, false},
+      {0x40, 3, 0x10, 0, 0, false}, {0x40, 3, 0, 0, 4, false},    {0x80, 3, 0x10, 0, 4, false},
       {kAccept, 1, 0, 0, 4, false}, {0, 3, 0, 0, 4, false},
   };
   for (const Case& c : cases) {

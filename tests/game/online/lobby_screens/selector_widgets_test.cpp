@@ -46,7 +46,8 @@ class SelectorWidgetsTest : public OnlineScreenFixture {
     fake(kSetter, [this](PPCContext& c, uint8_t*) { values[guest::r32(c.r3)] = guest::r32(c.r4); });
     // Slot 21 passes no item list on; users 0-3 read pads 0-3.
     put_u32(kTable + 84, kSlotCode + 84);
-    fake(kSlotCode + 84, +[](PPCContext& c, uint8_t*) { c.r3 = 0; });
+    fake(
+        kSlotCode + 84, +[](PPCContext& c, uint8_t*) { c.r3 = 0; });
     for (uint32_t k = 0; k < 4; ++k) {
       put_u32(0x83426248 + 4 * k, k);
       put_u8(game::screens::menu_input_user(k), static_cast<uint8_t>(k));
@@ -136,7 +137,7 @@ TEST_F(SelectorWidgetsTest, ValueStepperWrapsBetweenBoundsGivenInEitherOrder) {
     uint32_t expected;
   };
   const Case cases[] = {
-      {2, 4, 3, 1, 4}, {2, 4, 4, 1, 2}, {4, 2, 4, 1, 2},  // hi wraps to lo, bounds swapped
+      {2, 4, 3, 1, 4},  {2, 4, 4, 1, 2},  {4, 2, 4, 1, 2},  // hi wraps to lo, bounds swapped
       {2, 4, 2, -1, 4}, {4, 2, 3, -1, 2}, {2, 4, 3, 0, 3},
       {2, 4, 9, -1, 8},  // a value outside moves towards the range
   };

@@ -72,15 +72,15 @@ TEST_F(StatisticsBoardTest, ScrollClampsToTheLastFirstRankAndToOne) {
     uint32_t moved, expected;
   };
   const Case cases[] = {
-      {2, 5, 0, 3, 8, 1, 1},        // limit -2: every scroll lands on 1
-      {2, 5, 0, 1, 8, 0, 1},        // already there
-      {2, 100, 0, 1, 8, 1, 9},      //
-      {2, 100, 0, 93, 8, 0, 93},    // limit 93: stays, answer 0
-      {2, 100, 1, 93, 8, 1, 94},    // the extra line allows 94
-      {2, 100, 0, 50, -60, 1, 1},   // below 2 becomes 1
-      {2, 100, 0, 50, -48, 1, 2},   //
-      {1, 100, 0, 50, 8, 0, 50},    // a read in flight does not scroll
-      {3, 100, 0, 50, 8, 0, 50},    //
+      {2, 5, 0, 3, 8, 1, 1},       // limit -2: every scroll lands on 1
+      {2, 5, 0, 1, 8, 0, 1},       // already there
+      {2, 100, 0, 1, 8, 1, 9},     //
+      {2, 100, 0, 93, 8, 0, 93},   // limit 93: stays, answer 0
+      {2, 100, 1, 93, 8, 1, 94},   // the extra line allows 94
+      {2, 100, 0, 50, -60, 1, 1},  // below 2 becomes 1
+      {2, 100, 0, 50, -48, 1, 2},  //
+      {1, 100, 0, 50, 8, 0, 50},   // a read in flight does not scroll
+      {3, 100, 0, 50, 8, 0, 50},   //
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.total << "+" << c.extra << " from " << c.first);

@@ -67,8 +67,9 @@ TEST_F(StatisticsScreenTest, RankedSelectionMovesWithinTheWindowOrMovesTheWindow
     size_t switches;
   };
   const Case cases[] = {
-      {8, 1, 1, 1, 9, 9, {kPageSound}, 1},                                  // down past the window
-      {5, 1, 1, 1, 6, 1, {kMoveSound}, 0},    {1, 1, 1, -1, 1, 1, {}, 0},   // up at the first rank
+      {8, 1, 1, 1, 9, 9, {kPageSound}, 1},  // down past the window
+      {5, 1, 1, 1, 6, 1, {kMoveSound}, 0},
+      {1, 1, 1, -1, 1, 1, {}, 0},      // up at the first rank
       {20, 13, 13, 1, 20, 13, {}, 0},  // down at the last rank
       {9, 9, 1, -1, 8, 1, {}, 0},      // the window could not move
       {12, 9, 9, -1, 11, 9, {kMoveSound}, 0},
@@ -87,7 +88,8 @@ TEST_F(StatisticsScreenTest, RankedSelectionMovesWithinTheWindowOrMovesTheWindow
     EXPECT_EQ(view().first_rank.get(), c.view_first_after);
     EXPECT_EQ(sounds.take_cues(), c.sounds);
     EXPECT_EQ(count(kBack), c.switches);
-    EXPECT_EQ(view().state.get(), c.switches ? game::online::kViewLoading : game::online::kViewReady);
+    EXPECT_EQ(view().state.get(),
+              c.switches ? game::online::kViewLoading : game::online::kViewReady);
   }
 }
 
