@@ -15,7 +15,8 @@ namespace velra::game::online {
 namespace {
 
 // List selector fields by entry count: items from +40, then the count, the
-// width, the menu list record and the two flag words.
+// width, the menu list record and the two flag words (the flag word is the
+// menu record's sound word +80).
 template <uint32_t N>
 struct ListSelector {
   static constexpr uint32_t kSelection = 36;
@@ -104,8 +105,8 @@ void copy_value(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t from, ui
 }
 
 // Opening a list selector: entry 0 selected, the menu list laid out for N
-// entries at the selection with the selector's width, the pending flags
-// taken into the flag word.
+// entries with its cursor at the selection and the selector's width, the
+// pending flags taken into the flag word.
 template <uint32_t N>
 void open_list_selector(PPCContext& ctx, uint8_t* base) {
   using F = ListSelector<N>;
@@ -117,7 +118,7 @@ void open_list_selector(PPCContext& ctx, uint8_t* base) {
   guest::store_u8(base, menu + kMenuEntryByte, N);
   ctx.r3 = menu;
   ctx.r4 = 0;
-  ctx.r5 = node + F::kSelection;
+  ctx.r5 = guest::load_u32(base, node + F::kSelection);
   ctx.r6 = 0;
   ctx.f1 = guest::load_f32(base, node + F::kWidth);
   sub_8259C100(ctx, base);

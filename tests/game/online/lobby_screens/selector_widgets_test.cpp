@@ -246,5 +246,40 @@ TEST_F(SelectorWidgetsTest, TestAsksSlotSevenOnlyWhenSlotSixIsFalse) {
   }
 }
 
+TEST_F(SelectorWidgetsTest, OpeningAListSelectorLaysOutItsEntriesAndTakesThePendingFlags) {
+  struct Case {
+    void (*open)(PPCContext&, uint8_t*);
+    uint32_t entries, menu, flags;
+  };
+  const Case cases[] = {{sub_825637F0, 3, 60, 140}, {sub_82563AB8, 2, 56, 136}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    slot_calls.clear();
+    guest::fill_guest(base, kNode + 36, 0, 120);
+    put_u32(kNode + c.flags + 4, 0x030);
+    put_f32(kNode + 40 + 4 * c.entries + 4, 96.0f);  // the width
+    run(c.open, kNode);
+    ASSERT_EQ(calls_of(20).size(), 1u);
+    EXPECT_EQ(calls_of(20)[0].r4, 0u) << "entry 0 selected";
+    EXPECT_EQ(u16(kNode + c.menu + 52), c.entries);
+    EXPECT_EQ(u8(kNode + c.menu + 20), c.entries);
+    EXPECT_EQ(f32(kNode + c.menu + 28), 96.0f) << "the layout's width";
+    // The flag word is the menu record's sound word, which the layout sets;
+    // the pending flags are added to what it holds then.
+    EXPECT_EQ(u32(kNode + c.flags) & 0x30, 0x30u);
+  }
+}
+
+TEST_F(SelectorWidgetsTest, SelectingMovesTheTreesFocusToTheItem) {
+  run(sub_82563A10, kNode, 2);
+  EXPECT_EQ(u32(kNode + 36), 2u);
+  ASSERT_EQ(count(kFocusMove), 1u);
+  EXPECT_EQ(arg_r3.back(), kTop);
+  EXPECT_EQ(arg_r4.back(), kItems + 0x40 * 2);
+  run(sub_82563F10, kNode, 0x105);  // the low byte
+  EXPECT_EQ(u8(kNode + 36), 5u);
+  EXPECT_EQ(arg_r4.back(), kItems + 0x40 * 5);
+}
+
 }  // namespace
 }  // namespace velra::test
