@@ -11,6 +11,9 @@ using guest::r32;
 
 namespace {
 
+constexpr uint8_t kNewSessionKind = 16;  // item 2, variant 0
+constexpr uint8_t kNewSessionPlayers = 3;
+
 // Byte i of a packed form passed by value from r4 on.
 uint8_t packed_byte(const PPCContext& ctx, uint32_t i) {
   const uint64_t word = (&ctx.r4)[i / 8];
@@ -24,6 +27,25 @@ uint32_t console_language_index(PPCContext& ctx, uint8_t* base) {
 }
 
 }  // namespace
+
+namespace velra::game::online {
+
+void unpack_lobby_settings(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t packed) {
+  ctx.r3 = record;
+  for (uint32_t i = 0; i < 4; ++i) (&ctx.r4)[i] = guest::load_u64(base, packed + 8 * i);
+  ctx.r8 = uint64_t{guest::load_u32(base, packed + 32)} << 32;
+  sub_825598B8(ctx, base);
+}
+
+void default_packed_settings(PPCContext& ctx, uint8_t* base, uint32_t packed) {
+  guest::fill_guest(base, packed, 0, kPackedLobbySettingsSize);
+  guest::store_u8(base, packed, kNewSessionKind << 2);
+  sub_8255A3C0(ctx, base);
+  guest::store_u8(base, packed + kPackedFlags, static_cast<uint8_t>(r32(ctx.r3) << 2));
+  guest::store_u8(base, packed + kPackedCount, kNewSessionPlayers << 5);
+}
+
+}  // namespace velra::game::online
 
 // Unpack: r3 = record, r4..r8 = packed form; the record in r3. The name is
 // taken only when it has fewer than 16 characters, terminator included.

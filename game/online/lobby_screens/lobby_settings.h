@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ppc/guest.h"
+#include "ppc/ppc_context.h"
 
 namespace velra::game::online {
 
@@ -64,6 +65,13 @@ struct SessionSettingRow {
   uint32_t high = 0;
 };
 void session_setting_setter(PPCContext& ctx, uint8_t* base, const SessionSettingRow& row);
+// Unpacks the 36-byte packed form at `packed` into the record at `record`
+// through the unpacking routine (the form passed by value in r4..r8).
+void unpack_lobby_settings(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t packed);
+// Writes the packed form of a new session's settings at `packed`: item 2
+// variant 0, language 0, an empty name, the console's region, flags 0 and
+// three players.
+void default_packed_settings(PPCContext& ctx, uint8_t* base, uint32_t packed);
 // ---- end of LobbySettings ----
 
 }  // namespace velra::game::online

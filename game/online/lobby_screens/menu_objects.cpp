@@ -1,8 +1,7 @@
-// Constructors of the online screens' menu objects and of the session list
-// record that the session menus share.
-// The three-item selector and the session list record are built; the
-// others are not translated yet: each reports its call and does nothing.
-#include "ppc/unbuilt_routine.h"
+// Constructors of the online screens' menu objects: the session-hosting
+// screen, the three-item selector and the session list record that the
+// session menus share.
+#include "online/lobby_screens/lobby_settings.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -24,7 +23,6 @@ constexpr uint8_t kDefaultCountByte = 0x60;  // 3 players
 }  // namespace
 }  // namespace velra::game::online
 
-using velra::game::unbuilt_routine;
 using namespace velra::game;
 using namespace velra::game::online;
 
@@ -33,10 +31,32 @@ namespace {
 constexpr uint32_t kSelectorBaseTable = 0x823BD958;
 constexpr uint32_t kSelectorTable = 0x823BD900;
 constexpr uint32_t kSelectorItems = 3;
+constexpr uint32_t kHostingScreenTable = 0x823BDCA8;
+constexpr uint32_t kHostingChildCount = 2;
+constexpr uint32_t kHostingSettingsMenu = 156, kHostingSecondNode = 160, kHostingSettings = 208;
 
 }  // namespace
 
-PPC_FUNC_IMPL(__imp__sub_8255FC28) { unbuilt_routine(ctx, base, 0x8255FC28); }
+// Session-hosting screen constructor: r3 = screen, r4 = child-node array,
+// r6 and r7 = the settings menu and the second node. The base screen with
+// two children, the two nodes, the screen's class table and a new
+// session's settings (empty name); r3 = the screen.
+PPC_FUNC_IMPL(__imp__sub_8255FC28) {
+  const uint32_t s = guest::r32(ctx.r3);
+  const uint32_t first = guest::r32(ctx.r6), second = guest::r32(ctx.r7);
+  ctx.r5 = kHostingChildCount;
+  sub_8255B0A8(ctx, base);
+  guest::store_u32(base, s + kHostingSettingsMenu, first);
+  guest::store_u32(base, s + kHostingSecondNode, second);
+  guest::store_u32(base, s, kHostingScreenTable);
+  {
+    guest::Frame frame(ctx, base, 0x90);
+    const uint32_t packed = frame.local(0x50);
+    default_packed_settings(ctx, base, packed);
+    unpack_lobby_settings(ctx, base, s + kHostingSettings, packed);
+  }
+  ctx.r3 = s;
+}
 
 // Three-item selector constructor: r3 = object, r4 = parent node, r5 = the
 // three item node words, f1 = the width its menu is laid out with. Node head

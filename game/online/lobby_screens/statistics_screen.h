@@ -34,7 +34,7 @@ struct StatisticsView {
   be<uint32_t> rows_held;   // +16 ranked: rows of the window; user list: all rows
   be<uint32_t> first_rank;  // +20 of the window
   be<uint32_t> extra_rows;  // +24 the local user's own row after the ranked rows
-  uint8_t pad28[4];
+  be<uint32_t> id_list;     // +28 u64 ids of a user-list read (local player first), 0 none
 };
 static_assert(sizeof(StatisticsView) == 32);
 static_assert(offsetof(StatisticsView, rows_held) == 16);

@@ -71,9 +71,10 @@ struct StatsReadResult {
   guest::be<uint32_t> views;       // +4 StatsResultView array
 };
 struct StatsResultView {
-  guest::be<uint32_t> view_id;  // +0
-  uint8_t pad4[8];
-  guest::be<uint32_t> rows;  // +12 StatsResultRow array
+  guest::be<uint32_t> view_id;    // +0
+  guest::be<uint32_t> total;      // +4 rows of the whole board
+  guest::be<uint32_t> row_count;  // +8 rows in this result
+  guest::be<uint32_t> rows;       // +12 StatsResultRow array
 };
 static_assert(sizeof(StatsResultView) == 16);
 struct StatsResultRow {

@@ -106,7 +106,6 @@ TEST_F(OnlineGlobalsTest, MenuObjectsAndDescriptions) {
     EXPECT_EQ(ctx.f1, 1.5);
     sub_82A102C0(ctx, base);
   });
-  EXPECT_EQ(calls, (std::vector<LeastCall>{{0x8255FC28, 0x83C226E4}, {0x8255FC28, 0x83C24C14}}));
   // The two three-item selectors: parent, items, count and width.
   struct Selector {
     uint32_t at, parent, first_item;
@@ -119,8 +118,15 @@ TEST_F(OnlineGlobalsTest, MenuObjectsAndDescriptions) {
     EXPECT_EQ(u32(sel.at + 52), 3u);
     EXPECT_EQ(u32(sel.at + 56), 0x3FC00000u);
   }
+  // The two hosting screens: their child nodes and, after the constructor's
+  // own, their class tables.
   EXPECT_EQ(u32(0x83C226E4), 0x823BE3B0u);
   EXPECT_EQ(u32(0x83C24C14), 0x823BE488u);
+  EXPECT_EQ(u32(0x83C226E4 + 156), 0x82E299E0u);
+  EXPECT_EQ(u32(0x83C226E4 + 160), 0x82E29A2Cu);
+  EXPECT_EQ(u32(0x83C24C14 + 156), 0x82E29D04u);
+  EXPECT_EQ(u32(0x83C24C14 + 160), 0x82E29D4Cu);
+  EXPECT_EQ(u32(0x83C226E4 + 208 + 12), 3u) << "a new session's three players";
   sub_82A10228(ctx, base);
   sub_82A103A0(ctx, base);
   EXPECT_EQ(u32(0x82E29668), 0xA1u);

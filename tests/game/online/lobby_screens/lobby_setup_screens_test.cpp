@@ -18,8 +18,9 @@ constexpr uint32_t kStepCode = 0x82A79620;
 constexpr uint32_t kModeChange = 0x82A79624;
 constexpr uint32_t kPads = 0x834A3508;
 
-constexpr uint32_t kNameEntry = 0x82560770;
-constexpr uint32_t kLoadSettings = 0x8255FFB8;
+constexpr uint32_t kKeyboard = 0x82780F38;
+constexpr uint32_t kSaveRecord = 0x83E69000;
+constexpr uint32_t kPhaseStep = 0x8255C6C8;
 
 constexpr uint32_t kDisplayList = 0x83C22804;
 constexpr uint32_t kDisplayCount = 0x83C24A64;
@@ -119,15 +120,17 @@ TEST_F(LobbySetupScreensTest, SettingsEnterCancelsAPendingRequestAndReloadsTheWo
     put_u32(0x833BB3F0, c.open_dialog);
     for (uint32_t k = 0; k < 56; ++k) put_u8(0x83C24A68 + k, static_cast<uint8_t>(0xA0 + k));
     put_u32(0x83C24A68 + 56, 0xEEEEEEEE);
-    answers[kLoadSettings] = [this](PPCContext&, uint8_t*) { put_u8(0x83C24A68 + 24, 0x11); };
+    // The last session's settings in the save data: choice 17, name "Q".
+    put_u32(on::kSaveData, kSaveRecord);
+    put_bytes(kSaveRecord + 8078, {17 << 2, 0});
+    put_bytes(kSaveRecord + 8081, {0, 'Q', 0, 0});
     run(sub_8255FCD8, kScreen);
     EXPECT_EQ(u32(kScreen + 268), c.step);
     // A pending request completes as cancelled before the settings load.
     EXPECT_EQ(u32(kScreen + 164), c.cancels ? 1223u : c.status);
-    EXPECT_EQ(count(kLoadSettings), 1u);
-    EXPECT_EQ(u8(kScreen + 208), 0xA0u);
-    EXPECT_EQ(u8(kScreen + 208 + 24), 0x11u) << "copied after the load";
-    EXPECT_EQ(u8(kScreen + 208 + 55), 0xA0u + 55);
+    EXPECT_EQ(u32(0x83C24A68), 17u) << "loaded from the save data";
+    EXPECT_EQ(u32(kScreen + 208), 17u) << "copied after the load";
+    EXPECT_EQ(u16(kScreen + 208 + 24), 'Q');
     // The text check is destroyed through its holder word, which the copy
     // of 56 bytes leaves alone.
     EXPECT_EQ(u32(kScreen + 264), c.destroys ? 0u : c.check);
@@ -303,14 +306,17 @@ TEST_F(LobbySetupScreensTest, SettingsFrameRunsItsStepOnlyWithoutATransition) {
 }
 
 TEST_F(LobbySetupScreensTest, NameEntryStepsRunOnTheScreen) {
+  // The name entry, without a keyboard, opens the platform's keyboard on
+  // the screen's name.
+  record_args(kKeyboard);
   // Under the message box: back gives the name entry again.
   back_pressed(false);
   run(sub_82560678, kScreen);
-  EXPECT_EQ(count(kNameEntry), 0u);
+  EXPECT_EQ(count(kKeyboard), 0u);
   back_pressed(true);
   run(sub_82560678, kScreen);
-  ASSERT_EQ(count(kNameEntry), 1u);
-  EXPECT_EQ(arg_r3.back(), kScreen);
+  ASSERT_EQ(count(kKeyboard), 1u);
+  EXPECT_EQ(recorded.back()[2], kScreen + 232);
   EXPECT_EQ(probe.take_cues(), std::vector<uint32_t>{0x6452});
 
   // An item's action runs it on the item's topmost owner.
@@ -318,8 +324,8 @@ TEST_F(LobbySetupScreensTest, NameEntryStepsRunOnTheScreen) {
   make_object(kMenuObject, kTarget);
   make_object(kTarget, kScreen);
   run(sub_82560BD0, kMenuObject);
-  ASSERT_EQ(count(kNameEntry), 1u);
-  EXPECT_EQ(arg_r3.back(), kScreen);
+  ASSERT_EQ(count(kKeyboard), 1u);
+  EXPECT_EQ(recorded.back()[2], kScreen + 232);
   EXPECT_EQ(probe.take_cues(), std::vector<uint32_t>{0x6448});
 }
 

@@ -27,7 +27,6 @@ constexpr uint32_t kTarget = 0x83E64300;  // option target: its value byte
 constexpr uint32_t kGetter = 0x82A79600;
 constexpr uint32_t kSetter = 0x82A79604;
 constexpr uint32_t kValidity = 0x82A79608;
-constexpr uint32_t kInputOverSlots = 0x82564B68;
 
 constexpr uint32_t kDown = 0x2, kAccept = 0x10, kBack = 0x20;
 
@@ -204,49 +203,41 @@ TEST_F(MenuWidgetsTest, EachResultPlaysItsSoundOnlyWithItsSoundBit) {
 
 TEST_F(MenuWidgetsTest, FrameHandsTheResultToTheCursorOrTheTopmostOwner) {
   put_u32(kWidget + 36, 3);
-  // The step over the slots gets the menu, the list, every slot and a copy
-  // of the cursor, and answers what the case gives, with cursor 6 on a move.
-  uint32_t result = 0;
-  std::vector<uint64_t> args;
-  answers[kInputOverSlots] = [&](PPCContext& c, uint8_t* b) {
-    args = {c.r3, c.r4, c.r5, guest::load_u32(b, guest::r32(c.r6))};
-    if (result == 1) guest::store_u32(b, guest::r32(c.r6), 6);
-    c.r3 = result;
-  };
+  // User 0's pad gives the result code of the step over the users; the
+  // list's one item has the case's kind.
   struct Case {
-    uint32_t r;
+    uint32_t pressed, kind;
     uint32_t options;
     uint32_t answer;
     uint32_t menu_result;
+    bool moved;
   };
-  const Case cases[] = {{1, 0, 1, 4},  {2, 0, 0, 2},     {8, 0, 0, 3}, {16, 0x10, 0, 0},
-                        {16, 0, 0, 4}, {32, 0x10, 0, 4}, {4, 0, 0, 4}, {0, 0, 0, 4}};
+  const Case cases[] = {
+      {kDown, 3, 0, 1, 4, true},    {kAccept, 3, 0, 0, 2, false}, {kBack, 3, 0, 0, 3, false},
+      {0x40, 3, 0x10, 0, 0, false}, {0x40, 3, 0, 0, 4, false},    {0x80, 3, 0x10, 0, 4, false},
+      {kAccept, 1, 0, 0, 4, false}, {0, 3, 0, 0, 4, false},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
-    result = c.r;
+    reset_menu();
+    items({c.kind});
+    press(c.pressed);
     slot_calls.clear();
     put_u32(kWidget + 140, c.options);
     put_u32(kScreen + 56, 4);
     put_u32(kPanel + 56, 4);
     EXPECT_EQ(run(sub_82563868, kWidget), c.answer);
-    EXPECT_EQ(args, (std::vector<uint64_t>{kMenu, kList, 0, 3}));
     EXPECT_EQ(u32(kScreen + 56), c.menu_result);
     EXPECT_EQ(u32(kPanel + 56), 4u);
-    const auto moved = calls_of(20);
-    ASSERT_EQ(moved.size(), c.r == 1 ? 1u : 0u);
-    if (c.r == 1) {
-      EXPECT_EQ(moved[0].r4, 6u);
-    }
+    EXPECT_EQ(calls_of(20).size(), c.moved ? 1u : 0u);
   }
   EXPECT_EQ(u32(kWidget + 36), 3u) << "only slot 20 moves the cursor";
 
   // A widget that does not take part consumes no input.
-  clear_calls();
   slot_answers[{kWidget, 10}] = 0;
-  result = 2;
+  press(kAccept);
   put_u32(kScreen + 56, 4);
   EXPECT_EQ(run(sub_82563868, kWidget), 0u);
-  EXPECT_EQ(count(kInputOverSlots), 0u);
   EXPECT_EQ(u32(kScreen + 56), 4u);
 }
 

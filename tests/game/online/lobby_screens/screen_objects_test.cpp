@@ -231,10 +231,12 @@ TEST_F(ScreenObjectsTest, LeaveClosesTheCaptionWindowOnTheWayToTheMenuScreens) {
 }
 
 TEST_F(ScreenObjectsTest, StatisticsLeaveCallsSlot24ThenDiscardsTheView) {
+  put_u32(0x83C24AA0, 2);       // a ready view
+  put_u32(0x83C24AA0 + 8, 11);  // of leaderboard 11
   run(sub_8255D1C0, kScreen);
   EXPECT_EQ(calls_of(24).size(), 1u);
-  ASSERT_EQ(count(0x82564F48), 1u);
-  EXPECT_EQ(arg_r3[0], 0x83C24AA0u);
+  EXPECT_EQ(u32(0x83C24AA0), 0u) << "the view destroyed";
+  EXPECT_EQ(u32(0x83C24AA0 + 8), 0u);
 }
 
 TEST_F(ScreenObjectsTest, PerChildRoutinesAreReachedThroughTheirAddresses) {

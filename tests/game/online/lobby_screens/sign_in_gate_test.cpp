@@ -167,12 +167,10 @@ TEST_F(SignInGateTest, StatisticsViewStaysForTheScreenThatSharesIt) {
     clear_calls();
     object(child).focused = 1;
     on::screen_stack(base).pending_next = next;
+    put_u32(0x83C24AA0 + 8, 11);  // the view's leaderboard
     run(sub_8255D628, kGate);
     EXPECT_EQ(object(child).focused, 0) << "the children's leave";
-    EXPECT_EQ(count(0x82564F48), next == 0x82E28B14u ? 0u : 1u);
-    if (next != 0x82E28B14u) {
-      EXPECT_EQ(arg_r3.back(), 0x83C24AA0u);
-    }
+    EXPECT_EQ(u32(0x83C24AA0 + 8), next == 0x82E28B14u ? 11u : 0u) << "destroyed unless shared";
   }
 }
 

@@ -11,7 +11,6 @@ namespace {
 namespace on = game::online;
 
 constexpr uint32_t kCaptionLine = 0x83DC939C;  // the caption's dialogue-line request
-constexpr uint32_t kMoveWindow = 0x82565290, kReRequest = 0x82565218;
 constexpr uint32_t kKind = 0x82A79620, kUserListKind = 0x825652F0;
 constexpr uint32_t kPad = 0x834A3508;  // the active user's pad state (index 0)
 constexpr uint32_t kBit40 = 0x40, kAccept = 0x10, kBackButton = 0x20;
@@ -52,11 +51,6 @@ class StatisticsScreenTest : public StatisticsFixture {
   }
   void step_ranked() { run(sub_8255D7A0, kScreen); }
   void step_user_list() { run(sub_8255DE68, kScreen); }
-  std::vector<int64_t> window_moves() const {
-    std::vector<int64_t> out;
-    for (uint64_t d : r4_of(kMoveWindow)) out.push_back(static_cast<int32_t>(d));
-    return out;
-  }
   void reset_observations() {
     clear_calls();
     back_requests();
@@ -68,37 +62,43 @@ class StatisticsScreenTest : public StatisticsFixture {
 };
 
 TEST_F(StatisticsScreenTest, RankedSelectionMovesWithinTheWindowOrMovesTheWindowByEight) {
+  // The view's window (its first rank) moves by eight when the selection
+  // leaves the shown rows; a window that cannot move keeps the selection
+  // inside the rows shown. A moved window is read again (the view loads).
   struct Case {
     int32_t selection;
-    uint32_t first;
+    uint32_t first;       // first row shown
+    uint32_t view_first;  // the view's first rank
     int32_t vertical;
-    uint32_t moved;  // answer of the window move
     int32_t expected;
-    std::vector<int64_t> moves;
+    uint32_t view_first_after;
     std::vector<uint32_t> sounds;
     size_t switches;
   };
   const Case cases[] = {
-      {8, 1, 1, 1, 9, {8}, {kPageSound}, 1},                                 // down past the window
-      {5, 1, 1, 1, 6, {}, {kMoveSound}, 0},    {1, 1, -1, 1, 1, {}, {}, 0},  // up at the first rank
-      {20, 13, 1, 1, 20, {}, {}, 0},  // down at the last rank
-      {9, 9, -1, 0, 8, {-8}, {}, 0},  // the window could not move
-      {12, 9, -1, 1, 11, {}, {kMoveSound}, 0},
+      {8, 1, 1, 1, 9, 9, {kPageSound}, 1},  // down past the window
+      {5, 1, 1, 1, 6, 1, {kMoveSound}, 0},
+      {1, 1, 1, -1, 1, 1, {}, 0},      // up at the first rank
+      {20, 13, 13, 1, 20, 13, {}, 0},  // down at the last rank
+      {9, 9, 1, -1, 8, 1, {}, 0},      // the window could not move
+      {12, 9, 9, -1, 11, 9, {kMoveSound}, 0},
   };
   ranked(20);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.selection << " from " << c.first);
     reset_observations();
+    view().state = game::online::kViewReady;
+    view().first_rank = c.view_first;
     stats().selection = c.selection;
     stats().first_shown = c.first;
     input(c.vertical, 0);
-    answer(kMoveWindow, c.moved);
     step_ranked();
     EXPECT_EQ(stats().selection.get(), c.expected);
-    EXPECT_EQ(window_moves(), c.moves);
+    EXPECT_EQ(view().first_rank.get(), c.view_first_after);
     EXPECT_EQ(sounds.take_cues(), c.sounds);
     EXPECT_EQ(back_requests(), c.switches);
-    EXPECT_EQ(count(kReRequest), c.switches);
+    EXPECT_EQ(view().state.get(),
+              c.switches ? game::online::kViewLoading : game::online::kViewReady);
   }
 }
 
@@ -106,30 +106,33 @@ TEST_F(StatisticsScreenTest, PagesMoveTheSelectionByAHundredRanks) {
   struct Case {
     uint32_t held_bit, total;
     int32_t selection;
-    uint32_t moved;
+    uint32_t view_first;
     int32_t expected;
+    uint32_t view_first_after;
   };
   const Case cases[] = {
-      {kPageUp, 400, 150, 1, 50},
-      {kPageUp, 400, 90, 1, 1},
-      {kPageUp, 400, 102, 1, 2},
-      {kPageUp, 400, 150, 0, 150},
-      {kPageDown, 400, 97, 1, 197},
+      {kPageUp, 400, 150, 150, 50, 50},
+      {kPageUp, 400, 90, 90, 1, 1},
+      {kPageUp, 400, 102, 102, 2, 2},
+      {kPageUp, 400, 150, 1, 150, 1},  // the window is at the first rank: nothing moves
+      {kPageDown, 400, 97, 97, 197, 197},
       // The window stops at the last rows; the selection stops at the last rank.
-      {kPageDown, 105, 97, 1, 105},
+      {kPageDown, 105, 97, 97, 105, 98},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.selection << " total " << c.total);
     reset_observations();
     ranked(c.total);
+    view().state = game::online::kViewReady;
+    view().first_rank = c.view_first;
     stats().selection = c.selection;
     input(0, 0, 0, c.held_bit);
-    answer(kMoveWindow, c.moved);
     step_ranked();
+    const bool moved = c.view_first_after != c.view_first;
     EXPECT_EQ(stats().selection.get(), c.expected);
-    EXPECT_EQ(window_moves(), std::vector<int64_t>{c.held_bit == kPageUp ? -100 : 100});
-    EXPECT_EQ(count(kReRequest), c.moved);
-    EXPECT_EQ(back_requests(), c.moved);
+    EXPECT_EQ(view().first_rank.get(), c.view_first_after);
+    EXPECT_EQ(view().state.get(), moved ? game::online::kViewLoading : game::online::kViewReady);
+    EXPECT_EQ(back_requests(), moved ? 1u : 0u);
   }
 }
 
@@ -142,7 +145,7 @@ TEST_F(StatisticsScreenTest, JumpsRestartTheEnumerationAtTheFirstOrTheLastRank) 
   };
   const Case cases[] = {
       {kJumpStart, 2, kRequest, 1, 1, 1, 1},
-      {kJumpEnd, 2, kRequest, 300, 300, 1, 301},
+      {kJumpEnd, 2, kRequest, 294, 294, 1, 301},  // the last window: 300 + 1 - 7
       {kJumpStart | kJumpEnd, 2, kRequest, 1, 1, 1, 1},
       {kJumpEnd, 1, kRequest, 17, 0xEE, 3, 301},  // not ready: stopped
       {kJumpStart, 2, 0, 17, 0xEE, 3, 1},
@@ -165,8 +168,6 @@ TEST_F(StatisticsScreenTest, JumpsRestartTheEnumerationAtTheFirstOrTheLastRank) 
     EXPECT_EQ(stats().selection.get(), c.selection);
     EXPECT_EQ(sounds.take_cues(), std::vector<uint32_t>{kPageSound});
     EXPECT_EQ(back_requests(), 1u);
-    EXPECT_EQ(window_moves(), (c.bit == kJumpEnd && c.state == 2 ? std::vector<int64_t>{0}
-                                                                 : std::vector<int64_t>{}));
   }
   // Without a total there is nothing to jump to: the local user's own row
   // alone keeps the list open for the other buttons.
