@@ -1,0 +1,177 @@
+// The joint pose of a lobby character: once a frame the actor loop has the
+// model-space matrix of every listed joint composed from its scale, its bind
+// matrix relative to its parent and the parent's matrix of this pass, and then
+// turns and moves the two adjusted joints the record names. The matrices live
+// in the character's matrix block (24 of each kind); products are four-term
+// single-precision dot products of a row and a column, as the vector unit
+// forms them.
+#include <algorithm>
+
+#include "core/engine/matrix_lanes.h"
+#include "online/lobby_scene/lobby_actor.h"
+#include "velra_pch.h"
+
+namespace velra::game::online {
+namespace {
+
+using engine::Mat4;
+using guest::r32;
+
+constexpr uint32_t kModelHolders = 0x839471B8;  // one holder a record index
+constexpr uint32_t kUnit = 0x82063DE0;          // the scale of the adjusted joints' pass
+
+// The model's joint section (section id 16 of the model data): its record
+// count, the address of its array of record addresses, and per record the
+// joint's index and the array position of its parent (-1 = none).
+constexpr uint32_t kJointSectionId = 16;
+constexpr uint32_t kSectionCount = 20;
+constexpr uint32_t kSectionRecords = 32;
+constexpr uint32_t kRecordJoint = 64;
+constexpr uint32_t kRecordParent = 66;
+
+// The matrix block: the composed model-space matrices from +0, the bind
+// matrices relative to the parent from +3072.
+constexpr uint32_t kBindMatrices = 3072;
+constexpr uint32_t kMatrixBytes = 64;
+
+constexpr uint32_t kFrameBytes = 640;
+constexpr uint32_t kRotationScratch = 0x100;  // three 64-byte matrices
+
+constexpr Mat4 kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+
+Mat4 scaling(float s) { return {{{s, 0, 0, 0}, {0, s, 0, 0}, {0, 0, s, 0}, {0, 0, 0, 1}}}; }
+Mat4 translation(float x, float y, float z, float w) {
+  return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, w}}};
+}
+
+uint32_t matrix_at(uint32_t block, uint32_t joint) { return block + kMatrixBytes * joint; }
+
+// The matrix of the parent joint of joint j, as composed so far in this pass:
+// the record of j is the first in the section whose joint index is j, its
+// parent the array entry at its parent position. A joint without a section,
+// a record or a parent inside the array has the identity as its parent; a
+// parent whose index lies beyond the block's joints leaves j as it is (false).
+bool parent_matrix(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_t block, uint32_t j,
+                   Mat4& parent) {
+  ctx.r3 = model;
+  ctx.r4 = kJointSectionId;
+  // The pass keeps its joint index and the joint's matrix in r5 and r6,
+  // which the section search leaves alone.
+  ctx.r5 = j;
+  ctx.r6 = matrix_at(block, j);
+  sub_82757A30(ctx, base);
+  const uint32_t section = r32(ctx.r3);
+  parent = kIdentity;
+  if (section == 0) return true;
+  const uint32_t count = guest::load_u32(base, section + kSectionCount);
+  const uint32_t records = guest::load_u32(base, section + kSectionRecords);
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t record = guest::load_u32(base, records + 4 * k);
+    if (record == 0 || guest::load_u16(base, record + kRecordJoint) != j) continue;
+    const int16_t position = static_cast<int16_t>(guest::load_u16(base, record + kRecordParent));
+    if (position == -1 || static_cast<uint16_t>(position) >= count) return true;
+    const uint32_t parent_record =
+        guest::load_u32(base, records + 4 * static_cast<uint16_t>(position));
+    if (parent_record == 0) return true;
+    const uint32_t p = guest::load_u16(base, parent_record + kRecordJoint);
+    if (p >= kLobbyJointCapacity) return false;
+    parent = engine::lanes::load_mat4(base, matrix_at(block, p));
+    return true;
+  }
+  return true;
+}
+
+// Rz, Ry and Rx of the three angles, built in that order by the timeline's
+// rotation builders in the frame's scratch matrices.
+struct Rotations {
+  Mat4 x, y, z;
+};
+Rotations rotations(PPCContext& ctx, uint8_t* base, uint32_t scratch, float ax, float ay,
+                    float az) {
+  Rotations out;
+  const auto build = [&](uint32_t at, float angle, auto builder) {
+    ctx.r3 = at;
+    ctx.f1 = angle;
+    builder(ctx, base);
+    // The builders store whole rows, at the matrix's 16-byte address.
+    return engine::lanes::load_mat4(base, r32(ctx.r3) & ~15u);
+  };
+  out.z = build(scratch, az, sub_82417B28);
+  out.y = build(scratch + kMatrixBytes, ay, sub_82417A58);
+  out.x = build(scratch + 2 * kMatrixBytes, ax, sub_82417988);
+  return out;
+}
+
+}  // namespace
+}  // namespace velra::game::online
+
+using namespace velra::game::online;
+namespace engine = velra::game::engine;
+using engine::Mat4;
+
+// ---- Joint pose of lobby character r3: r3 = 1, or 0 (and nothing changed)
+// when the record's model holder slot is empty. Sets the model object's
+// root matrix to the identity, then for j = 0 .. count - 1 (+1540, at most
+// the block's 24 joints) along the joint list (+20; an entry whose first
+// half is -1 ends it, one with equal halves is passed over):
+//   A[j] = (S(s) x L[j]) x A[parent],
+// s the joint's scale (+1208 + 4j), or the unit constant for the two adjusted
+// joints, whose own scale comes with their adjustment. Then
+//   A[h] = Rx x Ry x Rz x T(offset h) x S(scale h) x A[h]   (h = +412)
+//   A[d] = S(scale d) x Rx x Ry x Rz x T(offset d) x A[d]   (d = +414)
+// with the angles and offsets of +416 .. +460, each product taken from the
+// left; a negative joint (or one beyond the block) has no adjustment.
+PPC_FUNC_IMPL(__imp__sub_8256BDC0) {
+  const uint32_t record = r32(ctx.r3);
+  const LobbyActor& actor = guest::at<LobbyActor>(base, record);
+  const uint32_t holder = guest::load_u32(base, kModelHolders + 4 * actor.index);
+  if (holder == 0) {
+    ctx.r3 = 0;
+    return;
+  }
+  const uint32_t model = guest::load_u32(base, holder);
+  guest::Frame frame(ctx, base, kFrameBytes);
+  ctx.r3 = model;
+  engine::pass_matrix(ctx, base, kIdentity, 1);
+  sub_827580E0(ctx, base);
+
+  const uint32_t block = actor.matrix_block, list = actor.joint_list;
+  const int32_t h = actor.adjusted_joints[0], d = actor.adjusted_joints[1];
+  const float unit = guest::load_f32(base, kUnit);
+  const int32_t count = std::min<int32_t>(actor.joint_count, kLobbyJointCapacity);
+  for (int32_t j = 0; list != 0 && j < count; ++j) {
+    const int16_t first = static_cast<int16_t>(guest::load_u16(base, list + 4 * j));
+    const int16_t second = static_cast<int16_t>(guest::load_u16(base, list + 4 * j + 2));
+    if (first == -1) break;
+    if (first == second) continue;
+    Mat4 parent;
+    if (!parent_matrix(ctx, base, model, block, static_cast<uint32_t>(j), parent)) continue;
+    const float s = (j == h || j == d) ? unit : static_cast<float>(actor.joint_scales[j]);
+    const Mat4 bind = engine::lanes::load_mat4(base, block + kBindMatrices + kMatrixBytes * j);
+    const Mat4 composed =
+        engine::lanes::multiply(engine::lanes::multiply(scaling(s), bind), parent);
+    engine::lanes::store_mat4(base, matrix_at(block, static_cast<uint32_t>(j)), composed);
+  }
+
+  const uint32_t scratch = (frame.local(kRotationScratch) + 15u) & ~15u;
+  const auto& v = actor.joint_offsets;  // offset h, angles h, offset d, angles d
+  if (h >= 0 && h < static_cast<int32_t>(kLobbyJointCapacity)) {
+    const Rotations r = rotations(ctx, base, scratch, v[3], v[4], v[5]);
+    const uint32_t at = matrix_at(block, static_cast<uint32_t>(h));
+    Mat4 m = engine::lanes::multiply(engine::lanes::multiply(r.x, r.y), r.z);
+    m = engine::lanes::multiply(m, translation(v[0], v[1], v[2], unit));
+    m = engine::lanes::multiply(m, scaling(actor.joint_scales[h]));
+    engine::lanes::store_mat4(base, at,
+                              engine::lanes::multiply(m, engine::lanes::load_mat4(base, at)));
+  }
+  if (d >= 0 && d < static_cast<int32_t>(kLobbyJointCapacity)) {
+    const Rotations r = rotations(ctx, base, scratch, v[9], v[10], v[11]);
+    const uint32_t at = matrix_at(block, static_cast<uint32_t>(d));
+    Mat4 m = engine::lanes::multiply(scaling(actor.joint_scales[d]), r.x);
+    m = engine::lanes::multiply(engine::lanes::multiply(m, r.y), r.z);
+    m = engine::lanes::multiply(m, translation(v[6], v[7], v[8], unit));
+    engine::lanes::store_mat4(base, at,
+                              engine::lanes::multiply(m, engine::lanes::load_mat4(base, at)));
+  }
+  ctx.r3 = 1;
+}
