@@ -6,6 +6,7 @@
 // single-precision dot products of a row and a column, as the vector unit
 // forms them.
 #include <algorithm>
+#include <array>
 
 #include "core/engine/matrix_lanes.h"
 #include "online/lobby_scene/lobby_actor.h"
@@ -46,13 +47,37 @@ Mat4 translation(float x, float y, float z, float w) {
 
 uint32_t matrix_at(uint32_t block, uint32_t joint) { return block + kMatrixBytes * joint; }
 
+// Where the record of each of the block's joints lies in the joint section's
+// array: the first record whose joint index is j, found in one walk over the
+// array (the pass writes only the matrix block, so the records stay as they
+// were for the whole pass); -1 for a joint without a record.
+struct JointRecords {
+  uint32_t section = 0;
+  uint32_t count = 0, records = 0;
+  std::array<int32_t, kLobbyJointCapacity> position;
+  void find(uint8_t* base, uint32_t of) {
+    section = of;
+    position.fill(-1);
+    if (of == 0) return;
+    count = guest::load_u32(base, of + kSectionCount);
+    records = guest::load_u32(base, of + kSectionRecords);
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint32_t record = guest::load_u32(base, records + 4 * k);
+      if (record == 0) continue;
+      const uint32_t joint = guest::load_u16(base, record + kRecordJoint);
+      if (joint < kLobbyJointCapacity && position[joint] < 0)
+        position[joint] = static_cast<int32_t>(k);
+    }
+  }
+};
+
 // The matrix of the parent joint of joint j, as composed so far in this pass:
 // the record of j is the first in the section whose joint index is j, its
 // parent the array entry at its parent position. A joint without a section,
 // a record or a parent inside the array has the identity as its parent; a
 // parent whose index lies beyond the block's joints leaves j as it is (false).
 bool parent_matrix(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_t block, uint32_t j,
-                   Mat4& parent) {
+                   JointRecords& found, Mat4& parent) {
   ctx.r3 = model;
   ctx.r4 = kJointSectionId;
   // The pass keeps its joint index and the joint's matrix in r5 and r6,
@@ -61,23 +86,19 @@ bool parent_matrix(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_t bloc
   ctx.r6 = matrix_at(block, j);
   sub_82757A30(ctx, base);
   const uint32_t section = r32(ctx.r3);
+  if (section != found.section) found.find(base, section);
   parent = kIdentity;
-  if (section == 0) return true;
-  const uint32_t count = guest::load_u32(base, section + kSectionCount);
-  const uint32_t records = guest::load_u32(base, section + kSectionRecords);
-  for (uint32_t k = 0; k < count; ++k) {
-    const uint32_t record = guest::load_u32(base, records + 4 * k);
-    if (record == 0 || guest::load_u16(base, record + kRecordJoint) != j) continue;
-    const int16_t position = static_cast<int16_t>(guest::load_u16(base, record + kRecordParent));
-    if (position == -1 || static_cast<uint16_t>(position) >= count) return true;
-    const uint32_t parent_record =
-        guest::load_u32(base, records + 4 * static_cast<uint16_t>(position));
-    if (parent_record == 0) return true;
-    const uint32_t p = guest::load_u16(base, parent_record + kRecordJoint);
-    if (p >= kLobbyJointCapacity) return false;
-    parent = engine::lanes::load_mat4(base, matrix_at(block, p));
-    return true;
-  }
+  if (section == 0 || found.position[j] < 0) return true;
+  const uint32_t record =
+      guest::load_u32(base, found.records + 4 * static_cast<uint32_t>(found.position[j]));
+  const int16_t position = static_cast<int16_t>(guest::load_u16(base, record + kRecordParent));
+  if (position == -1 || static_cast<uint16_t>(position) >= found.count) return true;
+  const uint32_t parent_record =
+      guest::load_u32(base, found.records + 4 * static_cast<uint16_t>(position));
+  if (parent_record == 0) return true;
+  const uint32_t p = guest::load_u16(base, parent_record + kRecordJoint);
+  if (p >= kLobbyJointCapacity) return false;
+  parent = engine::lanes::load_mat4(base, matrix_at(block, p));
   return true;
 }
 
@@ -139,13 +160,15 @@ PPC_FUNC_IMPL(__imp__sub_8256BDC0) {
   const int32_t h = actor.adjusted_joints[0], d = actor.adjusted_joints[1];
   const float unit = guest::load_f32(base, kUnit);
   const int32_t count = std::min<int32_t>(actor.joint_count, kLobbyJointCapacity);
+  JointRecords found;
+  found.position.fill(-1);
   for (int32_t j = 0; list != 0 && j < count; ++j) {
     const int16_t first = static_cast<int16_t>(guest::load_u16(base, list + 4 * j));
     const int16_t second = static_cast<int16_t>(guest::load_u16(base, list + 4 * j + 2));
     if (first == -1) break;
     if (first == second) continue;
     Mat4 parent;
-    if (!parent_matrix(ctx, base, model, block, static_cast<uint32_t>(j), parent)) continue;
+    if (!parent_matrix(ctx, base, model, block, static_cast<uint32_t>(j), found, parent)) continue;
     const float s = (j == h || j == d) ? unit : static_cast<float>(actor.joint_scales[j]);
     const Mat4 bind = engine::lanes::load_mat4(base, block + kBindMatrices + kMatrixBytes * j);
     const Mat4 composed =
