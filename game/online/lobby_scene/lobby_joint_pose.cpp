@@ -41,6 +41,29 @@ constexpr uint32_t kRotationScratch = 0x100;  // three 64-byte matrices
 constexpr Mat4 kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 Mat4 scaling(float s) { return {{{s, 0, 0, 0}, {0, s, 0, 0}, {0, 0, s, 0}, {0, 0, 0, 1}}}; }
+
+// S(s) x m with the bits of the four-term products: row i < 3 is s times row
+// i of m plus the zero products 0 x (each other row), row 3 is the zero
+// products of rows 0 to 2 plus row 3 itself. (Sums of signed zeros, and of a
+// value with them, come out the same in any order, so only the terms that
+// are not zero products need their places.)
+inline Mat4 scaled(float s, const Mat4& m) {
+  namespace lanes = engine::lanes;
+  const __m128 r0 = lanes::lanes_of(m, 0), r1 = lanes::lanes_of(m, 1);
+  const __m128 r2 = lanes::lanes_of(m, 2), r3 = lanes::lanes_of(m, 3);
+  const __m128 zero = _mm_setzero_ps(), scale = _mm_set1_ps(s);
+  const __m128 z0 = _mm_mul_ps(zero, r0), z1 = _mm_mul_ps(zero, r1);
+  const __m128 z2 = _mm_mul_ps(zero, r2), z3 = _mm_mul_ps(zero, r3);
+  Mat4 out;
+  lanes::set_lanes(
+      out, 0, lanes::flush(_mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(scale, r0), z1), z2), z3)));
+  lanes::set_lanes(
+      out, 1, lanes::flush(_mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(scale, r1), z0), z2), z3)));
+  lanes::set_lanes(
+      out, 2, lanes::flush(_mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(scale, r2), z0), z1), z3)));
+  lanes::set_lanes(out, 3, lanes::flush(_mm_add_ps(_mm_add_ps(_mm_add_ps(z0, z1), z2), r3)));
+  return out;
+}
 Mat4 translation(float x, float y, float z, float w) {
   return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, w}}};
 }
@@ -71,13 +94,14 @@ struct JointRecords {
   }
 };
 
-// The matrix of the parent joint of joint j, as composed so far in this pass:
-// the record of j is the first in the section whose joint index is j, its
-// parent the array entry at its parent position. A joint without a section,
-// a record or a parent inside the array has the identity as its parent; a
-// parent whose index lies beyond the block's joints leaves j as it is (false).
-bool parent_matrix(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_t block, uint32_t j,
-                   JointRecords& found, Mat4& parent) {
+// The parent joint of joint j: the record of j is the first in the section
+// whose joint index is j, its parent the array entry at its parent position.
+// kNoParent for a joint without a section, a record or a parent inside the
+// array (the identity is its parent matrix); kParentOutside for a parent
+// whose index lies beyond the block's joints (j is left as it is).
+constexpr int32_t kNoParent = -1, kParentOutside = -2;
+int32_t parent_joint(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_t block, uint32_t j,
+                     JointRecords& found) {
   ctx.r3 = model;
   ctx.r4 = kJointSectionId;
   // The pass keeps its joint index and the joint's matrix in r5 and r6,
@@ -87,20 +111,38 @@ bool parent_matrix(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_t bloc
   sub_82757A30(ctx, base);
   const uint32_t section = r32(ctx.r3);
   if (section != found.section) found.find(base, section);
-  parent = kIdentity;
-  if (section == 0 || found.position[j] < 0) return true;
+  if (section == 0 || found.position[j] < 0) return kNoParent;
   const uint32_t record =
       guest::load_u32(base, found.records + 4 * static_cast<uint32_t>(found.position[j]));
   const int16_t position = static_cast<int16_t>(guest::load_u16(base, record + kRecordParent));
-  if (position == -1 || static_cast<uint16_t>(position) >= found.count) return true;
+  if (position == -1 || static_cast<uint16_t>(position) >= found.count) return kNoParent;
   const uint32_t parent_record =
       guest::load_u32(base, found.records + 4 * static_cast<uint16_t>(position));
-  if (parent_record == 0) return true;
+  if (parent_record == 0) return kNoParent;
   const uint32_t p = guest::load_u16(base, parent_record + kRecordJoint);
-  if (p >= kLobbyJointCapacity) return false;
-  parent = engine::lanes::load_mat4(base, matrix_at(block, p));
-  return true;
+  return p < kLobbyJointCapacity ? static_cast<int32_t>(p) : kParentOutside;
 }
+
+// The block's composed matrices as this call knows them: the ones it stored
+// are kept on the host too, the others read from the block when first asked.
+struct ComposedMatrices {
+  uint8_t* base;
+  uint32_t block;
+  std::array<Mat4, kLobbyJointCapacity> matrix;
+  std::array<bool, kLobbyJointCapacity> known{};
+  const Mat4& get(uint32_t j) {
+    if (!known[j]) {
+      matrix[j] = engine::lanes::load_mat4(base, matrix_at(block, j));
+      known[j] = true;
+    }
+    return matrix[j];
+  }
+  void set(uint32_t j, const Mat4& m) {
+    engine::lanes::store_mat4(base, matrix_at(block, j), m);
+    matrix[j] = m;
+    known[j] = true;
+  }
+};
 
 // Rz, Ry and Rx of the three angles, built in that order by the timeline's
 // rotation builders in the frame's scratch matrices.
@@ -162,39 +204,37 @@ PPC_FUNC_IMPL(__imp__sub_8256BDC0) {
   const int32_t count = std::min<int32_t>(actor.joint_count, kLobbyJointCapacity);
   JointRecords found;
   found.position.fill(-1);
+  ComposedMatrices a{base, block, {}, {}};
   for (int32_t j = 0; list != 0 && j < count; ++j) {
     const int16_t first = static_cast<int16_t>(guest::load_u16(base, list + 4 * j));
     const int16_t second = static_cast<int16_t>(guest::load_u16(base, list + 4 * j + 2));
     if (first == -1) break;
     if (first == second) continue;
-    Mat4 parent;
-    if (!parent_matrix(ctx, base, model, block, static_cast<uint32_t>(j), found, parent)) continue;
+    const int32_t p = parent_joint(ctx, base, model, block, static_cast<uint32_t>(j), found);
+    if (p == kParentOutside) continue;
     const float s = (j == h || j == d) ? unit : static_cast<float>(actor.joint_scales[j]);
     const Mat4 bind = engine::lanes::load_mat4(base, block + kBindMatrices + kMatrixBytes * j);
-    const Mat4 composed =
-        engine::lanes::multiply(engine::lanes::multiply(scaling(s), bind), parent);
-    engine::lanes::store_mat4(base, matrix_at(block, static_cast<uint32_t>(j)), composed);
+    const Mat4 local = scaled(s, bind);
+    a.set(static_cast<uint32_t>(j),
+          p == kNoParent ? engine::lanes::multiply(local, kIdentity)
+                         : engine::lanes::multiply(local, a.get(static_cast<uint32_t>(p))));
   }
 
   const uint32_t scratch = (frame.local(kRotationScratch) + 15u) & ~15u;
   const auto& v = actor.joint_offsets;  // offset h, angles h, offset d, angles d
   if (h >= 0 && h < static_cast<int32_t>(kLobbyJointCapacity)) {
     const Rotations r = rotations(ctx, base, scratch, v[3], v[4], v[5]);
-    const uint32_t at = matrix_at(block, static_cast<uint32_t>(h));
     Mat4 m = engine::lanes::multiply(engine::lanes::multiply(r.x, r.y), r.z);
     m = engine::lanes::multiply(m, translation(v[0], v[1], v[2], unit));
     m = engine::lanes::multiply(m, scaling(actor.joint_scales[h]));
-    engine::lanes::store_mat4(base, at,
-                              engine::lanes::multiply(m, engine::lanes::load_mat4(base, at)));
+    a.set(static_cast<uint32_t>(h), engine::lanes::multiply(m, a.get(static_cast<uint32_t>(h))));
   }
   if (d >= 0 && d < static_cast<int32_t>(kLobbyJointCapacity)) {
     const Rotations r = rotations(ctx, base, scratch, v[9], v[10], v[11]);
-    const uint32_t at = matrix_at(block, static_cast<uint32_t>(d));
-    Mat4 m = engine::lanes::multiply(scaling(actor.joint_scales[d]), r.x);
+    Mat4 m = scaled(actor.joint_scales[d], r.x);
     m = engine::lanes::multiply(engine::lanes::multiply(m, r.y), r.z);
     m = engine::lanes::multiply(m, translation(v[6], v[7], v[8], unit));
-    engine::lanes::store_mat4(base, at,
-                              engine::lanes::multiply(m, engine::lanes::load_mat4(base, at)));
+    a.set(static_cast<uint32_t>(d), engine::lanes::multiply(m, a.get(static_cast<uint32_t>(d))));
   }
   ctx.r3 = 1;
 }
