@@ -275,8 +275,8 @@ TEST_F(LobbyCharacterDrawTest, AHiddenCharacterOrOneWithoutABodyBuildsNothing) {
 TEST_F(LobbyCharacterDrawTest, APartOnJointZeroTakesTheSecondPassAndTheMap) {
   // Joint 0 shows part node 1, joint 1 part node 0, joint 2 body node 2.
   // The second pass draws the part's nodes from 2: node 2 is skinned to part
-  // nodes 0 and 1, that is to joints 1 and 0. Part nodes get no binding
-  // command.
+  // nodes 0 and 1, that is to joints 1 and 0. The part's nodes get no
+  // binding command.
   put_model(kPart, 3);
   set_skin(kPart, 2, {0, 1});
   online::LobbyActor& a = actor();
