@@ -1,33 +1,68 @@
-// Matrix-to-quaternion conversion of the online lobby scene, which the
-// engine's camera frustum record uses.
+// The rotation quaternion of a matrix, which the lobby's pose code, the
+// motion chains and the camera frustum use. Vector arithmetic of the guest:
+// each product and sum rounded to single, denormal inputs and results taken
+// as zero, the square root as the reciprocal root estimate refined once.
 #include <cmath>
 
 #include "core/engine/shader_state.h"
+#include "velra_pch.h"
 
-using namespace velra::game::engine;
+namespace {
 
-// ---- Rotation quaternion (x, y, z, w) in v1 of the rotation in rows 0 to 2
-// of the matrix passed by value in r3..r10 (row 3 is not read).
+float flush(float x) { return guest::flush_denormal(x); }
+float mul(float a, float b) { return flush(flush(a) * flush(b)); }
+float add(float a, float b) { return flush(flush(a) + flush(b)); }
+float sub(float a, float b) { return flush(flush(a) - flush(b)); }
+
+// The trace must be at least the smallest normal float for the w branch.
+constexpr float kSmallestNormal = 1.17549435e-38f;
+
+}  // namespace
+
+// ---- Rotation quaternion (x, y, z, w) in v1 of rows 0 to 2 of the matrix
+// passed by value in r3..r10 (two floats a register); row 3 and column 3 are
+// not read. The eight registers are first stored into the caller's argument
+// area at r1 + 16 and the rows read back from there. The branch is chosen
+// by the largest of 1 + trace-like sums, w first (trace at least the
+// smallest normal), then x, y, z with ties going to the earlier one; its
+// element is half the root of its sum, the others the matching sums or
+// differences of off-diagonal entries times half the reciprocal root. So the
+// branch element is never negative and a rotation built from q gives q or
+// -q. Calls nothing.
 PPC_FUNC_IMPL(__imp__sub_8256A668) {
-  const Mat4 m = matrix_argument(ctx, base, 0);
-  const float trace = m.m[0][0] + m.m[1][1] + m.m[2][2];
-  Vec4 q;
-  if (trace > 0.0f) {
-    const float s = std::sqrt(trace + 1.0f) * 2.0f;
-    q = {(m.m[1][2] - m.m[2][1]) / s, (m.m[2][0] - m.m[0][2]) / s, (m.m[0][1] - m.m[1][0]) / s,
-         0.25f * s};
-  } else if (m.m[0][0] > m.m[1][1] && m.m[0][0] > m.m[2][2]) {
-    const float s = std::sqrt(1.0f + m.m[0][0] - m.m[1][1] - m.m[2][2]) * 2.0f;
-    q = {0.25f * s, (m.m[0][1] + m.m[1][0]) / s, (m.m[2][0] + m.m[0][2]) / s,
-         (m.m[1][2] - m.m[2][1]) / s};
-  } else if (m.m[1][1] > m.m[2][2]) {
-    const float s = std::sqrt(1.0f + m.m[1][1] - m.m[0][0] - m.m[2][2]) * 2.0f;
-    q = {(m.m[0][1] + m.m[1][0]) / s, 0.25f * s, (m.m[1][2] + m.m[2][1]) / s,
-         (m.m[2][0] - m.m[0][2]) / s};
-  } else {
-    const float s = std::sqrt(1.0f + m.m[2][2] - m.m[0][0] - m.m[1][1]) * 2.0f;
-    q = {(m.m[2][0] + m.m[0][2]) / s, (m.m[1][2] + m.m[2][1]) / s, 0.25f * s,
-         (m.m[0][1] - m.m[1][0]) / s};
+  velra::game::engine::spill_matrix_argument(ctx, base, 0);
+  const uint32_t at = guest::r32(ctx.r1) + 16;
+  float m[3][3];
+  for (uint32_t r = 0; r < 3; ++r)
+    for (uint32_t c = 0; c < 3; ++c) m[r][c] = flush(guest::load_f32(base, at + 16 * r + 4 * c));
+
+  // Each sum as m00 (+-1) + m11 (+-1) + m22 (+-1), then 1 + sum.
+  constexpr float kSigns[4][3] = {{1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, 1, 1}};
+  float q0[4], half[4], k[4];
+  for (int e = 0; e < 4; ++e) {
+    q0[e] = add(add(mul(m[0][0], kSigns[e][0]), mul(m[1][1], kSigns[e][1])),
+                mul(m[2][2], kSigns[e][2]));
+    const float t = add(1.0f, q0[e]);
+    const float estimate = flush(1.0f / std::sqrt(t));
+    const float r =
+        sub(estimate, mul(estimate, sub(mul(mul(estimate, estimate), mul(0.5f, t)), 0.5f)));
+    const float root = (t == 0.0f || std::isinf(t)) ? t : mul(t, r);
+    half[e] = mul(0.5f, root);
+    k[e] = mul(0.5f, r);
   }
-  set_vreg(ctx, 1, q);
+
+  const float yz_sum = add(m[1][2], m[2][1]), yz_diff = sub(m[1][2], m[2][1]);
+  const float zx_sum = add(m[0][2], m[2][0]), zx_diff = sub(m[2][0], m[0][2]);
+  const float xy_sum = add(m[0][1], m[1][0]), xy_diff = sub(m[0][1], m[1][0]);
+  velra::game::engine::Vec4 q;
+  if (q0[3] >= kSmallestNormal) {
+    q = {mul(yz_diff, k[3]), mul(zx_diff, k[3]), mul(xy_diff, k[3]), half[3]};
+  } else if (q0[0] >= q0[1] && q0[0] >= q0[2]) {
+    q = {half[0], mul(xy_sum, k[0]), mul(zx_sum, k[0]), mul(yz_diff, k[0])};
+  } else if (q0[1] >= q0[2]) {
+    q = {mul(xy_sum, k[1]), half[1], mul(yz_sum, k[1]), mul(zx_diff, k[1])};
+  } else {
+    q = {mul(zx_sum, k[2]), mul(yz_sum, k[2]), half[2], mul(xy_diff, k[2])};
+  }
+  velra::game::engine::set_vreg(ctx, 1, q);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "craft_fixture.h"
+#include "trig_constants.h"
 #include "water_places.h"
 
 namespace velra::test {
@@ -12,7 +13,6 @@ namespace {
 
 constexpr uint32_t kIndex = 1;
 constexpr uint32_t kPatch = 3;
-constexpr uint32_t kSlerp = 0x8256A560;
 constexpr uint32_t kMotion = 40;
 
 // A quarter turn about y, (x, y, z) -> (z, y, -x), then a move.
@@ -76,11 +76,7 @@ class CraftSubstepTest : public CraftFixture {
     put_u32(kTrickTable - 4, 0x83E70000);
     put_u32(kTrickTable + 8, 0x83E70040);
     put_u32(0x83E70040, 1);
-    // A spherical blend of weight 0 is its first rotation; any other gives
-    // a fixed value.
-    answers[kSlerp] = [](PPCContext& c, uint8_t*) {
-      if (engine::vreg(c, 3)[0] != 0.0f) engine::set_vreg(c, 1, {0.5f, 0.5f, 0.5f, 0.5f});
-    };
+    place_sine_cosine_constants(base);  // the rotation blend's sine
   }
   CraftPhysics& record() { return guest::at<CraftPhysics>(base, craft_at(kIndex)); }
   JetRig& state() { return guest::at<JetRig>(base, state_at(kIndex)); }
@@ -261,12 +257,8 @@ TEST_F(CraftSubstepTest, PoseFollowingSamplesUpToTheEndWhileThePoleFrameRunsOn) 
   // Root 2 * (9.5, 95, 950) at the clamped 9.5 less 2 * (9, 90, 900), times
   // 0.5, through the pose base matrix; lane w the rest value.
   expect_vec(vec(craft_at(kIndex) + 192), {150, 205, 299.5f, 0}, 1e-3f);
-  // The rotation track sampled at the pole frame 9 itself (weight 0), not at
-  // the clamped 9.5; no blend.
-  const auto rotation = seen_of(kSlerp);
-  ASSERT_EQ(rotation.size(), 1u);
-  EXPECT_EQ(rotation[0].v3, (Vec4{0, 0, 0, 0}));
-  expect_vec(rotation[0].v1, kPose);
+  // The rotation track sampled at the pole frame 9 itself (weight 0: the
+  // pose there), not at the clamped 9.5; no blend:
   // (0, 0, 0.6, 0.8) (x) (0.6, 0, 0, 0.8).
   expect_vec(vec(craft_at(kIndex) + 1104), {0.48f, 0.36f, 0.48f, 0.64f});
 }
@@ -289,18 +281,15 @@ TEST_F(CraftSubstepTest, BlendInWeighsByTimeAndItsEndRestartsThePoleFrame) {
     EXPECT_EQ(c.anim_frame, k.pole_after);
     EXPECT_EQ(c.blend_phase, k.phase_after);
     EXPECT_EQ(vec(craft_at(kIndex) + 192), (Vec4{7, 7, 7, 7}));
-    // The rotation track at the pole frame, then at frame 0, then the blend.
-    auto slerp = seen_of(kSlerp);
-    ASSERT_EQ(slerp.size(), 3u);
-    EXPECT_EQ(slerp[0].v3, (Vec4{0, 0, 0, 0}));
-    EXPECT_EQ(slerp[1].v3, (Vec4{0, 0, 0, 0}));
-    expect_vec(slerp[1].v1, kStartPose);
-    slerp.erase(slerp.begin(), slerp.begin() + 2);
-    EXPECT_EQ(slerp[0].v1, (Vec4{0.25f, 0, 0, 1}));
-    // (0, 0, 0.6, 0.8) (x) (0, 0.6, 0, 0.8), the start pose at frame 0.
-    expect_vec(slerp[0].v2, {-0.36f, 0.48f, 0.48f, 0.64f});
-    EXPECT_EQ(slerp[0].v3, (Vec4{k.weight, k.weight, k.weight, k.weight}));
-    EXPECT_EQ(vec(craft_at(kIndex) + 1104), (Vec4{0.5f, 0.5f, 0.5f, 0.5f}));
+    // The rotation track at the pole frame (0.25, 0, 0, 1), blended by the
+    // weight towards the start pose at frame 0, (0, 0, 0.6, 0.8) (x) (0, 0.6,
+    // 0, 0.8): the game's blend of the two.
+    PPCContext blend = ctx;
+    engine::set_vreg(blend, 1, {0.25f, 0, 0, 1});
+    engine::set_vreg(blend, 2, {-0.36f, 0.48f, 0.48f, 0.64f});
+    engine::set_vreg(blend, 3, {k.weight, k.weight, k.weight, k.weight});
+    sub_8256A560(blend, base);
+    expect_vec(vec(craft_at(kIndex) + 1104), engine::vreg(blend, 1), 1e-5f);
   }
 }
 
@@ -322,7 +311,6 @@ TEST_F(CraftSubstepTest, AStoppedAirtimeTrickKeepsTheFramesOfTheSubstep) {
   EXPECT_EQ(c.pose_flags, 0x10u);
   EXPECT_EQ(vec(craft_at(kIndex) + 192), (Vec4{7, 7, 7, 7}));
   EXPECT_EQ(vec(craft_at(kIndex) + 1104), (Vec4{9, 9, 9, 9}));  // no rotation sampled
-  EXPECT_TRUE(seen_of(kSlerp).empty());
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "craft_fixture.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSlerp = 0x8256A560;
 constexpr uint32_t kOut = 0x83E50000;
 constexpr uint32_t kMotion = 7;
 constexpr uint32_t kTable = 0x83E80000;
@@ -18,10 +18,10 @@ class MotionSamplingTest : public CraftFixture {
   void SetUp() override {
     CraftFixture::SetUp();
     put_f32(0x823E9434, 0.0f);
-    put_f32(0x823EB8F8, 1.0f);  // key value to angle
-    put_f32(0x820BD90C, 1.0f);  // half angle of the key value
-    put_f32(0x823EB960, 2.0f);  // time scale
-    answers[kSlerp] = [](PPCContext& c, uint8_t*) { engine::set_vreg(c, 1, {1, 2, 3, 4}); };
+    put_f32(0x823EB8F8, 1.0f);          // key value to angle
+    put_f32(0x820BD90C, 1.0f);          // half angle of the key value
+    put_f32(0x823EB960, 2.0f);          // time scale
+    place_sine_cosine_constants(base);  // the blend's sine
   }
 
   // Character `character` gets motion `motion` with a key-track chunk of
@@ -59,13 +59,13 @@ class MotionSamplingTest : public CraftFixture {
 TEST_F(MotionSamplingTest, AMotionIsSampledOnItsRotationTrackAtTheScaledTime) {
   put_motion(2, kMotion, 40);
   sample(kMotion, 2, 1.75f);
-  // Time 3.5: keys 3 and 4, half way.
-  const auto blends = seen_of(kSlerp);
-  ASSERT_EQ(blends.size(), 1u);
-  expect_vec(blends[0].v1, {std::sin(0.3f), 0, 0, std::cos(0.3f)});
-  expect_vec(blends[0].v2, {std::sin(0.4f), 0, 0, std::cos(0.4f)});
-  EXPECT_EQ(blends[0].v3, (Vec4{0.5f, 0.5f, 0.5f, 0.5f}));
-  EXPECT_EQ(vec(kOut), (Vec4{1, 2, 3, 4}));
+  // Time 3.5: keys 3 and 4 (half angles 0.3 and 0.4 about x), blended half
+  // way on the sphere.
+  const Vec4 out = vec(kOut);
+  EXPECT_NEAR(out[0], std::sin(0.35), 2e-6);
+  EXPECT_EQ(out[1], 0.0f);
+  EXPECT_EQ(out[2], 0.0f);
+  EXPECT_NEAR(out[3], std::cos(0.35), 2e-6);
 }
 
 TEST_F(MotionSamplingTest, WithoutTheMotionTheCraftOrientationIsCopied) {
@@ -81,7 +81,6 @@ TEST_F(MotionSamplingTest, WithoutTheMotionTheCraftOrientationIsCopied) {
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << k.motion << " " << k.racer);
     sample(k.motion, k.racer, 1.75f);
-    EXPECT_TRUE(seen_of(kSlerp).empty());
     EXPECT_EQ(vec(kOut), orientation_at(k.racer));
   }
 }

@@ -13,7 +13,6 @@ class PrestepFixture : public CraftFixture {
   static constexpr uint32_t kNear = 0x826484E8;
   static constexpr uint32_t kInverse = 0x82650E18;
   static constexpr uint32_t kPointMass = 0x82652510;
-  static constexpr uint32_t kSlerp = 0x8256A560;
   // The scene object the wall gathering asks first for its own triangles;
   // its area test (method 6) is traced into `seen` with the call's x, z and
   // radius in f1 to f3 and answers "outside", so the scene adds none.

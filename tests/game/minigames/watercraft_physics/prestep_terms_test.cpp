@@ -321,7 +321,6 @@ TEST_F(PrestepTermsTest, RiderClipEndsAtItsEndFrameOrWhenTheRiderIsReady) {
 TEST_F(PrestepTermsTest, HeadingAlignmentTakesTheSlerpUntilAligned) {
   put_f32(0x823EC384, 0.99f);
   put_f32(0x82064494, 0.25f);
-  answers[kSlerp] = [](PPCContext& ctx, uint8_t*) { engine::set_vreg(ctx, 1, {1, 2, 3, 4}); };
   // The target of a heading h about y: (0, sin(h/2), 0, cos(h/2)) by the
   // game's sine and cosine routine.
   const float heading = 1.5f;
@@ -336,12 +335,16 @@ TEST_F(PrestepTermsTest, HeadingAlignmentTakesTheSlerpUntilAligned) {
   c().pose_flags = 0x10;
   c().base_angles.y = heading;
   run();
-  ASSERT_EQ(seen_of(kSlerp).size(), 1u);
-  const Call slerp = seen_of(kSlerp)[0];
-  expect_vec(slerp.v1, {0.5f, 0, 0, 0}, 0);
-  expect_vec(slerp.v2, target, 0);
-  expect_vec(slerp.v3, {0.25f, 0.25f, 0.25f, 0.25f}, 0);
-  expect_vec(vec(r() + 1104), {1, 2, 3, 4}, 0);
+  // The pose rotation is the game's blend from the body's orientation to the
+  // target at the rate 0.25.
+  PPCContext blend = ctx;
+  engine::set_vreg(blend, 1, {0.5f, 0, 0, 0});
+  engine::set_vreg(blend, 2, target);
+  engine::set_vreg(blend, 3, {0.25f, 0.25f, 0.25f, 0.25f});
+  sub_8256A560(blend, base);
+  const Vec4 blended = engine::vreg(blend, 1);
+  EXPECT_NE(blended, (Vec4{0.5f, 0, 0, 0}));
+  expect_vec(vec(r() + 1104), blended, 0);
   EXPECT_EQ(c().pose_flags, 0x11u);
   EXPECT_EQ(c().align_request, 1);
   // The antipode of the target counts as aligned: the request ends, the
@@ -350,14 +353,14 @@ TEST_F(PrestepTermsTest, HeadingAlignmentTakesTheSlerpUntilAligned) {
   c().base_angles.y = 0.0f;
   vec(body_at(kRecord) + 64, {0, 0, 0, -1});
   run();
-  EXPECT_TRUE(seen_of(kSlerp).empty());
   EXPECT_EQ(c().align_request, 0);
   EXPECT_EQ(c().pose_flags, 0x10u);
   expect_vec(vec(r() + 1104), {0, 0, 0, -1}, 0);
-  // No request: no slerp, whatever the heading.
+  // No request: no blend, whatever the heading.
   c().base_angles.y = 1.0f;
   run();
-  EXPECT_TRUE(seen_of(kSlerp).empty());
+  EXPECT_EQ(c().align_request, 0);
+  EXPECT_EQ(c().pose_flags, 0x10u);
 }
 
 uint32_t tempered(uint32_t y) {

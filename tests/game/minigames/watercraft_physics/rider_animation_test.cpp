@@ -10,7 +10,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kSlerp = 0x8256A560;
 constexpr uint32_t kRacer = 2;
 constexpr uint32_t kMotion = 7;
 constexpr float kCraftHeading = 0.5f;
@@ -48,7 +47,15 @@ class RiderAnimationTest : public CraftFixture {
     put_u32(table + 4 * kMotion, chunk);
     put_u32(chunk, 0x0E000000u | static_cast<uint16_t>(count));
     put_u32(chunk + 8, chunk + 0x100);
-    answers[kSlerp] = [](PPCContext& c, uint8_t*) { engine::set_vreg(c, 1, turn(kMotionHeading)); };
+    // Every key of the rotation track: the heading about y (key value to
+    // angle 1, half angle 0.5), so the blend of any two is that turn.
+    put_f32(0x823EB8F8, 1.0f);
+    for (int16_t i = 0; i < count; ++i) {
+      const uint32_t key = chunk + 0x100 + 12 * static_cast<uint32_t>(i);
+      put_f32(key, 0.0f);
+      put_f32(key + 4, kMotionHeading);
+      put_f32(key + 8, 0.0f);
+    }
   }
   void start(uint32_t motion, uint32_t flag) {
     ctx.r3 = motion;
@@ -106,7 +113,6 @@ TEST_F(RiderAnimationTest, NoMotionTakesTheCraftsOwnPoseAndGivesTheIdentity) {
   expect_mat(mat(craft_at(kRacer) + 1296), kIdentity);
   expect_mat(mat(craft_at(kRacer) + 1360), kIdentity);
   EXPECT_EQ(vec(craft_at(kRacer) + 1424), (Vec4{0.0f, 0.0f, 0.0f, 1.0f}));
-  EXPECT_TRUE(seen_of(kSlerp).empty());
 }
 
 }  // namespace

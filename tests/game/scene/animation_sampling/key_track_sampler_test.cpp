@@ -71,19 +71,12 @@ TEST_F(KeyTrackSamplerTest, RotationInterpolatesTheTwoKeyRotations) {
     put_f32(kKeyArrays + 12 * i + 8, 0.0f);
   }
   sample_rotation(0, 2.25);
-  ASSERT_EQ(slerps.size(), 1u);
-  const Slerp& s = slerps[0];
-  // Half angle 0.5 * key value: keys 2 and 3 about X.
-  EXPECT_FLOAT_EQ(s.q0[0], static_cast<float>(std::sin(1.0)));
-  EXPECT_FLOAT_EQ(s.q0[3], static_cast<float>(std::cos(1.0)));
-  EXPECT_FLOAT_EQ(s.q1[0], static_cast<float>(std::sin(1.5)));
-  EXPECT_FLOAT_EQ(s.q1[3], static_cast<float>(std::cos(1.5)));
-  EXPECT_FLOAT_EQ(s.q0[1], 0.0f);
-  EXPECT_FLOAT_EQ(s.q0[2], 0.0f);
-  for (int lane = 0; lane < 4; ++lane) EXPECT_FLOAT_EQ(s.weight[lane], 0.25f);
-  for (uint32_t lane = 0; lane < 4; ++lane) {
-    EXPECT_FLOAT_EQ(f32(kOut + 4 * lane), slerp_answer[lane]);
-  }
+  // Half angle 0.5 * key value: keys 2 and 3 about X, a quarter of the way
+  // from half angle 1 to 1.5 on the sphere.
+  EXPECT_NEAR(f32(kOut), std::sin(1.125), 2e-6);
+  EXPECT_EQ(f32(kOut + 4), 0.0f);
+  EXPECT_EQ(f32(kOut + 8), 0.0f);
+  EXPECT_NEAR(f32(kOut + 12), std::cos(1.125), 2e-6);
 }
 
 TEST_F(KeyTrackSamplerTest, RotationComposesZThenYThenX) {
@@ -94,10 +87,10 @@ TEST_F(KeyTrackSamplerTest, RotationComposesZThenYThenX) {
     put_f32(kKeyArrays + 12 * i + 8, 2.0f);
   }
   sample_rotation(0, 0.0);
-  ASSERT_EQ(slerps.size(), 1u);
-  EXPECT_FLOAT_EQ(slerps[0].q0[2], static_cast<float>(std::sin(1.0)));
-  EXPECT_FLOAT_EQ(slerps[0].q0[3], static_cast<float>(std::cos(1.0)));
-  EXPECT_FLOAT_EQ(slerps[0].q0[0], 0.0f);
+  // Two equal keys blend to the first one.
+  EXPECT_FLOAT_EQ(f32(kOut + 8), static_cast<float>(std::sin(1.0)));
+  EXPECT_FLOAT_EQ(f32(kOut + 12), static_cast<float>(std::cos(1.0)));
+  EXPECT_FLOAT_EQ(f32(kOut), 0.0f);
 }
 
 // Without usable key track: the rotation whose three half angles are the low
@@ -112,14 +105,12 @@ TEST_F(KeyTrackSamplerTest, NoUsableTrackGivesTheFixedRotationAndTheZeroVector) 
   for (const Input input : {Input::kNoChunk, Input::kNoKeys, Input::kNullArray}) {
     SCOPED_TRACE(static_cast<int>(input));
     remove_chunk();
-    slerps.clear();
     if (input == Input::kNoKeys) put_chunk(0, 1);
     if (input == Input::kNullArray) {
       put_chunk(4, 1);
       put_u32(kChunk + 4, 0);
     }
     sample_rotation(0, 1.5);
-    EXPECT_TRUE(slerps.empty());
     for (uint32_t lane = 0; lane < 4; ++lane) {
       EXPECT_NEAR(f32(kOut + 4 * lane), expected[lane], 1e-6f);
     }

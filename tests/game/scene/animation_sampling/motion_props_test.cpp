@@ -2,9 +2,11 @@
 // exact comparisons of its rotation terms, the toggle list of the height
 // following, asset rebinding and the free-standing matrix.
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "motion_prop_fixture.h"
+#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -33,6 +35,16 @@ class MotionPropUpdateTest : public MotionPropFixture {
     });
     put_f32(0x82064494, 2.0f);  // also the probe margin
   }
+  // Every key of rotation entry `entry` holds the key values (x, y, z): half
+  // angles of half those about X, Y and Z.
+  void rotation_keys(uint32_t entry, float x, float y, float z) {
+    for (uint32_t i = 0; i < 40; ++i) {
+      const uint32_t key = kKeyArrays + 0x400 * entry + 12 * i;
+      put_f32(key, x);
+      put_f32(key + 4, y);
+      put_f32(key + 8, z);
+    }
+  }
   void update() {
     queries.clear();
     ctx.r3 = kProp;
@@ -47,45 +59,44 @@ class MotionPropUpdateTest : public MotionPropFixture {
 };
 
 TEST_F(MotionPropUpdateTest, AnglesFollowTheExactComparisonsOfTheRotationTerms) {
+  // The sampled rotation turns about one axis by the half angle h = pi / 6,
+  // whose sine is 0.5 exactly: q = (0.5, 0, 0, c) about X, (0, 0.5, 0, c)
+  // about Y, (0, 0, 0.5, c) about Z. The factor of the rotation terms decides
+  // which of them are exactly zero: with 2, m22 = m11 = 0.5; with 4 the
+  // terms 1 - 4 (0.25) vanish.
   const float k3 = 0.125f;  // the arc argument shares the low-weight double
   const float nan = std::nanf("");
+  const float key = 2.0f * static_cast<float>(std::numbers::pi / 6);
+  const float c = static_cast<float>(std::cos(static_cast<double>(key / 2)));
   struct Case {
     const char* row;
-    game::engine::Vec4 q;
+    int axis;  // -1: a NaN key
+    float factor;
     float a, b, c;
   };
   const Case cases[] = {
-      // m22 = .375, m11 = .5: asin(m12), atan2(-m02, m22), atan2(-m10, m11)
-      {"both unequal",
-       {0.5f, 0.25f, 0.0f, 0.5f},
-       std::asin(-0.5f),
-       std::atan2(-0.25f, 0.375f),
-       std::atan2(-0.25f, 0.5f)},
-      // m22 = 0, m02 = 0
-      {"m22 and m02 zero",
-       {0.5f, 0.5f, -0.5f, 0.5f},
-       std::acos(k3),
-       std::acos(0.0f),
-       std::acos(0.0f)},
-      // m22 = 0, m02 = 1, m10 = 1
-      {"m22 zero only", {0.5f, 0.5f, 0.5f, 0.5f}, std::acos(0.0f), std::acos(k3), std::asin(1.0f)},
-      // m22 = .5, m11 = 0, m10 = 0, m00 = .5
-      {"m11 and m10 zero",
-       {0.5f, 0.0f, 0.5f, 0.0f},
-       std::acos(k3),
-       std::acos(0.5f),
-       std::acos(0.0f)},
-      // m22 = .5, m11 = 0, m10 = .5, m00 = .5
-      {"m11 zero only", {0.5f, 0.0f, 0.5f, 0.5f}, std::acos(0.0f), std::acos(0.5f), std::asin(k3)},
+      // m22 = m11 = .5, m12 = -c, m02 = m10 = 0
+      {"both unequal", 0, 2.0f, std::asin(-c), std::atan2(-0.0f, 0.5f), std::atan2(-0.0f, 0.5f)},
+      // m22 = 0, m02 = 0 (about X)
+      {"m22 and m02 zero", 0, 4.0f, std::acos(k3), std::acos(0.0f), std::acos(0.0f)},
+      // m22 = 0, m02 = 4 c 0.5, m10 = 0 (about Y)
+      {"m22 zero only", 1, 4.0f, std::acos(0.0f), std::acos(k3), std::asin(0.0f)},
+      // m22 = 1, m11 = 0, m10 = 4 (0.5 c), m00 = 0 (about Z)
+      {"m11 zero only", 2, 4.0f, std::acos(0.0f), std::acos(0.0f), std::asin(k3)},
       // Not a number is unequal to zero: the first row, all not a number.
-      {"not a number", {nan, 0.0f, 0.0f, 1.0f}, nan, nan, nan},
+      {"not a number", -1, 2.0f, nan, nan, nan},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.row);
-    slerp_answer = c.q;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.row);
+    put_f32(0x821CE4A4, k.factor);
+    if (k.axis < 0) {
+      rotation_keys(1, nan, 0, 0);
+    } else {
+      rotation_keys(1, k.axis == 0 ? key : 0, k.axis == 1 ? key : 0, k.axis == 2 ? key : 0);
+    }
     update();
     const float got[3] = {prop().angles[0], prop().angles[1], prop().angles[2]};
-    const float want[3] = {-c.a, -c.b, -c.c};
+    const float want[3] = {-k.a, -k.b, -k.c};
     for (int lane = 0; lane < 3; ++lane) {
       if (std::isnan(want[lane])) {
         EXPECT_TRUE(std::isnan(got[lane])) << lane;
@@ -93,24 +104,29 @@ TEST_F(MotionPropUpdateTest, AnglesFollowTheExactComparisonsOfTheRotationTerms) 
         EXPECT_NEAR(got[lane], want[lane], 1e-6f) << lane;
       }
     }
-    EXPECT_EQ(static_cast<float>(prop().angles[3]), -c.q[3]);
+    if (k.axis < 0) {
+      EXPECT_TRUE(std::isnan(static_cast<float>(prop().angles[3])));
+    } else {
+      EXPECT_EQ(static_cast<float>(prop().angles[3]), -c);
+    }
   }
 }
 
 TEST_F(MotionPropUpdateTest, PreviousValuesAndMotionFieldsAreCarried) {
   prop().part = 0;
-  slerp_answer = {0.5f, 0.0f, 0.5f, 0.5f};
+  rotation_keys(1, 1.0f, 0, 0);
   put_f32(kMotionRecord + 84, 3.0f);  // frame 2: key 2 of entry 0 = (2, 20, 200), scaled 2
   update();
-  const float first_angle = prop().angles[0];
+  const float first_angle = prop().angles[0], first_w = prop().angles[3];
   EXPECT_EQ(u32(kProp + 300), 0x0123u);
   EXPECT_EQ(static_cast<float>(prop().frame_time), 2.0f);
   EXPECT_EQ(static_cast<float>(prop().sampled_position[0]), 4.0f);
-  slerp_answer = {0.5f, 0.25f, 0.0f, 0.5f};
+  rotation_keys(1, 0.5f, 0, 0);
   put_f32(kMotionRecord + 84, 4.0f);
   update();
+  EXPECT_NE(static_cast<float>(prop().angles[0]), first_angle);
   EXPECT_EQ(static_cast<float>(prop().previous_angles[0]), first_angle);
-  EXPECT_EQ(static_cast<float>(prop().previous_angles[3]), -0.5f);
+  EXPECT_EQ(static_cast<float>(prop().previous_angles[3]), first_w);
   EXPECT_EQ(static_cast<float>(prop().previous_position[0]), 4.0f);
   EXPECT_EQ(static_cast<float>(prop().sampled_position[0]), 6.0f);
 }
@@ -130,7 +146,7 @@ TEST_F(MotionPropUpdateTest, ToggleListDecidesBetweenGroundAndStoredHeight) {
   put_f32(0x833B7440 + 4, 10.0f);  // character position (10, 3, 30)
   put_f32(0x833B84B8 + 4, 3.0f);
   put_f32(0x833B7310 + 4, 30.0f);
-  slerp_answer = {0.0f, 0.0f, 0.0f, 1.0f};  // no rotation
+  rotation_keys(1, 0, 0, 0);  // no rotation
   struct Case {
     uint32_t frame;
     bool follows;
@@ -220,8 +236,8 @@ TEST_F(MotionPropUpdateTest, FreeStandingPropStandsOnItsBaseMatrix) {
   prop().base_matrix[12] = 5.0f;
   prop().base_matrix[14] = -1.0f;
   put_f32(kMotionRecord + 84, 1.0f);
-  slerp_answer = {0.0f, 0.0f, 0.0f, 1.0f};
   put_chunk(40, 4);
+  rotation_keys(3, 0, 0, 0);  // no rotation
   update();
   // Entry 2 at frame 0: (2, 0, 0) scaled 2 = (4, 0, 0).
   EXPECT_EQ(static_cast<float>(prop().world_matrix[12]), 4.0f + 5.0f);

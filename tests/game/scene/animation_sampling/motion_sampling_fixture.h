@@ -1,8 +1,8 @@
 // A character motion with a key-track chunk in fixture memory: the motion
 // tables of both banks list the chunk as motion `chunk_motion` of character
-// `chunk_character` only, so that the chunk lookup finds it for exactly those;
-// the quaternion interpolation, not translated, is answered through the
-// observer of unbuilt routines.
+// `chunk_character` only, so that the chunk lookup finds it for exactly those.
+// The quaternion blend between two keys is the game's own, with the sine
+// constants it reads placed.
 #pragma once
 
 #include <array>
@@ -11,7 +11,7 @@
 
 #include "core/engine/shader_state.h"
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 
@@ -19,10 +19,6 @@ class MotionSamplingFixture : public GameTest {
  protected:
   static constexpr uint32_t kChunk = 0x83E00000;
   static constexpr uint32_t kKeyArrays = 0x83E00100;  // 0x400 bytes an entry
-
-  struct Slerp {
-    game::engine::Vec4 q0, q1, weight;
-  };
 
   void SetUp() override {
     GameTest::SetUp();
@@ -33,17 +29,7 @@ class MotionSamplingFixture : public GameTest {
     put_f32(0x820BD90C, 0.5f);   // angle to half angle
     put_f32(0x823E9434, 0.0f);   // off-axis value
     put_f32(0x82064494, 2.0f);   // vector scale
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8256A560) {
-        slerps.push_back(
-            {game::engine::vreg(c, 1), game::engine::vreg(c, 2), game::engine::vreg(c, 3)});
-        game::engine::set_vreg(c, 1, slerp_answer);
-      }
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
+    place_sine_cosine_constants(base);
   }
 
   // A chunk of `entries` key tracks with `count` keys each; key i of entry e
@@ -83,8 +69,6 @@ class MotionSamplingFixture : public GameTest {
   static constexpr uint32_t kFirstBankTable = 0x83E80000;
   static constexpr uint32_t kSecondBankTable = 0x83E90000;
   uint32_t chunk_character = 0, chunk_motion = 0;
-  std::vector<Slerp> slerps;
-  game::engine::Vec4 slerp_answer{0.125f, 0.25f, 0.5f, 0.75f};
 };
 
 }  // namespace velra::test
