@@ -7,6 +7,7 @@
 
 #include "core/engine/shader_state.h"
 #include "online/lobby_scene/lobby_loading.h"
+#include "scene/soft_body/vector_math.h"
 #include "velra_pch.h"
 
 using namespace velra::game::online;
@@ -41,15 +42,10 @@ uint32_t node_matrix(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_t j)
 }
 
 // The inverse of m through the scene code's matrix inverse (its determinant
-// is not kept).
+// is not kept), in the frame layout these routines use.
 engine::Mat4 inverse(PPCContext& ctx, uint8_t* base, const engine::Mat4& m) {
-  guest::Frame frame(ctx, base, 0x100);
-  const uint32_t determinant = frame.local(0x60), result = frame.local(0x80);
-  engine::pass_matrix(ctx, base, m, 2);
-  ctx.r3 = result;
-  ctx.r4 = determinant;
-  sub_8241E808(ctx, base);
-  return engine::load_mat4(base, result);
+  namespace sb = velra::game::soft_body;
+  return sb::frame_inverse(ctx, base, m, sb::InverseFrame{0x100, 0x80, 0x60});
 }
 
 // The parent's joint index of joint j in the joint section G, or -1 when

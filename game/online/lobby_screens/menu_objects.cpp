@@ -79,7 +79,6 @@ PPC_FUNC_IMPL(__imp__sub_82563730) {
   ctx.r3 = o;
 }
 
-
 // Constructor of the session list record r3 (run once by a static
 // initialiser): search criteria kind 16 with language and flag 0, the fifty
 // entries zeroed (last first) and none counted, the settings unpacked from a

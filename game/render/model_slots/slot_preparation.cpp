@@ -7,6 +7,7 @@
 #include "core/engine/shader_state.h"
 #include "platform/kernel/kernel_exports.h"
 #include "render/model_slots/model_slots.h"
+#include "scene/soft_body/vector_math.h"
 
 namespace velra::game::model_slots {
 
@@ -54,15 +55,10 @@ constexpr DerivedMatrix kDerivedMatrices[] = {
     {12, 6, -0x4000, 0, 0x4000}, {13, 7, -0x4000, 0x8000, -0x4000},
 };
 
-// Inverse of m through the scene code's matrix inverse.
+// The inverse of m through the scene code's matrix inverse (its determinant
+// is not kept), in the frame layout these routines use.
 Mat4 inverse(PPCContext& ctx, uint8_t* base, const Mat4& m) {
-  guest::Frame frame(ctx, base, 0x100);
-  const uint32_t determinant = frame.local(0x60), result = frame.local(0x80);
-  engine::pass_matrix(ctx, base, m, 2);
-  ctx.r3 = result;
-  ctx.r4 = determinant;
-  sub_8241E808(ctx, base);
-  return engine::load_mat4(base, result);
+  return soft_body::frame_inverse(ctx, base, m, soft_body::InverseFrame{0x100, 0x80, 0x60});
 }
 
 // Axis rotation by radians through the scene code's builders.
