@@ -1,0 +1,323 @@
+// What the lobby particle draws share: the live count, the colour word, the
+// camera's view vector, the bundle's texture lookup, the untextured route's
+// transform and booleans, the textured route's loop over texture groups and
+// the two vertex writers.
+//
+// Both writers place a vertex by one corner transform: the point (x, y, T)
+// through the rows of a matrix, ((T r2 + r3) + y r1) + x r0 with each step
+// fused, then divided by its w through the reciprocal estimate refined by one
+// Newton step (the estimate itself where the step gives a NaN).
+#include <cmath>
+
+#include "core/engine/vector_lanes.h"
+#include "online/lobby_scene/lobby_particles.h"
+#include "render/render_helpers/render_helpers.h"
+#include "scene/scene_timeline/camera_math.h"
+#include "velra_pch.h"
+
+namespace velra::game::online {
+
+namespace {
+
+namespace lanes = engine::lanes;
+namespace rh = render_helpers;
+using engine::Mat4;
+using engine::Vec4;
+using scene_timeline::lane_dot3;
+using scene_timeline::lane_refined_rsqrt;
+
+Vec4 splat(float v) { return {v, v, v, v}; }
+
+Vec4 sub3(const Vec4& a, const Vec4& b) {
+  return {scene_timeline::lane_sub(a[0], b[0]), scene_timeline::lane_sub(a[1], b[1]),
+          scene_timeline::lane_sub(a[2], b[2]), scene_timeline::lane_sub(a[3], b[3])};
+}
+Vec4 scaled(const Vec4& a, float s) {
+  return {scene_timeline::lane_mul(a[0], s), scene_timeline::lane_mul(a[1], s),
+          scene_timeline::lane_mul(a[2], s), scene_timeline::lane_mul(a[3], s)};
+}
+// a x b over x, y and z: each lane a product less a product, the second
+// subtracted in a fused step.
+Vec4 cross(const Vec4& a, const Vec4& b) {
+  const auto lane = [](float p, float q, float r, float s) {
+    return guest::flush_denormal(guest::fma(-r, s, guest::flush_denormal(p * q)));
+  };
+  return {lane(a[1], b[2], a[2], b[1]), lane(a[2], b[0], a[0], b[2]), lane(a[0], b[1], a[1], b[0]),
+          0.0f};
+}
+// v made unit length over x, y and z (all four lanes scaled); the zero vector
+// when its squared length is exactly 0.
+Vec4 unit(const Vec4& v) {
+  const float q = lane_dot3(v, v);
+  if (q == 0.0f) return {};
+  return scaled(v, lane_refined_rsqrt(q));
+}
+
+Vec4 load_vec(const uint8_t* base, uint32_t address) {
+  return lanes::vec(lanes::load_vec(base, address));
+}
+
+// The vertex of the point (x, y, T) through m.
+struct Placed {
+  float x, y, z;
+};
+Placed place(const Mat4& m, float x, float y, float zero) {
+  alignas(16) float h[4];
+  _mm_store_ps(h, lanes::transform_point(m, x, y, zero));
+  const float e = guest::flush_denormal(1.0f / h[3]);
+  const float refined =
+      guest::flush_denormal(guest::fma(e, guest::flush_denormal(guest::fma(-e, h[3], 1.0f)), e));
+  const float r = std::isnan(refined) ? e : refined;
+  return {guest::flush_denormal(h[0] * r), guest::flush_denormal(h[1] * r),
+          guest::flush_denormal(h[2] * r)};
+}
+
+void put_vertex(uint8_t* base, uint32_t at, const Placed& p, uint32_t colour, float u, float v) {
+  guest::store_f32(base, at, p.x);
+  guest::store_f32(base, at + 4, p.y);
+  guest::store_f32(base, at + 8, p.z);
+  guest::store_u32(base, at + 12, colour);
+  guest::store_f32(base, at + 16, u);
+  guest::store_f32(base, at + 20, v);
+}
+
+// The room from `at` to `end` that no particle filled: copies of the vertex
+// before it, or zeros when nothing was written.
+void close_room(uint8_t* base, uint32_t start, uint32_t at, uint32_t end) {
+  if (at == start) {
+    guest::fill_guest(base, at, 0, end - at);
+    return;
+  }
+  for (; at != end; at += kLobbyParticleVertexBytes)
+    guest::copy_guest(base, at, at - kLobbyParticleVertexBytes, kLobbyParticleVertexBytes);
+}
+
+bool drawn(const LobbyParticle& p, float zero, std::optional<uint32_t> texture_group) {
+  return lobby_particle_live(p, zero) &&
+         (!texture_group || static_cast<uint32_t>(p.texture_group) == *texture_group);
+}
+
+// A matrix with rows (a.xyz, w0), (b.xyz, w1), (c.xyz, w2), (d.xyz, w3).
+Mat4 rows(const Vec4& a, const Vec4& b, const Vec4& c, const Vec4& d, float w012, float w3) {
+  return {{{a[0], a[1], a[2], w012},
+           {b[0], b[1], b[2], w012},
+           {c[0], c[1], c[2], w012},
+           {d[0], d[1], d[2], w3}}};
+}
+
+}  // namespace
+
+LobbyParticleConstants lobby_particle_constants(const uint8_t* base) {
+  return {guest::load_f32(base, kLobbyParticleZero), guest::load_f32(base, kLobbyParticleOne),
+          guest::load_f32(base, kLobbyParticleColourScale),
+          guest::load_f32(base, kLobbyParticleBlueScale)};
+}
+
+uint32_t count_lobby_particles(const uint8_t* base, uint32_t group,
+                               std::optional<uint32_t> texture_group) {
+  const float zero = guest::load_f32(base, kLobbyParticleZero);
+  uint32_t n = 0;
+  for (uint32_t p = guest::load_u32(base, group + offsetof(LobbyParticleGroup, first)); p != 0;) {
+    const LobbyParticle& particle = lobby_particle(base, p);
+    n += drawn(particle, zero, texture_group);
+    p = particle.next;
+  }
+  return n;
+}
+
+uint32_t lobby_particle_colour(const LobbyParticle& p, const LobbyParticleConstants& k) {
+  const auto channel = [](float value, float scale) {
+    return static_cast<uint32_t>(guest::to_s32(static_cast<float>(value * scale)));
+  };
+  const uint32_t r = channel(p.colour[0], k.colour_scale);
+  const uint32_t g = channel(p.colour[1], k.colour_scale);
+  const uint32_t b = channel(p.colour[2], k.blue_scale);
+  const uint32_t a = channel(p.colour[3], k.colour_scale);
+  return b - (((a * 256 + r) * 256 + g) * 256);
+}
+
+LobbyParticleCamera lobby_particle_camera(const uint8_t* base) {
+  const uint32_t number = guest::load_u32(base, kLobbyCameraSlotNumber);
+  const uint32_t slot = guest::load_u32(base, kLobbyCameraSlots) + kLobbyCameraSlotBytes * number;
+  if (number >= kLobbyCameraSlotCount ||
+      guest::load_u32(base, slot + kLobbyCameraSlotActive) == 0) {
+    // No camera: E = C = A = (T, T, T, T), so V is the zero vector.
+    const float t = guest::load_f32(base, kLobbyParticleZero);
+    return {unit(sub3(splat(t), splat(t))), splat(t)};
+  }
+  const Vec4 eye = load_vec(base, slot + kLobbyCameraEye);
+  const Vec4 target = load_vec(base, slot + kLobbyCameraTarget);
+  return {unit(sub3(eye, target)), load_vec(base, slot + kLobbyCameraAngles)};
+}
+
+std::optional<uint32_t> lobby_particle_texture(const uint8_t* base, uint32_t bundle_ref,
+                                               uint32_t number) {
+  // Bundle B: its resource count at +12, 16-byte resource entries from +16
+  // whose +4 is the resource's offset from B + 12. Resource 0's +12 holds
+  // the entry of texture 0.
+  if (bundle_ref == 0) return std::nullopt;
+  const uint32_t holder = guest::load_u32(base, bundle_ref);
+  if (holder == 0) return std::nullopt;
+  const uint32_t bundle = guest::load_u32(base, holder);
+  if (bundle == 0) return std::nullopt;
+  const uint32_t resources = guest::load_u32(base, bundle + 12);
+  if (resources == 0) return std::nullopt;
+  const uint32_t first = guest::load_u32(base, bundle + guest::load_u32(base, bundle + 20) + 24);
+  const uint64_t entry = uint64_t{first} + number;
+  if (entry >= resources) return std::nullopt;
+  return bundle + 12 + guest::load_u32(base, bundle + 16 * static_cast<uint32_t>(entry) + 20);
+}
+
+void bind_lobby_particle_texture(PPCContext& ctx, uint8_t* base, uint32_t bundle_ref,
+                                 uint32_t number) {
+  const std::optional<uint32_t> texture = lobby_particle_texture(base, bundle_ref, number);
+  if (!texture) return;
+  rh::set_sampler_texture(ctx, base, rh::gpu_device(base), 0, *texture);
+}
+
+Mat4 lobby_identity() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
+
+void prepare_untextured_lobby_draw(PPCContext& ctx, uint8_t* base) {
+  {
+    guest::Frame frame(ctx, base, 0x70);
+    lanes::pass_matrix(ctx, base, lobby_identity(), 2);
+    ctx.r3 = engine::kTransformSlots;
+    ctx.r4 = kLobbyWorldTransform;
+    sub_82740E08(ctx, base);
+  }
+  if (guest::load_u32(base, kLobbyBooleanModeWord) != 0) {
+    const uint32_t ones[3] = {1, 1, 1};
+    engine::send_vertex_booleans(ctx, base, 16, ones, 3);
+    guest::store_u32(base, kLobbyBooleanModeWord, 0);
+  }
+}
+
+void draw_lobby_texture_groups(PPCContext& ctx, uint8_t* base, uint32_t group, uint32_t bundle_ref,
+                               uint32_t primitive, uint32_t per_particle,
+                               const std::function<void(uint32_t, uint32_t, uint32_t)>& write) {
+  auto& g = lobby_particle_group(base, group);
+  for (uint32_t j = 0; j < g.texture_groups; ++j) {
+    const uint32_t live = count_lobby_particles(base, group, j);
+    if (live == 0) continue;
+    bind_lobby_particle_texture(ctx, base, bundle_ref,
+                                guest::load_u32(base, g.texture_numbers + 4 * j));
+    const uint32_t device = rh::gpu_device(base);
+    const uint32_t vertices = per_particle * live;
+    const uint32_t out = rh::begin_inline_vertices(ctx, base, device, primitive, vertices,
+                                                   kLobbyParticleVertexBytes);
+    if (out == 0) return;
+    write(out, vertices / per_particle, j);
+    rh::end_inline_vertices(base, device);
+  }
+}
+
+void write_lobby_streaks(uint8_t* base, uint32_t group, uint32_t out, uint32_t particles,
+                         std::optional<uint32_t> texture_group, const Vec4& view) {
+  const LobbyParticleConstants k = lobby_particle_constants(base);
+  const float zero = k.zero, one = k.one;
+  const float band_v = guest::load_f32(base, kLobbyStreakBandV);
+  const auto& g = lobby_particle_group(base, group);
+  const float left = g.left, right = g.right, start = g.bottom, cap = g.top;
+  constexpr uint32_t kVertex = kLobbyParticleVertexBytes;
+  const uint32_t end = out + particles * kLobbyStreakVertices * kVertex;
+  uint32_t at = out;
+  for (uint32_t p = g.first; p != 0 && at != end;) {
+    const uint32_t address = p;
+    const LobbyParticle& particle = lobby_particle(base, address);
+    p = particle.next;
+    if (!drawn(particle, zero, texture_group)) continue;
+    // The band's frame: Y along P1 -> P0, X = Y x V across it, V towards the
+    // eye, placed at P1.
+    const Vec4 origin = load_vec(base, address + offsetof(LobbyParticle, origin));
+    const Vec4 along = sub3(load_vec(base, address), origin);
+    const float q = lane_dot3(along, along);
+    Vec4 y_axis{};
+    float length = 0.0f;
+    if (q != 0.0f) {
+      const float r = lane_refined_rsqrt(q);
+      y_axis = scaled(along, r);
+      length = scene_timeline::lane_mul(q, r);
+    }
+    const Mat4 basis = rows(cross(y_axis, view), y_axis, view, origin, zero, one);
+    const float far = length + cap;
+    const struct {
+      float x, y, u, v;
+    } points[6] = {{right, far, one, zero},      {left, far, zero, zero},
+                   {right, length, one, band_v}, {left, length, zero, band_v},
+                   {right, start, one, one},     {left, start, zero, one}};
+    const uint32_t colour = lobby_particle_colour(particle, k);
+    // Vertices 1 to 6 from the table, 0 and 7 repeat their neighbours so
+    // that consecutive streaks join through degenerate triangles.
+    for (uint32_t i = 0; i < 6; ++i) {
+      put_vertex(base, at + kVertex * (i + 1), place(basis, points[i].x, points[i].y, zero), colour,
+                 points[i].u, points[i].v);
+    }
+    guest::copy_guest(base, at, at + kVertex, kVertex);
+    guest::copy_guest(base, at + 7 * kVertex, at + 6 * kVertex, kVertex);
+    at += kLobbyStreakVertices * kVertex;
+  }
+  close_room(base, out, at, end);
+}
+
+void write_lobby_quads(PPCContext& ctx, uint8_t* base, uint32_t group, uint32_t out,
+                       uint32_t particles, std::optional<uint32_t> texture_group,
+                       const LobbyQuadOrientation& orientation, uint32_t scratch) {
+  const LobbyParticleConstants k = lobby_particle_constants(base);
+  const float zero = k.zero, one = k.one;
+  const auto& g = lobby_particle_group(base, group);
+  // The corners left-top, left-bottom, right-bottom, right-top.
+  const float corner_x[4] = {g.left, g.left, g.right, g.right};
+  const float corner_y[4] = {g.top, g.bottom, g.bottom, g.top};
+  const float corner_u[4] = {zero, zero, one, one};
+  const float corner_v[4] = {zero, one, one, zero};
+  const bool facing = orientation.mode == kLobbyQuadFacingMode;
+  constexpr uint32_t kVertex = kLobbyParticleVertexBytes;
+  const uint32_t end = out + particles * kLobbyQuadVertices * kVertex;
+  uint32_t at = out;
+  for (uint32_t p = g.first; p != 0 && at != end;) {
+    const uint32_t address = p;
+    const LobbyParticle& particle = lobby_particle(base, address);
+    p = particle.next;
+    if (!drawn(particle, zero, texture_group)) continue;
+    const Vec4 position = load_vec(base, address);
+    const float scale_x = particle.scale_x, scale_y = particle.scale_y;
+    Mat4 w;
+    float x[4], y[4];
+    if (facing) {
+      // The particle's rotation gives the up axis U = (T, K1, T) through R;
+      // the quad spans U x V across and U up, facing V. Neither is made unit
+      // length or perpendicular to V.
+      engine::set_vreg(ctx, 1, load_vec(base, address + offsetof(LobbyParticle, angles)));
+      ctx.r3 = scratch;
+      sub_82440050(ctx, base);
+      const Vec4 up =
+          lanes::vec(lanes::transform_point(lanes::load_mat4(base, scratch), zero, one, zero));
+      w = rows(cross(up, orientation.view), up, orientation.view, position, zero, one);
+      for (int c = 0; c < 4; ++c) {
+        x[c] = guest::flush_denormal(corner_x[c] * scale_x);
+        y[c] = guest::flush_denormal(corner_y[c] * scale_y);
+      }
+    } else {
+      // Scaled, rolled about Z, turned by the group matrix, moved to P0.
+      ctx.r3 = scratch;
+      ctx.f1 = static_cast<float>(particle.roll);
+      sub_82417B28(ctx, base);
+      const Mat4 scale = {
+          {{scale_x, 0, 0, 0}, {0, scale_y, 0, 0}, {0, 0, scale_y, 0}, {0, 0, 0, 1}}};
+      Mat4 move = lobby_identity();
+      move.m[3][0] = position[0], move.m[3][1] = position[1], move.m[3][2] = position[2];
+      w = lanes::multiply(lanes::multiply(lanes::multiply(scale, lanes::load_mat4(base, scratch)),
+                                          orientation.group),
+                          move);
+      for (int c = 0; c < 4; ++c) x[c] = corner_x[c], y[c] = corner_y[c];
+    }
+    const uint32_t colour = lobby_particle_colour(particle, k);
+    for (int c = 0; c < 4; ++c) {
+      put_vertex(base, at, place(w, x[c], y[c], zero), colour, corner_u[c], corner_v[c]);
+      at += kVertex;
+    }
+  }
+  close_room(base, out, at, end);
+}
+
+}  // namespace velra::game::online
