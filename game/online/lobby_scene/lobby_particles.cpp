@@ -12,9 +12,7 @@
 // refined by one Newton step (the estimate itself where the step gives a
 // NaN). The writers run the fused steps on the processor's own instruction
 // where it has one (the same bits as guest::fma).
-#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "core/engine/vector_lanes.h"
 #include "online/lobby_scene/lobby_particles.h"
@@ -122,16 +120,12 @@ struct ProcessorSteps : math::ProcessorFma {
 
 [[gnu::always_inline]] inline void put_vertex(uint8_t* base, uint32_t at, const Placed& p,
                                               uint32_t colour, float u, float v) {
-  const uint32_t words[6] = {std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y),
-                             std::bit_cast<uint32_t>(p.z), colour,
-                             std::bit_cast<uint32_t>(u),   std::bit_cast<uint32_t>(v)};
-  if (guest::crosses_high_region(at, kLobbyParticleVertexBytes)) {
-    for (uint32_t i = 0; i < 6; ++i) guest::store_u32(base, at + 4 * i, words[i]);
-    return;
-  }
-  uint32_t swapped[6];
-  for (int i = 0; i < 6; ++i) swapped[i] = __builtin_bswap32(words[i]);
-  std::memcpy(guest::host_ptr(base, at), swapped, sizeof swapped);
+  guest::store_f32(base, at, p.x);
+  guest::store_f32(base, at + 4, p.y);
+  guest::store_f32(base, at + 8, p.z);
+  guest::store_u32(base, at + 12, colour);
+  guest::store_f32(base, at + 16, u);
+  guest::store_f32(base, at + 20, v);
 }
 
 // The room from `at` to `end` that no particle filled: copies of the vertex
@@ -148,6 +142,25 @@ void close_room(uint8_t* base, uint32_t start, uint32_t at, uint32_t end) {
 bool drawn(const LobbyParticle& p, float zero, std::optional<uint32_t> texture_group) {
   return lobby_particle_live(p, zero) &&
          (!texture_group || static_cast<uint32_t>(p.texture_group) == *texture_group);
+}
+
+// The writers' walk: `write` (particle address, particle, write address)
+// fills `bytes` for each drawn particle in list order until the room from
+// out to end is full; the rest of the room is closed.
+template <typename Write>
+[[gnu::always_inline]] inline void fill_room(uint8_t* base, const LobbyParticleGroup& g, float zero,
+                                             std::optional<uint32_t> texture_group, uint32_t out,
+                                             uint32_t end, uint32_t bytes, Write&& write) {
+  uint32_t at = out;
+  for (uint32_t p = g.first; p != 0 && at != end;) {
+    const uint32_t address = p;
+    const LobbyParticle& particle = lobby_particle(base, address);
+    p = particle.next;
+    if (!drawn(particle, zero, texture_group)) continue;
+    write(address, particle, at);
+    at += bytes;
+  }
+  close_room(base, out, at, end);
 }
 
 // A matrix with rows (a.xyz, w012), (b.xyz, w012), (c.xyz, w012), (d.xyz, w3).
@@ -171,13 +184,9 @@ template <typename Fma>
   const auto& g = lobby_particle_group(base, group);
   const float left = g.left, right = g.right, start = g.bottom, cap = g.top;
   constexpr uint32_t kVertex = kLobbyParticleVertexBytes;
-  const uint32_t end = out + particles * kLobbyStreakVertices * kVertex;
-  uint32_t at = out;
-  for (uint32_t p = g.first; p != 0 && at != end;) {
-    const uint32_t address = p;
-    const LobbyParticle& particle = lobby_particle(base, address);
-    p = particle.next;
-    if (!drawn(particle, zero, texture_group)) continue;
+  constexpr uint32_t kBytes = kLobbyStreakVertices * kVertex;
+  const auto write = [&](uint32_t address, const LobbyParticle& particle, uint32_t at)
+      __attribute__((always_inline)) {
     // The band's frame: Y along P1 -> P0, X = Y x V across it, V towards the
     // eye, placed at P1.
     const Vec4 origin = load_vec(base, address + offsetof(LobbyParticle, origin));
@@ -205,14 +214,12 @@ template <typename Fma>
     const float ys[8] = {far, far, length, length, start, start, start, start};
     Fma::place4(basis, xs, ys, zero, placed);
     Fma::place4(basis, xs + 4, ys + 4, zero, placed + 4);
-    for (uint32_t i = 0; i < 6; ++i) {
-      put_vertex(base, at + kVertex * (i + 1), placed[i], colour, points[i].u, points[i].v);
+    for (uint32_t i = 0; i < 8; ++i) {
+      const uint32_t k = i == 0 ? 0 : i == 7 ? 5 : i - 1;
+      put_vertex(base, at + kVertex * i, placed[k], colour, points[k].u, points[k].v);
     }
-    guest::copy_guest(base, at, at + kVertex, kVertex);
-    guest::copy_guest(base, at + 7 * kVertex, at + 6 * kVertex, kVertex);
-    at += kLobbyStreakVertices * kVertex;
-  }
-  close_room(base, out, at, end);
+  };
+  fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, write);
 }
 
 template <typename Fma>
@@ -231,13 +238,9 @@ template <typename Fma>
   const float corner_v[4] = {zero, one, one, zero};
   const bool facing = orientation.mode == kLobbyQuadFacingMode;
   constexpr uint32_t kVertex = kLobbyParticleVertexBytes;
-  const uint32_t end = out + particles * kLobbyQuadVertices * kVertex;
-  uint32_t at = out;
-  for (uint32_t p = g.first; p != 0 && at != end;) {
-    const uint32_t address = p;
-    const LobbyParticle& particle = lobby_particle(base, address);
-    p = particle.next;
-    if (!drawn(particle, zero, texture_group)) continue;
+  constexpr uint32_t kBytes = kLobbyQuadVertices * kVertex;
+  const auto write = [&](uint32_t address, const LobbyParticle& particle, uint32_t at)
+      __attribute__((always_inline)) {
     const Vec4 position = load_vec(base, address);
     const float scale_x = particle.scale_x, scale_y = particle.scale_y;
     Mat4 w;
@@ -273,12 +276,11 @@ template <typename Fma>
     const uint32_t colour = colour_word(particle, k);
     Placed placed[4];
     Fma::place4(w, x, y, zero, placed);
-    for (int c = 0; c < 4; ++c) {
-      put_vertex(base, at, placed[c], colour, corner_u[c], corner_v[c]);
-      at += kVertex;
+    for (uint32_t c = 0; c < 4; ++c) {
+      put_vertex(base, at + kVertex * c, placed[c], colour, corner_u[c], corner_v[c]);
     }
-  }
-  close_room(base, out, at, end);
+  };
+  fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, write);
 }
 
 #if !defined(_WIN32)
