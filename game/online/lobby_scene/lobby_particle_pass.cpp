@@ -4,6 +4,8 @@
 // is live binds the group's texture, sets sampler 0's filters and draws the
 // group by its route (see lobby_particles.h). Every render and sampler state
 // it changed is put back at the end.
+#include <span>
+
 #include "core/engine/render_context.h"
 #include "core/engine/shader_state.h"
 #include "online/lobby_scene/lobby_particles.h"
@@ -37,10 +39,6 @@ constexpr uint32_t kSourceBlend = 72, kDestinationBlend = 76;
 constexpr uint32_t kBlendSourceAlpha = 6, kBlendInverseSourceAlpha = 7, kBlendOne = 1;
 // The mip filter field value of sampler 0.
 constexpr uint32_t kMipFilter = 2;
-
-void set_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t value) {
-  rh::set_render_state(ctx, base, state, value);
-}
 
 void bind_pass_shaders(PPCContext& ctx, uint8_t* base) {
   auto& cache = engine::shader_cache(base, kCache);
@@ -80,27 +78,27 @@ void set_pass_constants(PPCContext& ctx, uint8_t* base, uint32_t variant) {
 
 void set_pass_states(PPCContext& ctx, uint8_t* base, const LobbyParticleGroup& group,
                      uint32_t depth_write) {
-  if (group.variant == 0) {
-    set_state(ctx, base, kAlphaTest, 0);
-    set_state(ctx, base, kDepthTest, 1);
-    set_state(ctx, base, kDepthWrite, depth_write);
-    set_state(ctx, base, kStencilTest, 0);
-    set_state(ctx, base, kAlphaBlend, 1);
-    set_state(ctx, base, kCullMode, 0);
-    set_state(ctx, base, kBlendOperation, 0);
-    set_state(ctx, base, kSourceBlend, kBlendSourceAlpha);
-    set_state(ctx, base, kDestinationBlend,
-              group.blend == 0 ? kBlendInverseSourceAlpha : kBlendOne);
-  } else {
-    // The blend factors, alpha reference and function and the stencil
-    // function and operations stay as they are.
-    set_state(ctx, base, kAlphaTest, 1);
-    set_state(ctx, base, kDepthTest, 1);
-    set_state(ctx, base, kDepthWrite, depth_write);
-    set_state(ctx, base, kStencilTest, 1);
-    set_state(ctx, base, kAlphaBlend, 0);
-    set_state(ctx, base, kCullMode, 0);
-  }
+  struct StateValue {
+    uint32_t state, value;
+  };
+  const StateValue blended[] = {
+      {kAlphaTest, 0},
+      {kDepthTest, 1},
+      {kDepthWrite, depth_write},
+      {kStencilTest, 0},
+      {kAlphaBlend, 1},
+      {kCullMode, 0},
+      {kBlendOperation, 0},
+      {kSourceBlend, kBlendSourceAlpha},
+      {kDestinationBlend, group.blend == 0 ? kBlendInverseSourceAlpha : kBlendOne}};
+  // The alpha-tested variant leaves the blend factors, the alpha reference and
+  // function and the stencil function and operations as they are.
+  const StateValue tested[] = {{kAlphaTest, 1},   {kDepthTest, 1},  {kDepthWrite, depth_write},
+                               {kStencilTest, 1}, {kAlphaBlend, 0}, {kCullMode, 0}};
+  const std::span<const StateValue> states = group.variant == 0
+                                                 ? std::span<const StateValue>(blended)
+                                                 : std::span<const StateValue>(tested);
+  for (const StateValue& s : states) rh::set_render_state(ctx, base, s.state, s.value);
 }
 
 }  // namespace
