@@ -3,6 +3,7 @@
 // and the callback that hands the first lobby character's position on. Both
 // are reached only through method tables and callback words.
 #include "online/lobby_scene/lobby_actor.h"
+#include "online/lobby_scene/lobby_particles.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -11,11 +12,6 @@ namespace {
 using guest::r32;
 
 // Fields of the particle group that its set-up writes.
-constexpr uint32_t kGroupTexture = 20;    // number inside the particle texture bundle
-constexpr uint32_t kGroupVariant = 28;    // 0 blended, else alpha-tested
-constexpr uint32_t kGroupStart = 68;      // run once the start test passed
-constexpr uint32_t kGroupUpdate = 72;     // run for every particle each frame
-constexpr uint32_t kGroupStartTest = 76;  // starts a particle on a non-zero answer
 
 constexpr uint32_t kDefaultStart = 0x82576058;
 constexpr uint32_t kDefaultUpdate = 0x826281F0;
@@ -51,11 +47,12 @@ PPC_FUNC_IMPL(__imp__sub_825730F8) {
     ctx.r5 = kParticleDeclaration.address;
     sub_82410D68(ctx, base);
   }
-  guest::store_u32(base, group + kGroupTexture, texture);
-  guest::store_u32(base, group + kGroupStart, start != 0 ? start : kDefaultStart);
-  guest::store_u32(base, group + kGroupUpdate, update != 0 ? update : kDefaultUpdate);
-  guest::store_u32(base, group + kGroupVariant, variant);
-  guest::store_u32(base, group + kGroupStartTest, start_test != 0 ? start_test : kDefaultStartTest);
+  auto& g = guest::at<LobbyParticleGroup>(base, group);
+  g.texture = texture;
+  g.start_routine = start != 0 ? start : kDefaultStart;
+  g.update_routine = update != 0 ? update : kDefaultUpdate;
+  g.variant = variant;
+  g.start_test = start_test != 0 ? start_test : kDefaultStartTest;
 }
 
 // ---- Position callback: r3 = record. The position of lobby character 0
