@@ -229,7 +229,8 @@ TEST_F(HostingScreensTest, RestoreReplacesABlankNameAndMovesALockedChoiceOnFromT
   };
   const Case cases[] = {
       {1u << 22, 39},  // item 4 unlocked: the saved choice stays
-      {1u << 11, 8},   // 39 wraps to 0, and 0-7 are locked too
+      {1u << 6, 0},    // 39 wraps to 0
+      {1u << 11, 8},   // and moves on over 0-7, locked too
       {0, 39},         // nothing unlocked: the setter refuses every choice
   };
   for (const Case& c : cases) {
