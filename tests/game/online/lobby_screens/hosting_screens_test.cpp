@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "online/lobby_screens/lobby_settings.h"
+#include "online/lobby_screens/wide_text.h"
 #include "online/network/network_root.h"
 #include "online_screen_fixture.h"
 #include "platform/crt/crt.h"
@@ -18,8 +19,10 @@ namespace on = game::online;
 constexpr uint32_t kScreen = 0x83E62000;
 constexpr uint32_t kName = kScreen + 232;
 constexpr uint32_t kField = 0x82E283F0;
-constexpr uint32_t kKeyboard = 0x82780F38, kFieldStep = 0x82556320, kNameSetter = 0x82559BB8;
-constexpr uint32_t kUnlocked = 0x825597D0, kChoiceSetter = 0x82559A88;
+// The keyboard read: a connected keyboard with no keystroke waiting answers
+// neither a keystroke (0) nor "no keyboard" (1167).
+constexpr uint32_t kKeystrokeRead = 0x82782C18, kNoKeystroke = 4306;
+constexpr uint32_t kBindings = 0x83E6B000, kConfirm = 0x82A795C0;  // test routine
 constexpr uint32_t kDialogStep = 0x82560270, kKeyboardStep = 0x825602C8, kEditorStep = 0x82560398,
                    kCheckStep = 0x825605D8, kRefusedStep = 0x82560678;
 constexpr uint32_t kList = 0x83C24A68;
@@ -44,6 +47,36 @@ class HostingScreensTest : public OnlineScreenFixture {
     for (uint32_t i = 0; i < most && u16(at + 2 * i) != 0; ++i) out.push_back(u16(at + 2 * i));
     return out;
   }
+  // A keyboard that delivers a key-down of Enter, bound to an action that
+  // confirms the entry.
+  void confirming_keyboard() {
+    answers[kKeystrokeRead] = [](PPCContext& c, uint8_t* b) {
+      const uint32_t key = guest::r32(c.r5);
+      guest::store_u16(b, key, 0x0D);
+      guest::store_u16(b, key + 2, 0);
+      guest::store_u16(b, key + 4, 0x0001);
+      guest::store_u16(b, key + 6, 0);
+      c.r3 = 0;
+    };
+    put_u32(on::kKeyBindingsFirst, kBindings);
+    put_u32(on::kKeyBindingsCount, 1);
+    put_u32(kBindings, kConfirm);
+    put_u16(kBindings + 4, 0x0D);
+    put_u16(kBindings + 6, 0x0001);
+    put_u16(kBindings + 8, 0);
+    put_u32(kBindings + 12, 0);
+    fake(
+        kConfirm, +[](PPCContext& c, uint8_t*) { c.r3 = 1; });
+  }
+  // The chat field's text, in a buffer of its own.
+  void field_text(const std::u16string& text) {
+    constexpr uint32_t kBuffer = 0x83E6A000;
+    auto& f = guest::at<on::TextEntryField>(base, kField);
+    put_u32(kField + 4, kBuffer);
+    put_wide(kBuffer, text);
+    f.text.length = static_cast<uint32_t>(text.size());
+    f.text.capacity = 31;
+  }
   std::vector<uint64_t> slot11() const {
     std::vector<uint64_t> out;
     for (const SlotCall& c : calls_of(11)) out.push_back(c.r4);
@@ -59,46 +92,53 @@ class HostingScreensTest : public OnlineScreenFixture {
 };
 
 TEST_F(HostingScreensTest, NameEntryUsesThePlatformKeyboardWithoutAKeyboardElseTheField) {
-  // Keyboard texts in the save data's language (column 2).
-  put_u32(on::kSaveData, kSave);
-  put_u8(kSave + 4, 2);
-  put_u32(0x82E55B08 + 36 * 1316 + 8, 0x82001316);
-  put_u32(0x82E55B08 + 36 * 1392 + 8, 0x82001392);
-  root().user.user_index = 6;  // no online user: the platform's 254
   struct Case {
     bool keyboard_connected;
-    uint64_t platform_answer;
+    uint32_t user;  // the online user's index
     uint32_t result, step, editor;
     std::vector<uint64_t> slot11;
   };
   const Case cases[] = {
-      {false, 997, 1, kKeyboardStep, 0, {}},
-      {false, 1167, 0, 0x12345678, 0, {}},  // refused: the step stays
-      {true, 997, 1, kEditorStep, 1, {0}},
+      {false, 1, 1, kKeyboardStep, 0, {}},
+      // No online user: the platform is handed its 254, which the offline
+      // console's keyboard refuses (a raw 255 it would take): the step stays.
+      {false, 255, 0, 0x12345678, 0, {}},
+      {true, 1, 1, kEditorStep, 1, {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
     slot_calls.clear();
-    recorded.clear();
+    root().user.user_index = c.user;
     put_u32(kScreen + 268, 0x12345678);
     put_u8(kScreen + 272, 0);
-    put_u32(kScreen + 164, 0xEEEEEEEE);
+    for (uint32_t k = 0; k < 28; k += 4) put_u32(kScreen + 164 + k, 0xEEEEEEEE);
+    put_u32(kScreen + 164 + 12, 0);  // no event to signal
     put_u32(on::kCaptionBar + 20, 0x82E2834C);
-    answers[kFieldStep] = [&](PPCContext&, uint8_t*) { put_u8(kField + 65, c.keyboard_connected); };
-    answers[kKeyboard] = [&](PPCContext& k, uint8_t*) {
-      recorded.push_back({k.r3, k.r4, k.r5, k.r6, k.r7});
-      k.r3 = c.platform_answer;
-    };
+    put_wide(kName, u"ZZZZZZZZZZZZZZZZ");  // 16 units, unterminated
+    put_u16(kName + 32, 0);
+    if (c.keyboard_connected) {
+      answer(kKeystrokeRead, kNoKeystroke);
+    } else {
+      answers.erase(kKeystrokeRead);
+    }
     EXPECT_EQ(run(sub_82560770, kScreen), c.result);
     EXPECT_EQ(u32(kScreen + 268), c.step);
     EXPECT_EQ(u8(kScreen + 272), c.editor);
     EXPECT_EQ(slot11(), c.slot11);
     if (!c.keyboard_connected) {
-      ASSERT_EQ(recorded.size(), 1u);
-      EXPECT_EQ(recorded[0], (std::vector<uint64_t>{254, 0, kName, 0x82001316, 0x82001392}));
-      EXPECT_EQ(u32(kScreen + 164), 0u) << "the overlapped block cleared first";
+      // The overlapped block is cleared before the keyboard is asked; the
+      // words the keyboard leaves alone show it.
+      EXPECT_EQ(u32(kScreen + 164 + 8), 0u);
+      EXPECT_EQ(u32(kScreen + 164 + 16), 0u);
+      EXPECT_EQ(u32(kScreen + 164 + 20), 0u);
+      // The keyboard edits the name in place, in a buffer of the name's 16
+      // units: what it gives back is cut to 15 and terminated.
+      EXPECT_EQ(u16(kName + 30), c.result == 1 ? 0u : u'Z');
+      EXPECT_EQ(wide(kName), std::u16string(c.result == 1 ? 15 : 16, u'Z'));
     } else {
-      EXPECT_TRUE(recorded.empty());
+      EXPECT_EQ(u32(kScreen + 164 + 8), 0xEEEEEEEEu) << "no keyboard request";
+      EXPECT_EQ(on::wide_text_units(base, kField), std::u16string(16, u'Z'))
+          << "the field edits the screen's name";
       EXPECT_EQ(u32(on::kCaptionBar + 20), 0u) << "the field runs without the first legend";
     }
   }
@@ -135,22 +175,21 @@ TEST_F(HostingScreensTest, KeyboardStepWaitsThenChecksAnEnteredNameOrGivesTheDia
 }
 
 TEST_F(HostingScreensTest, EditorStepCopiesAtMostFifteenCharactersTerminated) {
-  const uint32_t text = 0x83E6A000;
   for (const std::u16string& entered :
        {std::u16string(u"ABCDEFGHIJKLMNOP"), std::u16string(u"Q")}) {
     SCOPED_TRACE(entered.size());
     put_wide(kName, u"ZZZZZZZZZZZZZZZZ");  // 16 units, unterminated
-    put_wide(text, entered);
-    put_u8(kField + 66, 1);  // the field is open
-    answer(kFieldStep, 1);   // and has just completed
-    answers[0x82558308] = [&](PPCContext& c, uint8_t*) { c.r3 = text; };
+    put_u16(kName + 32, u'Z');
+    field_text(entered);
+    confirming_keyboard();  // the field is given a key and completes
     run(sub_82560398, kScreen);
     EXPECT_EQ(wide(kName), entered.substr(0, 15));
     EXPECT_EQ(u16(kName + 30), 0u);
     EXPECT_EQ(u32(kScreen + 268), kCheckStep);
   }
-  // A closed field gives the dialog back.
+  // A closed field (no key given since it was cleared) gives the dialog back.
   slot_calls.clear();
+  answers.erase(kKeystrokeRead);
   put_u8(kField + 66, 0);
   run(sub_82560398, kScreen);
   EXPECT_EQ(u32(kScreen + 268), kDialogStep);
@@ -161,35 +200,50 @@ TEST_F(HostingScreensTest, NameCheckAcceptedStoresTheNameRefusedShowsTheMessage)
   struct Case {
     uint32_t state;
     uint32_t step;
-    uint64_t setter_r3;  // the record the name setter writes
+    std::u16string list_name, screen_name;  // afterwards
   };
-  const Case cases[] = {{2, kDialogStep, kList}, {4, kRefusedStep, kScreen + 208}};
+  // The screen's entered name "Bay", the list record's "Cove": an accepted
+  // name becomes the list record's, a refused one is replaced on the screen.
+  const Case cases[] = {{2, kDialogStep, u"Bay", u"Bay"}, {4, kRefusedStep, u"Cove", u"Cove"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    clear_calls();
+    put_wide(kName, u"Bay");
+    put_wide(kList + 24, u"Cove");
     put_u32(kScreen + 264, name_check(c.state));
     run(sub_825605D8, kScreen);
     EXPECT_EQ(u32(kScreen + 268), c.step);
     EXPECT_EQ(u32(kScreen + 264), 0u) << "the check object freed";
-    ASSERT_EQ(count(kNameSetter), 1u);
-    EXPECT_EQ(arg_r3[std::find(calls.begin(), calls.end(), kNameSetter) - calls.begin()],
-              c.setter_r3);
+    EXPECT_EQ(wide(kList + 24), c.list_name);
+    EXPECT_EQ(wide(kName), c.screen_name);
   }
 }
 
 TEST_F(HostingScreensTest, RestoreReplacesABlankNameAndMovesALockedChoiceOnFromThirtyNine) {
-  put_u32(on::kSaveData, kSave);
-  put_bytes(kSave + 8078, {39 << 2, 0});  // choice 39, no language
-  put_bytes(kSave + 8081, {0, ' ', 0, 0});
-  // Entries unlock only at choice 2.
-  answers[kUnlocked] = [](PPCContext& c, uint8_t*) { c.r3 = guest::r32(c.r3) == 2 ? 1 : 0; };
-  std::vector<uint64_t> stored;
-  answers[kChoiceSetter] = [&](PPCContext& c, uint8_t*) { stored.push_back(c.r4); };
-  run(sub_8255FFB8, kScreen);
-  EXPECT_EQ(stored, std::vector<uint64_t>{2});
-  ASSERT_EQ(count(kNameSetter), 1u);
-  EXPECT_EQ(r4_of(kNameSetter)[0], on::network_root_address(base) + 7108u);
-  EXPECT_EQ(u32(kList), 39u);
+  // A choice's entry is its item number (choice / 8); the unlocked items are
+  // the flags of the progress record (items 0, 1 and 4: flags 6, 11, 22).
+  constexpr uint32_t kProgress = 0x83E6C000;
+  put_u32(0x8349E0F8, kProgress);
+  struct Case {
+    uint32_t flags;
+    uint32_t choice;  // afterwards
+  };
+  const Case cases[] = {
+      {1u << 22, 39},  // item 4 unlocked: the saved choice stays
+      {1u << 6, 0},    // 39 wraps to 0
+      {1u << 11, 8},   // and moves on over 0-7, locked too
+      {0, 39},         // nothing unlocked: the setter refuses every choice
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    put_u32(kProgress + 3080, c.flags);
+    put_u32(on::kSaveData, kSave);
+    put_bytes(kSave + 8078, {39 << 2, 0});  // choice 39, no language
+    put_bytes(kSave + 8081, {0, ' ', 0, 0});
+    put_wide(on::network_root_address(base) + 7108u, u"Rook");
+    run(sub_8255FFB8, kScreen);
+    EXPECT_EQ(u32(kList), c.choice);
+    EXPECT_EQ(wide(kList + 24), u"Rook") << "the blank name replaced by the user's";
+  }
 }
 
 TEST_F(HostingScreensTest, NewSessionSendsTwoPlayersWithoutFlagAAndPrivatesWithKindAndFlagB) {

@@ -18,7 +18,6 @@ constexpr uint32_t kStepCode = 0x82A79620;
 constexpr uint32_t kModeChange = 0x82A79624;
 constexpr uint32_t kPads = 0x834A3508;
 
-constexpr uint32_t kKeyboard = 0x82780F38;
 constexpr uint32_t kSaveRecord = 0x83E69000;
 constexpr uint32_t kPhaseStep = 0x8255C6C8;
 
@@ -124,13 +123,17 @@ TEST_F(LobbySetupScreensTest, SettingsEnterCancelsAPendingRequestAndReloadsTheWo
     put_u32(on::kSaveData, kSaveRecord);
     put_bytes(kSaveRecord + 8078, {17 << 2, 0});
     put_bytes(kSaveRecord + 8081, {0, 'Q', 0, 0});
+    // The offline console refuses every name check: the user's name "R"
+    // replaces the saved one.
+    put_u16(on::network_root_address(base) + 7108, 'R');
+    put_u16(on::network_root_address(base) + 7110, 0);
     run(sub_8255FCD8, kScreen);
     EXPECT_EQ(u32(kScreen + 268), c.step);
     // A pending request completes as cancelled before the settings load.
     EXPECT_EQ(u32(kScreen + 164), c.cancels ? 1223u : c.status);
     EXPECT_EQ(u32(0x83C24A68), 17u) << "loaded from the save data";
     EXPECT_EQ(u32(kScreen + 208), 17u) << "copied after the load";
-    EXPECT_EQ(u16(kScreen + 208 + 24), 'Q');
+    EXPECT_EQ(u16(kScreen + 208 + 24), 'R');
     // The text check is destroyed through its holder word, which the copy
     // of 56 bytes leaves alone.
     EXPECT_EQ(u32(kScreen + 264), c.destroys ? 0u : c.check);
@@ -307,25 +310,33 @@ TEST_F(LobbySetupScreensTest, SettingsFrameRunsItsStepOnlyWithoutATransition) {
 
 TEST_F(LobbySetupScreensTest, NameEntryStepsRunOnTheScreen) {
   // The name entry, without a keyboard, opens the platform's keyboard on
-  // the screen's name.
-  record_args(kKeyboard);
+  // the screen's name: the keyboard step follows, and the name (16 units,
+  // unterminated) comes back in place cut to 15 and terminated.
+  constexpr uint32_t kName = kScreen + 232, kKeyboardStep = 0x825602C8;
+  auto unentered = [&] {
+    put_u32(kScreen + 268, kStepCode);
+    for (uint32_t k = 0; k < 16; ++k) put_u16(kName + 2 * k, 'Z');
+  };
+  auto entered = [&] {
+    return u32(kScreen + 268) == kKeyboardStep && u16(kName + 30) == 0 && u16(kName + 28) == 'Z';
+  };
   // Under the message box: back gives the name entry again.
+  unentered();
   back_pressed(false);
   run(sub_82560678, kScreen);
-  EXPECT_EQ(count(kKeyboard), 0u);
+  EXPECT_EQ(u32(kScreen + 268), kStepCode);
+  EXPECT_EQ(u16(kName + 30), 'Z');
   back_pressed(true);
   run(sub_82560678, kScreen);
-  ASSERT_EQ(count(kKeyboard), 1u);
-  EXPECT_EQ(recorded.back()[2], kScreen + 232);
+  EXPECT_TRUE(entered());
   EXPECT_EQ(probe.take_cues(), std::vector<uint32_t>{0x6452});
 
   // An item's action runs it on the item's topmost owner.
-  clear_calls();
+  unentered();
   make_object(kMenuObject, kTarget);
   make_object(kTarget, kScreen);
   run(sub_82560BD0, kMenuObject);
-  ASSERT_EQ(count(kKeyboard), 1u);
-  EXPECT_EQ(recorded.back()[2], kScreen + 232);
+  EXPECT_TRUE(entered());
   EXPECT_EQ(probe.take_cues(), std::vector<uint32_t>{0x6448});
 }
 

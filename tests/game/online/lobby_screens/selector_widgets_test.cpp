@@ -22,7 +22,6 @@ constexpr uint32_t kNode = 0x83E62400;
 constexpr uint32_t kItems = 0x83E63000;  // grid item i at + 0x40 i
 constexpr uint32_t kPad = 0x834A3508;
 constexpr uint32_t kGetter = 0x82A79600, kSetter = 0x82A79604;
-constexpr uint32_t kFocusMove = 0x825633A0;
 constexpr uint32_t kDown = 2, kUp = 1, kRight = 8, kLeft = 4;
 
 class SelectorWidgetsTest : public OnlineScreenFixture {
@@ -54,6 +53,12 @@ class SelectorWidgetsTest : public OnlineScreenFixture {
     }
   }
   void hold(uint32_t bits) { put_u32(kPad + 16, bits); }
+  // The objects that were told they gained the focus (slot 8), in order.
+  std::vector<uint32_t> focus_gained() const {
+    std::vector<uint32_t> out;
+    for (const SlotCall& c : calls_of(8)) out.push_back(c.object);
+    return out;
+  }
   // A stepper or apply/revert node: its getter and setter (over the grid's
   // items 2 and 3).
   void value_routines() {
@@ -208,16 +213,18 @@ TEST_F(SelectorWidgetsTest, ApplyAndRevertCopyTheValueAndGiveTheFocusToTheParent
   values[kB] = 3;
   EXPECT_EQ(run(sub_82564438, kNode), 1u);
   EXPECT_EQ(values[kB], 7u);
-  ASSERT_EQ(count(kFocusMove), 1u);
-  EXPECT_EQ(arg_r3.back(), kTop);
-  EXPECT_EQ(arg_r4.back(), kParent);
+  // The tree's top now holds the parent as its focus, and the parent was told.
+  EXPECT_EQ(u32(kTop + 40), kParent);
+  EXPECT_EQ(focus_gained(), std::vector<uint32_t>{kParent});
   EXPECT_EQ(probe.take_cues(), std::vector<uint32_t>{kDecideCue});
 
+  put_u32(kTop + 40, 0);
+  slot_calls.clear();
   values[kB] = 5;
   EXPECT_EQ(run(sub_825644E8, kNode), 1u);
   EXPECT_EQ(values[kA], 5u);
-  EXPECT_EQ(count(kFocusMove), 2u);
-  EXPECT_EQ(arg_r4.back(), kParent);
+  EXPECT_EQ(u32(kTop + 40), kParent);
+  EXPECT_EQ(focus_gained(), std::vector<uint32_t>{kParent});
   EXPECT_EQ(probe.take_cues(), std::vector<uint32_t>{kCancelCue});
 }
 
@@ -273,12 +280,16 @@ TEST_F(SelectorWidgetsTest, OpeningAListSelectorLaysOutItsEntriesAndTakesThePend
 TEST_F(SelectorWidgetsTest, SelectingMovesTheTreesFocusToTheItem) {
   run(sub_82563A10, kNode, 2);
   EXPECT_EQ(u32(kNode + 36), 2u);
-  ASSERT_EQ(count(kFocusMove), 1u);
-  EXPECT_EQ(arg_r3.back(), kTop);
-  EXPECT_EQ(arg_r4.back(), kItems + 0x40 * 2);
+  // The focus word of the tree's top names the item, which was told.
+  EXPECT_EQ(u32(kTop + 40), kItems + 0x40 * 2);
+  EXPECT_EQ(focus_gained(), std::vector<uint32_t>{kItems + 0x40 * 2});
+  slot_calls.clear();
   run(sub_82563F10, kNode, 0x105);  // the low byte
   EXPECT_EQ(u8(kNode + 36), 5u);
-  EXPECT_EQ(arg_r4.back(), kItems + 0x40 * 5);
+  EXPECT_EQ(u32(kTop + 40), kItems + 0x40 * 5);
+  EXPECT_EQ(focus_gained(), std::vector<uint32_t>{kItems + 0x40 * 5});
+  ASSERT_EQ(calls_of(9).size(), 1u);
+  EXPECT_EQ(calls_of(9)[0].object, kItems + 0x40 * 2) << "the old focus was told it lost it";
 }
 
 }  // namespace
