@@ -13,8 +13,8 @@ namespace {
 namespace on = game::online;
 namespace mb = game::message_box;
 
-constexpr uint32_t kTextTable = 0x82E55B08;  // nine words per message id
-constexpr uint32_t kTexts = 0x83E74000;      // the texts of the message ids
+constexpr uint32_t kTextTable = 0x82E55B08;          // nine words per message id
+constexpr uint32_t kTexts = 0x83E74000;              // the texts of the message ids
 constexpr uint32_t kThreeAnswerSource = 0x82E283C4;  // second text of the question boxes
 constexpr uint32_t kPeerStatus = 0x83C11F98;
 
