@@ -5,14 +5,17 @@
 
 #include "online/lobby_screens/session_list_screens.h"
 #include "session_screens_fixture.h"
+#include "ui/text_messages/message_box.h"
 
 namespace velra::test {
 namespace {
 
 namespace on = game::online;
+namespace mb = game::message_box;
 
-constexpr uint32_t kTextTable = 0x82E55B08;  // nine words per message id
-constexpr uint32_t kBox = 0x8255B538;        // the message box the screens show
+constexpr uint32_t kTextTable = 0x82E55B08;          // nine words per message id
+constexpr uint32_t kTexts = 0x83E74000;              // the texts of the message ids
+constexpr uint32_t kThreeAnswerSource = 0x82E283C4;  // second text of the question boxes
 constexpr uint32_t kPeerStatus = 0x83C11F98;
 
 class MessageScreenTest : public SessionScreensFixture {
@@ -20,19 +23,54 @@ class MessageScreenTest : public SessionScreensFixture {
   void SetUp() override {
     SessionScreensFixture::SetUp();
     put_u8(0x833B8DE8, 1);  // the secondary script fiber runs
-    record_args(kBox);
+    make_object(kThreeAnswerSource);
+    no_box();
   }
-  // Message id `id` reads as the word id + 0x70000000.
+  // Message id `id` reads as a text of one character, the id itself.
   void texts(std::initializer_list<uint32_t> ids) {
-    for (uint32_t id : ids) put_u32(kTextTable + 36 * id, 0x70000000u + id);
+    uint32_t at = kTexts;
+    for (uint32_t id : ids) {
+      put_u32(kTextTable + 36 * id, at);
+      put_u16(at, static_cast<uint16_t>(id));
+      put_u16(at + 2, 0);
+      at += 4;
+    }
   }
-  // Message ids of the boxes shown so far.
-  std::vector<uint32_t> boxes() const {
+  // Forgets the message box shown.
+  void no_box() {
+    put_u32(mb::kKind, mb::kNoMessage);
+    put_u16(mb::kMainText, 0);
+  }
+  // Message id of the box shown since the last look (none or one), then
+  // forgets it.
+  std::vector<uint32_t> boxes() {
     std::vector<uint32_t> out;
-    for (const auto& r : recorded) out.push_back(static_cast<uint32_t>(r[2]) - 0x70000000u);
+    if (u32(mb::kKind) != mb::kNoMessage) out.push_back(u16(mb::kMainText));
+    no_box();
     return out;
   }
   void state(uint32_t s) { root().phase = s; }
+  // The request filed with the screen manager: the screen opened, a go-back.
+  std::vector<uint64_t> opened() const {
+    const auto& m = on::online_screen_manager(base);
+    if (m.pending_kind != on::kForwardTransition) return {};
+    return {m.pending_next.get()};
+  }
+  size_t backs() const {
+    return on::online_screen_manager(base).pending_kind == on::kBackTransition ? 1 : 0;
+  }
+  void forget() {
+    SessionScreensFixture::forget();
+    on::online_screen_manager(base).pending_kind = 0;
+    on::online_screen_manager(base).pending_next = 0;
+  }
+  // The outcome slots (status and its three outcomes) called on `object`.
+  std::vector<uint32_t> outcome_slots(uint32_t object) const {
+    std::vector<uint32_t> out;
+    for (uint32_t slot : slots_called(object))
+      if (slot >= 29 && slot <= 32) out.push_back(slot);
+    return out;
+  }
 };
 
 TEST_F(MessageScreenTest, ErrorScreenShowsTheSessionsMessageOnce) {
@@ -44,15 +82,16 @@ TEST_F(MessageScreenTest, ErrorScreenShowsTheSessionsMessageOnce) {
   for (const Case& c : cases) {
     root().pending_phase = 39;  // no pending state: the state stays when stopped
     SCOPED_TRACE(&c - cases);
-    recorded.clear();
+    no_box();
     put_u8(kScreen + 165, 0);
     put_u8(kScreen + 164, 1);
     state(c.state);
     root().matchmaker.failure_reason = c.failure;
     put_u64(kRoot + 7320, 0x55);
     run(sub_82561260, kScreen);
-    run(sub_82561260, kScreen);
     EXPECT_EQ(boxes(), std::vector<uint32_t>{c.message});
+    run(sub_82561260, kScreen);
+    EXPECT_TRUE(boxes().empty()) << "shown once";
     EXPECT_EQ(u8(kScreen + 165), 1u);
     EXPECT_EQ(u8(kScreen + 164), 0u);
     EXPECT_EQ(u64(kRoot + 7320), 0u) << "the invitation block is cleared";
@@ -84,9 +123,8 @@ TEST_F(MessageScreenTest, ThreeAnswerErrorScreen) {
     press(c.pressed);
     run(sub_82560EA0, kScreen);
     EXPECT_EQ(object(kScreen).back.get(), c.back_link);
-    EXPECT_EQ(count(kGoBack), c.back_link != 0 ? 1u : 0u);
-    EXPECT_EQ(r4_of(kOpen),
-              c.opened != 0 ? std::vector<uint64_t>{c.opened} : std::vector<uint64_t>{});
+    EXPECT_EQ(backs(), c.back_link != 0 ? 1u : 0u);
+    EXPECT_EQ(opened(), c.opened != 0 ? std::vector<uint64_t>{c.opened} : std::vector<uint64_t>{});
     EXPECT_EQ(sounds.take_cues(), c.cues);
   }
 }
@@ -96,15 +134,16 @@ TEST_F(MessageScreenTest, QuestionRetryRestartsTheScreen) {
   press(0x40);
   run(sub_8255EBA0, kScreen);
   EXPECT_EQ(boxes(), std::vector<uint32_t>{1416});
-  EXPECT_EQ(recorded[0][4], 0x82E283C4u);
+  EXPECT_EQ(slots_called(kThreeAnswerSource), std::vector<uint32_t>{0})
+      << "the box's second text comes from the three-answer source";
   EXPECT_EQ(slots_called(kScreen), std::vector<uint32_t>{0});
-  EXPECT_EQ(count(kGoBack), 0u);
+  EXPECT_EQ(backs(), 0u);
   // Cancel outside state 12 goes back without a cue.
   forget();
   state(5);
   press(0x20);
   run(sub_8255EBA0, kScreen);
-  EXPECT_EQ(count(kGoBack), 1u);
+  EXPECT_EQ(backs(), 1u);
   EXPECT_TRUE(sounds.take_cues().empty());
 }
 
@@ -140,11 +179,12 @@ TEST_F(MessageScreenTest, DispatcherRunsTheSlotOfTheStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases.data());
     forget();
+    state(5);  // a session state the screens' reaction leaves alone
     bind_window(13, 5, game::ui::kWindowOpen);
     on::online_screen_manager(base).pending_kind = c.pending;
     slot_answers[{kScreen, 29}] = c.status;
     run(sub_8255E998, kScreen);
-    EXPECT_EQ(slots_called(kScreen), c.slots);
+    EXPECT_EQ(outcome_slots(kScreen), c.slots);
     EXPECT_EQ(game::ui::window(base, 5).state.get(),
               c.window_closed ? game::ui::kWindowClosing : game::ui::kWindowOpen);
   }

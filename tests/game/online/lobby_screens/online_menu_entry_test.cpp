@@ -12,7 +12,7 @@ namespace {
 namespace on = game::online;
 
 constexpr uint32_t kSelector = 0x83C24AC4;
-constexpr uint32_t kTextEntryStart = 0x82556260;
+constexpr uint32_t kTextEntry = 0x82E283F0;  // the online text entry field
 constexpr uint32_t kBindingActive = 0x83426238, kBindingIndex = 0x83426248;
 constexpr uint32_t kFocusTarget = 0x83984128;
 
@@ -70,6 +70,11 @@ TEST_F(OnlineMenuEntryTest, FirstEntryBindsTheUserAndReEntryDoesNot) {
     put_u32(on::kActivePadIndex, 0xEE);
     put_u32(kFocusTarget, 0);
     put_u8(far_slot, 0x5A);
+    // A text entry left touched with three characters and the caret after them.
+    put_u32(kTextEntry + 20, 3);
+    put_u32(kTextEntry + 24, 7);
+    put_u32(kTextEntry + 56, 3);
+    put_u8(kTextEntry + 66, 1);
     root().user.user_index = c.user;
     on::online_screen_manager(base).pending_kind = c.kind;
     // The save-data load the user's slot starts ends after a frame.
@@ -79,7 +84,10 @@ TEST_F(OnlineMenuEntryTest, FirstEntryBindsTheUserAndReEntryDoesNot) {
       run(sub_8255C7F0, kScreen);
     }
     EXPECT_EQ(u32(on::kActivePadIndex), c.manager_user);
-    EXPECT_EQ(count(kTextEntryStart), c.prepared ? 1u : 0u);
+    // A first entry starts the text entry empty: no text, the caret at 0.
+    EXPECT_EQ(u32(kTextEntry + 20), c.prepared ? 0u : 3u);
+    EXPECT_EQ(u32(kTextEntry + 56), c.prepared ? 0u : 3u);
+    EXPECT_EQ(u8(kTextEntry + 66), c.prepared ? 0u : 1u);
     if (c.user < 4 && c.prepared) {
       EXPECT_EQ(u32(kBindingActive), 1u);
       EXPECT_EQ(u32(kBindingIndex), c.user);

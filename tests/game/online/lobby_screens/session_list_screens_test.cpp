@@ -13,30 +13,29 @@ namespace {
 namespace on = game::online;
 
 constexpr uint32_t kCount = 0x83C24A64;
-constexpr uint32_t kStep = 0x82564AF8;  // the byte step of the UI tree
 constexpr uint32_t kFirstRow = 156, kCursor = 160;
 
 class SessionListScreenTest : public SessionScreensFixture {
  protected:
-  void SetUp() override {
-    SessionScreensFixture::SetUp();
-    // The byte step, as the UI tree does it without wrapping; r6 recorded.
-    answers[kStep] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t at = guest::r32(c.r3);
-      const auto d = static_cast<int32_t>(c.r4);
-      const uint32_t v = guest::load_u8(b, at), m = c.r6 & 0xFF;
-      maxima.push_back(m);
-      if (d > 0) guest::store_u8(b, at, static_cast<uint8_t>(v < m ? v + 1 : m));
-      if (d < 0) guest::store_u8(b, at, static_cast<uint8_t>(v > 0 ? v - 1 : 0));
-    };
-  }
   // One cursor step with `direction` (+1 down, -1 up): r3.
   uint32_t step(int32_t direction) {
     put_u32(kPad + 16, direction > 0 ? 2u : direction < 0 ? 1u : 0u);
     return run(sub_8255F5E0, kScreen);
   }
-
-  std::vector<uint32_t> maxima;
+  // The request filed with the screen manager: the screen opened, a go-back.
+  std::vector<uint64_t> opened() const {
+    const auto& m = on::online_screen_manager(base);
+    if (m.pending_kind != on::kForwardTransition) return {};
+    return {m.pending_next.get()};
+  }
+  size_t backs() const {
+    return on::online_screen_manager(base).pending_kind == on::kBackTransition ? 1 : 0;
+  }
+  void forget() {
+    SessionScreensFixture::forget();
+    on::online_screen_manager(base).pending_kind = 0;
+    on::online_screen_manager(base).pending_next = 0;
+  }
 };
 
 TEST_F(SessionListScreenTest, CursorAndFirstVisibleRow) {
@@ -78,16 +77,14 @@ TEST_F(SessionListScreenTest, CursorStaysBelowTheCount) {
   struct Case {
     uint32_t rows, cursor;
     int32_t direction;
-    uint32_t maximum, cursor_after;
+    uint32_t cursor_after;
   };
-  const Case cases[] = {{0, 0, 1, 0, 0}, {0, 3, 0, 0, 0}, {3, 7, 0, 2, 2}, {3, 7, -1, 2, 2}};
+  const Case cases[] = {{0, 0, 1, 0}, {0, 3, 0, 0}, {3, 7, 0, 2}, {3, 7, -1, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
-    maxima.clear();
     put_u32(kCount, c.rows);
     put_u8(kScreen + kCursor, static_cast<uint8_t>(c.cursor));
     step(c.direction);
-    EXPECT_EQ(maxima, std::vector<uint32_t>{c.maximum});
     EXPECT_EQ(u8(kScreen + kCursor), c.cursor_after);
     EXPECT_EQ(u32(kScreen + kFirstRow), 0u);
   }
@@ -148,7 +145,7 @@ TEST_F(SessionListScreenTest, HostingScreenFollowsTheKindFlag) {
     forget();
     put_u32(on::kSessionKindFlag, flag);
     EXPECT_EQ(run(sub_8255F800, kScreen), 1u);
-    EXPECT_EQ(r4_of(kOpen), std::vector<uint64_t>{flag == 0 ? 0x83C24C14u : 0x83C226E4u});
+    EXPECT_EQ(opened(), std::vector<uint64_t>{flag == 0 ? 0x83C24C14u : 0x83C226E4u});
     EXPECT_EQ(sounds.take_cues(), std::vector<uint32_t>{kDecideSound});
   }
 }
@@ -166,7 +163,7 @@ TEST_F(SessionListScreenTest, BackHandlersSetTheLinkAndPlayTheCancelCue) {
     object(kScreen).back = 0x12345678;
     EXPECT_EQ(run(c.routine, kScreen), 1u);
     EXPECT_EQ(object(kScreen).back.get(), c.link);
-    EXPECT_EQ(count(kGoBack), 1u);
+    EXPECT_EQ(backs(), 1u);
     EXPECT_EQ(sounds.take_cues(), std::vector<uint32_t>{kCancelSound});
   }
 }

@@ -10,7 +10,6 @@ namespace {
 namespace on = game::online;
 
 constexpr uint32_t kPlayerList = 0x825652F0, kRankRead = 0x82564FC0;
-constexpr uint32_t kPoll = 0x82565040, kBack = 0x8255AD40, kVertical = 0x8255B1E0;
 constexpr uint32_t kNode = 0x83E63000;
 constexpr uint32_t kNodeItemCode = 0x82A796B0;
 
@@ -164,14 +163,27 @@ TEST_F(StatisticsSelectionTest, BoardChoiceStartsTheReadOfBoardsElevenAndTwelve)
 }
 
 TEST_F(StatisticsSelectionTest, FrameStepGoesBackWhenTheBoardIsNotReadyAndStillViews) {
+  constexpr uint32_t kPad = 0x834A3508;  // the active user's pad state (index 0)
   stats().view_kind = kPlayerList;
+  root().phase = 5;  // a session state the screens' reaction leaves alone
   for (uint32_t state : {2u, 1u}) {
     SCOPED_TRACE(state);
     clear_calls();
-    answer(kPoll, state);
+    on::screen_stack(base).pending_kind = 0;
+    on::screen_stack(base).pending_next = 0;
+    // Three rows, the first selected, down held; a loading board's read is
+    // still in flight.
+    page(3, -1);
+    stats().selection = 0;
+    view().state = state;
+    put_u32(kRequest + 4, 997);
+    put_u32(kRequest + 32, 2);
+    put_u32(kPad + 16, 0x2);
     run(sub_8255D700, kScreen);
-    EXPECT_EQ(count(kBack), state == 2 ? 0u : 1u);
-    EXPECT_EQ(count(kVertical), 1u) << "the view routine runs";
+    EXPECT_EQ(on::screen_stack(base).pending_kind.get(),
+              state == 2 ? 0u : static_cast<uint32_t>(on::kBackTransition));
+    EXPECT_EQ(view().state.get(), state) << "the poll leaves the board as it is";
+    EXPECT_EQ(stats().selection.get(), 1) << "the view routine runs";
   }
 }
 
