@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/system_services/system_services.h"
+#include "ui/text_messages/display_items.h"
 #include "session_screens_fixture.h"
 #include "task_frames.h"
 
@@ -119,6 +120,27 @@ TEST_F(OnlineMenuEntryTest, LeaveClosesTheMenuWindowAtOnceWithAnInvitation) {
     run(sub_8255CD10, kScreen);
     EXPECT_EQ(ui::window(base, 4).state.get(), invite ? ui::kWindowClosed : ui::kWindowClosing);
     EXPECT_EQ(ui::window(base, 4).frames.get(), invite ? 0u : 8u);
+  }
+}
+
+// The leave completion sets up the menu's text item (layout 17) only when the
+// lobby or the session start screen is current.
+TEST_F(OnlineMenuEntryTest, LeaveCompletionSetsUpTheTextItemOnlyForTheLobbyScreens) {
+  namespace ut = game::ui_text;
+  struct Case {
+    uint32_t current;
+    bool text_item;
+  };
+  for (const Case& c : {Case{0x82E2923C, true}, Case{0x82E294B0, true}, Case{0x82E28884, false},
+                        Case{0, false}}) {
+    SCOPED_TRACE(c.current);
+    auto& item = guest::at<ut::DisplayItem>(base, ut::display_item_address(0));
+    item.stay = 0;
+    item.variant = 0;
+    on::online_screen_manager(base).current = c.current;
+    run(sub_8255CCB8, kScreen);
+    EXPECT_EQ(item.stay, c.text_item ? 1 : 0);
+    EXPECT_EQ(item.variant, c.text_item ? 1 : 0);
   }
 }
 
