@@ -18,6 +18,7 @@
 #include "online/lobby_scene/lobby_particles.h"
 #include "render/model_slots/model_slot_math.h"
 #include "render/render_helpers/render_helpers.h"
+#include "scene/scene_timeline/sine_cosine.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -237,6 +238,10 @@ template <typename Fma>
   const float corner_u[4] = {zero, zero, one, one};
   const float corner_v[4] = {zero, one, one, zero};
   const bool facing = orientation.mode == kLobbyQuadFacingMode;
+  // The rest entries of the roll rows, and the last roll formed (it stays in
+  // f1, with the scratch matrix in r3, as the builder's call leaves them).
+  const float rest = guest::load_f32(base, kLobbyParticleZero);
+  std::optional<float> last_roll;
   constexpr uint32_t kVertex = kLobbyParticleVertexBytes;
   constexpr uint32_t kBytes = kLobbyQuadVertices * kVertex;
   const auto write = [&](uint32_t address, const LobbyParticle& particle, uint32_t at)
@@ -260,17 +265,22 @@ template <typename Fma>
         y[c] = flush(corner_y[c] * scale_y);
       }
     } else {
-      // Scaled, rolled about Z, turned by the group matrix, moved to P0.
-      ctx.r3 = scratch;
-      ctx.f1 = static_cast<float>(particle.roll);
-      sub_82417B28(ctx, base);
+      // Scaled, rolled about Z, turned by the group matrix, moved to P0. The
+      // roll is the Z rotation the scene's builder makes, (c, s, K, K),
+      // (-s, c, K, K), (0, 0, 1, 0), (0, 0, 0, 1), formed here from the same
+      // sine and cosine without its guest frame and scratch matrix.
+      const float roll = particle.roll;
+      const scene_timeline::SineCosine sc = scene_timeline::sine_cosine(base, roll);
+      const Mat4 turn = {{{sc.cosine, sc.sine, rest, rest},
+                          {-sc.sine, sc.cosine, rest, rest},
+                          {0, 0, 1, 0},
+                          {0, 0, 0, 1}}};
+      last_roll = roll;
       const Mat4 scale = {
           {{scale_x, 0, 0, 0}, {0, scale_y, 0, 0}, {0, 0, scale_y, 0}, {0, 0, 0, 1}}};
       Mat4 move = lobby_identity();
       move.m[3][0] = position[0], move.m[3][1] = position[1], move.m[3][2] = position[2];
-      w = lanes::multiply(lanes::multiply(lanes::multiply(scale, lanes::load_mat4(base, scratch)),
-                                          orientation.group),
-                          move);
+      w = lanes::multiply(lanes::multiply(lanes::multiply(scale, turn), orientation.group), move);
       for (int c = 0; c < 4; ++c) x[c] = corner_x[c], y[c] = corner_y[c];
     }
     const uint32_t colour = colour_word(particle, k);
@@ -281,6 +291,10 @@ template <typename Fma>
     }
   };
   fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, write);
+  if (last_roll) {
+    ctx.r3 = scratch;
+    ctx.f1 = *last_roll;
+  }
 }
 
 #if !defined(_WIN32)

@@ -7,6 +7,7 @@
 
 #include "core/engine/vector_lanes.h"
 #include "guest.h"
+#include "scene/scene_timeline/sine_cosine.h"
 #include "velra_pch.h"
 
 namespace {
@@ -79,8 +80,8 @@ inline Lanes sum_lanes(Lanes p0, Lanes p1) {
 // the image's coefficient vectors give three partial sums each. Every value
 // enters the vector unit flushed once (the power vector, the coefficient
 // vectors) and every product and sum is flushed as it is formed. The cosine is
-// stored at r4, then the sine at r3.
-void series(PPCContext& ctx, uint8_t* base, float r) {
+// returned with the sine.
+velra::game::scene_timeline::SineCosine series(const uint8_t* base, float r) {
   const float r2 = r * r;
   const Lanes p = flush(_mm_setr_ps(load_f32(base, kUnit), r, r2, r2 * r));
   const Lanes q = mul(p, p);               // {kUnit^2, r^2, r^4, r^6}
@@ -98,8 +99,7 @@ void series(PPCContext& ctx, uint8_t* base, float r) {
                                mul(odd2, coefficients(base, kSineCoefficients + 32)));
   const float e0 = lane<0>(first), o0 = lane<1>(first), e1 = lane<2>(first), o1 = lane<3>(first);
   const float e2 = lane<0>(last), o2 = lane<1>(last);
-  guest::store_f32(base, guest::r32(ctx.r4), e0 + (e2 + e1));
-  guest::store_f32(base, guest::r32(ctx.r3), o0 + (o1 + o2));
+  return {o0 + (o1 + o2), e0 + (e2 + e1)};
 }
 
 #if defined(__x86_64__) && !defined(_WIN32)
@@ -217,8 +217,9 @@ constexpr float kWatchedFrom = 0.25f;
 // denormal; nothing is stored before the choice. A small nonzero angle goes
 // straight to the flushed form: both give the same bits, the choice is only
 // the cheaper road.
-__attribute__((noinline)) void sine_cosine(PPCContext& ctx, uint8_t* base) {
-  const float r = reduced_angle(ctx.f1, base, fused);
+__attribute__((noinline)) velra::game::scene_timeline::SineCosine sine_cosine(const uint8_t* base,
+                                                                          double angle) {
+  const float r = reduced_angle(angle, base, fused);
   __m256i least = _mm256_set1_epi32(-1);
   const bool small = r != 0.0f && std::fabs(r) < kWatchedFrom;
   Pair sums = small ? partial_sums<false>(base, r, least) : partial_sums<true>(base, r, least);
@@ -229,8 +230,7 @@ __attribute__((noinline)) void sine_cosine(PPCContext& ctx, uint8_t* base) {
   const float e2 = _mm_cvtss_f32(_mm_permute_ps(e, 0xAA));
   const float o0 = _mm_cvtss_f32(o), o1 = _mm_cvtss_f32(_mm_permute_ps(o, 0x55));
   const float o2 = _mm_cvtss_f32(_mm_permute_ps(o, 0xAA));
-  guest::store_f32(base, guest::r32(ctx.r4), e0 + (e2 + e1));
-  guest::store_f32(base, guest::r32(ctx.r3), o0 + (o1 + o2));
+  return {o0 + (o1 + o2), e0 + (e2 + e1)};
 }
 
 }  // namespace wide
@@ -257,11 +257,22 @@ const bool kWideUnit = detect_wide_unit();
 // each. No angle is refused: a NaN or an infinite one saturates the turn count
 // and the series follows from it. Writes no register.
 PPC_FUNC_IMPL(__imp__sub_82417BF8) {
-#if defined(__x86_64__) && !defined(_WIN32)
-  if (kWideUnit) return wide::sine_cosine(ctx, base);
-#endif
-  series(ctx, base, reduced_angle(ctx.f1, base, guest_fma));
+  const velra::game::scene_timeline::SineCosine sc =
+      velra::game::scene_timeline::sine_cosine(base, ctx.f1);
+  guest::store_f32(base, guest::r32(ctx.r4), sc.cosine);
+  guest::store_f32(base, guest::r32(ctx.r3), sc.sine);
 }
+
+namespace velra::game::scene_timeline {
+
+SineCosine sine_cosine(const uint8_t* base, double angle) {
+#if defined(__x86_64__) && !defined(_WIN32)
+  if (kWideUnit) return wide::sine_cosine(base, angle);
+#endif
+  return series(base, reduced_angle(angle, base, guest_fma));
+}
+
+}  // namespace velra::game::scene_timeline
 
 namespace {
 
