@@ -147,11 +147,13 @@ bool drawn(const LobbyParticle& p, float zero, std::optional<uint32_t> texture_g
 
 // The writers' walk: `write` (particle address, particle, write address)
 // fills `bytes` for each drawn particle in list order until the room from
-// out to end is full; the rest of the room is closed.
-template <typename Write>
+// out to end is full; `finish` then completes any writes held back, and the
+// rest of the room is closed.
+template <typename Write, typename Finish>
 [[gnu::always_inline]] inline void fill_room(uint8_t* base, const LobbyParticleGroup& g, float zero,
                                              std::optional<uint32_t> texture_group, uint32_t out,
-                                             uint32_t end, uint32_t bytes, Write&& write) {
+                                             uint32_t end, uint32_t bytes, Write&& write,
+                                             Finish&& finish) {
   uint32_t at = out;
   for (uint32_t p = g.first; p != 0 && at != end;) {
     const uint32_t address = p;
@@ -161,6 +163,7 @@ template <typename Write>
     write(address, particle, at);
     at += bytes;
   }
+  finish();
   close_room(base, out, at, end);
 }
 
@@ -220,7 +223,7 @@ template <typename Fma>
       put_vertex(base, at + kVertex * i, placed[k], colour, points[k].u, points[k].v);
     }
   };
-  fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, write);
+  fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, write, [] {});
 }
 
 template <typename Fma>
@@ -244,8 +247,8 @@ template <typename Fma>
   std::optional<float> last_roll;
   constexpr uint32_t kVertex = kLobbyParticleVertexBytes;
   constexpr uint32_t kBytes = kLobbyQuadVertices * kVertex;
-  const auto write = [&](uint32_t address, const LobbyParticle& particle, uint32_t at)
-      __attribute__((always_inline)) {
+  const auto write = [&](uint32_t address, const LobbyParticle& particle, uint32_t at,
+                         const scene_timeline::SineCosine& sc) __attribute__((always_inline)) {
     const Vec4 position = load_vec(base, address);
     const float scale_x = particle.scale_x, scale_y = particle.scale_y;
     Mat4 w;
@@ -270,7 +273,6 @@ template <typename Fma>
       // (-s, c, K, K), (0, 0, 1, 0), (0, 0, 0, 1), formed here from the same
       // sine and cosine without its guest frame and scratch matrix.
       const float roll = particle.roll;
-      const scene_timeline::SineCosine sc = scene_timeline::sine_cosine(base, roll);
       const Mat4 turn = {{{sc.cosine, sc.sine, rest, rest},
                           {-sc.sine, sc.cosine, rest, rest},
                           {0, 0, 1, 0},
@@ -290,7 +292,31 @@ template <typename Fma>
       put_vertex(base, at + kVertex * c, placed[c], colour, corner_u[c], corner_v[c]);
     }
   };
-  fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, write);
+  // The other modes take the sines and cosines of their rolls eight at a
+  // time: each drawn particle is held (its address and write address) until
+  // eight are, or the walk ends.
+  struct Held {
+    uint32_t address, at;
+  } held[8];
+  float rolls[8] = {};
+  uint32_t holding = 0;
+  const auto write_held = [&]() __attribute__((always_inline)) {
+    scene_timeline::SineCosine sc[8];
+    scene_timeline::sine_cosine8(base, rolls, sc);
+    for (uint32_t i = 0; i < holding; ++i)
+      write(held[i].address, lobby_particle(base, held[i].address), held[i].at, sc[i]);
+    holding = 0;
+  };
+  const auto take = [&](uint32_t address, const LobbyParticle& particle, uint32_t at)
+      __attribute__((always_inline)) {
+    if (facing) return write(address, particle, at, {});
+    held[holding] = {address, at};
+    rolls[holding] = particle.roll;
+    if (++holding == 8) write_held();
+  };
+  fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, take, [&] {
+    if (holding != 0) write_held();
+  });
   if (last_roll) {
     ctx.r3 = scratch;
     ctx.f1 = *last_roll;
