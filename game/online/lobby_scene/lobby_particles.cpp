@@ -12,6 +12,7 @@
 // refined by one Newton step (the estimate itself where the step gives a
 // NaN). The writers run the fused steps on the processor's own instruction
 // where it has one (the same bits as guest::fma).
+#include <bit>
 #include <cmath>
 
 #include "core/engine/vector_lanes.h"
@@ -104,17 +105,147 @@ __attribute__((target("fma"))) void place4_by_processor(const Mat4& m, const flo
 }
 #endif
 
+// Up to eight rolled quads of the modes other than 4, held until their
+// sines and cosines are formed together: the particles, their write
+// addresses, and what the group gives all of them.
+struct HeldQuad {
+  uint32_t address, at;
+};
+struct RolledQuads {
+  const HeldQuad* held;
+  uint32_t count;
+  const scene_timeline::SineCosine* turns;
+  const Mat4* group;
+  float rest, zero;
+  const float *corner_x, *corner_y, *corner_u, *corner_v;
+  const LobbyParticleConstants* k;
+};
+
+#if !defined(_WIN32)
+// The rolled quads of a batch with one particle a lane of the eight-lane
+// registers: the same products, sums, fused steps and flushes as the quad
+// writer forms one particle at a time (the matrix products of
+// lanes::multiply, the corners of place4_by_processor), so the same bits.
+namespace eight {
+
+using V = __m256;
+
+__attribute__((target("avx,fma"))) inline V flush(V v) {
+  const V exponent = _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7F800000)));
+  const V tiny = _mm256_cmp_ps(exponent, _mm256_setzero_ps(), _CMP_EQ_OQ);
+  return _mm256_andnot_ps(_mm256_and_ps(tiny, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))),
+                          v);
+}
+
+struct M8 {
+  V m[4][4];
+};
+
+// Element (i, j) is ((a_i0 b_0j + a_i1 b_1j) + a_i2 b_2j) + a_i3 b_3j,
+// rounded at every step and flushed once.
+__attribute__((target("avx,fma"))) inline M8 multiply(const M8& a, const M8& b) {
+  M8 out;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      V s = _mm256_mul_ps(a.m[i][0], b.m[0][j]);
+      s = _mm256_add_ps(s, _mm256_mul_ps(a.m[i][1], b.m[1][j]));
+      s = _mm256_add_ps(s, _mm256_mul_ps(a.m[i][2], b.m[2][j]));
+      s = _mm256_add_ps(s, _mm256_mul_ps(a.m[i][3], b.m[3][j]));
+      out.m[i][j] = flush(s);
+    }
+  }
+  return out;
+}
+
+__attribute__((target("avx,fma"))) bool write_rolled(uint8_t* base, const RolledQuads& q) {
+  alignas(32) float scale_x[8] = {}, scale_y[8] = {}, px[8] = {}, py[8] = {}, pz[8] = {};
+  alignas(32) float sine[8] = {}, cosine[8] = {};
+  uint32_t colour[8] = {};
+  for (uint32_t i = 0; i < q.count; ++i) {
+    const LobbyParticle& p = lobby_particle(base, q.held[i].address);
+    scale_x[i] = p.scale_x, scale_y[i] = p.scale_y;
+    px[i] = p.position[0], py[i] = p.position[1], pz[i] = p.position[2];
+    sine[i] = q.turns[i].sine, cosine[i] = q.turns[i].cosine;
+    colour[i] = colour_word(p, *q.k);
+  }
+  const V zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  const V rest = _mm256_set1_ps(q.rest);
+  const V sx = _mm256_load_ps(scale_x), sy = _mm256_load_ps(scale_y);
+  const V s = _mm256_load_ps(sine), c = _mm256_load_ps(cosine);
+  const V minus_s = _mm256_xor_ps(s, _mm256_set1_ps(-0.0f));
+  const M8 scale = {{{sx, zero, zero, zero},
+                     {zero, sy, zero, zero},
+                     {zero, zero, sy, zero},
+                     {zero, zero, zero, one}}};
+  const M8 turn = {{{c, s, rest, rest},
+                    {minus_s, c, rest, rest},
+                    {zero, zero, one, zero},
+                    {zero, zero, zero, one}}};
+  M8 group;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) group.m[i][j] = _mm256_set1_ps(q.group->m[i][j]);
+  const M8 move = {{{one, zero, zero, zero},
+                    {zero, one, zero, zero},
+                    {zero, zero, one, zero},
+                    {_mm256_load_ps(px), _mm256_load_ps(py), _mm256_load_ps(pz), one}}};
+  const M8 w = multiply(multiply(multiply(scale, turn), group), move);
+  // The corners: ((z r2 + r3) + y r1) + x r0 fused, flushed, divided by w.
+  const V z = _mm256_set1_ps(q.zero);
+  V zr[4];
+  for (int l = 0; l < 4; ++l) zr[l] = _mm256_fmadd_ps(z, w.m[2][l], w.m[3][l]);
+  alignas(32) float placed[4][3][8];
+  V nan = _mm256_setzero_ps();
+  for (int k = 0; k < 4; ++k) {
+    const V x = _mm256_set1_ps(q.corner_x[k]), y = _mm256_set1_ps(q.corner_y[k]);
+    V h[4];
+    for (int l = 0; l < 4; ++l)
+      h[l] = flush(_mm256_fmadd_ps(x, w.m[0][l], _mm256_fmadd_ps(y, w.m[1][l], zr[l])));
+    const V e = flush(_mm256_div_ps(one, h[3]));
+    const V refined = flush(_mm256_fmadd_ps(e, flush(_mm256_fnmadd_ps(e, h[3], one)), e));
+    const V r = _mm256_blendv_ps(refined, e, _mm256_cmp_ps(refined, refined, _CMP_UNORD_Q));
+    for (int l = 0; l < 3; ++l) {
+      const V at = flush(_mm256_mul_ps(h[l], r));
+      nan = _mm256_or_ps(nan, _mm256_cmp_ps(at, at, _CMP_UNORD_Q));
+      _mm256_store_ps(placed[k][l], at);
+    }
+  }
+  // Where two NaNs meet, which one a step passes on follows the order the
+  // compiler gave its operands; a batch with a NaN in a position is left to
+  // the one-at-a-time form, so that its NaNs are that form's.
+  if ((_mm256_movemask_ps(nan) & ((1u << q.count) - 1)) != 0) return false;
+  for (uint32_t i = 0; i < q.count; ++i) {
+    for (uint32_t k = 0; k < 4; ++k) {
+      const __m128i first = _mm_castps_si128(_mm_setr_ps(
+          placed[k][0][i], placed[k][1][i], placed[k][2][i], std::bit_cast<float>(colour[i])));
+      const uint32_t at = q.held[i].at + kLobbyParticleVertexBytes * k;
+      lanes::store_vec(base, at, _mm_castsi128_ps(first));
+      guest::store_f32(base, at + 16, q.corner_u[k]);
+      guest::store_f32(base, at + 20, q.corner_v[k]);
+    }
+  }
+  return true;
+}
+
+}  // namespace eight
+#endif
+
 // The fused steps of the writers: guest::fma, or the processor's own
 // instruction.
 struct LibrarySteps : math::LibraryFma {
   static void place4(const Mat4& m, const float* x, const float* y, float z, Placed* out) {
     for (int k = 0; k < 4; ++k) out[k] = place_with<math::LibraryFma>(m, x[k], y[k], z);
   }
+  static constexpr bool kRollsEight = false;
+  static bool write_rolled(uint8_t*, const RolledQuads&) { return false; }
 };
 #if !defined(_WIN32)
 struct ProcessorSteps : math::ProcessorFma {
   static void place4(const Mat4& m, const float* x, const float* y, float z, Placed* out) {
     place4_by_processor(m, x, y, z, out);
+  }
+  static constexpr bool kRollsEight = true;
+  static bool write_rolled(uint8_t* base, const RolledQuads& q) {
+    return eight::write_rolled(base, q);
   }
 };
 #endif
@@ -295,16 +426,19 @@ template <typename Fma>
   // The other modes take the sines and cosines of their rolls eight at a
   // time: each drawn particle is held (its address and write address) until
   // eight are, or the walk ends.
-  struct Held {
-    uint32_t address, at;
-  } held[8];
+  HeldQuad held[8];
   float rolls[8] = {};
   uint32_t holding = 0;
   const auto write_held = [&]() __attribute__((always_inline)) {
     scene_timeline::SineCosine sc[8];
     scene_timeline::sine_cosine8(base, rolls, sc);
-    for (uint32_t i = 0; i < holding; ++i)
-      write(held[i].address, lobby_particle(base, held[i].address), held[i].at, sc[i]);
+    last_roll = rolls[holding - 1];
+    if (!Fma::kRollsEight ||
+        !Fma::write_rolled(base, {held, holding, sc, &orientation.group, rest, zero, corner_x,
+                                  corner_y, corner_u, corner_v, &k})) {
+      for (uint32_t i = 0; i < holding; ++i)
+        write(held[i].address, lobby_particle(base, held[i].address), held[i].at, sc[i]);
+    }
     holding = 0;
   };
   const auto take = [&](uint32_t address, const LobbyParticle& particle, uint32_t at)

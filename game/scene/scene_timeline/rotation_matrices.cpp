@@ -218,7 +218,7 @@ constexpr float kWatchedFrom = 0.25f;
 // straight to the flushed form: both give the same bits, the choice is only
 // the cheaper road.
 __attribute__((noinline)) velra::game::scene_timeline::SineCosine sine_cosine(const uint8_t* base,
-                                                                          double angle) {
+                                                                              double angle) {
   const float r = reduced_angle(angle, base, fused);
   __m256i least = _mm256_set1_epi32(-1);
   const bool small = r != 0.0f && std::fabs(r) < kWatchedFrom;
@@ -278,8 +278,8 @@ void sine_cosine8(const uint8_t* base, const float* angles,
                   velra::game::scene_timeline::SineCosine* out) {
   const Pair a = _mm256_loadu_ps(angles);
   const __m256i exponent = _mm256_and_si256(_mm256_castps_si256(a), _mm256_set1_epi32(0x7F800000));
-  if (_mm256_movemask_ps(_mm256_castsi256_ps(
-          _mm256_cmpeq_epi32(exponent, _mm256_set1_epi32(0x7F800000)))) != 0) {
+  if (_mm256_movemask_ps(
+          _mm256_castsi256_ps(_mm256_cmpeq_epi32(exponent, _mm256_set1_epi32(0x7F800000)))) != 0) {
     for (int i = 0; i < 8; ++i) out[i] = sine_cosine(base, angles[i]);
     return;
   }

@@ -217,15 +217,17 @@ TEST_F(RotationMatricesTest, EightAnglesAtOnceGiveTheBitsOfEachAlone) {
       {0.0f, -0.0f, 1e-20f, kDenormal, 0.1f, -0.2f, 0.25f, -0.3f},
       {1.0f, 3.0f, -3.1415927f, 9.424778f, -9.424778f, 4.0f, 100.5f, -2.5e3f},
       {1e10f, -1e30f, 3.4e38f, -7.0f, 6.2831855f, -6.2831855f, 0.7853982f, 2.0f},
-      {0.5f, std::numeric_limits<float>::quiet_NaN(), -1.5f,
-       std::numeric_limits<float>::infinity(), 3.0f, -0.0f, 1e-20f, 5.0f},
+      {0.5f, std::numeric_limits<float>::quiet_NaN(), -1.5f, std::numeric_limits<float>::infinity(),
+       3.0f, -0.0f, 1e-20f, 5.0f},
   };
   Coefficients tiny_last{}, cancelling{};
   tiny_last[11] = 1e-40f;
   cancelling[0] = 3e-38f, cancelling[1] = -2e-38f;
   const std::function<void()> sets[] = {
       [&] { place_scalar_sine_cosine(base); },
-      [&] { put_coefficients({1.0f}, {0.0f, std::ldexp(1.0f, 100)}); },
+      [&] {
+        put_coefficients({1.0f}, {0.0f, std::ldexp(1.0f, 100)});
+      },
       [&] { put_coefficients(tiny_last, tiny_last); },
       [&] { put_coefficients(cancelling, cancelling); },
   };
