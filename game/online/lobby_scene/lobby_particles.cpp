@@ -120,6 +120,15 @@ struct RolledQuads {
   const float *corner_x, *corner_y, *corner_u, *corner_v;
   const LobbyParticleConstants* k;
 };
+// Up to eight streaks held the same way, and what the group and the camera
+// give all of them.
+struct HeldStreaks {
+  const HeldQuad* held;
+  uint32_t count;
+  const float* view;  // x, y, z
+  float left, right, start, cap, band_v;
+  const LobbyParticleConstants* k;
+};
 
 #if !defined(_WIN32)
 // The rolled quads of a batch with one particle a lane of the eight-lane
@@ -226,6 +235,92 @@ __attribute__((target("avx,fma"))) bool write_rolled(uint8_t* base, const Rolled
   return true;
 }
 
+// Up to eight streaks, one particle a lane, as write_streaks_with forms each
+// (the band's frame, the six points, the repeated first and last vertex);
+// false, with nothing written, when a position came out a NaN.
+// A lane of a x b: a product less a product, the second in a fused step.
+__attribute__((target("avx,fma"))) inline V cross_lane(V a, V b, V c, V d) {
+  return flush(
+      _mm256_fmadd_ps(_mm256_xor_ps(c, _mm256_set1_ps(-0.0f)), d, flush(_mm256_mul_ps(a, b))));
+}
+
+__attribute__((target("avx,fma"))) bool write_streaks(uint8_t* base, const HeldStreaks& q) {
+  alignas(32) float p0[3][8] = {}, p1[3][8] = {};
+  uint32_t colour[8] = {};
+  for (uint32_t i = 0; i < q.count; ++i) {
+    const LobbyParticle& p = lobby_particle(base, q.held[i].address);
+    for (int l = 0; l < 3; ++l) p0[l][i] = p.position[l], p1[l][i] = p.origin[l];
+    colour[i] = colour_word(p, *q.k);
+  }
+  const V zero = _mm256_set1_ps(q.k->zero), one = _mm256_set1_ps(q.k->one);
+  const V unit = _mm256_set1_ps(1.0f);
+  V origin[3], along[3];
+  for (int l = 0; l < 3; ++l) {
+    origin[l] = _mm256_load_ps(p1[l]);
+    along[l] = flush(_mm256_sub_ps(_mm256_load_ps(p0[l]), origin[l]));
+  }
+  V d = flush(_mm256_mul_ps(along[0], along[0]));
+  d = flush(_mm256_fmadd_ps(along[1], along[1], d));
+  d = flush(_mm256_fmadd_ps(along[2], along[2], d));
+  const V e = flush(_mm256_div_ps(unit, _mm256_sqrt_ps(d)));
+  const V t = flush(_mm256_fmadd_ps(flush(_mm256_mul_ps(_mm256_set1_ps(0.5f), d)),
+                                    flush(_mm256_mul_ps(e, e)), _mm256_set1_ps(-0.5f)));
+  const V r = flush(_mm256_fmadd_ps(_mm256_xor_ps(e, _mm256_set1_ps(-0.0f)), t, e));
+  // A zero length leaves the Y axis and the length zero.
+  const V some = _mm256_cmp_ps(d, _mm256_setzero_ps(), _CMP_NEQ_UQ);
+  V y_axis[3];
+  for (int l = 0; l < 3; ++l) y_axis[l] = _mm256_and_ps(some, flush(_mm256_mul_ps(along[l], r)));
+  const V length = _mm256_and_ps(some, flush(_mm256_mul_ps(d, r)));
+  const V view[3] = {_mm256_set1_ps(q.view[0]), _mm256_set1_ps(q.view[1]),
+                     _mm256_set1_ps(q.view[2])};
+  const V x_axis[3] = {cross_lane(y_axis[1], view[2], y_axis[2], view[1]),
+                       cross_lane(y_axis[2], view[0], y_axis[0], view[2]),
+                       cross_lane(y_axis[0], view[1], y_axis[1], view[0])};
+  // Rows X, Y, V (w = T) and P1 (w = K1); the points (x, y, T).
+  const V row0[4] = {x_axis[0], x_axis[1], x_axis[2], zero};
+  const V row1[4] = {y_axis[0], y_axis[1], y_axis[2], zero};
+  const V row2[4] = {view[0], view[1], view[2], zero};
+  const V row3[4] = {origin[0], origin[1], origin[2], one};
+  V zr[4];
+  for (int l = 0; l < 4; ++l) zr[l] = _mm256_fmadd_ps(zero, row2[l], row3[l]);
+  const V far = _mm256_add_ps(length, _mm256_set1_ps(q.cap));
+  const V right = _mm256_set1_ps(q.right), left = _mm256_set1_ps(q.left);
+  const V start = _mm256_set1_ps(q.start);
+  const V xs[6] = {right, left, right, left, right, left};
+  const V ys[6] = {far, far, length, length, start, start};
+  alignas(32) float placed[6][3][8];
+  V nan = _mm256_setzero_ps();
+  for (int k = 0; k < 6; ++k) {
+    V h[4];
+    for (int l = 0; l < 4; ++l)
+      h[l] = flush(_mm256_fmadd_ps(xs[k], row0[l], _mm256_fmadd_ps(ys[k], row1[l], zr[l])));
+    const V w = flush(_mm256_div_ps(unit, h[3]));
+    const V refined = flush(_mm256_fmadd_ps(w, flush(_mm256_fnmadd_ps(w, h[3], unit)), w));
+    const V rw = _mm256_blendv_ps(refined, w, _mm256_cmp_ps(refined, refined, _CMP_UNORD_Q));
+    for (int l = 0; l < 3; ++l) {
+      const V at = flush(_mm256_mul_ps(h[l], rw));
+      nan = _mm256_or_ps(nan, _mm256_cmp_ps(at, at, _CMP_UNORD_Q));
+      _mm256_store_ps(placed[k][l], at);
+    }
+  }
+  if ((_mm256_movemask_ps(nan) & ((1u << q.count) - 1)) != 0) return false;
+  const float one_s = q.k->one, zero_s = q.k->zero;
+  const float us[6] = {one_s, zero_s, one_s, zero_s, one_s, zero_s};
+  const float vs[6] = {zero_s, zero_s, q.band_v, q.band_v, one_s, one_s};
+  for (uint32_t i = 0; i < q.count; ++i) {
+    for (uint32_t j = 0; j < 8; ++j) {
+      const uint32_t k = j == 0 ? 0 : j == 7 ? 5 : j - 1;
+      const uint32_t at = q.held[i].at + kLobbyParticleVertexBytes * j;
+      lanes::store_vec(base, at,
+                       _mm_setr_ps(placed[k][0][i], placed[k][1][i], placed[k][2][i],
+                                   std::bit_cast<float>(colour[i])));
+      guest::store_f32(base, at + 16, us[k]);
+      guest::store_f32(base, at + 20, vs[k]);
+    }
+  }
+  return true;
+}
+
 }  // namespace eight
 #endif
 
@@ -237,6 +332,7 @@ struct LibrarySteps : math::LibraryFma {
   }
   static constexpr bool kRollsEight = false;
   static bool write_rolled(uint8_t*, const RolledQuads&) { return false; }
+  static bool write_streaks(uint8_t*, const HeldStreaks&) { return false; }
 };
 #if !defined(_WIN32)
 struct ProcessorSteps : math::ProcessorFma {
@@ -246,6 +342,9 @@ struct ProcessorSteps : math::ProcessorFma {
   static constexpr bool kRollsEight = true;
   static bool write_rolled(uint8_t* base, const RolledQuads& q) {
     return eight::write_rolled(base, q);
+  }
+  static bool write_streaks(uint8_t* base, const HeldStreaks& q) {
+    return eight::write_streaks(base, q);
   }
 };
 #endif
@@ -354,7 +453,27 @@ template <typename Fma>
       put_vertex(base, at + kVertex * i, placed[k], colour, points[k].u, points[k].v);
     }
   };
-  fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, write, [] {});
+  // The processor's form takes its streaks eight at a time, one a lane.
+  HeldQuad held[8];
+  uint32_t holding = 0;
+  const float view_xyz[3] = {view[0], view[1], view[2]};
+  const auto write_held = [&]() __attribute__((always_inline)) {
+    if (!Fma::kRollsEight ||
+        !Fma::write_streaks(base, {held, holding, view_xyz, left, right, start, cap, band_v, &k})) {
+      for (uint32_t i = 0; i < holding; ++i)
+        write(held[i].address, lobby_particle(base, held[i].address), held[i].at);
+    }
+    holding = 0;
+  };
+  const auto take = [&](uint32_t address, const LobbyParticle& particle, uint32_t at)
+      __attribute__((always_inline)) {
+    if constexpr (!Fma::kRollsEight) return write(address, particle, at);
+    held[holding] = {address, at};
+    if (++holding == 8) write_held();
+  };
+  fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, take, [&] {
+    if (holding != 0) write_held();
+  });
 }
 
 template <typename Fma>
