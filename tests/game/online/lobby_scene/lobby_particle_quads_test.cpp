@@ -217,8 +217,8 @@ TEST_F(LobbyParticleQuadsTest, EachQuadHasTheBitsOfItsParticleDrawnAlone) {
     list.push_back(p);
   }
   list[3].start = 0.5f;  // asleep
-  list[5].scale_x = std::nanf("");
-  list[9].roll = -std::numeric_limits<float>::infinity();
+  list[10].scale_x = std::nanf("");
+  list[11].roll = -std::numeric_limits<float>::infinity();
   for (uint32_t mode : {0u, 1u, 2u}) {
     SCOPED_TRACE(mode);
     std::vector<std::vector<uint8_t>> alone;
