@@ -12,12 +12,14 @@
 // refined by one Newton step (the estimate itself where the step gives a
 // NaN). The writers run the fused steps on the processor's own instruction
 // where it has one (the same bits as guest::fma).
+#include <bit>
 #include <cmath>
 
 #include "core/engine/vector_lanes.h"
 #include "online/lobby_scene/lobby_particles.h"
 #include "render/model_slots/model_slot_math.h"
 #include "render/render_helpers/render_helpers.h"
+#include "scene/scene_timeline/sine_cosine.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -103,17 +105,246 @@ __attribute__((target("fma"))) void place4_by_processor(const Mat4& m, const flo
 }
 #endif
 
+// Up to eight rolled quads of the modes other than 4, held until their
+// sines and cosines are formed together: the particles, their write
+// addresses, and what the group gives all of them.
+struct HeldQuad {
+  uint32_t address, at;
+};
+struct RolledQuads {
+  const HeldQuad* held;
+  uint32_t count;
+  const scene_timeline::SineCosine* turns;
+  const Mat4* group;
+  float rest, zero;
+  const float *corner_x, *corner_y, *corner_u, *corner_v;
+  const LobbyParticleConstants* k;
+};
+// Up to eight streaks held the same way, and what the group and the camera
+// give all of them.
+struct HeldStreaks {
+  const HeldQuad* held;
+  uint32_t count;
+  const float* view;  // x, y, z
+  float left, right, start, cap, band_v;
+  const LobbyParticleConstants* k;
+};
+
+#if !defined(_WIN32)
+// The rolled quads of a batch with one particle a lane of the eight-lane
+// registers: the same products, sums, fused steps and flushes as the quad
+// writer forms one particle at a time (the matrix products of
+// lanes::multiply, the corners of place4_by_processor), so the same bits.
+namespace eight {
+
+using V = __m256;
+
+__attribute__((target("avx,fma"))) inline V flush(V v) {
+  const V exponent = _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7F800000)));
+  const V tiny = _mm256_cmp_ps(exponent, _mm256_setzero_ps(), _CMP_EQ_OQ);
+  return _mm256_andnot_ps(_mm256_and_ps(tiny, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))),
+                          v);
+}
+
+struct M8 {
+  V m[4][4];
+};
+
+// Element (i, j) is ((a_i0 b_0j + a_i1 b_1j) + a_i2 b_2j) + a_i3 b_3j,
+// rounded at every step and flushed once.
+__attribute__((target("avx,fma"))) inline M8 multiply(const M8& a, const M8& b) {
+  M8 out;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      V s = _mm256_mul_ps(a.m[i][0], b.m[0][j]);
+      s = _mm256_add_ps(s, _mm256_mul_ps(a.m[i][1], b.m[1][j]));
+      s = _mm256_add_ps(s, _mm256_mul_ps(a.m[i][2], b.m[2][j]));
+      s = _mm256_add_ps(s, _mm256_mul_ps(a.m[i][3], b.m[3][j]));
+      out.m[i][j] = flush(s);
+    }
+  }
+  return out;
+}
+
+__attribute__((target("avx,fma"))) bool write_rolled(uint8_t* base, const RolledQuads& q) {
+  alignas(32) float scale_x[8] = {}, scale_y[8] = {}, px[8] = {}, py[8] = {}, pz[8] = {};
+  alignas(32) float sine[8] = {}, cosine[8] = {};
+  uint32_t colour[8] = {};
+  for (uint32_t i = 0; i < q.count; ++i) {
+    const LobbyParticle& p = lobby_particle(base, q.held[i].address);
+    scale_x[i] = p.scale_x, scale_y[i] = p.scale_y;
+    px[i] = p.position[0], py[i] = p.position[1], pz[i] = p.position[2];
+    sine[i] = q.turns[i].sine, cosine[i] = q.turns[i].cosine;
+    colour[i] = colour_word(p, *q.k);
+  }
+  const V zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  const V rest = _mm256_set1_ps(q.rest);
+  const V sx = _mm256_load_ps(scale_x), sy = _mm256_load_ps(scale_y);
+  const V s = _mm256_load_ps(sine), c = _mm256_load_ps(cosine);
+  const V minus_s = _mm256_xor_ps(s, _mm256_set1_ps(-0.0f));
+  const M8 scale = {{{sx, zero, zero, zero},
+                     {zero, sy, zero, zero},
+                     {zero, zero, sy, zero},
+                     {zero, zero, zero, one}}};
+  const M8 turn = {{{c, s, rest, rest},
+                    {minus_s, c, rest, rest},
+                    {zero, zero, one, zero},
+                    {zero, zero, zero, one}}};
+  M8 group;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) group.m[i][j] = _mm256_set1_ps(q.group->m[i][j]);
+  const M8 move = {{{one, zero, zero, zero},
+                    {zero, one, zero, zero},
+                    {zero, zero, one, zero},
+                    {_mm256_load_ps(px), _mm256_load_ps(py), _mm256_load_ps(pz), one}}};
+  const M8 w = multiply(multiply(multiply(scale, turn), group), move);
+  // The corners: ((z r2 + r3) + y r1) + x r0 fused, flushed, divided by w.
+  const V z = _mm256_set1_ps(q.zero);
+  V zr[4];
+  for (int l = 0; l < 4; ++l) zr[l] = _mm256_fmadd_ps(z, w.m[2][l], w.m[3][l]);
+  alignas(32) float placed[4][3][8];
+  V nan = _mm256_setzero_ps();
+  for (int k = 0; k < 4; ++k) {
+    const V x = _mm256_set1_ps(q.corner_x[k]), y = _mm256_set1_ps(q.corner_y[k]);
+    V h[4];
+    for (int l = 0; l < 4; ++l)
+      h[l] = flush(_mm256_fmadd_ps(x, w.m[0][l], _mm256_fmadd_ps(y, w.m[1][l], zr[l])));
+    const V e = flush(_mm256_div_ps(one, h[3]));
+    const V refined = flush(_mm256_fmadd_ps(e, flush(_mm256_fnmadd_ps(e, h[3], one)), e));
+    const V r = _mm256_blendv_ps(refined, e, _mm256_cmp_ps(refined, refined, _CMP_UNORD_Q));
+    for (int l = 0; l < 3; ++l) {
+      const V at = flush(_mm256_mul_ps(h[l], r));
+      nan = _mm256_or_ps(nan, _mm256_cmp_ps(at, at, _CMP_UNORD_Q));
+      _mm256_store_ps(placed[k][l], at);
+    }
+  }
+  // Where two NaNs meet, which one a step passes on follows the order the
+  // compiler gave its operands; a batch with a NaN in a position is left to
+  // the one-at-a-time form, so that its NaNs are that form's.
+  if ((_mm256_movemask_ps(nan) & ((1u << q.count) - 1)) != 0) return false;
+  for (uint32_t i = 0; i < q.count; ++i) {
+    for (uint32_t k = 0; k < 4; ++k) {
+      const __m128i first = _mm_castps_si128(_mm_setr_ps(
+          placed[k][0][i], placed[k][1][i], placed[k][2][i], std::bit_cast<float>(colour[i])));
+      const uint32_t at = q.held[i].at + kLobbyParticleVertexBytes * k;
+      lanes::store_vec(base, at, _mm_castsi128_ps(first));
+      guest::store_f32(base, at + 16, q.corner_u[k]);
+      guest::store_f32(base, at + 20, q.corner_v[k]);
+    }
+  }
+  return true;
+}
+
+// Up to eight streaks, one particle a lane, as write_streaks_with forms each
+// (the band's frame, the six points, the repeated first and last vertex);
+// false, with nothing written, when a position came out a NaN.
+// A lane of a x b: a product less a product, the second in a fused step.
+__attribute__((target("avx,fma"))) inline V cross_lane(V a, V b, V c, V d) {
+  return flush(
+      _mm256_fmadd_ps(_mm256_xor_ps(c, _mm256_set1_ps(-0.0f)), d, flush(_mm256_mul_ps(a, b))));
+}
+
+__attribute__((target("avx,fma"))) bool write_streaks(uint8_t* base, const HeldStreaks& q) {
+  alignas(32) float p0[3][8] = {}, p1[3][8] = {};
+  uint32_t colour[8] = {};
+  for (uint32_t i = 0; i < q.count; ++i) {
+    const LobbyParticle& p = lobby_particle(base, q.held[i].address);
+    for (int l = 0; l < 3; ++l) p0[l][i] = p.position[l], p1[l][i] = p.origin[l];
+    colour[i] = colour_word(p, *q.k);
+  }
+  const V zero = _mm256_set1_ps(q.k->zero), one = _mm256_set1_ps(q.k->one);
+  const V unit = _mm256_set1_ps(1.0f);
+  V origin[3], along[3];
+  for (int l = 0; l < 3; ++l) {
+    origin[l] = _mm256_load_ps(p1[l]);
+    along[l] = flush(_mm256_sub_ps(_mm256_load_ps(p0[l]), origin[l]));
+  }
+  V d = flush(_mm256_mul_ps(along[0], along[0]));
+  d = flush(_mm256_fmadd_ps(along[1], along[1], d));
+  d = flush(_mm256_fmadd_ps(along[2], along[2], d));
+  const V e = flush(_mm256_div_ps(unit, _mm256_sqrt_ps(d)));
+  const V t = flush(_mm256_fmadd_ps(flush(_mm256_mul_ps(_mm256_set1_ps(0.5f), d)),
+                                    flush(_mm256_mul_ps(e, e)), _mm256_set1_ps(-0.5f)));
+  const V r = flush(_mm256_fmadd_ps(_mm256_xor_ps(e, _mm256_set1_ps(-0.0f)), t, e));
+  // A zero length leaves the Y axis and the length zero.
+  const V some = _mm256_cmp_ps(d, _mm256_setzero_ps(), _CMP_NEQ_UQ);
+  V y_axis[3];
+  for (int l = 0; l < 3; ++l) y_axis[l] = _mm256_and_ps(some, flush(_mm256_mul_ps(along[l], r)));
+  const V length = _mm256_and_ps(some, flush(_mm256_mul_ps(d, r)));
+  const V view[3] = {_mm256_set1_ps(q.view[0]), _mm256_set1_ps(q.view[1]),
+                     _mm256_set1_ps(q.view[2])};
+  const V x_axis[3] = {cross_lane(y_axis[1], view[2], y_axis[2], view[1]),
+                       cross_lane(y_axis[2], view[0], y_axis[0], view[2]),
+                       cross_lane(y_axis[0], view[1], y_axis[1], view[0])};
+  // Rows X, Y, V (w = T) and P1 (w = K1); the points (x, y, T).
+  const V row0[4] = {x_axis[0], x_axis[1], x_axis[2], zero};
+  const V row1[4] = {y_axis[0], y_axis[1], y_axis[2], zero};
+  const V row2[4] = {view[0], view[1], view[2], zero};
+  const V row3[4] = {origin[0], origin[1], origin[2], one};
+  V zr[4];
+  for (int l = 0; l < 4; ++l) zr[l] = _mm256_fmadd_ps(zero, row2[l], row3[l]);
+  const V far = _mm256_add_ps(length, _mm256_set1_ps(q.cap));
+  const V right = _mm256_set1_ps(q.right), left = _mm256_set1_ps(q.left);
+  const V start = _mm256_set1_ps(q.start);
+  const V xs[6] = {right, left, right, left, right, left};
+  const V ys[6] = {far, far, length, length, start, start};
+  alignas(32) float placed[6][3][8];
+  V nan = _mm256_setzero_ps();
+  for (int k = 0; k < 6; ++k) {
+    V h[4];
+    for (int l = 0; l < 4; ++l)
+      h[l] = flush(_mm256_fmadd_ps(xs[k], row0[l], _mm256_fmadd_ps(ys[k], row1[l], zr[l])));
+    const V w = flush(_mm256_div_ps(unit, h[3]));
+    const V refined = flush(_mm256_fmadd_ps(w, flush(_mm256_fnmadd_ps(w, h[3], unit)), w));
+    const V rw = _mm256_blendv_ps(refined, w, _mm256_cmp_ps(refined, refined, _CMP_UNORD_Q));
+    for (int l = 0; l < 3; ++l) {
+      const V at = flush(_mm256_mul_ps(h[l], rw));
+      nan = _mm256_or_ps(nan, _mm256_cmp_ps(at, at, _CMP_UNORD_Q));
+      _mm256_store_ps(placed[k][l], at);
+    }
+  }
+  if ((_mm256_movemask_ps(nan) & ((1u << q.count) - 1)) != 0) return false;
+  const float one_s = q.k->one, zero_s = q.k->zero;
+  const float us[6] = {one_s, zero_s, one_s, zero_s, one_s, zero_s};
+  const float vs[6] = {zero_s, zero_s, q.band_v, q.band_v, one_s, one_s};
+  for (uint32_t i = 0; i < q.count; ++i) {
+    for (uint32_t j = 0; j < 8; ++j) {
+      const uint32_t k = j == 0 ? 0 : j == 7 ? 5 : j - 1;
+      const uint32_t at = q.held[i].at + kLobbyParticleVertexBytes * j;
+      lanes::store_vec(base, at,
+                       _mm_setr_ps(placed[k][0][i], placed[k][1][i], placed[k][2][i],
+                                   std::bit_cast<float>(colour[i])));
+      guest::store_f32(base, at + 16, us[k]);
+      guest::store_f32(base, at + 20, vs[k]);
+    }
+  }
+  return true;
+}
+
+}  // namespace eight
+#endif
+
 // The fused steps of the writers: guest::fma, or the processor's own
 // instruction.
 struct LibrarySteps : math::LibraryFma {
   static void place4(const Mat4& m, const float* x, const float* y, float z, Placed* out) {
     for (int k = 0; k < 4; ++k) out[k] = place_with<math::LibraryFma>(m, x[k], y[k], z);
   }
+  static constexpr bool kRollsEight = false;
+  static bool write_rolled(uint8_t*, const RolledQuads&) { return false; }
+  static bool write_streaks(uint8_t*, const HeldStreaks&) { return false; }
 };
 #if !defined(_WIN32)
 struct ProcessorSteps : math::ProcessorFma {
   static void place4(const Mat4& m, const float* x, const float* y, float z, Placed* out) {
     place4_by_processor(m, x, y, z, out);
+  }
+  static constexpr bool kRollsEight = true;
+  static bool write_rolled(uint8_t* base, const RolledQuads& q) {
+    return eight::write_rolled(base, q);
+  }
+  static bool write_streaks(uint8_t* base, const HeldStreaks& q) {
+    return eight::write_streaks(base, q);
   }
 };
 #endif
@@ -146,11 +377,13 @@ bool drawn(const LobbyParticle& p, float zero, std::optional<uint32_t> texture_g
 
 // The writers' walk: `write` (particle address, particle, write address)
 // fills `bytes` for each drawn particle in list order until the room from
-// out to end is full; the rest of the room is closed.
-template <typename Write>
+// out to end is full; `finish` then completes any writes held back, and the
+// rest of the room is closed.
+template <typename Write, typename Finish>
 [[gnu::always_inline]] inline void fill_room(uint8_t* base, const LobbyParticleGroup& g, float zero,
                                              std::optional<uint32_t> texture_group, uint32_t out,
-                                             uint32_t end, uint32_t bytes, Write&& write) {
+                                             uint32_t end, uint32_t bytes, Write&& write,
+                                             Finish&& finish) {
   uint32_t at = out;
   for (uint32_t p = g.first; p != 0 && at != end;) {
     const uint32_t address = p;
@@ -160,6 +393,7 @@ template <typename Write>
     write(address, particle, at);
     at += bytes;
   }
+  finish();
   close_room(base, out, at, end);
 }
 
@@ -219,7 +453,27 @@ template <typename Fma>
       put_vertex(base, at + kVertex * i, placed[k], colour, points[k].u, points[k].v);
     }
   };
-  fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, write);
+  // The processor's form takes its streaks eight at a time, one a lane.
+  HeldQuad held[8];
+  uint32_t holding = 0;
+  const float view_xyz[3] = {view[0], view[1], view[2]};
+  const auto write_held = [&]() __attribute__((always_inline)) {
+    if (!Fma::kRollsEight ||
+        !Fma::write_streaks(base, {held, holding, view_xyz, left, right, start, cap, band_v, &k})) {
+      for (uint32_t i = 0; i < holding; ++i)
+        write(held[i].address, lobby_particle(base, held[i].address), held[i].at);
+    }
+    holding = 0;
+  };
+  const auto take = [&](uint32_t address, const LobbyParticle& particle, uint32_t at)
+      __attribute__((always_inline)) {
+    if constexpr (!Fma::kRollsEight) return write(address, particle, at);
+    held[holding] = {address, at};
+    if (++holding == 8) write_held();
+  };
+  fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, take, [&] {
+    if (holding != 0) write_held();
+  });
 }
 
 template <typename Fma>
@@ -237,10 +491,14 @@ template <typename Fma>
   const float corner_u[4] = {zero, zero, one, one};
   const float corner_v[4] = {zero, one, one, zero};
   const bool facing = orientation.mode == kLobbyQuadFacingMode;
+  // The rest entries of the roll rows, and the last roll formed (it stays in
+  // f1, with the scratch matrix in r3, as the builder's call leaves them).
+  const float rest = guest::load_f32(base, kLobbyParticleZero);
+  std::optional<float> last_roll;
   constexpr uint32_t kVertex = kLobbyParticleVertexBytes;
   constexpr uint32_t kBytes = kLobbyQuadVertices * kVertex;
-  const auto write = [&](uint32_t address, const LobbyParticle& particle, uint32_t at)
-      __attribute__((always_inline)) {
+  const auto write = [&](uint32_t address, const LobbyParticle& particle, uint32_t at,
+                         const scene_timeline::SineCosine& sc) __attribute__((always_inline)) {
     const Vec4 position = load_vec(base, address);
     const float scale_x = particle.scale_x, scale_y = particle.scale_y;
     Mat4 w;
@@ -260,17 +518,21 @@ template <typename Fma>
         y[c] = flush(corner_y[c] * scale_y);
       }
     } else {
-      // Scaled, rolled about Z, turned by the group matrix, moved to P0.
-      ctx.r3 = scratch;
-      ctx.f1 = static_cast<float>(particle.roll);
-      sub_82417B28(ctx, base);
+      // Scaled, rolled about Z, turned by the group matrix, moved to P0. The
+      // roll is the Z rotation the scene's builder makes, (c, s, K, K),
+      // (-s, c, K, K), (0, 0, 1, 0), (0, 0, 0, 1), formed here from the same
+      // sine and cosine without its guest frame and scratch matrix.
+      const float roll = particle.roll;
+      const Mat4 turn = {{{sc.cosine, sc.sine, rest, rest},
+                          {-sc.sine, sc.cosine, rest, rest},
+                          {0, 0, 1, 0},
+                          {0, 0, 0, 1}}};
+      last_roll = roll;
       const Mat4 scale = {
           {{scale_x, 0, 0, 0}, {0, scale_y, 0, 0}, {0, 0, scale_y, 0}, {0, 0, 0, 1}}};
       Mat4 move = lobby_identity();
       move.m[3][0] = position[0], move.m[3][1] = position[1], move.m[3][2] = position[2];
-      w = lanes::multiply(lanes::multiply(lanes::multiply(scale, lanes::load_mat4(base, scratch)),
-                                          orientation.group),
-                          move);
+      w = lanes::multiply(lanes::multiply(lanes::multiply(scale, turn), orientation.group), move);
       for (int c = 0; c < 4; ++c) x[c] = corner_x[c], y[c] = corner_y[c];
     }
     const uint32_t colour = colour_word(particle, k);
@@ -280,7 +542,38 @@ template <typename Fma>
       put_vertex(base, at + kVertex * c, placed[c], colour, corner_u[c], corner_v[c]);
     }
   };
-  fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, write);
+  // The other modes take the sines and cosines of their rolls eight at a
+  // time: each drawn particle is held (its address and write address) until
+  // eight are, or the walk ends.
+  HeldQuad held[8];
+  float rolls[8] = {};
+  uint32_t holding = 0;
+  const auto write_held = [&]() __attribute__((always_inline)) {
+    scene_timeline::SineCosine sc[8];
+    scene_timeline::sine_cosine8(base, rolls, sc);
+    last_roll = rolls[holding - 1];
+    if (!Fma::kRollsEight ||
+        !Fma::write_rolled(base, {held, holding, sc, &orientation.group, rest, zero, corner_x,
+                                  corner_y, corner_u, corner_v, &k})) {
+      for (uint32_t i = 0; i < holding; ++i)
+        write(held[i].address, lobby_particle(base, held[i].address), held[i].at, sc[i]);
+    }
+    holding = 0;
+  };
+  const auto take = [&](uint32_t address, const LobbyParticle& particle, uint32_t at)
+      __attribute__((always_inline)) {
+    if (facing) return write(address, particle, at, {});
+    held[holding] = {address, at};
+    rolls[holding] = particle.roll;
+    if (++holding == 8) write_held();
+  };
+  fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, take, [&] {
+    if (holding != 0) write_held();
+  });
+  if (last_roll) {
+    ctx.r3 = scratch;
+    ctx.f1 = *last_roll;
+  }
 }
 
 #if !defined(_WIN32)

@@ -7,6 +7,7 @@
 
 #include "core/engine/vector_lanes.h"
 #include "guest.h"
+#include "scene/scene_timeline/sine_cosine.h"
 #include "velra_pch.h"
 
 namespace {
@@ -79,8 +80,8 @@ inline Lanes sum_lanes(Lanes p0, Lanes p1) {
 // the image's coefficient vectors give three partial sums each. Every value
 // enters the vector unit flushed once (the power vector, the coefficient
 // vectors) and every product and sum is flushed as it is formed. The cosine is
-// stored at r4, then the sine at r3.
-void series(PPCContext& ctx, uint8_t* base, float r) {
+// returned with the sine.
+velra::game::scene_timeline::SineCosine series(const uint8_t* base, float r) {
   const float r2 = r * r;
   const Lanes p = flush(_mm_setr_ps(load_f32(base, kUnit), r, r2, r2 * r));
   const Lanes q = mul(p, p);               // {kUnit^2, r^2, r^4, r^6}
@@ -98,8 +99,7 @@ void series(PPCContext& ctx, uint8_t* base, float r) {
                                mul(odd2, coefficients(base, kSineCoefficients + 32)));
   const float e0 = lane<0>(first), o0 = lane<1>(first), e1 = lane<2>(first), o1 = lane<3>(first);
   const float e2 = lane<0>(last), o2 = lane<1>(last);
-  guest::store_f32(base, guest::r32(ctx.r4), e0 + (e2 + e1));
-  guest::store_f32(base, guest::r32(ctx.r3), o0 + (o1 + o2));
+  return {o0 + (o1 + o2), e0 + (e2 + e1)};
 }
 
 #if defined(__x86_64__) && !defined(_WIN32)
@@ -217,8 +217,9 @@ constexpr float kWatchedFrom = 0.25f;
 // denormal; nothing is stored before the choice. A small nonzero angle goes
 // straight to the flushed form: both give the same bits, the choice is only
 // the cheaper road.
-__attribute__((noinline)) void sine_cosine(PPCContext& ctx, uint8_t* base) {
-  const float r = reduced_angle(ctx.f1, base, fused);
+__attribute__((noinline)) velra::game::scene_timeline::SineCosine sine_cosine(const uint8_t* base,
+                                                                              double angle) {
+  const float r = reduced_angle(angle, base, fused);
   __m256i least = _mm256_set1_epi32(-1);
   const bool small = r != 0.0f && std::fabs(r) < kWatchedFrom;
   Pair sums = small ? partial_sums<false>(base, r, least) : partial_sums<true>(base, r, least);
@@ -229,8 +230,81 @@ __attribute__((noinline)) void sine_cosine(PPCContext& ctx, uint8_t* base) {
   const float e2 = _mm_cvtss_f32(_mm_permute_ps(e, 0xAA));
   const float o0 = _mm_cvtss_f32(o), o1 = _mm_cvtss_f32(_mm_permute_ps(o, 0x55));
   const float o2 = _mm_cvtss_f32(_mm_permute_ps(o, 0xAA));
-  guest::store_f32(base, guest::r32(ctx.r4), e0 + (e2 + e1));
-  guest::store_f32(base, guest::r32(ctx.r3), o0 + (o1 + o2));
+  return {o0 + (o1 + o2), e0 + (e2 + e1)};
+}
+
+// The steps of sine_cosine8, lane by lane: products and sums flushed.
+inline Pair mul8(Pair x, Pair y) { return flush(_mm256_mul_ps(x, y)); }
+inline Pair add8(Pair x, Pair y) { return flush(_mm256_add_ps(x, y)); }
+
+// reduced_angle of four angles, with `fused` as the multiply-add.
+inline Lanes reduced_angles(Lanes four, const uint8_t* base) {
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256d half_turn =
+      _mm256_set1_pd(static_cast<double>(std::bit_cast<float>(kHalfTurnBits)));
+  const __m256d angle = _mm256_cvtps_pd(four);
+  const __m256d shifted = _mm256_add_pd(_mm256_or_pd(half_turn, _mm256_and_pd(sign, angle)), angle);
+  const Lanes turns =
+      _mm_mul_ps(_mm256_cvtpd_ps(shifted), _mm_set1_ps(load_f32(base, kTurnsPerRadian)));
+  // guest::to_s32: truncated; NaN and below the range the least, above it the most.
+  const __m128i too_big =
+      _mm_castps_si128(_mm_cmp_ps(turns, _mm_set1_ps(2147483648.0f), _CMP_GE_OQ));
+  const __m128i whole = _mm_blendv_epi8(
+      _mm_cvttps_epi32(turns), _mm_set1_epi32(std::numeric_limits<int32_t>::max()), too_big);
+  const __m256d count = _mm256_cvtps_pd(_mm_cvtepi32_ps(whole));
+  __m256d addend = _mm256_xor_pd(angle, sign);
+  __asm__("" : "+x"(addend));
+  __m256d taken =
+      _mm256_fmadd_pd(count, _mm256_set1_pd(static_cast<double>(load_f32(base, kTurn))), addend);
+  __asm__("" : "+x"(taken));
+  return _mm_xor_ps(_mm256_cvtpd_ps(taken), _mm_set1_ps(-0.0f));
+}
+
+// The sum of one coefficient vector's products with four powers, from lane 0 up.
+inline Pair series_sum(const Pair (&powers)[4], const uint8_t* base, uint32_t coefficients) {
+  Pair terms[4];
+  for (int k = 0; k < 4; ++k) {
+    const float c = guest::flush_denormal(load_f32(base, coefficients + 4 * k));
+    terms[k] = mul8(powers[k], _mm256_set1_ps(c));
+  }
+  return add8(add8(add8(terms[0], terms[1]), terms[2]), terms[3]);
+}
+
+// Eight angles at once, one a lane: the reduction of reduced_angle and the
+// flushed series of `series`, step for step, in the same order and with the
+// same operand first, so every lane gets the bits of the single form. A batch
+// holding an angle that is not finite goes angle by angle.
+void sine_cosine8(const uint8_t* base, const float* angles,
+                  velra::game::scene_timeline::SineCosine* out) {
+  const Pair a = _mm256_loadu_ps(angles);
+  const __m256i exponent = _mm256_and_si256(_mm256_castps_si256(a), _mm256_set1_epi32(0x7F800000));
+  if (_mm256_movemask_ps(
+          _mm256_castsi256_ps(_mm256_cmpeq_epi32(exponent, _mm256_set1_epi32(0x7F800000)))) != 0) {
+    for (int i = 0; i < 8; ++i) out[i] = sine_cosine(base, angles[i]);
+    return;
+  }
+  const Pair r = _mm256_set_m128(reduced_angles(_mm256_extractf128_ps(a, 1), base),
+                                 reduced_angles(_mm256_castps256_ps128(a), base));
+  const Pair r2 = _mm256_mul_ps(r, r);
+  const Pair p[4] = {flush(_mm256_set1_ps(load_f32(base, kUnit))), flush(r), flush(r2),
+                     flush(_mm256_mul_ps(r2, r))};
+  Pair q[4], odd[4];
+  for (int k = 0; k < 4; ++k) q[k] = mul8(p[k], p[k]);
+  for (int k = 0; k < 4; ++k) odd[k] = mul8(p[1], q[k]);
+  const Pair r8 = mul8(q[3], p[2]);
+  Pair q1[4], odd1[4], q2[4], odd2[4];
+  for (int k = 0; k < 4; ++k) q1[k] = mul8(q[k], r8), odd1[k] = mul8(odd[k], r8);
+  for (int k = 0; k < 4; ++k) q2[k] = mul8(r8, q1[k]), odd2[k] = mul8(r8, odd1[k]);
+  const Pair e0 = series_sum(q, base, kCosineCoefficients);
+  const Pair o0 = series_sum(odd, base, kSineCoefficients);
+  const Pair e1 = series_sum(q1, base, kCosineCoefficients + 16);
+  const Pair o1 = series_sum(odd1, base, kSineCoefficients + 16);
+  const Pair e2 = series_sum(q2, base, kCosineCoefficients + 32);
+  const Pair o2 = series_sum(odd2, base, kSineCoefficients + 32);
+  alignas(32) float sines[8], cosines[8];
+  _mm256_store_ps(cosines, _mm256_add_ps(e0, _mm256_add_ps(e2, e1)));
+  _mm256_store_ps(sines, _mm256_add_ps(o0, _mm256_add_ps(o1, o2)));
+  for (int i = 0; i < 8; ++i) out[i] = {sines[i], cosines[i]};
 }
 
 }  // namespace wide
@@ -257,11 +331,29 @@ const bool kWideUnit = detect_wide_unit();
 // each. No angle is refused: a NaN or an infinite one saturates the turn count
 // and the series follows from it. Writes no register.
 PPC_FUNC_IMPL(__imp__sub_82417BF8) {
-#if defined(__x86_64__) && !defined(_WIN32)
-  if (kWideUnit) return wide::sine_cosine(ctx, base);
-#endif
-  series(ctx, base, reduced_angle(ctx.f1, base, guest_fma));
+  const velra::game::scene_timeline::SineCosine sc =
+      velra::game::scene_timeline::sine_cosine(base, ctx.f1);
+  guest::store_f32(base, guest::r32(ctx.r4), sc.cosine);
+  guest::store_f32(base, guest::r32(ctx.r3), sc.sine);
 }
+
+namespace velra::game::scene_timeline {
+
+SineCosine sine_cosine(const uint8_t* base, double angle) {
+#if defined(__x86_64__) && !defined(_WIN32)
+  if (kWideUnit) return wide::sine_cosine(base, angle);
+#endif
+  return series(base, reduced_angle(angle, base, guest_fma));
+}
+
+void sine_cosine8(const uint8_t* base, const float (&angles)[8], SineCosine (&out)[8]) {
+#if defined(__x86_64__) && !defined(_WIN32)
+  if (kWideUnit) return wide::sine_cosine8(base, angles, out);
+#endif
+  for (int i = 0; i < 8; ++i) out[i] = sine_cosine(base, angles[i]);
+}
+
+}  // namespace velra::game::scene_timeline
 
 namespace {
 

@@ -4,6 +4,7 @@
 // texture group (textured route); the colour word; exactly the vertices
 // reserved.
 #include <functional>
+#include <limits>
 
 #include "lobby_particle_test.h"
 
@@ -196,6 +197,46 @@ TEST_F(LobbyParticleQuadsTest, TheQuadListHoldsExactlyTheVerticesReserved) {
   platform::d3d::CallLog().clear();
   quads(0, 0);
   EXPECT_EQ(platform::d3d::CallLog().size(), 0u) << "n = 0: nothing published, set or drawn";
+}
+
+TEST_F(LobbyParticleQuadsTest, EachQuadHasTheBitsOfItsParticleDrawnAlone) {
+  // Eleven live particles (the rolled modes take their particles eight at a
+  // time) with a sleeping one between them, one with a NaN scale and one
+  // with an infinite roll: every quad is, bit for bit, the quad its particle
+  // gives alone, and the last roll stays in f1.
+  put_camera(1, {0, 0, 5}, {0, 0, 1}, {kHalfTurn, 0.5f});
+  std::vector<Particle> list;
+  for (int i = 0; i < 12; ++i) {
+    Particle p{.x = 1.5f * i - 4,
+               .y = 0.25f * i,
+               .z = -0.5f * i,
+               .roll = 0.7f * i - 3.1f,
+               .scale_x = 0.5f + 0.125f * i,
+               .scale_y = 2.0f - 0.1f * i};
+    p.r = 0.05f * i, p.a = 1.0f - 0.05f * i;
+    list.push_back(p);
+  }
+  list[3].start = 0.5f;  // asleep
+  list[10].scale_x = std::nanf("");
+  list[11].roll = -std::numeric_limits<float>::infinity();
+  for (uint32_t mode : {0u, 1u, 2u}) {
+    SCOPED_TRACE(mode);
+    std::vector<std::vector<uint8_t>> alone;
+    for (const Particle& p : list) {
+      if (p.start > 0) continue;
+      put_particles({p});
+      platform::d3d::CallLog().clear();
+      quads(mode, 1);
+      alone.push_back(bytes(begins().at(0).address, 96));
+    }
+    put_particles(list);
+    platform::d3d::CallLog().clear();
+    quads(mode, 11);
+    const auto b = begins();
+    ASSERT_EQ(b.size(), 1u);
+    for (uint32_t q = 0; q < 11; ++q) EXPECT_EQ(bytes(b[0].address + 96 * q, 96), alone[q]) << q;
+    EXPECT_EQ(ctx.f1, static_cast<double>(list.back().roll));
+  }
 }
 
 TEST_F(LobbyParticleQuadsTest, TheTexturedRouteDrawsOneListPerTextureGroupTurnedByTheCamera) {

@@ -2,6 +2,8 @@
 // P0 to the cap, facing the camera, eight vertices a particle in one strip;
 // the strip holds exactly the vertices it reserved; the textured route draws
 // one strip per texture group with live particles.
+#include <cmath>
+
 #include "lobby_particle_test.h"
 
 namespace velra::test {
@@ -148,6 +150,41 @@ TEST_F(LobbyStreakGeometryTest, NoParticlesAskedForDrawsAndPublishesNothing) {
   streaks(0);
   EXPECT_EQ(platform::d3d::CallLog().size(), 0u);
   EXPECT_EQ(u32(game::online::kLobbyBooleanModeWord), 7u);
+}
+
+TEST_F(LobbyStreakGeometryTest, EachStreakHasTheBitsOfItsParticleDrawnAlone) {
+  // Eleven live particles (the strip takes its particles eight at a time)
+  // with a sleeping one between them, one whose P0 is its P1 and one with a
+  // NaN origin: every streak is, bit for bit, the streak its particle gives
+  // alone.
+  std::vector<Particle> list;
+  for (int i = 0; i < 12; ++i) {
+    Particle p{.x = 1.5f * i - 4,
+               .y = 0.25f * i + 1,
+               .z = -0.5f * i,
+               .ox = 0.5f * i,
+               .oy = -0.75f * i,
+               .oz = 0.125f * i + 2};
+    p.r = 0.05f * i, p.a = 1.0f - 0.05f * i;
+    list.push_back(p);
+  }
+  list[3].start = 0.5f;  // asleep
+  list[5].x = list[5].ox, list[5].y = list[5].oy, list[5].z = list[5].oz;
+  list[9].oy = std::nanf("");
+  std::vector<std::vector<uint8_t>> alone;
+  for (const Particle& p : list) {
+    if (p.start > 0) continue;
+    put_particles({p});
+    platform::d3d::CallLog().clear();
+    streaks(1);
+    alone.push_back(bytes(begins().at(0).address, 192));
+  }
+  put_particles(list);
+  platform::d3d::CallLog().clear();
+  streaks(11);
+  const auto b = begins();
+  ASSERT_EQ(b.size(), 1u);
+  for (uint32_t q = 0; q < 11; ++q) EXPECT_EQ(bytes(b[0].address + 192 * q, 192), alone[q]) << q;
 }
 
 TEST_F(LobbyParticleStreaksTest, TheTexturedRouteDrawsOneStripPerTextureGroupWithLiveParticles) {

@@ -2,9 +2,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "game_test.h"
+#include "scene/scene_timeline/sine_cosine.h"
 #include "trig_constants.h"
 
 namespace velra::test {
@@ -198,6 +200,54 @@ TEST_F(RotationMatricesTest, ZRotationOfZeroHasNegativeZeroUnderTheCosine) {
   EXPECT_EQ((std::array<uint32_t, 8>{bits[0], bits[1], bits[2], bits[3], bits[4], bits[5], bits[6],
                                      bits[7]}),
             rows01);
+}
+
+}  // namespace
+}  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+TEST_F(RotationMatricesTest, EightAnglesAtOnceGiveTheBitsOfEachAlone) {
+  // Batches of eight angles against the guest routine one angle at a time:
+  // the game's series, then coefficient sets whose denormal steps must flush
+  // alike; the last batch holds a NaN and an infinity.
+  const float kDenormal = std::bit_cast<float>(0x00000123u);
+  const float angles[4][8] = {
+      {0.0f, -0.0f, 1e-20f, kDenormal, 0.1f, -0.2f, 0.25f, -0.3f},
+      {1.0f, 3.0f, -3.1415927f, 9.424778f, -9.424778f, 4.0f, 100.5f, -2.5e3f},
+      {1e10f, -1e30f, 3.4e38f, -7.0f, 6.2831855f, -6.2831855f, 0.7853982f, 2.0f},
+      {0.5f, std::numeric_limits<float>::quiet_NaN(), -1.5f, std::numeric_limits<float>::infinity(),
+       3.0f, -0.0f, 1e-20f, 5.0f},
+  };
+  Coefficients tiny_last{}, cancelling{};
+  tiny_last[11] = 1e-40f;
+  cancelling[0] = 3e-38f, cancelling[1] = -2e-38f;
+  const std::function<void()> sets[] = {
+      [&] { place_scalar_sine_cosine(base); },
+      [&] {
+        put_coefficients({1.0f}, {0.0f, std::ldexp(1.0f, 100)});
+      },
+      [&] { put_coefficients(tiny_last, tiny_last); },
+      [&] { put_coefficients(cancelling, cancelling); },
+  };
+  for (std::size_t set = 0; set < std::size(sets); ++set) {
+    sets[set]();
+    for (const auto& batch : angles) {
+      game::scene_timeline::SineCosine got[8];
+      game::scene_timeline::sine_cosine8(base, batch, got);
+      for (int i = 0; i < 8; ++i) {
+        const auto [s, c] = sine_cosine(batch[i]);
+        EXPECT_EQ(std::bit_cast<uint32_t>(got[i].sine), std::bit_cast<uint32_t>(s))
+            << "set " << set << ", angle " << batch[i];
+        EXPECT_EQ(std::bit_cast<uint32_t>(got[i].cosine), std::bit_cast<uint32_t>(c))
+            << "set " << set << ", angle " << batch[i];
+        const auto one = game::scene_timeline::sine_cosine(base, batch[i]);
+        EXPECT_EQ(std::bit_cast<uint32_t>(one.sine), std::bit_cast<uint32_t>(s)) << batch[i];
+        EXPECT_EQ(std::bit_cast<uint32_t>(one.cosine), std::bit_cast<uint32_t>(c)) << batch[i];
+      }
+    }
+  }
 }
 
 }  // namespace
