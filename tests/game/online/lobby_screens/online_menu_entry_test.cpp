@@ -131,8 +131,8 @@ TEST_F(OnlineMenuEntryTest, LeaveCompletionSetsUpTheTextItemOnlyForTheLobbyScree
     uint32_t current;
     bool text_item;
   };
-  for (const Case& c : {Case{0x82E2923C, true}, Case{0x82E294B0, true}, Case{0x82E28884, false},
-                        Case{0, false}}) {
+  for (const Case& c :
+       {Case{0x82E2923C, true}, Case{0x82E294B0, true}, Case{0x82E28884, false}, Case{0, false}}) {
     SCOPED_TRACE(c.current);
     auto& item = guest::at<ut::DisplayItem>(base, ut::display_item_address(0));
     item.stay = 0;
