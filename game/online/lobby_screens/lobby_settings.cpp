@@ -4,6 +4,8 @@
 // from the high byte of r4.
 #include "online/lobby_screens/lobby_settings.h"
 
+#include "core/system_services/system_services.h"
+
 #include "velra_pch.h"
 
 using namespace velra::game::online;
@@ -35,6 +37,26 @@ void unpack_lobby_settings(PPCContext& ctx, uint8_t* base, uint32_t record, uint
   for (uint32_t i = 0; i < 4; ++i) (&ctx.r4)[i] = guest::load_u64(base, packed + 8 * i);
   ctx.r8 = uint64_t{guest::load_u32(base, packed + 32)} << 32;
   sub_825598B8(ctx, base);
+}
+
+void note_session_choice(PPCContext& ctx, uint8_t* base, uint32_t choice) {
+  constexpr uint32_t kProgressRecord = 0x8349E0F8;  // word: the progress record
+  constexpr uint32_t kProgressEntry = 12, kProgressVariant = 5;
+  ctx.r3 = choice >> 3;
+  sub_82410928(ctx, base);
+  const uint32_t entry = guest::r32(ctx.r3);
+  const uint32_t progress = guest::load_u32(base, kProgressRecord);
+  if (progress == 0) return;
+  guest::store_u16(base, progress, static_cast<uint16_t>(entry));
+  guest::store_u8(base, progress + kProgressEntry * entry + kProgressVariant,
+                  static_cast<uint8_t>(choice & 7));
+}
+
+void queue_user_save(PPCContext& ctx, uint8_t* base, uint32_t user) {
+  constexpr uint32_t kUserSlots = 4;
+  if (user >= kUserSlots || services::user_slot(base, user).data_loaded == 0) return;
+  ctx.r3 = user;
+  sub_82417150(ctx, base);
 }
 
 void default_packed_settings(PPCContext& ctx, uint8_t* base, uint32_t packed) {

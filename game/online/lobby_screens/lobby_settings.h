@@ -68,6 +68,13 @@ void session_setting_setter(PPCContext& ctx, uint8_t* base, const SessionSetting
 // Unpacks the 36-byte packed form at `packed` into the record at `record`
 // through the unpacking routine (the form passed by value in r4..r8).
 void unpack_lobby_settings(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t packed);
+// The progress record's note of a session choice (entry << 3 | variant): the
+// choice's entry (sub_82410928 of choice >> 3) in its first halfword and the
+// variant in that entry's record; nothing without a progress record.
+void note_session_choice(PPCContext& ctx, uint8_t* base, uint32_t choice);
+// A save queued for `user` when the user has a loaded save slot (users of 4
+// or more have none).
+void queue_user_save(PPCContext& ctx, uint8_t* base, uint32_t user);
 // Writes the packed form of a new session's settings at `packed`: item 2
 // variant 0, language 0, an empty name, the console's region, flags 0 and
 // three players.

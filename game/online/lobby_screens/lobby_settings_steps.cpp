@@ -70,9 +70,6 @@ constexpr uint32_t kSavedValue = 8078, kSavedPacked = 8081, kSaveLanguage = 4;
 constexpr uint32_t kFallbackName = 7108;  // NetworkRoot: the user's name text
 
 // Progress record: the mapped entry of the last choice and its variants.
-constexpr uint32_t kProgressRecord = 0x8349E0F8;
-constexpr uint32_t kProgressEntry = 12, kProgressVariant = 5;
-constexpr uint32_t kUserSlotActive = 0x83996994, kUserSlotSize = 50192, kUserSlots = 4;
 
 // Items whose enable state follows flag A.
 constexpr uint32_t kPlayersItemA = 0x82E29A18, kPlayersItemB = 0x82E29D3C;
@@ -429,15 +426,8 @@ PPC_FUNC_IMPL(__imp__sub_82560920) {
     guest::copy_guest(base, save + kSavedValue, value, 2);
     guest::copy_guest(base, save + kSavedPacked, packed, kPackedSize - 2);
   }
-  const uint32_t choice = guest::at<LobbySettings>(base, kListSettings).kind;
-  const uint32_t entry = call_r3(ctx, base, sub_82410928, choice >> 3);
-  if (const uint32_t progress = guest::load_u32(base, kProgressRecord)) {
-    guest::store_u16(base, progress, static_cast<uint16_t>(entry));
-    guest::store_u8(base, progress + kProgressEntry * entry + kProgressVariant, choice & 7);
-  }
-  const uint32_t user = guest::load_u32(base, kActivePadIndex);
-  if (user < kUserSlots && guest::load_u8(base, kUserSlotActive + kUserSlotSize * user) != 0)
-    call_r3(ctx, base, sub_82417150, user);
+  note_session_choice(ctx, base, guest::at<LobbySettings>(base, kListSettings).kind);
+  queue_user_save(ctx, base, guest::load_u32(base, kActivePadIndex));
 }
 
 // Enable state of the players item of the first hosting screen (r3 =

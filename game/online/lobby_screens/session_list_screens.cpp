@@ -8,6 +8,7 @@
 #include "core/game_flow/game_flow.h"
 #include "core/system_services/system_services.h"
 #include "online/lobby_screens/online_screen.h"
+#include "online/lobby_screens/lobby_settings.h"
 #include "online/lobby_screens/session_list_screens.h"
 #include "online/network/network_root.h"
 #include "velra_pch.h"
@@ -36,10 +37,7 @@ constexpr uint32_t kHighlightFloats[5] = {0x821CD7A4, 0x821CD6DC, 0x82063DE0, 0x
 
 // Save data and progress record of the search choice.
 constexpr uint32_t kSavedChoice = 8078, kSavedThird = 8080;
-constexpr uint32_t kProgressRecord = 0x8349E0F8;  // word: the progress record
-constexpr uint32_t kProgressEntrySize = 12, kProgressVariant = 5;
 constexpr uint32_t kCurrentUserRoutine = 0x821E367C;  // word: routine giving the current user
-constexpr uint32_t kUserSlots = 4;
 
 // Screens these handlers open.
 constexpr uint32_t kSessionDetail = 0x82E28FA4;
@@ -158,19 +156,9 @@ PPC_FUNC_IMPL(__imp__sub_8255F0F0) {
     const uint32_t third = guest::load_u32(base, kSearchThird);
     guest::store_u8(base, save + kSavedThird, third < 3 ? static_cast<uint8_t>(third) : 0);
   }
-  const uint32_t value = guest::load_u32(base, kSessionList);
-  ctx.r3 = value >> 3;
-  sub_82410928(ctx, base);
-  const uint32_t entry = guest::r32(ctx.r3);
-  const uint32_t progress = guest::load_u32(base, kProgressRecord);
-  guest::store_u16(base, progress, static_cast<uint16_t>(entry));
-  guest::store_u8(base, progress + kProgressEntrySize * entry + kProgressVariant,
-                  static_cast<uint8_t>(value & 7));
+  note_session_choice(ctx, base, guest::load_u32(base, kSessionList));
   guest::call_indirect(ctx, base, guest::load_u32(base, kCurrentUserRoutine));
-  const uint32_t user = guest::r32(ctx.r3);
-  if (user >= kUserSlots || services::user_slot(base, user).data_loaded == 0) return;
-  ctx.r3 = user;
-  sub_82417150(ctx, base);
+  queue_user_save(ctx, base, guest::r32(ctx.r3));
 }
 
 // Item handler of node r3: starts the search and goes back; r3 = 1.

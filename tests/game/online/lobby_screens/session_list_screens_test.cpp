@@ -138,6 +138,16 @@ TEST_F(SessionListScreenTest, SettingsSaveWritesTheChoiceAndQueuesTheUsersSave) 
     EXPECT_EQ(u8(kProgress + 12 * c.entry + 5), c.value & 7);
     EXPECT_EQ(u32(sv::kSaveQueue) != 0, c.queued);
   }
+  // Without a progress record nothing is noted (the low page stays as it was)
+  // and the save is still queued.
+  put_u32(0x8349E0F8, 0);
+  put_u32(sv::kSaveQueue, 0);
+  put_u32(on::kSessionList, 0x13);
+  fake(kUserCode, [u = 1u](PPCContext& ctx_, uint8_t*) { ctx_.r3 = u; });
+  sub_8255F0F0(ctx, base);
+  EXPECT_EQ(u16(0), 0u);
+  EXPECT_EQ(u8(12 * 20 + 5), 0u);
+  EXPECT_NE(u32(sv::kSaveQueue), 0u);
 }
 
 TEST_F(SessionListScreenTest, HostingScreenFollowsTheKindFlag) {
