@@ -143,8 +143,8 @@ PPC_FUNC_IMPL(__imp__sub_8257A438) {
   const uint8_t menu = static_cast<uint8_t>(ctx.r4);
   const int32_t width = static_cast<int32_t>(guest::load_u32(base, kScreenWidth));
   const int32_t height = static_cast<int32_t>(guest::load_u32(base, kScreenHeight));
-  const float best0 = static_cast<float>(static_cast<int32_t>(
-      static_cast<uint32_t>(width) * static_cast<uint32_t>(height)));
+  const float best0 = static_cast<float>(
+      static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(height)));
   const float half_w = static_cast<float>(width / 2);
   const float half_h = static_cast<float>(height / 2);
 

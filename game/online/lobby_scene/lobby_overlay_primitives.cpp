@@ -181,8 +181,7 @@ PPC_FUNC_IMPL(__imp__sub_8257FA10) {
   guest::store_u8(base, box + 28, 0);
   guest::store_u8(base, box + 29, 1);
   guest::store_u8(base, box + 30, 0x50);
-  guest::store_u8(base, box + 31,
-                  static_cast<uint8_t>(guest::to_s64(f32(base, 0x82289470) * p)));
+  guest::store_u8(base, box + 31, static_cast<uint8_t>(guest::to_s64(f32(base, 0x82289470) * p)));
   guest::store_u8(base, box + 32, 0xFF);
   guest::store_u8(base, box + 33, 0);
   guest::store_u8(base, box + 34, 0);
@@ -247,6 +246,5 @@ PPC_FUNC_IMPL(__imp__sub_825828A8) {
   int32_t alpha = guest::to_s32(static_cast<float>(colour >> 24) * alpha_factor);
   if (alpha > 255) alpha = 255;
   const uint32_t item_colour = (static_cast<uint32_t>(alpha) << 24) | (colour & 0x00FFFFFFu);
-  submit_sprite_grid(ctx, base, frame.local(0x60), grid, 0x00160089, {2, 0, 0, 0x0C},
-                     item_colour);
+  submit_sprite_grid(ctx, base, frame.local(0x60), grid, 0x00160089, {2, 0, 0, 0x0C}, item_colour);
 }

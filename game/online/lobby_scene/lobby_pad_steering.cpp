@@ -46,8 +46,12 @@ Stick dpad_stick(const uint8_t* base, uint32_t held) {
   const float neutral = f32(base, kStickNeutral);
   const float pos = f32(base, kStickPositive);
   const float neg = f32(base, kStickNegative);
-  return {(held & 0x04) ? neg : (held & 0x08) ? pos : neutral,
-          (held & 0x01) ? pos : (held & 0x02) ? neg : neutral};
+  return {(held & 0x04)   ? neg
+          : (held & 0x08) ? pos
+                          : neutral,
+          (held & 0x01)   ? pos
+          : (held & 0x02) ? neg
+                          : neutral};
 }
 
 // The gesture index the stick points at, or -1 for none. `keep` is set when

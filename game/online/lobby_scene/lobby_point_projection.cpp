@@ -11,11 +11,11 @@ using namespace velra::game::online;
 
 namespace {
 
-constexpr uint32_t kZero = 0x823E9434;           // in-front threshold of w, sign threshold
-constexpr uint32_t kBehindScale = 0x821E2F24;    // used instead of 1 / w behind the camera
-constexpr uint32_t kBehindAbove = 0x821CE4A4;    // offset of a coordinate above zero
+constexpr uint32_t kZero = 0x823E9434;            // in-front threshold of w, sign threshold
+constexpr uint32_t kBehindScale = 0x821E2F24;     // used instead of 1 / w behind the camera
+constexpr uint32_t kBehindAbove = 0x821CE4A4;     // offset of a coordinate above zero
 constexpr uint32_t kBehindNotAbove = 0x821CB124;  // offset of one not above it
-constexpr uint32_t kCameraMatrix = 640;          // in the timeline slot
+constexpr uint32_t kCameraMatrix = 640;           // in the timeline slot
 
 }  // namespace
 

@@ -17,19 +17,19 @@ namespace velra::game::online {
 namespace {
 
 struct LobbySelectionCursor {
-  guest::be<float> position[3];         // +0 x, y, z in room coordinates
-  guest::be<uint32_t> spin;             // +12 16-bit angle
-  guest::be<float> trail_x[4];          // +16 ring of earlier positions
-  guest::be<float> trail_y[4];          // +32
-  guest::be<float> trail_z[4];          // +48
-  guest::be<uint32_t> trail_spin[4];    // +64
-  guest::be<float> flight_start[3];     // +80
-  uint8_t flight_counter;               // +92 frames since the flight started
-  uint8_t flight_duration;              // +93 5 while a flight or its trail runs, 0 at rest
-  uint8_t trail_length;                 // +94 0 to 4
-  uint8_t trail_newest;                 // +95 ring index 0 to 3
-  uint8_t target_slot;                  // +96
-  uint8_t bounce;                       // +97 counts down; offsets for 1 to 6 only
+  guest::be<float> position[3];       // +0 x, y, z in room coordinates
+  guest::be<uint32_t> spin;           // +12 16-bit angle
+  guest::be<float> trail_x[4];        // +16 ring of earlier positions
+  guest::be<float> trail_y[4];        // +32
+  guest::be<float> trail_z[4];        // +48
+  guest::be<uint32_t> trail_spin[4];  // +64
+  guest::be<float> flight_start[3];   // +80
+  uint8_t flight_counter;             // +92 frames since the flight started
+  uint8_t flight_duration;            // +93 5 while a flight or its trail runs, 0 at rest
+  uint8_t trail_length;               // +94 0 to 4
+  uint8_t trail_newest;               // +95 ring index 0 to 3
+  uint8_t target_slot;                // +96
+  uint8_t bounce;                     // +97 counts down; offsets for 1 to 6 only
   uint8_t pad98[2];
 };
 static_assert(offsetof(LobbySelectionCursor, trail_x) == 16);
@@ -41,9 +41,9 @@ static_assert(offsetof(LobbySelectionCursor, bounce) == 97);
 
 constexpr uint32_t kCursor = 0x8346B3A0;
 constexpr uint8_t kFlightFrames = 5;
-constexpr uint32_t kSelected = 92;      // LobbyScene: selected slot
-constexpr uint32_t kPadLocked = 96;     // LobbyScene: the pad does not move the selection
-constexpr uint32_t kTickCount = 44;     // LobbyScene: the hub's tick count
+constexpr uint32_t kSelected = 92;   // LobbyScene: selected slot
+constexpr uint32_t kPadLocked = 96;  // LobbyScene: the pad does not move the selection
+constexpr uint32_t kTickCount = 44;  // LobbyScene: the hub's tick count
 constexpr uint32_t kChatPanelA = 0x82E2AE78;
 constexpr uint32_t kChatPanelB = 0x82E2AE80;
 constexpr uint32_t kActorHeadHeight = 332;
@@ -58,7 +58,9 @@ constexpr uint32_t kBounceOffsets[6] = {0x821CD7CC, 0x8228BA8C, 0x821CE80C,
 enum Direction { kUp, kDown, kLeft, kRight, kNone };
 
 float f32(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-LobbySelectionCursor& cursor(uint8_t* base) { return guest::at<LobbySelectionCursor>(base, kCursor); }
+LobbySelectionCursor& cursor(uint8_t* base) {
+  return guest::at<LobbySelectionCursor>(base, kCursor);
+}
 
 void change_selection(uint8_t* base, uint32_t scene, uint32_t slot) {
   guest::store_u32(base, scene + kSelected, slot);
@@ -201,7 +203,8 @@ PPC_FUNC_IMPL(__imp__sub_82576350) {
       c.trail_length = step < 4 ? step : 4;
       const float t = static_cast<float>(step) / static_cast<float>(duration);
       const float rest = f32(base, kUnit) - t;
-      for (int a = 0; a < 3; ++a) position[a] = guest::fma(float{c.flight_start[a]}, rest, target[a] * t);
+      for (int a = 0; a < 3; ++a)
+        position[a] = guest::fma(float{c.flight_start[a]}, rest, target[a] * t);
     } else {
       c.trail_length = static_cast<uint8_t>(duration - step + 4);
       if (c.trail_length == 0) {

@@ -38,8 +38,7 @@ class LobbyOverlayPrimitivesTest : public GameTest {
     put_f32(0x821E2AA8, 2.0f);
     put_f32(0x823BD024, 4.0f);
   }
-  std::vector<PanelPart> panel(float w, float h, float sx, float sy, float alpha,
-                               uint32_t colour) {
+  std::vector<PanelPart> panel(float w, float h, float sx, float sy, float alpha, uint32_t colour) {
     ctx.f1 = 100.0;
     ctx.f2 = 50.0;
     ctx.f3 = w;
@@ -148,8 +147,8 @@ TEST_F(LobbyOverlayPrimitivesTest, GuideLineScalesAWidePairAndDrawsTheCaption) {
     float pair_scale;
     size_t texts;
   } cases[] = {
-      {200.0f, 0, 1.0f, 2},           // 9 glyphs of 8: 72 fits
-      {36.0f, 0x83100080, 0.5f, 3},   // 72 > 36: scaled by 36 / 72
+      {200.0f, 0, 1.0f, 2},          // 9 glyphs of 8: 72 fits
+      {36.0f, 0x83100080, 0.5f, 3},  // 72 > 36: scaled by 36 / 72
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);

@@ -19,8 +19,8 @@ class LobbyPadSteeringTest : public LobbyPadFixture {
     put_f32(0x823E9434, 0.0f);
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x8228B9B0, -1.0f);
-    put_f32(0x820BD90C, 0.5f);     // dead zone
-    put_f32(0x821CE554, 0.25f);    // diagonal axis threshold
+    put_f32(0x820BD90C, 0.5f);      // dead zone
+    put_f32(0x821CE554, 0.25f);     // diagonal axis threshold
     put_f32(0x823EBD88, 10000.0f);  // yaw units per radian
     put_u32(kLatch, 0xFFFFFFFF);
     put_u32(kActor + 104, 0xABCD);
@@ -109,10 +109,10 @@ TEST_F(LobbyPadSteeringTest, StickBDirectionsPickTheirGestures) {
     int index;
     uint8_t code;
   } cases[] = {
-      {0.8f, 0.7f, 0, 6},   {0.8f, -0.7f, 1, 8}, {0.8f, 0.1f, 2, 3},   {-0.8f, 0.7f, 3, 9},
-      {-0.8f, -0.7f, 4, 5}, {-0.8f, 0.1f, 5, 4}, {0.1f, 0.8f, 6, 7},   {0.1f, -0.8f, 7, 10},
-      {0.9f, 0.6f, 0, 6},   // ax - ay = 0.3, not above the dead zone: still a diagonal
-      {0.1f, 0.7f, 6, 7},   // ay - ax = 0.6: the axis zone, x not looked at
+      {0.8f, 0.7f, 0, 6},   {0.8f, -0.7f, 1, 8}, {0.8f, 0.1f, 2, 3}, {-0.8f, 0.7f, 3, 9},
+      {-0.8f, -0.7f, 4, 5}, {-0.8f, 0.1f, 5, 4}, {0.1f, 0.8f, 6, 7}, {0.1f, -0.8f, 7, 10},
+      {0.9f, 0.6f, 0, 6},  // ax - ay = 0.3, not above the dead zone: still a diagonal
+      {0.1f, 0.7f, 6, 7},  // ay - ax = 0.6: the axis zone, x not looked at
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);

@@ -87,9 +87,9 @@ TEST_F(LobbySelectionCursorTest, BlocksOfTheDpad) {
 }
 
 TEST_F(LobbySelectionCursorTest, ASelectionOffScreenPassesToTheVisibleSlotNearestTheCentre) {
-  place(0, 2.0f, 0.0f);     // off screen to the right
-  place(4, 0.3f, 0.0f);     // 192 from the centre
-  place(9, -0.1f, 0.1f);    // (-64, -36): nearer
+  place(0, 2.0f, 0.0f);   // off screen to the right
+  place(4, 0.3f, 0.0f);   // 192 from the centre
+  place(9, -0.1f, 0.1f);  // (-64, -36): nearer
   put_u32(kScene + 92, 0);
   place_all(1);  // even with a menu up
   EXPECT_EQ(selected(), 9u);
@@ -140,8 +140,8 @@ TEST_F(LobbySelectionCursorTest, BounceOffsetsOnlyForTheCounterValues1To6) {
     uint8_t counter;
     float height;
   } cases[] = {
-      {0, 2.0f}, {1, 2.25f}, {2, 2.5f}, {3, 3.0f}, {4, 4.0f}, {5, 6.0f}, {6, 2.0f},
-      {7, 2.0f},    // above 6: counts down without an offset
+      {0, 2.0f},   {1, 2.25f}, {2, 2.5f}, {3, 3.0f},
+      {4, 4.0f},   {5, 6.0f},  {6, 2.0f}, {7, 2.0f},  // above 6: counts down without an offset
       {255, 2.0f},
   };
   for (const Case& c : cases) {
