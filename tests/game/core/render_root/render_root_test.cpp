@@ -94,11 +94,29 @@ class RenderRootTest : public MainLoopTest {
       put_u32(rm::kRaceEntries + 8 * e, e);
     }
     rm::route_opacity(base, kRacePartMark);
-    fake(kRacePartMark, [this](PPCContext& c, uint8_t*) {
+    fake(kRacePartMark, [this](PPCContext& c, uint8_t* b) {
       c.f1 = 0.0;
-      mark("race part");
+      // The lobby marker's command shares the model draw method table; its
+      // part word tells it apart.
+      mark(guest::load_u32(b, guest::r32(c.r3) + 8) == kMarkerPart ? "lobby marker" : "race part");
     });
   }
+  // The lobby's draw entries made visible: a marker model of two parts,
+  // whose part word 1 tells the marker's command apart, and one shown
+  // character (slot 0) whose floor query marks "lobby floor".
+  void place_lobby_draws() {
+    put_u32(0x83DC880C + 4, 0x8000);  // scratch room for the marker's command too
+    race_models::place_model(base, kMarkerCell, 2, 2);
+    put_u32(0x839427B4, kMarkerCell);
+    put_u8(0x834721F0, 1);
+    put_u32(0x82E2DB50, kSceneTable);
+    put_u32(kSceneTable + 44, kLobbyFloorMark);
+    fake(kLobbyFloorMark, [this](PPCContext&, uint8_t*) { mark("lobby floor"); });
+  }
+  static constexpr uint32_t kMarkerCell = 0x83B30000;
+  static constexpr uint32_t kMarkerPart = race_models::mesh_word(kMarkerCell, 1);
+  static constexpr uint32_t kSceneTable = 0x83B40000;
+  static constexpr uint32_t kLobbyFloorMark = 0x82600010;
   static constexpr uint32_t kRaceModel = 0x83B10000;
   static constexpr uint32_t kRacePartMark = 0x82600000;
 
@@ -131,14 +149,15 @@ TEST_F(RenderRootTest, NormalPathRunsItsStagesInOrderAndWaitsForTheChainEnds) {
   put_u32(0x83C25380 + 7680, 0x83C25380);  // one active lobby effect, drawn by the pool's walk
   put_u64(kPassStartTick.address, 0);
   place_race_models();
+  place_lobby_draws();
 
   run_root_with_late_chains();
 
   const std::vector<std::string> expected = {
-      "82754BF0",  "825C1FC8", "825463F0", "race part",    "race part", "race part",
-      "race part", "8248D998", "82576548", "82567BE8",     "82577898",  "82412EA0",
-      "82412600",  "827571F8", "826B2600", "chains ended", "8262D038",  "8254B2C8",
-      "82537E70",  "8248D538", "8254B718", "826B2890",     "8253EE10",  "824C4BD0"};
+      "82754BF0",  "825C1FC8", "825463F0",     "race part",    "race part",   "race part",
+      "race part", "8248D998", "lobby marker", "82567BE8",     "lobby floor", "82412EA0",
+      "82412600",  "827571F8", "826B2600",     "chains ended", "8262D038",    "8254B2C8",
+      "82537E70",  "8248D538", "8254B718",     "826B2890",     "8253EE10",    "824C4BD0"};
   expect_order(sequence(), expected);
   EXPECT_EQ(count("race part"), 4) << "four race entries";
   EXPECT_EQ(u32(0x83C29A58 + 104), 0u);
@@ -157,6 +176,7 @@ TEST_F(RenderRootTest, NormalPathSkipsRaceAndLobbyUnlessAsked) {
   };
   const Case cases[] = {{1, 0, 0, false}, {2, 1, 5, false}, {1, 1, 0xFFFFFFFFu, true}};
   place_race_models();
+  place_lobby_draws();
   for (const Case& k : cases) {
     clear_trace();
     put_u32(0x833B7454, k.event);
@@ -167,7 +187,7 @@ TEST_F(RenderRootTest, NormalPathSkipsRaceAndLobbyUnlessAsked) {
     run_root_with_late_chains();
     // The race stage draws each of its four entries.
     EXPECT_EQ(count("race part"), k.race_runs ? 4 : 0) << k.event << " " << int(k.race);
-    EXPECT_EQ(count("82576548"), k.lobby_index < 0x80000000u ? 1 : 0)
+    EXPECT_EQ(count("lobby marker"), k.lobby_index < 0x80000000u ? 1 : 0)
         << "a negative character index draws nothing";
     EXPECT_EQ(u32(0x83C29A58 + 104), 0u) << "the pending flag is cleared all the same";
   }
@@ -182,6 +202,7 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
   put_u32(0x83C25380 + 7680, 0x83C25380);  // an active lobby effect, not drawn on this path
   const auto clear_record = bytes(kClearRecord, 24);
   place_race_models();
+  place_lobby_draws();
 
   run_root_with_late_chains();
 
@@ -219,7 +240,7 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
                                              "8253EE10",
                                              "824C4BD0"};
   expect_order(sequence(), expected);
-  for (const char* absent : {"825463F0", "race part", "82576548", "82567BE8", "82577898",
+  for (const char* absent : {"825463F0", "race part", "lobby marker", "82567BE8", "lobby floor",
                              "82412EA0", "82537F48", "826B2600", "826B2890"}) {
     EXPECT_EQ(count(absent), 0) << absent;
   }
