@@ -32,14 +32,16 @@ int32_t peer_slot(PPCContext& ctx, uint8_t* base, uint64_t id) {
 
 // The id of member `row`, 0 for a row past the members.
 uint64_t row_id(const uint8_t* base, int32_t row) {
-  return static_cast<uint32_t>(row) < member_count(base) ? member_id(base, static_cast<uint32_t>(row))
-                                                         : 0;
+  return static_cast<uint32_t>(row) < member_count(base)
+             ? member_id(base, static_cast<uint32_t>(row))
+             : 0;
 }
 
 // The card takes steps once it is fully open and its countdown has run out.
 bool card_ready(const uint8_t* base) {
   const MemberCardState& g = guest::at<MemberCardState>(const_cast<uint8_t*>(base), kMemberCard);
-  const float pace = static_cast<float>(static_cast<int32_t>(g.countdown)) * guest::load_f32(base, kCardPace);
+  const float pace =
+      static_cast<float>(static_cast<int32_t>(g.countdown)) * guest::load_f32(base, kCardPace);
   return !(f1(base) > (f1(base) - pace) * open_factor(base, kMemberCard));
 }
 

@@ -46,7 +46,8 @@ uint32_t slot_total(const uint8_t* base) {
   const uint32_t state = guest::load_u32(base, kNetStatePointer);
   if (state == 0) return 0;
   uint64_t total = 0;
-  for (uint32_t i = 0; i < 4; ++i) total += guest::load_u32(base, state + kSessionSlotWords + 4 * i);
+  for (uint32_t i = 0; i < 4; ++i)
+    total += guest::load_u32(base, state + kSessionSlotWords + 4 * i);
   return static_cast<uint32_t>(std::min<uint64_t>(total, kRows));
 }
 
@@ -206,7 +207,8 @@ PPC_FUNC_IMPL(__imp__sub_82581350) {
   const auto& list = guest::at<MemberListState>(base, l);
   const float open = open_factor(base, l);
   if (!(open > g(base, kFadeZero))) return;
-  const int32_t left = static_cast<int32_t>(10u - static_cast<uint32_t>(static_cast<int32_t>(list.pop)));
+  const int32_t left =
+      static_cast<int32_t>(10u - static_cast<uint32_t>(static_cast<int32_t>(list.pop)));
   ctx.r5 = static_cast<uint32_t>(static_cast<int32_t>(list.row));
   ctx.f1 = open;
   ctx.f2 = g(base, kPopPace) * static_cast<float>(left);

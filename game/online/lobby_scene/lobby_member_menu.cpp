@@ -18,7 +18,8 @@ uint32_t scene_word(const uint8_t* base, uint32_t field) {
 void set_scene_word(uint8_t* base, uint32_t field, uint32_t value) {
   guest::store_u32(base, kLobbySceneRecord + field, value);
 }
-void call_with(PPCContext& ctx, uint8_t* base, uint32_t r3, void (*routine)(PPCContext&, uint8_t*)) {
+void call_with(PPCContext& ctx, uint8_t* base, uint32_t r3,
+               void (*routine)(PPCContext&, uint8_t*)) {
   ctx.r3 = r3;
   routine(ctx, base);
 }
@@ -60,8 +61,9 @@ void members_follow(PPCContext& ctx, uint8_t* base) {
     set_scene_word(base, kSceneActionState, 3);
     return;
   }
-  const uint64_t id =
-      static_cast<uint32_t>(row) < member_count(base) ? member_id(base, static_cast<uint32_t>(row)) : 0;
+  const uint64_t id = static_cast<uint32_t>(row) < member_count(base)
+                          ? member_id(base, static_cast<uint32_t>(row))
+                          : 0;
   if (card.player != id) {
     ctx.r3 = kMemberCard;
     ctx.r4 = id;
@@ -89,12 +91,12 @@ void back_to_choosing(PPCContext&, uint8_t* base, uint32_t) {
 }
 
 // The item actions' windows, as rows of one engine.
-constexpr WindowFlow kOptionsFlow{kOptionsWindow, kOptionsWindow, options_prepare, nullptr,
-                                  options_run,    back_to_choosing};
-constexpr WindowFlow kMembersFlow{kMemberCard, kMemberList, nullptr, clear_menu_repeat,
-                                  members_run, back_to_choosing};
-constexpr WindowFlow kLeaveFlow{kLeaveBox, kLeaveBox, leave_box_prepare, nullptr, leave_box_run,
-                                leave_finished};
+constexpr WindowFlow kOptionsFlow{kOptionsWindow, kOptionsWindow, options_prepare,
+                                  nullptr,        options_run,    back_to_choosing};
+constexpr WindowFlow kMembersFlow{kMemberCard,       kMemberList, nullptr,
+                                  clear_menu_repeat, members_run, back_to_choosing};
+constexpr WindowFlow kLeaveFlow{kLeaveBox, kLeaveBox,     leave_box_prepare,
+                                nullptr,   leave_box_run, leave_finished};
 
 constexpr uint32_t kActionStateWord = kLobbySceneRecord + kSceneActionState;
 
@@ -111,8 +113,8 @@ void choose(PPCContext& ctx, uint8_t* base) {
     menu.cursor = next;
     menu.highlight = 8;
   }
-  const uint32_t item =
-      guest::load_u32(base, menu.items + 4 * static_cast<uint32_t>(static_cast<int32_t>(menu.cursor)));
+  const uint32_t item = guest::load_u32(
+      base, menu.items + 4 * static_cast<uint32_t>(static_cast<int32_t>(menu.cursor)));
   set_scene_word(base, kSceneMenuItem, item);
   const bool enabled = item == 0 ? scene_word(base, kSceneStartAllowed) != 0 : item <= 3;
   ctx.r3 = kLobbySceneRecord;
@@ -172,8 +174,7 @@ void run_action(PPCContext& ctx, uint8_t* base, uint32_t item) {
       step_window_flow(ctx, base, kActionStateWord, kLeaveFlow);
       leave_box_frame_end(ctx, base);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

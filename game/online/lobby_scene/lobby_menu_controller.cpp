@@ -18,10 +18,10 @@ constexpr uint32_t kChatPanel1 = 0, kChatPanel1Step = 4, kChatPanel2 = 8, kChatP
 constexpr uint32_t kChatMode = 16;  // 0 panel 1, 1 panel 2, 2 closing
 // NameTagState (0x82E2A63C): tag time, fade-out time, state.
 constexpr uint32_t kNameTags = 0x82E2A63C;
-constexpr uint32_t kChatNoticeTimer = 0x83C43588;  // s32 frames left of the notice
-constexpr uint32_t kChatLengthMode = 0x8346B406;   // u16: 1 short lines
-constexpr uint32_t kChatLineWord = 0x8346B404;     // u16 of the chat line entry
-constexpr uint32_t kChatLine = 0x8346BA18;         // the keyboard's result: 64 characters
+constexpr uint32_t kChatNoticeTimer = 0x83C43588;          // s32 frames left of the notice
+constexpr uint32_t kChatLengthMode = 0x8346B406;           // u16: 1 short lines
+constexpr uint32_t kChatLineWord = 0x8346B404;             // u16 of the chat line entry
+constexpr uint32_t kChatLine = 0x8346BA18;                 // the keyboard's result: 64 characters
 constexpr uint32_t kTextEditorKeyboard = 0x82E283F0 + 65;  // u8: a keyboard is connected
 constexpr uint32_t kNoticeFrames = 240;
 constexpr uint32_t kPending = 997;  // the platform's "completes later"
@@ -131,11 +131,12 @@ void chat_window_button(PPCContext& ctx, uint8_t* base) {
     if (at_rest) {
       open_chat(ctx, base);
     } else {
-      const uint32_t mode =
-          std::min<int32_t>(static_cast<int32_t>(guest::load_u32(base, kChatWindow + kChatMode)) + 1, 2);
+      const uint32_t mode = std::min<int32_t>(
+          static_cast<int32_t>(guest::load_u32(base, kChatWindow + kChatMode)) + 1, 2);
       guest::store_u32(base, kChatWindow + kChatMode, mode);
       if (mode == 1) {
-        guest::store_f32(base, kChatWindow + kChatPanel1Step, guest::load_f32(base, kChatCloseStep));
+        guest::store_f32(base, kChatWindow + kChatPanel1Step,
+                         guest::load_f32(base, kChatCloseStep));
         guest::store_f32(base, kChatWindow + kChatPanel2Step, guest::load_f32(base, kChatOpenStep));
         play_menu_sound(ctx, base, kSoundMove);
       } else if (mode == 2) {
@@ -207,12 +208,12 @@ void leave_finished(PPCContext& ctx, uint8_t* base, uint32_t state) {
 }
 
 // The three windows of the controller's modes, as rows of one engine.
-constexpr WindowFlow kMenuFlow{kLobbyMenu, kLobbyMenu, menu_prepare, clear_menu_repeat, menu_run,
-                               back_to_free_mode};
-constexpr WindowFlow kCardFlow{kMemberCard, kMemberCard, card_prepare, clear_menu_repeat, card_run,
-                               back_to_free_mode};
-constexpr WindowFlow kLeaveFlow{kLeaveBox, kLeaveBox, leave_box_prepare, nullptr, leave_box_run,
-                                leave_finished};
+constexpr WindowFlow kMenuFlow{kLobbyMenu,        kLobbyMenu, menu_prepare,
+                               clear_menu_repeat, menu_run,   back_to_free_mode};
+constexpr WindowFlow kCardFlow{kMemberCard,       kMemberCard, card_prepare,
+                               clear_menu_repeat, card_run,    back_to_free_mode};
+constexpr WindowFlow kLeaveFlow{kLeaveBox, kLeaveBox,     leave_box_prepare,
+                                nullptr,   leave_box_run, leave_finished};
 
 constexpr uint32_t kSubStateWord = kLobbySceneRecord + kSceneSubState;
 
@@ -313,18 +314,10 @@ PPC_FUNC_IMPL(__imp__sub_825784E8) {
       free_mode(ctx, base);
       result = 0;
       break;
-    case 1:
-      member_menu_mode(ctx, base);
-      break;
-    case 2:
-      member_card_mode(ctx, base);
-      break;
-    case 3:
-      leave_box_mode(ctx, base);
-      break;
-    default:
-      result = 0;
-      break;
+    case 1: member_menu_mode(ctx, base); break;
+    case 2: member_card_mode(ctx, base); break;
+    case 3: leave_box_mode(ctx, base); break;
+    default: result = 0; break;
   }
   ctx.r3 = result;
 }

@@ -21,7 +21,6 @@ void call_node(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t entry) {
   guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, node) + entry));
 }
 
-
 void update_chain(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t depth) {
   const double step = ctx.f1;
   auto& n = guest::at<MenuTreeNode>(base, node);

@@ -58,14 +58,16 @@ float open_factor(const uint8_t* base, uint32_t window) {
 
 bool window_open(const uint8_t* base, uint32_t window) {
   const FadePair& w = fade(base, window);
-  return static_cast<float>(w.open.value) >= f1(base) && static_cast<float>(w.close.step) <= f0(base);
+  return static_cast<float>(w.open.value) >= f1(base) &&
+         static_cast<float>(w.close.step) <= f0(base);
 }
 
 bool window_closed(const uint8_t* base, uint32_t window) {
   const FadePair& w = fade(base, window);
   return (static_cast<float>(w.close.value) >= f1(base) &&
           static_cast<float>(w.close.step) > f0(base)) ||
-         (static_cast<float>(w.open.value) <= f0(base) && static_cast<float>(w.open.step) <= f0(base));
+         (static_cast<float>(w.open.value) <= f0(base) &&
+          static_cast<float>(w.open.step) <= f0(base));
 }
 
 void open_start(uint8_t* base, uint32_t window) {
@@ -177,8 +179,7 @@ void step_window_flow(PPCContext& ctx, uint8_t* base, uint32_t state_word, const
     case 7:
       if (window_closed(base, flow.closed_window)) flow.finished(ctx, base, state);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -61,7 +61,7 @@ void hidden_now(uint8_t* base, uint32_t window);
 // A message box: fade, then header, body and footer texts.
 constexpr uint32_t kHeaderUnits = 256, kBodyUnits = 128, kFooterUnits = 128;
 struct LobbyMessageBox {
-  FadePair fade;                    // +0
+  FadePair fade;                      // +0
   be<uint16_t> header[kHeaderUnits];  // +24
   be<uint16_t> body[kBodyUnits];      // +536
   be<uint16_t> footer[kFooterUnits];  // +792
@@ -73,21 +73,21 @@ static_assert(sizeof(LobbyMessageBox) == 1048);
 
 // The member menu: a cursor over an item table of three or four words.
 struct LobbyMenuState {
-  FadePair fade;              // +0
-  be<int32_t> cursor;         // +24
-  be<uint32_t> items;         // +28 guest address of the item words
-  be<int32_t> item_count;     // +32
-  be<int32_t> highlight;      // +36 8 after a cursor move
+  FadePair fade;           // +0
+  be<int32_t> cursor;      // +24
+  be<uint32_t> items;      // +28 guest address of the item words
+  be<int32_t> item_count;  // +32
+  be<int32_t> highlight;   // +36 8 after a cursor move
 };
 static_assert(offsetof(LobbyMenuState, cursor) == 24);
 static_assert(offsetof(LobbyMenuState, highlight) == 36);
 
 // The member list: the selected row and its player.
 struct MemberListState {
-  FadePair fade;           // +0
-  be<int32_t> row;         // +24 0x7FFFFFFF without members
-  be<int32_t> pop;         // +28 pop countdown, 10 on a new selection
-  be<uint64_t> player;     // +32 id of the selected row's player
+  FadePair fade;        // +0
+  be<int32_t> row;      // +24 0x7FFFFFFF without members
+  be<int32_t> pop;      // +28 pop countdown, 10 on a new selection
+  be<uint64_t> player;  // +32 id of the selected row's player
 };
 static_assert(offsetof(MemberListState, row) == 24);
 static_assert(offsetof(MemberListState, pop) == 28);
@@ -95,11 +95,11 @@ static_assert(offsetof(MemberListState, player) == 32);
 
 // The member card of one player and its page.
 struct MemberCardState {
-  FadePair fade;           // +0
-  be<uint64_t> player;     // +24 0 = none
-  be<int32_t> slot;        // +32 the player's peer slot, -1 when not found
-  be<int32_t> page;        // +36 0..3, or 4 on the local player's own card
-  be<int32_t> countdown;   // +40 10 after a change of player or page
+  FadePair fade;          // +0
+  be<uint64_t> player;    // +24 0 = none
+  be<int32_t> slot;       // +32 the player's peer slot, -1 when not found
+  be<int32_t> page;       // +36 0..3, or 4 on the local player's own card
+  be<int32_t> countdown;  // +40 10 after a change of player or page
 };
 static_assert(offsetof(MemberCardState, player) == 24);
 static_assert(offsetof(MemberCardState, slot) == 32);
@@ -108,28 +108,28 @@ static_assert(offsetof(MemberCardState, countdown) == 40);
 
 // The member count and ids as the member list last saw them.
 struct PeerSnapshot {
-  be<int32_t> count;      // +0
+  be<int32_t> count;  // +0
   uint8_t pad4[4];
-  be<uint64_t> ids[4];    // +8
+  be<uint64_t> ids[4];  // +8
 };
 static_assert(offsetof(PeerSnapshot, ids) == 8);
 
-constexpr uint32_t kLobbyMenu = 0x82E2AE44;     // LobbyMenuState
-constexpr uint32_t kMemberCard = 0x82E2A890;    // MemberCardState
-constexpr uint32_t kMemberList = 0x82E2A8C0;    // MemberListState
-constexpr uint32_t kLeaveBox = 0x82E2A928;      // LobbyMessageBox
+constexpr uint32_t kLobbyMenu = 0x82E2AE44;      // LobbyMenuState
+constexpr uint32_t kMemberCard = 0x82E2A890;     // MemberCardState
+constexpr uint32_t kMemberList = 0x82E2A8C0;     // MemberListState
+constexpr uint32_t kLeaveBox = 0x82E2A928;       // LobbyMessageBox
 constexpr uint32_t kOptionsWindow = 0x82E2A648;  // the options window (FadePair first)
 constexpr uint32_t kPeerSnapshot = 0x8349E100;
-constexpr uint32_t kMenuRepeat = 0x83479290;    // the member menu's direction repeat
+constexpr uint32_t kMenuRepeat = 0x83479290;  // the member menu's direction repeat
 constexpr uint32_t kMenuRepeatDelay = 15, kMenuRepeatInterval = 8;
-constexpr uint32_t kRepeatDy = 4;               // direction repeat +4: the vertical step
+constexpr uint32_t kRepeatDy = 4;  // direction repeat +4: the vertical step
 
 // ---- fields of the lobby scene record used by the menus ----
-constexpr uint32_t kSceneMenuMode = 4;       // 0 free, 1 member menu, 2 member card, 3 leave box
-constexpr uint32_t kSceneMenuItem = 8;       // item word under the member menu's cursor
-constexpr uint32_t kSceneSubState = 12;      // sub-state of the menu mode
-constexpr uint32_t kSceneActionState = 16;   // sub-state of the member menu's item action
-constexpr uint32_t kSceneMenuPhase = 20;     // 1 choosing, 2 action, 0 finished
+constexpr uint32_t kSceneMenuMode = 4;      // 0 free, 1 member menu, 2 member card, 3 leave box
+constexpr uint32_t kSceneMenuItem = 8;      // item word under the member menu's cursor
+constexpr uint32_t kSceneSubState = 12;     // sub-state of the menu mode
+constexpr uint32_t kSceneActionState = 16;  // sub-state of the member menu's item action
+constexpr uint32_t kSceneMenuPhase = 20;    // 1 choosing, 2 action, 0 finished
 constexpr uint32_t kSceneStartRequest = 48;
 constexpr uint32_t kSceneStartAllowed = 52;
 constexpr uint32_t kSceneKeyboardPending = 80;

@@ -413,7 +413,7 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   // The constructors not built yet are reached once each, in table order
   // (the online menu's selector through its base constructor); the location
   // scene object is built by its own constructor.
-  EXPECT_EQ(least_forms, (std::vector<uint32_t>{0x82563730, 0x825813D0, 0x8258B998}));
+  EXPECT_EQ(least_forms, (std::vector<uint32_t>{0x8258B998}));
   EXPECT_EQ(u32(0x83C24AC4), 0x823BD8A8u);
   EXPECT_EQ(u32(0x83C24AC4 + 152), 3u);
   EXPECT_EQ(u32(0x83C54E40), 0x823C05E0u);

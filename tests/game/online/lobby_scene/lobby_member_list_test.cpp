@@ -215,7 +215,8 @@ TEST_F(LobbyMemberListPanelTest, SelectedRowIsDrawnLastWithItsPop) {
   put_f32(0x823EC154, 1.0f);
   peers({0x11, 0x22, 0x33});
   put_u32(kList + 24, 1);
-  for (const auto& [countdown, width] : {std::pair{10, 0.0f}, std::pair{5, 0.5f}, std::pair{0, 1.0f}}) {
+  for (const auto& [countdown, width] :
+       {std::pair{10, 0.0f}, std::pair{5, 0.5f}, std::pair{0, 1.0f}}) {
     panels.clear();
     put_u32(kList + 28, static_cast<uint32_t>(countdown));
     draw(1.0f);
@@ -237,6 +238,30 @@ TEST_F(LobbyMemberListPanelTest, NameIsWidenedFromItsSixteenBytes) {
   EXPECT_EQ(u16(buffer), 'A');
   EXPECT_EQ(u16(buffer + 2 * 15), 0xFF80u);
   EXPECT_EQ(u16(buffer + 2 * 16), 0u);
+}
+
+TEST_F(LobbyMemberListPanelTest, ConnectionIconOnlyForListedOtherPlayers) {
+  // The draw's one element record holds the last element drawn.
+  const uint32_t element = guest::r32(ctx.r1) - 0xE0 + 0x60;
+  peers({kLocalId, 0x22});
+  put_u16(kPeers + 244 + 16, 0x50);  // status icon 5
+  put_u32(0x821E3110 + 4 * 5, 0x00130005);
+  put_u32(kList + 24, 0x7FFFFFFF);
+  for (const bool listed : {true, false}) {
+    put_u32(0x83C13C12 + 4, listed ? 2 : 1);
+    put_u64(0x83C13C12 + 8, kLocalId);
+    put_u64(0x83C13C12 + 20, 0x22);
+    draw(1.0f);
+    if (listed) {
+      // No quality record: the last icon is 0x00120080.
+      EXPECT_EQ(u16(element), 40u);
+      EXPECT_EQ(u32(element + 4), 0x00120080u);
+    } else {
+      // Not yet in the member list: a green name and no icon after it.
+      EXPECT_EQ(u16(element), 36u);
+      EXPECT_EQ(u32(element + 16), 0xFF00FF00u);
+    }
+  }
 }
 
 }  // namespace

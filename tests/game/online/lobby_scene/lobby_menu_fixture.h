@@ -35,9 +35,11 @@ class LobbyMenuFixture : public AnsweredCallsFixture {
     put_f64(game::online::kFadeLow, 0.0);
     put_f64(game::online::kFadeHigh, 1.0);
     put_u32(0x821E32DC, kPadRoutine);
-    fake(kPadRoutine, +[](PPCContext& c, uint8_t*) { c.r3 = 1; });
+    fake(
+        kPadRoutine, +[](PPCContext& c, uint8_t*) { c.r3 = 1; });
     put_u32(0x821E2F08, kLocalIdRoutine);
-    fake(kLocalIdRoutine, +[](PPCContext& c, uint8_t*) { c.r3 = kLocalId; });
+    fake(
+        kLocalIdRoutine, +[](PPCContext& c, uint8_t*) { c.r3 = kLocalId; });
     put_u32(0x839866A0, kSoundTable);
     for (uint32_t off : {444u, 448u, 452u, 456u}) put_u32(kSoundTable + off, 0x5000 + off);
     sounds.ready({kSoundMove, kSoundAccept, kSoundCancel, kSoundRefused});
@@ -59,8 +61,8 @@ class LobbyMenuFixture : public AnsweredCallsFixture {
       put_string(kPeers + 244 * i, "P" + std::to_string(i));
       put_u64(kPeers + 244 * i + 18, ids[i]);
     }
-    put_u32(0x83C11C70, count_word < 0 ? static_cast<uint32_t>(ids.size())
-                                       : static_cast<uint32_t>(count_word));
+    put_u32(0x83C11C70,
+            count_word < 0 ? static_cast<uint32_t>(ids.size()) : static_cast<uint32_t>(count_word));
   }
 
   // A window's fade: durations of `frames`, values and steps given.

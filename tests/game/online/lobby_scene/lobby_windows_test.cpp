@@ -193,8 +193,8 @@ TEST_F(LobbyMenuTreeTest, ActivatesAndCommandsRootFirstUpdatesDeepestFirst) {
   ctx.f1 = 0.5;
   sub_82576878(ctx, base);
   using P = std::pair<uint32_t, uint32_t>;
-  EXPECT_EQ(order(), (std::vector<P>{{0, 20}, {0, 8}, {1, 20}, {2, 20}, {2, 8}, {2, 0}, {1, 0},
-                                     {0, 0}}));
+  EXPECT_EQ(order(),
+            (std::vector<P>{{0, 20}, {0, 8}, {1, 20}, {2, 20}, {2, 8}, {2, 0}, {1, 0}, {0, 0}}));
   EXPECT_EQ(seen[1].r4, 0u);
   EXPECT_EQ(seen[4].r4, 7u);
   EXPECT_EQ(seen[5].r5, 0u) << "the deepest node has no child result";
