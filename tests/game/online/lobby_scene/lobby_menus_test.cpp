@@ -247,5 +247,35 @@ TEST_F(LobbyMenusTest, MemberCardClosesByItselfWhenItsPlayerLeaves) {
   EXPECT_EQ(scene(on::kSceneMenuMode), 0u);
 }
 
+TEST_F(LobbyMenusTest, MemberMenuModeOpensRunsAndClosesItsWindow) {
+  put_u32(kSessionState + 272, 1);  // this machine hosts: four items
+  set_scene(on::kSceneMenuMode, 1);
+  window(kMenu, 0.5f, 0.0f, 0.0f, 0.0f, 4.0f);
+  guest::fill_guest(base, kRepeat, 0x11, 32);
+  EXPECT_EQ(frame(), 1u);
+  EXPECT_EQ(scene(on::kSceneSubState), 1u);
+  EXPECT_EQ(f32(kMenu + 0), 0.0f);
+  EXPECT_EQ(f32(kMenu + 4), 0.25f);
+  EXPECT_EQ(u32(kMenu + 28), 0x821E2888u);
+  EXPECT_EQ(u32(kMenu + 32), 4u);
+  // Open: the menu's direction repeat starts afresh and the menu runs.
+  put_f32(kMenu + 0, 1.0f);
+  frame();
+  EXPECT_EQ(scene(on::kSceneSubState), 2u);
+  EXPECT_EQ(u32(kRepeat + 4), 0u);
+  EXPECT_EQ(u32(kRepeat + 24), 15u);
+  EXPECT_EQ(u32(kRepeat + 28), 8u);
+  // The menu reports finished (phase 0): its window closes, then the free
+  // mode returns.
+  set_scene(on::kSceneMenuPhase, 0);
+  frame();
+  EXPECT_EQ(scene(on::kSceneSubState), 3u);
+  EXPECT_EQ(f32(kMenu + 16), 0.25f);
+  put_f32(kMenu + 12, 1.0f);
+  frame();
+  EXPECT_EQ(scene(on::kSceneMenuMode), 0u);
+  EXPECT_EQ(scene(on::kSceneSubState), 0u);
+}
+
 }  // namespace
 }  // namespace velra::test

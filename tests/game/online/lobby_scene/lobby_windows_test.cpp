@@ -141,6 +141,22 @@ TEST_F(LobbyWindowsTest, MessageBoxKeepsTextsThatFitAndCutsLongerOnes) {
             std::make_tuple(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
+TEST_F(LobbyWindowsTest, RejectionBoxDrawsWithThePanelsErrorFade) {
+  constexpr uint32_t kPanel = 0x83E02800;
+  put_f32(kPanel + 176, 0.5f);
+  put_f32(kPanel + 188, 0.25f);
+  put_u32(0x82E55B08 + 36 * 1414, 0x83E04800);  // column 0: no save data
+  std::vector<std::tuple<uint64_t, uint64_t, uint64_t, double>> drawn;
+  answers[0x8257FA10] = [&](PPCContext& c, uint8_t*) {
+    drawn.emplace_back(c.r4, c.r5, c.r6, c.f1);
+  };
+  ctx.r3 = kPanel;
+  sub_8257D628(ctx, base);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0],
+            std::make_tuple(uint64_t{0x83E04800}, uint64_t{0x833DE328}, uint64_t{0}, 0.375));
+}
+
 // ---- the menu tree ----
 
 class LobbyMenuTreeTest : public LobbyMenuFixture {
