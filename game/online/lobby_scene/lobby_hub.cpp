@@ -325,9 +325,7 @@ bool run_state(PPCContext& ctx, uint8_t* base, uint32_t at, LobbyScene& scene) {
       guest::store_u8(base, kAssetSlotByte, static_cast<uint8_t>(ctx.r3));
       scene.state = kHubStreamReady;
       return true;
-    case kHubStreamReady:
-      scene.state = kHubLoadBundle;
-      return true;
+    case kHubStreamReady: scene.state = kHubLoadBundle; return true;
     case kHubLoadBundle:
       assign_local_character(ctx, base);
       load_bundle(ctx, base);
@@ -364,9 +362,7 @@ bool run_state(PPCContext& ctx, uint8_t* base, uint32_t at, LobbyScene& scene) {
         scene.state = kHubRunning;
       }
       return true;
-    case kHubRunning:
-      run_lobby(ctx, base, at, scene);
-      return true;
+    case kHubRunning: run_lobby(ctx, base, at, scene); return true;
     case kHubLeave:
       start_transition(ctx, base, kClosingKind);
       hold_loader(base, 1);
@@ -396,10 +392,8 @@ bool run_state(PPCContext& ctx, uint8_t* base, uint32_t at, LobbyScene& scene) {
       call(ctx, base, sub_82556960, kTextEditor);
       scene.state = kHubDone;
       return false;
-    case kHubDone:
-      return false;
-    default:
-      return true;  // an unknown state runs only the common tail
+    case kHubDone: return false;
+    default: return true;  // an unknown state runs only the common tail
   }
 }
 

@@ -19,16 +19,16 @@ TEST(LobbyActorLoopYawTest, TurnsAtMostThirtyDegreesTheShorterWay) {
     uint32_t yaw, target, turned;
   };
   const Case cases[] = {
-      {0, 5461, 5461},                // one step reaches the target exactly
-      {0, 5460, 5460},                // nearer than a step: copied
-      {0, 32768, 5461},               // half a turn keeps its positive sign
-      {5461, 32768, 10922},           //
-      {32768, 0, 27307},              // and its negative sign
-      {62000, 2000, 1925},            // across 0, wrapped
-      {2000, 62000, 62075},           // the other way, as + 60,075
-      {0x10005, 0x20005, 0x20005},    // only the upper halves differ: the word copied
-      {0x30000, 6000, 5461},          // the upper half drops out of a step
-      {100, 60175, 60175},            // exactly a step back
+      {0, 5461, 5461},              // one step reaches the target exactly
+      {0, 5460, 5460},              // nearer than a step: copied
+      {0, 32768, 5461},             // half a turn keeps its positive sign
+      {5461, 32768, 10922},         //
+      {32768, 0, 27307},            // and its negative sign
+      {62000, 2000, 1925},          // across 0, wrapped
+      {2000, 62000, 62075},         // the other way, as + 60,075
+      {0x10005, 0x20005, 0x20005},  // only the upper halves differ: the word copied
+      {0x30000, 6000, 5461},        // the upper half drops out of a step
+      {100, 60175, 60175},          // exactly a step back
   };
   for (const Case& c : cases)
     EXPECT_EQ(on::turned_yaw(c.yaw, c.target), c.turned) << c.yaw << " -> " << c.target;

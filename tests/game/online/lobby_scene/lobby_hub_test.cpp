@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "load_queue_world.h"
 #include "online/lobby_scene/lobby_actor.h"
 #include "online/lobby_scene/lobby_scene_record.h"
+#include "sound/sound_manager/sound_records.h"
+#include "task_frames.h"
+#include "ui/drawing_2d/resource_slots.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 
 namespace velra::test {
@@ -39,6 +43,86 @@ class LobbyHubTest : public AnsweredCallsFixture {
     put_u16(at + 2 * uint32_t(text.size()), 0);
   }
 };
+
+// The lobby's 2D bundle of slot 22: its resource id is the word its
+// variant names; the load goes to the buffer of the lobby's memory area.
+constexpr uint32_t kBundleBuffer = 0x83E40000, kIds = 0x83E3F000;
+constexpr uint16_t kBundleId = 0x0321;
+
+class LobbyHubLoadingTest : public LobbyHubTest {
+ protected:
+  void SetUp() override {
+    LobbyHubTest::SetUp();
+    set_up_free_load_queue(base);
+    namespace d2 = game::drawing_2d;
+    d2::slot_info(base, 22).ids = kIds;
+    put_u32(kIds, 0xABCD0000u | kBundleId);
+    put_u32(0x82BFC8C0, kBundleBuffer);
+    put_u32(d2::kResource2DRefTables + 4 * 22, 0x83E3E000);  // slot 22's item table
+    d2::slot_record(base, 22).expected_count = 2;
+    game::sound_manager::asset_manager(base).resource_object.state = 0xFF;
+  }
+};
+
+// State 3: a slot 0 already assigned keeps its id and appearance; the
+// bundle is queued into the lobby's buffer and waited for frame by frame,
+// the 2D load counted while it runs.
+TEST_F(LobbyHubLoadingTest, BundleLoadWaitsFramesAndKeepsAnAssignedLocalSlot) {
+  on::LobbyActor& local = on::lobby_actor(base, 0);
+  local.slot_in_use = 1;
+  local.body_id = 7;
+  put_u64(on::lobby_actor_address(0) + 1588, 0x1234);
+  put_u32(0x83E3E000, 0x5555);  // a stale item of the old bundle
+  put_u32(0x83D9F90C, 2);       // two other 2D loads pending
+  scene().state = on::kHubLoadBundle;
+  int frames_seen = 0;
+  {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, fn); },
+        [&] {
+          ++frames_seen;
+          EXPECT_EQ(u32(0x83D9F90C), 3u) << "counted while it loads";
+          if (frames_seen == 2) complete_queued_loads(ctx, base, 0x100);
+        });
+    hub();
+  }
+  EXPECT_EQ(frames_seen, 2);
+  EXPECT_EQ(scene().state, on::kHubWaitOpen);
+  EXPECT_EQ(game::drawing_2d::slot_record(base, 22).content.get(), kBundleBuffer);
+  EXPECT_EQ(u32(0x83E3E000), 0u) << "the old items cleared";
+  EXPECT_EQ(u32(0x83D9F90C), 2u);
+  EXPECT_EQ(local.body_id, 7);
+  EXPECT_EQ(u64(on::lobby_actor_address(0) + 1588), 0x1234u);
+}
+
+// State 4 opens once the stream slot is idle, the local model has loaded
+// and the bundle is in; the bundle is registered (and its load uncounted)
+// only when its items are not filled yet.
+TEST_F(LobbyHubLoadingTest, WaitOpenAdvancesOnlyWhenEverythingIsReady) {
+  struct Case {
+    bool model_loaded, stream_idle, bundle_in;
+    uint32_t first_item;
+    uint32_t state, pending;
+  };
+  const Case cases[] = {
+      {true, true, true, 0, on::kHubOpen, 1},      {true, true, true, 0x77, on::kHubOpen, 2},
+      {false, true, true, 0, on::kHubWaitOpen, 2}, {true, false, true, 0, on::kHubWaitOpen, 2},
+      {true, true, false, 0, on::kHubWaitOpen, 2},
+  };
+  for (const Case& c : cases) {
+    set_up_free_load_queue(base);
+    game::drawing_2d::slot_record(base, 22).content = kBundleBuffer;
+    if (c.bundle_in) put_loaded_resource(base, kBundleId, kBundleBuffer, 0x100);
+    game::sound_manager::asset_manager(base).resource_object.state = c.stream_idle ? 0xFF : 0;
+    on::lobby_actor(base, 0).model_loaded = c.model_loaded ? 1 : 0;
+    put_u32(0x83E3E000, c.first_item);
+    put_u32(0x83D9F90C, 2);
+    scene().state = on::kHubWaitOpen;
+    EXPECT_EQ(hub(), 0u);
+    EXPECT_EQ(scene().state, c.state) << c.model_loaded << c.stream_idle << c.bundle_in;
+    EXPECT_EQ(u32(0x83D9F90C), c.pending) << c.first_item;
+  }
+}
 
 // Opening, a leave request that waited through the loading, and closing:
 // counted from the call that opens the scene, call 32 is the first running

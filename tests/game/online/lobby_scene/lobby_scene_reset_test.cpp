@@ -46,8 +46,8 @@ TEST_F(LobbySceneResetTest, ResetKeepsMenuModeSubStateAndKeyboardStatus) {
   sub_82576998(ctx, base);
   for (uint32_t offset = 0; offset < 124; offset += 4) {
     const uint32_t expected = offset == 4 || offset == 12 ? 0x5A5A5A5Au
-                              : offset == 108            ? 0xFFFFFFFFu
-                                                         : 0u;
+                              : offset == 108             ? 0xFFFFFFFFu
+                                                          : 0u;
     EXPECT_EQ(u32(kScene + offset), expected) << "+" << offset;
   }
   EXPECT_EQ(u32(kScene + 132), 0x5A5A5A5Au);
