@@ -265,6 +265,38 @@ TEST_F(LobbyHubTest, SessionNoticeTakesAtMostSixteenCharactersOfTheName) {
   EXPECT_EQ(on::lobby_caption(base).claim.get(), on::kCaptionFree);
 }
 
+// The name tag clock of a running frame: the tag time stops at its
+// maximum (state 1 then ends), the fade time of state 2 jumps to its end
+// value once it reaches its maximum (then state 3); state 3 keeps both.
+TEST_F(LobbyHubTest, NameTagClockRunsUpToItsLimits) {
+  constexpr uint32_t kTags = 0x82E2A63C;
+  put_f32(0x821CE4A4, 0.25f);  // frame step
+  put_f32(0x82E2AD94, 2.0f);   // tag time maximum
+  put_f32(0x821E2790, 1.0f);   // fade maximum
+  put_f64(0x823EBB88, 1.5);    // fade end value
+  struct Case {
+    uint32_t state;
+    float tag, fade;
+    uint32_t state_after;
+    float tag_after, fade_after;
+  };
+  const Case cases[] = {
+      {1, 1.5f, 0.0f, 1, 1.75f, 0.0f},  {1, 1.75f, 0.0f, 0, 2.0f, 0.0f},
+      {2, 0.0f, 0.5f, 2, 0.25f, 0.75f}, {2, 2.0f, 0.75f, 3, 2.0f, 1.5f},
+      {3, 0.5f, 0.5f, 3, 0.5f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    scene().state = on::kHubRunning;
+    put_f32(kTags, c.tag);
+    put_f32(kTags + 4, c.fade);
+    put_u32(kTags + 8, c.state);
+    hub();
+    EXPECT_EQ(f32(kTags), c.tag_after) << c.state << " " << c.tag;
+    EXPECT_EQ(f32(kTags + 4), c.fade_after) << c.state << " " << c.fade;
+    EXPECT_EQ(u32(kTags + 8), c.state_after) << c.state << " " << c.tag;
+  }
+}
+
 // The caption's claims: the lowest claim of a frame wins, the first writer
 // among equal claims; character 255 is always 0.
 TEST_F(LobbyHubTest, CaptionClaimsLowestFirst) {
