@@ -72,18 +72,20 @@ struct LobbyActor {
   be<float> joint_offsets[12];       // +416 .. +460 offsets and rotation angles
   uint8_t slot_in_use;               // +464
   uint8_t body_requested;            // +465
-  uint8_t ready;                     // +466
+  uint8_t model_loaded;              // +466 set once the slot's model has loaded
   uint8_t body_built;                // +467
   uint8_t body_id;                   // +468 255 = none
   uint8_t part_ids[10];              // +469 kinds 0-9
-  uint8_t shown;                     // +479 shown in the lobby
+  uint8_t hidden;                    // +479 non-zero: no overlays, cues muted
   uint8_t requested_action;          // +480
   uint8_t byte481;                   // +481
   uint8_t running_action;            // +482
   uint8_t pad483[2];                 // +483
   uint8_t contact_index;             // +485 facing-contact index (record 0)
   uint8_t byte486;                   // +486
-  uint8_t pad487[5];                 // +487
+  uint8_t colour_index;              // +487 published with +488 in one byte
+  uint8_t option_b;                  // +488 second option value of the local character
+  uint8_t pad489[3];                 // +489
   be<uint32_t> group_a_block;        // +492
   uint8_t group_a_selectors[5];      // +496
   uint8_t flags501[5];               // +501
@@ -134,6 +136,7 @@ static_assert(offsetof(LobbyActor, slot_in_use) == 464);
 static_assert(offsetof(LobbyActor, part_ids) == 469);
 static_assert(offsetof(LobbyActor, requested_action) == 480);
 static_assert(offsetof(LobbyActor, contact_index) == 485);
+static_assert(offsetof(LobbyActor, option_b) == 488);
 static_assert(offsetof(LobbyActor, group_a_block) == 492);
 static_assert(offsetof(LobbyActor, group_a_requests) == 516);
 static_assert(offsetof(LobbyActor, group_a_slots) == 526);
@@ -162,6 +165,11 @@ inline uint32_t lobby_actor_address(uint32_t index) {
 inline LobbyActor& lobby_actor(uint8_t* base, uint32_t index) {
   return guest::at<LobbyActor>(base, lobby_actor_address(index));
 }
+
+// The yaw after one frame's turn of the actor loop from `yaw` toward
+// `target` (16-bit angles in 32-bit words): at most 30 degrees (5,461 units)
+// the shorter way, the target word itself once it is nearer than that.
+uint32_t turned_yaw(uint32_t yaw, uint32_t target);
 
 // A peer's published lobby state, one per slot.
 struct LobbyPeerState {

@@ -140,13 +140,13 @@ PPC_FUNC_IMPL(__imp__sub_825686B8) {
   const uint32_t block = r32(ctx.r3);
   for (uint32_t i = 0; i < kLobbyActorRecords; ++i) {
     LobbyActor& a = lobby_actor(base, i);
-    if (a.slot_in_use == 0 || a.ready != 0) continue;
+    if (a.slot_in_use == 0 || a.model_loaded != 0) continue;
     const uint32_t record = lobby_actor_address(i);
     if (a.body_built != 0) {
       ctx.r4 = record;
       if (call_r3(ctx, base, sub_82568850, block) == 0) {
         a.body_built = 0;
-        a.ready = 1;
+        a.model_loaded = 1;
         a.present = 0;
       }
       continue;
@@ -173,7 +173,7 @@ PPC_FUNC_IMPL(__imp__sub_825686B8) {
   }
   for (uint32_t i = 0; i < kLobbyActorRecords; ++i) {
     const LobbyActor& a = lobby_actor(base, i);
-    if (a.slot_in_use == 0 || (a.ready == 0 && a.body_built == 0)) continue;
+    if (a.slot_in_use == 0 || (a.model_loaded == 0 && a.body_built == 0)) continue;
     ctx.r4 = lobby_actor_address(i);
     call_r3(ctx, base, sub_825691D8, block);
     // Group A's update leaves the record in r4 for group B's.

@@ -185,3 +185,92 @@ PPC_FUNC_IMPL(__imp__sub_825683E0) {
   kind.duration = static_cast<int32_t>(total);
   kind.frames = source + 32;
 }
+
+namespace {
+
+constexpr uint32_t kEffectSources = 0x821E3608;  // words: the seven effect source records
+constexpr uint32_t kEndEffect = 1, kAliveTest = 3, kLifetime = 4;
+
+bool effect_alive(PPCContext& ctx, uint8_t* base, uint32_t element) {
+  guest::call_virtual(ctx, base, element, kAliveTest);
+  return (ctx.r3 & 0xFF) != 0;
+}
+
+// Ends node n's element, if it has one: method 1, then no element.
+void end_element(PPCContext& ctx, uint8_t* base, LobbyEffectNode& node) {
+  if (node.element_address == 0) return;
+  guest::call_virtual(ctx, base, node.element_address, kEndEffect);
+  node.element_address = 0;
+}
+
+}  // namespace
+
+// ---- Pool reset (no arguments): the seven kind records built from their
+// source records, every element ended and every node free. Node 0 heads the
+// free list and each later node is linked right behind it, so the list runs
+// 0, 47, 46, ..., 1.
+PPC_FUNC_IMPL(__imp__sub_825682B8) {
+  {
+    guest::Frame frame(ctx, base, 0x90);
+    const uint32_t local = frame.local(0x50);
+    for (uint32_t i = 0; i < kLastEffectKind; ++i) {
+      ctx.r3 = local;
+      ctx.r4 = load_u32(base, kEffectSources + 4 * i);
+      sub_825683E0(ctx, base);
+      guest::copy_guest(base, kLobbyEffectKinds + sizeof(LobbyEffectKind) * i, local,
+                        sizeof(LobbyEffectKind));
+    }
+  }
+  LobbyEffectPool& pool = lobby_effect_pool(base, kLobbyEffectPool);
+  pool.active = 0;
+  const uint32_t head = kLobbyEffectPool;
+  for (uint32_t j = 0; j < kLobbyEffectNodes; ++j) {
+    const uint32_t n = kLobbyEffectPool + sizeof(LobbyEffectNode) * j;
+    LobbyEffectNode& node = lobby_effect_node(base, n);
+    end_element(ctx, base, node);
+    node.age = 0;
+    node.prev = 0;
+    node.next = 0;
+    if (j == 0) {
+      pool.free = n;
+      continue;
+    }
+    LobbyEffectNode& first = lobby_effect_node(base, head);
+    node.next = first.next;
+    if (first.next != 0) lobby_effect_node(base, first.next).prev = n;
+    first.next = n;
+    node.prev = head;
+  }
+}
+
+// ---- Pool step: r3 = the pool (r4 is not used). Each active node, head to
+// end (its successor taken first), ages by 2; a live element whose age has
+// reached its lifetime is ended, and a node left without a live element goes
+// to the head of the free list.
+PPC_FUNC_IMPL(__imp__sub_82568148) {
+  const uint32_t at = r32(ctx.r3);
+  LobbyEffectPool& pool = lobby_effect_pool(base, at);
+  // Each node is visited at most once a step: the bound keeps a list whose
+  // links were broken into a loop from holding the frame.
+  uint32_t n = pool.active;
+  for (uint32_t visited = 0; n != 0 && visited < kLobbyEffectNodes; ++visited) {
+    LobbyEffectNode& node = lobby_effect_node(base, n);
+    const uint32_t following = node.next;
+    const auto age = static_cast<int32_t>(static_cast<uint32_t>(node.age.get()) + 2);
+    node.age = age;
+    const uint32_t element = node.element_address;
+    if (element != 0 && effect_alive(ctx, base, element)) {
+      guest::call_virtual(ctx, base, element, kLifetime);
+      if (age >= static_cast<int32_t>(r32(ctx.r3))) end_element(ctx, base, node);
+    }
+    if (node.element_address == 0 || !effect_alive(ctx, base, node.element_address)) {
+      if (pool.active == n) pool.active = node.next;
+      if (node.prev != 0) lobby_effect_node(base, node.prev).next = node.next;
+      if (node.next != 0) lobby_effect_node(base, node.next).prev = node.prev;
+      node.prev = 0;
+      node.next = 0;
+      push_front(base, pool.free, n);
+    }
+    n = following;
+  }
+}

@@ -4,15 +4,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// Draws the guide line: r4 = caption, r5 = left text, r6 = right text, f1 = factor.
-PPC_FUNC_IMPL(__imp__sub_8257F730) { velra::game::unbuilt_routine(ctx, base, 0x8257F730); }
-
-// Draws a message window: r4 = header, r5 = body, r6 = footer, f1 = open factor.
-PPC_FUNC_IMPL(__imp__sub_8257FA10) { velra::game::unbuilt_routine(ctx, base, 0x8257FA10); }
-
-// Draws a nine-piece panel: f1, f2 = position, f3, f4 = size, r9 = colour.
-PPC_FUNC_IMPL(__imp__sub_825828A8) { velra::game::unbuilt_routine(ctx, base, 0x825828A8); }
-
 // Steps a direction repeat record from the active pad: r3 = the record.
 PPC_FUNC_IMPL(__imp__sub_825818A8) { velra::game::unbuilt_routine(ctx, base, 0x825818A8); }
 
@@ -30,3 +21,32 @@ PPC_FUNC_IMPL(__imp__sub_8257D9F0) { velra::game::unbuilt_routine(ctx, base, 0x8
 
 // Guide line and caption of the options window: r3 = the window.
 PPC_FUNC_IMPL(__imp__sub_8257D8D0) { velra::game::unbuilt_routine(ctx, base, 0x8257D8D0); }
+// Lobby routines of other shares that the hub, the reset and the actor loop
+// call before those shares are built. Each reports its call and does
+// nothing; the menu controller answers 0 (no menu up).
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+using velra::game::unbuilt_routine;
+
+// Session member sync, placement of loaded members, local character search,
+// slot release (r3 = slot).
+PPC_FUNC_IMPL(__imp__sub_82577C10) { unbuilt_routine(ctx, base, 0x82577C10); }
+PPC_FUNC_IMPL(__imp__sub_825782A8) { unbuilt_routine(ctx, base, 0x825782A8); }
+PPC_FUNC_IMPL(__imp__sub_82579E60) { unbuilt_routine(ctx, base, 0x82579E60); }
+PPC_FUNC_IMPL(__imp__sub_825781E8) { unbuilt_routine(ctx, base, 0x825781E8); }
+  velra::game::unbuilt_routine_result(ctx, base, 0x825784E8, 0);
+}
+// Session countdown: r3 = the LobbyScene.
+PPC_FUNC_IMPL(__imp__sub_8257A280) { unbuilt_routine(ctx, base, 0x8257A280); }
+// Chat line entry.
+PPC_FUNC_IMPL(__imp__sub_8257B250) { unbuilt_routine(ctx, base, 0x8257B250); }
+// A character's name tag: r3 = slot.
+PPC_FUNC_IMPL(__imp__sub_8257B788) { unbuilt_routine(ctx, base, 0x8257B788); }
+// Chat window state update and draw: r3 = the ChatWindowState.
+PPC_FUNC_IMPL(__imp__sub_8257BDC0) { unbuilt_routine(ctx, base, 0x8257BDC0); }
+PPC_FUNC_IMPL(__imp__sub_8257BF68) { unbuilt_routine(ctx, base, 0x8257BF68); }
+// Speech bubbles, name tags, talk and status icons.
+PPC_FUNC_IMPL(__imp__sub_8257DDD8) { unbuilt_routine(ctx, base, 0x8257DDD8); }
+PPC_FUNC_IMPL(__imp__sub_8257EC00) { unbuilt_routine(ctx, base, 0x8257EC00); }
+PPC_FUNC_IMPL(__imp__sub_8257EE30) { unbuilt_routine(ctx, base, 0x8257EE30); }

@@ -13,6 +13,15 @@ namespace velra::test {
 
 class HandInitialiserTest : public GameTest {
  protected:
+  // The lobby's reset asks the online interface for the local player's id
+  // through a routine word of the game's data: a routine answering 0.
+  static constexpr uint32_t kLocalIdRoutine = 0x82A79690;
+  void SetUp() override {
+    GameTest::SetUp();
+    fake(
+        kLocalIdRoutine, +[](PPCContext& c, uint8_t*) { c.r3 = 0; });
+    put_u32(0x821E3260, kLocalIdRoutine);
+  }
   // The exit list of the guest C runtime, oldest first.
   std::vector<uint32_t> exit_list() {
     const crt::DataPage& page = crt::data_page(base);

@@ -150,14 +150,15 @@ TEST_F(OnlineGlobalsTest, LobbyPoolAndSceneObject) {
     EXPECT_EQ(u32(r + 4), 0x5A5A5A5Au) << i;
   }
   EXPECT_EQ(exit_list().back(), 0x82A71D80u);
-  // The shared state object is built once, the scene object reset each time.
-  std::vector<LeastCall> calls = least_calls([&] {
-    sub_82A10A78(ctx, base);
-    sub_82A10A78(ctx, base);
-  });
-  EXPECT_EQ(calls,
-            (std::vector<LeastCall>{
-                {0x82579F40, 0x834992B0}, {0x82576998, 0x83C29A58}, {0x82576998, 0x83C29A58}}));
+  // The player profile is built once (outfit 20 current), the lobby reset
+  // each time (its local slot word -1 again).
+  sub_82A10A78(ctx, base);
+  EXPECT_EQ(u16(0x834992B0), 20u);
+  put_u16(0x834992B0, 5);
+  put_u32(0x83C29A58 + 108, 7);
+  sub_82A10A78(ctx, base);
+  EXPECT_EQ(u16(0x834992B0), 5u) << "not built again";
+  EXPECT_EQ(u32(0x83C29A58 + 108), 0xFFFFFFFFu);
   EXPECT_EQ(u32(0x8349E0F8), 0x834992B0u);
   EXPECT_EQ(u32(0x83DC8A78), 1u);
 }

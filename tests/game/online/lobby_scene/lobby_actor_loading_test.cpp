@@ -321,7 +321,7 @@ TEST_F(LobbyLoadDriverTest, IdleRecordsRequestTheirBody) {
     SCOPED_TRACE(int(c.requested) * 1000 + c.request_state);
     LobbyActor& a = actor(6);
     a.slot_in_use = 1;
-    a.body_requested = a.ready = a.body_built = 0;
+    a.body_requested = a.model_loaded = a.body_built = 0;
     a.body_id = c.body_id;
     auto& request = actor_asset_request(base, 6);
     request.state = c.request_state;
@@ -354,7 +354,7 @@ TEST_F(LobbyLoadDriverTest, WaitingRecordBuildsItsBodyOnceTheWantedFileIsThere) 
     LobbyActor& a = actor(7);
     a.slot_in_use = 1;
     a.body_requested = 1;
-    a.ready = a.body_built = 0;
+    a.model_loaded = a.body_built = 0;
     a.body_id = 4;
     a.requested_action = 0;
     auto& request = actor_asset_request(base, 7);
@@ -377,10 +377,10 @@ TEST_F(LobbyLoadDriverTest, PartsPendingBecomeReadyWhenTheAssemblyAnswersZero) {
     a.slot_in_use = 1;
     a.present = 1;
     a.body_built = 1;
-    a.ready = 0;
+    a.model_loaded = 0;
     answer(0x82568850, answer_value);
     step();
-    EXPECT_EQ(a.ready, answer_value == 0 ? 1 : 0);
+    EXPECT_EQ(a.model_loaded, answer_value == 0 ? 1 : 0);
     EXPECT_EQ(a.body_built, answer_value == 0 ? 0 : 1);
     EXPECT_EQ(a.present, answer_value == 0 ? 0 : 1);
     EXPECT_EQ(r4_list(0x82568850), std::vector<uint32_t>{lobby_actor_address(9)});

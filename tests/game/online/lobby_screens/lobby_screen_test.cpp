@@ -57,6 +57,7 @@ TEST_F(LobbyScreenTest, EnterTearsDownTheSceneAndPutsTheSessionIntoStage1) {
   put_u32(on::kSessionBlock + on::kSessionAnnouncedStage, 4);
   put_u8(kLobby + 156, 7);
   object(kLobby).input_lock = 5;
+  put_u32(0x83C29A58 + 108, 5);  // the lobby scene's local slot word
   enter();
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(u8(game::flow::kCharacterStates + 152 * k + 10), 0);
   EXPECT_EQ(stops, 1);
@@ -66,7 +67,7 @@ TEST_F(LobbyScreenTest, EnterTearsDownTheSceneAndPutsTheSessionIntoStage1) {
   EXPECT_EQ(u32(on::kSessionBlock + on::kSessionAnnouncedStage), 1u);
   EXPECT_EQ(u8(kLobby + 156), 0);
   EXPECT_EQ(object(kLobby).input_lock.get(), -1);
-  ASSERT_EQ(count(0x82576998), 1u);
+  EXPECT_EQ(u32(0x83C29A58 + 108), 0xFFFFFFFFu) << "the lobby reset ran";
   EXPECT_EQ(game::task(base, 10).entry.get(), 0x824180E8u);
 }
 

@@ -22,7 +22,12 @@ constexpr uint32_t kScreen = 0x83E62000;
 constexpr uint32_t kIdRoutine = 0x82A795A4;
 constexpr uint64_t kLocal = 0x0009000000000011ull;
 constexpr uint64_t kRemote = 0x00090000000000A1ull;
-constexpr uint32_t kHub = 0x82576C20;
+// The lobby hub is seen through its scene record: every call clears the
+// published word +40 first; state 12 runs only the common tail and answers
+// 0, state 11 answers 1 (the lobby left).
+constexpr uint32_t kHubScene = 0x83C29A58;
+constexpr uint32_t kHubRunning = 12, kHubLeft = 11;
+constexpr uint32_t kNotCalled = 0x55;
 constexpr uint32_t kWaiting = 0x82E294B0, kStage5 = 0x82E29378, kGameStart = 0x82E292DC;
 constexpr uint32_t kLost = 0x82E29414, kLobby = 0x82E2923C;
 constexpr uint32_t kStartRequest = 0x83C29A88;
@@ -39,8 +44,10 @@ class SessionScreensTest : public OnlineScreenFixture {
     root().user.player_id = kLocal;
     root().phase = 10;
     root().matchmaker.slots.game_type = 1;
-    answer(kHub, 0);
+    put_u32(kHubScene, kHubRunning);
   }
+  void arm_hub() { put_u32(kHubScene + 40, kNotCalled); }
+  bool hub_ran() const { return u32(kHubScene + 40) != kNotCalled; }
   void list(std::initializer_list<uint64_t> ids) {
     auto& members = on::session_record(base).members.list;
     members.count = static_cast<uint32_t>(ids.size());
@@ -81,9 +88,10 @@ TEST_F(SessionScreensTest, LobbyMemberFollowsTheStageTable) {
   for (const auto& [stage, target] : cases) {
     clear_calls();
     stages(stage, stage);
+    arm_hub();
     run(sub_82561960, kScreen);
     EXPECT_EQ(opened(), target ? std::vector<uint64_t>{target} : std::vector<uint64_t>{}) << stage;
-    EXPECT_EQ(count(kHub), 1u);
+    EXPECT_TRUE(hub_ran());
   }
   // A stage behind the requested one is moved first and then followed.
   clear_calls();
@@ -119,10 +127,13 @@ TEST_F(SessionScreensTest, LobbyWhileARequestIsPendingOnlyRunsTheSceneUntilItIsD
   list({kRemote, kLocal});
   stages(5, 5);
   on::screen_stack(base).pending_kind = 1;
-  answer(kHub, 1);
+  put_u32(kHubScene, kHubLeft);
+  arm_hub();
   run(sub_82561960, kScreen);
+  EXPECT_TRUE(hub_ran());
+  arm_hub();
   run(sub_82561960, kScreen);
-  EXPECT_EQ(count(kHub), 1u) << "not run again once done";
+  EXPECT_FALSE(hub_ran()) << "not run again once done";
   EXPECT_EQ(u8(kScreen + 156), 1);
   EXPECT_EQ(u8(kScreen + 157), 0) << "the list is not read";
   EXPECT_EQ(on::screen_stack(base).pending_next.get(), 0u) << "the pending request stays alone";
@@ -366,13 +377,15 @@ TEST_F(OnlineModeSetupTest, FreshStartRequestsTheFirstScreenOfTheEnteringPad) {
   for (const auto& [pad, target] : cases) {
     clear_calls();
     put_u32(kEntryPad, pad);
+    put_u16(0x834992B0, 0x7777);  // the lobby profile's current outfit word
     TaskFrames task(
         ctx, base, [this](uint32_t a, auto fn) { fake(a, fn); },
         [&] { complete_queued_loads(ctx, base, 0x100); });
     run(sub_82559C20);
     // The save's sound bank is loaded (one frame) unless it is there already.
     EXPECT_EQ(task.frames, pad == 1 ? 1 : 0);
-    EXPECT_EQ(count(0x82579F40), pad == 1 ? 1u : 0u) << "the lobby data on the first start only";
+    EXPECT_EQ(u16(0x834992B0), pad == 1 ? 20u : 0x7777u)
+        << "the lobby profile on the first start only";
     const auto& manager = on::screen_stack(base);
     EXPECT_EQ(manager.current.get(), 0u);
     EXPECT_EQ(manager.pending_next.get(), target) << pad;
