@@ -76,14 +76,15 @@ struct LobbyActor {
   uint8_t body_built;                // +467
   uint8_t body_id;                   // +468 255 = none
   uint8_t part_ids[10];              // +469 kinds 0-9
-  uint8_t shown;                     // +479 shown in the lobby
+  uint8_t hidden;                    // +479 1 hides the speech bubble; non-zero mutes the cues
   uint8_t requested_action;          // +480
   uint8_t byte481;                   // +481
   uint8_t running_action;            // +482
   uint8_t pad483[2];                 // +483
   uint8_t contact_index;             // +485 facing-contact index (record 0)
   uint8_t byte486;                   // +486
-  uint8_t pad487[5];                 // +487
+  uint8_t colour_index;              // +487 entry of the bubble colour table
+  uint8_t pad488[4];                 // +488
   be<uint32_t> group_a_block;        // +492
   uint8_t group_a_selectors[5];      // +496
   uint8_t flags501[5];               // +501

@@ -198,7 +198,7 @@ PPC_FUNC_IMPL(__imp__sub_82569EC0) {
     a.target_yaw = yaw;
   }
   a.half356 = 0;
-  a.shown = 0;
+  a.hidden = 0;
   a.present = 1;
   ctx.r3 = 1;
 }
