@@ -16,8 +16,8 @@ using guest::r32;
 constexpr uint8_t kSoundCue = 1;
 constexpr uint8_t kEffectCue = 2;
 // Fields of a cue after its AnimEvent head.
-constexpr uint32_t kCueIndex = 4;    // u16 sound index within the bank, or s16 effect id
-constexpr uint32_t kCueOffset = 6;   // three s16: the effect's offset x, y, z
+constexpr uint32_t kCueIndex = 4;   // u16 sound index within the bank, or s16 effect id
+constexpr uint32_t kCueOffset = 6;  // three s16: the effect's offset x, y, z
 constexpr uint32_t kHighestSound = 255;
 constexpr uint32_t kOffsetScale = 0x823EBE14;  // effect offset units
 constexpr uint32_t kZero = 0x823E9434;         // fourth lane of the sound position
@@ -34,13 +34,14 @@ void play_sound_cue(PPCContext& ctx, uint8_t* base, const LobbyActor& a, uint32_
 void spawn_effect_cue(PPCContext& ctx, uint8_t* base, uint32_t actor, uint32_t cue) {
   const float unit = guest::load_f32(base, kOffsetScale);
   const auto offset = [&](uint32_t k) {
-    return static_cast<double>(
-        static_cast<float>(static_cast<float>(static_cast<int16_t>(guest::load_u16(base, cue + kCueOffset + 2 * k))) *
-                           unit));
+    return static_cast<double>(static_cast<float>(
+        static_cast<float>(static_cast<int16_t>(guest::load_u16(base, cue + kCueOffset + 2 * k))) *
+        unit));
   };
   ctx.r3 = kLobbyEffectPool;
   ctx.r4 = actor;
-  ctx.r5 = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(guest::load_u16(base, cue + kCueIndex))));
+  ctx.r5 = static_cast<uint64_t>(
+      static_cast<int64_t>(static_cast<int16_t>(guest::load_u16(base, cue + kCueIndex))));
   ctx.f1 = offset(0);
   ctx.f2 = offset(1);
   ctx.f3 = offset(2);

@@ -20,18 +20,19 @@ constexpr uint32_t kChatRingReceived = 5132;  // word: messages of the latest re
 
 // A slot: the sender id, the fresh word, the style word, the text and the
 // sender's name.
-constexpr uint32_t kChatSlotSender = 0;   // u64
-constexpr uint32_t kChatSlotFresh = 8;    // non-zero while the message is fresh
-constexpr uint32_t kChatSlotStyle = 12;   // u16: bits 0-3 shape, 4-7 mode
-constexpr uint32_t kChatSlotText = 14;    // UTF-16, 64 units, 0 only by convention
+constexpr uint32_t kChatSlotSender = 0;  // u64
+constexpr uint32_t kChatSlotFresh = 8;   // non-zero while the message is fresh
+constexpr uint32_t kChatSlotStyle = 12;  // u16: bits 0-3 shape, 4-7 mode
+constexpr uint32_t kChatSlotText = 14;   // UTF-16, 64 units, 0 only by convention
 constexpr uint32_t kChatTextUnits = 64;
-constexpr uint32_t kChatSlotName = 142;   // 16 bytes, 0 only when shorter
+constexpr uint32_t kChatSlotName = 142;  // 16 bytes, 0 only when shorter
 constexpr uint32_t kChatNameBytes = 16;
 
 // The slot `back` steps before `slot`, wrapping within the ring.
 inline uint32_t chat_ring_step_back(uint32_t slot, uint32_t back) {
   const uint32_t k = (slot - kChatRing) / kChatSlotBytes % kChatRingSlots;
-  return kChatRing + kChatSlotBytes * ((k + kChatRingSlots - back % kChatRingSlots) % kChatRingSlots);
+  return kChatRing +
+         kChatSlotBytes * ((k + kChatRingSlots - back % kChatRingSlots) % kChatRingSlots);
 }
 
 // Message i, 0 the newest.

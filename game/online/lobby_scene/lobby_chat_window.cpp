@@ -54,8 +54,8 @@ constexpr uint32_t kOverlayFloats = 0x8340F274, kOverlayScale = 0x8340F330;
 constexpr uint32_t kFrameBytes = 0x700;
 constexpr uint32_t kNames = 0x100;  // 31 names of 17 units
 constexpr uint32_t kNameUnits = 17;
-constexpr uint32_t kText = 0x580;   // the message text, 64 units and a 0
-constexpr uint32_t kItem = 0x620;   // one 2D record
+constexpr uint32_t kText = 0x580;  // the message text, 64 units and a 0
+constexpr uint32_t kItem = 0x620;  // one 2D record
 constexpr uint32_t kRun = 0x680;
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
@@ -125,9 +125,9 @@ void copy_message(uint8_t* base, uint32_t slot, uint32_t name, uint32_t text) {
 }
 
 struct Layout {
-  uint32_t lines;         // name lines plus text lines beyond the first
-  uint32_t name_last;     // start of the name's last line
-  float name_width;       // width of that line
+  uint32_t lines;      // name lines plus text lines beyond the first
+  uint32_t name_last;  // start of the name's last line
+  float name_width;    // width of that line
 };
 
 Layout layout(PPCContext& ctx, uint8_t* base, uint32_t name, uint32_t text, uint32_t run, float w,
@@ -219,7 +219,7 @@ ChatLogWindow chat_log_window(uint32_t total_lines, float line_height, float sho
 }
 
 ChatLogArrows chat_log_arrows(int32_t offset, int32_t largest) {
-  return {offset < largest, offset > 0};
+  return {offset<largest, offset> 0};
 }
 
 }  // namespace velra::game::online
@@ -250,8 +250,8 @@ PPC_FUNC_IMPL(__imp__sub_8257BDC0) {
   step_fade(base, c.fade_b, c.step_b);
   const float a = c.fade_a, b = c.fade_b;
   const bool resting = !(a < zero) && !(b > zero);
-  const bool crossing =
-      (a < zero || b > zero) && static_cast<float>(c.step_a) > zero && static_cast<float>(c.step_b) < zero;
+  const bool crossing = (a < zero || b > zero) && static_cast<float>(c.step_a) > zero &&
+                        static_cast<float>(c.step_b) < zero;
   if (resting || crossing) {
     guest::store_u32(base, kChatScrollOffset, 0);
     guest::store_u32(base, kChatPreviousOffset, 0);
@@ -349,8 +349,7 @@ PPC_FUNC_IMPL(__imp__sub_8257C130) {
   }
   if (arrows.bottom) {
     draw_arrow(ctx, base, item, kBottomArrow, arrow_x,
-               (f32(base, kAreaHeight) + top + f32(base, kArrowGap)) -
-                   f32(base, kBottomArrowLift));
+               (f32(base, kAreaHeight) + top + f32(base, kArrowGap)) - f32(base, kBottomArrowLift));
   }
   if (n == 0) return;
 

@@ -15,12 +15,12 @@ constexpr uint32_t kChatScrollOffset = 0x8349E200;    // pixels, larger shows ol
 constexpr uint32_t kChatPreviousOffset = 0x8349E204;  // the offset before this frame's scroll
 
 struct ChatWindowState {
-  be<float> fade_a;         // +0 first panel, drawn while above the zero constant
-  be<float> step_a;         // +4 per frame
-  be<float> fade_b;         // +8 second panel
-  be<float> step_b;         // +12
-  be<int32_t> mode;         // +16 0 first panel, 1 second, 2 closing
-  DirectionRepeat scroll;   // +20 d-pad input of the log
+  be<float> fade_a;        // +0 first panel, drawn while above the zero constant
+  be<float> step_a;        // +4 per frame
+  be<float> fade_b;        // +8 second panel
+  be<float> step_b;        // +12
+  be<int32_t> mode;        // +16 0 first panel, 1 second, 2 closing
+  DirectionRepeat scroll;  // +20 d-pad input of the log
 };
 static_assert(offsetof(ChatWindowState, mode) == 16);
 static_assert(offsetof(ChatWindowState, scroll) == 20);

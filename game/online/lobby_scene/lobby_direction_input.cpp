@@ -26,7 +26,7 @@ constexpr uint32_t kGateBit = 0x20;
 
 // Where the directions come from.
 struct DirectionSource {
-  bool stick;     // the left stick beyond the dead zone comes before the d-pad
+  bool stick;      // the left stick beyond the dead zone comes before the d-pad
   bool kind_gate;  // pads of the gated kind give directions only while the gate bit is held
 };
 constexpr DirectionSource kStickAndPad{true, false};

@@ -104,7 +104,8 @@ PPC_FUNC_IMPL(__imp__sub_82567BE8) {
 
   // Parent doublewords 0 to 4 in r6 to r10, 5 to 7 at their homes.
   const uint32_t result = frame.local(kResult);
-  for (uint32_t k = 0; k < 8; ++k) guest::store_u64(base, frame.local(kHome + 8 * (3 + k)), parent[k]);
+  for (uint32_t k = 0; k < 8; ++k)
+    guest::store_u64(base, frame.local(kHome + 8 * (3 + k)), parent[k]);
   for (uint32_t k = 0; k < 5; ++k) (&ctx.r6)[k] = parent[k];
   ctx.r3 = result;
   ctx.r4 = object;

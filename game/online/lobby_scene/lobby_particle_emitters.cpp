@@ -147,10 +147,11 @@ PPC_FUNC_IMPL(__imp__sub_82576058) {
   guest::store_f32(base, d + 84, size);
   guest::store_f32(base, d + 88, size);
   guest::store_f32(base, d + 92, zero);
-  guest::store_f32(base, d + 96,
-                   static_cast<float>(guest::fma(static_cast<double>(d5),
-                                                 static_cast<double>(guest::load_f32(base, kLifeSpread)),
-                                                 static_cast<double>(guest::load_f32(base, kLifeLeast)))));
+  guest::store_f32(
+      base, d + 96,
+      static_cast<float>(guest::fma(static_cast<double>(d5),
+                                    static_cast<double>(guest::load_f32(base, kLifeSpread)),
+                                    static_cast<double>(guest::load_f32(base, kLifeLeast)))));
   guest::store_f32(base, d + 100, zero);
   guest::store_u32(base, d + 104, 1);
   guest::store_u32(base, d + 108, 0);

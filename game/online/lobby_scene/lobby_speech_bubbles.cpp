@@ -96,7 +96,8 @@ PPC_FUNC_IMPL(__imp__sub_8257B108) {
   const float k0 = f32(base, kHalf), k1 = f32(base, kOne);
   const float t = lobby_actor(base, i).y + static_cast<float>(ctx.f1);
   const float w = static_cast<float>(ctx.f2), h = static_cast<float>(ctx.f3);
-  const float ax = f32(base, p), ay = f32(base, p + 4), bx = f32(base, p + 8), by = f32(base, p + 12);
+  const float ax = f32(base, p), ay = f32(base, p + 4), bx = f32(base, p + 8),
+              by = f32(base, p + 12);
   const float rest = k1 - t;
   const float X = guest::fma(bx, t, static_cast<float>(ax * rest));
   const float Y = guest::fma(ay, rest, static_cast<float>(by * t));
@@ -228,9 +229,12 @@ PPC_FUNC_IMPL(__imp__sub_8257E1C0) {
   const auto make = [&](uint32_t at, uint32_t count, uint32_t y_offset) {
     Line l{at, count, f32(base, y_offset), 1.0f, 0.0f};
     const float w = measure(ctx, base, run, at, measure_scale);
-    l.width = w >= widest ? static_cast<float>(limit) : w;
-    l.squeeze = static_cast<float>(static_cast<double>(l.width) / w);
-    if (w >= widest) l.squeeze = static_cast<float>(limit / w);
+    if (w >= widest) {
+      l.width = static_cast<float>(limit);
+      l.squeeze = static_cast<float>(limit / w);
+    } else {
+      l.width = w;  // factor 1, also for an empty line
+    }
     return l;
   };
   Line lines[2];

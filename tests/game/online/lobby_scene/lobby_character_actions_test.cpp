@@ -311,7 +311,7 @@ TEST_F(LobbyCharacterActionsTest, DriversStepEveryPlayerAndRunThePoseRoutines) {
   EXPECT_EQ(u32(actor(2) + 236), 0x83E30000u + 0x40 + 8);
   EXPECT_EQ(u32(actor(5) + 236), 0x83E30000u + 0xA0 + 8);
   EXPECT_EQ(u32(actor(7) + 236), 0x83E30000u + 0xE0);  // not present
-  EXPECT_EQ(pl(5).binding_time, 2.5f);  // only the skinned one
+  EXPECT_EQ(pl(5).binding_time, 2.5f);                 // only the skinned one
   EXPECT_EQ(pl(2).binding_time, 0.0f);
 }
 

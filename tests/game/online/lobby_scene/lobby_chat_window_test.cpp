@@ -29,8 +29,8 @@ TEST(LobbyChatLogWindowTest, TwelveThirteenAndTwentyLines) {
   struct Arrows {
     int32_t offset, largest;
     bool top, bottom;
-  } arrows[] = {{0, 0, false, false}, {0, 140, true, false}, {140, 140, false, true},
-                {60, 140, true, true}};
+  } arrows[] = {
+      {0, 0, false, false}, {0, 140, true, false}, {140, 140, false, true}, {60, 140, true, true}};
   for (const Arrows& a : arrows) {
     SCOPED_TRACE(a.offset);
     const online::ChatLogArrows got = online::chat_log_arrows(a.offset, a.largest);

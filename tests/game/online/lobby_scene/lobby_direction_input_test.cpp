@@ -78,12 +78,12 @@ TEST_F(LobbyDirectionInputTest, SourcesOfADirection) {
     float x, y;
     int dx, dy;
   } cases[] = {
-      {0x4 | 0x8, 0, 0, -1, 0},          // left and right: left
-      {0x1 | 0x2, 0, 0, 0, -1},          // up and down: up
-      {0x8, -kDeadZone, 0, 1, 0},        // a stick at the dead zone leaves it to the d-pad
-      {0x8, -0.5f, 0, -1, 0},            // beyond it the stick wins
-      {0x0, 0, 0.5f, 0, -1},             // stick up steps up
-      {0x1, 0, -0.5f, 0, 1},             // stick down, d-pad up: down
+      {0x4 | 0x8, 0, 0, -1, 0},    // left and right: left
+      {0x1 | 0x2, 0, 0, 0, -1},    // up and down: up
+      {0x8, -kDeadZone, 0, 1, 0},  // a stick at the dead zone leaves it to the d-pad
+      {0x8, -0.5f, 0, -1, 0},      // beyond it the stick wins
+      {0x0, 0, 0.5f, 0, -1},       // stick up steps up
+      {0x1, 0, -0.5f, 0, 1},       // stick down, d-pad up: down
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.buttons << " " << c.x << " " << c.y);
@@ -174,9 +174,9 @@ TEST_F(LobbyChatWindowUpdateTest, FadesLandOnTheirBoundsAndRestingClearsTheScrol
     float want_a, want_b;
     bool cleared;
   } cases[] = {
-      {0.9f, 0.25f, 0.5f, 0.0f, 1.0f, 0.5f, false},   // reaches 1: HI
-      {0.1f, -0.25f, 0.5f, 0.0f, -0.0f, 0.5f, false},  // below 0: LO; B still open
-      {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, true},     // A open, B shut
+      {0.9f, 0.25f, 0.5f, 0.0f, 1.0f, 0.5f, false},     // reaches 1: HI
+      {0.1f, -0.25f, 0.5f, 0.0f, -0.0f, 0.5f, false},   // below 0: LO; B still open
+      {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, true},       // A open, B shut
       {0.5f, 0.25f, 0.5f, -0.25f, 0.75f, 0.25f, true},  // A opening while B closes
       {0.5f, -0.25f, 0.5f, 0.25f, 0.25f, 0.75f, false},
   };

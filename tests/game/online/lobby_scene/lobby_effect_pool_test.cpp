@@ -196,7 +196,8 @@ TEST_F(LobbyEffectPoolTest, DrawWalkDrawsEveryActiveNodeUnderTheParentMatrix) {
     put_u32(node(k) + 68, 100 + k);
     put_u32(kObjects + 0x100 * k, kTable);
   }
-  fake(kPartMethod, std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = 0; }));
+  fake(kPartMethod,
+       std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = 0; }));
   // The effect's matrix: its object, its age, the parent's first words and
   // the camera's x.
   struct Seen {
@@ -211,7 +212,8 @@ TEST_F(LobbyEffectPoolTest, DrawWalkDrawsEveryActiveNodeUnderTheParentMatrix) {
       s.matrix.push_back(static_cast<uint32_t>((&c.r6)[k] >> 32));
       s.matrix.push_back(static_cast<uint32_t>((&c.r6)[k]));
     }
-    for (uint32_t k = 0; k < 6; ++k) s.matrix.push_back(guest::load_u32(b, guest::r32(c.r1) + 88 + 4 * k));
+    for (uint32_t k = 0; k < 6; ++k)
+      s.matrix.push_back(guest::load_u32(b, guest::r32(c.r1) + 88 + 4 * k));
     for (uint32_t i = 0; i < 16; ++i)
       guest::store_f32(b, guest::r32(c.r3) + 4 * i, static_cast<float>(s.age + i));
     seen.push_back(s);

@@ -109,8 +109,8 @@ TEST_F(LobbyEffectSlotDrawTest, KeysAndPartEntries) {
     int32_t key;
     uint32_t entry;
   } cases[] = {
-      {2, 1.0f, 2.0f, 3.0f, 0.0f, -7, 0xE2},   // on the effect: the base alone
-      {3, 4.0f, 6.0f, 3.0f, -50.0f, 2, 0},     // w plays no part; past the count: 0
+      {2, 1.0f, 2.0f, 3.0f, 0.0f, -7, 0xE2},  // on the effect: the base alone
+      {3, 4.0f, 6.0f, 3.0f, -50.0f, 2, 0},    // w plays no part; past the count: 0
       {0xFFFFFFFF, 1.0f, 2.0f, 3.0f, 0.0f, -7, 0},
   };
   for (const Case& c : cases) {

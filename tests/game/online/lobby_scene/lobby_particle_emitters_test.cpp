@@ -133,8 +133,8 @@ TEST_F(LobbyParticleEmittersTest, TheDrawWritesNoDepthAndATextureOutsideTheBundl
     sub_82573330(ctx, base);
     ASSERT_GE(states.size(), 3u);
     EXPECT_EQ(states[2], (std::pair<uint32_t, uint32_t>{48, 0}));
-    EXPECT_EQ(bound_textures(), number == 1 ? std::vector<uint32_t>{texture(1)}
-                                            : std::vector<uint32_t>{});
+    EXPECT_EQ(bound_textures(),
+              number == 1 ? std::vector<uint32_t>{texture(1)} : std::vector<uint32_t>{});
   }
   EXPECT_EQ(drawn, 2);
 }
