@@ -89,19 +89,6 @@ uint32_t next_line(const uint8_t* base, uint32_t at, uint32_t n) {
   return p;
 }
 
-float measure(PPCContext& ctx, uint8_t* base, uint32_t run, uint32_t text, float scale) {
-  guest::store_u32(base, run, 0);
-  guest::store_u32(base, run + 4, text);
-  guest::store_u8(base, run + 8, 1);
-  guest::store_u8(base, run + 9, 0);
-  guest::store_u8(base, run + 10, 1);
-  guest::store_u8(base, run + 11, 1);
-  ctx.r3 = run;
-  ctx.f1 = scale;
-  sub_824E2410(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
-
 // A message's name in `name` (widened bytes, a colon after a shorter name)
 // and its text in `text`, ended by a 0 within the frame.
 void copy_message(uint8_t* base, uint32_t slot, uint32_t name, uint32_t text) {
@@ -142,7 +129,7 @@ Layout layout(PPCContext& ctx, uint8_t* base, uint32_t name, uint32_t text, uint
     at = next;
     ++out.lines;
   }
-  out.name_width = measure(ctx, base, run, out.name_last, s);
+  out.name_width = measure_chat_line(ctx, base, run, out.name_last, s);
   uint32_t at = next_line(base, text, fit(ctx, base, text, w - out.name_width, s));
   while (guest::load_u16(base, at) != 0) {
     at = next_line(base, at, fit(ctx, base, at, w, s));

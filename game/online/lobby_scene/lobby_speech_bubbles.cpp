@@ -34,19 +34,6 @@ uint32_t text_length(const uint8_t* base, uint32_t text) {
   return n;
 }
 
-float measure(PPCContext& ctx, uint8_t* base, uint32_t run, uint32_t text, float scale) {
-  guest::store_u32(base, run, 0);
-  guest::store_u32(base, run + 4, text);
-  guest::store_u8(base, run + 8, 1);
-  guest::store_u8(base, run + 9, 0);
-  guest::store_u8(base, run + 10, 1);
-  guest::store_u8(base, run + 11, 1);
-  ctx.r3 = run;
-  ctx.f1 = scale;
-  sub_824E2410(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
-
 struct Line {
   uint32_t text, count;
   float y_offset, squeeze, width;
@@ -228,7 +215,7 @@ PPC_FUNC_IMPL(__imp__sub_8257E1C0) {
   const float y_scale = f32(base, mode == 0 ? 0x82E2AD84 : 0x82E2AD8C);
   const auto make = [&](uint32_t at, uint32_t count, uint32_t y_offset) {
     Line l{at, count, f32(base, y_offset), 1.0f, 0.0f};
-    const float w = measure(ctx, base, run, at, measure_scale);
+    const float w = measure_chat_line(ctx, base, run, at, measure_scale);
     if (w >= widest) {
       l.width = static_cast<float>(limit);
       l.squeeze = static_cast<float>(limit / w);
