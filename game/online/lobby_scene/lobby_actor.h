@@ -83,7 +83,7 @@ struct LobbyActor {
   uint8_t pad483[2];                 // +483
   uint8_t contact_index;             // +485 facing-contact index (record 0)
   uint8_t byte486;                   // +486
-  uint8_t colour_index;              // +487 published with +488 in one byte
+  uint8_t colour_index;              // +487 bubble colour entry; published with +488 in one byte
   uint8_t option_b;                  // +488 second option value of the local character
   uint8_t pad489[3];                 // +489
   be<uint32_t> group_a_block;        // +492

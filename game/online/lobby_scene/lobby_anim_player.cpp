@@ -70,7 +70,7 @@ void start_player(uint8_t* base, uint32_t player, uint32_t clip, int32_t s, uint
   uint32_t entry = events;
   for (;;) {
     const auto& ev = guest::at<AnimEvent>(base, entry);
-    if (!(s > ev.frame) || ev.more == 0 || ev.words == 0) break;
+    if (!(s > ev.frame) || ev.kind == 0 || ev.words == 0) break;
     entry += 4 * ev.words;
   }
   p.event_entry = entry;

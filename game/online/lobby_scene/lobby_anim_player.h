@@ -36,11 +36,11 @@ struct AnimClipParams {
 };
 static_assert(sizeof(AnimClipParams) == 12);
 
-// One entry of a clip's event list; the entry's further words belong to the
-// per-character event routine.
+// One entry of a clip's event list (a cue); the entry's further words belong
+// to the per-character event routine.
 struct AnimEvent {
-  be<int16_t> frame;  // +0
-  uint8_t more;       // +2 another entry follows
+  be<int16_t> frame;  // +0 due once the character's clock reaches it
+  uint8_t kind;       // +2 0 ends the list, 1 sound cue, 2 effect cue
   uint8_t words;      // +3 length of this entry in 4-byte words
 };
 static_assert(sizeof(AnimEvent) == 4);

@@ -3,7 +3,8 @@
 // the particle texture bundle, the camera's view vector, the colour word and
 // the writers of the camera-facing streaks and of the oriented quads.
 //
-// A group owns a singly linked list of particles. The draw pass picks the
+// A group owns a doubly linked list of live particles and a list of free
+// ones. The draw pass picks the
 // states for the group and hands the drawing to one of two routes: groups
 // without texture groups draw through the group's own slot-0 method (the
 // untextured quads) and the untextured streaks, groups with texture groups
@@ -32,8 +33,9 @@ using guest::be;
 
 struct LobbyParticleGroup {
   be<uint32_t> table;            // +0 method table; slot 0 draws the untextured quads
-  be<uint32_t> first;            // +4 first particle, 0 = none
-  uint8_t pad8[12];              // +8 the group's own list bookkeeping
+  be<uint32_t> first;            // +4 first live particle, 0 = none
+  be<uint32_t> free;             // +8 head of the free particles, 0 = none
+  uint8_t pad12[8];              // +12
   be<uint32_t> texture;          // +20 texture number in the bundle (no texture groups)
   be<uint32_t> blend;            // +24 blended variant: 0 = inverse source alpha, else one
   be<uint32_t> variant;          // +28 0 = blended, else alpha-tested; vertex boolean 1
@@ -45,11 +47,13 @@ struct LobbyParticleGroup {
   be<uint32_t> texture_numbers;  // +52 u32 texture number per texture group; 0 = none
   be<uint32_t> texture_groups;   // +56 entries of +52
   be<uint32_t> streaks;          // +60 non-zero: streaks are drawn too
-  be<uint32_t> group_matrix;     // +64 64-byte orientation of untextured quad modes 2 and 3
+  be<uint32_t> group_matrix;     // +64 64-byte orientation of untextured quad modes 2 and 3;
+                                 //     the update step also keeps its r5 here
   be<uint32_t> start_routine;    // +68
   be<uint32_t> update_routine;   // +72
   be<uint32_t> start_test;       // +76
 };
+static_assert(offsetof(LobbyParticleGroup, free) == 8);
 static_assert(offsetof(LobbyParticleGroup, texture) == 20);
 static_assert(offsetof(LobbyParticleGroup, orientation) == 32);
 static_assert(offsetof(LobbyParticleGroup, left) == 36);
@@ -69,18 +73,18 @@ inline LobbyParticleGroup& lobby_particle_group(uint8_t* base, uint32_t address)
 struct LobbyParticle {
   be<float> position[4];       // +0 P0 (16-byte aligned)
   be<float> origin[4];         // +16 P1, where a streak starts
-  uint8_t pad32[16];           // +32 the update routine's own vector
+  be<float> velocity[4];       // +32 the update routine's own vector
   be<float> angles[4];         // +48 Euler angles of quad mode 4
   be<float> colour[4];         // +64 red, green, blue, alpha before scaling to bytes
   be<float> roll;              // +80 radians
   be<float> scale_x;           // +84
   be<float> scale_y;           // +88
   be<float> window_end;        // +92 live while not below the zero constant
-  uint8_t pad96[4];            // +96
+  be<float> lifetime;          // +96 retired once window_end (the age) reaches it
   be<float> window_start;      // +100 live while not above the zero constant
-  uint8_t pad104[4];           // +104
+  be<uint32_t> word104;        // +104
   be<uint32_t> next;           // +108 0 ends the list
-  uint8_t pad112[4];           // +112
+  be<uint32_t> previous;       // +112 0 for the first
   be<uint32_t> texture_group;  // +116 index into the group's +52
 };
 static_assert(offsetof(LobbyParticle, origin) == 16);
@@ -88,7 +92,9 @@ static_assert(offsetof(LobbyParticle, angles) == 48);
 static_assert(offsetof(LobbyParticle, colour) == 64);
 static_assert(offsetof(LobbyParticle, roll) == 80);
 static_assert(offsetof(LobbyParticle, window_end) == 92);
+static_assert(offsetof(LobbyParticle, lifetime) == 96);
 static_assert(offsetof(LobbyParticle, window_start) == 100);
+static_assert(offsetof(LobbyParticle, previous) == 112);
 static_assert(offsetof(LobbyParticle, next) == 108);
 static_assert(offsetof(LobbyParticle, texture_group) == 116);
 static_assert(sizeof(LobbyParticle) == 120);

@@ -4,9 +4,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// Steps a direction repeat record from the active pad: r3 = the record.
-PPC_FUNC_IMPL(__imp__sub_825818A8) { velra::game::unbuilt_routine(ctx, base, 0x825818A8); }
-
 // Prepares the options window for editing: r3 = the window.
 PPC_FUNC_IMPL(__imp__sub_8257D6D8) { velra::game::unbuilt_routine(ctx, base, 0x8257D6D8); }
 
@@ -43,10 +40,10 @@ PPC_FUNC_IMPL(__imp__sub_8257A280) { unbuilt_routine(ctx, base, 0x8257A280); }
 PPC_FUNC_IMPL(__imp__sub_8257B250) { unbuilt_routine(ctx, base, 0x8257B250); }
 // A character's name tag: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_8257B788) { unbuilt_routine(ctx, base, 0x8257B788); }
-// Chat window state update and draw: r3 = the ChatWindowState.
-PPC_FUNC_IMPL(__imp__sub_8257BDC0) { unbuilt_routine(ctx, base, 0x8257BDC0); }
-PPC_FUNC_IMPL(__imp__sub_8257BF68) { unbuilt_routine(ctx, base, 0x8257BF68); }
-// Speech bubbles, name tags, talk and status icons.
-PPC_FUNC_IMPL(__imp__sub_8257DDD8) { unbuilt_routine(ctx, base, 0x8257DDD8); }
 PPC_FUNC_IMPL(__imp__sub_8257EC00) { unbuilt_routine(ctx, base, 0x8257EC00); }
 PPC_FUNC_IMPL(__imp__sub_8257EE30) { unbuilt_routine(ctx, base, 0x8257EE30); }
+// Routines of the lobby's overlay primitives that this share calls before
+// they are built: each reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+

@@ -116,9 +116,11 @@ class RenderRootTest : public MainLoopTest {
   static constexpr uint32_t kMarkerCell = 0x83B30000;
   static constexpr uint32_t kMarkerPart = race_models::mesh_word(kMarkerCell, 1);
   static constexpr uint32_t kSceneTable = 0x83B40000;
-  static constexpr uint32_t kLobbyFloorMark = 0x82600010;
+  static constexpr uint32_t kLobbyFloorMark = 0x82600030;
   static constexpr uint32_t kRaceModel = 0x83B10000;
   static constexpr uint32_t kRacePartMark = 0x82600000;
+  static constexpr uint32_t kEffectObject = 0x83B20000;
+  static constexpr uint32_t kEffectPart = 0x82600010, kEffectMatrix = 0x82600020;
 
   // The entries of the sequence that are in the expected list, and the
   // expected entries that the sequence holds at all: equal when the order
@@ -147,6 +149,16 @@ TEST_F(RenderRootTest, NormalPathRunsItsStagesInOrderAndWaitsForTheChainEnds) {
   put_u32(0x83C29A58 + 108, 2);
   put_u32(0x833A16E0, 0x11111111);
   put_u32(0x83C25380 + 7680, 0x83C25380);  // one active lobby effect, drawn by the pool's walk
+  // Its effect object: asked for its part (marked) and its matrix.
+  put_u32(0x83C25380 + 64, kEffectObject);
+  put_u32(kEffectObject, kEffectObject + 0x10);
+  put_u32(kEffectObject + 0x10 + 20, kEffectMatrix);
+  put_u32(kEffectObject + 0x10 + 24, kEffectPart);
+  fake(kEffectPart, [this](PPCContext& c, uint8_t*) {
+    c.r3 = 0;
+    mark("lobby effect");
+  });
+  fake(kEffectMatrix, [this](PPCContext&, uint8_t*) { mark("lobby effect matrix"); });
   put_u64(kPassStartTick.address, 0);
   place_race_models();
   place_lobby_draws();
@@ -155,7 +167,7 @@ TEST_F(RenderRootTest, NormalPathRunsItsStagesInOrderAndWaitsForTheChainEnds) {
 
   const std::vector<std::string> expected = {
       "82754BF0",  "825C1FC8", "825463F0",     "race part",    "race part",   "race part",
-      "race part", "8248D998", "lobby marker", "82567BE8",     "lobby floor", "82412EA0",
+      "race part", "8248D998", "lobby marker", "lobby effect", "lobby floor", "82412EA0",
       "82412600",  "827571F8", "826B2600",     "chains ended", "8262D038",    "8254B2C8",
       "82537E70",  "8248D538", "8254B718",     "826B2890",     "8253EE10",    "824C4BD0"};
   expect_order(sequence(), expected);
@@ -240,7 +252,7 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
                                              "8253EE10",
                                              "824C4BD0"};
   expect_order(sequence(), expected);
-  for (const char* absent : {"825463F0", "race part", "lobby marker", "82567BE8", "lobby floor",
+  for (const char* absent : {"825463F0", "race part", "lobby marker", "lobby effect", "lobby floor",
                              "82412EA0", "82537F48", "826B2600", "826B2890"}) {
     EXPECT_EQ(count(absent), 0) << absent;
   }

@@ -293,14 +293,25 @@ TEST_F(LobbyCharacterActionsTest, DriversStepEveryPlayerAndRunThePoseRoutines) {
   EXPECT_NEAR(rec(2).x, -3.0f, 1e-5f);
   EXPECT_NEAR(rec(2).z, -10.0f, 1e-5f);
 
+  // Each character's cue step runs after its pose routine: a due sound cue
+  // (an index above the bank's 255, so nothing plays) moves its list on.
+  for (uint32_t i : {2u, 5u, 7u}) {
+    const uint32_t cues = 0x83E30000 + 0x20 * i;
+    put_u16(cues, 0);
+    put_u8(cues + 2, 1);
+    put_u8(cues + 3, 2);
+    put_u16(cues + 4, 300);
+    put_u32(actor(i) + 236, cues);
+  }
   sub_8256B198(ctx, base);
-  const std::vector<uint32_t> expected = {0x825708E8, 0x82572E60, 0x8256E520, 0x82572E60};
+  const std::vector<uint32_t> expected = {0x825708E8, 0x8256E520};
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(arg_r3[0], actor(2));
-  EXPECT_EQ(arg_r4[1], 2u);
-  EXPECT_EQ(arg_r3[2], actor(5));
-  EXPECT_EQ(arg_r4[3], 5u);
-  EXPECT_EQ(pl(5).binding_time, 2.5f);  // only the skinned one
+  EXPECT_EQ(arg_r3[1], actor(5));
+  EXPECT_EQ(u32(actor(2) + 236), 0x83E30000u + 0x40 + 8);
+  EXPECT_EQ(u32(actor(5) + 236), 0x83E30000u + 0xA0 + 8);
+  EXPECT_EQ(u32(actor(7) + 236), 0x83E30000u + 0xE0);  // not present
+  EXPECT_EQ(pl(5).binding_time, 2.5f);                 // only the skinned one
   EXPECT_EQ(pl(2).binding_time, 0.0f);
 }
 

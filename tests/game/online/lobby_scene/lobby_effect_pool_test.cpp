@@ -2,6 +2,8 @@
 // eight kinds, the kind records and the draw walk over the active list.
 #include "online/lobby_scene/lobby_loading_fixture.h"
 #include "online/lobby_scene/lobby_effects.h"
+#include "ppc/title_image.h"
+#include "render/frame_services/scratch_allocator.h"
 
 namespace velra::test {
 namespace {
@@ -175,44 +177,57 @@ TEST_F(LobbyEffectPoolTest, KindRecordsTotalTheFrameListUpToItsEnd) {
   }
 }
 
-TEST_F(LobbyEffectPoolTest, DrawWalkVisitsTheActiveListUntilADrawAnswersZero) {
+TEST_F(LobbyEffectPoolTest, DrawWalkDrawsEveryActiveNodeUnderTheParentMatrix) {
   constexpr uint32_t kSlots = 0x83200000;
+  constexpr uint32_t kObjects = 0x83210000, kTable = 0x83218000;
+  constexpr uint32_t kMatrixMethod = title::kCodeBase + 0x3B00;
+  constexpr uint32_t kPartMethod = title::kCodeBase + 0x3B10;
   put_u32(0x839BC490, kSlots);
   for (uint32_t i = 0; i < 16; ++i) put_u32(0x83CAB7D0 + 4 * i, 0x10203000 + i);
+  auto& ring = game::kScratchRing(base);
+  ring.begin = 0x83E40000;
+  ring.capacity = 0x40000 / 16;
+  ring.next = 0x83E40000;
   link({}, {4, 2, 8});
+  put_u32(kTable + 24, kPartMethod);
+  put_u32(kTable + 20, kMatrixMethod);
+  for (uint32_t k : {4u, 2u, 8u}) {
+    put_u32(node(k) + 64, kObjects + 0x100 * k);
+    put_u32(node(k) + 68, 100 + k);
+    put_u32(kObjects + 0x100 * k, kTable);
+  }
+  fake(kPartMethod,
+       std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = 0; }));
+  // The effect's matrix: its object, its age, the parent's first words and
+  // the camera's x.
   struct Seen {
-    uint32_t node;
+    uint32_t object, age;
     std::vector<uint32_t> matrix;
     float v0;
   };
   std::vector<Seen> seen;
-  uint32_t stop_at = 0;
-  answers[0x82567BE8] = [&](PPCContext& c, uint8_t* b) {
-    Seen s{static_cast<uint32_t>(c.r3), {}, guest::v128_element(c.v[1], 0)};
-    for (int k = 0; k < 7; ++k) {
-      s.matrix.push_back(static_cast<uint32_t>((&c.r4)[k] >> 32));
-      s.matrix.push_back(static_cast<uint32_t>((&c.r4)[k]));
+  fake(kMatrixMethod, [&](PPCContext& c, uint8_t* b) {
+    Seen s{guest::r32(c.r4), guest::r32(c.r5), {}, guest::v128_element(c.v[1], 0)};
+    for (int k = 0; k < 5; ++k) {
+      s.matrix.push_back(static_cast<uint32_t>((&c.r6)[k] >> 32));
+      s.matrix.push_back(static_cast<uint32_t>((&c.r6)[k]));
     }
-    s.matrix.push_back(guest::load_u32(b, guest::r32(c.r1) + 88));
-    s.matrix.push_back(guest::load_u32(b, guest::r32(c.r1) + 92));
-    c.r3 = s.node == stop_at ? 0 : 1;
+    for (uint32_t k = 0; k < 6; ++k)
+      s.matrix.push_back(guest::load_u32(b, guest::r32(c.r1) + 88 + 4 * k));
+    for (uint32_t i = 0; i < 16; ++i)
+      guest::store_f32(b, guest::r32(c.r3) + 4 * i, static_cast<float>(s.age + i));
     seen.push_back(s);
-  };
+  });
   struct Case {
     uint32_t slot, active;
-    uint32_t stop;
     float v0;
-    std::vector<uint32_t> nodes;
   } cases[] = {
-      {3, 1, 0, 9.0f, {4, 2, 8}},   // the slot's camera vector
-      {3, 0, 0, kZero, {4, 2, 8}},  // an inactive slot
-      {8, 1, 0, kZero, {4, 2, 8}},  // no such slot
-      {3, 1, 4, 9.0f, {4}},         // the first draw answers 0
-      {3, 1, 2, 9.0f, {4, 2}},
+      {3, 1, 9.0f},   // the slot's camera vector
+      {3, 0, kZero},  // an inactive slot
+      {8, 1, kZero},  // no such slot
   };
   for (const Case& c : cases) {
     seen.clear();
-    stop_at = c.stop ? node(c.stop) : 0;
     put_u32(0x839BC4B8, c.slot);
     const uint32_t slot = kSlots + 4144 * 3;
     put_u32(slot + 3620, c.active);
@@ -221,11 +236,15 @@ TEST_F(LobbyEffectPoolTest, DrawWalkVisitsTheActiveListUntilADrawAnswersZero) {
     sub_82568588(ctx, base);
     std::vector<uint32_t> nodes;
     for (const Seen& s : seen) {
-      nodes.push_back((s.node - kLobbyEffectPool) / 160);
+      const uint32_t k = (s.object - kObjects) / 0x100;
+      nodes.push_back(k);
+      EXPECT_EQ(s.age, 100 + k);
       EXPECT_EQ(s.v0, c.v0);
       for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(s.matrix[i], 0x10203000 + i);
+      for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(guest::load_f32(base, node(k) + 80 + 4 * i), static_cast<float>(s.age + i));
     }
-    EXPECT_EQ(nodes, c.nodes);
+    EXPECT_EQ(nodes, (std::vector<uint32_t>{4, 2, 8}));
   }
 }
 

@@ -1,0 +1,109 @@
+// Speech bubbles: the two-line split of a bubble text.
+#include <optional>
+#include <string>
+
+#include "online/lobby_scene/lobby_actor.h"
+#include "online/lobby_scene/lobby_chat_ring.h"
+#include "online/lobby_scene/lobby_speech_bubbles.h"
+#include "ui/screen_manager/answered_calls_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kText = 0x83100000;
+
+class LobbySpeechBubblesTest : public AnsweredCallsFixture {
+ protected:
+  uint32_t put_text(const std::u16string& text) {
+    for (size_t i = 0; i <= text.size(); ++i)
+      put_u16(kText + 2 * static_cast<uint32_t>(i), i < text.size() ? text[i] : 0);
+    return static_cast<uint32_t>(text.size());
+  }
+};
+
+TEST_F(LobbySpeechBubblesTest, SeventeenCharactersAreOneLineEighteenSplit) {
+  struct Case {
+    std::u16string text;
+    std::optional<uint32_t> split;
+  } cases[] = {
+      {u"abcdefghijklmnopq", std::nullopt},  // 17
+      {u"abcdefghijklmnopqr", 9},            // 18 without spaces: 9 + 9
+      {u"abcdefghijkl mnopq", 12},           // 12 letters, a space, 5: 12 + 6
+      {u"ab cdefghijklmnopqrs", 10},         // a space before the middle is not taken
+      {u"abcdefghijklmnopqrs", 10},          // 19: (19 + 1) / 2
+      {u"abcdefghi jklmnopqr", 9},           // the space at len / 2 itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    const uint32_t length = put_text(c.text);
+    EXPECT_EQ(game::online::bubble_split(base, kText, length), c.split);
+  }
+}
+
+// Characters 1 and 2 on the inner part of the screen, 3 on the outer part;
+// the ring's messages, newest first, from 2, 1 and 3 (a character may have
+// an older and a newer fresh message).
+class LobbySpeechBubblePassTest : public LobbySpeechBubblesTest {
+ protected:
+  void SetUp() override {
+    LobbySpeechBubblesTest::SetUp();
+    put_f32(0x820BD90C, 0.5f);
+    put_f32(0x82063DE0, 1.0f);
+    put_f32(0x823E7244, 2.0f);  // screen 2 x 2: x = A.x + 1, y = 1 - A.y
+    put_f32(0x8228AD70, 2.0f);
+    put_f32(0x821E2F90, 10.0f), put_f32(0x821E2F88, 10.0f);  // inner: [0, 10)
+    put_f32(0x82E2AD78, -100.0f), put_f32(0x82E2AD7C, 100.0f);
+    put_f32(0x82E2AD70, -100.0f), put_f32(0x82E2AD74, 100.0f);
+    put_f32(0x821E2FE0, 1000.0f);
+    const float xs[] = {0, 2.0f, 4.0f, 50.0f};
+    for (uint32_t i = 1; i <= 3; ++i) {
+      const uint32_t a = game::online::lobby_actor_address(i);
+      put_u8(a, 1);
+      put_u64(a + 1588, 0x100 + i);
+      const uint32_t p = 0x83472098 + 20 * i;
+      put_f32(p, xs[i]), put_f32(p + 8, xs[i]);
+      put_u8(p + 16, 1), put_u8(p + 17, 1);
+    }
+  }
+  void message(uint32_t slot, uint64_t sender, uint32_t fresh, const std::u16string& text) {
+    const uint32_t at = game::online::kChatRing + game::online::kChatSlotBytes * slot;
+    put_u64(at, sender);
+    put_u32(at + game::online::kChatSlotFresh, fresh);
+    for (size_t i = 0; i <= text.size(); ++i)
+      put_u16(at + 14 + 2 * static_cast<uint32_t>(i), i < text.size() ? text[i] : 0);
+  }
+  void ring(uint32_t newest) {
+    put_u32(game::online::kChatRing + game::online::kChatRingHead,
+            game::online::kChatRing + game::online::kChatSlotBytes * newest);
+    put_u32(game::online::kChatRing + game::online::kChatRingTail, game::online::kChatRing);
+  }
+  // The order numbers and texts the frames were drawn with, by character.
+  std::vector<uint64_t> orders() const { return r4_of(0x82583350); }
+};
+
+TEST_F(LobbySpeechBubblePassTest, NewerMessagesAndInnerCharactersComeFirst) {
+  message(1, 0x103, 1, u"outer");
+  message(2, 0x101, 1, u"one");
+  message(3, 0x102, 1, u"two");
+  ring(3);
+  sub_8257DDD8(ctx, base);
+  EXPECT_EQ(orders(), (std::vector<uint64_t>{4, 3, 5}));
+}
+
+TEST_F(LobbySpeechBubblePassTest, HiddenOrBehindShowsNothingAndOnlyFreshMessagesShow) {
+  message(1, 0x101, 1, u"old");
+  message(2, 0x102, 0, u"stale");
+  message(3, 0x103, 1, u"x");
+  ring(3);
+  put_u8(game::online::lobby_actor_address(3) + 479, 1);
+  sub_8257DDD8(ctx, base);
+  EXPECT_EQ(orders().size(), 1u) << "only character 1 shows a bubble";
+  clear_calls();
+  put_u8(game::online::lobby_actor_address(3) + 479, 0);
+  put_u8(0x83472098 + 20 * 3 + 17, 0);
+  sub_8257DDD8(ctx, base);
+  EXPECT_EQ(orders().size(), 1u);
+}
+
+}  // namespace
+}  // namespace velra::test
