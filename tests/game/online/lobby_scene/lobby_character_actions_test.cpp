@@ -104,7 +104,7 @@ TEST_F(LobbyCharacterActionsTest, RemoteSpawnWaitsForAFrameAndKeepsAPendingActio
   peer(2, 4, 9);
   rec(2).requested_action = 5;
   rec(2).half356 = 3;
-  rec(2).shown = 1;
+  rec(2).hidden = 1;
   spawn(2);
   EXPECT_EQ(ctx.r3, 1u);
   EXPECT_EQ(pl(2).animation, -1);  // no animation started
@@ -113,7 +113,7 @@ TEST_F(LobbyCharacterActionsTest, RemoteSpawnWaitsForAFrameAndKeepsAPendingActio
   EXPECT_EQ(rec(2).x, 2.0f);
   EXPECT_EQ(rec(2).present, 1);
   EXPECT_EQ(rec(2).half356, 0);
-  EXPECT_EQ(rec(2).shown, 0);
+  EXPECT_EQ(rec(2).hidden, 0);
 }
 
 TEST_F(LobbyCharacterActionsTest, LocalSpawnPlacesTheLocalPlayerByTheOffsets) {
