@@ -294,12 +294,14 @@ TEST_F(LobbyCharacterActionsTest, DriversStepEveryPlayerAndRunThePoseRoutines) {
   EXPECT_NEAR(rec(2).z, -10.0f, 1e-5f);
 
   sub_8256B198(ctx, base);
-  const std::vector<uint32_t> expected = {0x825708E8, 0x82572E60, 0x8256E520, 0x82572E60};
+  // The skeleton evaluators (with no model they write nothing) and then the
+  // animation events of each present character.
+  const std::vector<uint32_t> expected = {0x82572E60, 0x82572E60};
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(arg_r3[0], actor(2));
-  EXPECT_EQ(arg_r4[1], 2u);
-  EXPECT_EQ(arg_r3[2], actor(5));
-  EXPECT_EQ(arg_r4[3], 5u);
+  EXPECT_EQ(arg_r4[0], 2u);
+  EXPECT_EQ(arg_r3[1], actor(5));
+  EXPECT_EQ(arg_r4[1], 5u);
   EXPECT_EQ(pl(5).binding_time, 2.5f);  // only the skinned one
   EXPECT_EQ(pl(2).binding_time, 0.0f);
 }
