@@ -161,10 +161,10 @@ void put_world(GuestWorld& g, const HostWorld& w) {
   store_f32(b, 0x823EB9AC, kTurnUnit);
   store_u32(b, kRecord, kHandle);
   store_u32(b, kHandle, kData);
-  store_u32(b, kData + 20, 0x100);               // section 0: the directory
-  store_u32(b, kData + 12 + 0x100 + 4, 4);       // four sections
+  store_u32(b, kData + 20, 0x100);                 // section 0: the directory
+  store_u32(b, kData + 12 + 0x100 + 4, 4);         // four sections
   store_u32(b, kData + 12 + 0x100 + 32 + 12, 16);  // section 3 is the bone section
-  store_u32(b, kData + 20 + 16, 0x300);          // section 1: the bone count
+  store_u32(b, kData + 20 + 16, 0x300);            // section 1: the bone count
   store_u32(b, kData + 12 + 0x300 + 20, kBones);
   store_u32(b, kData + 20 + 48, 0x200);
   store_u32(b, kSection + 20, kBones);
@@ -207,7 +207,8 @@ void put_world(GuestWorld& g, const HostWorld& w) {
     } else {
       for (uint32_t e = 0; e < 3; ++e) store_f32(b, pose + 4 * e, h.root[e]);
       for (uint32_t j = 0; j < kBones; ++j)
-        for (uint32_t e = 0; e < 3; ++e) store_f32(b, pose + 12 * (j + 1) + 4 * e, h.pose[j][3 + e]);
+        for (uint32_t e = 0; e < 3; ++e)
+          store_f32(b, pose + 12 * (j + 1) + 4 * e, h.pose[j][3 + e]);
     }
     for (uint32_t j = 0; j < kBones; ++j) {
       game::engine::store_mat4(b, skeleton_of(c) + 1536 + 64 * j, h.local[j]);

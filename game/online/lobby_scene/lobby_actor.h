@@ -176,16 +176,16 @@ inline LobbyActor& lobby_actor(uint8_t* base, uint32_t index) {
 // A peer's copy of its own record (NetPeer +62) has the same layout, its
 // first word being the session's stamp.
 struct ActorStateRecord {
-  be<uint32_t> built;            // +0 1 once built; a peer's copy: non-zero with a state
-  uint8_t status;                // +4 kStatus* bits
-  uint8_t appearance[11];        // +5 LobbyActor +468 .. +478
-  uint8_t animation_request;     // +16 LobbyActor +480
-  uint8_t look;                  // +17 (+487 low 4 bits) x 16 + (+488 low 4 bits)
-  be<int16_t> animation;         // +18 low half of the animation word (LobbyActor +200)
-  be<int16_t> clock;             // +20 low half of the animation clock (+124); negative: none
-  be<int16_t> x;                 // +22 position in units of the float at 0x823EB994
-  be<int16_t> z;                 // +24
-  be<uint32_t> target_yaw;       // +26 written as the halfwords +26 (upper) and +28 (lower)
+  be<uint32_t> built;         // +0 1 once built; a peer's copy: non-zero with a state
+  uint8_t status;             // +4 kStatus* bits
+  uint8_t appearance[11];     // +5 LobbyActor +468 .. +478
+  uint8_t animation_request;  // +16 LobbyActor +480
+  uint8_t look;               // +17 (+487 low 4 bits) x 16 + (+488 low 4 bits)
+  be<int16_t> animation;      // +18 low half of the animation word (LobbyActor +200)
+  be<int16_t> clock;          // +20 low half of the animation clock (+124); negative: none
+  be<int16_t> x;              // +22 position in units of the float at 0x823EB994
+  be<int16_t> z;              // +24
+  be<uint32_t> target_yaw;    // +26 written as the halfwords +26 (upper) and +28 (lower)
 };
 static_assert(sizeof(ActorStateRecord) == 30);
 static_assert(offsetof(ActorStateRecord, status) == 4);

@@ -19,9 +19,9 @@ constexpr uint32_t kItems = 10;
 constexpr uint32_t kQueryOrder[kItems] = {0, 1, 2, 3, 4, 6, 5, 7, 8, 9};
 constexpr uint32_t kRest = 0x823E9434;  // z0, the reset value of the offsets
 constexpr uint8_t kKindEnd = 0;
-constexpr uint8_t kKindCovers = 6;      // byte 2: the item this one covers
+constexpr uint8_t kKindCovers = 6;  // byte 2: the item this one covers
 constexpr uint32_t kFrameBytes = 0x90;
-constexpr uint32_t kDataWords = 0x50;   // ten words that receive the items' data
+constexpr uint32_t kDataWords = 0x50;  // ten words that receive the items' data
 
 void reset_assembled_state(uint8_t* base, LobbyActor& a) {
   for (auto& h : a.part_holders) h = 0;

@@ -143,7 +143,7 @@ PPC_FUNC_IMPL(__imp__sub_825695C0) {
   const uint32_t file = actor_asset_slot(base, n).body_file;
   const uint32_t table_offset = file != 0 ? load_u32(base, file + kSizeTableOffset) : 0;
   for (uint32_t k = 0; k < 4; ++k) {
-    sizes[k] = table_offset != 0 ? load_u32(base, file + table_offset + kSizeTableSizes + 4 * k)
+    sizes[k] = table_offset != 0  ? load_u32(base, file + table_offset + kSizeTableSizes + 4 * k)
                : a.body_flag == 0 ? kSizesFlat[k]
                                   : kSizesFlagged[k];
   }

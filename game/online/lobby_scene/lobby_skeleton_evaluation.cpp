@@ -23,16 +23,16 @@ using guest::load_f32;
 using guest::load_u32;
 namespace lanes = engine::lanes;
 
-constexpr uint32_t kRest = 0x823E9434;        // c0: the placement's X and Z angle, dropped axes
-constexpr uint32_t kUnit = 0x82063DE0;        // c1: w of translations, one of the blend weight
+constexpr uint32_t kRest = 0x823E9434;  // c0: the placement's X and Z angle, dropped axes
+constexpr uint32_t kUnit = 0x82063DE0;  // c1: w of translations, one of the blend weight
 constexpr uint32_t kYawToRadians = 0x823EB9AC;
 constexpr uint32_t kModelRecords = 0x839471B8;  // one model record a slot
 constexpr uint32_t kQuarterTurn = 16384;
 
 // LobbyActor words of the animation player read here.
-constexpr uint32_t kPoseHeader = 108;   // its word +4: the byte size of the pose data
+constexpr uint32_t kPoseHeader = 108;  // its word +4: the byte size of the pose data
 constexpr uint32_t kPoseData = 112;
-constexpr uint32_t kAnimation = 200;    // negative: nothing is evaluated
+constexpr uint32_t kAnimation = 200;  // negative: nothing is evaluated
 constexpr uint32_t kBlendCounter = 224;
 
 // The skeleton buffer.
@@ -139,8 +139,8 @@ std::array<int32_t, kBones> parent_bones(const uint8_t* base, uint32_t section) 
     seen[bone] = true;
     const int16_t p = static_cast<int16_t>(guest::load_u16(base, record + kRecordParent));
     if (p == -1 || static_cast<uint16_t>(p) >= count) continue;
-    const uint32_t pb = guest::load_u16(base, load_u32(base, records + 4 * static_cast<uint16_t>(p)) +
-                                                  kRecordBone);
+    const uint32_t pb =
+        guest::load_u16(base, load_u32(base, records + 4 * static_cast<uint16_t>(p)) + kRecordBone);
     if (pb < kBones) parent[bone] = static_cast<int32_t>(pb);
   }
   return parent;
@@ -174,8 +174,8 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
   const auto local_at = [&](uint32_t i) { return skeleton + kLocalMatrices + kMatrixBytes * i; };
 
   // Placement: a quarter turn ahead of the yaw, the whole word converted.
-  const float angle =
-      static_cast<float>(static_cast<uint64_t>(a.yaw.get()) + kQuarterTurn) * load_f32(base, kYawToRadians);
+  const float angle = static_cast<float>(static_cast<uint64_t>(a.yaw.get()) + kQuarterTurn) *
+                      load_f32(base, kYawToRadians);
   const Mat4 placement =
       lanes::multiply(e.euler(rest, angle, rest), translation(a.x, a.y, a.z, unit));
 
@@ -184,8 +184,8 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
   if (counter != 0) {
     const float f = static_cast<float>(counter);
     const float r = 1.0f / (f + unit);
-    t = static_cast<float>(guest::fma(-static_cast<double>(f), static_cast<double>(r),
-                                      static_cast<double>(unit)));
+    t = static_cast<float>(
+        guest::fma(-static_cast<double>(f), static_cast<double>(r), static_cast<double>(unit)));
   }
   const auto shown = [&](uint32_t i, const Mat4& next) {
     if (counter == 0) return next;
@@ -240,9 +240,8 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
               ? lanes::multiply(rotation,
                                 translation(load_f32(base, record), load_f32(base, record + 4),
                                             load_f32(base, record + 8), unit))
-              : lanes::multiply(rotation,
-                                lanes::load_mat4(base, skeleton + kBindMatrices +
-                                                           kMatrixBytes * bone));
+              : lanes::multiply(rotation, lanes::load_mat4(base, skeleton + kBindMatrices +
+                                                                     kMatrixBytes * bone));
       const Mat4 local = shown(bone, next);
       lanes::store_mat4(base, local_at(bone), local);
       world[bone] = lanes::multiply(local, world[static_cast<uint32_t>(pb)]);

@@ -12,13 +12,13 @@ namespace {
 constexpr uint32_t kPositionScale = 0x821E3314;  // float: world units to published units
 
 // LobbyScene words read here.
-constexpr uint32_t kSceneMenuMode = 4;        // non-zero while a lobby menu is open
+constexpr uint32_t kSceneMenuMode = 4;         // non-zero while a lobby menu is open
 constexpr uint32_t kScenePublishRequest = 60;  // non-zero forces a send; cleared here
 constexpr uint32_t kSceneKeyboardPending = 80;
 
 // The status bits whose change is news for the other members.
-constexpr uint8_t kWatchedStatus = kStatusLoadingOther | kStatusHidden | kStatusTyping |
-                                   kStatusMenuOpen;
+constexpr uint8_t kWatchedStatus =
+    kStatusLoadingOther | kStatusHidden | kStatusTyping | kStatusMenuOpen;
 
 // Whether a remote character has been assigned and loaded but not yet placed.
 bool other_character_loading(uint8_t* base) {

@@ -45,7 +45,7 @@ PPC_FUNC_IMPL(__imp__sub_8256A668) {
     q0[e] = add(add(mul(m[0][0], kSigns[e][0]), mul(m[1][1], kSigns[e][1])),
                 mul(m[2][2], kSigns[e][2]));
   }
-  const int branch = q0[3] >= kSmallestNormal                   ? 3
+  const int branch = q0[3] >= kSmallestNormal             ? 3
                      : (q0[0] >= q0[1] && q0[0] >= q0[2]) ? 0
                      : q0[1] >= q0[2]                     ? 1
                                                           : 2;

@@ -77,8 +77,7 @@ Vec4 four_sines(const uint8_t* base, const Vec4& x) {
   _mm_store_ps(scaled, vmul(angles, _mm_set1_ps(guest::load_f32(base, kReduction + 12))));
   for (float& v : scaled) v = std::nearbyint(v);
   const __m128 periods = _mm_load_ps(scaled);
-  const __m128 r =
-      vsub(angles, vmul(periods, _mm_set1_ps(guest::load_f32(base, kReduction + 4))));
+  const __m128 r = vsub(angles, vmul(periods, _mm_set1_ps(guest::load_f32(base, kReduction + 4))));
   const __m128 p = vmul(r, r);
   __m128 power = r, s = r;
   for (int n = 1; n <= kSeriesTerms; ++n) {
@@ -97,9 +96,7 @@ void set_lanes(PPCContext& ctx, int n, const Vec4& v) { velra::game::engine::set
 // ---- Sine of four angles: v1 = the angles in radians; v1 = their sines. A
 // NaN or infinite angle gives NaN (its reduction does). Reads only its four
 // constant vectors.
-PPC_FUNC_IMPL(__imp__sub_8256A488) {
-  set_lanes(ctx, 1, four_sines(base, vreg(ctx, 1)));
-}
+PPC_FUNC_IMPL(__imp__sub_8256A488) { set_lanes(ctx, 1, four_sines(base, vreg(ctx, 1))); }
 
 // ---- Spherical blend of two rotations: v1 = q0, v2 = q1 (x, y, z, w), v3 =
 // the weights (element 2 weighs q0 as 1 - t, element 3 weighs q1; callers

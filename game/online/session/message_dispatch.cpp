@@ -182,8 +182,8 @@ void handle_player_state(PPCContext& ctx, uint8_t* base, const ReceivedMessage& 
     const uint32_t state = kPeerTable + sizeof(NetPeer) * i + offsetof(NetPeer, state);
     if (guest::load_u32(base, state) >= stamp) continue;
     guest::copy_guest(base, state, r.message + kHeaderSize, sizeof(NetPeer::state));
-    guest::store_u8(base, state + kStateShownByte, guest::load_u8(base, state + kStateShownByte) |
-                                                       kStateShownBit);
+    guest::store_u8(base, state + kStateShownByte,
+                    guest::load_u8(base, state + kStateShownByte) | kStateShownBit);
   }
 }
 
