@@ -18,7 +18,7 @@ constexpr uint32_t kLobbyActorRecords = 17;
 constexpr uint32_t kLobbyActorBytes = 1696;
 constexpr uint32_t kLobbySceneBlock = 0x83C27194;   // passed unchanged along the set-up chain
 constexpr uint32_t kLobbySceneRecord = 0x83C29A58;  // the hub's record; +48 host start request
-constexpr uint32_t kLobbyPeerStates = 0x8349DEF8;   // 17 LobbyPeerState records of 30 bytes
+constexpr uint32_t kLobbyPeerStates = 0x8349DEF8;   // 17 ActorStateRecords of 30 bytes
 constexpr uint32_t kLobbyJointCapacity = 24;        // joints per matrix block kind
 constexpr uint32_t kLobbyAttachJoints = 64;         // attached-part joint arrays
 constexpr uint32_t kLobbyPartKinds = 10;
@@ -76,7 +76,7 @@ struct LobbyActor {
   uint8_t body_built;                // +467
   uint8_t body_id;                   // +468 255 = none
   uint8_t part_ids[10];              // +469 kinds 0-9
-  uint8_t hidden;                    // +479 non-zero: no overlays, cues muted
+  uint8_t hidden;                    // +479 non-zero: not shown, no overlays, cues muted
   uint8_t requested_action;          // +480
   uint8_t byte481;                   // +481
   uint8_t running_action;            // +482
@@ -89,8 +89,8 @@ struct LobbyActor {
   be<uint32_t> group_a_block;        // +492
   uint8_t group_a_selectors[5];      // +496
   uint8_t flags501[5];               // +501
-  uint8_t group_a_flags[5];          // +506
-  uint8_t pad511[5];                 // +511
+  uint8_t group_a_flags[5];          // +506 switch flags: set when the delay ran out
+  uint8_t group_a_delays[5];         // +511 switch delay counters
   be<uint16_t> group_a_requests[5];  // +516
   uint8_t group_a_slots[10];         // +526 two slot numbers per slot
   be<uint16_t> group_a_held[10];     // +536 two held values per slot
@@ -109,11 +109,13 @@ struct LobbyActor {
   uint8_t pad952[256];               // +952
   be<float> joint_scales[64];        // +1208
   uint8_t part_nodes[64];            // +1464 node numbers of the attached parts
-  uint8_t kinds_done[10];            // +1528
+  uint8_t kinds_done[10];            // +1528 covered flags of the ten appearance items
   uint8_t pad1538[2];                // +1538
   be<int32_t> joint_count;           // +1540
   be<uint32_t> second_pass_node;     // +1544 first node of the second draw pass
-  uint8_t pad1548[148];              // +1548
+  uint8_t pad1548[40];               // +1548
+  be<uint64_t> player_id;            // +1588 the member the slot belongs to
+  uint8_t pad1596[100];              // +1596
 };
 static_assert(offsetof(LobbyActor, action_code) == 8);
 static_assert(offsetof(LobbyActor, joint_list) == 20);
@@ -134,7 +136,9 @@ static_assert(offsetof(LobbyActor, adjusted_joints) == 412);
 static_assert(offsetof(LobbyActor, joint_offsets) == 416);
 static_assert(offsetof(LobbyActor, slot_in_use) == 464);
 static_assert(offsetof(LobbyActor, part_ids) == 469);
+static_assert(offsetof(LobbyActor, hidden) == 479);
 static_assert(offsetof(LobbyActor, requested_action) == 480);
+static_assert(offsetof(LobbyActor, colour_index) == 487);
 static_assert(offsetof(LobbyActor, contact_index) == 485);
 static_assert(offsetof(LobbyActor, option_b) == 488);
 static_assert(offsetof(LobbyActor, group_a_block) == 492);
@@ -157,6 +161,7 @@ static_assert(offsetof(LobbyActor, part_nodes) == 1464);
 static_assert(offsetof(LobbyActor, kinds_done) == 1528);
 static_assert(offsetof(LobbyActor, joint_count) == 1540);
 static_assert(offsetof(LobbyActor, second_pass_node) == 1544);
+static_assert(offsetof(LobbyActor, player_id) == 1588);
 static_assert(sizeof(LobbyActor) == kLobbyActorBytes);
 
 inline uint32_t lobby_actor_address(uint32_t index) {
@@ -171,21 +176,42 @@ inline LobbyActor& lobby_actor(uint8_t* base, uint32_t index) {
 // the shorter way, the target word itself once it is nearer than that.
 uint32_t turned_yaw(uint32_t yaw, uint32_t target);
 
-// A peer's published lobby state, one per slot.
-struct LobbyPeerState {
-  uint8_t pad0[4];
-  uint8_t flags;  // +4
-  uint8_t pad5[13];
-  be<int16_t> animation;  // +18
-  be<int16_t> frame;      // +20 negative: no state
-  be<int16_t> x;          // +22 units of the float at 0x823EB994
-  be<int16_t> z;          // +24
-  uint8_t yaw[4];         // +26 u32, unaligned in the 30-byte record
+// The published state of one lobby character: 17 records of 30 bytes from
+// 0x8349DEF8. Record 0 is built from the local character and handed to the
+// session; the others keep the last state applied to slot k from its peer.
+// A peer's copy of its own record (NetPeer +62) has the same layout, its
+// first word being the session's stamp.
+struct ActorStateRecord {
+  be<uint32_t> built;         // +0 1 once built; a peer's copy: non-zero with a state
+  uint8_t status;             // +4 kStatus* bits
+  uint8_t appearance[11];     // +5 LobbyActor +468 .. +478
+  uint8_t animation_request;  // +16 LobbyActor +480
+  uint8_t look;               // +17 (+487 low 4 bits) x 16 + (+488 low 4 bits)
+  be<int16_t> animation;      // +18 low half of the animation word (LobbyActor +200)
+  be<int16_t> clock;          // +20 low half of the animation clock (+124); negative: none
+  be<int16_t> x;              // +22 position in units of the float at 0x823EB994
+  be<int16_t> z;              // +24
+  be<uint32_t> target_yaw;    // +26 written as the halfwords +26 (upper) and +28 (lower)
 };
-static_assert(sizeof(LobbyPeerState) == 30);
+static_assert(sizeof(ActorStateRecord) == 30);
+static_assert(offsetof(ActorStateRecord, status) == 4);
+static_assert(offsetof(ActorStateRecord, appearance) == 5);
+static_assert(offsetof(ActorStateRecord, animation_request) == 16);
+static_assert(offsetof(ActorStateRecord, look) == 17);
+static_assert(offsetof(ActorStateRecord, animation) == 18);
+static_assert(offsetof(ActorStateRecord, x) == 22);
+static_assert(offsetof(ActorStateRecord, target_yaw) == 26);
 
-inline LobbyPeerState& lobby_peer_state(uint8_t* base, uint32_t slot) {
-  return guest::at<LobbyPeerState>(base, kLobbyPeerStates + 30 * slot);
+constexpr uint8_t kStatusLoadingOther = 0x01;  // another member's character is still loading
+constexpr uint8_t kStatusShown = 0x02;         // set on every copy received from a peer
+constexpr uint8_t kStatusHidden = 0x10;        // the character is not shown
+constexpr uint8_t kStatusTyping = 0x20;        // a keyboard entry is pending
+constexpr uint8_t kStatusMenuOpen = 0x40;      // a lobby menu is open
+constexpr uint8_t kStatusPresent = 0x80;       // the member is in the lobby
+
+inline uint32_t actor_state_address(uint32_t slot) { return kLobbyPeerStates + 30 * slot; }
+inline ActorStateRecord& actor_state(uint8_t* base, uint32_t slot) {
+  return guest::at<ActorStateRecord>(base, actor_state_address(slot));
 }
 
 }  // namespace velra::game::online

@@ -158,14 +158,14 @@ PPC_FUNC_IMPL(__imp__sub_82569EC0) {
     a.target_yaw = kStartYaw;
     guest::store_u32(base, kGestureLatch, 0xFFFFFFFF);
   } else {
-    const auto& r = lobby_peer_state(base, slot);
-    if (r.frame < 0) {
+    const auto& r = actor_state(base, slot);
+    if (r.clock < 0) {
       ctx.r3 = 0;
       return;
     }
     if (a.requested_action == 0) {
       int32_t n = r.animation;
-      int32_t s = r.frame;
+      int32_t s = r.clock;
       if (!lobby_motion_valid(base, actor, n)) {
         n = animation_set(base, actor);
         s = 0;
@@ -193,7 +193,7 @@ PPC_FUNC_IMPL(__imp__sub_82569EC0) {
     a.z = z;
     a.walk_end_z = z;
     a.spawn_z = z;
-    const uint32_t yaw = guest::load_u32(base, kLobbyPeerStates + 30 * slot + 26);
+    const uint32_t yaw = r.target_yaw;
     a.yaw = yaw;
     a.target_yaw = yaw;
   }

@@ -36,33 +36,35 @@ PPC_FUNC_IMPL(__imp__sub_8256A668) {
   for (uint32_t r = 0; r < 3; ++r)
     for (uint32_t c = 0; c < 3; ++c) m[r][c] = flush(guest::load_f32(base, at + 16 * r + 4 * c));
 
-  // Each sum as m00 (+-1) + m11 (+-1) + m22 (+-1), then 1 + sum.
+  // Each sum as m00 (+-1) + m11 (+-1) + m22 (+-1); the branch's element and
+  // factor come from 1 + its sum (the vector unit forms all four lanes, but
+  // only the chosen lane's are used).
   constexpr float kSigns[4][3] = {{1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, 1, 1}};
-  float q0[4], half[4], k[4];
+  float q0[4];
   for (int e = 0; e < 4; ++e) {
     q0[e] = add(add(mul(m[0][0], kSigns[e][0]), mul(m[1][1], kSigns[e][1])),
                 mul(m[2][2], kSigns[e][2]));
-    const float t = add(1.0f, q0[e]);
-    const float estimate = flush(1.0f / std::sqrt(t));
-    const float r =
-        sub(estimate, mul(estimate, sub(mul(mul(estimate, estimate), mul(0.5f, t)), 0.5f)));
-    const float root = (t == 0.0f || std::isinf(t)) ? t : mul(t, r);
-    half[e] = mul(0.5f, root);
-    k[e] = mul(0.5f, r);
   }
+  const int branch = q0[3] >= kSmallestNormal             ? 3
+                     : (q0[0] >= q0[1] && q0[0] >= q0[2]) ? 0
+                     : q0[1] >= q0[2]                     ? 1
+                                                          : 2;
+  const float t = add(1.0f, q0[branch]);
+  const float estimate = flush(1.0f / std::sqrt(t));
+  const float r =
+      sub(estimate, mul(estimate, sub(mul(mul(estimate, estimate), mul(0.5f, t)), 0.5f)));
+  const float root = (t == 0.0f || std::isinf(t)) ? t : mul(t, r);
+  const float half = mul(0.5f, root), k = mul(0.5f, r);
 
   const float yz_sum = add(m[1][2], m[2][1]), yz_diff = sub(m[1][2], m[2][1]);
   const float zx_sum = add(m[0][2], m[2][0]), zx_diff = sub(m[2][0], m[0][2]);
   const float xy_sum = add(m[0][1], m[1][0]), xy_diff = sub(m[0][1], m[1][0]);
   velra::game::engine::Vec4 q;
-  if (q0[3] >= kSmallestNormal) {
-    q = {mul(yz_diff, k[3]), mul(zx_diff, k[3]), mul(xy_diff, k[3]), half[3]};
-  } else if (q0[0] >= q0[1] && q0[0] >= q0[2]) {
-    q = {half[0], mul(xy_sum, k[0]), mul(zx_sum, k[0]), mul(yz_diff, k[0])};
-  } else if (q0[1] >= q0[2]) {
-    q = {mul(xy_sum, k[1]), half[1], mul(yz_sum, k[1]), mul(zx_diff, k[1])};
-  } else {
-    q = {mul(zx_sum, k[2]), mul(yz_sum, k[2]), half[2], mul(xy_diff, k[2])};
+  switch (branch) {
+    case 3: q = {mul(yz_diff, k), mul(zx_diff, k), mul(xy_diff, k), half}; break;
+    case 0: q = {half, mul(xy_sum, k), mul(zx_sum, k), mul(yz_diff, k)}; break;
+    case 1: q = {mul(xy_sum, k), half, mul(yz_sum, k), mul(zx_diff, k)}; break;
+    default: q = {mul(zx_sum, k), mul(yz_sum, k), half, mul(xy_diff, k)}; break;
   }
   velra::game::engine::set_vreg(ctx, 1, q);
 }

@@ -26,12 +26,6 @@ PPC_FUNC_IMPL(__imp__sub_8257D8D0) { velra::game::unbuilt_routine(ctx, base, 0x8
 
 using velra::game::unbuilt_routine;
 
-// Session member sync, placement of loaded members, local character search,
-// slot release (r3 = slot).
-PPC_FUNC_IMPL(__imp__sub_82577C10) { unbuilt_routine(ctx, base, 0x82577C10); }
-PPC_FUNC_IMPL(__imp__sub_825782A8) { unbuilt_routine(ctx, base, 0x825782A8); }
-PPC_FUNC_IMPL(__imp__sub_82579E60) { unbuilt_routine(ctx, base, 0x82579E60); }
-PPC_FUNC_IMPL(__imp__sub_825781E8) { unbuilt_routine(ctx, base, 0x825781E8); }
   velra::game::unbuilt_routine_result(ctx, base, 0x825784E8, 0);
 }
 // Session countdown: r3 = the LobbyScene.
@@ -42,8 +36,5 @@ PPC_FUNC_IMPL(__imp__sub_8257B250) { unbuilt_routine(ctx, base, 0x8257B250); }
 PPC_FUNC_IMPL(__imp__sub_8257B788) { unbuilt_routine(ctx, base, 0x8257B788); }
 PPC_FUNC_IMPL(__imp__sub_8257EC00) { unbuilt_routine(ctx, base, 0x8257EC00); }
 PPC_FUNC_IMPL(__imp__sub_8257EE30) { unbuilt_routine(ctx, base, 0x8257EE30); }
-// Routines of the lobby's overlay primitives that this share calls before
-// they are built: each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
-

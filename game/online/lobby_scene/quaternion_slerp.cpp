@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
 #include "velra_pch.h"
 
@@ -56,19 +57,36 @@ float root(float s) {
   return mul(s, r);
 }
 
-// The sine of one lane: x less the nearest whole number of periods (halves
+// The sine of each lane: x less the nearest whole number of periods (halves
 // to even), then the odd series r + a1 r^3 + ... + a11 r^23 summed from the
-// lowest power up, the powers formed by repeated products with r^2.
-float lane_sine(const uint8_t* base, float x) {
-  const float periods = std::nearbyint(mul(x, guest::load_f32(base, kReduction + 12)));
-  const float r = sub(x, mul(periods, guest::load_f32(base, kReduction + 4)));
-  const float p = mul(r, r);
-  float power = r, s = r;
+// lowest power up, the powers formed by repeated products with r^2. The four
+// lanes run side by side, each product and sum flushed as it is formed.
+Vec4 four_sines(const uint8_t* base, const Vec4& x) {
+  namespace lanes = velra::game::engine::lanes;
+  const auto vmul = [](__m128 a, __m128 b) {
+    return lanes::flush(_mm_mul_ps(lanes::flush(a), lanes::flush(b)));
+  };
+  const auto vadd = [](__m128 a, __m128 b) {
+    return lanes::flush(_mm_add_ps(lanes::flush(a), lanes::flush(b)));
+  };
+  const auto vsub = [](__m128 a, __m128 b) {
+    return lanes::flush(_mm_sub_ps(lanes::flush(a), lanes::flush(b)));
+  };
+  const __m128 angles = _mm_loadu_ps(x.data());
+  alignas(16) float scaled[4];
+  _mm_store_ps(scaled, vmul(angles, _mm_set1_ps(guest::load_f32(base, kReduction + 12))));
+  for (float& v : scaled) v = std::nearbyint(v);
+  const __m128 periods = _mm_load_ps(scaled);
+  const __m128 r = vsub(angles, vmul(periods, _mm_set1_ps(guest::load_f32(base, kReduction + 4))));
+  const __m128 p = vmul(r, r);
+  __m128 power = r, s = r;
   for (int n = 1; n <= kSeriesTerms; ++n) {
-    power = mul(p, power);
-    s = add(s, mul(guest::load_f32(base, kSeries + 4 * n), power));
+    power = vmul(p, power);
+    s = vadd(s, vmul(_mm_set1_ps(guest::load_f32(base, kSeries + 4 * n)), power));
   }
-  return s;
+  Vec4 out;
+  _mm_storeu_ps(out.data(), s);
+  return out;
 }
 
 void set_lanes(PPCContext& ctx, int n, const Vec4& v) { velra::game::engine::set_vreg(ctx, n, v); }
@@ -78,12 +96,7 @@ void set_lanes(PPCContext& ctx, int n, const Vec4& v) { velra::game::engine::set
 // ---- Sine of four angles: v1 = the angles in radians; v1 = their sines. A
 // NaN or infinite angle gives NaN (its reduction does). Reads only its four
 // constant vectors.
-PPC_FUNC_IMPL(__imp__sub_8256A488) {
-  const Vec4 x = vreg(ctx, 1);
-  set_lanes(
-      ctx, 1,
-      {lane_sine(base, x[0]), lane_sine(base, x[1]), lane_sine(base, x[2]), lane_sine(base, x[3])});
-}
+PPC_FUNC_IMPL(__imp__sub_8256A488) { set_lanes(ctx, 1, four_sines(base, vreg(ctx, 1))); }
 
 // ---- Spherical blend of two rotations: v1 = q0, v2 = q1 (x, y, z, w), v3 =
 // the weights (element 2 weighs q0 as 1 - t, element 3 weighs q1; callers

@@ -37,6 +37,10 @@ constexpr uint32_t kRequestAnswerCode = 31;
 constexpr uint32_t kRecordTransferRecord = 0x83C13468;
 constexpr uint32_t kSocketAddressIp = 4;  // u32 IPv4 address in a socket address
 
+// The lobby flag byte of a player state and its shown bit.
+constexpr uint32_t kStateShownByte = 4;
+constexpr uint8_t kStateShownBit = 0x02;
+
 uint64_t sender(uint8_t* base, const ReceivedMessage& r) {
   return guest::at<NetMessageHeader>(base, r.message).sender;
 }
@@ -166,7 +170,9 @@ void handle_player_data(PPCContext& ctx, uint8_t* base, const ReceivedMessage& r
 }
 
 // Player state: every record of the sender takes it when its millisecond
-// stamp is newer (unsigned) than the one it holds.
+// stamp is newer (unsigned) than the one it holds. A received copy carries
+// the shown bit 0x02 in its flag byte +4, which the lobby shows remote
+// characters by (the sender's own publication never sets it).
 void handle_player_state(PPCContext& ctx, uint8_t* base, const ReceivedMessage& r) {
   auto& table = peer_table(base);
   const uint64_t id = sender(base, r);
@@ -176,6 +182,8 @@ void handle_player_state(PPCContext& ctx, uint8_t* base, const ReceivedMessage& 
     const uint32_t state = kPeerTable + sizeof(NetPeer) * i + offsetof(NetPeer, state);
     if (guest::load_u32(base, state) >= stamp) continue;
     guest::copy_guest(base, state, r.message + kHeaderSize, sizeof(NetPeer::state));
+    guest::store_u8(base, state + kStateShownByte,
+                    guest::load_u8(base, state + kStateShownByte) | kStateShownBit);
   }
 }
 

@@ -193,9 +193,10 @@ TEST_F(LobbyActorLoadingTest, BodySetUpBuildsTheRecordFromItsFiles) {
   EXPECT_EQ(a.skinned, 0);
   const uint32_t binding = kActorBindings + 32 * 2;
   for (uint32_t c = 0; c < 4; ++c) EXPECT_EQ(u32(binding + 4 + 4 * c), kStaticComponents[c]);
-  ASSERT_EQ(count(0x825695C0), 1u);
-  EXPECT_EQ(arg_r3.back(), kLobbySceneBlock);
-  EXPECT_EQ(arg_r4.back(), 2u);
+  // The part memory is cut into the slot-0 buffers by the sizes of the body
+  // flag (the body file has no size table): part 3 is empty.
+  const uint32_t cuts[5] = {0, 0x29000, 0x3A000, 0x3F000, 0x3F000};
+  for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(a.group_b_buffers[2 * k], kGroupB + cuts[k]) << k;
 }
 
 TEST_F(LobbyActorLoadingTest, BodyIdsTheCatalogueDoesNotListKeepTheTables) {
@@ -364,36 +365,41 @@ TEST_F(LobbyLoadDriverTest, WaitingRecordBuildsItsBodyOnceTheWantedFileIsThere) 
     EXPECT_EQ(a.requested_action, c.builds ? 1 : 0) << "the body set-up ran";
     EXPECT_EQ(a.body_requested, c.builds ? 0 : 1);
     EXPECT_EQ(a.body_built, c.builds ? 1 : 0);
-    EXPECT_EQ(r4_list(0x82568850),
-              c.builds ? std::vector<uint32_t>{lobby_actor_address(7)} : std::vector<uint32_t>{});
-    // Group A and B of a record with parts pending update in the same frame.
-    EXPECT_EQ(count(0x825691D8), c.builds ? 1u : 0u);
   }
 }
 
-TEST_F(LobbyLoadDriverTest, PartsPendingBecomeReadyWhenTheAssemblyAnswersZero) {
-  for (const uint64_t answer_value : {1u, 0u}) {
+TEST_F(LobbyLoadDriverTest, PartsPendingBecomeReadyOnceNoItemIsStillLoading) {
+  // Body 4's kind table lists no kind: every item query answers "still
+  // preparing" without data, so the assembly reports loading. Without a
+  // catalogue every query answers 0 and the parts count as built.
+  for (const bool loading : {true, false}) {
+    SCOPED_TRACE(loading);
+    place_files(9);
+    put_u32(kCatalogue + 0x400, 0);
+    if (!loading) put_u32(kCharacterCatalogueWord, 0);
     LobbyActor& a = actor(9);
+    a.body_id = 4;
     a.slot_in_use = 1;
     a.present = 1;
     a.body_built = 1;
     a.model_loaded = 0;
-    answer(0x82568850, answer_value);
+    std::fill(std::begin(a.kinds_done), std::end(a.kinds_done), 0);
     step();
-    EXPECT_EQ(a.model_loaded, answer_value == 0 ? 1 : 0);
-    EXPECT_EQ(a.body_built, answer_value == 0 ? 0 : 1);
-    EXPECT_EQ(a.present, answer_value == 0 ? 0 : 1);
-    EXPECT_EQ(r4_list(0x82568850), std::vector<uint32_t>{lobby_actor_address(9)});
+    EXPECT_EQ(a.model_loaded, loading ? 0 : 1);
+    EXPECT_EQ(a.body_built, loading ? 1 : 0);
+    EXPECT_EQ(a.present, loading ? 1 : 0);
   }
-  // Ready records are only updated: group A, then group B, scene block in r3.
+  // Ready records are only updated: the switch of a new part request counts
+  // its delay down once a frame; a record not in use is left alone.
+  LobbyActor& a = actor(9);
+  a.group_a_requests[0] = 9;
+  a.group_a_held[0] = a.group_a_held[1] = 0xFFFF;
+  a.group_a_delays[0] = 3;
   step();
-  EXPECT_EQ(calls, (std::vector<uint32_t>{0x825691D8, 0x825692E0}));
-  EXPECT_EQ(arg_r3, (std::vector<uint32_t>{kLobbySceneBlock, kLobbySceneBlock}));
-  EXPECT_EQ(r4_list(0x825692E0), std::vector<uint32_t>{lobby_actor_address(9)});
-  // A record not in use is left alone.
-  actor(9).slot_in_use = 0;
+  EXPECT_EQ(a.group_a_delays[0], 2);
+  a.slot_in_use = 0;
   step();
-  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(a.group_a_delays[0], 2);
 }
 
 }  // namespace

@@ -304,10 +304,9 @@ TEST_F(LobbyCharacterActionsTest, DriversStepEveryPlayerAndRunThePoseRoutines) {
     put_u32(actor(i) + 236, cues);
   }
   sub_8256B198(ctx, base);
-  const std::vector<uint32_t> expected = {0x825708E8, 0x8256E520};
-  EXPECT_EQ(calls, expected);
-  EXPECT_EQ(arg_r3[0], actor(2));
-  EXPECT_EQ(arg_r3[1], actor(5));
+  // The skeleton evaluators (with no model they write nothing) and then the
+  // animation events of each present character, every routine built.
+  EXPECT_TRUE(calls.empty());
   EXPECT_EQ(u32(actor(2) + 236), 0x83E30000u + 0x40 + 8);
   EXPECT_EQ(u32(actor(5) + 236), 0x83E30000u + 0xA0 + 8);
   EXPECT_EQ(u32(actor(7) + 236), 0x83E30000u + 0xE0);  // not present

@@ -212,6 +212,7 @@ TEST_F(OnlineTaskTest, MarkerFollowsTheMemberList) {
   };
   put_actor(2, kLocalId + 1);
   put_actor(5, kLocalId);
+  put_u8(on::kLobbyActors + 464, 1);
   root().matchmaker.joined = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.listed << " " << c.stage << " " << int{c.bits});
@@ -227,10 +228,9 @@ TEST_F(OnlineTaskTest, MarkerFollowsTheMemberList) {
     on::online_task_frame(ctx, base);
     EXPECT_EQ(u8(marker(5)), c.after);
     EXPECT_EQ(u8(marker(2)), 0x40);
-    EXPECT_EQ(count(0x82577938), c.refresh ? 1u : 0u);
-    if (c.refresh) {
-      EXPECT_EQ(arg_r3.back(), on::kLobbyScene);
-    }
+    // The publication builds the local state record (slot 0 is assigned).
+    EXPECT_EQ(u32(on::kLobbyMarkers), c.refresh ? 1u : 0u);
+    put_u32(on::kLobbyMarkers, 0);
   }
   EXPECT_EQ(user_id_calls, 6 * 6) << "asked once per actor up to the match";
 }
@@ -238,10 +238,11 @@ TEST_F(OnlineTaskTest, MarkerFollowsTheMemberList) {
 TEST_F(OnlineTaskTest, MarkerNeedsAMatchingActorAndAJoinedUser) {
   list_members({});
   put_u8(marker(5), 0);
+  put_u8(on::kLobbyActors + 464, 1);
   root().matchmaker.joined = 1;
   on::online_task_frame(ctx, base);
   EXPECT_EQ(user_id_calls, 17);
-  EXPECT_EQ(count(0x82577938), 0u);
+  EXPECT_EQ(u32(on::kLobbyMarkers), 0u) << "nothing published";
 
   put_actor(5, kLocalId);
   root().matchmaker.joined = 0;

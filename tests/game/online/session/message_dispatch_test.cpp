@@ -437,6 +437,8 @@ TEST_F(MessageDispatchTest, PlayerStateIsTakenOnlyWithANewerUnsignedStamp) {
   dispatch(51);
   EXPECT_EQ(u32(peer_address(0) + 62), 200u) << "older: taken";
   EXPECT_EQ(u8(peer_address(0) + 91), 0x44u);
+  EXPECT_EQ(u8(peer_address(0) + 66), 0x02u) << "a received copy is marked shown";
+  EXPECT_EQ(u8(peer_address(2) + 66), 0x00u);
   EXPECT_EQ(u32(peer_address(1) + 62), 5u) << "another player";
   EXPECT_EQ(u8(peer_address(2) + 91), 0x33u) << "equal: kept";
   EXPECT_EQ(u32(peer_address(3) + 62), 0x80000000u) << "newer as an unsigned stamp: kept";
