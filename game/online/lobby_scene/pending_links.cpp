@@ -28,13 +28,14 @@ using velra::game::unbuilt_routine;
 
   velra::game::unbuilt_routine_result(ctx, base, 0x825784E8, 0);
 }
-// Session countdown: r3 = the LobbyScene.
-PPC_FUNC_IMPL(__imp__sub_8257A280) { unbuilt_routine(ctx, base, 0x8257A280); }
-// Chat line entry.
-PPC_FUNC_IMPL(__imp__sub_8257B250) { unbuilt_routine(ctx, base, 0x8257B250); }
 // A character's name tag: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_8257B788) { unbuilt_routine(ctx, base, 0x8257B788); }
 PPC_FUNC_IMPL(__imp__sub_8257EC00) { unbuilt_routine(ctx, base, 0x8257EC00); }
 PPC_FUNC_IMPL(__imp__sub_8257EE30) { unbuilt_routine(ctx, base, 0x8257EE30); }
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
+// Routines of the lobby that another share builds, called here before they
+// are: each reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
