@@ -16,11 +16,11 @@ namespace {
 
 using guest::r32;
 
-constexpr uint32_t kActorPeerId = 1588;     // LobbyActor: u64 session member id
-constexpr uint32_t kActorName = 1596;       // LobbyActor: 16 UTF-16 characters, then 0
-constexpr uint32_t kActorNameX = 1628;      // LobbyActor: f32 x offset of each letter
-constexpr uint32_t kActorTagHeight = 336;   // LobbyActor: f32 name tag height
-constexpr uint32_t kActorHidden = 479;      // LobbyActor: 0 = shown
+constexpr uint32_t kActorPeerId = 1588;    // LobbyActor: u64 session member id
+constexpr uint32_t kActorName = 1596;      // LobbyActor: 16 UTF-16 characters, then 0
+constexpr uint32_t kActorNameX = 1628;     // LobbyActor: f32 x offset of each letter
+constexpr uint32_t kActorTagHeight = 336;  // LobbyActor: f32 name tag height
+constexpr uint32_t kActorHidden = 479;     // LobbyActor: 0 = shown
 constexpr uint32_t kNameUnits = 16;
 constexpr uint32_t kPeerTableAddress = 0x83C118A0;  // NetPeer table
 constexpr uint32_t kMemberList = 0x83C13C12;        // session member id list

@@ -16,14 +16,14 @@ namespace {
 using guest::r32;
 
 // The window record.
-constexpr uint32_t kFade = 0;           // FadePair: A {value, step, duration}, B {...}
-constexpr uint32_t kOptionByte = 24;    // u8 option byte being edited
-constexpr uint32_t kField = 25;         // u8 focused field: 0 = A, 1 = B
-constexpr uint32_t kRepeat = 28;        // DirectionRepeat: dx, dy, four words, delay, interval
+constexpr uint32_t kFade = 0;         // FadePair: A {value, step, duration}, B {...}
+constexpr uint32_t kOptionByte = 24;  // u8 option byte being edited
+constexpr uint32_t kField = 25;       // u8 focused field: 0 = A, 1 = B
+constexpr uint32_t kRepeat = 28;      // DirectionRepeat: dx, dy, four words, delay, interval
 constexpr uint32_t kRepeatDy = kRepeat + 4;
-constexpr uint32_t kBound = 60;         // u8 UI windows bound
-constexpr uint32_t kRebind = 61;        // u8 bind the UI windows again next frame
-constexpr uint32_t kEditing = 62;       // u8 the player is in the window
+constexpr uint32_t kBound = 60;    // u8 UI windows bound
+constexpr uint32_t kRebind = 61;   // u8 bind the UI windows again next frame
+constexpr uint32_t kEditing = 62;  // u8 the player is in the window
 
 constexpr uint32_t kFadeZero = 0x823E9434, kFadeUnit = 0x82063DE0;  // F0, F1 (floats)
 constexpr uint32_t kFadeLow = 0x823EB800, kFadeHigh = 0x823EB870;   // doubles
@@ -279,8 +279,7 @@ PPC_FUNC_IMPL(__imp__sub_8257D8D0) {
   guest::Frame frame(ctx, base, 0x160);
   const uint32_t left = frame.local(0x50);
   const uint8_t field = guest::load_u8(base, t + kField);
-  if (field <= 1 &&
-      static_cast<int32_t>(guest::load_u32(base, kCaptionClaim)) > kOptionsClaim) {
+  if (field <= 1 && static_cast<int32_t>(guest::load_u32(base, kCaptionClaim)) > kOptionsClaim) {
     const uint32_t text = localized_text(base, field == 0 ? 1403 : 1404);
     // The text up to its end, at most the caption's 255 characters: nothing
     // past the text or the caption is read or written.

@@ -120,8 +120,8 @@ using namespace velra::game::online;
 PPC_FUNC_IMPL(__imp__sub_8257ED38) {
   const uint32_t frame = (r32(ctx.r3) % 60) / 20;
   const uint32_t sprite = guest::load_u32(base, kTalkFramesTable + 4 * frame);
-  draw_icon(ctx, base, sprite, static_cast<float>(ctx.f1), static_cast<float>(ctx.f2),
-            kAnchorTalk, r32(ctx.r6));
+  draw_icon(ctx, base, sprite, static_cast<float>(ctx.f1), static_cast<float>(ctx.f2), kAnchorTalk,
+            r32(ctx.r6));
 }
 
 // Status icon: r3 = kind 0..3, f1, f2 = position, r6 = colour word address.

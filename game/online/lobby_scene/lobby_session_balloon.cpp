@@ -148,11 +148,10 @@ PPC_FUNC_IMPL(__imp__sub_825806C8) {
                    static_cast<float>(lines_f * f32(base, 0x821CE4CC));
   const float h = static_cast<float>(bw * half);
   const float left = bx - h - f32(base, 0x82E2AE2C), right = bx + h - f32(base, 0x82E2AE30);
-  const float x = static_cast<float>(bx - (left < 0.0f ? left : none) -
-                                     (right >= 0.0f ? right : none));
+  const float x =
+      static_cast<float>(bx - (left < 0.0f ? left : none) - (right >= 0.0f ? right : none));
   const float low = by + bh - f32(base, 0x82E2AE34), high = by - f32(base, 0x82E2AE38);
-  const float y = static_cast<float>(by - (low < 0.0f ? low : none) -
-                                     (high >= 0.0f ? high : none));
+  const float y = static_cast<float>(by - (low < 0.0f ? low : none) - (high >= 0.0f ? high : none));
 
   ctx.f1 = x;
   ctx.f2 = y;

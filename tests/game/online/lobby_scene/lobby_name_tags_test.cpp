@@ -125,10 +125,10 @@ TEST_F(LobbyNameTagTest, TagAlphaFollowsTheLetterProgressAndNeverExceeds255) {
     float time, fade_out;
     uint32_t alpha0, alpha1;  // letters 0 and 1
   } cases[] = {
-      {1.5f, 0.0f, 127, 0},      // letter 0 half in (truncated), letter 1 not yet
-      {2.25f, 0.0f, 255, 63},    // letter 0 in full, letter 1 a quarter
-      {3.0f, -2.0f, 255, 255},   // fade factor 3: 765 lowered to 255
-      {9.0f, 0.75f, 63, 63},     // fading out: a quarter left
+      {1.5f, 0.0f, 127, 0},     // letter 0 half in (truncated), letter 1 not yet
+      {2.25f, 0.0f, 255, 63},   // letter 0 in full, letter 1 a quarter
+      {3.0f, -2.0f, 255, 255},  // fade factor 3: 765 lowered to 255
+      {9.0f, 0.75f, 63, 63},    // fading out: a quarter left
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);

@@ -48,8 +48,8 @@ class LobbyOptionsWindowTest : public GameTest {
       if (address == 0x8257F730) guide_text = guest::r32(c.r5);
     });
     put_u32(0x821E32DC, kPadRoutine);
-    fake(kPadRoutine, std::function<void(PPCContext&, uint8_t*)>(
-                          [](PPCContext& c, uint8_t*) { c.r3 = 0; }));
+    fake(kPadRoutine,
+         std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = 0; }));
     put_u32(0x82E95C64, kSave);
     put_f32(0x823E9434, 0.0f);
     put_f32(0x82063DE0, 1.0f);

@@ -93,8 +93,8 @@ TEST_F(LobbyOverlayIconTest, HiddenOrBehindIsNotReArmedButCountsDown) {
   show(3, 0x103);
   talker(0, 0x102, 1);
   talker(1, 0x103, 1);
-  put_u8(actor(2) + 479, 1);                // hidden
-  put_u8(0x83472098 + 20 * 3 + 17, 0);       // upper point behind the camera
+  put_u8(actor(2) + 479, 1);            // hidden
+  put_u8(0x83472098 + 20 * 3 + 17, 0);  // upper point behind the camera
   put_u32(kTimers + 8, 5);
   put_u32(kTimers + 12, 0);
   EXPECT_TRUE(pass().empty());
@@ -108,8 +108,12 @@ TEST_F(LobbyOverlayIconTest, StatusKindComesFromSessionFlagsThenThePublishedByte
     uint8_t published;
     int32_t kind;  // -1: no status icon
   } cases[] = {
-      {1u << 16 | 1u << 17, 0x60, 3}, {1u << 16, 0x60, 2}, {0, 0x60, 1},
-      {0, 0x20, 0},                   {0, 0x1F, -1},     {1u << 15, 0x80, -1},
+      {1u << 16 | 1u << 17, 0x60, 3},
+      {1u << 16, 0x60, 2},
+      {0, 0x60, 1},
+      {0, 0x20, 0},
+      {0, 0x1F, -1},
+      {1u << 15, 0x80, -1},
   };
   show(1, 0x101);
   for (const Case& c : cases) {

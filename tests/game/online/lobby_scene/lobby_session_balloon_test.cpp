@@ -33,11 +33,11 @@ class LobbySessionBalloonTest : public GameTest {
     put_f32(0x821E3228, 1000.0f);
     put_f64(0x823EB800, 0.0);
     put_f32(0x8219441C, 640.0f), put_f32(0x821E30F4, 360.0f);  // anchor (640, 360)
-    put_f32(0x823EC140, 0.0f);                                  // X >= 0: bx = X + unit
-    put_f32(0x821CE4C8, 16.0f);                                 // frame margin
+    put_f32(0x823EC140, 0.0f);                                 // X >= 0: bx = X + unit
+    put_f32(0x821CE4C8, 16.0f);                                // frame margin
     put_f32(0x82289470, 255.0f);
     put_f32(0x823EC908, -20.0f), put_f32(0x823EC904, 0.0f);  // line rows
-    put_f32(0x82063E7C, -20.0f);                              // the name below them
+    put_f32(0x82063E7C, -20.0f);                             // the name below them
     bounds(0, 1280);
     put_f32(0x82E2AE34, 0.0f), put_f32(0x82E2AE38, 1000.0f);  // no vertical shift
   }
@@ -87,9 +87,8 @@ TEST_F(LobbySessionBalloonTest, TextAndNameAreReadWithinTheirFields) {
   // 32 units without a 0 run into the name; 16 name bytes run into what
   // follows them.
   session(std::u16string(32, u'a'), "NNNNNNNNNNNNNNNNMM");
-  EXPECT_EQ(draw(), (std::vector<std::u16string>{std::u16string(16, u'a'),
-                                                  std::u16string(16, u'a'),
-                                                  std::u16string(16, u'N')}));
+  EXPECT_EQ(draw(), (std::vector<std::u16string>{std::u16string(16, u'a'), std::u16string(16, u'a'),
+                                                 std::u16string(16, u'N')}));
 }
 
 TEST_F(LobbySessionBalloonTest, TextsFadeWithTheOpenFactor) {
@@ -110,7 +109,10 @@ TEST_F(LobbySessionBalloonTest, FrameIsSizedByTheWidestTextAndKeptInsideItsBound
     float left, right;
     double x;
   } cases[] = {
-      {0, 1280, 641}, {630, 1280, 650}, {0, 650, 630}, {630, 650, 639},
+      {0, 1280, 641},
+      {630, 1280, 650},
+      {0, 650, 630},
+      {630, 650, 639},
   };
   for (const Case& c : cases) {
     bounds(c.left, c.right);
