@@ -5,10 +5,10 @@
 // fading out with the tag clock (NameTagState at 0x82E2A63C, advanced by the
 // hub). A name is 16 UTF-16 characters at most: its terminator shares its
 // place with the first letter offset, so every reader stops at 16.
-#include <bit>
 #include <cmath>
 
 #include "online/lobby_scene/lobby_actor.h"
+#include "online/lobby_scene/lobby_overlay_2d.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -26,7 +26,6 @@ constexpr uint32_t kPeerTableAddress = 0x83C118A0;  // NetPeer table
 constexpr uint32_t kMemberList = 0x83C13C12;        // session member id list
 constexpr uint32_t kNameTagState = 0x82E2A63C;
 constexpr uint32_t kProjections = 0x83472098;  // ActorProjection, 20 bytes a character
-constexpr uint32_t kDisplayWidth = 0x83DC8680, kDisplayHeight = 0x83DC8684;
 constexpr uint32_t kOne = 0x82063DE0, kZero = 0x823E9434, kHalf = 0x820BD90C;
 constexpr uint32_t kLow = 0x823EB800, kHigh = 0x823EB870;  // doubles
 
@@ -37,43 +36,6 @@ uint32_t name_length(const uint8_t* base, uint32_t name) {
   uint32_t n = 0;
   while (n < kNameUnits && guest::load_u16(base, name + 2 * n) != 0) ++n;
   return n;
-}
-
-// Width of the text at `text` through the 2D layer's measure, with the text
-// run at `run` (frame-local) and scale `scale`.
-float measure(PPCContext& ctx, uint8_t* base, uint32_t run, uint32_t text, float scale) {
-  guest::store_u32(base, run, 0);
-  guest::store_u32(base, run + 4, text);
-  guest::store_u8(base, run + 8, 1);
-  guest::store_u8(base, run + 9, 0);
-  guest::store_u8(base, run + 10, 1);
-  guest::store_u8(base, run + 11, 1);
-  ctx.r3 = run;
-  ctx.f1 = scale;
-  sub_824E2410(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
-
-void set_virtual_screen(PPCContext& ctx, uint8_t* base, uint32_t w, uint32_t h) {
-  ctx.r3 = w;
-  ctx.r4 = h;
-  sub_824E3FC8(ctx, base);
-}
-
-void restore_virtual_screen(PPCContext& ctx, uint8_t* base) {
-  set_virtual_screen(ctx, base, guest::load_u32(base, kDisplayWidth),
-                     guest::load_u32(base, kDisplayHeight));
-}
-
-// Screen point of character i at weight f1 (r3 carries x high, y low).
-void project(PPCContext& ctx, uint8_t* base, uint32_t i, float weight, float& x, float& y) {
-  ctx.r3 = i;
-  ctx.f1 = weight;
-  ctx.f2 = f32(base, 0x8228AD70);
-  ctx.f3 = f32(base, 0x822002C8);
-  sub_8257B108(ctx, base);
-  x = std::bit_cast<float>(static_cast<uint32_t>(ctx.r3 >> 32));
-  y = std::bit_cast<float>(static_cast<uint32_t>(ctx.r3));
 }
 
 // A fade value below zero becomes LOW, one at or above one becomes HIGH.
@@ -126,17 +88,17 @@ PPC_FUNC_IMPL(__imp__sub_8257B788) {
   sub_8257B8A0(ctx, base);
 
   const float one = f32(base, kOne);
-  const float width = measure(ctx, base, run, name, one);
+  const float width = overlay_text_width(ctx, base, run, name, one);
   const float left = -static_cast<float>(f32(base, kHalf) * width);
   const uint32_t n = name_length(base, name);
   for (uint32_t i = 0; i < n; ++i) {
     const uint16_t c = guest::load_u16(base, name + 2 * i);
     guest::store_u16(base, prefix + 2 * i, c);
     guest::store_u16(base, prefix + 2 * i + 2, 0);
-    const float wp = measure(ctx, base, run, prefix, one);
+    const float wp = overlay_text_width(ctx, base, run, prefix, one);
     guest::store_u16(base, single, c);
     guest::store_u16(base, single + 2, 0);
-    const float wc = measure(ctx, base, run, single, one);
+    const float wc = overlay_text_width(ctx, base, run, single, one);
     guest::store_f32(base, actor + kActorNameX + 4 * i, static_cast<float>(wp - wc) + left);
   }
 }
@@ -155,9 +117,9 @@ PPC_FUNC_IMPL(__imp__sub_8257E7B8) {
   const uint32_t item = frame.local(0x50), letter = frame.local(0x80);
 
   float x1, y1, x2, y2;
-  project(ctx, base, i, f32(base, kZero), x1, y1);
+  overlay_character_point(ctx, base, i, f32(base, kZero), x1, y1);
   const float one = f32(base, kOne);
-  project(ctx, base, i, one, x2, y2);
+  overlay_character_point(ctx, base, i, one, x2, y2);
   const float rise = y2 - y1;
   const float yb = y1 + static_cast<float>(rise * f32(base, actor + kActorTagHeight));
   const float g = one - static_cast<float>(f32(base, state + 4) * f32(base, 0x823EB9D8));
@@ -211,7 +173,7 @@ PPC_FUNC_IMPL(__imp__sub_8257E7B8) {
 // shown character whose two projected points are in front of the camera,
 // white for a session member, green for anyone else.
 PPC_FUNC_IMPL(__imp__sub_8257EC00) {
-  set_virtual_screen(ctx, base, 720, 480);
+  overlay_virtual_screen(ctx, base, 720, 480);
   for (uint32_t i = 0; i < kLobbyActorRecords; ++i) {
     const uint32_t actor = lobby_actor_address(i);
     const uint32_t p = kProjections + 20 * i;
@@ -228,5 +190,5 @@ PPC_FUNC_IMPL(__imp__sub_8257EC00) {
     ctx.r6 = colour;
     sub_8257E7B8(ctx, base);
   }
-  restore_virtual_screen(ctx, base);
+  overlay_display_screen(ctx, base);
 }

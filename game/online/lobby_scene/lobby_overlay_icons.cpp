@@ -4,9 +4,8 @@
 // other players' characters shows what they are doing: in a game (status bit
 // 17), busy (bit 16), in a lobby menu or typing (bits 0x40 and 0x20 of their
 // published status byte). Both are animated sprites on the 720 x 480 screen.
-#include <bit>
-
 #include "online/lobby_scene/lobby_actor.h"
+#include "online/lobby_scene/lobby_overlay_2d.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -27,16 +26,9 @@ constexpr uint32_t kStatusKinds = 0x821E305C;      // 12 bytes a kind
 constexpr uint32_t kProjections = 0x83472098;      // ActorProjection, 20 bytes
 constexpr uint32_t kActorHeadHeight = 332, kActorTagHeight = 336, kActorHidden = 479;
 constexpr uint32_t kActorPeerId = 1588;
-constexpr uint32_t kDisplayWidth = 0x83DC8680, kDisplayHeight = 0x83DC8684;
 constexpr uint8_t kAnchorTalk = 16, kAnchorStatus = 80;
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
-
-void set_virtual_screen(PPCContext& ctx, uint8_t* base, uint32_t w, uint32_t h) {
-  ctx.r3 = w;
-  ctx.r4 = h;
-  sub_824E3FC8(ctx, base);
-}
 
 // The lobby's animation tick: a fixed tick while the clock is stopped, else
 // the frame counter since the clock's start.
@@ -49,7 +41,7 @@ uint32_t anim_tick(const uint8_t* base) {
 // `colour`, on the 720 x 480 screen; the display size is set back after it.
 void draw_icon(PPCContext& ctx, uint8_t* base, uint32_t sprite, float x, float y, uint8_t anchor,
                uint32_t colour) {
-  set_virtual_screen(ctx, base, 720, 480);
+  overlay_virtual_screen(ctx, base, 720, 480);
   guest::Frame frame(ctx, base, 0x90);
   const uint32_t item = frame.local(0x50);
   guest::store_u32(base, item + 20, 0);
@@ -71,19 +63,7 @@ void draw_icon(PPCContext& ctx, uint8_t* base, uint32_t sprite, float x, float y
   ctx.r5 = 16;
   ctx.r6 = 0;
   sub_824DF090(ctx, base);
-  set_virtual_screen(ctx, base, guest::load_u32(base, kDisplayWidth),
-                     guest::load_u32(base, kDisplayHeight));
-}
-
-// Screen point of character i at weight f1 (r3 carries x high, y low).
-void project(PPCContext& ctx, uint8_t* base, uint32_t i, float weight, float& x, float& y) {
-  ctx.r3 = i;
-  ctx.f1 = weight;
-  ctx.f2 = f32(base, 0x8228AD70);
-  ctx.f3 = f32(base, 0x822002C8);
-  sub_8257B108(ctx, base);
-  x = std::bit_cast<float>(static_cast<uint32_t>(ctx.r3 >> 32));
-  y = std::bit_cast<float>(static_cast<uint32_t>(ctx.r3));
+  overlay_display_screen(ctx, base);
 }
 
 // The session status flags of the peer with `id`: the first peer record
@@ -170,7 +150,7 @@ PPC_FUNC_IMPL(__imp__sub_8257EE30) {
     const float head = f32(base, actor + kActorHeadHeight);
     float x, y;
     if (static_cast<int32_t>(guest::load_u32(base, timer)) > 0) {
-      project(ctx, base, i, head - f32(base, 0x821CD7A4), x, y);
+      overlay_character_point(ctx, base, i, head - f32(base, 0x821CD7A4), x, y);
       ctx.r3 = anim_tick(base);
       ctx.f1 = x + f32(base, 0x821CE610);
       ctx.f2 = y;
@@ -182,7 +162,7 @@ PPC_FUNC_IMPL(__imp__sub_8257EE30) {
     const int32_t kind = status_kind(peer_status(base, id), published);
     if (kind < 0) continue;
     const float height = head + f32(base, actor + kActorTagHeight);
-    project(ctx, base, i, static_cast<float>(height * half), x, y);
+    overlay_character_point(ctx, base, i, static_cast<float>(height * half), x, y);
     ctx.r3 = static_cast<uint32_t>(kind);
     ctx.f1 = x;
     ctx.f2 = y;

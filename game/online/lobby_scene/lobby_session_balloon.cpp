@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 
+#include "online/lobby_scene/lobby_overlay_2d.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -20,7 +21,6 @@ constexpr uint32_t kSessionTextUnits = 32;
 constexpr uint32_t kSessionName = 0x83C11CD4;
 constexpr uint32_t kSessionNameBytes = 16;
 constexpr uint32_t kTwoLines = 18;  // texts this long or longer take two lines
-constexpr uint32_t kDisplayWidth = 0x83DC8680, kDisplayHeight = 0x83DC8684;
 constexpr uint32_t kUnit = 0x82063DE0, kZero = 0x823E9434, kHalf = 0x820BD90C;
 constexpr uint32_t kScale = 0x82E2AE24, kHeightScale = 0x82E2AE28, kWidthLimit = 0x821E3228;
 constexpr uint32_t kSqueezed = 0x823EC910, kNone = 0x823EB800;  // doubles
@@ -40,19 +40,6 @@ void copy_units(uint8_t* base, uint32_t to, uint32_t from, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i)
     guest::store_u16(base, to + 2 * i, guest::load_u16(base, from + 2 * i));
   guest::store_u16(base, to + 2 * count, 0);
-}
-
-float measure(PPCContext& ctx, uint8_t* base, uint32_t run, uint32_t text, float scale) {
-  guest::store_u32(base, run, 0);
-  guest::store_u32(base, run + 4, text);
-  guest::store_u8(base, run + 8, 1);
-  guest::store_u8(base, run + 9, 0);
-  guest::store_u8(base, run + 10, 1);
-  guest::store_u8(base, run + 11, 1);
-  ctx.r3 = run;
-  ctx.f1 = scale;
-  sub_824E2410(ctx, base);
-  return static_cast<float>(ctx.f1);
 }
 
 // A width at or above the limit is drawn squeezed to the fixed width.
@@ -75,9 +62,7 @@ using namespace velra::game::online;
 // 720 screen, kept inside the balloon bounds, texts faded with the factor.
 PPC_FUNC_IMPL(__imp__sub_825806C8) {
   const auto open = static_cast<float>(ctx.f1);
-  ctx.r3 = 1280;
-  ctx.r4 = 720;
-  sub_824E3FC8(ctx, base);
+  overlay_virtual_screen(ctx, base, 1280, 720);
   guest::Frame frame(ctx, base, 0x1A0);
   const uint32_t name = frame.local(0x60);    // 17 units
   const uint32_t first = frame.local(0x88);   // 33 units
@@ -129,13 +114,13 @@ PPC_FUNC_IMPL(__imp__sub_825806C8) {
   }
   float content = 0;
   for (uint32_t k = 0; k < count; ++k) {
-    const float w = measure(ctx, base, run, lines[k].text, scale);
+    const float w = overlay_text_width(ctx, base, run, lines[k].text, scale);
     const float cw = fitted(base, w);
     lines[k].x = -static_cast<float>(cw * half);
     lines[k].scale = static_cast<float>(cw / w) * scale;
     if (k == 0 || cw > content) content = cw;
   }
-  const float wn = measure(ctx, base, run, name, scale);
+  const float wn = overlay_text_width(ctx, base, run, name, scale);
   const float cn = fitted(base, wn);
   if (cn - content >= 0.0f) content = cn;
   const float name_x = static_cast<float>(content * half) - cn;
@@ -192,7 +177,5 @@ PPC_FUNC_IMPL(__imp__sub_825806C8) {
     draw(lines[k].text, x + lines[k].x, y + lines[k].y, lines[k].scale);
   draw(name, x + name_x, y - f32(base, 0x82063E7C), name_scale);
 
-  ctx.r3 = guest::load_u32(base, kDisplayWidth);
-  ctx.r4 = guest::load_u32(base, kDisplayHeight);
-  sub_824E3FC8(ctx, base);
+  overlay_display_screen(ctx, base);
 }
