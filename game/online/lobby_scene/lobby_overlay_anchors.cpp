@@ -163,7 +163,7 @@ PPC_FUNC_IMPL(__imp__sub_8257A438) {
   for (uint32_t k = 0; k < kLobbySlots; ++k) {
     const uint32_t a = lobby_actor_address(k);
     const LobbyActor& actor = lobby_actor(base, k);
-    if (actor.present == 0 || actor.shown != 0) continue;  // +479 set: hidden
+    if (actor.present == 0 || actor.hidden != 0) continue;
     update_anchor(base, a);
     const float ax = f32(base, a + kAnchorX), az = f32(base, a + kAnchorZ);
     const Pixel foot = pixel_point(ctx, base, in, out, ax, 0.0f, az, half_w, half_h);

@@ -84,7 +84,7 @@ PPC_FUNC_IMPL(__imp__sub_82577898) {
   const float start = guest::load_f32(base, kFloorQueryStart);
   for (uint32_t k = 0; k < kLobbyActorRecords; ++k) {
     LobbyActor& actor = lobby_actor(base, k);
-    if (actor.present == 0 || actor.shown != 0) continue;
+    if (actor.present == 0 || actor.hidden != 0) continue;
     ctx.f1 = actor.x;
     ctx.f2 = actor.z;
     ctx.f3 = start;
