@@ -241,8 +241,8 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   ASSERT_EQ(list.size(), registered + destructors.size());
   EXPECT_EQ(std::vector<uint32_t>(list.begin() + registered, list.end()), destructors);
 
-  // The lobby reset's neighbours not built yet: the member card and the menu tree root.
-  const std::vector<uint32_t> expected_least = {0x82580C90u, 0x8258A6D8u};
+  // The lobby reset's neighbour not built yet: the menu tree root.
+  const std::vector<uint32_t> expected_least = {0x8258A6D8u};
   EXPECT_EQ(least, expected_least);
   // The session list record: kind 16 in its criteria, and its settings take
   // the language value 35 of the console's locale 36.

@@ -13,14 +13,16 @@ namespace velra::test {
 
 class HandInitialiserTest : public GameTest {
  protected:
-  // The lobby's reset asks the online interface for the local player's id
-  // through a routine word of the game's data: a routine answering 0.
+  // The lobby's reset and its member card ask the online interface for the
+  // local player's id through routine words of the game's data: a routine
+  // answering 0 behind both.
   static constexpr uint32_t kLocalIdRoutine = 0x82A79690;
   void SetUp() override {
     GameTest::SetUp();
     fake(
         kLocalIdRoutine, +[](PPCContext& c, uint8_t*) { c.r3 = 0; });
     put_u32(0x821E3260, kLocalIdRoutine);
+    put_u32(0x821E2F08, kLocalIdRoutine);
   }
   // The exit list of the guest C runtime, oldest first.
   std::vector<uint32_t> exit_list() {
