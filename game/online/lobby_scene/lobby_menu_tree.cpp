@@ -1,7 +1,7 @@
 // The walk of the lobby's menu tree: the update from the root down to the
 // deepest node and back up, and the draw from the root down. The node
 // classes supply the behaviour through their routine tables.
-#include "online/lobby_scene/lobby_menu_tree.h"
+#include "online/lobby_scene/lobby_flow.h"
 
 #include "velra_pch.h"
 
@@ -23,15 +23,15 @@ void call_node(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t entry) {
 
 void update_chain(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t depth) {
   const double step = ctx.f1;
-  auto& n = guest::at<MenuTreeNode>(base, node);
-  if (n.activate != 0) {
+  auto& n = guest::at<LobbyFlowState>(base, node);
+  if (n.enter_pending != 0) {
     call_node(ctx, base, node, kNodeActivate);
-    n.activate = 0;
+    n.enter_pending = 0;
   }
-  if (const int32_t command = n.command; command >= 0) {
+  if (const int32_t command = n.requested_state; command >= 0) {
     ctx.r4 = guest::sign_extend(command);
     call_node(ctx, base, node, kNodeCommand);
-    n.command = -1;
+    n.requested_state = -1;
   }
   uint64_t child_result = 0;
   if (const uint32_t child = n.child; child != 0 && depth + 1 < kMaxChainNodes) {
@@ -57,7 +57,7 @@ PPC_FUNC_IMPL(__imp__sub_82576930) {
   uint32_t node = r32(ctx.r3);
   for (uint32_t drawn = 0; node != 0 && drawn < kMaxChainNodes; ++drawn) {
     call_node(ctx, base, node, kNodeDraw);
-    node = guest::at<MenuTreeNode>(base, node).child;
+    node = guest::at<LobbyFlowState>(base, node).child;
   }
 }
 

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "lobby_menu_fixture.h"
-#include "online/lobby_scene/lobby_menu_tree.h"
+#include "online/lobby_scene/lobby_flow.h"
 
 namespace velra::test {
 namespace {
