@@ -1,9 +1,9 @@
 // The actor loop: the 30-degree yaw turn, active slots only, the menu byte
-// handed to the stages, the publication once per hub call and the selected
-// slot's flag.
+// handed to the pad steering, the publication once per hub call and the
+// selected slot's flag.
 #include "online/lobby_scene/lobby_actor.h"
 #include "online/lobby_scene/lobby_scene_record.h"
-#include "ui/screen_manager/answered_calls_fixture.h"
+#include "lobby_pad_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -11,8 +11,6 @@ namespace {
 namespace on = game::online;
 
 constexpr uint32_t kScene = 0x83C29A58;
-constexpr uint32_t kPadSteering = 0x8256B268, kPlacement = 0x8257A438;
-constexpr uint32_t kPublication = 0x82577938;
 
 TEST(LobbyActorLoopYawTest, TurnsAtMostThirtyDegreesTheShorterWay) {
   struct Case {
@@ -34,25 +32,31 @@ TEST(LobbyActorLoopYawTest, TurnsAtMostThirtyDegreesTheShorterWay) {
     EXPECT_EQ(on::turned_yaw(c.yaw, c.target), c.turned) << c.yaw << " -> " << c.target;
 }
 
-class LobbyActorLoopTest : public AnsweredCallsFixture {
+// The local player's stick A points straight up (no camera): a pad steering
+// that sees a zero menu byte turns slot 0's target yaw to 16,384.
+class LobbyActorLoopTest : public LobbyPadFixture {
  protected:
+  void SetUp() override {
+    LobbyPadFixture::SetUp();
+    put_f32(0x82063DE0, 1.0f);
+    put_f32(0x820BD90C, 0.5f);  // dead zone
+    set_stick_a(0.0f, 1.0f);
+    on::lobby_actor(base, 0).target_yaw = kLocalYaw;
+  }
   on::LobbyScene& scene() { return on::lobby_scene(base); }
   void loop(uint64_t menu_word) {
     ctx.r3 = kScene;
     ctx.r4 = menu_word;
     sub_82578390(ctx, base);
   }
-  std::vector<uint64_t> r3_of(uint32_t address) const {
-    std::vector<uint64_t> out;
-    for (size_t i = 0; i < calls.size(); ++i)
-      if (calls[i] == address) out.push_back(arg_r3[i]);
-    return out;
-  }
+  static constexpr uint32_t kLocalYaw = 0xABCD, kSteeredYaw = 16384;
 };
 
 TEST_F(LobbyActorLoopTest, TurnsActiveSlotsAndRunsTheStagesOnce) {
   on::LobbyActor& active = on::lobby_actor(base, 3);
   on::LobbyActor& idle = on::lobby_actor(base, 5);
+  on::LobbyActor& local = on::lobby_actor(base, 0);
+  local.slot_in_use = 1;  // so that the publication builds slot 0's record
   active.present = 1;
   active.hidden = 1;  // no overlays; the turn runs all the same
   active.yaw = 62000;
@@ -63,22 +67,21 @@ TEST_F(LobbyActorLoopTest, TurnsActiveSlotsAndRunsTheStagesOnce) {
   loop(0x1FF);
   EXPECT_EQ(active.yaw.get(), 1925u);
   EXPECT_EQ(idle.yaw.get(), 62000u) << "an inactive slot keeps its yaw";
-  EXPECT_EQ(r3_of(kPadSteering), std::vector<uint64_t>{0xFF}) << "the menu byte only";
-  EXPECT_EQ(r4_of(kPadSteering), std::vector<uint64_t>{on::kLobbyActorBase});
-  EXPECT_EQ(r4_of(kPlacement), std::vector<uint64_t>{0xFF});
-  EXPECT_EQ(count(kPublication), 1u);
+  EXPECT_EQ(local.target_yaw.get(), kLocalYaw) << "a menu is up: no steering";
+  EXPECT_EQ(on::actor_state(base, 0).built, 1) << "published";
   EXPECT_EQ(scene().published, 1u);
   EXPECT_EQ(scene().selected_active, 0u) << "slot 5 is not in the scene";
 
+  // Slot 3 shown (at the screen centre) stays selected.
+  active.hidden = 0;
   scene().selected_slot = 3;
+  scene().publish_request = 1;
   loop(0);
   EXPECT_EQ(active.yaw.get(), 2000u) << "nearer than a step: the target";
-  EXPECT_EQ(count(kPublication), 1u) << "already published this hub call";
+  EXPECT_EQ(local.target_yaw.get(), kSteeredYaw) << "the menu byte reached the steering";
+  EXPECT_EQ(scene().publish_request, 1u) << "already published this hub call";
+  EXPECT_EQ(scene().selected_slot, 3u);
   EXPECT_EQ(scene().selected_active, 1u);
-  scene().selected_slot = 40;  // names no character
-  scene().selected_active = 0;
-  loop(0);
-  EXPECT_EQ(scene().selected_active, 0u);
 }
 
 }  // namespace

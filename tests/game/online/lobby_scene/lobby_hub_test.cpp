@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_2d_reader.h"
 #include "load_queue_world.h"
 #include "online/lobby_scene/lobby_actor.h"
 #include "online/lobby_scene/lobby_scene_record.h"
@@ -18,13 +19,11 @@ namespace {
 namespace on = game::online;
 
 constexpr uint32_t kScene = 0x83C29A58;
-constexpr uint32_t kPublication = 0x82577938;  // not built: seen by its calls
-constexpr uint32_t kMemberSync = 0x82577C10;
-constexpr uint32_t kSlotRelease = 0x825781E8;
-constexpr uint32_t kPadSteering = 0x8256B268;  // called from the actor loop
-constexpr uint32_t kFlagStep = 0x8258B720;
-constexpr uint32_t kGuideLine = 0x8257F730;
+constexpr uint32_t kFlagStep = 0x8258B720;  // not built: seen by its calls
 constexpr uint32_t kTypedLine = 0x8346BA18, kSentCopy = 0x8346B998;
+// Written by the local character search of every running frame: -1 while the
+// session's member list is empty.
+constexpr int32_t kNoLocalSlot = -1, kStaleLocalSlot = 4;
 
 class LobbyHubTest : public AnsweredCallsFixture {
  protected:
@@ -126,19 +125,20 @@ TEST_F(LobbyHubLoadingTest, WaitOpenAdvancesOnlyWhenEverythingIsReady) {
 
 // Opening, a leave request that waited through the loading, and closing:
 // counted from the call that opens the scene, call 32 is the first running
-// frame and takes the leave request; the next call starts the closing, the
-// 32nd after the request releases the 17 slots and hides the scene, the
-// 33rd is the first to answer 1.
+// frame (the only call that searches the local character) and takes the
+// leave request; the next call starts the closing, the 32nd after the request
+// releases the 17 slots and hides the scene, the 33rd is the first to answer 1.
 TEST_F(LobbyHubTest, OpeningRunningAndClosingCounts) {
   scene().state = on::kHubOpen;
   scene().leave_request = 1;
+  scene().local_slot = kStaleLocalSlot;
   EXPECT_EQ(hub(), 0u);
   EXPECT_EQ(scene().shown, 1u);
   EXPECT_EQ(u8(0x833B8514), 1);
   int first_running = 0;
   for (int call = 1; call <= 40 && first_running == 0; ++call) {
     EXPECT_EQ(hub(), 0u);
-    if (count(kMemberSync) == 1) first_running = call;
+    if (scene().local_slot == kNoLocalSlot) first_running = call;
     if (first_running == 0) {
       EXPECT_EQ(scene().leave_request, 1u) << "kept while loading, call " << call;
       EXPECT_EQ(scene().opening, call <= 30 ? 1u : 0u) << call;
@@ -148,6 +148,14 @@ TEST_F(LobbyHubTest, OpeningRunningAndClosingCounts) {
   EXPECT_EQ(scene().leave_request, 0u);
   EXPECT_EQ(scene().state, on::kHubLeave) << "acted on in the first running frame";
 
+  // Every slot assigned, so that the release shows in each one.
+  scene().local_slot = kStaleLocalSlot;
+  auto assigned = [&] {
+    uint32_t n = 0;
+    for (uint32_t k = 0; k < on::kLobbyActorRecords; ++k) n += on::lobby_actor(base, k).slot_in_use;
+    return n;
+  };
+  for (uint32_t k = 0; k < on::kLobbyActorRecords; ++k) on::lobby_actor(base, k).slot_in_use = 1;
   std::vector<uint32_t> results;
   int released_at = 0;
   for (int call = 1; call <= 34; ++call) {
@@ -155,9 +163,9 @@ TEST_F(LobbyHubTest, OpeningRunningAndClosingCounts) {
     if (call == 1) {
       EXPECT_EQ(scene().state, on::kHubFadeOut);
     }
-    if (released_at == 0 && count(kSlotRelease) > 0) {
+    if (released_at == 0 && assigned() < on::kLobbyActorRecords) {
       released_at = call;
-      EXPECT_EQ(count(kSlotRelease), 17u);
+      EXPECT_EQ(assigned(), 0u) << "all 17 in the same call";
       EXPECT_EQ(scene().shown, 0u);
       EXPECT_EQ(u8(0x833B8514), 0);
     }
@@ -168,43 +176,61 @@ TEST_F(LobbyHubTest, OpeningRunningAndClosingCounts) {
   EXPECT_EQ(released_at, 32);
   for (int call = 1; call <= 34; ++call)
     EXPECT_EQ(results[call - 1], call >= 33 ? 1u : 0u) << "closing call " << call;
-  EXPECT_EQ(count(kMemberSync), 1u) << "one running frame only";
+  EXPECT_EQ(scene().local_slot, kStaleLocalSlot) << "one running frame only";
 }
 
-// A state above 11 runs only the common tail: the publication, once a call.
+// A state above 11 runs only the common tail: the publication, once a call
+// (each call takes the publication request set before it); no member sync
+// releases the slot whose member is gone, no local character search runs.
 TEST_F(LobbyHubTest, UnknownStateRunsOnlyTheCommonTail) {
   scene().state = 12;
+  scene().local_slot = kStaleLocalSlot;
+  on::lobby_actor(base, 0).slot_in_use = 1;
+  on::lobby_actor(base, 6).slot_in_use = 1;  // no session peer behind it
   for (uint32_t call = 1; call <= 3; ++call) {
+    scene().publish_request = 1;
     EXPECT_EQ(hub(), 0u);
-    EXPECT_EQ(count(kPublication), call);
+    EXPECT_EQ(scene().publish_request, 0u) << "published in call " << call;
+    EXPECT_EQ(on::actor_state(base, 0).built, 1);
     EXPECT_EQ(scene().published, 1u);
   }
   EXPECT_EQ(scene().state, 12u);
-  EXPECT_EQ(count(kMemberSync), 0u);
+  EXPECT_EQ(on::lobby_actor(base, 6).slot_in_use, 1);
+  EXPECT_EQ(scene().local_slot, kStaleLocalSlot);
 }
 
 // State 11 is left alone: no tail, 1 on every call.
 TEST_F(LobbyHubTest, LeftLobbyAnswersOneAndDoesNothing) {
   scene().state = on::kHubDone;
+  on::lobby_actor(base, 0).slot_in_use = 1;
+  scene().publish_request = 1;
   EXPECT_EQ(hub(), 1u);
   EXPECT_EQ(hub(), 1u);
-  EXPECT_EQ(count(kPublication), 0u);
+  EXPECT_EQ(scene().publish_request, 1u) << "no publication";
+  EXPECT_EQ(on::actor_state(base, 0).built, 0);
 }
 
 // The suspend word keeps the tick of the last unsuspended call and skips
-// the actor loop and the flag block step; the rest of the frame runs.
+// the actor loop (a character in the scene keeps its yaw) and the flag block
+// step; the rest of the frame runs.
 TEST_F(LobbyHubTest, SuspendedLobbySkipsTheActorLoopAndKeepsTheTick) {
+  on::LobbyActor& turning = on::lobby_actor(base, 3);
+  turning.present = 1;
+  turning.hidden = 1;
+  turning.yaw = 0;
+  turning.target_yaw = 0x4000;
   scene().state = on::kHubRunning;
   scene().tick = 0x1234;
   scene().suspended = 1;
+  scene().local_slot = kStaleLocalSlot;
   hub();
   EXPECT_EQ(scene().tick, 0x1234u);
-  EXPECT_EQ(count(kPadSteering), 0u);
+  EXPECT_EQ(turning.yaw.get(), 0u);
   EXPECT_EQ(count(kFlagStep), 0u);
-  EXPECT_EQ(count(kMemberSync), 1u);
+  EXPECT_EQ(scene().local_slot, kNoLocalSlot);
   scene().suspended = 0;
   hub();
-  EXPECT_EQ(count(kPadSteering), 1u);
+  EXPECT_EQ(turning.yaw.get(), 5461u) << "one 30-degree step";
   EXPECT_EQ(count(kFlagStep), 1u);
 }
 
@@ -255,12 +281,12 @@ TEST_F(LobbyHubTest, SessionNoticeTakesAtMostSixteenCharactersOfTheName) {
   put_wide(kFormat, u"<%s>");
   for (uint32_t l = 0; l < 9; ++l) put_u32(0x82E61A48 + 4 * l, kTable);
   put_wide(kTable, u"<%s>");
-  std::u16string shown;
-  answers[kGuideLine] = [&](PPCContext& c, uint8_t* b) {
-    shown = guest::read_wstring(b, guest::r32(c.r4));
-  };
+  set_up_drawn_2d_world(base);
   hub();
-  EXPECT_EQ(shown, u"<ABCDEFGHIJKLMNOP>");
+  auto shown = drawn_strings(base);
+  std::erase_if(shown, [](const std::u16string& t) { return t.empty() || t[0] != u'<'; });
+  EXPECT_EQ(shown, std::vector<std::u16string>{u"<ABCDEFGHIJKLMNOP>"})
+      << "the guide line's caption";
   EXPECT_EQ(on::lobby_caption(base).text[0].get(), 0u);
   EXPECT_EQ(on::lobby_caption(base).claim.get(), on::kCaptionFree);
 }

@@ -241,13 +241,16 @@ TEST_F(LobbyMemberSyncTest, PlacedCharactersAreShownOnlyWithTheShownBitAndNotHid
     sub_825782A8(ctx, base);
     EXPECT_EQ(slot(3).hidden, c.hidden) << int{c.status};
   }
-  // A loaded character not yet in the scene is put in, named and flagged.
+  // A loaded character not yet in the scene is put in, named with its
+  // member's name from the peer table, and flagged.
   clear_calls();
+  put_peers({0x51, 0x52});
+  slot(3).player_id = 0x52;
   slot(3).present = 0;
   slot(3).model_loaded = 1;
   game::online::actor_state(base, 3).clock = -1;
   sub_825782A8(ctx, base);
-  EXPECT_EQ(count(0x8257B788), 1u);
+  EXPECT_EQ(guest::read_wstring(base, game::online::lobby_actor_address(3) + 1596), u"peer1");
   EXPECT_EQ(flag_slots(), std::vector<uint64_t>{3});
 }
 

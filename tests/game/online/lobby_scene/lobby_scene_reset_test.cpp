@@ -16,6 +16,7 @@ constexpr uint32_t kScene = 0x83C29A58;
 constexpr uint32_t kProfile = 0x834992B0;
 constexpr uint32_t kIdRoutine = 0x82A79680;
 constexpr uint64_t kLocalId = 0x0009000000000033ull;
+constexpr uint32_t kMemberCardPlayer = 0x82E2A890 + 24;  // the member card's player id
 
 class LobbySceneResetTest : public AnsweredCallsFixture {
  protected:
@@ -42,6 +43,7 @@ TEST_F(LobbySceneResetTest, ResetKeepsMenuModeSubStateAndKeyboardStatus) {
   fill(on::lobby_actor_address(16), 1696, 0x77);
   fill(0x8349DEF8 + 30 * 16, 30, 0x77);
   put_f32(0x821E2F24, -3.0f);  // the projections' start value
+  put_u64(kMemberCardPlayer, 0x5A5A5A5A5A5A5A5Aull);
   ctx.r3 = kScene;
   sub_82576998(ctx, base);
   for (uint32_t offset = 0; offset < 124; offset += 4) {
@@ -56,7 +58,7 @@ TEST_F(LobbySceneResetTest, ResetKeepsMenuModeSubStateAndKeyboardStatus) {
   EXPECT_EQ(on::lobby_caption(base).claim.get(), on::kCaptionFree);
   EXPECT_EQ(f32(0x83472098 + 20 * 16 + 12), -3.0f);
   // The member card gets the local id; the pool is emptied (free list 0, 47..1).
-  EXPECT_EQ(r4_of(0x82580C90), std::vector<uint64_t>{kLocalId});
+  EXPECT_EQ(u64(kMemberCardPlayer), kLocalId);
   EXPECT_EQ(u32(0x83C25380 + 7684), 0x83C25380u);
   EXPECT_EQ(u32(0x83C25380 + 148), 0x83C25380u + 160 * 47);
   EXPECT_EQ(count(0x8258A6D8), 1u);
