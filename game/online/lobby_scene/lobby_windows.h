@@ -153,7 +153,8 @@ uint64_t lobby_local_id(PPCContext& ctx, uint8_t* base);
 int32_t session_user_index(const uint8_t* base);
 
 // ---- texts ----
-// The language column: byte +4 of the save data, 0 without save data.
+// The language column: byte +4 of the save data, 0 without save data or for
+// a byte past the nine columns.
 uint32_t language_column(const uint8_t* base);
 // The guest address of localized text `id` in the current language.
 uint32_t localized_text(const uint8_t* base, uint32_t id);
