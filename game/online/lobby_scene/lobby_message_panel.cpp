@@ -52,8 +52,7 @@ enum EntryState : uint32_t {
 
 constexpr uint32_t kLocalBlock = 0x83C13BE0;     // the local player's published block
 constexpr uint32_t kSessionRecord = 0x83C136C8;  // r3 of the publication
-constexpr uint32_t kKeyboardDone = 0x83C29ADC;   // completion record, 997 while pending
-constexpr uint32_t kEditingWord = 0x83C29AAC;    // set every editing frame
+constexpr uint32_t kKeyboardDone = kLobbySceneRecord + kSceneKeyboardBlock;  // 997 while pending
 constexpr uint32_t kPending = 997;
 
 constexpr uint32_t kSessionStateWord = 0x82E27BD8;  // +7084 the local user index
@@ -192,7 +191,7 @@ void run_entry(PPCContext& ctx, uint8_t* base, uint32_t panel, uint32_t word) {
       }
       break;
     case kEntryEditing: {
-      guest::store_u32(base, kEditingWord, 1);
+      lobby_scene(base).chat_taken = 1;  // set every editing frame
       ctx.r3 = kChatField;
       ctx.r4 = 0;
       sub_82556320(ctx, base);

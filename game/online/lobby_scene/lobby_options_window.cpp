@@ -21,9 +21,9 @@ constexpr uint32_t kFade = 0;         // FadePair: A {value, step, duration}, B 
 constexpr uint32_t kOptionByte = 24;  // u8 option byte being edited
 constexpr uint32_t kField = 25;       // u8 focused field: 0 = A, 1 = B
 constexpr uint32_t kRepeat = 28;      // DirectionRepeat: dx, dy, four words, delay, interval
-constexpr uint32_t kBound = 60;    // u8 UI windows bound
-constexpr uint32_t kRebind = 61;   // u8 bind the UI windows again next frame
-constexpr uint32_t kEditing = 62;  // u8 the player is in the window
+constexpr uint32_t kBound = 60;       // u8 UI windows bound
+constexpr uint32_t kRebind = 61;      // u8 bind the UI windows again next frame
+constexpr uint32_t kEditing = 62;     // u8 the player is in the window
 
 constexpr uint32_t kOptionList = 0x833BB2B8;  // UI window list; +80 the option byte's address
 constexpr uint32_t kOptionListByte = kOptionList + 80;
@@ -34,9 +34,6 @@ constexpr uint32_t kFieldPointerIndex = 0x82C0A128;
 
 constexpr uint32_t kSaveDataWord = 0x82E95C64;
 constexpr uint32_t kSaveOptionByte = 8115;
-constexpr uint32_t kCaption = 0x82E2A688;    // 256 UTF-16 characters
-constexpr uint32_t kCaptionUnits = 256;
-constexpr uint32_t kCaptionClaim = 0x82E2A888;
 constexpr int32_t kOptionsClaim = 0x7FFF;
 constexpr uint32_t kSharedText = 0x833DE328;
 constexpr uint32_t kRightFormat = 0x822009A4;
@@ -216,19 +213,15 @@ PPC_FUNC_IMPL(__imp__sub_8257D8D0) {
   guest::Frame frame(ctx, base, 0x160);
   const uint32_t left = frame.local(0x50);
   const uint8_t field = guest::load_u8(base, t + kField);
-  if (field <= 1 && static_cast<int32_t>(guest::load_u32(base, kCaptionClaim)) > kOptionsClaim) {
+  if (field <= 1) {
     const uint32_t text = localized_text(base, field == 0 ? 1403 : 1404);
-    // The text up to its end, at most the caption's 255 characters: nothing
-    // past the text or the caption is read or written.
-    uint32_t n = 0;
-    for (; text != 0 && n + 1 < kCaptionUnits; ++n) {
-      const uint16_t c = guest::load_u16(base, text + 2 * n);
-      if (c == 0) break;
-      guest::store_u16(base, kCaption + 2 * n, c);
+    // A missing text offers the empty caption rather than reading guest address 0.
+    if (text != 0) {
+      offer_lobby_caption(base, text, kOptionsClaim);
+    } else if (lobby_caption(base).claim.get() > kOptionsClaim) {
+      lobby_caption(base).text[0] = 0;
+      lobby_caption(base).claim = kOptionsClaim;
     }
-    guest::store_u16(base, kCaption + 2 * n, 0);
-    guest::store_u16(base, kCaption + 2 * (kCaptionUnits - 1), 0);
-    guest::store_u32(base, kCaptionClaim, static_cast<uint32_t>(kOptionsClaim));
   }
   ctx.r3 = left;
   ctx.r4 = 89;

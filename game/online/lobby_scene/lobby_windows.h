@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "online/lobby_scene/lobby_actor.h"
+#include "online/lobby_scene/lobby_scene_record.h"
 #include "ppc/guest.h"
 
 namespace velra::game::online {
@@ -123,19 +124,6 @@ constexpr uint32_t kPeerSnapshot = 0x8349E100;
 constexpr uint32_t kMenuRepeat = 0x83479290;  // the member menu's direction repeat
 constexpr uint32_t kMenuRepeatDelay = 15, kMenuRepeatInterval = 8;
 constexpr uint32_t kRepeatDy = 4;  // direction repeat +4: the vertical step
-
-// ---- fields of the lobby scene record used by the menus ----
-constexpr uint32_t kSceneMenuMode = 4;      // 0 free, 1 member menu, 2 member card, 3 leave box
-constexpr uint32_t kSceneMenuItem = 8;      // item word under the member menu's cursor
-constexpr uint32_t kSceneSubState = 12;     // sub-state of the menu mode
-constexpr uint32_t kSceneActionState = 16;  // sub-state of the member menu's item action
-constexpr uint32_t kSceneMenuPhase = 20;    // 1 choosing, 2 action, 0 finished
-constexpr uint32_t kSceneStartRequest = 48;
-constexpr uint32_t kSceneStartAllowed = 52;
-constexpr uint32_t kSceneKeyboardPending = 80;
-constexpr uint32_t kSceneTagsHidden = 96;
-constexpr uint32_t kSceneLeaveConfirmed = 116;
-constexpr uint32_t kSceneKeyboardBlock = 132;
 
 // ---- the session's members ----
 // The member count, capped at the four peer records: a larger word never
