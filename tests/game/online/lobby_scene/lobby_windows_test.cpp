@@ -146,6 +146,21 @@ TEST_F(LobbyWindowsTest, MessageBoxKeepsTextsThatFitAndCutsLongerOnes) {
             std::make_tuple(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
+TEST_F(LobbyWindowsTest, TextsReadTheSavedLanguageWithinTheNineColumns) {
+  constexpr uint32_t kSave = 0x83E04C00;
+  constexpr uint32_t kRow = 0x82E55B08 + 36 * 1414;
+  put_u32(kRow, 0x83E04800);          // column 0
+  put_u32(kRow + 4 * 2, 0x83E04900);  // column 2
+  put_u32(kRow + 36, 0x83E04A00);     // the next text's column 0, where column 9 would be
+  EXPECT_EQ(on::localized_text(base, 1414), 0x83E04800u) << "no save data";
+  put_u32(0x82E95C64, kSave);
+  for (const auto& [language, text] :
+       {std::pair{2, 0x83E04900u}, std::pair{9, 0x83E04800u}, std::pair{0xFF, 0x83E04800u}}) {
+    put_u8(kSave + 4, static_cast<uint8_t>(language));
+    EXPECT_EQ(on::localized_text(base, 1414), text) << language;
+  }
+}
+
 TEST_F(LobbyWindowsTest, RejectionBoxDrawsWithThePanelsErrorFade) {
   constexpr uint32_t kPanel = 0x83E02800;
   set_up_drawn_2d_world(base);
