@@ -55,8 +55,6 @@ constexpr uint32_t kSessionRecord = 0x83C136C8;  // r3 of the publication
 constexpr uint32_t kKeyboardDone = kLobbySceneRecord + kSceneKeyboardBlock;  // 997 while pending
 constexpr uint32_t kPending = 997;
 
-constexpr uint32_t kSessionStateWord = 0x82E27BD8;  // +7084 the local user index
-constexpr uint32_t kSessionUserIndex = 7084;
 constexpr uint32_t kAnyUser = 254;
 constexpr uint32_t kTitleText = 1316, kDescriptionText = 1396;
 constexpr uint32_t kSoundOpen = kSoundAccept;
@@ -157,8 +155,7 @@ void start_entry(PPCContext& ctx, uint8_t* base, uint32_t panel) {
     guest::store_u32(base, panel + kEntryState, kEntryEditing);
     return;
   }
-  const uint32_t state = guest::load_u32(base, kSessionStateWord);
-  uint32_t user = state == 0 ? 0 : guest::load_u32(base, state + kSessionUserIndex);
+  auto user = static_cast<uint32_t>(session_user_index(base));
   if (user >= 4) user = kAnyUser;
   ctx.r3 = user;
   ctx.r4 = 0;
