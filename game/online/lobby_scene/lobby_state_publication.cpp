@@ -66,8 +66,7 @@ PPC_FUNC_IMPL(__imp__sub_82577938) {
   if (guest::load_u32(base, scene + kSceneKeyboardPending) != 0) status |= kStatusTyping;
   if (((status ^ record.status) & kWatchedStatus) != 0) changed = true;
 
-  const uint8_t look =
-      static_cast<uint8_t>(((local.colour_index & 15) << 4) | (local.option_b & 15));
+  const uint8_t look = static_cast<uint8_t>(((local.colour_index & 15) << 4) | (local.option_b & 15));
   if (local.target_yaw != record.target_yaw) changed = true;
   if (local.requested_action != record.animation_request) changed = true;
   if (look != record.look) changed = true;
