@@ -5,6 +5,7 @@
 // animations, walks and sounds, and the two per-frame drivers of all 17
 // characters.
 #include "online/lobby_scene/lobby_anim_player.h"
+#include "online/lobby_scene/lobby_scene_record.h"
 #include "velra_pch.h"
 
 using namespace velra::game::online;
@@ -23,7 +24,6 @@ constexpr uint32_t kPeerUnit = 0x823EB994;
 constexpr uint32_t kDefaultTurn = 0x82063DE0;   // +340, +344 without a parameter block
 constexpr uint32_t kDefaultReach = 0x8228B9D8;  // +348 without one, or when it scales to K0
 constexpr uint32_t kDefaultSpan = 0x820BD90C;   // +352 without one
-constexpr uint32_t kGestureLatch = 0x83C29A9C;  // the local player's last stick gesture
 constexpr uint32_t kSoundManagerWord = 0x83986698;
 constexpr uint32_t kBodyFiles = 0x833B8B00;  // ActorAssetSlot +4, 36 bytes a slot
 constexpr uint32_t kAssetSlotBytes = 36;
@@ -156,7 +156,7 @@ PPC_FUNC_IMPL(__imp__sub_82569EC0) {
     a.walk_end_z = z;
     a.yaw = kStartYaw;
     a.target_yaw = kStartYaw;
-    guest::store_u32(base, kGestureLatch, 0xFFFFFFFF);
+    lobby_scene(base).gesture_latch = -1;
   } else {
     const auto& r = actor_state(base, slot);
     if (r.clock < 0) {

@@ -7,9 +7,6 @@
 #include <cstdint>
 
 #include "ppc/guest.h"
-#include "ppc/ppc_context.h"
-
-PPC_EXTERN_FUNC(sub_824E2410);
 
 namespace velra::game::online {
 
@@ -41,22 +38,6 @@ inline uint32_t chat_ring_step_back(uint32_t slot, uint32_t back) {
 // Message i, 0 the newest.
 inline uint32_t chat_ring_message(const uint8_t* base, uint32_t i) {
   return chat_ring_step_back(guest::load_u32(base, kChatRing + kChatRingHead), i);
-}
-
-// Width of one line of a chat text at `scale`, measured through the run built
-// at `run` (font 0, plain text): what the chat log and the bubbles measure.
-inline float measure_chat_line(PPCContext& ctx, uint8_t* base, uint32_t run, uint32_t text,
-                               float scale) {
-  guest::store_u32(base, run, 0);
-  guest::store_u32(base, run + 4, text);
-  guest::store_u8(base, run + 8, 1);
-  guest::store_u8(base, run + 9, 0);
-  guest::store_u8(base, run + 10, 1);
-  guest::store_u8(base, run + 11, 1);
-  ctx.r3 = run;
-  ctx.f1 = scale;
-  sub_824E2410(ctx, base);
-  return static_cast<float>(ctx.f1);
 }
 
 }  // namespace velra::game::online

@@ -13,6 +13,7 @@
 
 #include "online/lobby_scene/lobby_chat_window.h"
 #include "online/lobby_scene/lobby_chat_ring.h"
+#include "online/lobby_scene/lobby_overlay_2d.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -129,7 +130,7 @@ Layout layout(PPCContext& ctx, uint8_t* base, uint32_t name, uint32_t text, uint
     at = next;
     ++out.lines;
   }
-  out.name_width = measure_chat_line(ctx, base, run, out.name_last, s);
+  out.name_width = overlay_text_width(ctx, base, run, out.name_last, s);
   uint32_t at = next_line(base, text, fit(ctx, base, text, w - out.name_width, s));
   while (guest::load_u16(base, at) != 0) {
     at = next_line(base, at, fit(ctx, base, at, w, s));

@@ -5,11 +5,14 @@
 // caption; after five seconds in step it raises the countdown's results for
 // the lobby menus and the hub's closing notice. One frame out of step starts
 // the count again.
+#include "online/lobby_scene/lobby_scene_record.h"
 #include "velra_pch.h"
 
 namespace {
 
 using guest::r32;
+using velra::game::online::lobby_scene;
+using velra::game::online::LobbyScene;
 
 constexpr uint32_t kSessionStateWord = 0x82E27BD8;  // word: the online session state record
 constexpr uint32_t kSessionHostFlag = 272;
@@ -19,12 +22,6 @@ constexpr uint32_t kMemberListCount = 0x83C13C16;
 constexpr uint32_t kFrameDivider = 0x82B85498;  // frames per second = 60 / (word + 1)
 constexpr uint32_t kDefaultFps = 60;
 constexpr uint32_t kSeconds = 5;
-
-// Fields of the LobbyScene this routine writes.
-constexpr uint32_t kSceneStartRequest = 48;
-constexpr uint32_t kSceneStartAllowed = 52;
-constexpr uint32_t kSceneInStep = 56;
-constexpr uint32_t kSceneFrames = 88;
 
 // The caption (256 UTF-16 characters) and its claim word; this routine
 // claims it with 0x7FFF and only while nobody claimed it lower.
@@ -69,20 +66,21 @@ PPC_FUNC_IMPL(__imp__sub_8257A280) {
   for (uint32_t i = 0; i < 4; ++i) sum += state_word(kSessionCounters + 4 * i);
   const uint32_t members = guest::load_u32(base, kMemberListCount);
 
-  const uint32_t frames = sum == members ? guest::load_u32(base, scene + kSceneFrames) + 1 : 0;
-  guest::store_u32(base, scene + kSceneFrames, frames);
+  LobbyScene& s = lobby_scene(base, scene);
+  const uint32_t frames = sum == members ? s.frames + 1 : 0;
+  s.frames = frames;
   const uint32_t fps = frames_per_second(base);
-  guest::store_u32(base, scene + kSceneStartAllowed, 0);
-  guest::store_u32(base, scene + kSceneInStep, 0);
+  s.start_allowed = 0;
+  s.countdown_word = 0;
   const bool team = state_word(kSessionTeamWord) != 0;
   const bool host = state_word(kSessionHostFlag) != 0;
 
   if (frames >= kSeconds * fps) {
     if (team) {
-      if (host) guest::store_u32(base, scene + kSceneStartAllowed, 1);
+      if (host) s.start_allowed = 1;
     } else {
-      guest::store_u32(base, scene + kSceneInStep, 1);
-      if (host) guest::store_u32(base, scene + kSceneStartRequest, 1);
+      s.countdown_word = 1;
+      if (host) s.start_request = 1;
     }
     return;
   }

@@ -6,6 +6,7 @@
 // menu tree opens and runs it, the lobby menus' drawing reads it.
 #include <algorithm>
 
+#include "online/lobby_scene/lobby_windows.h"
 #include "online/lobby_screens/text_entry.h"
 #include "velra_pch.h"
 
@@ -38,10 +39,6 @@ constexpr uint32_t kEndFlag = 200;      // u8
 constexpr uint32_t kDeferredEnd = 201;  // u8
 constexpr uint32_t kOpen = 202;         // u8
 
-// FadePair channel fields.
-constexpr uint32_t kValueA = 0, kStepA = 4, kDurationA = 8;
-constexpr uint32_t kValueB = 12, kStepB = 16, kDurationB = 20;
-
 enum EntryState : uint32_t {
   kEntryIdle = 0,
   kEntryKeyboardWait = 1,
@@ -55,76 +52,18 @@ enum EntryState : uint32_t {
 
 constexpr uint32_t kLocalBlock = 0x83C13BE0;     // the local player's published block
 constexpr uint32_t kSessionRecord = 0x83C136C8;  // r3 of the publication
-constexpr uint32_t kKeyboardDone = 0x83C29ADC;   // completion record, 997 while pending
-constexpr uint32_t kEditingWord = 0x83C29AAC;    // set every editing frame
+constexpr uint32_t kKeyboardDone = kLobbySceneRecord + kSceneKeyboardBlock;  // 997 while pending
 constexpr uint32_t kPending = 997;
 
-constexpr uint32_t kSessionStateWord = 0x82E27BD8;  // +7084 the local user index
-constexpr uint32_t kSessionUserIndex = 7084;
 constexpr uint32_t kAnyUser = 254;
-constexpr uint32_t kTextTable = 0x82E55B08;  // LocalizedTextTable: 36-byte rows
 constexpr uint32_t kTitleText = 1316, kDescriptionText = 1396;
-constexpr uint32_t kSaveDataWord = 0x82E95C64;
-constexpr uint32_t kLanguages = 9;
+constexpr uint32_t kSoundOpen = kSoundAccept;
 
-constexpr uint32_t kActivePadRoutine = 0x821E32DC;
-constexpr uint32_t kCastRecords = 0x834A3508;  // 44-byte CastRecords, +8 newly pressed
-constexpr uint32_t kCastRecordBytes = 44;
-constexpr uint32_t kSoundManagerWord = 0x83986698;
-constexpr uint32_t kSoundEventTableWord = 0x839866A0;
-constexpr uint32_t kSoundMove = 444, kSoundOpen = 448, kSoundCancel = 452, kSoundRefused = 456;
-
-constexpr uint32_t kF0 = 0x823E9434, kF1 = 0x82063DE0;
-constexpr uint32_t kLow = 0x823EB800, kHigh = 0x823EB870;  // doubles
-
-float f32(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-float f0(const uint8_t* base) { return f32(base, kF0); }
-float f1(const uint8_t* base) { return f32(base, kF1); }
-
-// value + step in single precision; negative becomes LOW, at or past F1 HIGH.
-void fade_channel(uint8_t* base, uint32_t channel) {
-  const float v = f32(base, channel) + f32(base, channel + 4);
-  float out = v;
-  if (v < 0.0f) {
-    out = static_cast<float>(guest::load_f64(base, kLow));
-  } else if (v - f1(base) >= 0.0f) {
-    out = static_cast<float>(guest::load_f64(base, kHigh));
-  }
-  guest::store_f32(base, channel, out);
-}
-
-// The fade step of a FadePair: A, then B; A falls to F0 once B reached F1.
-void fade_step(uint8_t* base, uint32_t fade) {
-  fade_channel(base, fade + kValueA);
-  fade_channel(base, fade + kValueB);
-  if (!(f32(base, fade + kValueB) < f1(base))) guest::store_f32(base, fade + kValueA, f0(base));
-}
-
-bool pressed(PPCContext& ctx, uint8_t* base, uint32_t bit) {
-  guest::call_indirect(ctx, base, guest::load_u32(base, kActivePadRoutine));
-  return (guest::load_u32(base, kCastRecords + kCastRecordBytes * r32(ctx.r3) + 8) & bit) != 0;
-}
 bool cancel_pressed(PPCContext& ctx, uint8_t* base) {
-  return pressed(ctx, base, 0x200) || pressed(ctx, base, 0x20);
+  return pad_pressed(ctx, base, 0x200) || pad_pressed(ctx, base, 0x20);
 }
 bool confirm_pressed(PPCContext& ctx, uint8_t* base) {
-  return pressed(ctx, base, 0x100) || pressed(ctx, base, 0x10);
-}
-
-void play(PPCContext& ctx, uint8_t* base, uint32_t event) {
-  ctx.r3 = guest::load_u32(base, kSoundManagerWord);
-  ctx.r4 = guest::load_u32(base, guest::load_u32(base, kSoundEventTableWord) + event);
-  ctx.f1 = f1(base);
-  ctx.r6 = 1;
-  ctx.r7 = ~uint64_t{0};
-  sub_82666EB0(ctx, base);
-}
-
-uint32_t localized_text(const uint8_t* base, uint32_t id) {
-  const uint32_t save = guest::load_u32(base, kSaveDataWord);
-  uint32_t lang = save == 0 ? 0 : guest::load_u8(base, save + 4);
-  if (lang >= kLanguages) lang = 0;  // never a column past the row
-  return guest::load_u32(base, kTextTable + 36 * id + 4 * lang);
+  return pad_pressed(ctx, base, 0x100) || pad_pressed(ctx, base, 0x10);
 }
 
 // The entry ends: the message taken at its start comes back.
@@ -141,11 +80,9 @@ void close_editor(PPCContext& ctx, uint8_t* base) {
 
 // The rejection message fades in.
 void show_error(uint8_t* base, uint32_t panel) {
-  const uint32_t fade = panel + kErrorFade;
-  guest::store_f32(base, fade + kValueA, f0(base));
-  guest::store_f32(base, fade + kStepA, f1(base) / f32(base, fade + kDurationA));
-  guest::store_f32(base, fade + kValueB, f0(base));
-  guest::store_f32(base, fade + kStepB, f0(base));
+  auto& fade = guest::at<FadePair>(base, panel + kErrorFade);
+  fade.open.value = guest::load_f32(base, kFadeZero);
+  open_start(base, panel + kErrorFade);
   guest::store_u32(base, panel + kEntryState, kEntryErrorIn);
 }
 
@@ -159,7 +96,7 @@ void release_check(PPCContext& ctx, uint8_t* base, uint32_t panel) {
 
 // The editor's committed text into the message: at most 15 characters.
 void accept_typed(PPCContext& ctx, uint8_t* base, uint32_t panel) {
-  play(ctx, base, kSoundOpen);
+  play_menu_sound(ctx, base, kSoundOpen);
   ctx.r3 = 0;
   sub_82558308(ctx, base);
   const uint32_t text = r32(ctx.r3);
@@ -208,7 +145,7 @@ void start_entry(PPCContext& ctx, uint8_t* base, uint32_t panel) {
   guest::copy_guest(base, panel + kBackup, panel + kMessage, kMessageBytes);
   const auto& editor = guest::at<TextEntryField>(base, kChatField);
   if (editor.key_read != 0) {
-    play(ctx, base, kSoundOpen);
+    play_menu_sound(ctx, base, kSoundOpen);
     close_editor(ctx, base);
     close_editor(ctx, base);
     ctx.r3 = kChatField;
@@ -218,8 +155,7 @@ void start_entry(PPCContext& ctx, uint8_t* base, uint32_t panel) {
     guest::store_u32(base, panel + kEntryState, kEntryEditing);
     return;
   }
-  const uint32_t state = guest::load_u32(base, kSessionStateWord);
-  uint32_t user = state == 0 ? 0 : guest::load_u32(base, state + kSessionUserIndex);
+  auto user = static_cast<uint32_t>(session_user_index(base));
   if (user >= 4) user = kAnyUser;
   ctx.r3 = user;
   ctx.r4 = 0;
@@ -231,11 +167,11 @@ void start_entry(PPCContext& ctx, uint8_t* base, uint32_t panel) {
   ctx.r10 = kKeyboardDone;
   sub_82780F38(ctx, base);
   if (r32(ctx.r3) == kPending) {
-    play(ctx, base, kSoundOpen);
+    play_menu_sound(ctx, base, kSoundOpen);
     guest::store_u8(base, panel + kEntryActive, 1);
     guest::store_u32(base, panel + kEntryState, kEntryKeyboardWait);
   } else {
-    play(ctx, base, kSoundRefused);
+    play_menu_sound(ctx, base, kSoundRefused);
   }
 }
 
@@ -247,12 +183,12 @@ void run_entry(PPCContext& ctx, uint8_t* base, uint32_t panel, uint32_t word) {
       if (guest::load_u16(base, panel + kMessage) != 0) {
         guest::store_u32(base, panel + kEntryState, kEntryValidate);
       } else {
-        play(ctx, base, kSoundCancel);
+        play_menu_sound(ctx, base, kSoundCancel);
         end_entry_restored(base, panel);
       }
       break;
     case kEntryEditing: {
-      guest::store_u32(base, kEditingWord, 1);
+      lobby_scene(base).chat_taken = 1;  // set every editing frame
       ctx.r3 = kChatField;
       ctx.r4 = 0;
       sub_82556320(ctx, base);
@@ -260,7 +196,7 @@ void run_entry(PPCContext& ctx, uint8_t* base, uint32_t panel, uint32_t word) {
         accept_typed(ctx, base, panel);
       } else if (guest::at<TextEntryField>(base, kChatField).touched == 0 ||
                  cancel_pressed(ctx, base)) {
-        play(ctx, base, kSoundCancel);
+        play_menu_sound(ctx, base, kSoundCancel);
         close_editor(ctx, base);
         end_entry_restored(base, panel);
       } else {
@@ -297,23 +233,19 @@ void run_entry(PPCContext& ctx, uint8_t* base, uint32_t panel, uint32_t word) {
     }
     case kEntryErrorIn:
       fade_step(base, error);
-      if (f32(base, error + kValueA) >= f1(base) && f32(base, error + kStepB) <= f0(base))
-        guest::store_u32(base, panel + kEntryState, kEntryErrorShown);
+      if (window_open(base, error)) guest::store_u32(base, panel + kEntryState, kEntryErrorShown);
       break;
     case kEntryErrorShown:
       fade_step(base, error);
-      if (pressed(ctx, base, 0x200) || pressed(ctx, base, 0x20) || pressed(ctx, base, 0x100) ||
-          pressed(ctx, base, 0x10)) {
-        play(ctx, base, kSoundCancel);
-        guest::store_f32(base, error + kStepB, f1(base) / f32(base, error + kDurationB));
+      if (cancel_pressed(ctx, base) || confirm_pressed(ctx, base)) {
+        play_menu_sound(ctx, base, kSoundCancel);
+        close_start(base, error);
         guest::store_u32(base, panel + kEntryState, kEntryErrorOut);
       }
       break;
     case kEntryErrorOut:
       fade_step(base, error);
-      if ((f32(base, error + kValueB) >= f1(base) && f32(base, error + kStepB) > f0(base)) ||
-          (f32(base, error + kValueA) <= f0(base) && f32(base, error + kStepA) <= f0(base)))
-        end_entry_restored(base, panel);
+      if (window_closed(base, error)) end_entry_restored(base, panel);
       break;
     default: break;
   }
@@ -340,22 +272,13 @@ uint32_t moved_cursor(uint32_t cursor, int32_t dx, int32_t dy) {
 PPC_FUNC_IMPL(__imp__sub_8257CBC0) {
   const uint32_t panel = r32(ctx.r3);
   guest::copy_guest(base, panel + kBlock, kLocalBlock, kBlockBytes);
-  const float zero = f0(base), unit = f1(base);
-  guest::store_f32(base, panel + kFade + kValueA, zero);
-  guest::store_f32(base, panel + kFade + kStepA, zero);
-  guest::store_f32(base, panel + kFade + kValueB, unit);
-  guest::store_f32(base, panel + kFade + kStepB, unit);
+  hidden_now(base, panel + kFade);
   guest::store_u8(base, panel + kCursor, 0);
   guest::store_u8(base, panel + kEntryActive, 0);
   guest::store_u32(base, panel + kEntryState, kEntryIdle);
-  guest::store_f32(base, panel + kErrorFade + kValueA, zero);
-  guest::store_f32(base, panel + kErrorFade + kStepA, zero);
-  guest::store_f32(base, panel + kErrorFade + kValueB, unit);
-  guest::store_f32(base, panel + kErrorFade + kStepB, unit);
-  guest::fill_guest(base, panel + kRepeat, 0, 24);
-  guest::store_u32(base, panel + kRepeat + 24, 15);
-  guest::store_u32(base, panel + kRepeat + 28, 3);
-  guest::store_f32(base, panel + kFade + kStepB, unit / f32(base, panel + kFade + kDurationB));
+  hidden_now(base, panel + kErrorFade);
+  reset_direction_repeat(base, panel + kRepeat, 15, 3);
+  close_start(base, panel + kFade);
   guest::store_u8(base, panel + kEndFlag, 0);
   guest::store_u8(base, panel + kDeferredEnd, 0);
   guest::store_u8(base, panel + kOpen, 1);
@@ -377,7 +300,7 @@ PPC_FUNC_IMPL(__imp__sub_8257CCA8) {
   if (guest::load_u8(base, panel + kOpen) == 0) return;
   const bool idle = guest::load_u8(base, panel + kEntryActive) == 0;
   if (idle && cancel_pressed(ctx, base)) {
-    play(ctx, base, kSoundCancel);
+    play_menu_sound(ctx, base, kSoundCancel);
     ctx.r3 = kSessionRecord;
     ctx.r4 = panel + kBlock;
     sub_82520828(ctx, base);
@@ -392,7 +315,7 @@ PPC_FUNC_IMPL(__imp__sub_8257CCA8) {
   const uint32_t cursor = guest::load_u8(base, panel + kCursor);
   if (idle && (dx != 0 || dy != 0)) {
     const uint32_t moved = moved_cursor(cursor, dx, dy);
-    if (moved != cursor) play(ctx, base, kSoundMove);
+    if (moved != cursor) play_menu_sound(ctx, base, kSoundMove);
     guest::store_u8(base, panel + kCursor, static_cast<uint8_t>(moved));
   }
   if (guest::load_u8(base, panel + kCursor) != 0) return;

@@ -8,6 +8,7 @@
 #include "online/lobby_scene/lobby_options_window.h"
 
 #include "online/lobby_scene/lobby_actor.h"
+#include "online/lobby_scene/lobby_windows.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -20,13 +21,9 @@ constexpr uint32_t kFade = 0;         // FadePair: A {value, step, duration}, B 
 constexpr uint32_t kOptionByte = 24;  // u8 option byte being edited
 constexpr uint32_t kField = 25;       // u8 focused field: 0 = A, 1 = B
 constexpr uint32_t kRepeat = 28;      // DirectionRepeat: dx, dy, four words, delay, interval
-constexpr uint32_t kRepeatDy = kRepeat + 4;
-constexpr uint32_t kBound = 60;    // u8 UI windows bound
-constexpr uint32_t kRebind = 61;   // u8 bind the UI windows again next frame
-constexpr uint32_t kEditing = 62;  // u8 the player is in the window
-
-constexpr uint32_t kFadeZero = 0x823E9434, kFadeUnit = 0x82063DE0;  // F0, F1 (floats)
-constexpr uint32_t kFadeLow = 0x823EB800, kFadeHigh = 0x823EB870;   // doubles
+constexpr uint32_t kBound = 60;       // u8 UI windows bound
+constexpr uint32_t kRebind = 61;      // u8 bind the UI windows again next frame
+constexpr uint32_t kEditing = 62;     // u8 the player is in the window
 
 constexpr uint32_t kOptionList = 0x833BB2B8;  // UI window list; +80 the option byte's address
 constexpr uint32_t kOptionListByte = kOptionList + 80;
@@ -37,56 +34,13 @@ constexpr uint32_t kFieldPointerIndex = 0x82C0A128;
 
 constexpr uint32_t kSaveDataWord = 0x82E95C64;
 constexpr uint32_t kSaveOptionByte = 8115;
-constexpr uint32_t kTextTable = 0x82E55B08;  // 36-byte rows of nine language columns
-constexpr uint32_t kCaption = 0x82E2A688;    // 256 UTF-16 characters
-constexpr uint32_t kCaptionUnits = 256;
-constexpr uint32_t kCaptionClaim = 0x82E2A888;
 constexpr int32_t kOptionsClaim = 0x7FFF;
 constexpr uint32_t kSharedText = 0x833DE328;
 constexpr uint32_t kRightFormat = 0x822009A4;
 
-constexpr uint32_t kActivePadRoutine = 0x821E32DC;
-constexpr uint32_t kCastRecords = 0x834A3508;  // 44-byte CastRecords; +8 newly pressed
-constexpr uint32_t kSoundManagerWord = 0x83986698, kSoundEventTableWord = 0x839866A0;
-constexpr uint32_t kSoundMove = 444, kSoundReset = 448, kSoundLeave = 452;
+constexpr uint32_t kSoundReset = kSoundAccept, kSoundLeave = kSoundCancel;
 
-constexpr uint32_t kActorColour = 487, kActorOptionB = 488;  // LobbyActor bytes
-
-float f0(const uint8_t* base) { return guest::load_f32(base, kFadeZero); }
 float f1(const uint8_t* base) { return guest::load_f32(base, kFadeUnit); }
-
-// The fade step of a window's FadePair: each channel moves by its step, a
-// value below zero becomes LOW, one at or above one HIGH; channel A drops to
-// zero once B has reached one.
-void fade_step(uint8_t* base, uint32_t w) {
-  for (uint32_t c : {w, w + 12}) {
-    float v = guest::load_f32(base, c) + guest::load_f32(base, c + 4);
-    if (v < 0.0f) {
-      v = static_cast<float>(guest::load_f64(base, kFadeLow));
-    } else if (v - f1(base) >= 0.0f) {
-      v = static_cast<float>(guest::load_f64(base, kFadeHigh));
-    }
-    guest::store_f32(base, c, v);
-  }
-  if (!(guest::load_f32(base, w + 12) < f1(base))) guest::store_f32(base, w, f0(base));
-}
-
-void hidden_now(uint8_t* base, uint32_t w) {
-  guest::store_f32(base, w, f0(base));
-  guest::store_f32(base, w + 4, f0(base));
-  guest::store_f32(base, w + 12, f1(base));
-  guest::store_f32(base, w + 16, f1(base));
-}
-
-void open_start(uint8_t* base, uint32_t w) {
-  guest::store_f32(base, w + 4, f1(base) / guest::load_f32(base, w + 8));
-  guest::store_f32(base, w + 12, f0(base));
-  guest::store_f32(base, w + 16, f0(base));
-}
-
-void close_start(uint8_t* base, uint32_t w) {
-  guest::store_f32(base, w + 16, f1(base) / guest::load_f32(base, w + 20));
-}
 
 uint32_t save_data(const uint8_t* base) { return guest::load_u32(base, kSaveDataWord); }
 
@@ -99,26 +53,6 @@ uint8_t saved_options(const uint8_t* base) {
 void save_options(uint8_t* base, uint8_t byte) {
   const uint32_t save = save_data(base);
   if (save != 0) guest::store_u8(base, save + kSaveOptionByte, byte);
-}
-
-uint32_t localized_text(const uint8_t* base, uint32_t id) {
-  const uint32_t save = save_data(base);
-  const uint32_t column = save != 0 ? guest::load_u8(base, save + 4) : 0;
-  return guest::load_u32(base, kTextTable + 36 * id + 4 * column);
-}
-
-bool pressed(PPCContext& ctx, uint8_t* base, uint32_t bits) {
-  guest::call_indirect(ctx, base, guest::load_u32(base, kActivePadRoutine));
-  return (guest::load_u32(base, kCastRecords + 44 * r32(ctx.r3) + 8) & bits) != 0;
-}
-
-void play(PPCContext& ctx, uint8_t* base, uint32_t event) {
-  ctx.r3 = guest::load_u32(base, kSoundManagerWord);
-  ctx.r4 = guest::load_u32(base, guest::load_u32(base, kSoundEventTableWord) + event);
-  ctx.r6 = 1;
-  ctx.r7 = ~uint64_t{0};
-  ctx.f1 = f1(base);
-  sub_82666EB0(ctx, base);
 }
 
 // The UI list's two value pickers read again from the option byte at `byte`.
@@ -231,18 +165,18 @@ PPC_FUNC_IMPL(__imp__sub_8257D9F0) {
     guest::store_u8(base, t + kBound, 1);
   }
   if (guest::load_u8(base, t + kEditing) == 0) return;
-  if (pressed(ctx, base, 0x200) || pressed(ctx, base, 0x20)) {
-    play(ctx, base, kSoundLeave);
+  if (pad_pressed(ctx, base, 0x200) || pad_pressed(ctx, base, 0x20)) {
+    play_menu_sound(ctx, base, kSoundLeave);
     const uint8_t byte = guest::load_u8(base, t + kOptionByte);
     save_options(base, byte);
     const uint32_t local = lobby_actor_address(0);
-    guest::store_u8(base, local + kActorColour, byte >> 5);
-    guest::store_u8(base, local + kActorOptionB, (byte >> 2) & 7);
+    guest::store_u8(base, local + offsetof(LobbyActor, colour_index), byte >> 5);
+    guest::store_u8(base, local + offsetof(LobbyActor, option_b), (byte >> 2) & 7);
     guest::store_u8(base, t + kEditing, 0);
     return;
   }
-  if (pressed(ctx, base, 0x80)) {
-    play(ctx, base, kSoundReset);
+  if (pad_pressed(ctx, base, 0x80)) {
+    play_menu_sound(ctx, base, kSoundReset);
     const auto byte = static_cast<uint8_t>(guest::load_u8(base, t + kOptionByte) & 3);
     guest::store_u8(base, t + kOptionByte, byte);
     guest::store_u32(base, kOptionListByte, t + kOptionByte);
@@ -252,20 +186,20 @@ PPC_FUNC_IMPL(__imp__sub_8257D9F0) {
   }
   ctx.r3 = t + kRepeat;
   sub_825818A8(ctx, base);
-  const auto dy = static_cast<int32_t>(guest::load_u32(base, t + kRepeatDy));
+  const auto dy = static_cast<int32_t>(guest::load_u32(base, t + kRepeat + kRepeatDy));
   const uint8_t field = guest::load_u8(base, t + kField);
   if (dy != 0) {
     // (field + dy + 2) mod 2, taken as the guest's signed remainder.
     const int32_t next = (static_cast<int32_t>(field) + dy + 2) % 2;
     if (next != field) {
-      play(ctx, base, kSoundMove);
+      play_menu_sound(ctx, base, kSoundMove);
       guest::store_u8(base, t + kField, static_cast<uint8_t>(next));
     }
   }
   const uint8_t focused = guest::load_u8(base, t + kField);
   if (focused > 1) return;
   const int32_t step = picker_step(ctx, base);
-  if (step != 0) play(ctx, base, kSoundMove);
+  if (step != 0) play_menu_sound(ctx, base, kSoundMove);
   guest::store_u8(base, t + kOptionByte,
                   step_lobby_option(guest::load_u8(base, t + kOptionByte), focused, step));
 }
@@ -279,19 +213,15 @@ PPC_FUNC_IMPL(__imp__sub_8257D8D0) {
   guest::Frame frame(ctx, base, 0x160);
   const uint32_t left = frame.local(0x50);
   const uint8_t field = guest::load_u8(base, t + kField);
-  if (field <= 1 && static_cast<int32_t>(guest::load_u32(base, kCaptionClaim)) > kOptionsClaim) {
+  if (field <= 1) {
     const uint32_t text = localized_text(base, field == 0 ? 1403 : 1404);
-    // The text up to its end, at most the caption's 255 characters: nothing
-    // past the text or the caption is read or written.
-    uint32_t n = 0;
-    for (; text != 0 && n + 1 < kCaptionUnits; ++n) {
-      const uint16_t c = guest::load_u16(base, text + 2 * n);
-      if (c == 0) break;
-      guest::store_u16(base, kCaption + 2 * n, c);
+    // A missing text offers the empty caption rather than reading guest address 0.
+    if (text != 0) {
+      offer_lobby_caption(base, text, kOptionsClaim);
+    } else if (lobby_caption(base).claim.get() > kOptionsClaim) {
+      lobby_caption(base).text[0] = 0;
+      lobby_caption(base).claim = kOptionsClaim;
     }
-    guest::store_u16(base, kCaption + 2 * n, 0);
-    guest::store_u16(base, kCaption + 2 * (kCaptionUnits - 1), 0);
-    guest::store_u32(base, kCaptionClaim, static_cast<uint32_t>(kOptionsClaim));
   }
   ctx.r3 = left;
   ctx.r4 = 89;

@@ -23,7 +23,8 @@ inline void overlay_display_screen(PPCContext& ctx, uint8_t* base) {
 }
 
 // Width of the UTF-16 text at `text` at `scale`, measured with the text run
-// at `run` (12 bytes of the caller's frame: font 0, options 1, 0, 1, 1).
+// at `run` (12 bytes of the caller's frame: font 0, options 1, 0, 1, 1): what
+// the name tags, the balloons, the bubbles and the chat log measure.
 inline float overlay_text_width(PPCContext& ctx, uint8_t* base, uint32_t run, uint32_t text,
                                 float scale) {
   guest::store_u32(base, run, 0);

@@ -8,14 +8,14 @@
 
 #include "online/lobby_scene/lobby_actor.h"
 #include "online/lobby_scene/lobby_pad.h"
+#include "online/lobby_scene/lobby_scene_record.h"
 #include "velra_pch.h"
 
 using namespace velra::game::online;
 
 namespace {
 
-constexpr uint32_t kGestureLatch = kLobbySceneRecord + 68;  // last gesture started, or -1
-constexpr uint32_t kWalkRequestedWord = 0x8346B390;         // 0xFFFF on a walk request
+constexpr uint32_t kWalkRequestedWord = 0x8346B390;  // 0xFFFF on a walk request
 constexpr uint32_t kActorAnimEnded = 232;
 constexpr uint32_t kActorBindingEnded = 292;
 
@@ -146,14 +146,14 @@ PPC_FUNC_IMPL(__imp__sub_8256B268) {
   int direction = -1;
   if (menu == 0 && actor.byte481 == 0) direction = gesture_direction(base, stick, keep);
   if (direction >= 0) {
-    if (static_cast<int32_t>(guest::load_u32(base, kGestureLatch)) != direction) {
+    if (lobby_scene(base).gesture_latch != direction) {
       actor.requested_action = kGestureRequest[direction];
-      guest::store_u32(base, kGestureLatch, static_cast<uint32_t>(direction));
+      lobby_scene(base).gesture_latch = direction;
       actor.byte481 = 1;
       started = true;
     }
   } else if (!keep) {
-    guest::store_u32(base, kGestureLatch, 0xFFFFFFFFu);
+    lobby_scene(base).gesture_latch = -1;
   }
 
   if (!started && actor.byte481 == 0 && actor.running_action != kModeStanding) {

@@ -31,11 +31,11 @@ enum LobbyHubState : uint32_t {
 
 struct LobbyScene {
   be<uint32_t> state;            // +0 hub state
-  be<uint32_t> menu_mode;        // +4 non-zero while a lobby menu is open
-  be<uint32_t> menu_item;        // +8 highlighted menu item
-  be<uint32_t> menu_step;        // +12 menu sub-state
-  be<uint32_t> item_step;        // +16 menu item action sub-state
-  be<uint32_t> member_phase;     // +20 member-menu phase
+  be<uint32_t> menu_mode;        // +4 0 free, 1 member menu, 2 member card, 3 leave box
+  be<uint32_t> menu_item;        // +8 item word under the member menu's cursor
+  be<uint32_t> menu_step;        // +12 sub-state of the menu mode
+  be<uint32_t> item_step;        // +16 sub-state of the member menu's item action
+  be<uint32_t> member_phase;     // +20 member-menu phase: 1 choosing, 2 action, 0 finished
   be<uint32_t> word24;           // +24 cleared by the reset only
   be<uint32_t> suspended;        // +28 non-zero: no actor loop, no flag and pool steps
   be<uint32_t> shown;            // +32 the render root draws the lobby
@@ -43,15 +43,17 @@ struct LobbyScene {
   be<uint32_t> published;        // +40 the local state went out this call
   be<uint32_t> tick;             // +44 ms tick of the latest unsuspended call
   be<uint32_t> start_request;    // +48
-  be<uint32_t> start_allowed;    // +52
+  be<uint32_t> start_allowed;    // +52 first result of the session countdown
   be<uint32_t> countdown_word;   // +56 second result of the session countdown
   be<uint32_t> publish_request;  // +60 a peer's loading flag rose
-  be<uint32_t> words64[4];       // +64 cleared by the reset only
+  be<uint32_t> word64;           // +64 cleared by the reset only
+  be<int32_t> gesture_latch;     // +68 the local player's last stick gesture, -1 = none
+  be<uint32_t> words72[2];       // +72 cleared by the reset only
   be<uint32_t> typed_pending;    // +80 a typed line is still to be sent
   be<uint32_t> chat_taken;       // +84 the menus took the chat entry this frame
   be<uint32_t> frames;           // +88 transition frames; full-session counter
   be<uint32_t> selected_slot;    // +92 slot of the selected character
-  be<uint32_t> display_toggle;   // +96
+  be<uint32_t> display_toggle;   // +96 the menus' toggle: name tags hidden, the selection stays
   be<uint32_t> selected_active;  // +100 1 once the selected slot was seen active
   be<uint32_t> local_shown;      // +104 the local character is shown
   be<int32_t> local_slot;        // +108 slot of the local character, -1 = none
@@ -72,6 +74,27 @@ static_assert(offsetof(LobbyScene, leave_request) == 116);
 static_assert(offsetof(LobbyScene, menu_result) == 120);
 static_assert(offsetof(LobbyScene, keyboard_status) == 132);
 static_assert(sizeof(LobbyScene) == 136);
+
+// The words the menus, the countdown and the characters address by offset.
+constexpr uint32_t kSceneMenuMode = offsetof(LobbyScene, menu_mode);
+constexpr uint32_t kSceneMenuItem = offsetof(LobbyScene, menu_item);
+constexpr uint32_t kSceneSubState = offsetof(LobbyScene, menu_step);
+constexpr uint32_t kSceneActionState = offsetof(LobbyScene, item_step);
+constexpr uint32_t kSceneMenuPhase = offsetof(LobbyScene, member_phase);
+constexpr uint32_t kSceneStartRequest = offsetof(LobbyScene, start_request);
+constexpr uint32_t kSceneStartAllowed = offsetof(LobbyScene, start_allowed);
+constexpr uint32_t kSceneKeyboardPending = offsetof(LobbyScene, typed_pending);
+constexpr uint32_t kSceneTagsHidden = offsetof(LobbyScene, display_toggle);
+constexpr uint32_t kSceneLeaveConfirmed = offsetof(LobbyScene, leave_request);
+constexpr uint32_t kSceneKeyboardBlock = offsetof(LobbyScene, keyboard_status);
+static_assert(kSceneMenuMode == 4 && kSceneMenuItem == 8 && kSceneSubState == 12);
+static_assert(kSceneActionState == 16 && kSceneMenuPhase == 20);
+static_assert(kSceneStartRequest == 48 && kSceneStartAllowed == 52);
+static_assert(offsetof(LobbyScene, countdown_word) == 56);
+static_assert(offsetof(LobbyScene, gesture_latch) == 68);
+static_assert(kSceneKeyboardPending == 80 && offsetof(LobbyScene, chat_taken) == 84);
+static_assert(offsetof(LobbyScene, shown) == 32 && offsetof(LobbyScene, tick) == 44);
+static_assert(kSceneTagsHidden == 96);
 
 inline LobbyScene& lobby_scene(uint8_t* base, uint32_t scene = kLobbySceneRecord) {
   return guest::at<LobbyScene>(base, scene);

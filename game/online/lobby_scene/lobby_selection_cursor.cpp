@@ -10,6 +10,7 @@
 #include "online/lobby_scene/lobby_actor_projection.h"
 #include "online/lobby_scene/lobby_pad.h"
 #include "online/lobby_scene/lobby_selection.h"
+#include "online/lobby_scene/lobby_scene_record.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -41,9 +42,6 @@ static_assert(offsetof(LobbySelectionCursor, bounce) == 97);
 
 constexpr uint32_t kCursor = 0x8346B3A0;
 constexpr uint8_t kFlightFrames = 5;
-constexpr uint32_t kSelected = 92;   // LobbyScene: selected slot
-constexpr uint32_t kPadLocked = 96;  // LobbyScene: the pad does not move the selection
-constexpr uint32_t kTickCount = 44;  // LobbyScene: the hub's tick count
 constexpr uint32_t kChatPanelA = 0x82E2AE78;
 constexpr uint32_t kChatPanelB = 0x82E2AE80;
 constexpr uint32_t kActorHeadHeight = 332;
@@ -63,7 +61,7 @@ LobbySelectionCursor& cursor(uint8_t* base) {
 }
 
 void change_selection(uint8_t* base, uint32_t scene, uint32_t slot) {
-  guest::store_u32(base, scene + kSelected, slot);
+  lobby_scene(base, scene).selected_slot = slot;
   LobbySelectionCursor& c = cursor(base);
   c.flight_duration = kFlightFrames;
   c.flight_counter = 0;
@@ -95,7 +93,7 @@ void navigate_lobby_selection(PPCContext& ctx, uint8_t* base, uint32_t scene, ui
                               const std::array<bool, kLobbySlots>& visible, float best0) {
   const float zero = f32(base, kZero);
   const float unit = f32(base, kUnit);
-  const uint32_t sel = guest::load_u32(base, scene + kSelected);
+  const uint32_t sel = lobby_scene(base, scene).selected_slot.get();
   auto foot_x = [&](uint32_t k) { return f32(base, kActorFootPixels + 8 * k); };
   auto foot_y = [&](uint32_t k) { return f32(base, kActorFootPixels + 8 * k + 4); };
   auto head_y = [&](uint32_t k) { return f32(base, kActorHeadPixels + 8 * k + 4); };
@@ -119,7 +117,7 @@ void navigate_lobby_selection(PPCContext& ctx, uint8_t* base, uint32_t scene, ui
   if (menu != 0) return;
   if (f32(base, kChatPanelA) >= unit || f32(base, kChatPanelB) >= unit) return;
   const Direction dir = pressed_direction(ctx, base);
-  if (guest::load_u32(base, scene + kPadLocked) != 0 || dir == kNone) return;
+  if (lobby_scene(base, scene).display_toggle != 0u || dir == kNone) return;
 
   float dx[kLobbySlots] = {}, dy[kLobbySlots] = {};
   const float weight = f32(base, kHeadWeight);
@@ -214,7 +212,7 @@ PPC_FUNC_IMPL(__imp__sub_82576350) {
     }
   }
   for (int a = 0; a < 3; ++a) c.position[a] = position[a];
-  c.spin = (guest::load_u32(base, kLobbySceneRecord + kTickCount) * 16u) & 0xFFFFu;
+  c.spin = (lobby_scene(base).tick.get() * 16u) & 0xFFFFu;
 
   // Only the counter values 1 to 6 have a height offset; a larger value set
   // by mistake counts down without one instead of reading past the table.

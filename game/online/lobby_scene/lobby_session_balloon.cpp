@@ -7,8 +7,10 @@
 // measured is a terminated copy.
 #include <bit>
 #include <cmath>
+#include <optional>
 
 #include "online/lobby_scene/lobby_overlay_2d.h"
+#include "online/lobby_scene/lobby_speech_bubbles.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -20,20 +22,11 @@ constexpr uint32_t kSessionText = 0x83C11C94;
 constexpr uint32_t kSessionTextUnits = 32;
 constexpr uint32_t kSessionName = 0x83C11CD4;
 constexpr uint32_t kSessionNameBytes = 16;
-constexpr uint32_t kTwoLines = 18;  // texts this long or longer take two lines
 constexpr uint32_t kUnit = 0x82063DE0, kZero = 0x823E9434, kHalf = 0x820BD90C;
 constexpr uint32_t kScale = 0x82E2AE24, kHeightScale = 0x82E2AE28, kWidthLimit = 0x821E3228;
 constexpr uint32_t kSqueezed = 0x823EC910, kNone = 0x823EB800;  // doubles
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
-
-// Where a text of `length` units breaks into two lines: the first space at or
-// after length / 2, else (length + 1) / 2; the second line starts there.
-uint32_t split_at(const uint8_t* base, uint32_t text, uint32_t length) {
-  for (uint32_t i = length / 2; i < length; ++i)
-    if (guest::load_u16(base, text + 2 * i) == ' ') return i;
-  return (length + 1) / 2;
-}
 
 // Copies `count` units from `from` to `to` and ends them with a 0.
 void copy_units(uint8_t* base, uint32_t to, uint32_t from, uint32_t count) {
@@ -101,8 +94,8 @@ PPC_FUNC_IMPL(__imp__sub_825806C8) {
   while (len < kSessionTextUnits && guest::load_u16(base, kSessionText + 2 * len) != 0) ++len;
   Line lines[2];
   uint32_t count = 1;
-  if (len >= kTwoLines) {
-    const uint32_t e = split_at(base, kSessionText, len);
+  if (const std::optional<uint32_t> split = bubble_split(base, kSessionText, len)) {
+    const uint32_t e = *split;
     copy_units(base, first, kSessionText, e);
     copy_units(base, second, kSessionText + 2 * e, len - e);
     lines[0] = {first, 0, f32(base, 0x823EC908), 0};

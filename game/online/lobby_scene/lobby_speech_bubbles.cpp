@@ -9,6 +9,7 @@
 
 #include "online/lobby_scene/lobby_actor.h"
 #include "online/lobby_scene/lobby_chat_ring.h"
+#include "online/lobby_scene/lobby_overlay_2d.h"
 #include "online/lobby_scene/lobby_speech_bubbles.h"
 #include "velra_pch.h"
 
@@ -215,7 +216,7 @@ PPC_FUNC_IMPL(__imp__sub_8257E1C0) {
   const float y_scale = f32(base, mode == 0 ? 0x82E2AD84 : 0x82E2AD8C);
   const auto make = [&](uint32_t at, uint32_t count, uint32_t y_offset) {
     Line l{at, count, f32(base, y_offset), 1.0f, 0.0f};
-    const float w = measure_chat_line(ctx, base, run, at, measure_scale);
+    const float w = overlay_text_width(ctx, base, run, at, measure_scale);
     if (w >= widest) {
       l.width = static_cast<float>(limit);
       l.squeeze = static_cast<float>(limit / w);

@@ -1,5 +1,5 @@
-// What the speech bubbles share with their tests: the two-line split of a
-// bubble text.
+// What the speech bubbles share with the session balloon and their tests:
+// the two-line split of a balloon text.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "online/lobby_scene/lobby_actor.h"
 #include "online/lobby_scene/lobby_effects.h"
 #include "online/lobby_scene/lobby_loading.h"
+#include "online/lobby_scene/lobby_scene_record.h"
 #include "velra_pch.h"
 
 using namespace velra::game::online;
@@ -24,7 +25,6 @@ constexpr uint32_t kMarkerModel = 0x839427B4;  // handle of the marker model, 0 
 constexpr uint32_t kMarkerBaseMatrix = 0x82B77110;
 constexpr uint32_t kMarkerHeightOffset = 0x821CE85C;
 constexpr uint32_t kCurrentMatrix = 0x834C1230;
-constexpr uint32_t kSceneShown = kLobbySceneRecord + 32;
 constexpr uint32_t kHiddenSceneCamera = 0x82B89960;
 constexpr uint32_t kShownSceneCamera = 0x82B8A9E0;
 constexpr uint32_t kRenderState = 0x83DC7510;
@@ -132,7 +132,7 @@ PPC_FUNC_IMPL(__imp__sub_82576548) {
   guest::copy_guest(base, world, kCurrentMatrix, 64);
   sub_8262CC70(ctx, base);
 
-  ctx.r3 = guest::load_u32(base, kSceneShown) == 0 ? kHiddenSceneCamera : kShownSceneCamera;
+  ctx.r3 = lobby_scene(base).shown == 0u ? kHiddenSceneCamera : kShownSceneCamera;
   ctx.r4 = 0;
   sub_82545A68(ctx, base);
   ctx.r3 = kRenderState;

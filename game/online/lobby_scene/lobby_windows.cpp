@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "online/session/net_records.h"
+#include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -21,8 +22,6 @@ constexpr uint32_t kSoundManagerWord = 0x83986698;
 constexpr uint32_t kSoundEventTableWord = 0x839866A0;
 constexpr uint32_t kLocalIdRoutine = 0x821E2F08;  // word: routine answering the local id
 constexpr uint32_t kSessionUserIndex = 7084;      // online session state: local user index
-constexpr uint32_t kSaveDataWord = 0x82E95C64;    // word: the SaveDataRecord, 0 without one
-constexpr uint32_t kTextTable = 0x82E55B08;       // LocalizedTextTable: 36-byte rows
 
 float f0(const uint8_t* base) { return guest::load_f32(base, kFadeZero); }
 float f1(const uint8_t* base) { return guest::load_f32(base, kFadeUnit); }
@@ -117,12 +116,11 @@ int32_t session_user_index(const uint8_t* base) {
 }
 
 uint32_t language_column(const uint8_t* base) {
-  const uint32_t save = guest::load_u32(base, kSaveDataWord);
-  return save ? guest::load_u8(base, save + 4) : 0;
+  return ui_text::language_column(base, ui_text::player_language(base));
 }
 
 uint32_t localized_text(const uint8_t* base, uint32_t id) {
-  return guest::load_u32(base, kTextTable + 36 * id + 4 * language_column(base));
+  return ui_text::localized_text(base, static_cast<int32_t>(id), language_column(base));
 }
 
 uint32_t pad_word(PPCContext& ctx, uint8_t* base, uint32_t field) {

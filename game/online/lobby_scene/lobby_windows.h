@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "online/lobby_scene/lobby_actor.h"
+#include "online/lobby_scene/lobby_scene_record.h"
 #include "ppc/guest.h"
 
 namespace velra::game::online {
@@ -124,19 +125,6 @@ constexpr uint32_t kMenuRepeat = 0x83479290;  // the member menu's direction rep
 constexpr uint32_t kMenuRepeatDelay = 15, kMenuRepeatInterval = 8;
 constexpr uint32_t kRepeatDy = 4;  // direction repeat +4: the vertical step
 
-// ---- fields of the lobby scene record used by the menus ----
-constexpr uint32_t kSceneMenuMode = 4;      // 0 free, 1 member menu, 2 member card, 3 leave box
-constexpr uint32_t kSceneMenuItem = 8;      // item word under the member menu's cursor
-constexpr uint32_t kSceneSubState = 12;     // sub-state of the menu mode
-constexpr uint32_t kSceneActionState = 16;  // sub-state of the member menu's item action
-constexpr uint32_t kSceneMenuPhase = 20;    // 1 choosing, 2 action, 0 finished
-constexpr uint32_t kSceneStartRequest = 48;
-constexpr uint32_t kSceneStartAllowed = 52;
-constexpr uint32_t kSceneKeyboardPending = 80;
-constexpr uint32_t kSceneTagsHidden = 96;
-constexpr uint32_t kSceneLeaveConfirmed = 116;
-constexpr uint32_t kSceneKeyboardBlock = 132;
-
 // ---- the session's members ----
 // The member count, capped at the four peer records: a larger word never
 // makes a list or a walk reach past them.
@@ -153,7 +141,8 @@ uint64_t lobby_local_id(PPCContext& ctx, uint8_t* base);
 int32_t session_user_index(const uint8_t* base);
 
 // ---- texts ----
-// The language column: byte +4 of the save data, 0 without save data.
+// The language column: byte +4 of the save data, 0 without save data or for
+// a byte past the nine columns.
 uint32_t language_column(const uint8_t* base);
 // The guest address of localized text `id` in the current language.
 uint32_t localized_text(const uint8_t* base, uint32_t id);

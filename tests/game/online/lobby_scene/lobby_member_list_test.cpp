@@ -1,5 +1,9 @@
 // The member list and card: the peer look-up, the card's pages, the list's
 // rows and session follow-up, the input steps, and the list panel's draw.
+#include <algorithm>
+#include <cmath>
+
+#include "item_quad_probe.h"
 #include "lobby_menu_fixture.h"
 
 namespace velra::test {
@@ -166,20 +170,41 @@ class LobbyMemberListPanelTest : public LobbyMemberListTest {
     put_f32(0x823EBEA0, 1.0f);
     put_f32(0x821CD6DC, 1.0f);
     put_f32(0x82064494, 0.1f);
-    answers[0x825828A8] = [this](PPCContext& c, uint8_t*) {
-      panels.push_back({guest::r32(c.r9), static_cast<float>(c.f3)});
-    };
+    // The nine-piece panels are read back from the draw list: rows 100 apart,
+    // panel height 2, the panel's corner and edge constants 0, so that a
+    // panel's parts span half its width (its scale is 0.5).
+    set_up_item_quad_probe_list(base);
+    put_u32(0x83DC8680, 1280);
+    put_u32(0x83DC8684, 720);
+    put_f32(0x82E2ADF8, 100.0f);
+    put_f32(0x821E2AA8, 2.0f);
   }
   void draw(float open) {
     window(kList, open, 0.0f, 0.0f, 0.0f);
     ctx.r3 = kList;
     sub_82581350(ctx, base);
+    // A panel is its nine parts 0x00160089..0x00160091, the first one first.
+    probe.drain(base, [&](uint32_t, const PPCContext& view) {
+      const uint32_t item = guest::r32(view.r3);
+      const uint32_t frame = u32(item + 4);
+      if (frame < 0x00160089 || frame > 0x00160091) return;
+      const float x = f32(item + 12);
+      if (frame == 0x00160089) {
+        panels.push_back(
+            {u32(item + 36), 0.0f, static_cast<int>(std::lround(f32(item + 16) / 100)), x});
+      }
+      Panel& p = panels.back();
+      p.width = std::max(p.width, 2 * (x - p.left));
+    });
   }
   struct Panel {
     uint32_t colour;
     float width;
+    int row;
+    float left;
   };
   std::vector<Panel> panels;
+  ItemSubmitProbe probe;
 };
 
 TEST_F(LobbyMemberListPanelTest, PanelsForMembersAndOpenSlotsCappedAtFourRows) {
@@ -215,15 +240,23 @@ TEST_F(LobbyMemberListPanelTest, SelectedRowIsDrawnLastWithItsPop) {
   put_f32(0x823EC154, 1.0f);
   peers({0x11, 0x22, 0x33});
   put_u32(kList + 24, 1);
-  for (const auto& [countdown, width] :
-       {std::pair{10, 0.0f}, std::pair{5, 0.5f}, std::pair{0, 1.0f}}) {
+  for (const auto& [countdown, width] : {std::pair{5, 0.5f}, std::pair{0, 1.0f}}) {
     panels.clear();
     put_u32(kList + 28, static_cast<uint32_t>(countdown));
     draw(1.0f);
     ASSERT_EQ(panels.size(), 3u);
     EXPECT_EQ(panels[0].width, 1.0f);
     EXPECT_EQ(panels[2].width, width) << countdown;
+    EXPECT_EQ(panels[2].row, 1) << countdown;
+    EXPECT_EQ(panels[1].row, 2) << countdown;
   }
+  // A fresh pop has no size yet: the selected row's panel is not drawn.
+  panels.clear();
+  put_u32(kList + 28, 10);
+  draw(1.0f);
+  ASSERT_EQ(panels.size(), 2u);
+  EXPECT_EQ(panels[0].row, 0);
+  EXPECT_EQ(panels[1].row, 2);
 }
 
 TEST_F(LobbyMemberListPanelTest, NameIsWidenedFromItsSixteenBytes) {

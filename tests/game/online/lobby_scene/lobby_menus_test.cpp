@@ -19,10 +19,6 @@ class LobbyMenusTest : public LobbyMenuFixture {
     put_f32(0x823EB9D8, 0.125f);   // chat open step
     put_f32(0x823EC72C, -0.125f);  // chat close step
     put_f32(0x82E71FE4, 0.0f);     // the notice stays invisible
-    // The direction repeat answers the step the test sets.
-    answers[0x825818A8] = [this](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r3) + 4, static_cast<uint32_t>(dy));
-    };
   }
   uint32_t frame() {
     ctx.r3 = kScene;
@@ -43,8 +39,6 @@ class LobbyMenusTest : public LobbyMenuFixture {
     put_u32(kMenu + 32, static_cast<uint32_t>(items.size()));
     set_scene(on::kSceneMenuPhase, 1);
   }
-
-  int32_t dy = 0;
 };
 
 TEST_F(LobbyMenusTest, FreeModeLeaveRequestOpensTheLeaveBoxAndClosesTheChat) {
@@ -157,8 +151,11 @@ TEST_F(LobbyMenusTest, MemberCursorWrapsBothWays) {
   for (const Case& c : cases) {
     choosing(std::vector<uint32_t>(c.count, 1), c.cursor);
     put_u32(kMenu + 36, 0);
-    dy = c.dy;
     release();
+    // A new d-pad direction of the active pad (1, input enabled): up -1, down +1.
+    put_u8(0x83DC78F8 + 600 + 88, 1);
+    put_u32(kRepeat + 16, 0);
+    hold(c.dy < 0 ? 0x1 : 0x2);
     EXPECT_EQ(menu_frame(), 0u);
     EXPECT_EQ(static_cast<int32_t>(u32(kMenu + 24)), c.want) << c.count << " " << c.cursor;
     EXPECT_EQ(u32(kMenu + 36), 8u);

@@ -1,9 +1,11 @@
 // Lobby options window: the value step of the packed option byte, reset,
 // leave, the field switch and the caption of the focused field.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "online/lobby_scene/lobby_actor.h"
 #include "online/lobby_scene/lobby_options_window.h"
@@ -42,11 +44,9 @@ class LobbyOptionsWindowTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      calls.push_back(address);
-      if (address == 0x825818A8) guest::store_u32(b, guest::r32(c.r3) + 4, dy);
-      if (address == 0x8257F730) guide_text = guest::r32(c.r5);
-    });
+    game::set_unbuilt_observer(
+        [this](uint32_t address, PPCContext&, uint8_t*) { calls.push_back(address); });
+    put_u8(0x83DC78F8 + 88, 1);  // input of the active pad (0) enabled
     put_u32(0x821E32DC, kPadRoutine);
     fake(kPadRoutine,
          std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = 0; }));
@@ -67,10 +67,13 @@ class LobbyOptionsWindowTest : public GameTest {
     sub_8257D9F0(ctx, base);
   }
   uint8_t option_byte() const { return guest::load_u8(base, kWindow + 24); }
+  // A new d-pad direction for the window's direction repeat: -1 up, +1 down.
+  void steer(int32_t dy) {
+    put_u32(kWindow + 28 + 16, 0);
+    put_u32(0x834A3508, dy < 0 ? 0x1 : dy > 0 ? 0x2 : 0);
+  }
 
-  int32_t dy = 0;
   std::vector<uint32_t> calls;
-  uint32_t guide_text = 0;
 };
 
 TEST_F(LobbyOptionsWindowTest, StartsFromTheSavedByteWithEditingOn) {
@@ -107,7 +110,7 @@ TEST_F(LobbyOptionsWindowTest, LeavingStoresAndAppliesTheByteToTheLocalCharacter
 
 TEST_F(LobbyOptionsWindowTest, FieldSwitchWrapsBothWays) {
   for (auto [d, field] : {std::pair{1, 1}, {1, 0}, {-1, 1}, {-1, 0}, {0, 0}}) {
-    dy = d;
+    steer(d);
     frame(0);
     EXPECT_EQ(guest::load_u8(base, kWindow + 25), field) << d;
   }
@@ -128,14 +131,25 @@ TEST_F(LobbyOptionsWindowTest, CaptionDescribesTheFocusedFieldUnlessClaimedFirst
       s += static_cast<char16_t>(guest::load_u16(base, kCaption + 2 * k));
     return s;
   };
-  dy = 1;
+  steer(1);
   frame(0);  // the step switches to field 1 before the caption is written
+  steer(0);
+  // The guide line's right text: number 66 and text 752 formatted.
+  set_up_drawn_2d_world(base);
+  put_u32(0x83DC8680, 1280);
+  put_u32(0x83DC8684, 720);
+  put_f32(0x823EB858, 600.0f);  // the right text's x, apart from the left one
+  put_u32(0x82E55B08 + 36 * 752, 0x83400800);
+  for (uint32_t k = 0; k < 5; ++k) put_u16(0x83400800 + 2 * k, k < 4 ? u"back"[k] : 0);
+  for (uint32_t k = 0; k < 5; ++k) put_u16(0x822009A4 + 2 * k, k < 4 ? u"%d%s"[k] : 0);
   put_u32(kClaim, 0x7FFFFFFF);
   ctx.r3 = kWindow;
   sub_8257D8D0(ctx, base);
   EXPECT_EQ(caption(), u"style");
   EXPECT_EQ(guest::load_u32(base, kClaim), 0x7FFFu);
-  EXPECT_EQ(guide_text, 0x833DE328u);
+  std::vector<std::u16string> drawn;
+  for (const DrawnText& t : drawn_texts(base)) drawn.push_back(t.text);
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), u"66back"), drawn.end());
 
   put_u16(kCaption, 0);
   ctx.r3 = kWindow;

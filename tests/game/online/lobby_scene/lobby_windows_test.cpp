@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 
+#include "drawn_2d_reader.h"
 #include "lobby_menu_fixture.h"
 #include "online/lobby_scene/lobby_flow.h"
 
@@ -21,6 +22,10 @@ class LobbyWindowsTest : public LobbyMenuFixture {
   void put_letters(uint32_t at, uint32_t n) {
     for (uint32_t i = 0; i < n; ++i) put_u16(at + 2 * i, static_cast<uint16_t>('a' + i % 26));
     put_u16(at + 2 * n, 0);
+  }
+  void put_text(uint32_t at, std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) put_u16(at + 2 * static_cast<uint32_t>(i), text[i]);
+    put_u16(at + 2 * static_cast<uint32_t>(text.size()), 0);
   }
   uint32_t length(uint32_t at, uint32_t cap) {
     uint32_t n = 0;
@@ -141,20 +146,53 @@ TEST_F(LobbyWindowsTest, MessageBoxKeepsTextsThatFitAndCutsLongerOnes) {
             std::make_tuple(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
+TEST_F(LobbyWindowsTest, TextsReadTheSavedLanguageWithinTheNineColumns) {
+  constexpr uint32_t kSave = 0x83E04C00;
+  constexpr uint32_t kRow = 0x82E55B08 + 36 * 1414;
+  put_u32(kRow, 0x83E04800);          // column 0
+  put_u32(kRow + 4 * 2, 0x83E04900);  // column 2
+  put_u32(kRow + 36, 0x83E04A00);     // the next text's column 0, where column 9 would be
+  EXPECT_EQ(on::localized_text(base, 1414), 0x83E04800u) << "no save data";
+  put_u32(0x82E95C64, kSave);
+  for (const auto& [language, text] :
+       {std::pair{2, 0x83E04900u}, std::pair{9, 0x83E04800u}, std::pair{0xFF, 0x83E04800u}}) {
+    put_u8(kSave + 4, static_cast<uint8_t>(language));
+    EXPECT_EQ(on::localized_text(base, 1414), text) << language;
+  }
+}
+
 TEST_F(LobbyWindowsTest, RejectionBoxDrawsWithThePanelsErrorFade) {
   constexpr uint32_t kPanel = 0x83E02800;
+  set_up_drawn_2d_world(base);
+  put_u32(0x83DC8680, 1280);
+  put_u32(0x83DC8684, 720);
+  put_f32(0x82E2ADC8, 64.0f);  // the message window's full width
+  put_f32(0x83C43560, 400.0f);
+  put_f32(0x83C43520, 400.0f);
+  put_u32(0x82E55B08 + 36 * 1414, 0x83E04800);  // column 0: no save data
+  put_u32(0x82E55B08 + 36 * 752, 0x83E04900);
+  put_text(0x83E04800, u"HEAD");
+  put_text(0x83E04900, u"back");
+  put_text(0x822009A4, u"%d %s");
+  // Open 0.5 times (1 - close 0.25): the window grows to 0.375 of its width
+  // and shows no texts before it is fully open.
   put_f32(kPanel + 176, 0.5f);
   put_f32(kPanel + 188, 0.25f);
-  put_u32(0x82E55B08 + 36 * 1414, 0x83E04800);  // column 0: no save data
-  std::vector<std::tuple<uint64_t, uint64_t, uint64_t, double>> drawn;
-  answers[0x8257FA10] = [&](PPCContext& c, uint8_t*) {
-    drawn.emplace_back(c.r4, c.r5, c.r6, c.f1);
-  };
   ctx.r3 = kPanel;
   sub_8257D628(ctx, base);
-  ASSERT_EQ(drawn.size(), 1u);
-  EXPECT_EQ(drawn[0],
-            std::make_tuple(uint64_t{0x83E04800}, uint64_t{0x833DE328}, uint64_t{0}, 0.375));
+  EXPECT_EQ(f32(0x83DCB1C4 + 8), 24.0f);
+  EXPECT_TRUE(drawn_texts(base).empty());
+  // Fully open: header text 1414, body the footer formatted into the shared
+  // text (number 66, text 752), no third text.
+  set_up_drawn_2d_world(base);
+  put_f32(kPanel + 176, 1.0f);
+  put_f32(kPanel + 188, 0.0f);
+  ctx.r3 = kPanel;
+  sub_8257D628(ctx, base);
+  EXPECT_EQ(f32(0x83DCB1C4 + 8), 64.0f);
+  std::vector<std::u16string> texts;
+  for (const DrawnText& t : drawn_texts(base)) texts.push_back(t.text);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"HEAD", u"66 back"}));
 }
 
 // ---- the menu tree ----
