@@ -135,7 +135,8 @@ class CombinedStartupWalkTest : public HandInitialiserTest {
     for (const auto& [from, to] : kConstantRanges) {
       for (uint32_t a = from; a < to; a += 4) put_u32(a, pattern(a));
     }
-    put_u32(0x821E3260, kLocalIdRoutine);  // a routine word among them
+    put_u32(0x821E3260, kLocalIdRoutine);  // routine words among them
+    put_u32(0x821E2F08, kLocalIdRoutine);
     place_sine_cosine_constants(base);
     place_scalar_sine_cosine(base);
     // Class slot 2 of the scene animation resources starts an object; slot 1
