@@ -22,7 +22,6 @@ constexpr uint32_t kPublication = 0x82577938;  // not built: seen by its calls
 constexpr uint32_t kMemberSync = 0x82577C10;
 constexpr uint32_t kSlotRelease = 0x825781E8;
 constexpr uint32_t kPadSteering = 0x8256B268;  // called from the actor loop
-constexpr uint32_t kFlagStep = 0x8258B720;
 constexpr uint32_t kGuideLine = 0x8257F730;
 constexpr uint32_t kTypedLine = 0x8346BA18, kSentCopy = 0x8346B998;
 
@@ -194,18 +193,25 @@ TEST_F(LobbyHubTest, LeftLobbyAnswersOneAndDoesNothing) {
 // The suspend word keeps the tick of the last unsuspended call and skips
 // the actor loop and the flag block step; the rest of the frame runs.
 TEST_F(LobbyHubTest, SuspendedLobbySkipsTheActorLoopAndKeepsTheTick) {
+  // The appearance watch shows by the table: slot 5 holds a character last
+  // seen not shown that now shows.
+  constexpr uint32_t kAppearance = 0x8349E1D4;
+  put_u8(kAppearance, 1);
+  put_u8(kAppearance + 1 + 2 * 5, 1);
+  put_u8(kAppearance + 2 + 2 * 5, 1);
+  on::actor_state(base, 5).status = on::kStatusShown;
   scene().state = on::kHubRunning;
   scene().tick = 0x1234;
   scene().suspended = 1;
   hub();
   EXPECT_EQ(scene().tick, 0x1234u);
   EXPECT_EQ(count(kPadSteering), 0u);
-  EXPECT_EQ(count(kFlagStep), 0u);
+  EXPECT_EQ(u8(kAppearance + 2 + 2 * 5), 1) << "no appearance watch";
   EXPECT_EQ(count(kMemberSync), 1u);
   scene().suspended = 0;
   hub();
   EXPECT_EQ(count(kPadSteering), 1u);
-  EXPECT_EQ(count(kFlagStep), 1u);
+  EXPECT_EQ(u8(kAppearance + 2 + 2 * 5), 0) << "the watch saw the character show";
 }
 
 // A typed line waits while the keyboard status is 997 and is sent in the
