@@ -19,7 +19,6 @@ namespace {
 namespace on = game::online;
 
 constexpr uint32_t kScene = 0x83C29A58;
-constexpr uint32_t kFlagStep = 0x8258B720;  // not built: seen by its calls
 constexpr uint32_t kTypedLine = 0x8346BA18, kSentCopy = 0x8346B998;
 // Written by the local character search of every running frame: -1 while the
 // session's member list is empty.
@@ -214,6 +213,13 @@ TEST_F(LobbyHubTest, LeftLobbyAnswersOneAndDoesNothing) {
 // the actor loop (a character in the scene keeps its yaw) and the flag block
 // step; the rest of the frame runs.
 TEST_F(LobbyHubTest, SuspendedLobbySkipsTheActorLoopAndKeepsTheTick) {
+  // The appearance watch shows by the table: slot 5 holds a character last
+  // seen not shown that now shows.
+  constexpr uint32_t kAppearance = 0x8349E1D4;
+  put_u8(kAppearance, 1);
+  put_u8(kAppearance + 1 + 2 * 5, 1);
+  put_u8(kAppearance + 2 + 2 * 5, 1);
+  on::actor_state(base, 5).status = on::kStatusShown;
   on::LobbyActor& turning = on::lobby_actor(base, 3);
   turning.present = 1;
   turning.hidden = 1;
@@ -226,12 +232,12 @@ TEST_F(LobbyHubTest, SuspendedLobbySkipsTheActorLoopAndKeepsTheTick) {
   hub();
   EXPECT_EQ(scene().tick, 0x1234u);
   EXPECT_EQ(turning.yaw.get(), 0u);
-  EXPECT_EQ(count(kFlagStep), 0u);
+  EXPECT_EQ(u8(kAppearance + 2 + 2 * 5), 1) << "no appearance watch";
   EXPECT_EQ(scene().local_slot, kNoLocalSlot);
   scene().suspended = 0;
   hub();
   EXPECT_EQ(turning.yaw.get(), 5461u) << "one 30-degree step";
-  EXPECT_EQ(count(kFlagStep), 1u);
+  EXPECT_EQ(u8(kAppearance + 2 + 2 * 5), 0) << "the watch saw the character show";
 }
 
 // A typed line waits while the keyboard status is 997 and is sent in the

@@ -67,6 +67,7 @@ class LobbyMemberSyncTest : public NetworkSessionFixture {
   }
   void sync() {
     clear_calls();
+    arm_appearance();
     ctx.r3 = kScene;
     sub_82577C10(ctx, base);
   }
@@ -76,7 +77,24 @@ class LobbyMemberSyncTest : public NetworkSessionFixture {
     ctx.r5 = k;
     sub_82577E50(ctx, base);
   }
-  std::vector<uint64_t> flag_slots() const { return r4_of(0x8258B808); }
+  // The slots handed to the appearance table's occupancy routine since the
+  // table was armed: enabled, every slot marked with an occupancy no caller
+  // hands over (and not shown, so that a freed slot starts no effect).
+  static constexpr uint32_t kAppearance = 0x8349E1D4;
+  static constexpr uint8_t kUntouched = 0x5A;
+  void arm_appearance() {
+    put_u8(kAppearance, 1);
+    for (uint32_t k = 0; k < 17; ++k) {
+      put_u8(kAppearance + 1 + 2 * k, kUntouched);
+      put_u8(kAppearance + 2 + 2 * k, 1);
+    }
+  }
+  std::vector<uint64_t> flag_slots() const {
+    std::vector<uint64_t> out;
+    for (uint32_t k = 0; k < 17; ++k)
+      if (u8(kAppearance + 1 + 2 * k) != kUntouched) out.push_back(k);
+    return out;
+  }
 
   uint64_t peer_count = 0;
 };
@@ -246,6 +264,7 @@ TEST_F(LobbyMemberSyncTest, PlacedCharactersAreShownOnlyWithTheShownBitAndNotHid
   clear_calls();
   put_peers({0x51, 0x52});
   slot(3).player_id = 0x52;
+  arm_appearance();
   slot(3).present = 0;
   slot(3).model_loaded = 1;
   game::online::actor_state(base, 3).clock = -1;
