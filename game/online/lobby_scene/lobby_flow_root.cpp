@@ -5,7 +5,7 @@
 // look at the character slots for the appearance table.
 #include "online/lobby_scene/lobby_actor.h"
 #include "online/lobby_scene/lobby_effects.h"
-#include "online/lobby_scene/lobby_flow.h"
+#include "online/lobby_scene/lobby_flow_tree.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -13,12 +13,9 @@ namespace {
 
 using guest::load_f32;
 
-constexpr uint32_t kRootTimer = 20;           // f32 intro time
 constexpr uint32_t kIntroEnd = 0x821CE7D4;    // f32: the timer stops here
 constexpr uint32_t kIntroFill = 0x821CE610;   // f32: the appearance table's first fill
 constexpr uint32_t kEffectLift = 0x820BD90C;  // f32
-constexpr uint32_t kNameTagTime = 0x82E2A63C, kNameTagFade = 0x82E2A640;
-constexpr uint32_t kNameTagMode = 0x82E2A644;
 
 // The appearance table: an enabled byte, then per character slot its
 // occupied byte and the visible state last seen.

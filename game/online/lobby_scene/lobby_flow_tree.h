@@ -32,6 +32,11 @@ enum class FlowClass : uint8_t {
 };
 constexpr uint32_t kFlowClassCount = 16;
 
+// The root's own field and the name tag words its Enter and Update set.
+constexpr uint32_t kRootTimer = 20;                                       // f32 intro time
+constexpr uint32_t kNameTagTime = 0x82E2A63C, kNameTagFade = 0x82E2A640;  // f32
+constexpr uint32_t kNameTagMode = 0x82E2A644;
+
 // What a routine of a composite class does.
 enum class FlowOp : uint8_t {
   Delete,    // deleting destructor: the destructor, then r3 = the object (nothing is freed)

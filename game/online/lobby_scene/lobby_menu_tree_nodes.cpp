@@ -3,27 +3,17 @@
 #include <cstddef>
 
 #include "online/lobby_scene/lobby_chat_window.h"
-#include "online/lobby_scene/lobby_flow.h"
+#include "online/lobby_scene/lobby_flow_tree.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using namespace velra::game::online;
 using velra::game::unbuilt_routine;
 
-namespace {
-
-constexpr uint32_t kRootTimer = 20;  // f32 intro time
-// The name tags' tag time, fade-out time and state.
-constexpr uint32_t kNameTagTime = 0x82E2A63C, kNameTagFade = 0x82E2A640;
-constexpr uint32_t kNameTagMode = 0x82E2A644;
-
-}  // namespace
-
 // Enter of the lobby flow root: r3 = the root. The reset (no state, the
 // child destroyed), the intro timer at rest, the chat window's two fades and
 // their steps at rest with its scroll input cleared (delay 15, interval 3),
-// and the name tags at rest in state 3. The root's children are requested
-// by the lobby, not here.
+// and the name tags at rest in state 3. It requests no state of its own.
 PPC_FUNC_IMPL(__imp__sub_8258A6D8) {
   const uint32_t root = guest::r32(ctx.r3);
   sub_825855A0(ctx, base);
