@@ -241,9 +241,11 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   ASSERT_EQ(list.size(), registered + destructors.size());
   EXPECT_EQ(std::vector<uint32_t>(list.begin() + registered, list.end()), destructors);
 
-  // The lobby reset's neighbour not built yet: the menu tree root.
-  const std::vector<uint32_t> expected_least = {0x8258A6D8u};
-  EXPECT_EQ(least, expected_least);
+  // Every routine the walk reaches is built; the lobby reset ran the flow
+  // root's Enter (the name tags in state 3, the root in no state).
+  EXPECT_TRUE(least.empty());
+  EXPECT_EQ(u32(0x82E2A644), 3u);
+  EXPECT_EQ(u32(0x82E2A4E0 + 8), 0xFFFFFFFFu);
   // The session list record: kind 16 in its criteria, and its settings take
   // the language value 35 of the console's locale 36.
   EXPECT_EQ(u32(0x83C227F8), 16u);

@@ -170,8 +170,14 @@ TEST_F(DestructorRowsTest, ArraysAndTailCallsHandEachObjectToItsRoutine) {
   EXPECT_EQ(u32(0x82E53A60), 0u);
   EXPECT_EQ(u32(0x82E53A68), 0x82E53A68u);
   EXPECT_EQ(u32(0x82E53A6C), 0x82E53A68u);
+  // The lobby flow root's destructor: without a child it only leaves the
+  // root a base-class object.
+  log.calls.clear();
+  put_u32(0x82E2A4E0, 0x823BF2D0);
+  put_u32(0x82E2A4E0 + 16, 0);
   sub_82A71FA8(ctx, base);
-  EXPECT_EQ(log.calls, (std::vector<std::pair<uint32_t, uint32_t>>{{0x8258A660, 0x82E2A4E0}}));
+  EXPECT_EQ(u32(0x82E2A4E0), 0x823BED38u);
+  EXPECT_TRUE(log.calls.empty());
 }
 
 TEST_F(DestructorRowsTest, ExitProcessingRunsEachDestructorOnceLastRegisteredFirst) {

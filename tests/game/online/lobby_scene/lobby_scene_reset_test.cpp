@@ -61,7 +61,11 @@ TEST_F(LobbySceneResetTest, ResetKeepsMenuModeSubStateAndKeyboardStatus) {
   EXPECT_EQ(u64(kMemberCardPlayer), kLocalId);
   EXPECT_EQ(u32(0x83C25380 + 7684), 0x83C25380u);
   EXPECT_EQ(u32(0x83C25380 + 148), 0x83C25380u + 160 * 47);
-  EXPECT_EQ(count(0x8258A6D8), 1u);
+  // The flow root's Enter ran (no state, the name tags in state 3) and its
+  // pending Enter is cleared.
+  EXPECT_EQ(u32(0x82E2A4E0 + 8), 0xFFFFFFFFu);
+  EXPECT_EQ(u32(0x82E2A644), 3u);
+  EXPECT_EQ(u8(0x82E2A4E0 + 4), 0u);
 }
 
 // Built profile: outfit 20 current (20 and ten zeros), and exactly the
