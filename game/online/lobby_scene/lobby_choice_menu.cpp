@@ -31,6 +31,16 @@ ChoiceMenuItems choice_menu_items(const uint8_t* base) {
   return four ? ChoiceMenuItems{kChoiceItemsFour, 4} : ChoiceMenuItems{kChoiceItemsThree, 3};
 }
 
+void start_choice_menu(uint8_t* base) {
+  LobbyChoiceMenu& menu = menu_at(base, kLobbyMenu);
+  menu.fade.open.value = guest::load_f32(base, kFadeZero);
+  open_start(base, kLobbyMenu);
+  menu.cursor = 0;
+  const ChoiceMenuItems now = choice_menu_items(base);
+  menu.items = now.items;
+  menu.item_count = now.count;
+}
+
 void choice_menu_step(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kLobbyMenu;
   sub_82589B38(ctx, base);

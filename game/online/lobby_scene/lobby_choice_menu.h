@@ -25,6 +25,11 @@ struct ChoiceMenuItems {
 // is 1, else the three (also while there is no session state).
 ChoiceMenuItems choice_menu_items(const uint8_t* base);
 
+// Opens the menu from nothing: shown and hidden at rest, the opening step
+// from its opening time, no closing step, the cursor on the first of the
+// items the session asks for.
+void start_choice_menu(uint8_t* base);
+
 // The menu's clamp of a fade value: below 0 or unordered the low clamp value,
 // then at or past full the high one (the panel fade's clamp, which keeps an
 // unordered value, otherwise).

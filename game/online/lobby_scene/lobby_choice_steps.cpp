@@ -18,8 +18,6 @@ constexpr uint32_t kLobbyStatus = 0x83C29A6C;    // word of the lobby scene: 0 a
 constexpr uint32_t kMenuWaitLimit = 0x821CE354;  // f32: time of the timed wait with the menu
 constexpr uint32_t kConfirmBit = 0x100, kSecondConfirmBit = 0x10;
 
-LobbyChoiceMenu& menu(uint8_t* base) { return guest::at<LobbyChoiceMenu>(base, kLobbyMenu); }
-
 // An Enter that keeps the timer: the reset, then the flag bytes.
 void enter_keeping_timer(PPCContext& ctx, uint8_t* base, uint8_t choice_open) {
   reset_flow_state(ctx, base, r32(ctx.r3));
@@ -39,13 +37,7 @@ using namespace velra::game::online;
 // of the items the session asks for.
 PPC_FUNC_IMPL(__imp__sub_825875C8) {
   enter_flow_step(ctx, base, r32(ctx.r3), 0);
-  LobbyChoiceMenu& m = menu(base);
-  m.fade.open.value = guest::load_f32(base, kFadeZero);
-  open_start(base, kLobbyMenu);
-  m.cursor = 0;
-  const ChoiceMenuItems items = choice_menu_items(base);
-  m.items = items.items;
-  m.item_count = items.count;
+  start_choice_menu(base);
 }
 
 // Update of the opening step: r3 = the step. The menu step; once the menu is

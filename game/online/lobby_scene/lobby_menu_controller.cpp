@@ -159,18 +159,7 @@ void free_mode(PPCContext& ctx, uint8_t* base) {
 }
 
 // ---- the member menu window (mode 1) ----
-void menu_prepare(PPCContext& ctx, uint8_t* base) {
-  (void)ctx;
-  auto& m = guest::at<LobbyChoiceMenu>(base, kLobbyMenu);
-  m.fade.open.value = f0(base);
-  m.fade.open.step = f1(base) / static_cast<float>(m.fade.open.duration);
-  m.fade.close.value = f0(base);
-  m.fade.close.step = f0(base);
-  m.cursor = 0;
-  const ChoiceMenuItems items = choice_menu_items(base);
-  m.items = items.items;
-  m.item_count = items.count;
-}
+void menu_prepare(PPCContext&, uint8_t* base) { start_choice_menu(base); }
 void clear_menu_repeat(PPCContext&, uint8_t* base) {
   reset_direction_repeat(base, kMenuRepeat, kMenuRepeatDelay, kMenuRepeatInterval);
 }
