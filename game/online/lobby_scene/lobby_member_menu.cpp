@@ -102,7 +102,7 @@ constexpr uint32_t kActionStateWord = kLobbySceneRecord + kSceneActionState;
 
 // Moves the cursor, shows the guide line and takes the cancel.
 void choose(PPCContext& ctx, uint8_t* base) {
-  auto& menu = guest::at<LobbyMenuState>(base, kLobbyMenu);
+  auto& menu = guest::at<LobbyChoiceMenu>(base, kLobbyMenu);
   call_with(ctx, base, kMenuRepeat, sub_825818A8);
   const int64_t dy = static_cast<int32_t>(guest::load_u32(base, kMenuRepeat + kRepeatDy));
   const int64_t count = menu.item_count;
@@ -111,7 +111,7 @@ void choose(PPCContext& ctx, uint8_t* base) {
   const int32_t next = static_cast<int32_t>(count == 0 ? sum : sum % count);
   if (next != menu.cursor) {
     menu.cursor = next;
-    menu.highlight = 8;
+    menu.highlight_countdown = 8;
   }
   const uint32_t item = guest::load_u32(
       base, menu.items + 4 * static_cast<uint32_t>(static_cast<int32_t>(menu.cursor)));

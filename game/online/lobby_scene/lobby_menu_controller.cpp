@@ -3,6 +3,7 @@
 // and close and the chat length-mode notice.
 #include <algorithm>
 
+#include "online/lobby_scene/lobby_choice_menu.h"
 #include "online/lobby_scene/lobby_windows.h"
 #include "velra_pch.h"
 
@@ -34,8 +35,6 @@ constexpr uint32_t kNoticeX = 0x821CE2B0, kNoticeY = 0x821E3244, kNoticeAlpha = 
 constexpr uint32_t kNoticeShortScale = 0x82E2AE40, kNoticeLongScale = 0x82E2AE3C;
 constexpr uint32_t kGuideFormatOne = 0x822A7740, kGuideFormatTwo = 0x823BED14;
 constexpr uint32_t kGuideRight = 0x8200084C;
-constexpr uint32_t kItemsHost = 0x821E2888, kItemsMember = 0x821E2898;
-constexpr uint32_t kSessionHostFlag = 272;
 
 float f0(const uint8_t* base) { return guest::load_f32(base, kFadeZero); }
 float f1(const uint8_t* base) { return guest::load_f32(base, kFadeUnit); }
@@ -160,19 +159,7 @@ void free_mode(PPCContext& ctx, uint8_t* base) {
 }
 
 // ---- the member menu window (mode 1) ----
-void menu_prepare(PPCContext& ctx, uint8_t* base) {
-  (void)ctx;
-  auto& m = guest::at<LobbyMenuState>(base, kLobbyMenu);
-  m.fade.open.value = f0(base);
-  m.fade.open.step = f1(base) / static_cast<float>(m.fade.open.duration);
-  m.fade.close.value = f0(base);
-  m.fade.close.step = f0(base);
-  m.cursor = 0;
-  const uint32_t state = guest::load_u32(base, 0x82E27BD8);
-  const bool host = state != 0 && guest::load_u32(base, state + kSessionHostFlag) == 1;
-  m.items = host ? kItemsHost : kItemsMember;
-  m.item_count = host ? 4 : 3;
-}
+void menu_prepare(PPCContext&, uint8_t* base) { start_choice_menu(base); }
 void clear_menu_repeat(PPCContext&, uint8_t* base) {
   reset_direction_repeat(base, kMenuRepeat, kMenuRepeatDelay, kMenuRepeatInterval);
 }

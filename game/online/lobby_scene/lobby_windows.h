@@ -72,16 +72,19 @@ static_assert(offsetof(LobbyMessageBox, body) == 536);
 static_assert(offsetof(LobbyMessageBox, footer) == 792);
 static_assert(sizeof(LobbyMessageBox) == 1048);
 
-// The member menu: a cursor over an item table of three or four words.
-struct LobbyMenuState {
-  FadePair fade;           // +0
-  be<int32_t> cursor;      // +24
-  be<uint32_t> items;      // +28 guest address of the item words
-  be<int32_t> item_count;  // +32
-  be<int32_t> highlight;   // +36 8 after a cursor move
+// The lobby's choice menu: a cursor over a list of three or four item kinds.
+struct LobbyChoiceMenu {
+  FadePair fade;                    // +0 shown, showStep, showFrames, hidden, hideStep, hideFrames
+  be<int32_t> cursor;               // +24 the selected item
+  be<uint32_t> items;               // +28 guest address of the item kinds (32-bit words)
+  be<int32_t> item_count;           // +32
+  be<int32_t> highlight_countdown;  // +36 8 after a cursor move, counted down to 0
 };
-static_assert(offsetof(LobbyMenuState, cursor) == 24);
-static_assert(offsetof(LobbyMenuState, highlight) == 36);
+static_assert(offsetof(LobbyChoiceMenu, cursor) == 24);
+static_assert(offsetof(LobbyChoiceMenu, items) == 28);
+static_assert(offsetof(LobbyChoiceMenu, item_count) == 32);
+static_assert(offsetof(LobbyChoiceMenu, highlight_countdown) == 36);
+static_assert(sizeof(LobbyChoiceMenu) == 40);
 
 // The member list: the selected row and its player.
 struct MemberListState {
@@ -115,7 +118,7 @@ struct PeerSnapshot {
 };
 static_assert(offsetof(PeerSnapshot, ids) == 8);
 
-constexpr uint32_t kLobbyMenu = 0x82E2AE44;      // LobbyMenuState
+constexpr uint32_t kLobbyMenu = 0x82E2AE44;      // LobbyChoiceMenu
 constexpr uint32_t kMemberCard = 0x82E2A890;     // MemberCardState
 constexpr uint32_t kMemberList = 0x82E2A8C0;     // MemberListState
 constexpr uint32_t kLeaveBox = 0x82E2A928;       // LobbyMessageBox

@@ -251,7 +251,7 @@ TEST_F(LobbyMenusTest, MemberMenuModeOpensRunsAndClosesItsWindow) {
   guest::fill_guest(base, kRepeat, 0x11, 32);
   EXPECT_EQ(frame(), 1u);
   EXPECT_EQ(scene(on::kSceneSubState), 1u);
-  EXPECT_EQ(f32(kMenu + 0), 0.0f);
+  EXPECT_EQ(f32(kMenu + 0), 0.25f) << "opened from 0, then one fade step";
   EXPECT_EQ(f32(kMenu + 4), 0.25f);
   EXPECT_EQ(u32(kMenu + 28), 0x821E2888u);
   EXPECT_EQ(u32(kMenu + 32), 4u);
