@@ -5,18 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "lobby_menu_fixture.h"
-#include "online/lobby_scene/lobby_flow.h"
+#include "lobby_flow_step_fixture.h"
 
 namespace velra::test {
 namespace {
 
 namespace on = game::online;
-using Routine = void (*)(PPCContext&, uint8_t*);
 
-class LobbyMemberStepsTest : public LobbyMenuFixture {
+class LobbyMemberStepsTest : public LobbyFlowStepFixture {
  protected:
-  static constexpr uint32_t kStep = 0x83E09000;
   static constexpr uint32_t kList = on::kMemberList, kCard = on::kMemberCard;
   static constexpr uint32_t kSessionWord = 0x83C13BB8;
   static constexpr uint32_t kGamerCard = 0x82780F40;
@@ -24,13 +21,10 @@ class LobbyMemberStepsTest : public LobbyMenuFixture {
                             kC = 0x0003000000000C03ull, kD = 0x0004000000000D04ull;
 
   void SetUp() override {
-    LobbyMenuFixture::SetUp();
-    put_f32(0x820BD90C, 0.5f);         // stick dead zone
+    LobbyFlowStepFixture::SetUp();
     put_u8(0x83DC78F8 + 88 + 600, 1);  // pad 1's user gives directions
     put_u32(kSessionState + 7084, 2);  // the session's user index
   }
-
-  on::LobbyFlowFlags& flags() { return on::lobby_flow_flags(base); }
 
   // The session's members, the list reset over them (its snapshot agrees,
   // so the upkeep changes nothing) with the cursor on `row`, the card reset
@@ -44,17 +38,6 @@ class LobbyMemberStepsTest : public LobbyMenuFixture {
     sub_82580C08(ctx, base);
     open_window(kList);
     open_window(kCard);
-  }
-
-  void enter(Routine routine) {
-    ctx.r3 = kStep;
-    routine(ctx, base);
-  }
-  uint32_t update(Routine routine, double frame_step = 0.25) {
-    ctx.r3 = kStep;
-    ctx.f1 = frame_step;
-    routine(ctx, base);
-    return guest::r32(ctx.r3);
   }
 
   int32_t cursor() const { return static_cast<int32_t>(u32(kList + 24)); }
@@ -75,7 +58,7 @@ TEST_F(LobbyMemberStepsTest, OpeningResetsBothPanelsAndFinishesAtTheFullValue) {
   put_f32(kStep + on::kStepTimer, 9.0f);
   flags().choice_open = 1;
   flags().opened_signal = 1;
-  enter(sub_82588F38);
+  run(sub_82588F38);
   EXPECT_EQ(cursor(), 0);
   EXPECT_EQ(u64(kCard + 24), kA);
   EXPECT_EQ(f32(kStep + on::kStepTimer), 0.0f);
@@ -90,10 +73,10 @@ TEST_F(LobbyMemberStepsTest, OpeningResetsBothPanelsAndFinishesAtTheFullValue) {
     EXPECT_EQ(f32(w + 16), 0.0f);
   }
   // A timer that reaches the full value exactly finishes.
-  for (int frame = 1; frame <= 3; ++frame) EXPECT_EQ(update(sub_825885D0), 0u) << frame;
+  for (int frame = 1; frame <= 3; ++frame) EXPECT_EQ(run(sub_825885D0), 0u) << frame;
   EXPECT_EQ(flags().opened_signal, 0);
   EXPECT_EQ(f32(kCard + 0), 0.375f) << "the fades run every frame";
-  EXPECT_EQ(update(sub_825885D0), 2u);
+  EXPECT_EQ(run(sub_825885D0), 2u);
   EXPECT_EQ(flags().opened_signal, 1);
   EXPECT_EQ(f32(kList + 0), 1.0f);
 }
@@ -102,7 +85,7 @@ TEST_F(LobbyMemberStepsTest, ChoiceEnterOpensTheMenuAndLeavesTheTimer) {
   put_f32(kStep + on::kStepTimer, 3.5f);
   for (uint32_t off = 24; off < 56; off += 4) put_u32(kStep + off, 0x77);
   flags().opened_signal = 1;
-  enter(sub_82588660);
+  run(sub_82588660);
   EXPECT_EQ(f32(kStep + on::kStepTimer), 3.5f);
   for (uint32_t off = 24; off < 48; off += 4) EXPECT_EQ(u32(kStep + off), 0u) << off;
   EXPECT_EQ(u32(kStep + 48), 15u);
@@ -129,11 +112,11 @@ TEST_F(LobbyMemberStepsTest, LeaveRequestsAreTakenWhileThePanelsStillFadeIn) {
     members({kA, kB});
     window(kList, 0.5f, 0.25f, 0.0f, 0.0f, 4.0f);  // still fading in
     window(kCard, 0.5f, 0.25f, 0.0f, 0.0f, 8.0f);
-    enter(sub_82588660);
+    run(sub_82588660);
     flags().request1 = c.request1;
     flags().request2 = c.request2;
     hold(0x8);  // right: would turn the card's page once the list is shown
-    EXPECT_EQ(update(c.update), c.result);
+    EXPECT_EQ(run(c.update), c.result);
     EXPECT_EQ(flags().request1, c.request1);
     EXPECT_EQ(flags().request2, c.request2);
     EXPECT_EQ(page(), 0);
@@ -161,9 +144,9 @@ TEST_F(LobbyMemberStepsTest, InputWaitsUntilTheListIsFullyShownAndNotClosing) {
     SCOPED_TRACE(testing::Message() << c.shown << " " << c.hide_step);
     members({kA, kB});
     window(kList, c.shown, 0.0f, 0.0f, c.hide_step);
-    enter(sub_82588660);
+    run(sub_82588660);
     hold(0x8);
-    EXPECT_EQ(update(sub_825886D0), 0u);
+    EXPECT_EQ(run(sub_825886D0), 0u);
     EXPECT_EQ(page(), c.page);
     release();
   }
@@ -171,9 +154,9 @@ TEST_F(LobbyMemberStepsTest, InputWaitsUntilTheListIsFullyShownAndNotClosing) {
 
 TEST_F(LobbyMemberStepsTest, VerticalStepMovesTheCursorUnlessAHorizontalDirectionIsHeld) {
   members({kA, kB, kC});
-  enter(sub_82588660);
+  run(sub_82588660);
   hold(0x2);  // down
-  EXPECT_EQ(update(sub_825886D0), 0u);
+  EXPECT_EQ(run(sub_825886D0), 0u);
   EXPECT_EQ(cursor(), 1);
   EXPECT_EQ(u64(kCard + 24), kB) << "the card follows the cursor";
   EXPECT_TRUE(gamer_cards().empty());
@@ -181,12 +164,12 @@ TEST_F(LobbyMemberStepsTest, VerticalStepMovesTheCursorUnlessAHorizontalDirectio
   // Right is still held (its repeat counting down) while down comes new: the
   // cursor stays and the gamer-card button is tested instead.
   members({kA, kB, kC});
-  enter(sub_82588660);
+  run(sub_82588660);
   put_u32(kStep + 32, 1);   // horizontal direction held: right
   put_u32(kStep + 36, 10);  // its repeat countdown
   hold(0x8 | 0x2);
   press(0x40);
-  EXPECT_EQ(update(sub_825886D0), 0u);
+  EXPECT_EQ(run(sub_825886D0), 0u);
   EXPECT_EQ(cursor(), 0);
   EXPECT_EQ(page(), 0);
   EXPECT_EQ(gamer_cards(), (std::vector<std::pair<uint32_t, uint64_t>>{{2, kA}}));
@@ -224,9 +207,9 @@ TEST_F(LobbyMemberStepsTest, GamerCardTakesTheSessionUserAndTheMemberUnderTheCur
     clear_calls();
     put_u32(kSessionState + 7084, c.user_word);
     members(c.ids, c.count_word, c.row);
-    enter(sub_82588660);
+    run(sub_82588660);
     press(c.press);
-    EXPECT_EQ(update(c.update), 0u);
+    EXPECT_EQ(run(c.update), 0u);
     const auto seen = gamer_cards();
     if (c.opens) {
       EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, uint64_t>>{{c.user, c.id}}));
@@ -246,30 +229,30 @@ TEST_F(LobbyMemberStepsTest, ClosingStepsWaitForBothPanelsAndTheSessionWord) {
   // Plain closing: both panels.
   faded_out(kList);
   fading_out(kCard);
-  EXPECT_EQ(update(sub_82588938), 0u);
+  EXPECT_EQ(run(sub_82588938), 0u);
   EXPECT_EQ(flags().closed_signal, 0);
   faded_out(kCard);
   put_u32(kSessionWord, 5);
-  EXPECT_EQ(update(sub_82588938), 2u);
+  EXPECT_EQ(run(sub_82588938), 2u);
   EXPECT_EQ(flags().closed_signal, 1);
 
   // With the session wait: the word must have read 0 once.
   flags().closed_signal = 0;
   put_u8(kStep + 24, 1);
   put_f32(kStep + on::kStepTimer, 9.0f);
-  enter(sub_82588AA8);
+  run(sub_82588AA8);
   EXPECT_EQ(u8(kStep + 24), 0);
   EXPECT_EQ(f32(kStep + on::kStepTimer), 0.0f);
   faded_out(kList);
   faded_out(kCard);
-  EXPECT_EQ(update(sub_82588AF8), 0u) << "panels closed, the word not yet 0";
+  EXPECT_EQ(run(sub_82588AF8), 0u) << "panels closed, the word not yet 0";
   put_u32(kSessionWord, 0);
   fading_out(kCard);
-  EXPECT_EQ(update(sub_82588AF8), 0u) << "the word read 0, the card still fading";
+  EXPECT_EQ(run(sub_82588AF8), 0u) << "the word read 0, the card still fading";
   EXPECT_EQ(u8(kStep + 24), 1);
   put_u32(kSessionWord, 6);
   faded_out(kCard);
-  EXPECT_EQ(update(sub_82588AF8), 2u) << "a later non-zero word no longer holds it";
+  EXPECT_EQ(run(sub_82588AF8), 2u) << "a later non-zero word no longer holds it";
   EXPECT_EQ(flags().closed_signal, 1);
 }
 

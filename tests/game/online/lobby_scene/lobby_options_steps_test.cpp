@@ -1,38 +1,27 @@
 // The lobby flow's options panel steps: opening and closing the panel, the
 // choice step's end in the call the panel is confirmed, and the timed
 // Updates counting the frame step they were given.
-#include "lobby_menu_fixture.h"
-#include "online/lobby_scene/lobby_flow.h"
+#include "lobby_flow_step_fixture.h"
 
 namespace velra::test {
 namespace {
 
 namespace on = game::online;
-using Routine = void (*)(PPCContext&, uint8_t*);
 
-class LobbyOptionsStepsTest : public LobbyMenuFixture {
+class LobbyOptionsStepsTest : public LobbyFlowStepFixture {
  protected:
-  static constexpr uint32_t kStep = 0x83E09000;
   static constexpr uint32_t kPanel = on::kOptionsWindow;
   static constexpr uint32_t kSave = 0x83300000;
   static constexpr uint32_t kStepTime = 0x821CE7D4;
   static constexpr uint8_t kSaved = 4 << 5 | 1 << 2 | 2;
 
   void SetUp() override {
-    LobbyMenuFixture::SetUp();
-    put_f32(0x820BD90C, 0.5f);  // stick dead zone
+    LobbyFlowStepFixture::SetUp();
     put_f32(kStepTime, 0.5f);
     put_u32(0x82E95C64, kSave);
     put_u8(kSave + 8115, kSaved);
     put_f32(kPanel + 8, 4.0f);   // show frames
     put_f32(kPanel + 20, 8.0f);  // hide frames
-  }
-  on::LobbyFlowFlags& flags() { return on::lobby_flow_flags(base); }
-  uint32_t run(Routine routine, double frame_step = 0.25) {
-    ctx.r3 = kStep;
-    ctx.f1 = frame_step;
-    routine(ctx, base);
-    return guest::r32(ctx.r3);
   }
   uint8_t active() const { return u8(kPanel + 62); }
 };

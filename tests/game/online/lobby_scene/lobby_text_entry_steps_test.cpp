@@ -1,34 +1,23 @@
 // The lobby flow's text entry steps: opening and closing the entry box, the
 // choice step's end in the frame the player leaves the entry, and the timed
 // opening and closing Updates.
-#include "lobby_menu_fixture.h"
-#include "online/lobby_scene/lobby_flow.h"
+#include "lobby_flow_step_fixture.h"
 
 namespace velra::test {
 namespace {
 
 namespace on = game::online;
-using Routine = void (*)(PPCContext&, uint8_t*);
 
-class LobbyTextEntryStepsTest : public LobbyMenuFixture {
+class LobbyTextEntryStepsTest : public LobbyFlowStepFixture {
  protected:
-  static constexpr uint32_t kStep = 0x83E09000;
   static constexpr uint32_t kEntry = 0x82E2A558;
   static constexpr uint32_t kStepTime = 0x821E2790;
 
   void SetUp() override {
-    LobbyMenuFixture::SetUp();
-    put_f32(0x820BD90C, 0.5f);  // stick dead zone
+    LobbyFlowStepFixture::SetUp();
     put_f32(kStepTime, 0.75f);
     put_f32(kEntry + 8, 4.0f);   // show frames
     put_f32(kEntry + 20, 8.0f);  // hide frames
-  }
-  on::LobbyFlowFlags& flags() { return on::lobby_flow_flags(base); }
-  uint32_t run(Routine routine, double frame_step = 0.25) {
-    ctx.r3 = kStep;
-    ctx.f1 = frame_step;
-    routine(ctx, base);
-    return guest::r32(ctx.r3);
   }
 };
 
