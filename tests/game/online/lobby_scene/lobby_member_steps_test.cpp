@@ -221,6 +221,17 @@ TEST_F(LobbyMemberStepsTest, GamerCardTakesTheSessionUserAndTheMemberUnderTheCur
   }
 }
 
+TEST_F(LobbyMemberStepsTest, CardFollowsTheCursorAndDropsAMemberNotInTheTable) {
+  for (const bool in_use : {true, false}) {
+    SCOPED_TRACE(in_use);
+    members({kA, kB}, -1, 1);
+    if (!in_use) put_u8(kPeers + 244 * 1, 0);  // record 1 holds kB but is not in use
+    EXPECT_EQ(run(sub_82588938), 0u);
+    EXPECT_EQ(u64(kCard + 24), in_use ? kB : 0u);
+    EXPECT_EQ(static_cast<int32_t>(u32(kCard + 32)), in_use ? 1 : -1);
+  }
+}
+
 TEST_F(LobbyMemberStepsTest, ClosingStepsWaitForBothPanelsAndTheSessionWord) {
   members({kA});
   const auto faded_out = [this](uint32_t w) { window(w, 0.0f, 0.0f, 1.0f, 0.25f); };
