@@ -235,8 +235,8 @@ PPC_FUNC_IMPL(__imp__sub_82589888) { timed(ctx, base, kBoxOpened); }
 // Choice Update of the message box: the box's fade step; request2 gives
 // r3 = 2, else request1 gives r3 = 1 (either clears choice_open), else 0.
 PPC_FUNC_IMPL(__imp__sub_82589930) {
-  ctx.r3 = run_choice(base, kFlowBox,
-                      {{&LobbyFlowFlags::request2, 2}, {&LobbyFlowFlags::request1, 1}});
+  ctx.r3 =
+      run_choice(base, kFlowBox, {{&LobbyFlowFlags::request2, 2}, {&LobbyFlowFlags::request1, 1}});
 }
 
 // Closing Enter of the message box: r3 = the step.

@@ -10,10 +10,10 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kSharedText = 0x833DE328;    // the UI's shared text buffer
-constexpr uint32_t kNumberFormat = 0x822009A4;  // wide format of a number and a text
-constexpr uint32_t kPanelErrorOpen = 176;       // message panel: error fade A value
-constexpr uint32_t kPanelErrorClose = 188;      // message panel: error fade B value
+constexpr uint32_t kSharedText = 0x833DE328;      // the UI's shared text buffer
+constexpr uint32_t kNumberFormat = 0x822009A4;    // wide format of a number and a text
+constexpr uint32_t kPanelErrorOpen = 176;         // message panel: error fade A value
+constexpr uint32_t kPanelErrorClose = 188;        // message panel: error fade B value
 constexpr uint32_t kStaticBox = 0x83C43628;       // the static LobbyMessageBox
 constexpr uint32_t kWindowStepTime = 0x821CE7D4;  // f32: show and hide frames of a box
 

@@ -16,7 +16,7 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kSystemUiShown = 0x8342D6D4;  // parameter of the last system-UI notification
+constexpr uint32_t kSystemUiShown = 0x8342D6D4;   // parameter of the last system-UI notification
 constexpr uint32_t kSystemUiPeriod = 0x823EBB70;  // f32: the system-UI wait's timer period
 constexpr uint32_t kLobbyPanel = 0x82E2AE78;      // the lobby panel record
 
@@ -43,8 +43,7 @@ void pause(PPCContext& ctx, uint8_t* base, const TimedWait& wait) {
 }
 
 float timer_after(const PPCContext& ctx, const uint8_t* base, uint32_t step) {
-  return static_cast<float>(static_cast<double>(guest::load_f32(base, step + kStepTimer)) +
-                            ctx.f1);
+  return static_cast<float>(static_cast<double>(guest::load_f32(base, step + kStepTimer)) + ctx.f1);
 }
 
 }  // namespace
