@@ -85,8 +85,8 @@ uint32_t lobby_text(const uint8_t* base, int32_t id) {
 // and the last one is always the terminator.
 void format_wide_bounded(PPCContext& ctx, uint8_t* base, uint32_t dest, uint32_t units,
                          uint32_t format, std::initializer_list<uint64_t> values) {
-  guest::Frame frame(ctx, base, 0x90);
-  const uint32_t list = frame.local(0x50);  // up to eight 8-byte value slots
+  guest::Frame frame(ctx, base, 0xA0);
+  const uint32_t list = frame.local(0x50);  // up to eight 8-byte value slots, below the link word
   uint32_t slot = 0;
   for (const uint64_t v : values) {
     if (slot == 8) break;
