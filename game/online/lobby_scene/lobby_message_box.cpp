@@ -2,7 +2,7 @@
 // a window's countdown, the set-up of a box's texts, the message panel's
 // rejection box and the static box.
 #include "online/lobby_scene/lobby_windows.h"
-#include "ppc/unbuilt_routine.h"
+#include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
 using namespace velra::game::online;
@@ -10,10 +10,12 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kSharedText = 0x833DE328;    // the UI's shared text buffer
-constexpr uint32_t kNumberFormat = 0x822009A4;  // wide format of a number and a text
-constexpr uint32_t kPanelErrorOpen = 176;       // message panel: error fade A value
-constexpr uint32_t kPanelErrorClose = 188;      // message panel: error fade B value
+constexpr uint32_t kSharedText = 0x833DE328;      // the UI's shared text buffer
+constexpr uint32_t kNumberFormat = 0x822009A4;    // wide format of a number and a text
+constexpr uint32_t kPanelErrorOpen = 176;         // message panel: error fade A value
+constexpr uint32_t kPanelErrorClose = 188;        // message panel: error fade B value
+constexpr uint32_t kStaticBox = 0x83C43628;       // the static LobbyMessageBox
+constexpr uint32_t kWindowStepTime = 0x821CE7D4;  // f32: show and hide frames of a box
 
 // The fade step of a window, then its countdown word one lower, not below 0.
 void fade_and_count(uint8_t* base, uint32_t window, uint32_t countdown) {
@@ -82,6 +84,35 @@ PPC_FUNC_IMPL(__imp__sub_8257D628) {
   sub_8257FA10(ctx, base);
 }
 
-// Builds the static lobby message box at 0x83C43628, hidden with empty texts.
-// Not built yet.
-PPC_FUNC_IMPL(__imp__sub_8258B998) { velra::game::unbuilt_routine(ctx, base, 0x8258B998); }
+// Builds the static lobby message box at 0x83C43628, fully hidden (opacity
+// 0) with empty texts; r3 = the box. Its show and hide frames are the window
+// step time (0x821CE7D4). Each text is a bounded copy of the image's empty
+// text whose last character is then forced to 0, so every text is
+// terminated whatever the copy reports.
+PPC_FUNC_IMPL(__imp__sub_8258B998) {
+  auto& box = guest::at<LobbyMessageBox>(base, kStaticBox);
+  const float frames = guest::load_f32(base, kWindowStepTime);
+  const float rest = guest::load_f32(base, kFadeZero);
+  const float full = guest::load_f32(base, kFadeUnit);
+  box.fade.open.duration = frames;
+  box.fade.close.duration = frames;
+  box.fade.open.value = rest;
+  box.fade.open.step = rest;
+  box.fade.close.value = full;
+  box.fade.close.step = full;
+  const struct {
+    uint32_t field, units;
+  } texts[] = {{offsetof(LobbyMessageBox, header), kHeaderUnits},
+               {offsetof(LobbyMessageBox, body), kBodyUnits},
+               {offsetof(LobbyMessageBox, footer), kFooterUnits}};
+  for (const auto& t : texts) {
+    const uint32_t field = kStaticBox + t.field;
+    ctx.r3 = field;
+    ctx.r4 = t.units;
+    ctx.r5 = velra::game::ui_text::kEmptyText;
+    ctx.r6 = t.units;
+    sub_829EE210(ctx, base);
+    guest::store_u16(base, field + 2 * (t.units - 1), 0);
+  }
+  ctx.r3 = kStaticBox;
+}

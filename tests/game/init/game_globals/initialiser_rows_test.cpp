@@ -410,10 +410,9 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   EXPECT_EQ(bytes(0x839F1B50, 160), bytes(0x839F16B0, 160));
   EXPECT_EQ(bytes(0x839F1C30, 96), bytes(0x839F18B0, 96));
   EXPECT_EQ(u32(0x82E1E7A8 + 1276), 1u);
-  // The constructors not built yet are reached once each, in table order
-  // (the online menu's selector through its base constructor); the location
-  // scene object is built by its own constructor.
-  EXPECT_EQ(least_forms, (std::vector<uint32_t>{0x8258B998}));
+  // Every constructor the walk reaches is built; the location scene object
+  // is built by its own constructor.
+  EXPECT_EQ(least_forms, std::vector<uint32_t>{});
   EXPECT_EQ(u32(0x83C24AC4), 0x823BD8A8u);
   EXPECT_EQ(u32(0x83C24AC4 + 152), 3u);
   EXPECT_EQ(u32(0x83C54E40), 0x823C05E0u);
