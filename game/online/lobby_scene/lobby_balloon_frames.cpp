@@ -66,7 +66,7 @@ TailPiece place_frame_tail(uint8_t* base, uint32_t layout, const FrameTail& t) {
   const float tw = f32(base, t.table + 144 + 8 * index);
   const float th = f32(base, t.table + 148 + 8 * index);
   // An inset from an edge: after rounding, or fused onto the edge.
-  const auto inward = [&](float edge, const float (&inset)[2], float sign) {
+  const auto inward = [&](float edge, const float(&inset)[2], float sign) {
     if (t.fused_insets) return guest::fma(sign * inset[0], inset[1], edge);
     return edge + sign * static_cast<float>(inset[0] * inset[1]);
   };
@@ -134,26 +134,26 @@ namespace {
 
 // The constants of one tiled balloon style.
 struct TiledBalloon {
-  uint32_t pad_w, pad_h;          // W' = W + PW, H' = H + PH
-  uint32_t offset_x, offset_y;    // left = x - (OX + K W), top = y - (H + OY)
-  uint32_t gain_x, less_x;        // a = AX (W' - MX)
-  uint32_t gain_y, less_y;        // b = AY (H' - MY)
-  uint32_t tile_x, base_x;        // sX = W' / (nX TX + CX)
-  uint32_t tile_y, base_y;        // sY = H' / (nY TY + CY)
-  uint32_t lead_x, lead_y;        // +20 = sX LX + left, +40 = sY LY + top
-  uint32_t inset_x, inset_y;      // tail insets sX EX, sY EY
-  uint32_t tails;                 // tail table
+  uint32_t pad_w, pad_h;        // W' = W + PW, H' = H + PH
+  uint32_t offset_x, offset_y;  // left = x - (OX + K W), top = y - (H + OY)
+  uint32_t gain_x, less_x;      // a = AX (W' - MX)
+  uint32_t gain_y, less_y;      // b = AY (H' - MY)
+  uint32_t tile_x, base_x;      // sX = W' / (nX TX + CX)
+  uint32_t tile_y, base_y;      // sY = H' / (nY TY + CY)
+  uint32_t lead_x, lead_y;      // +20 = sX LX + left, +40 = sY LY + top
+  uint32_t inset_x, inset_y;    // tail insets sX EX, sY EY
+  uint32_t tails;               // tail table
   void (*drawer)(PPCContext&, uint8_t*);
 };
 constexpr uint32_t kTileCountGain = 0x82E71AB4;  // N
 
-const TiledBalloon kBalloonStyle1{0x82194840, 0x821CE688, 0x823EC340, 0x821CE424, 0x823EC33C,
-                                  0x823EC348, 0x823EC338, 0x823EC344, 0x821E2C4C, 0x823EC334,
-                                  0x82200DFC, 0x823EC330, 0x821E2C48, 0x821E2C4C, 0x821E2CE0,
+const TiledBalloon kBalloonStyle1{0x82194840, 0x821CE688, 0x823EC340,  0x821CE424, 0x823EC33C,
+                                  0x823EC348, 0x823EC338, 0x823EC344,  0x821E2C4C, 0x823EC334,
+                                  0x82200DFC, 0x823EC330, 0x821E2C48,  0x821E2C4C, 0x821E2CE0,
                                   0x821E2CE4, 0x821E2C00, sub_82583FB8};
-const TiledBalloon kBalloonStyle2{0x823EC32C, 0x823EC32C, 0x823EC324, 0x823EC324, 0x823EC320,
-                                  0x821E2D34, 0x823EC31C, 0x823EC328, 0x821E2D50, 0x823EBD54,
-                                  0x821E2D54, 0x823EC088, 0x82200DFC, 0x821E2D34, 0x821E2DCC,
+const TiledBalloon kBalloonStyle2{0x823EC32C, 0x823EC32C, 0x823EC324,  0x823EC324, 0x823EC320,
+                                  0x821E2D34, 0x823EC31C, 0x823EC328,  0x821E2D50, 0x823EBD54,
+                                  0x821E2D54, 0x823EC088, 0x82200DFC,  0x821E2D34, 0x821E2DCC,
                                   0x821E2DCC, 0x821E2CE8, sub_825848C0};
 
 // Stack argument slots of the balloon styles: the colour word is the low
@@ -177,8 +177,8 @@ void put_colour(LobbyFrameLayout& l, uint32_t colour) {
 
 // floor(v * N + K) through the guest C runtime, v a float or the low double.
 double tile_count(PPCContext& ctx, uint8_t* base, double v, bool low, float n, float k) {
-  ctx.f1 = low ? single(guest::fma(v, double{n}, double{k}))
-               : guest::fma(static_cast<float>(v), n, k);
+  ctx.f1 =
+      low ? single(guest::fma(v, double{n}, double{k})) : guest::fma(static_cast<float>(v), n, k);
   sub_829EE5B0(ctx, base);
   return ctx.f1;
 }
@@ -244,7 +244,7 @@ void draw_tiled_balloon(PPCContext& ctx, uint8_t* base, const TiledBalloon& s) {
 }
 
 // Constants of the stretched balloon (style 3) and the pop-up panel.
-constexpr uint32_t kColumnStep = 0x821E2840;    // CC
+constexpr uint32_t kColumnStep = 0x821E2840;     // CC
 constexpr uint32_t kCornerPerUnit = 0x823EC120;  // CR
 constexpr uint32_t kMiddleGain = 0x82E71FE4;     // N2
 constexpr uint32_t kMiddleLess = 0x82200B4C;     // M2

@@ -106,10 +106,9 @@ void draw_tiled(PPCContext& ctx, uint8_t* base, uint32_t layout_address, const T
   submit_frame_piece(ctx, base, item, cell(6), c0, r2, csx, csy);
   submit_frame_piece(ctx, base, item, cell(8), c2, r2, csx, csy);
 
-  const uint32_t room =
-      guest::load_u32(base, drawing_2d::kUiDrawList + offsetof(drawing_2d::Draw2DList,
-                                                               area_capacity)) /
-      kItemQuadBytes;
+  const uint32_t room = guest::load_u32(base, drawing_2d::kUiDrawList +
+                                                  offsetof(drawing_2d::Draw2DList, area_capacity)) /
+                        kItemQuadBytes;
   const auto bounded = [room](int32_t tiles) {
     return tiles > 0 ? std::min(static_cast<uint32_t>(tiles), room) : 0u;
   };
@@ -127,8 +126,10 @@ void draw_tiled(PPCContext& ctx, uint8_t* base, uint32_t layout_address, const T
     submit_frame_piece(ctx, base, item, cell(5), c2, y, csx, edge_y);
     submit_frame_piece(ctx, base, item, cell(3), c0, y, csx, edge_y);
   }
-  const float centre_x = static_cast<float>(static_cast<float>(msx * static_cast<float>(tiles_x)) * s);
-  const float centre_y = static_cast<float>(static_cast<float>(static_cast<float>(tiles_y) * msy) * s);
+  const float centre_x =
+      static_cast<float>(static_cast<float>(msx * static_cast<float>(tiles_x)) * s);
+  const float centre_y =
+      static_cast<float>(static_cast<float>(static_cast<float>(tiles_y) * msy) * s);
   submit_frame_piece(ctx, base, item, cell(4), c1, r1, centre_x, centre_y);
 }
 

@@ -86,13 +86,13 @@ uint32_t submit_frame_piece(PPCContext& ctx, uint8_t* base, uint32_t item, uint3
 // with `fused_insets`, as one multiply-add onto the edge.
 struct FrameTail {
   float px, py, qx, qy;
-  float width, height;    // the frame's size on screen
-  float inset_x[2];       // a, b of the left/right inset
-  float inset_y[2];       // a, b of the top/bottom inset
-  bool fused_insets;      //
-  float edge_scale[2];    // a tail on the top or bottom edge
-  float side_scale[2];    // a tail on the left or right edge
-  uint32_t table;         // eight sprite words at +36, eight (w, h) at +144
+  float width, height;  // the frame's size on screen
+  float inset_x[2];     // a, b of the left/right inset
+  float inset_y[2];     // a, b of the top/bottom inset
+  bool fused_insets;    //
+  float edge_scale[2];  // a tail on the top or bottom edge
+  float side_scale[2];  // a tail on the left or right edge
+  uint32_t table;       // eight sprite words at +36, eight (w, h) at +144
 };
 
 // Where the tail goes: its index (bit 0 and bit 1 the quadrant after the

@@ -15,11 +15,11 @@ class LobbyAnchoredFrameTest : public LobbyFramesTest {
  protected:
   void SetUp() override {
     LobbyFramesTest::SetUp();
-    put_f32(0x823EC378, 4);     // FW
-    put_f32(0x823EC374, 6);     // FH
-    put_f32(0x821E2AA8, 2);     // CL
-    put_f32(0x821E2840, 3);     // CC
-    put_f32(0x823BD024, 4);     // CT
+    put_f32(0x823EC378, 4);      // FW
+    put_f32(0x823EC374, 6);      // FH
+    put_f32(0x821E2AA8, 2);      // CL
+    put_f32(0x821E2840, 3);      // CC
+    put_f32(0x823BD024, 4);      // CT
     put_f32(0x823EC370, 0.25f);  // SM
   }
   struct Frame {
@@ -145,7 +145,7 @@ class LobbyFrameTailTest : public LobbyFramesTest {
     FrameTail t{};
     t.px = px, t.py = py, t.qx = qx, t.qy = qy;
     t.width = 100, t.height = 40;
-    t.inset_x[0] = 2, t.inset_x[1] = 3;    // 6
+    t.inset_x[0] = 2, t.inset_x[1] = 3;     // 6
     t.inset_y[0] = 4, t.inset_y[1] = 0.5f;  // 2
     t.edge_scale[0] = edge_sx, t.edge_scale[1] = 1;
     t.side_scale[0] = 1, t.side_scale[1] = side_sy;

@@ -49,8 +49,8 @@ class LobbyFramesTest : public GameTest {
     probe.drain(base, [&](uint32_t, const PPCContext& view) {
       const uint32_t item = guest::r32(view.r3);
       if (u8(item + 20) == 0xFF) return;  // not linked: nothing visible
-      out.push_back({u32(item + 4), f32(item + 12), f32(item + 16), f32(item + 24),
-                     f32(item + 28), u32(item + 36), u8(item + 20)});
+      out.push_back({u32(item + 4), f32(item + 12), f32(item + 16), f32(item + 24), f32(item + 28),
+                     u32(item + 36), u8(item + 20)});
     });
     return out;
   }

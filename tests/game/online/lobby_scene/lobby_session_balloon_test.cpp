@@ -26,8 +26,8 @@ class LobbySessionBalloonTest : public GameTest {
     GameTest::SetUp();
     set_up_drawn_2d_world(base);
     put_u32(0x83DC8680, 1280), put_u32(0x83DC8684, 720);  // display = virtual screen
-    put_f32(0x82E2AE24, 1.0f);  // S
-    put_f32(0x82E2AE28, 1.0f);  // T
+    put_f32(0x82E2AE24, 1.0f);                            // S
+    put_f32(0x82E2AE28, 1.0f);                            // T
     put_f32(0x821E3228, 1000.0f);
     put_f64(0x823EB800, 0.0);
     put_f32(0x8219441C, 640.0f), put_f32(0x821E30F4, 360.0f);  // anchor (640, 360)
