@@ -27,7 +27,7 @@ double at_least(double v, float limit, double fallback) {
   return d < 0.0f || std::isnan(d) ? fallback : v;
 }
 
-// Opens the driver's frame and gives the guest address of its layout.
+// A driver's stack frame and the place of its layout in it.
 constexpr uint32_t kDriverFrame = 0x100, kLayoutLocal = 0x60;
 
 float clamp_to(float v, float low, float high) {
@@ -243,6 +243,38 @@ void draw_tiled_balloon(PPCContext& ctx, uint8_t* base, const TiledBalloon& s) {
   draw_frame_tail(ctx, base, layout, tail);
 }
 
+// The stretched nine-piece frame of style 3 and the pop-up: each column and
+// row starts where the one before it ends, its scale times CC further on.
+struct NinePiece {
+  float mid_x, corner_x, mid_y, corner_y, left, top, step;
+  uint32_t colour;
+  float alpha, colour_factor;
+  uint8_t layer;
+};
+
+void draw_nine_piece(PPCContext& ctx, uint8_t* base, uint32_t layout, const NinePiece& n) {
+  auto& l = guest::at<LobbyFrameLayout>(base, layout);
+  l.mid_scale_x = n.mid_x;
+  l.corner_scale_x = n.corner_x;
+  l.mid_scale_y = n.mid_y;
+  l.corner_scale_y = n.corner_y;
+  l.col[0] = n.left;
+  const float c1 = guest::fma(n.corner_x, n.step, n.left);
+  l.col[1] = c1;
+  l.col[2] = guest::fma(n.mid_x, n.step, c1);
+  l.row[0] = n.top;
+  const float r1 = guest::fma(n.corner_y, n.step, n.top);
+  l.row[1] = r1;
+  l.row[2] = guest::fma(n.mid_y, n.step, r1);
+  put_colour(l, n.colour);
+  l.alpha_factor = n.alpha;
+  l.colour_factor = n.colour_factor;
+  l.layer = n.layer;
+  l.anchor_bits = 0;
+  ctx.r3 = layout;
+  sub_825837A0(ctx, base);
+}
+
 // Constants of the stretched balloon (style 3) and the pop-up panel.
 constexpr uint32_t kColumnStep = 0x821E2840;     // CC
 constexpr uint32_t kCornerPerUnit = 0x823EC120;  // CR
@@ -361,26 +393,7 @@ PPC_FUNC_IMPL(__imp__sub_825851B0) {
 
   guest::Frame frame(ctx, base, kDriverFrame);
   const uint32_t layout = frame.local(kLayoutLocal);
-  auto& l = guest::at<LobbyFrameLayout>(base, layout);
-  l.mid_scale_x = mx;
-  l.corner_scale_x = kx;
-  l.mid_scale_y = my;
-  l.corner_scale_y = ky;
-  l.col[0] = left;
-  const float c1 = guest::fma(kx, cc, left);
-  l.col[1] = c1;
-  l.col[2] = guest::fma(mx, cc, c1);
-  l.row[0] = top;
-  const float r1 = guest::fma(ky, cc, top);
-  l.row[1] = r1;
-  l.row[2] = guest::fma(my, cc, r1);
-  put_colour(l, colour);
-  l.alpha_factor = u;
-  l.colour_factor = u;
-  l.layer = layer;
-  l.anchor_bits = 0;
-  ctx.r3 = layout;
-  sub_825837A0(ctx, base);
+  draw_nine_piece(ctx, base, layout, {mx, kx, my, ky, left, top, cc, colour, u, u, layer});
 
   const float m3 = f32(base, kTailLeast);
   const double d9 = f64(base, kTailLow);
@@ -427,28 +440,10 @@ PPC_FUNC_IMPL(__imp__sub_82583B90) {
 
   guest::Frame frame(ctx, base, kDriverFrame);
   const uint32_t layout = frame.local(kLayoutLocal);
-  auto& l = guest::at<LobbyFrameLayout>(base, layout);
   const float mid_x = single(cw * sx), corner_x = single(ch * sx);
   const float mid_y = single(ms2 * sy), corner_y = single(sy * cs);
-  l.mid_scale_x = mid_x;
-  l.corner_scale_x = corner_x;
-  l.mid_scale_y = mid_y;
-  l.corner_scale_y = corner_y;
-  l.col[0] = left;
-  const float c1 = guest::fma(corner_x, cc, left);
-  l.col[1] = c1;
-  l.col[2] = guest::fma(mid_x, cc, c1);
-  l.row[0] = top;
-  const float r1 = guest::fma(corner_y, cc, top);
-  l.row[1] = r1;
-  l.row[2] = guest::fma(mid_y, cc, r1);
-  put_colour(l, colour);
-  l.alpha_factor = alpha;
-  l.colour_factor = u;
-  l.layer = 1;
-  l.anchor_bits = 0;
-  ctx.r3 = layout;
-  sub_825837A0(ctx, base);
+  draw_nine_piece(ctx, base, layout,
+                  {mid_x, corner_x, mid_y, corner_y, left, top, cc, colour, alpha, u, 1});
 
   const float cp = f32(base, kPopupInset);
   FrameTail tail{};
