@@ -5,16 +5,19 @@
 
 #include "drawn_2d_reader.h"
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
 
 constexpr uint32_t kText = 0x83C11C94, kName = 0x83C11CD4;
 
+// The frame as its pieces show it: with no fixed columns or rows (their
+// image constants read 0) and unit scales, the five-column frame's left
+// corner sits at (x - w / 2, y - h), its right corner w further and its bottom
+// row h / 2 lower: the anchor (x, y) is the middle of the bottom edge.
 struct FrameCall {
-  double x, y, w, h, fade;
-  uint32_t style, priority, colour, stacked_colour;
+  double x, y, w, h;
+  uint32_t colour, layer;
 };
 
 class LobbySessionBalloonTest : public GameTest {
@@ -23,27 +26,19 @@ class LobbySessionBalloonTest : public GameTest {
     GameTest::SetUp();
     set_up_drawn_2d_world(base);
     put_u32(0x83DC8680, 1280), put_u32(0x83DC8684, 720);  // display = virtual screen
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != 0x82583350) return;
-      frames.push_back({c.f1, c.f2, c.f3, c.f4, c.f7, guest::r32(c.r9), guest::r32(c.r10),
-                        guest::r32(c.r7), guest::stack_arg<uint32_t>(c, b, 8)});
-    });
-    put_f32(0x82E2AE24, 1.0f);  // S
-    put_f32(0x82E2AE28, 1.0f);  // T
+    put_f32(0x82E2AE24, 1.0f);                            // S
+    put_f32(0x82E2AE28, 1.0f);                            // T
     put_f32(0x821E3228, 1000.0f);
     put_f64(0x823EB800, 0.0);
     put_f32(0x8219441C, 640.0f), put_f32(0x821E30F4, 360.0f);  // anchor (640, 360)
     put_f32(0x823EC140, 0.0f);                                 // X >= 0: bx = X + unit
     put_f32(0x821CE4C8, 16.0f);                                // frame margin
+    put_f32(0x82194800, 20.0f);                                // frame height
     put_f32(0x82289470, 255.0f);
     put_f32(0x823EC908, -20.0f), put_f32(0x823EC904, 0.0f);  // line rows
     put_f32(0x82063E7C, -20.0f);                             // the name below them
     bounds(0, 1280);
     put_f32(0x82E2AE34, 0.0f), put_f32(0x82E2AE38, 1000.0f);  // no vertical shift
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   void bounds(float left, float right) { put_f32(0x82E2AE2C, left), put_f32(0x82E2AE30, right); }
   void session(const std::u16string& text, const std::string& name) {
@@ -53,12 +48,23 @@ class LobbySessionBalloonTest : public GameTest {
   }
   std::vector<std::u16string> draw(float open = 1.0f) {
     set_up_item_quad_probe_list(base);
-    frames.clear();
     ctx.f1 = open;
     sub_825806C8(ctx, base);
     return drawn_strings(base);
   }
-  std::vector<FrameCall> frames;
+  // The frames drawn, fifteen pieces of sprite sheet 0x16 each.
+  std::vector<FrameCall> frames() const {
+    std::vector<Drawn2D> p;
+    for (const Drawn2D& d : drawn_2d(base))
+      if ((d.kind == 16 || d.kind == 17) && d.frame >> 16 == 0x16) p.push_back(d);
+    std::vector<FrameCall> out;
+    for (size_t i = 0; i + 15 <= p.size(); i += 15) {
+      const Drawn2D &corner = p[i], &right = p[i + 2], &bottom = p[i + 3];
+      const double w = right.x - corner.x, h = 2.0 * (bottom.y - corner.y);
+      out.push_back({corner.x + w / 2, corner.y + h, w, h, corner.colour, corner.layer});
+    }
+    return out;
+  }
 };
 
 TEST_F(LobbySessionBalloonTest, LongTextsSplitIntoTwoLines) {
@@ -95,12 +101,12 @@ TEST_F(LobbySessionBalloonTest, TextsFadeWithTheOpenFactor) {
   session(u"abc", "NN");
   draw(0.5f);
   for (const DrawnText& t : drawn_texts(base)) EXPECT_EQ(t.colour >> 24, 127u);
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_DOUBLE_EQ(frames[0].fade, 0.5);
-  EXPECT_EQ(frames[0].style, 0x60u);
-  EXPECT_EQ(frames[0].priority, 1u);
-  EXPECT_EQ(frames[0].colour, 0xFFFFFFFFu);
-  EXPECT_EQ(frames[0].stacked_colour, 0xFFFFFFFFu);
+  // The frame: white at the open factor's alpha (255 x 0.5 toward zero), in
+  // layer 1.
+  const std::vector<FrameCall> f = frames();
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].colour, 0x7FFFFFFFu);
+  EXPECT_EQ(f[0].layer, 1u);
 }
 
 TEST_F(LobbySessionBalloonTest, FrameIsSizedByTheWidestTextAndKeptInsideItsBounds) {
@@ -117,13 +123,16 @@ TEST_F(LobbySessionBalloonTest, FrameIsSizedByTheWidestTextAndKeptInsideItsBound
   for (const Case& c : cases) {
     bounds(c.left, c.right);
     draw();
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_DOUBLE_EQ(frames[0].x, c.x) << c.left << " " << c.right;
-    EXPECT_DOUBLE_EQ(frames[0].w, 40.0);
+    const std::vector<FrameCall> f = frames();
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_DOUBLE_EQ(f[0].x, c.x) << c.left << " " << c.right;
+    EXPECT_DOUBLE_EQ(f[0].w, 40.0);
+    EXPECT_DOUBLE_EQ(f[0].h, 20.0);
   }
   session(u"a", "NNNNN");  // the name is wider: 40 + 16
   draw();
-  EXPECT_DOUBLE_EQ(frames[0].w, 56.0);
+  ASSERT_EQ(frames().size(), 1u);
+  EXPECT_DOUBLE_EQ(frames()[0].w, 56.0);
 }
 
 }  // namespace

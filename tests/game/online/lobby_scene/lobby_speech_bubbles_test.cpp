@@ -4,6 +4,7 @@
 
 #include "online/lobby_scene/lobby_actor.h"
 #include "online/lobby_scene/lobby_chat_ring.h"
+#include "drawn_2d_reader.h"
 #include "online/lobby_scene/lobby_speech_bubbles.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 
@@ -47,6 +48,8 @@ class LobbySpeechBubblePassTest : public LobbySpeechBubblesTest {
  protected:
   void SetUp() override {
     LobbySpeechBubblesTest::SetUp();
+    set_up_drawn_2d_world(base);
+    put_u32(0x83DC8680, 1280), put_u32(0x83DC8684, 720);  // display = virtual screen
     put_f32(0x820BD90C, 0.5f);
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x823E7244, 2.0f);  // screen 2 x 2: x = A.x + 1, y = 1 - A.y
@@ -77,8 +80,13 @@ class LobbySpeechBubblePassTest : public LobbySpeechBubblesTest {
             game::online::kChatRing + game::online::kChatSlotBytes * newest);
     put_u32(game::online::kChatRing + game::online::kChatRingTail, game::online::kChatRing);
   }
-  // The order numbers and texts the frames were drawn with, by character.
-  std::vector<uint64_t> orders() const { return r4_of(0x82583350); }
+  // The order numbers the bubbles were drawn with, by character: the layer
+  // of each bubble's text.
+  std::vector<uint64_t> orders() const {
+    std::vector<uint64_t> out;
+    for (const DrawnText& t : drawn_texts(base)) out.push_back(t.layer);
+    return out;
+  }
 };
 
 TEST_F(LobbySpeechBubblePassTest, NewerMessagesAndInnerCharactersComeFirst) {
@@ -98,7 +106,7 @@ TEST_F(LobbySpeechBubblePassTest, HiddenOrBehindShowsNothingAndOnlyFreshMessages
   put_u8(game::online::lobby_actor_address(3) + 479, 1);
   sub_8257DDD8(ctx, base);
   EXPECT_EQ(orders().size(), 1u) << "only character 1 shows a bubble";
-  clear_calls();
+  set_up_item_quad_probe_list(base);
   put_u8(game::online::lobby_actor_address(3) + 479, 0);
   put_u8(0x83472098 + 20 * 3 + 17, 0);
   sub_8257DDD8(ctx, base);
