@@ -193,9 +193,10 @@ PPC_FUNC_IMPL(__imp__sub_8257E1C0) {
   const uint32_t colour_word = r32(ctx.r9);
   const auto order = static_cast<int32_t>(static_cast<int8_t>(ctx.r10));
   const float x = static_cast<float>(ctx.f1), y = static_cast<float>(ctx.f2);
-  guest::Frame frame(ctx, base, 0x200);
-  const uint32_t text = frame.local(0x60), first = frame.local(0xF0);
-  const uint32_t run = frame.local(0x180), item = frame.local(0x1A0);
+  // Locals above the argument words the frame routines read (up to +0x88).
+  guest::Frame frame(ctx, base, 0x240);
+  const uint32_t text = frame.local(0xA0), first = frame.local(0x130);
+  const uint32_t run = frame.local(0x1C0), item = frame.local(0x1E0);
   ctx.r3 = 1280;
   ctx.r4 = 720;
   sub_824E3FC8(ctx, base);
@@ -259,10 +260,25 @@ PPC_FUNC_IMPL(__imp__sub_8257E1C0) {
   const float cy =
       static_cast<float>(ay - (low < 0 ? static_cast<double>(low) : d) - (high < 0 ? d : high));
 
-  // The frame by its shape routine.
-  ctx.r3 = colour_word;
-  ctx.r4 = static_cast<uint64_t>(static_cast<int64_t>(order));
-  ctx.r5 = 96;
+  // The frame by its shape routine, each taking the colour word and the
+  // order number as its layer where it reads them: shape 0 the style byte in
+  // r9, the layer in r10 and the colour in the first stacked argument word;
+  // shapes 1 and 2 the layer byte at +127 and the colour at +132 of this
+  // frame, shape 3 at +119 and +124.
+  const uint32_t colour = guest::load_u32(base, colour_word);
+  const auto layer = static_cast<uint8_t>(order);
+  const uint32_t sp = r32(ctx.r1);
+  if (shape == 0) {
+    ctx.r9 = 96;
+    ctx.r10 = layer;
+    guest::set_stack_arg(base, sp, 8, colour);
+  } else if (shape == 3) {
+    guest::set_stack_arg(base, sp, 12, layer);
+    guest::set_stack_arg(base, sp, 13, colour);
+  } else {
+    guest::set_stack_arg(base, sp, 13, layer);
+    guest::set_stack_arg(base, sp, 14, colour);
+  }
   ctx.f1 = cx;
   ctx.f2 = cy;
   if (shape == 0) {

@@ -113,5 +113,34 @@ TEST_F(LobbySpeechBubblePassTest, HiddenOrBehindShowsNothingAndOnlyFreshMessages
   EXPECT_EQ(orders().size(), 1u);
 }
 
+// Every shape's frame takes the bubble's colour word and its order number as
+// the layer, where each frame routine reads them.
+TEST_F(LobbySpeechBubblePassTest, EveryShapeDrawsItsFrameInTheBubblesColourAndLayer) {
+  constexpr uint32_t kColourWord = 0x83100400;
+  put_f32(0x821E2FEC, 40.0f);  // bubble height
+  put_f32(0x82194774, 60.0f);  // bubble width less the text
+  put_u32(kColourWord, 0xC0804020);
+  put_text(u"hello");
+  for (uint32_t shape = 0; shape < 4; ++shape) {
+    SCOPED_TRACE(shape);
+    set_up_drawn_2d_world(base);
+    ctx.r3 = kText;
+    ctx.r4 = shape;
+    ctx.r5 = 1;
+    ctx.r9 = kColourWord;
+    ctx.r10 = 6;
+    ctx.f1 = 640.0, ctx.f2 = 360.0;
+    sub_8257E1C0(ctx, base);
+    std::vector<Drawn2D> pieces;
+    for (const Drawn2D& d : drawn_2d(base))
+      if (d.frame >> 16 == 0x16) pieces.push_back(d);
+    ASSERT_GE(pieces.size(), 5u) << "the corners and the centre at least";
+    for (const Drawn2D& d : pieces) {
+      EXPECT_EQ(d.colour, 0xC0804020u);
+      EXPECT_EQ(d.layer, 6u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
