@@ -2,6 +2,7 @@
 // buttons (code and label) drawn by the guide line, some only while the
 // window they belong to is ready for input. The line is formatted into the
 // UI's shared text buffer, bounded to it.
+#include <array>
 #include <algorithm>
 
 #include "online/lobby_scene/lobby_legends.h"
@@ -16,16 +17,14 @@ uint32_t legend_text(const uint8_t* base, uint32_t id) {
                                  ui_text::language_column(base, ui_text::kCurrentLanguage));
 }
 
-void format_legend(PPCContext& ctx, uint8_t* base, uint32_t format,
-                   std::span<const LegendButton> buttons) {
-  constexpr uint32_t kMostButtons = 4;
+void format_shared_text(PPCContext& ctx, uint8_t* base, uint32_t format,
+                        std::span<const uint64_t> values) {
+  constexpr size_t kMostWords = 8;
   guest::Frame frame(ctx, base, 0x80);
-  const uint32_t values = frame.local(0x50);
+  const uint32_t words = frame.local(0x30);
   uint32_t slot = 0;
-  for (const LegendButton& b : buttons.first(std::min<size_t>(buttons.size(), kMostButtons))) {
-    guest::store_u64(base, values + 8 * slot++, b.code);
-    guest::store_u64(base, values + 8 * slot++, legend_text(base, b.text_id));
-  }
+  for (const uint64_t v : values.first(std::min(values.size(), kMostWords)))
+    guest::store_u64(base, words + 8 * slot++, v);
   // The counted formatter writes at most 255 units and no terminator when
   // it cuts; the last unit is set to 0 here, and a refused format leaves
   // the line empty.
@@ -33,9 +32,21 @@ void format_legend(PPCContext& ctx, uint8_t* base, uint32_t format,
   ctx.r3 = kLegendBuffer;
   ctx.r4 = kLegendUnits - 1;
   ctx.r5 = format;
-  ctx.r6 = values;
+  ctx.r6 = words;
   sub_829EE5A0(ctx, base);
   guest::store_u16(base, kLegendBuffer + 2 * (kLegendUnits - 1), 0);
+}
+
+void format_legend(PPCContext& ctx, uint8_t* base, uint32_t format,
+                   std::span<const LegendButton> buttons) {
+  constexpr size_t kMostButtons = 4;
+  std::array<uint64_t, 2 * kMostButtons> values{};
+  size_t n = 0;
+  for (const LegendButton& b : buttons.first(std::min(buttons.size(), kMostButtons))) {
+    values[n++] = b.code;
+    values[n++] = legend_text(base, b.text_id);
+  }
+  format_shared_text(ctx, base, format, std::span<const uint64_t>(values.data(), n));
 }
 
 }  // namespace velra::game::online

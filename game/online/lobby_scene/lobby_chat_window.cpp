@@ -14,6 +14,8 @@
 #include "online/lobby_scene/lobby_chat_window.h"
 #include "online/lobby_scene/lobby_chat_ring.h"
 #include "online/lobby_scene/lobby_overlay_2d.h"
+#include "online/lobby_scene/lobby_legends.h"
+#include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -265,17 +267,13 @@ PPC_FUNC_IMPL(__imp__sub_8257BF68) {
     ctx.r4 = guest::load_u32(base, kChatPreviousOffset);
     ctx.r5 = static_cast<uint64_t>(static_cast<int64_t>(mode));
     sub_8257C130(ctx, base);
-    const uint32_t save = guest::load_u32(base, kSaveData);
-    const uint32_t language = save == 0 ? 0 : guest::load_u8(base, save + 4);
+    // The language byte comes from save data: a value past the nine
+    // columns reads the first.
+    const uint32_t language =
+        velra::game::ui_text::language_column(base, velra::game::ui_text::kCurrentLanguage);
     const uint32_t table = mode == 0 ? kGuideTexts : kGuideTextsOpen;
-    {
-      guest::Frame frame(ctx, base, 0x80);
-      ctx.r3 = kTextBuffer;
-      ctx.r4 = kGuideFormat;
-      ctx.r5 = 75;
-      ctx.r6 = guest::load_u32(base, table + 4 * language);
-      sub_82781950(ctx, base);
-    }
+    const uint64_t words[] = {75, guest::load_u32(base, table + 4 * language)};
+    format_shared_text(ctx, base, kGuideFormat, words);
     ctx.r4 = 0;
     ctx.r5 = kGuideStyle;
     ctx.r6 = kTextBuffer;

@@ -35,6 +35,11 @@ struct LegendButton {
 void format_legend(PPCContext& ctx, uint8_t* base, uint32_t format,
                    std::span<const LegendButton> buttons);
 
+// Formats argument words (at most eight) by `format` into the shared buffer,
+// bounded and terminated the same way.
+void format_shared_text(PPCContext& ctx, uint8_t* base, uint32_t format,
+                        std::span<const uint64_t> values);
+
 // The localized text `id` in the player's language (a language outside the
 // table's columns reads column 0).
 uint32_t legend_text(const uint8_t* base, uint32_t id);

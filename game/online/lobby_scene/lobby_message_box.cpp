@@ -1,6 +1,7 @@
 // The lobby's message boxes and window steps: the fade steps that also count
 // a window's countdown, the set-up of a box's texts, the message panel's
 // rejection box and the static box.
+#include "online/lobby_scene/lobby_legends.h"
 #include "online/lobby_scene/lobby_windows.h"
 #include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
@@ -72,11 +73,8 @@ PPC_FUNC_IMPL(__imp__sub_8257D628) {
   const float factor =
       guest::load_f32(base, panel + kPanelErrorOpen) *
       (guest::load_f32(base, kFadeUnit) - guest::load_f32(base, panel + kPanelErrorClose));
-  ctx.r3 = kSharedText;
-  ctx.r4 = kNumberFormat;
-  ctx.r5 = 66;
-  ctx.r6 = localized_text(base, 752);
-  sub_82781950(ctx, base);
+  const LegendButton back[] = {{kButtonB, 752}};
+  format_legend(ctx, base, kNumberFormat, back);
   ctx.r4 = localized_text(base, 1414);
   ctx.r5 = kSharedText;
   ctx.r6 = 0;

@@ -5,6 +5,7 @@
 // focused field, the UI's value picker steps the focused value around 0..6,
 // 0x80 resets A and B and stores at once, cancel stores the byte, applies it
 // to the local character and ends the editing.
+#include "online/lobby_scene/lobby_legends.h"
 #include "online/lobby_scene/lobby_options_window.h"
 
 #include "online/lobby_scene/lobby_actor.h"
@@ -227,11 +228,8 @@ PPC_FUNC_IMPL(__imp__sub_8257D8D0) {
   ctx.r4 = 89;
   ctx.r5 = 1239;
   sub_824D7828(ctx, base);
-  ctx.r3 = kSharedText;
-  ctx.r4 = kRightFormat;
-  ctx.r5 = 66;
-  ctx.r6 = localized_text(base, 752);
-  sub_82781950(ctx, base);
+  const LegendButton back[] = {{kButtonB, 752}};
+  format_legend(ctx, base, kRightFormat, back);
   ctx.r4 = 0;
   ctx.r5 = kSharedText;
   ctx.r6 = left;

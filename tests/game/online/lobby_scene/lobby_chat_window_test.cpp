@@ -1,8 +1,11 @@
 // The chat log window: its window of 13 lines and arrows, the scroll clamp
 // over the session's chat ring, the view kept while scrolled back, and a line
 // feed in a peer's text.
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "online/lobby_scene/lobby_chat_ring.h"
 #include "online/lobby_scene/lobby_chat_window.h"
@@ -101,6 +104,41 @@ TEST_F(LobbyChatLogTest, ALineFeedBreaksTheLineAndTheLogGoesOn) {
   // Two line feeds alone: two empty lines.
   messages(20, u"\n\n");
   EXPECT_EQ(draw(1000), 160);
+}
+
+// The guide line of a shown chat window names its scroll button with the
+// open mode's text in the player's language; a language byte past the nine
+// columns (it comes from save data) reads the first.
+class LobbyChatGuideLineTest : public GameTest {};
+
+TEST_F(LobbyChatGuideLineTest, LanguageOutsideTheColumnsReadsTheFirst) {
+  put_u32(0x83DC8680, 1280);
+  put_u32(0x83DC8684, 720);
+  put_f32(0x82063DE0, 1.0f);
+  const std::u16string texts[] = {u"first", u"third"};
+  for (uint32_t i = 0; i < 2; ++i) {
+    const uint32_t text = 0x83400800 + 0x40 * i;
+    guest::store_u32(base, 0x82E60B18 + 4 * (2 * i), text);  // columns 0 and 2
+    for (uint32_t k = 0; k <= texts[i].size(); ++k)
+      guest::store_u16(base, text + 2 * k, k < texts[i].size() ? texts[i][k] : 0);
+  }
+  for (uint32_t k = 0; k < 5; ++k)
+    guest::store_u16(base, 0x822009A4 + 2 * k, k < 4 ? u"%d%s"[k] : 0);
+  constexpr uint32_t kSave = 0x83400A00, kWindow = 0x83400B00;
+  guest::store_u32(base, 0x82E95C64, kSave);
+  for (const auto& [language, want] :
+       {std::pair<uint8_t, std::u16string>{2, u"75third"}, {12, u"75first"}}) {
+    SCOPED_TRACE(language);
+    set_up_drawn_2d_world(base);
+    guest::store_u8(base, kSave + 4, language);
+    guest::store_f32(base, kWindow, 1.0f);  // the first panel fully shown
+    guest::store_u32(base, kWindow + 16, 0);
+    ctx.r3 = kWindow;
+    sub_8257BF68(ctx, base);
+    std::vector<std::u16string> drawn;
+    for (const DrawnText& t : drawn_texts(base)) drawn.push_back(t.text);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), want), drawn.end());
+  }
 }
 
 }  // namespace
