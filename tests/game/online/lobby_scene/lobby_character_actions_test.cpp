@@ -243,16 +243,18 @@ TEST_F(LobbyCharacterActionsTest, ActionPassStartsIdleGesturesAndRefusesMissingO
     uint8_t running;
     int32_t animation;
     uint16_t code;
+    uint32_t motions = 20;
   } cases[] = {
-      {0, 0, 1, 0, 0},    // an idle character asks for action 1 itself
-      {3, 0, 3, 2, 2},    // gesture 3 plays animation 2
-      {3, 1, 3, 12, 12},  // and 12 in the alternate set
-      {2, 1, 2, 11, 12},  // the walk of the alternate set
-      {30, 0, 1, 0, 0},   // gesture 30 has no animation 29: idle instead
+      {0, 0, 1, 0, 0},     // an idle character asks for action 1 itself
+      {3, 0, 3, 2, 2},     // gesture 3 plays animation 2
+      {3, 1, 3, 12, 12},   // and 12 in the alternate set
+      {2, 1, 2, 11, 12},   // the walk of the alternate set
+      {30, 0, 1, 0, 0},    // gesture 30 has no animation 29: idle instead
+      {3, 0, 1, 0, 0, 2},  // the first gesture is checked too: no animation 2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request * 10 + c.part_bit);
-    twenty(4);
+    motion(4, std::vector<int32_t>(c.motions, 40));
     auto& a = rec(4);
     a.present = 1;
     a.running_action = 0;
