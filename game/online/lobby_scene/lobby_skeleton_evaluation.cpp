@@ -12,13 +12,14 @@
 
 #include "core/engine/matrix_lanes.h"
 #include "online/lobby_scene/lobby_actor.h"
+#include "online/lobby_scene/lobby_vector_math.h"
+#include "scene/scene_timeline/sine_cosine.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
 namespace {
 
 using engine::Mat4;
-using engine::Vec4;
 using guest::load_f32;
 using guest::load_u32;
 namespace lanes = engine::lanes;
@@ -50,10 +51,8 @@ constexpr uint32_t kRecordBone = 64;
 constexpr uint32_t kRecordParent = 66;
 constexpr int32_t kNoParent = -1;
 
-// The call's frame: the argument area the quaternion conversion spills its
-// matrix into (+16 .. +80) and the rotation builders' three matrices.
+// The call's frame, in which the bone section lookup is called.
 constexpr uint32_t kFrameBytes = 0x180;
-constexpr uint32_t kRotationScratch = 0x90;
 
 // How a pose frame is laid out: the bytes of one record, the records that
 // come before bone 0's rotation record, where a record's rotation lies, and
@@ -72,45 +71,62 @@ Mat4 translation(float x, float y, float z, float w) {
   return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, w}}};
 }
 
+// Sine and cosine pairs of the Euler angles of one evaluation: the
+// placement's three first, then three a bone.
+constexpr uint32_t kPlacementAngles = 0;
+constexpr uint32_t kBoneAngles = 3;
+constexpr uint32_t kAngleBatch = 8;
+constexpr uint32_t kAngleCapacity =
+    (kBoneAngles + 3 * kBones + kAngleBatch - 1) / kAngleBatch * kAngleBatch;
+
 struct Evaluation {
-  PPCContext& ctx;
   uint8_t* base;
-  uint32_t scratch;  // three 16-byte aligned matrices
+  float rest;  // the rotation builders' off-axis entries
   float unit;
+  std::array<scene_timeline::SineCosine, kAngleCapacity> angles;
 
-  // RotX(rx) x RotY(ry) x RotZ(rz) from the timeline's rotation builders.
-  Mat4 euler(float rx, float ry, float rz) {
-    const auto build = [&](uint32_t at, float angle, auto builder) {
-      ctx.r3 = at;
-      ctx.f1 = angle;
-      builder(ctx, base);
-      return lanes::load_mat4(base, at);
-    };
-    const Mat4 x = build(scratch, rx, sub_82417988);
-    const Mat4 y = build(scratch + kMatrixBytes, ry, sub_82417A58);
-    const Mat4 z = build(scratch + 2 * kMatrixBytes, rz, sub_82417B28);
+  // The sines and cosines of `count` angles from `first` on, as the curve
+  // core's sine and cosine gives them, eight at a time.
+  void take_angles(uint32_t first, const float* values, uint32_t count) {
+    for (uint32_t done = 0; done < count; done += kAngleBatch) {
+      float batch[kAngleBatch] = {};
+      scene_timeline::SineCosine out[kAngleBatch];
+      const uint32_t now = std::min(kAngleBatch, count - done);
+      std::copy_n(values + done, now, batch);
+      scene_timeline::sine_cosine8(base, batch, out);
+      std::copy_n(out, now, angles.begin() + first + done);
+    }
+  }
+  void take_angles_at(uint32_t first, uint32_t at) {
+    const float values[3] = {load_f32(base, at), load_f32(base, at + 4), load_f32(base, at + 8)};
+    take_angles(first, values, 3);
+  }
+
+  // RotX(rx) x RotY(ry) x RotZ(rz) as the timeline's rotation builders form
+  // the three matrices (their rows {1, 0, 0, 0}, {K, c, s, K}, {K, -s, c, K};
+  // {c, K, -s, K}, {0, 1, 0, 0}, {s, K, c, K}; {c, s, K, K}, {-s, c, K, K},
+  // {0, 0, 1, 0}; row 3 {0, 0, 0, 1}; K the rest value), from the three pairs
+  // at `first`.
+  Mat4 euler(uint32_t first) const {
+    const float k = rest;
+    const auto [sx, cx] = angles[first];
+    const auto [sy, cy] = angles[first + 1];
+    const auto [sz, cz] = angles[first + 2];
+    const Mat4 x{{{1, 0, 0, 0}, {k, cx, sx, k}, {k, -sx, cx, k}, {0, 0, 0, 1}}};
+    const Mat4 y{{{cy, k, -sy, k}, {0, 1, 0, 0}, {sy, k, cy, k}, {0, 0, 0, 1}}};
+    const Mat4 z{{{cz, sz, k, k}, {-sz, cz, k, k}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     return lanes::multiply(lanes::multiply(x, y), z);
-  }
-  Mat4 euler_at(uint32_t at) {
-    return euler(load_f32(base, at), load_f32(base, at + 4), load_f32(base, at + 8));
-  }
-
-  Vec4 quaternion(const Mat4& m) {
-    engine::pass_matrix(ctx, base, m, 0);
-    sub_8256A668(ctx, base);
-    return engine::vreg(ctx, 1);
   }
 
   // The previous local matrix moved the fraction t of the way to n: the
   // rotation by the spherical blend of their quaternions, the translation
   // row by the linear weights t and c1 - t.
-  Mat4 blend(const Mat4& previous, const Mat4& n, float t) {
-    const Vec4 qa = quaternion(previous), qb = quaternion(n);
-    engine::set_vreg(ctx, 1, qa);
-    engine::set_vreg(ctx, 2, qb);
-    engine::set_vreg(ctx, 3, {t, t, t, t});
-    sub_8256A560(ctx, base);
-    const Vec4 q = engine::vreg(ctx, 1);
+  Mat4 blend(const Mat4& previous, const Mat4& n, float t) const {
+    const vector_math::Blend b = vector_math::quaternion_slerp(
+        base, vector_math::quaternion_lanes(previous), vector_math::quaternion_lanes(n),
+        vector_math::flush(t), vector_math::flush(t));
+    alignas(16) float q[4];
+    _mm_store_ps(q, b.q);
     const float x = q[0], y = q[1], z = q[2], w = q[3];
     const float u = unit - t;
     Mat4 out{{{1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0},
@@ -168,16 +184,44 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
   if (n < 1) return;
 
   guest::Frame frame(ctx, base, kFrameBytes);
-  Evaluation e{ctx, base, (frame.local(kRotationScratch) + 15u) & ~15u, unit};
+  Evaluation e{base, rest, unit, {}};
   const uint32_t skeleton = a.matrix_block;
   const auto world_at = [&](uint32_t i) { return skeleton + kWorldMatrices + kMatrixBytes * i; };
   const auto local_at = [&](uint32_t i) { return skeleton + kLocalMatrices + kMatrixBytes * i; };
+  const auto record_at = [&](uint32_t i) {
+    return pose + layout.record_bytes * (i + static_cast<uint32_t>(layout.leading_records));
+  };
 
   // Placement: a quarter turn ahead of the yaw, the whole word converted.
   const float angle = static_cast<float>(static_cast<uint64_t>(a.yaw.get()) + kQuarterTurn) *
                       load_f32(base, kYawToRadians);
+  const float placement_angles[3] = {rest, angle, rest};
+  e.take_angles(kPlacementAngles, placement_angles, 3);
+
+  // The bones' angles all at once, unless the pose records being read lie
+  // in the world and local matrices being written: then each bone's when
+  // its turn comes, after the bones before it are written.
+  const uint64_t pose_end = uint64_t{pose} + uint64_t{layout.record_bytes} *
+                                                 static_cast<uint32_t>(n + layout.leading_records);
+  const bool read_as_written = pose < uint64_t{skeleton} + kBindMatrices && skeleton < pose_end;
+  const auto rotation_at = [&](uint32_t i) { return record_at(i) + layout.rotation_at; };
+  if (!read_as_written) {
+    std::array<float, 3 * kBones> values;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
+      const uint32_t at = rotation_at(i);
+      values[3 * i] = load_f32(base, at);
+      values[3 * i + 1] = load_f32(base, at + 4);
+      values[3 * i + 2] = load_f32(base, at + 8);
+    }
+    e.take_angles(kBoneAngles, values.data(), 3 * static_cast<uint32_t>(n));
+  }
+  const auto bone_rotation = [&](uint32_t i) {
+    if (read_as_written) e.take_angles_at(kBoneAngles + 3 * i, rotation_at(i));
+    return e.euler(kBoneAngles + 3 * i);
+  };
+
   const Mat4 placement =
-      lanes::multiply(e.euler(rest, angle, rest), translation(a.x, a.y, a.z, unit));
+      lanes::multiply(e.euler(kPlacementAngles), translation(a.x, a.y, a.z, unit));
 
   const int32_t counter = static_cast<int32_t>(load_u32(base, actor + kBlendCounter));
   float t = 0.0f;
@@ -204,7 +248,7 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
   std::array<Mat4, kBones> world;
   std::array<bool, kBones> done{};
   {
-    const Mat4 local = shown(0, lanes::multiply(e.euler_at(pose + 12), translation(x, y, z, unit)));
+    const Mat4 local = shown(0, lanes::multiply(bone_rotation(0), translation(x, y, z, unit)));
     lanes::store_mat4(base, local_at(0), local);
     world[0] = lanes::multiply(local, placement);
     lanes::store_mat4(base, world_at(0), world[0]);
@@ -232,9 +276,8 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
       const int32_t pb = parent[static_cast<uint32_t>(i)];
       if (pb < 0 || !done[static_cast<uint32_t>(pb)] || done[static_cast<uint32_t>(i)]) continue;
       const uint32_t bone = static_cast<uint32_t>(i);
-      const uint32_t record =
-          pose + layout.record_bytes * static_cast<uint32_t>(i + layout.leading_records);
-      const Mat4 rotation = e.euler_at(record + layout.rotation_at);
+      const uint32_t record = record_at(bone);
+      const Mat4 rotation = bone_rotation(bone);
       const Mat4 next =
           layout.own_translation
               ? lanes::multiply(rotation,
