@@ -80,10 +80,13 @@ constexpr uint32_t kAngleCapacity =
     (kBoneAngles + 3 * kBones + kAngleBatch - 1) / kAngleBatch * kAngleBatch;
 
 struct Evaluation {
+  Evaluation(uint8_t* guest_base, float rest_value, float unit_value)
+      : base(guest_base), rest(rest_value), unit(unit_value) {}
+
   uint8_t* base;
   float rest;  // the rotation builders' off-axis entries
   float unit;
-  std::array<scene_timeline::SineCosine, kAngleCapacity> angles;
+  std::array<scene_timeline::SineCosine, kAngleCapacity> angles;  // filled as they are taken
 
   // The sines and cosines of `count` angles from `first` on, as the curve
   // core's sine and cosine gives them, eight at a time.
@@ -119,21 +122,66 @@ struct Evaluation {
   }
 
   // The previous local matrix moved the fraction t of the way to n: the
-  // rotation by the spherical blend of their quaternions, the translation
-  // row by the linear weights t and c1 - t.
-  Mat4 blend(const Mat4& previous, const Mat4& n, float t) const {
-    const vector_math::Blend b = vector_math::quaternion_slerp(
-        base, vector_math::quaternion_lanes(previous), vector_math::quaternion_lanes(n),
-        vector_math::flush(t), vector_math::flush(t));
-    alignas(16) float q[4];
-    _mm_store_ps(q, b.q);
-    const float x = q[0], y = q[1], z = q[2], w = q[3];
-    const float u = unit - t;
-    Mat4 out{{{1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0},
-              {2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0},
-              {2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0},
-              {}}};
-    for (int j = 0; j < 4; ++j) out.m[3][j] = t * n.m[3][j] + u * previous.m[3][j];
+  // rotation by the spherical blend of their quaternions q, the translation
+  // row by the linear weights t and c1 - t. The rotation rows are those of
+  // q, {1 - 2 (y y + z z), 2 (x y + z w), 2 (x z - y w)}, {2 (x y - z w),
+  // 1 - 2 (x x + z z), 2 (y z + x w)}, {2 (x z + y w), 2 (y z - x w), 1 - 2
+  // (x x + y y)}, in host arithmetic, the three entries of a row side by
+  // side. `count` pairs, two at a time so that their conversions overlap.
+  void blend(const Mat4* previous, const Mat4* next, Mat4* out, uint32_t count, float t) const {
+    const float u = unit - t, weight = vector_math::flush(t);
+    uint32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+      const Mat4* const matrices[4] = {&previous[i], &next[i], &previous[i + 1], &next[i + 1]};
+      vector_math::Lanes qs[4];
+      vector_math::quaternions<4>(matrices, qs);
+      const vector_math::Blend b0 =
+          vector_math::quaternion_slerp(base, qs[0], qs[1], weight, weight);
+      const vector_math::Blend b1 =
+          vector_math::quaternion_slerp(base, qs[2], qs[3], weight, weight);
+      out[i] = rotation_and_translation(b0.q, previous[i], next[i], t, u);
+      out[i + 1] = rotation_and_translation(b1.q, previous[i + 1], next[i + 1], t, u);
+    }
+    if (i < count) {
+      const Mat4* const matrices[2] = {&previous[i], &next[i]};
+      vector_math::Lanes qs[2];
+      vector_math::quaternions<2>(matrices, qs);
+      out[i] = rotation_and_translation(
+          vector_math::quaternion_slerp(base, qs[0], qs[1], weight, weight).q, previous[i], next[i],
+          t, u);
+    }
+  }
+  static Mat4 rotation_and_translation(__m128 q, const Mat4& previous, const Mat4& n, float t,
+                                       float u) {
+    const __m128 x = _mm_shuffle_ps(q, q, 0x00), y = _mm_shuffle_ps(q, q, 0x55);
+    const __m128 z = _mm_shuffle_ps(q, q, 0xAA), w = _mm_shuffle_ps(q, q, 0xFF);
+    // Lanes 0 .. 2 of a row as a b + c d or a b - c d by `sums` (all ones:
+    // the sum), doubled, the diagonal lane `diagonal` taken from 1; lane 3 0.
+    const auto row = [](__m128 a, __m128 b, __m128 c, __m128 d, __m128 sums, __m128 diagonal) {
+      const __m128 ab = _mm_mul_ps(a, b), cd = _mm_mul_ps(c, d);
+      const __m128 s =
+          _mm_or_ps(_mm_and_ps(sums, _mm_add_ps(ab, cd)), _mm_andnot_ps(sums, _mm_sub_ps(ab, cd)));
+      const __m128 twice = _mm_add_ps(s, s);
+      const __m128 entries = _mm_or_ps(_mm_and_ps(diagonal, _mm_sub_ps(_mm_set1_ps(1.0f), twice)),
+                                       _mm_andnot_ps(diagonal, twice));
+      return _mm_and_ps(entries, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+    };
+    const auto lanes_of = [](int a, int b, int c) {
+      return _mm_castsi128_ps(_mm_setr_epi32(a, b, c, 0));
+    };
+    const auto pick = [](__m128 p, __m128 q, __m128 r) {
+      // {p0, q0, r0, r0}: lanes of three splats.
+      return _mm_shuffle_ps(_mm_unpacklo_ps(p, q), r, _MM_SHUFFLE(0, 0, 1, 0));
+    };
+    Mat4 out;
+    _mm_storeu_ps(out.m[0], row(pick(y, x, x), pick(y, y, z), pick(z, z, y), pick(z, w, w),
+                                lanes_of(-1, -1, 0), lanes_of(-1, 0, 0)));
+    _mm_storeu_ps(out.m[1], row(pick(x, x, y), pick(y, x, z), pick(z, z, x), pick(w, z, w),
+                                lanes_of(0, -1, -1), lanes_of(0, -1, 0)));
+    _mm_storeu_ps(out.m[2], row(pick(x, y, x), pick(z, z, x), pick(y, x, y), pick(w, w, y),
+                                lanes_of(-1, 0, -1), lanes_of(0, 0, -1)));
+    _mm_storeu_ps(out.m[3], _mm_add_ps(_mm_mul_ps(_mm_set1_ps(t), _mm_loadu_ps(n.m[3])),
+                                       _mm_mul_ps(_mm_set1_ps(u), _mm_loadu_ps(previous.m[3]))));
     return out;
   }
 };
@@ -184,7 +232,7 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
   if (n < 1) return;
 
   guest::Frame frame(ctx, base, kFrameBytes);
-  Evaluation e{base, rest, unit, {}};
+  Evaluation e(base, rest, unit);
   const uint32_t skeleton = a.matrix_block;
   const auto world_at = [&](uint32_t i) { return skeleton + kWorldMatrices + kMatrixBytes * i; };
   const auto local_at = [&](uint32_t i) { return skeleton + kLocalMatrices + kMatrixBytes * i; };
@@ -231,10 +279,6 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
     t = static_cast<float>(
         guest::fma(-static_cast<double>(f), static_cast<double>(r), static_cast<double>(unit)));
   }
-  const auto shown = [&](uint32_t i, const Mat4& next) {
-    if (counter == 0) return next;
-    return e.blend(lanes::load_mat4(base, local_at(i)), next, t);
-  };
 
   // The root: its translation by the root-axis rule, then the +404 offset.
   float x = load_f32(base, pose), y = load_f32(base, pose + 4), z = load_f32(base, pose + 8);
@@ -245,10 +289,50 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
     z = rest;
   }
   z = z + a.body_value4;
+
+  // This frame's pose of a bone, and the local matrix shown: the pose
+  // blended with last frame's local matrix while the counter runs.
+  const auto next_of = [&](uint32_t i) {
+    const Mat4 rotation = bone_rotation(i);
+    if (i == 0) return lanes::multiply(rotation, translation(x, y, z, unit));
+    const uint32_t record = record_at(i);
+    return layout.own_translation
+               ? lanes::multiply(rotation,
+                                 translation(load_f32(base, record), load_f32(base, record + 4),
+                                             load_f32(base, record + 8), unit))
+               : lanes::multiply(
+                     rotation, lanes::load_mat4(base, skeleton + kBindMatrices + kMatrixBytes * i));
+  };
+  // A bone's inputs (its pose record, its bind matrix, last frame's local
+  // matrix) are not written by the bones before it unless the pose lies in
+  // the matrices, so the local matrices are worked out ahead, all bones
+  // side by side; a bone left unfinished drops its own.
+  std::array<Mat4, kBones> locals;
+  if (!read_as_written) {
+    if (counter == 0) {
+      for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) locals[i] = next_of(i);
+    } else {
+      std::array<Mat4, kBones> next, previous;
+      for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) next[i] = next_of(i);
+      for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i)
+        previous[i] = lanes::load_mat4(base, local_at(i));
+      e.blend(previous.data(), next.data(), locals.data(), static_cast<uint32_t>(n), t);
+    }
+  }
+  const auto local_of = [&](uint32_t i) {
+    if (!read_as_written) return locals[i];
+    const Mat4 next = next_of(i);
+    if (counter == 0) return next;
+    const Mat4 previous = lanes::load_mat4(base, local_at(i));
+    Mat4 shown;
+    e.blend(&previous, &next, &shown, 1, t);
+    return shown;
+  };
+
   std::array<Mat4, kBones> world;
   std::array<bool, kBones> done{};
   {
-    const Mat4 local = shown(0, lanes::multiply(bone_rotation(0), translation(x, y, z, unit)));
+    const Mat4 local = local_of(0);
     lanes::store_mat4(base, local_at(0), local);
     world[0] = lanes::multiply(local, placement);
     lanes::store_mat4(base, world_at(0), world[0]);
@@ -276,16 +360,7 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
       const int32_t pb = parent[static_cast<uint32_t>(i)];
       if (pb < 0 || !done[static_cast<uint32_t>(pb)] || done[static_cast<uint32_t>(i)]) continue;
       const uint32_t bone = static_cast<uint32_t>(i);
-      const uint32_t record = record_at(bone);
-      const Mat4 rotation = bone_rotation(bone);
-      const Mat4 next =
-          layout.own_translation
-              ? lanes::multiply(rotation,
-                                translation(load_f32(base, record), load_f32(base, record + 4),
-                                            load_f32(base, record + 8), unit))
-              : lanes::multiply(rotation, lanes::load_mat4(base, skeleton + kBindMatrices +
-                                                                     kMatrixBytes * bone));
-      const Mat4 local = shown(bone, next);
+      const Mat4 local = local_of(bone);
       lanes::store_mat4(base, local_at(bone), local);
       world[bone] = lanes::multiply(local, world[static_cast<uint32_t>(pb)]);
       lanes::store_mat4(base, world_at(bone), world[bone]);

@@ -62,28 +62,37 @@ inline float sub(float a, float b) { return flush(flush(a) - flush(b)); }
 // once, times the sum), the others the matching sums or differences of
 // off-diagonal entries times half the reciprocal root. The vector unit forms
 // all four sums; only the chosen lane's are used.
-inline Lanes quaternion_lanes(const engine::Mat4& m) {
-  const Lanes r0 = vflush(_mm_loadu_ps(m.m[0]));
-  const Lanes r1 = vflush(_mm_loadu_ps(m.m[1]));
-  const Lanes r2 = vflush(_mm_loadu_ps(m.m[2]));
-  const float m00 = lane0(r0), m01 = lane<1>(r0), m02 = lane<2>(r0);
-  const float m10 = lane0(r1), m11 = lane<1>(r1), m12 = lane<2>(r1);
-  const float m20 = lane0(r2), m21 = lane<1>(r2), m22 = lane<2>(r2);
-
-  // Lane e: m00 s0 + m11 s1 + m22 s2 with the signs of {x, y, z, w}. A
-  // flushed entry times +-1 is exact and flushed, so those products need no
-  // flush of their own.
-  const Lanes sums = vadd(vadd(_mm_mul_ps(_mm_set1_ps(m00), _mm_setr_ps(1, -1, -1, 1)),
-                               _mm_mul_ps(_mm_set1_ps(m11), _mm_setr_ps(-1, 1, -1, 1))),
-                          _mm_mul_ps(_mm_set1_ps(m22), _mm_setr_ps(-1, -1, 1, 1)));
+//
+// quaternions<N> converts N matrices side by side, step by step, so that
+// their long chains (root, reciprocal, refinement) overlap; each result is
+// the same as the matrix's own.
+template <int N>
+inline void quaternions(const engine::Mat4* const (&m)[N], Lanes (&out)[N]) {
+  float e[N][3][3];
+  Lanes sums[N];
+  int branch[N];
   constexpr float kSmallestNormal = 1.17549435e-38f;
-  const float s0 = lane0(sums), s1 = lane<1>(sums), s2 = lane<2>(sums), s3 = lane<3>(sums);
-  const int branch = s3 >= kSmallestNormal ? 3 : (s0 >= s1 && s0 >= s2) ? 0 : s1 >= s2 ? 1 : 2;
-  // Every lane's element and factor from 1 + its sum, the chosen one kept.
-  alignas(16) float halves[4], factors[4];
-  {
-    const Lanes half_lanes = _mm_set1_ps(0.5f);
-    const Lanes t = vadd(_mm_set1_ps(1.0f), sums);
+#pragma GCC unroll 4
+  for (int i = 0; i < N; ++i) {
+    for (int r = 0; r < 3; ++r) {
+      alignas(16) float row[4];
+      _mm_store_ps(row, vflush(_mm_loadu_ps(m[i]->m[r])));
+      for (int c = 0; c < 3; ++c) e[i][r][c] = row[c];
+    }
+    // Lane k: m00 s0 + m11 s1 + m22 s2 with the signs of {x, y, z, w}. A
+    // flushed entry times +-1 is exact and flushed, so those products need
+    // no flush of their own.
+    sums[i] = vadd(vadd(_mm_mul_ps(_mm_set1_ps(e[i][0][0]), _mm_setr_ps(1, -1, -1, 1)),
+                        _mm_mul_ps(_mm_set1_ps(e[i][1][1]), _mm_setr_ps(-1, 1, -1, 1))),
+                   _mm_mul_ps(_mm_set1_ps(e[i][2][2]), _mm_setr_ps(-1, -1, 1, 1)));
+  }
+  // Every lane's element and factor from 1 + its sum; the chosen lane's are
+  // kept.
+  alignas(16) float halves[N][4], factors[N][4];
+  const Lanes half_lanes = _mm_set1_ps(0.5f);
+#pragma GCC unroll 4
+  for (int i = 0; i < N; ++i) {
+    const Lanes t = vadd(_mm_set1_ps(1.0f), sums[i]);
     const Lanes estimate = vflush(_mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(t)));
     const Lanes r =
         vsub(estimate,
@@ -93,23 +102,47 @@ inline Lanes quaternion_lanes(const engine::Mat4& m) {
                   _mm_cmpeq_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), t),
                                _mm_set1_ps(std::numeric_limits<float>::infinity())));
     const Lanes root = _mm_or_ps(_mm_and_ps(as_is, t), _mm_andnot_ps(as_is, vmul(t, r)));
-    _mm_store_ps(halves, vmul(half_lanes, root));
-    _mm_store_ps(factors, vmul(half_lanes, r));
+    _mm_store_ps(halves[i], vmul(half_lanes, root));
+    _mm_store_ps(factors[i], vmul(half_lanes, r));
   }
-  const float half = halves[branch];
-  const Lanes k = _mm_set1_ps(factors[branch]);
+#pragma GCC unroll 4
+  for (int i = 0; i < N; ++i) {
+    const float s0 = lane0(sums[i]), s1 = lane<1>(sums[i]), s2 = lane<2>(sums[i]);
+    branch[i] = lane<3>(sums[i]) >= kSmallestNormal ? 3
+                : (s0 >= s1 && s0 >= s2)            ? 0
+                : s1 >= s2                          ? 1
+                                                    : 2;
+  }
+#pragma GCC unroll 4
+  for (int i = 0; i < N; ++i) {
+    const float(&a)[3][3] = e[i];
+    const float half = halves[i][branch[i]];
+    const Lanes k = _mm_set1_ps(factors[i][branch[i]]);
+    // The {yz, zx, xy} sums and differences of off-diagonal entries, each
+    // times k.
+    const Lanes sums_k = vmul(
+        vadd(_mm_setr_ps(a[1][2], a[0][2], a[0][1], 0), _mm_setr_ps(a[2][1], a[2][0], a[1][0], 0)),
+        k);
+    const Lanes diffs_k = vmul(
+        vsub(_mm_setr_ps(a[1][2], a[2][0], a[0][1], 0), _mm_setr_ps(a[2][1], a[0][2], a[1][0], 0)),
+        k);
+    const float yz_sum = lane0(sums_k), zx_sum = lane<1>(sums_k), xy_sum = lane<2>(sums_k);
+    const float yz_diff = lane0(diffs_k), zx_diff = lane<1>(diffs_k);
+    const float xy_diff = lane<2>(diffs_k);
+    switch (branch[i]) {
+      case 3: out[i] = _mm_setr_ps(yz_diff, zx_diff, xy_diff, half); break;
+      case 0: out[i] = _mm_setr_ps(half, xy_sum, zx_sum, yz_diff); break;
+      case 1: out[i] = _mm_setr_ps(xy_sum, half, yz_sum, zx_diff); break;
+      default: out[i] = _mm_setr_ps(zx_sum, yz_sum, half, xy_diff); break;
+    }
+  }
+}
 
-  // The {yz, zx, xy} sums and differences of off-diagonal entries, each times k.
-  const Lanes sums_k = vmul(vadd(_mm_setr_ps(m12, m02, m01, 0), _mm_setr_ps(m21, m20, m10, 0)), k);
-  const Lanes diffs_k = vmul(vsub(_mm_setr_ps(m12, m20, m01, 0), _mm_setr_ps(m21, m02, m10, 0)), k);
-  const float yz_sum = lane0(sums_k), zx_sum = lane<1>(sums_k), xy_sum = lane<2>(sums_k);
-  const float yz_diff = lane0(diffs_k), zx_diff = lane<1>(diffs_k), xy_diff = lane<2>(diffs_k);
-  switch (branch) {
-    case 3: return _mm_setr_ps(yz_diff, zx_diff, xy_diff, half);
-    case 0: return _mm_setr_ps(half, xy_sum, zx_sum, yz_diff);
-    case 1: return _mm_setr_ps(xy_sum, half, yz_sum, zx_diff);
-    default: return _mm_setr_ps(zx_sum, yz_sum, half, xy_diff);
-  }
+inline Lanes quaternion_lanes(const engine::Mat4& m) {
+  const engine::Mat4* const one[1] = {&m};
+  Lanes q[1];
+  quaternions<1>(one, q);
+  return q[0];
 }
 
 // ---- Sine of four angles (radians): x less the nearest whole number of
