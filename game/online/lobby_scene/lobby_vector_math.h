@@ -66,8 +66,14 @@ inline float sub(float a, float b) { return flush(flush(a) - flush(b)); }
 // quaternions<N> converts N matrices side by side, step by step, so that
 // their long chains (root, reciprocal, refinement) overlap; each result is
 // the same as the matrix's own.
-template <int N>
-inline void quaternions(const engine::Mat4* const (&m)[N], Lanes (&out)[N]) {
+template <int N, bool kFlush>
+inline void quaternions_with(const engine::Mat4* const (&m)[N], Lanes (&out)[N]) {
+  // The unit's steps, or the same steps without the flush where no value
+  // can be a denormal.
+  const auto fl = [](Lanes v) { return kFlush ? vflush(v) : v; };
+  const auto mul = [&](Lanes a, Lanes b) { return fl(_mm_mul_ps(a, b)); };
+  const auto add = [&](Lanes a, Lanes b) { return fl(_mm_add_ps(a, b)); };
+  const auto sub = [&](Lanes a, Lanes b) { return fl(_mm_sub_ps(a, b)); };
   float e[N][3][3];
   Lanes sums[N];
   int branch[N];
@@ -76,15 +82,15 @@ inline void quaternions(const engine::Mat4* const (&m)[N], Lanes (&out)[N]) {
   for (int i = 0; i < N; ++i) {
     for (int r = 0; r < 3; ++r) {
       alignas(16) float row[4];
-      _mm_store_ps(row, vflush(_mm_loadu_ps(m[i]->m[r])));
+      _mm_store_ps(row, fl(_mm_loadu_ps(m[i]->m[r])));
       for (int c = 0; c < 3; ++c) e[i][r][c] = row[c];
     }
     // Lane k: m00 s0 + m11 s1 + m22 s2 with the signs of {x, y, z, w}. A
     // flushed entry times +-1 is exact and flushed, so those products need
     // no flush of their own.
-    sums[i] = vadd(vadd(_mm_mul_ps(_mm_set1_ps(e[i][0][0]), _mm_setr_ps(1, -1, -1, 1)),
-                        _mm_mul_ps(_mm_set1_ps(e[i][1][1]), _mm_setr_ps(-1, 1, -1, 1))),
-                   _mm_mul_ps(_mm_set1_ps(e[i][2][2]), _mm_setr_ps(-1, -1, 1, 1)));
+    sums[i] = add(add(_mm_mul_ps(_mm_set1_ps(e[i][0][0]), _mm_setr_ps(1, -1, -1, 1)),
+                      _mm_mul_ps(_mm_set1_ps(e[i][1][1]), _mm_setr_ps(-1, 1, -1, 1))),
+                  _mm_mul_ps(_mm_set1_ps(e[i][2][2]), _mm_setr_ps(-1, -1, 1, 1)));
   }
   // Every lane's element and factor from 1 + its sum; the chosen lane's are
   // kept.
@@ -92,18 +98,17 @@ inline void quaternions(const engine::Mat4* const (&m)[N], Lanes (&out)[N]) {
   const Lanes half_lanes = _mm_set1_ps(0.5f);
 #pragma GCC unroll 4
   for (int i = 0; i < N; ++i) {
-    const Lanes t = vadd(_mm_set1_ps(1.0f), sums[i]);
-    const Lanes estimate = vflush(_mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(t)));
-    const Lanes r =
-        vsub(estimate,
-             vmul(estimate, vsub(vmul(vmul(estimate, estimate), vmul(half_lanes, t)), half_lanes)));
+    const Lanes t = add(_mm_set1_ps(1.0f), sums[i]);
+    const Lanes estimate = fl(_mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(t)));
+    const Lanes r = sub(
+        estimate, mul(estimate, sub(mul(mul(estimate, estimate), mul(half_lanes, t)), half_lanes)));
     const Lanes as_is =
         _mm_or_ps(_mm_cmpeq_ps(t, _mm_setzero_ps()),
                   _mm_cmpeq_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), t),
                                _mm_set1_ps(std::numeric_limits<float>::infinity())));
-    const Lanes root = _mm_or_ps(_mm_and_ps(as_is, t), _mm_andnot_ps(as_is, vmul(t, r)));
-    _mm_store_ps(halves[i], vmul(half_lanes, root));
-    _mm_store_ps(factors[i], vmul(half_lanes, r));
+    const Lanes root = _mm_or_ps(_mm_and_ps(as_is, t), _mm_andnot_ps(as_is, mul(t, r)));
+    _mm_store_ps(halves[i], mul(half_lanes, root));
+    _mm_store_ps(factors[i], mul(half_lanes, r));
   }
 #pragma GCC unroll 4
   for (int i = 0; i < N; ++i) {
@@ -120,11 +125,11 @@ inline void quaternions(const engine::Mat4* const (&m)[N], Lanes (&out)[N]) {
     const Lanes k = _mm_set1_ps(factors[i][branch[i]]);
     // The {yz, zx, xy} sums and differences of off-diagonal entries, each
     // times k.
-    const Lanes sums_k = vmul(
-        vadd(_mm_setr_ps(a[1][2], a[0][2], a[0][1], 0), _mm_setr_ps(a[2][1], a[2][0], a[1][0], 0)),
+    const Lanes sums_k = mul(
+        add(_mm_setr_ps(a[1][2], a[0][2], a[0][1], 0), _mm_setr_ps(a[2][1], a[2][0], a[1][0], 0)),
         k);
-    const Lanes diffs_k = vmul(
-        vsub(_mm_setr_ps(a[1][2], a[2][0], a[0][1], 0), _mm_setr_ps(a[2][1], a[0][2], a[1][0], 0)),
+    const Lanes diffs_k = mul(
+        sub(_mm_setr_ps(a[1][2], a[2][0], a[0][1], 0), _mm_setr_ps(a[2][1], a[0][2], a[1][0], 0)),
         k);
     const float yz_sum = lane0(sums_k), zx_sum = lane<1>(sums_k), xy_sum = lane<2>(sums_k);
     const float yz_diff = lane0(diffs_k), zx_diff = lane<1>(diffs_k);
@@ -135,6 +140,42 @@ inline void quaternions(const engine::Mat4* const (&m)[N], Lanes (&out)[N]) {
       case 1: out[i] = _mm_setr_ps(xy_sum, half, yz_sum, zx_diff); break;
       default: out[i] = _mm_setr_ps(zx_sum, yz_sum, half, xy_diff); break;
     }
+  }
+}
+
+// Whether no step of the conversion of these matrices can give a denormal,
+// so that every flush keeps its value: each entry of rows and columns 0 to 2
+// zero or of magnitude in [2^-40, 2^20]. Then every value is a multiple of
+// 2^-63 below 2^23, so the sums are zero or at least 2^-63; 1 + a sum is
+// zero, negative or at least 2^-24 (nearly cancelling sums subtract
+// exactly); the estimate, its square, half the sum, their product (near
+// 1/2), its exact difference from 1/2 (zero or at least 2^-25), the
+// refinement, the root and the factor all lie far inside the normal range;
+// a zero or negative lane gives infinities and NaNs, never a denormal; and
+// the off-diagonal sums times the factor are zero or at least 2^-75.
+template <int N>
+inline bool quaternions_stay_normal(const engine::Mat4* const (&m)[N]) {
+  const Lanes magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const Lanes low = _mm_set1_ps(0x1p-40f), high = _mm_set1_ps(0x1p20f);
+  Lanes ok = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  for (int i = 0; i < N; ++i) {
+    for (int r = 0; r < 3; ++r) {
+      const Lanes a = _mm_and_ps(_mm_loadu_ps(m[i]->m[r]), magnitude);
+      const Lanes in_range =
+          _mm_and_ps(_mm_cmple_ps(a, high),
+                     _mm_or_ps(_mm_cmpge_ps(a, low), _mm_cmpeq_ps(a, _mm_setzero_ps())));
+      ok = _mm_and_ps(ok, in_range);
+    }
+  }
+  return (_mm_movemask_ps(ok) & 7) == 7;
+}
+
+template <int N>
+inline void quaternions(const engine::Mat4* const (&m)[N], Lanes (&out)[N]) {
+  if (quaternions_stay_normal(m)) {
+    quaternions_with<N, false>(m, out);
+  } else {
+    quaternions_with<N, true>(m, out);
   }
 }
 
