@@ -1,7 +1,8 @@
 // The rotation quaternion of a matrix, which the lobby's pose code, the
-// motion chains and the camera frustum use. Vector arithmetic of the guest:
-// each product and sum rounded to single, denormal inputs and results taken
-// as zero, the square root as the reciprocal root estimate refined once.
+// motion chains and the camera frustum use: the guest entry point over the
+// host form of lobby_vector_math.h. Vector arithmetic of the guest: each
+// product and sum rounded to single, denormal inputs and results taken as
+// zero, the square root as the reciprocal root estimate refined once.
 #include "core/engine/matrix_lanes.h"
 #include "online/lobby_scene/lobby_vector_math.h"
 #include "velra_pch.h"
@@ -17,9 +18,9 @@
 // branch element is never negative and a rotation built from q gives q or
 // -q. Calls nothing.
 PPC_FUNC_IMPL(__imp__sub_8256A668) {
-  using namespace velra::game;
+  namespace engine = velra::game::engine;
+  namespace vector_math = velra::game::online::vector_math;
   engine::spill_matrix_argument(ctx, base, 0);
   const engine::Mat4 m = engine::lanes::load_mat4(base, guest::r32(ctx.r1) + 16);
-  velra::game::online::vector_math::set_vreg_lanes(
-      ctx, 1, velra::game::online::vector_math::quaternion_lanes(m));
+  vector_math::set_vreg_lanes(ctx, 1, vector_math::quaternion_lanes(m));
 }
