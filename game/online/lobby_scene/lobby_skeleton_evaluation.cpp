@@ -12,13 +12,14 @@
 
 #include "core/engine/matrix_lanes.h"
 #include "online/lobby_scene/lobby_actor.h"
+#include "online/lobby_scene/lobby_vector_math.h"
+#include "scene/scene_timeline/sine_cosine.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
 namespace {
 
 using engine::Mat4;
-using engine::Vec4;
 using guest::load_f32;
 using guest::load_u32;
 namespace lanes = engine::lanes;
@@ -50,10 +51,8 @@ constexpr uint32_t kRecordBone = 64;
 constexpr uint32_t kRecordParent = 66;
 constexpr int32_t kNoParent = -1;
 
-// The call's frame: the argument area the quaternion conversion spills its
-// matrix into (+16 .. +80) and the rotation builders' three matrices.
+// The call's frame, in which the bone section lookup is called.
 constexpr uint32_t kFrameBytes = 0x180;
-constexpr uint32_t kRotationScratch = 0x90;
 
 // How a pose frame is laid out: the bytes of one record, the records that
 // come before bone 0's rotation record, where a record's rotation lies, and
@@ -72,52 +71,117 @@ Mat4 translation(float x, float y, float z, float w) {
   return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, w}}};
 }
 
+// Sine and cosine pairs of the Euler angles of one evaluation: the
+// placement's three first, then three a bone.
+constexpr uint32_t kPlacementAngles = 0;
+constexpr uint32_t kBoneAngles = 3;
+constexpr uint32_t kAngleBatch = 8;
+constexpr uint32_t kAngleCapacity =
+    (kBoneAngles + 3 * kBones + kAngleBatch - 1) / kAngleBatch * kAngleBatch;
+
 struct Evaluation {
-  PPCContext& ctx;
+  Evaluation(uint8_t* guest_base, float rest_value, float unit_value)
+      : base(guest_base), rest(rest_value), unit(unit_value) {}
+
   uint8_t* base;
-  uint32_t scratch;  // three 16-byte aligned matrices
+  float rest;  // the rotation builders' off-axis entries
   float unit;
+  std::array<scene_timeline::SineCosine, kAngleCapacity> angles;  // filled as they are taken
 
-  // RotX(rx) x RotY(ry) x RotZ(rz) from the timeline's rotation builders.
-  Mat4 euler(float rx, float ry, float rz) {
-    const auto build = [&](uint32_t at, float angle, auto builder) {
-      ctx.r3 = at;
-      ctx.f1 = angle;
-      builder(ctx, base);
-      return lanes::load_mat4(base, at);
-    };
-    const Mat4 x = build(scratch, rx, sub_82417988);
-    const Mat4 y = build(scratch + kMatrixBytes, ry, sub_82417A58);
-    const Mat4 z = build(scratch + 2 * kMatrixBytes, rz, sub_82417B28);
+  // The sines and cosines of `count` angles from `first` on, as the curve
+  // core's sine and cosine gives them, eight at a time.
+  void take_angles(uint32_t first, const float* values, uint32_t count) {
+    for (uint32_t done = 0; done < count; done += kAngleBatch) {
+      float batch[kAngleBatch] = {};
+      scene_timeline::SineCosine out[kAngleBatch];
+      const uint32_t now = std::min(kAngleBatch, count - done);
+      std::copy_n(values + done, now, batch);
+      scene_timeline::sine_cosine8(base, batch, out);
+      std::copy_n(out, now, angles.begin() + first + done);
+    }
+  }
+  void take_angles_at(uint32_t first, uint32_t at) {
+    const float values[3] = {load_f32(base, at), load_f32(base, at + 4), load_f32(base, at + 8)};
+    take_angles(first, values, 3);
+  }
+
+  // RotX(rx) x RotY(ry) x RotZ(rz) as the timeline's rotation builders form
+  // the three matrices (their rows {1, 0, 0, 0}, {K, c, s, K}, {K, -s, c, K};
+  // {c, K, -s, K}, {0, 1, 0, 0}, {s, K, c, K}; {c, s, K, K}, {-s, c, K, K},
+  // {0, 0, 1, 0}; row 3 {0, 0, 0, 1}; K the rest value), from the three pairs
+  // at `first`.
+  Mat4 euler(uint32_t first) const {
+    const float k = rest;
+    const auto [sx, cx] = angles[first];
+    const auto [sy, cy] = angles[first + 1];
+    const auto [sz, cz] = angles[first + 2];
+    const Mat4 x{{{1, 0, 0, 0}, {k, cx, sx, k}, {k, -sx, cx, k}, {0, 0, 0, 1}}};
+    const Mat4 y{{{cy, k, -sy, k}, {0, 1, 0, 0}, {sy, k, cy, k}, {0, 0, 0, 1}}};
+    const Mat4 z{{{cz, sz, k, k}, {-sz, cz, k, k}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     return lanes::multiply(lanes::multiply(x, y), z);
-  }
-  Mat4 euler_at(uint32_t at) {
-    return euler(load_f32(base, at), load_f32(base, at + 4), load_f32(base, at + 8));
-  }
-
-  Vec4 quaternion(const Mat4& m) {
-    engine::pass_matrix(ctx, base, m, 0);
-    sub_8256A668(ctx, base);
-    return engine::vreg(ctx, 1);
   }
 
   // The previous local matrix moved the fraction t of the way to n: the
-  // rotation by the spherical blend of their quaternions, the translation
-  // row by the linear weights t and c1 - t.
-  Mat4 blend(const Mat4& previous, const Mat4& n, float t) {
-    const Vec4 qa = quaternion(previous), qb = quaternion(n);
-    engine::set_vreg(ctx, 1, qa);
-    engine::set_vreg(ctx, 2, qb);
-    engine::set_vreg(ctx, 3, {t, t, t, t});
-    sub_8256A560(ctx, base);
-    const Vec4 q = engine::vreg(ctx, 1);
-    const float x = q[0], y = q[1], z = q[2], w = q[3];
-    const float u = unit - t;
-    Mat4 out{{{1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0},
-              {2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0},
-              {2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0},
-              {}}};
-    for (int j = 0; j < 4; ++j) out.m[3][j] = t * n.m[3][j] + u * previous.m[3][j];
+  // rotation by the spherical blend of their quaternions q, the translation
+  // row by the linear weights t and c1 - t. The rotation rows are those of
+  // q, {1 - 2 (y y + z z), 2 (x y + z w), 2 (x z - y w)}, {2 (x y - z w),
+  // 1 - 2 (x x + z z), 2 (y z + x w)}, {2 (x z + y w), 2 (y z - x w), 1 - 2
+  // (x x + y y)}, in host arithmetic, the three entries of a row side by
+  // side. `count` pairs, two at a time so that their conversions overlap.
+  void blend(const Mat4* previous, const Mat4* next, Mat4* out, uint32_t count, float t) const {
+    const float u = unit - t, weight = vector_math::flush(t);
+    uint32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+      const Mat4* const matrices[4] = {&previous[i], &next[i], &previous[i + 1], &next[i + 1]};
+      vector_math::Lanes qs[4];
+      vector_math::quaternions<4>(matrices, qs);
+      const vector_math::Blend b0 =
+          vector_math::quaternion_slerp(base, qs[0], qs[1], weight, weight);
+      const vector_math::Blend b1 =
+          vector_math::quaternion_slerp(base, qs[2], qs[3], weight, weight);
+      out[i] = rotation_and_translation(b0.q, previous[i], next[i], t, u);
+      out[i + 1] = rotation_and_translation(b1.q, previous[i + 1], next[i + 1], t, u);
+    }
+    if (i < count) {
+      const Mat4* const matrices[2] = {&previous[i], &next[i]};
+      vector_math::Lanes qs[2];
+      vector_math::quaternions<2>(matrices, qs);
+      out[i] = rotation_and_translation(
+          vector_math::quaternion_slerp(base, qs[0], qs[1], weight, weight).q, previous[i], next[i],
+          t, u);
+    }
+  }
+  static Mat4 rotation_and_translation(__m128 q, const Mat4& previous, const Mat4& n, float t,
+                                       float u) {
+    const __m128 x = _mm_shuffle_ps(q, q, 0x00), y = _mm_shuffle_ps(q, q, 0x55);
+    const __m128 z = _mm_shuffle_ps(q, q, 0xAA), w = _mm_shuffle_ps(q, q, 0xFF);
+    // Lanes 0 .. 2 of a row as a b + c d or a b - c d by `sums` (all ones:
+    // the sum), doubled, the diagonal lane `diagonal` taken from 1; lane 3 0.
+    const auto row = [](__m128 a, __m128 b, __m128 c, __m128 d, __m128 sums, __m128 diagonal) {
+      const __m128 ab = _mm_mul_ps(a, b), cd = _mm_mul_ps(c, d);
+      const __m128 s =
+          _mm_or_ps(_mm_and_ps(sums, _mm_add_ps(ab, cd)), _mm_andnot_ps(sums, _mm_sub_ps(ab, cd)));
+      const __m128 twice = _mm_add_ps(s, s);
+      const __m128 entries = _mm_or_ps(_mm_and_ps(diagonal, _mm_sub_ps(_mm_set1_ps(1.0f), twice)),
+                                       _mm_andnot_ps(diagonal, twice));
+      return _mm_and_ps(entries, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+    };
+    const auto lanes_of = [](int a, int b, int c) {
+      return _mm_castsi128_ps(_mm_setr_epi32(a, b, c, 0));
+    };
+    const auto pick = [](__m128 p, __m128 q, __m128 r) {
+      // {p0, q0, r0, r0}: lanes of three splats.
+      return _mm_shuffle_ps(_mm_unpacklo_ps(p, q), r, _MM_SHUFFLE(0, 0, 1, 0));
+    };
+    Mat4 out;
+    _mm_storeu_ps(out.m[0], row(pick(y, x, x), pick(y, y, z), pick(z, z, y), pick(z, w, w),
+                                lanes_of(-1, -1, 0), lanes_of(-1, 0, 0)));
+    _mm_storeu_ps(out.m[1], row(pick(x, x, y), pick(y, x, z), pick(z, z, x), pick(w, z, w),
+                                lanes_of(0, -1, -1), lanes_of(0, -1, 0)));
+    _mm_storeu_ps(out.m[2], row(pick(x, y, x), pick(z, z, x), pick(y, x, y), pick(w, w, y),
+                                lanes_of(-1, 0, -1), lanes_of(0, 0, -1)));
+    _mm_storeu_ps(out.m[3], _mm_add_ps(_mm_mul_ps(_mm_set1_ps(t), _mm_loadu_ps(n.m[3])),
+                                       _mm_mul_ps(_mm_set1_ps(u), _mm_loadu_ps(previous.m[3]))));
     return out;
   }
 };
@@ -168,16 +232,44 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
   if (n < 1) return;
 
   guest::Frame frame(ctx, base, kFrameBytes);
-  Evaluation e{ctx, base, (frame.local(kRotationScratch) + 15u) & ~15u, unit};
+  Evaluation e(base, rest, unit);
   const uint32_t skeleton = a.matrix_block;
   const auto world_at = [&](uint32_t i) { return skeleton + kWorldMatrices + kMatrixBytes * i; };
   const auto local_at = [&](uint32_t i) { return skeleton + kLocalMatrices + kMatrixBytes * i; };
+  const auto record_at = [&](uint32_t i) {
+    return pose + layout.record_bytes * (i + static_cast<uint32_t>(layout.leading_records));
+  };
 
   // Placement: a quarter turn ahead of the yaw, the whole word converted.
   const float angle = static_cast<float>(static_cast<uint64_t>(a.yaw.get()) + kQuarterTurn) *
                       load_f32(base, kYawToRadians);
+  const float placement_angles[3] = {rest, angle, rest};
+  e.take_angles(kPlacementAngles, placement_angles, 3);
+
+  // The bones' angles all at once, unless the pose records being read lie
+  // in the world and local matrices being written: then each bone's when
+  // its turn comes, after the bones before it are written.
+  const uint64_t pose_end = uint64_t{pose} + uint64_t{layout.record_bytes} *
+                                                 static_cast<uint32_t>(n + layout.leading_records);
+  const bool read_as_written = pose < uint64_t{skeleton} + kBindMatrices && skeleton < pose_end;
+  const auto rotation_at = [&](uint32_t i) { return record_at(i) + layout.rotation_at; };
+  if (!read_as_written) {
+    std::array<float, 3 * kBones> values;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
+      const uint32_t at = rotation_at(i);
+      values[3 * i] = load_f32(base, at);
+      values[3 * i + 1] = load_f32(base, at + 4);
+      values[3 * i + 2] = load_f32(base, at + 8);
+    }
+    e.take_angles(kBoneAngles, values.data(), 3 * static_cast<uint32_t>(n));
+  }
+  const auto bone_rotation = [&](uint32_t i) {
+    if (read_as_written) e.take_angles_at(kBoneAngles + 3 * i, rotation_at(i));
+    return e.euler(kBoneAngles + 3 * i);
+  };
+
   const Mat4 placement =
-      lanes::multiply(e.euler(rest, angle, rest), translation(a.x, a.y, a.z, unit));
+      lanes::multiply(e.euler(kPlacementAngles), translation(a.x, a.y, a.z, unit));
 
   const int32_t counter = static_cast<int32_t>(load_u32(base, actor + kBlendCounter));
   float t = 0.0f;
@@ -187,10 +279,6 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
     t = static_cast<float>(
         guest::fma(-static_cast<double>(f), static_cast<double>(r), static_cast<double>(unit)));
   }
-  const auto shown = [&](uint32_t i, const Mat4& next) {
-    if (counter == 0) return next;
-    return e.blend(lanes::load_mat4(base, local_at(i)), next, t);
-  };
 
   // The root: its translation by the root-axis rule, then the +404 offset.
   float x = load_f32(base, pose), y = load_f32(base, pose + 4), z = load_f32(base, pose + 8);
@@ -201,10 +289,50 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
     z = rest;
   }
   z = z + a.body_value4;
+
+  // This frame's pose of a bone, and the local matrix shown: the pose
+  // blended with last frame's local matrix while the counter runs.
+  const auto next_of = [&](uint32_t i) {
+    const Mat4 rotation = bone_rotation(i);
+    if (i == 0) return lanes::multiply(rotation, translation(x, y, z, unit));
+    const uint32_t record = record_at(i);
+    return layout.own_translation
+               ? lanes::multiply(rotation,
+                                 translation(load_f32(base, record), load_f32(base, record + 4),
+                                             load_f32(base, record + 8), unit))
+               : lanes::multiply(
+                     rotation, lanes::load_mat4(base, skeleton + kBindMatrices + kMatrixBytes * i));
+  };
+  // A bone's inputs (its pose record, its bind matrix, last frame's local
+  // matrix) are not written by the bones before it unless the pose lies in
+  // the matrices, so the local matrices are worked out ahead, all bones
+  // side by side; a bone left unfinished drops its own.
+  std::array<Mat4, kBones> locals;
+  if (!read_as_written) {
+    if (counter == 0) {
+      for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) locals[i] = next_of(i);
+    } else {
+      std::array<Mat4, kBones> next, previous;
+      for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) next[i] = next_of(i);
+      for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i)
+        previous[i] = lanes::load_mat4(base, local_at(i));
+      e.blend(previous.data(), next.data(), locals.data(), static_cast<uint32_t>(n), t);
+    }
+  }
+  const auto local_of = [&](uint32_t i) {
+    if (!read_as_written) return locals[i];
+    const Mat4 next = next_of(i);
+    if (counter == 0) return next;
+    const Mat4 previous = lanes::load_mat4(base, local_at(i));
+    Mat4 shown;
+    e.blend(&previous, &next, &shown, 1, t);
+    return shown;
+  };
+
   std::array<Mat4, kBones> world;
   std::array<bool, kBones> done{};
   {
-    const Mat4 local = shown(0, lanes::multiply(e.euler_at(pose + 12), translation(x, y, z, unit)));
+    const Mat4 local = local_of(0);
     lanes::store_mat4(base, local_at(0), local);
     world[0] = lanes::multiply(local, placement);
     lanes::store_mat4(base, world_at(0), world[0]);
@@ -232,17 +360,7 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
       const int32_t pb = parent[static_cast<uint32_t>(i)];
       if (pb < 0 || !done[static_cast<uint32_t>(pb)] || done[static_cast<uint32_t>(i)]) continue;
       const uint32_t bone = static_cast<uint32_t>(i);
-      const uint32_t record =
-          pose + layout.record_bytes * static_cast<uint32_t>(i + layout.leading_records);
-      const Mat4 rotation = e.euler_at(record + layout.rotation_at);
-      const Mat4 next =
-          layout.own_translation
-              ? lanes::multiply(rotation,
-                                translation(load_f32(base, record), load_f32(base, record + 4),
-                                            load_f32(base, record + 8), unit))
-              : lanes::multiply(rotation, lanes::load_mat4(base, skeleton + kBindMatrices +
-                                                                     kMatrixBytes * bone));
-      const Mat4 local = shown(bone, next);
+      const Mat4 local = local_of(bone);
       lanes::store_mat4(base, local_at(bone), local);
       world[bone] = lanes::multiply(local, world[static_cast<uint32_t>(pb)]);
       lanes::store_mat4(base, world_at(bone), world[bone]);

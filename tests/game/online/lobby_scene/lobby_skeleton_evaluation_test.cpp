@@ -146,6 +146,24 @@ TEST_F(LobbySkeletonEvaluationTest, NothingIsWrittenWithoutAnAnimationOrABone) {
   EXPECT_EQ(world(0).m[3][0], 99.0f);
 }
 
+TEST_F(LobbySkeletonEvaluationTest, APoseInsideTheMatricesIsReadAsTheEarlierBonesLeaveIt) {
+  // The pose lies on world[0]: bone 1's record (+24) is read after bone 0's
+  // world matrix is written there, so it takes rows 1 and 2 of world[0]
+  // (identity rotation): translation (0, 0, 0), rotation (0, 1, 0). The
+  // record as placed, translation (5, 0, 0), is overwritten first.
+  model(2, {{0, -1}, {1, 0}});
+  put_u32(lobby_actor_address(kSlot) + 112, kWorld);
+  put_u32(kHeader + 4, 48);
+  const float records[12] = {0, 2, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0};
+  for (uint32_t i = 0; i < 12; ++i) put_f32(kWorld + 4 * i, records[i]);
+  actor().running_action = 1;
+  run_full();
+  expect_row(world(0), 3, {0, 2, 0, 1});
+  expect_row(local(1), 0, {std::cos(1.0f), 0, -std::sin(1.0f), 0});
+  expect_row(local(1), 3, {0, 0, 0, 1});
+  expect_row(world(1), 3, {0, 2, 0, 1});
+}
+
 TEST_F(LobbySkeletonEvaluationTest, AtMost24BonesAreEvaluated) {
   // A chain of 30 bones with 30 pose records: bone 24 would land on local[0]
   // and the bind matrices if it were evaluated.
