@@ -5,6 +5,7 @@
 #include "native60_common.h"
 #include "seam.h"
 #include "velra_pch.h"
+#include "write_attribution.h"
 
 namespace velra::native60 {
 
@@ -18,11 +19,15 @@ constexpr uint64_t kSceneIndexMessages = 2000;
 
 std::atomic<uint64_t> g_phase_changes{0};
 uint64_t g_scene_index_changes = 0;
+// Game steps counted under their camera mode while the counter scan is on.
+uint64_t g_camera_mode_steps = 0;
+constexpr uint64_t kWriterReportSteps = 600;
 
 void reset_state() {
   phase_watch_manager.store(0);
   g_phase_changes.store(0);
   g_scene_index_changes = 0;
+  g_camera_mode_steps = 0;
 }
 const seam::ResetRegistration g_reset{&reset_state};
 
@@ -53,9 +58,21 @@ void ReportNative60PhaseBoundary(uint8_t* base, const char* site, uint64_t key) 
                 site, changes, manager, before, after, EngineFrame());
 }
 
-// The steps of the per-update diagnostics and corrections join here as their
-// features are built; none is built yet, so a game step does nothing more.
-void ReportNative60GameStep(uint8_t* /*base*/) {}
+// The steps of the per-update diagnostics and corrections, in their order.
+void ReportNative60GameStep(uint8_t* base) {
+  // Write attribution: the steps per camera mode, and every 600th step the
+  // writer report. The report runs inside the frame hook, on the way back to
+  // translated code: a failure to write it is dropped.
+  if (VELRA_FLAG(velra_native60_counter_scan)) {
+    Native60CountCameraModeStep(base);
+    if (++g_camera_mode_steps % kWriterReportSteps == 0) {
+      try {
+        ReportNative60PosWriters();
+      } catch (...) {
+      }
+    }
+  }
+}
 
 void Native60SceneIndexCheck(uint8_t* base, const char* site, int32_t before) {
   if (!VELRA_FLAG(velra_native60_counter_scan)) return;
