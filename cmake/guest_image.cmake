@@ -72,15 +72,20 @@ function(velra_guest_table)
   target_sources(${A_TARGET} PRIVATE ${out}/function_table.cpp ${out}/forwarders.cpp)
 endfunction()
 
-# velra_guest_rows(SOURCES_VAR <var> INCLUDE_DIR_VAR <var> DATA <csv files>)
+# velra_guest_rows(SOURCES_VAR <var> INCLUDE_DIR_VAR <var> [HEADER <name>]
+#                  DATA <csv files>)
 # turns each data file (one CSV per family of data-driven routines, see
 # tools/gen_guest_image.py) into <build>/<dir>/guest_rows/<file>.cpp, one
-# literal body per row, and writes guest_rows/game_rows.h with the member list
-# of each family. The sources go into SOURCES_VAR, to be compiled and listed as
-# bodies like hand-written ones; the header's folder into INCLUDE_DIR_VAR. A
+# literal body per row (a hook per row for a family of the hook form), and
+# writes guest_rows/game_rows.h (or HEADER) with the member list of each
+# family. The sources go into SOURCES_VAR, to be compiled and listed as bodies
+# (hooks) like hand-written ones; the header's folder into INCLUDE_DIR_VAR. A
 # malformed or doubled row stops the build, naming the data file and line.
 function(velra_guest_rows)
-  cmake_parse_arguments(A "" "SOURCES_VAR;INCLUDE_DIR_VAR" "DATA" ${ARGN})
+  cmake_parse_arguments(A "" "SOURCES_VAR;INCLUDE_DIR_VAR;HEADER" "DATA" ${ARGN})
+  if(NOT A_HEADER)
+    set(A_HEADER game_rows.h)
+  endif()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/guest_rows)
   set(sources)
   foreach(data ${A_DATA})
@@ -89,13 +94,25 @@ function(velra_guest_rows)
   endforeach()
   if(A_DATA)
     add_custom_command(
-      OUTPUT ${sources} ${out}/game_rows.h
+      OUTPUT ${sources} ${out}/${A_HEADER}
       COMMAND ${Python3_EXECUTABLE} ${VELRA_GUEST_GEN} rows --root ${PROJECT_SOURCE_DIR}
-              --out-dir ${out} ${A_DATA}
+              --out-dir ${out} --header ${A_HEADER} ${A_DATA}
       DEPENDS ${A_DATA} ${VELRA_GUEST_GEN}
       COMMENT "Generating guest bodies from data files"
       VERBATIM)
   endif()
   set(${A_SOURCES_VAR} ${sources} PARENT_SCOPE)
   set(${A_INCLUDE_DIR_VAR} ${out} PARENT_SCOPE)
+endfunction()
+
+# velra_use_hook_rows(<target>): a target that compiles VELRA_HOOK_SOURCES
+# also compiles the hooks written from the port's data files: it sees their
+# member-list header and the hooks' own headers (which the rows' @include
+# lines name) and waits for them to be written.
+function(velra_use_hook_rows target)
+  target_include_directories(${target} PRIVATE ${VELRA_HOOK_ROWS_DIR}
+                                               ${PROJECT_SOURCE_DIR}/src/velra_60fps)
+  if(TARGET velra_hook_rows)
+    add_dependencies(${target} velra_hook_rows)
+  endif()
 endfunction()

@@ -61,6 +61,14 @@ for name in sorted(order, key=order.get):
     sign = "-" if extra < 0 else "+"
     print(f"{pair:<26} {show(ours):>12} {show(host):>12} {ours / host:>7.2f} "
           f"{sign + show(abs(extra)):>12}")
+
+# The paced frames are no pair: their mean period against the display's.
+for run in json.load(open(sys.argv[1]))["benchmarks"]:
+    if run.get("run_name", "").startswith("paced_frames") and run.get("run_type") == "iteration" \
+            and not run.get("error_occurred"):
+        error = run["period_error_ms"]
+        print(f"paced frames: mean period {run['period_ms']:.3f} ms, error {error:+.3f} ms "
+              f"against 16.667 ms (goal within 0.5 ms)")
 PY
 # A pair whose output differed from its reference is named above by the
 # program and printed without a ratio; the command then fails.

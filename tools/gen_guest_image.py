@@ -17,9 +17,13 @@ and hook sources for hooks, PPC_FUNC(sub_XXXXXXXX), and writes:
          forwarders.cpp: sub_X -> __imp__sub_X for every body no hook claims
   rows   one .cpp per data file (one CSV per family of data-driven routines):
          a literal body per row that calls the family's engine with the row's
-         values, and the family's member list; game_rows.h declares the lists.
-         A body carries a #line of its row, so the index, the doubled-body
-         check and the compiler all name the data file and line.
+         values, and the family's member list; game_rows.h (or the --header
+         given) declares the lists. A family of the hook form writes a hook per
+         row instead, PPC_FUNC(sub_X), whose engine also gets the translated
+         body; those sources go with the hand-written hooks into the table
+         step. A body or hook carries a #line of its row, so the index, the
+         doubled-body and doubled-hook checks and the compiler all name the
+         data file and line.
 
 A doubled body (between hand bodies and rows alike), a doubled hook, a hook
 without a body or a malformed row is an error, so a
@@ -242,6 +246,11 @@ def consumer_folder(source, root):
 #   @comment  Ceiling-derived word  first words of each body's comment
 #   @self     routine               a row field (the first) that receives the
 #                                   routine's own address (optional)
+#   @form     hook                  each row is a hook over the routine's
+#                                   translated body, PPC_FUNC(sub_X), whose
+#                                   engine is called (ctx, base, row, body) with
+#                                   the body __imp__sub_X; the default form,
+#                                   body, writes PPC_FUNC_IMPL(__imp__sub_X)
 #   routine,form:CeilingForm,target:address
 #   sub_82A07918,A,0x8398A550
 #
@@ -256,7 +265,8 @@ ROUTINE_RE = re.compile(r"^sub_([0-9A-F]{8})$")
 IDENT_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 QUALIFIED_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
 FLOAT_RE = re.compile(r"^[-+]?(\d+\.\d*|\.\d+|\d+)([eE][-+]?\d+)?$")
-DIRECTIVES = ("engine", "row", "include", "namespace", "comment", "self")
+DIRECTIVES = ("engine", "row", "include", "namespace", "comment", "self", "form")
+FORMS = ("body", "hook")
 
 
 class RowError(Exception):
@@ -319,6 +329,8 @@ def parse_data_file(path, rel):
                 fail(f"unknown or empty directive '@{key}'")
             if columns is not None:
                 fail(f"directive '@{key}' after the column line")
+            if key == "form" and value not in FORMS:
+                fail(f"'@form {value}' is not one of {', '.join(FORMS)}")
             if key == "include":
                 settings["include"].append(value)
             elif key in settings:
@@ -361,14 +373,14 @@ def parse_data_file(path, rel):
     return settings, columns, rows
 
 
-def gen_rows_source(rel, stem, settings, columns, rows):
+def gen_rows_source(rel, stem, settings, columns, rows, header):
     row_type = settings["row"]
     lines = [
         f"// Generated at build time from {rel}; do not edit.",
     ]
-    for header in settings["include"]:
-        lines.append(f'#include "{header}"')
-    lines += ['#include "game_rows.h"', '#include "velra_pch.h"', ""]
+    for include in settings["include"]:
+        lines.append(f'#include "{include}"')
+    lines += [f'#include "{header}"', '#include "velra_pch.h"', ""]
     if "namespace" in settings:
         lines += [f"using namespace {settings['namespace']};", ""]
     literals = []
@@ -382,17 +394,28 @@ def gen_rows_source(rel, stem, settings, columns, rows):
         title = settings.get("comment", settings["engine"])
         lines.append(f"// {title}: {said}." if said else f"// {title}.")
         lines.append(f'#line {line_no} "{rel}"')
-        lines.append(f"PPC_FUNC_IMPL(__imp__{name(addr)}) "
-                     f"{{ {settings['engine']}(ctx, base, {literal}); }}")
-    lines += ["", "namespace velra::game::rows {", "namespace {",
+        if form(settings) == "hook":
+            lines.append(f"PPC_FUNC({name(addr)}) "
+                         f"{{ {settings['engine']}(ctx, base, {literal}, __imp__{name(addr)}); }}")
+        else:
+            lines.append(f"PPC_FUNC_IMPL(__imp__{name(addr)}) "
+                         f"{{ {settings['engine']}(ctx, base, {literal}); }}")
+    lines += ["", f"namespace {ROWS_NAMESPACE} {{", "namespace {",
               f"constexpr Member<{qualified_row(settings)}> k_{stem}[] = {{"]
     for (line_no, *_), (addr, literal) in zip(rows, literals):
         lines.append(f'#line {line_no} "{rel}"')
         lines.append(f"    {{0x{addr:08X}u, {qualify(settings, literal)}}},")
     lines += ["};", "}  // namespace",
               f"const std::span<const Member<{qualified_row(settings)}>> {stem}{{k_{stem}}};",
-              "}  // namespace velra::game::rows"]
+              f"}}  // namespace {ROWS_NAMESPACE}"]
     return "\n".join(lines) + "\n"
+
+
+ROWS_NAMESPACE = "velra::game::rows"
+
+
+def form(settings):
+    return settings.get("form", "body")
 
 
 def qualified_row(settings):
@@ -422,16 +445,17 @@ def gen_rows_header(families):
             if header not in includes:
                 includes.append(header)
     lines += [f'#include "{h}"' for h in includes]
-    lines += ["", "namespace velra::game::rows {", "",
+    lines += ["", f"namespace {ROWS_NAMESPACE} {{", "",
+              "#ifndef VELRA_ROWS_MEMBER_DEFINED", "#define VELRA_ROWS_MEMBER_DEFINED",
               "template <typename Row>", "struct Member {", "  uint32_t routine;", "  Row row;",
-              "};", ""]
+              "};", "#endif", ""]
     for stem, settings in families:
         lines.append(f"extern const std::span<const Member<{qualified_row(settings)}>> {stem};")
-    lines += ["", "}  // namespace velra::game::rows"]
+    lines += ["", f"}}  // namespace {ROWS_NAMESPACE}"]
     return "\n".join(lines) + "\n"
 
 
-def gen_rows(data_files, root, out_dir):
+def gen_rows(data_files, root, out_dir, header="game_rows.h"):
     """Writes the sources and the header; returns the list of errors."""
     errors = []
     seen = {}
@@ -449,18 +473,22 @@ def gen_rows(data_files, root, out_dir):
             errors.append(str(e))
             continue
         for line_no, addr, _, _ in rows:
-            if addr in seen:
-                errors.append(f"{rel}:{line_no}: row {name(addr)} already defined in {seen[addr]}")
+            # a body row and a hook row of one routine are a body and its hook
+            key = (form(settings), addr)
+            if key in seen:
+                kind = "hook row" if form(settings) == "hook" else "row"
+                errors.append(f"{rel}:{line_no}: {kind} {name(addr)} already defined in "
+                              f"{seen[key]}")
             else:
-                seen[addr] = f"{rel}:{line_no}"
+                seen[key] = f"{rel}:{line_no}"
         families.append((stem, settings))
         outputs.append((os.path.join(out_dir, f"{stem}.cpp"),
-                        gen_rows_source(rel, stem, settings, columns, rows)))
+                        gen_rows_source(rel, stem, settings, columns, rows, header)))
     if errors:
         return errors
     for path, content in outputs:
         write_if_changed(path, content)
-    write_if_changed(os.path.join(out_dir, "game_rows.h"), gen_rows_header(families))
+    write_if_changed(os.path.join(out_dir, header), gen_rows_header(families))
     return []
 
 
@@ -476,10 +504,12 @@ def main(argv):
     parser.add_argument("--index", help="function index to write (pch)")
     parser.add_argument("--label", default="", help="name of the body set in the count line")
     parser.add_argument("--out-dir", help="folder for the declarations (pch) or the table (table)")
+    parser.add_argument("--header", default="game_rows.h",
+                        help="name of the member-list header (rows)")
     args = parser.parse_intermixed_args(argv)
 
     if args.mode == "rows":
-        errors = gen_rows(args.data, args.root, args.out_dir)
+        errors = gen_rows(args.data, args.root, args.out_dir, args.header)
         for e in errors:
             print(f"gen_guest_image: error: {e}", file=sys.stderr)
         return 1 if errors else 0

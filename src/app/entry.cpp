@@ -12,6 +12,7 @@
 #include "orun/logging.h"
 #include "orun/ui/app_context.h"
 #include "orun/ui/windowed_app.h"
+#include "seam.h"
 #include "velra_app.h"
 
 namespace velra {
@@ -43,6 +44,7 @@ int RunGame(const std::vector<std::string>& args) {
   const std::vector<std::string> positional =
       orun::cvar::Init(static_cast<int>(args.size()), argv.data());
   orun::cvar::ApplyEnvironment();
+  native60::seam::SetEntryArguments(args);
   orun::InitLoggingEarly();
 
   int exit_code = 1;

@@ -167,10 +167,9 @@ void RecordEngineFrame(std::chrono::steady_clock::time_point now) {
   g_frame_count.fetch_add(1, std::memory_order_relaxed);
   Measurement& m = g_measurement;
   if (!m.started) {
-    m.started = true;
+    m.started = true;  // the window opens at the first frame, which it counts
     m.since = now;
     m.frames_since = 0;
-    return;  // the window starts at the first frame
   }
   ++m.frames_since;
   const double seconds = std::chrono::duration<double>(now - m.since).count();
@@ -179,6 +178,12 @@ void RecordEngineFrame(std::chrono::steady_clock::time_point now) {
     m.since = now;
     m.frames_since = 0;
   }
+}
+
+void ResetEngineFrameStatistics() {
+  g_frame_rate.store(0.0, std::memory_order_relaxed);
+  g_frame_count.store(0, std::memory_order_relaxed);
+  g_measurement = Measurement{};
 }
 
 }  // namespace velra

@@ -58,10 +58,13 @@ double GetEngineFrameRate();
 uint64_t GetEngineFrameCount();
 
 // Counts one engine frame (called by the hook of the engine's frame routine,
-// on the guest thread that runs frames). Whenever at least half a second has
-// passed since the previous measurement, the rate becomes the frames counted
-// since then divided by the seconds passed.
+// on the guest thread that runs frames). The first frame opens the measurement
+// window and counts in it; whenever at least half a second has passed since
+// the window opened, the rate becomes the frames counted in it divided by the
+// seconds passed, and a new window opens.
 void RecordEngineFrame(std::chrono::steady_clock::time_point now);
 inline void RecordEngineFrame() { RecordEngineFrame(std::chrono::steady_clock::now()); }
+// Back to the start: no frame counted, no rate (tests).
+void ResetEngineFrameStatistics();
 
 }  // namespace velra

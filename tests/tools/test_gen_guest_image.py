@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks the guest image generator: its refusals (a doubled body, a doubled
 hook, a hook without a body and lower-case addresses fail the build), the
-per-source declarations, the function index with its count line, and the
-bodies it writes from data files (malformed and doubled rows fail the build
-with the data file and line)."""
+per-source declarations, the function index with its count line, the bodies
+it writes from data files (malformed and doubled rows fail the build with the
+data file and line) and the hooks it writes from data files of the hook form
+(which meet the hand-written hooks' refusals in the table step)."""
 import os
 import subprocess
 import sys
@@ -253,6 +254,90 @@ class DataFileRows(unittest.TestCase):
         code, err, _, _ = run_rows({"words.csv": self.GOOD}, [hand])
         self.assertNotEqual(code, 0)
         self.assertIn("sub_82A07AF0 already defined in words.csv:11", err)
+
+
+HOOK_HEADER = ("# Hooks of one engine.\n@form hook\n@engine held_words\n@row HeldRow\n"
+               "@include held_rows.h\n@comment Holds words\n")
+
+
+def run_hook_rows(data, bodies, hooks=()):
+    """Runs the rows step over hook data files (member lists in hook_rows.h),
+    then the table step with the generated hooks beside the hand-written ones.
+    Returns (code, stderr, {generated name: text}, forwarders text)."""
+    with tempfile.TemporaryDirectory() as d:
+        def write(fname, text):
+            path = os.path.join(d, fname)
+            with open(path, "w") as f:
+                f.write(text)
+            return path
+        paths = [write(n, t) for n, t in data.items()]
+        out = os.path.join(d, "out")
+        r = subprocess.run([sys.executable, GEN, "rows", "--root", d, "--out-dir", out,
+                            "--header", "hook_rows.h"] + paths, capture_output=True, text=True)
+        if r.returncode != 0:
+            return r.returncode, r.stderr, {}, ""
+        generated = {n: read(os.path.join(out, n)) for n in sorted(os.listdir(out))}
+        hook_files = [os.path.join(out, n) for n in generated if n.endswith(".cpp")]
+        hook_files += [write(f"hook{i}.cpp", t) for i, t in enumerate(hooks)]
+        body_files = [write(f"body{i}.cpp", t) for i, t in enumerate(bodies)]
+        b = write("bodies.txt", "\n".join(body_files) + "\n")
+        h = write("hooks.txt", "\n".join(hook_files) + "\n")
+        r = subprocess.run([sys.executable, GEN, "table", "--bodies", b, "--hooks", h,
+                            "--out-dir", os.path.join(d, "table")], capture_output=True, text=True)
+        if r.returncode != 0:
+            return r.returncode, r.stderr, generated, ""
+        return 0, "", generated, read(os.path.join(d, "table", "forwarders.cpp"))
+
+
+class HookRows(unittest.TestCase):
+    DATA = HOOK_HEADER + "routine,site:word,count:int\nsub_825A0FD8,0x825A0FD8,2\n" \
+        "sub_826ACB20,,1\n"
+    BODIES = ["PPC_FUNC_IMPL(__imp__sub_825A0FD8) {}\nPPC_FUNC_IMPL(__imp__sub_826ACB20) {}\n"
+              "PPC_FUNC_IMPL(__imp__sub_82410000) {}\n"]
+
+    def test_each_row_is_a_hook_over_its_body_and_claims_its_table_entry(self):
+        code, err, gen, forwarders = run_hook_rows({"held.csv": self.DATA}, self.BODIES)
+        self.assertEqual(code, 0, err)
+        src = gen["held.cpp"]
+        self.assertIn("PPC_FUNC(sub_825A0FD8) { held_words(ctx, base, HeldRow{.site = 0x825A0FD8u, "
+                      ".count = int32_t{2}}, __imp__sub_825A0FD8); }", src)
+        self.assertIn("PPC_FUNC(sub_826ACB20) { held_words(ctx, base, HeldRow{.count = int32_t{1}}, "
+                      "__imp__sub_826ACB20); }", src)
+        self.assertNotIn("PPC_FUNC_IMPL", src)
+        self.assertIn('#include "hook_rows.h"', src)
+        self.assertIn("{0x825A0FD8u, HeldRow{", src)  # the member list
+        self.assertIn("extern const std::span<const Member<HeldRow>> held;", gen["hook_rows.h"])
+        # the hooked routines get no forwarder; the others keep theirs
+        self.assertNotIn("PPC_FUNC(sub_825A0FD8)", forwarders)
+        self.assertNotIn("PPC_FUNC(sub_826ACB20)", forwarders)
+        self.assertIn("PPC_FUNC(sub_82410000)", forwarders)
+
+    def test_table_step_refuses_a_row_without_body_or_doubled_with_a_hand_hook(self):
+        code, err, _, _ = run_hook_rows({"held.csv": self.DATA + "sub_82410004,,3\n"},
+                                        self.BODIES)
+        self.assertNotEqual(code, 0)
+        self.assertIn("held.csv:10: hook sub_82410004 has no translated body", err)
+
+        code, err, _, _ = run_hook_rows({"held.csv": self.DATA}, self.BODIES,
+                                        ["PPC_FUNC(sub_826ACB20) {}\n"])
+        self.assertNotEqual(code, 0)
+        self.assertIn("hook sub_826ACB20 already defined in held.csv:9", err)
+
+    def test_rows_step_refuses_doubled_hook_rows_and_unknown_forms(self):
+        other = HOOK_HEADER + "routine,site:word\nsub_825A0FD8,0x1\n"
+        code, err, _, _ = run_hook_rows({"held.csv": self.DATA, "more.csv": other}, self.BODIES)
+        self.assertNotEqual(code, 0)
+        self.assertIn("more.csv:8: hook row sub_825A0FD8 already defined in held.csv:8", err)
+
+        bad = HOOK_HEADER.replace("@form hook", "@form wrapper") + "routine\n"
+        code, err, _, _ = run_hook_rows({"bad.csv": bad}, self.BODIES)
+        self.assertNotEqual(code, 0)
+        self.assertIn("bad.csv:2: '@form wrapper' is not one of body, hook", err)
+
+    def test_a_hook_row_and_a_body_row_of_one_routine_may_meet(self):
+        body_family = HEADER + "routine,target:address\nsub_825A0FD8,0x8398A550\n"
+        code, err, _, _ = run_rows({"words.csv": body_family, "held.csv": self.DATA})
+        self.assertEqual(code, 0, err)
 
 
 if __name__ == "__main__":

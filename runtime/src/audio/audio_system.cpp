@@ -2,10 +2,12 @@
 #include "orun/audio/audio_system.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <fmt/format.h>
 
 #include "orun/logging.h"
+#include "orun/runtime.h"
 
 namespace orun::audio {
 
@@ -49,5 +51,49 @@ std::unique_ptr<AudioSystem> SDLAudioSystem::Create(ui::FunctionDispatcher* disp
 }
 
 void SDLAudioSystem::Shutdown() { playlist().Stop(); }
+
+namespace {
+
+std::atomic<TitlePlaylist*> g_installed_playlist{nullptr};
+
+TitlePlaylist* active_playlist() {
+  if (TitlePlaylist* installed = g_installed_playlist.load(std::memory_order_acquire)) {
+    return installed;
+  }
+  Runtime* runtime = Runtime::instance();
+  AudioSystem* audio = runtime ? runtime->audio_system() : nullptr;
+  return audio ? &audio->playlist() : nullptr;
+}
+
+}  // namespace
+
+TitlePlaylistDiagnostics GetTitlePlaylistDiagnostics() {
+  TitlePlaylistDiagnostics d;
+  TitlePlaylist* playlist = active_playlist();
+  if (!playlist) return d;
+  d.present = true;
+  d.playing = playlist->playing();
+  d.volume = playlist->volume();
+  d.song = playlist->current_song();
+  return d;
+}
+
+bool StopTitlePlaylist() {
+  TitlePlaylist* playlist = active_playlist();
+  if (!playlist) return false;
+  playlist->Stop();
+  return true;
+}
+
+bool SetTitlePlaylistVolume(float volume) {
+  TitlePlaylist* playlist = active_playlist();
+  if (!playlist) return false;
+  playlist->SetVolume(volume);
+  return true;
+}
+
+void InstallTitlePlaylist(TitlePlaylist* playlist) {
+  g_installed_playlist.store(playlist, std::memory_order_release);
+}
 
 }  // namespace orun::audio

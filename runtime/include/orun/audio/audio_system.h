@@ -65,4 +65,22 @@ class SDLAudioSystem final : public AudioSystem {
   explicit SDLAudioSystem(ui::FunctionDispatcher* dispatcher) : AudioSystem(dispatcher) {}
 };
 
+// The host's title-playlist calls: they act on the playlist of the running
+// runtime's audio system, or on one a host installed in its place (a host that
+// runs the title without an audio system). Without either nothing is playing,
+// a stop does nothing and a volume goes nowhere.
+struct TitlePlaylistDiagnostics {
+  bool present = false;  // a playlist exists
+  bool playing = false;
+  float volume = 0.0f;
+  std::string song;
+};
+TitlePlaylistDiagnostics GetTitlePlaylistDiagnostics();
+// Ends the current title song; false when there is no playlist.
+bool StopTitlePlaylist();
+// Sets the title volume (0..1, clamped); false when there is no playlist.
+bool SetTitlePlaylistVolume(float volume);
+// Puts a playlist in place of the audio system's (null: the audio system's again).
+void InstallTitlePlaylist(TitlePlaylist* playlist);
+
 }  // namespace orun::audio

@@ -1,0 +1,86 @@
+// The per-update dispatcher, the phase-boundary report and the scene-index
+// check.
+#include "game_step.h"
+
+#include "native60_common.h"
+#include "seam.h"
+#include "velra_pch.h"
+#include "write_attribution.h"
+
+namespace velra::native60 {
+
+std::atomic<uint32_t> phase_watch_manager{0};
+
+namespace {
+
+constexpr uint32_t kSceneIndex = 0x839BC4B8;
+constexpr uint32_t kPhaseWord = 28;  // of a procedural manager
+constexpr uint64_t kSceneIndexMessages = 2000;
+
+std::atomic<uint64_t> g_phase_changes{0};
+uint64_t g_scene_index_changes = 0;
+// Game steps counted under their camera mode while the counter scan is on.
+uint64_t g_camera_mode_steps = 0;
+constexpr uint64_t kWriterReportSteps = 600;
+
+void reset_state() {
+  phase_watch_manager.store(0);
+  g_phase_changes.store(0);
+  g_scene_index_changes = 0;
+  g_camera_mode_steps = 0;
+}
+const seam::ResetRegistration g_reset{&reset_state};
+
+}  // namespace
+
+int32_t SceneIndex(uint8_t* base) {
+  return static_cast<int32_t>(guest::load_u32(base, kSceneIndex));
+}
+
+uint64_t TakePhaseKey(uint8_t* base) {
+  if (!VELRA_FLAG(velra_native60_eval_probe)) return 0;
+  const uint32_t manager = phase_watch_manager.load(std::memory_order_relaxed);
+  if (manager == 0) return 0;
+  return uint64_t{guest::load_u32(base, manager + kPhaseWord)} << 32 | manager;
+}
+
+void ReportNative60PhaseBoundary(uint8_t* base, const char* site, uint64_t key) {
+  const auto manager = static_cast<uint32_t>(key);
+  if (manager == 0) return;
+  const auto before = static_cast<uint32_t>(key >> 32);
+  const uint32_t after = guest::load_u32(base, manager + kPhaseWord);
+  if (after == before) return;
+  const uint64_t changes = g_phase_changes.fetch_add(1) + 1;
+  if (changes > 24 && changes % 512 != 0) return;
+  ORUN_LOG_INFO(CoreLog(),
+                "VELRA native60 phase boundary: site={} changes={} manager={:08X} before={} "
+                "after={} engine_frame={}; read-only, may include concurrent guest writes",
+                site, changes, manager, before, after, EngineFrame());
+}
+
+// The steps of the per-update diagnostics and corrections, in their order.
+void ReportNative60GameStep(uint8_t* base) {
+  // Write attribution: the steps per camera mode, and every 600th step the
+  // writer report. The report runs inside the frame hook, on the way back to
+  // translated code: a failure to write it is dropped.
+  if (VELRA_FLAG(velra_native60_counter_scan)) {
+    Native60CountCameraModeStep(base);
+    if (++g_camera_mode_steps % kWriterReportSteps == 0) {
+      try {
+        ReportNative60PosWriters();
+      } catch (...) {
+      }
+    }
+  }
+}
+
+void Native60SceneIndexCheck(uint8_t* base, const char* site, int32_t before) {
+  if (!VELRA_FLAG(velra_native60_counter_scan)) return;
+  const int32_t now = SceneIndex(base);
+  if (now == before) return;
+  if (++g_scene_index_changes > kSceneIndexMessages) return;
+  ORUN_LOG_INFO(CoreLog(), "VELRA native60 scene index changed inside {}: {} -> {} engine_frame={}",
+                site, before, now, EngineFrame());
+}
+
+}  // namespace velra::native60
