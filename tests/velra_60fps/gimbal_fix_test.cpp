@@ -108,5 +108,24 @@ TEST_F(GimbalSamplerTest, OnlyTheEdgeCallSiteIsSnapped) {
   }
 }
 
+TEST_F(GimbalSamplerTest, TheSpikeTraceLogsTheSampledRotationInRelaxScenes) {
+  // The edge term 1 - 2 (q1^2 + q0^2) is exactly 0 as sampled and one float
+  // step of q1 above it once snapped; the line shows the rotation written.
+  set_flag("velra_spike_trace", "833B0000:1");
+  sample(0x825A5AA0);
+  EXPECT_TRUE(core_lines("VELRA sampler:").empty()) << "not a relax scene";
+  put_u8(0x834BCFE0, 7);
+  sample(0x825A5AA0);
+  sample(0x825A5A9C);
+  const auto lines = core_lines("VELRA sampler: frame=0 lr=825A5A");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("lr=825A5AA0 r4=00000010 r6=1 t=2.000000 q=3F2633FF 3E8F7360 3F2633FF"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find("f29=0.000e+00"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("q=3F2633FF 3E8F735F 3F2633FF"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("f29=5.960e-08"), std::string::npos) << lines[1];
+}
+
 }  // namespace
 }  // namespace velra::test
