@@ -20,8 +20,6 @@ namespace {
 constexpr uint32_t kPoolRecord = 0x83952DE0;
 constexpr uint32_t kPoolWords = 5120;
 constexpr uint32_t kPoolClock = 0x83957584;
-constexpr uint32_t kCameraSlots = 0x839BC490;
-constexpr uint32_t kCameraIndex = 0x839BC4B8;
 
 struct PoolState {
   std::array<uint32_t, kPoolWords> before{};
@@ -39,13 +37,6 @@ PoolState& pool() {
 
 void reset_state() { pool() = PoolState{}; }
 const seam::ResetRegistration g_reset{&reset_state};
-
-uint32_t camera_mode(const uint8_t* base) {
-  const uint32_t slots = guest::load_u32(base, kCameraSlots);
-  const uint32_t index = guest::load_u32(base, kCameraIndex);
-  if (slots == 0 || index >= 8) return 0;
-  return guest::load_u32(base, slots + 4144 * index + 3580);
-}
 
 uint32_t hold_steps(uint8_t* base, PoolState& s) {
   uint32_t held = 0;
@@ -97,7 +88,7 @@ void RunPoolSteppingHook(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
                 "VELRA native60 pool hopping: t={:.3f} calls={} held_now={} held_total={} "
                 "clock={} camera_mode={} engine_frame={}",
                 static_cast<double>(now - s.clock_start_ns) / 1e9, c, held, s.held_total,
-                static_cast<int32_t>(guest::load_u32(base, kPoolClock)), camera_mode(base),
+                static_cast<int32_t>(guest::load_u32(base, kPoolClock)), CurrentCameraMode(base),
                 EngineFrame());
 }
 

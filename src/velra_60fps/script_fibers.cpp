@@ -31,10 +31,7 @@ constexpr uint32_t kTaskSize = 28;
 constexpr uint32_t kSlots = 24;
 constexpr uint32_t kSchedulerFiber = 0x834A3254;
 constexpr uint32_t kCurrentSlot = 0x834A34F8;
-constexpr uint32_t kCameraSlots = 0x839BC490;
 constexpr uint32_t kCameraIndex = 0x839BC4B8;
-constexpr uint32_t kCameraSlotSize = 4144;
-constexpr uint32_t kCameraMode = 3580;
 constexpr uint32_t kIntroBisectGate = 0x834D8CB0;
 // Slots 0, 10, 14 and 15 carry the system fibers, resumed every pass.
 constexpr uint32_t kSystemSlots = 0xC401;
@@ -59,13 +56,6 @@ bool delay_slot(uint8_t* base, uint32_t i) {
   if (!runnable(base, i) || slot_wait(base, i) > 1) return false;
   set_slot_wait(base, i, 2);
   return true;
-}
-
-uint32_t camera_mode(const uint8_t* base) {
-  const uint32_t slots = guest::load_u32(base, kCameraSlots);
-  const uint32_t index = guest::load_u32(base, kCameraIndex);
-  if (slots == 0 || index >= 8) return 0;
-  return guest::load_u32(base, slots + kCameraSlotSize * index + kCameraMode);
 }
 
 struct WaitsSnapshot {
@@ -237,7 +227,7 @@ void count_yield_site(PPCContext& ctx, uint8_t* base) {
       ORUN_LOG_INFO(CoreLog(),
                     "VELRA native60 yield site new: slot={} site={:08X} wait={} camera_mode={} "
                     "camera_index={} engine_frame={}",
-                    slot, site, slot_wait(base, slot), camera_mode(base),
+                    slot, site, slot_wait(base, slot), CurrentCameraMode(base),
                     static_cast<int32_t>(guest::load_u32(base, kCameraIndex)), EngineFrame());
     }
     const uint64_t frame = EngineFrame();

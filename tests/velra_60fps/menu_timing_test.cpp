@@ -131,6 +131,28 @@ TEST_F(MenuTimingTest, ItemSpringStepHalvedAt60Hz) {
   EXPECT_EQ(spring_step(0.75), 1.5);
 }
 
+TEST_F(MenuTimingTest, KeyRepeatSettingsLoggedWhenTheyChange) {
+  constexpr uint32_t kPad = 0x83A10400, kButtons = 0x83A10800;
+  auto update = [&] {
+    ctx.r3 = kPad;
+    ctx.r4 = kButtons;
+    sub_8274B3E0(ctx, base);
+  };
+  put_f32(kPad + 576, 0.5f);
+  put_f32(kPad + 580, 0.125f);
+  update();
+  EXPECT_TRUE(core_lines("repeat settings").empty()) << "counter scan off";
+  set_flag("velra_native60_counter_scan", "true");
+  update();
+  update();
+  put_f32(kPad + 580, 0.25f);
+  update();
+  EXPECT_EQ(core_lines("VELRA native60 repeat settings: device=83A10400"),
+            (std::vector<std::string>{
+                "VELRA native60 repeat settings: device=83A10400 delay=0.5000s interval=0.1250s",
+                "VELRA native60 repeat settings: device=83A10400 delay=0.5000s interval=0.2500s"}));
+}
+
 TEST_F(MenuTimingTest, MenuRepeatCounts) {
   struct Case {
     const char* factor;
