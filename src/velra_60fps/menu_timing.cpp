@@ -135,9 +135,11 @@ ScanState& scan() {
   static ScanState* const s = new ScanState;
   return *s;
 }
+bool g_fail_allocation = false;
 
 void reset_state() {
   scan() = ScanState{};
+  g_fail_allocation = false;
   g_transition_lines.store(0);
   RepeatPairs& p = repeat_pairs();
   std::lock_guard lock(p.mutex);
@@ -160,6 +162,7 @@ double ms_since(int64_t start_ns) {
 // The word buffers of a scan and, once, the byte arrays: without throwing, so
 // that a machine short of memory only loses the scan.
 bool allocate(ScanState& s) {
+  if (g_fail_allocation) return false;
   s.current.reset(new (std::nothrow) uint32_t[kScanWords]);
   s.baseline.reset(new (std::nothrow) uint32_t[kScanWords]);
   if (!s.changes) s.changes.reset(new (std::nothrow) uint8_t[kScanWords]);
@@ -293,6 +296,7 @@ void Update(uint8_t* base) {
 }
 
 int32_t StateForTest() { return scan().state; }
+void FailAllocationForTest(bool fail) { g_fail_allocation = fail; }
 
 }  // namespace native60_popup_scan
 }  // namespace velra::native60

@@ -65,6 +65,8 @@ void StartPopupTiming(const char* name);
 
 // The scan's step: -1 idle, 0 triggered, 1 to 60 the next compare (tests).
 int32_t StateForTest();
+// Makes the allocation of the scan buffers fail, or succeed again (tests).
+void FailAllocationForTest(bool fail);
 
 }  // namespace native60_popup_scan
 

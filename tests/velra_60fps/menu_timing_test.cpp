@@ -302,5 +302,19 @@ TEST_F(PopupScanTest, PopupTimingStartsOnlyWhileNoScanRuns) {
   EXPECT_EQ(core_lines("VELRA native60 popup scan 1 (open) done: 0 words reported").size(), 1u);
 }
 
+TEST_F(PopupScanTest, ScanWithoutMemoryForItsBuffersIsSkippedAndNotCounted) {
+  native60_popup_scan::FailAllocationForTest(true);
+  native60_popup_scan::StartPopupTiming("open");
+  step();
+  EXPECT_EQ(native60_popup_scan::StateForTest(), -1);
+  EXPECT_EQ(
+      core_lines("VELRA native60 popup scan (open) skipped: no memory for its buffers").size(), 1u);
+  native60_popup_scan::FailAllocationForTest(false);
+  native60_popup_scan::StartPopupTiming("close");
+  for (int i = 0; i < 61; ++i) step();
+  EXPECT_EQ(core_lines("VELRA native60 popup scan 1 (close) done").size(), 1u)
+      << "the next scan is the first";
+}
+
 }  // namespace
 }  // namespace velra::test
