@@ -2,6 +2,7 @@
 // check.
 #include "game_step.h"
 
+#include "menu_timing.h"
 #include "native60_common.h"
 #include "seam.h"
 #include "velra_pch.h"
@@ -60,6 +61,7 @@ void ReportNative60PhaseBoundary(uint8_t* base, const char* site, uint64_t key) 
 
 // The steps of the per-update diagnostics and corrections, in their order.
 void ReportNative60GameStep(uint8_t* base) {
+  native60_popup_scan::Update(base);
   // Write attribution: the steps per camera mode, and every 600th step the
   // writer report. The report runs inside the frame hook, on the way back to
   // translated code: a failure to write it is dropped.

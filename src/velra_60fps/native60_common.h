@@ -6,6 +6,7 @@
 
 #include "orun/cvar_flags.h"
 #include "orun/logging.h"
+#include "ppc/ppc_memory.h"
 #include "title_flags.h"
 
 namespace velra::native60 {
@@ -30,6 +31,16 @@ inline bool TickScaleIsHalf() {
 // back.
 inline bool WithinFramesOf(uint64_t marker, uint64_t frames) {
   return marker != ~uint64_t{0} && EngineFrame() - marker <= frames;
+}
+
+// The camera mode (word +3580) of the current scene camera track slot: the
+// slot array at the word 0x839BC490, 4,144-byte slots, the index at the word
+// 0x839BC4B8; 0 when the index is 8 or more or there is no array.
+inline uint32_t CurrentCameraMode(const uint8_t* base) {
+  const uint32_t slots = guest::load_u32(base, 0x839BC490);
+  const uint32_t index = guest::load_u32(base, 0x839BC4B8);
+  if (slots == 0 || index >= 8) return 0;
+  return guest::load_u32(base, slots + 4144 * index + 3580);
 }
 
 }  // namespace velra::native60
