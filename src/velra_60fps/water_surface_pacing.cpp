@@ -9,7 +9,8 @@
 //
 // A held snapshot belongs to the buffers and the race it was taken in: it is
 // dropped when the patch's buffer pair changes or the race marker is more
-// than two engine frames old, so a new race never receives an old surface.
+// than two engine frames old (the step is then the body's own), so a new
+// race never receives an old surface.
 #include <array>
 #include <atomic>
 #include <bit>
@@ -173,7 +174,15 @@ PPC_FUNC(sub_82659568) {
   const bool valid = buffer_usable(cur) && buffer_usable(other) && cur != other;
 
   WaterPatchSnapshot& s = g_patches[patch];
-  if (s.held && (buffer0 != s.buffer0 || buffer1 != s.buffer1 || !RaceRunning())) s.held = false;
+  if (s.held && (buffer0 != s.buffer0 || buffer1 != s.buffer1)) s.held = false;
+  if (!RaceRunning()) {
+    // No race update for more than two frames: a held step belongs to a race
+    // that is over, and a half-way state now would only be dropped again.
+    s.held = false;
+    s.last_index = -1;
+    __imp__sub_82659568(ctx, base);
+    return;
+  }
 
   if (!valid || s.last_index < 0) {
     s.last_index = static_cast<int32_t>(index);

@@ -152,9 +152,15 @@ TEST_F(WaterSurfacePacingTest, HeldStepIsDroppedWithItsBuffersOrItsRace) {
     if (c.new_buffer) put_u32(kPatch + 12, kSpareBuffer);
     put_u32(kBufferIndex, 1);
     const bool kept = !c.new_buffer && c.frames_later <= 2;
+    const uint32_t cur = c.new_buffer ? kSpareBuffer : kBuffer1;
+    const std::vector<uint8_t> full = body_step(cur);
     step();
-    // A dropped snapshot is never written back: the call simulates instead.
+    // A dropped snapshot is never written back: the call simulates instead,
+    // and without a running race it leaves the body's own step.
     EXPECT_EQ(u32(kPatch + 144), kept ? 41u : 42u);
+    if (c.frames_later > 2) {
+      EXPECT_EQ(bytes(cur, 8 * kCells), full);
+    }
   }
 }
 
