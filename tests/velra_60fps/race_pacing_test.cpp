@@ -123,6 +123,21 @@ TEST_F(RacePacingTest, BoundedCounterAtItsLimitsKeepsNoCarry) {
   EXPECT_EQ(f32(racer + 772), 0.0f);
 }
 
+TEST_F(RacePacingTest, ControlsStartIsReportedAfterRacerZeroWasIdleForMoreThan120Frames) {
+  set_flag("velra_native60_tick_scale", "1.0");
+  // Calls of racer 0's controls on these engine frames; a report on 121 and
+  // 391 only (150 is 29 frames after 121, 270 only 120 after 150).
+  for (const uint32_t frame : {0u, 121u, 150u, 270u, 391u}) {
+    while (native60::EngineFrame() < frame) RecordEngineFrame();
+    ctx.r3 = 0x834CD960;
+    sub_82631908(ctx, base);
+  }
+  const std::vector<std::string> lines = core_lines("jet controls start");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("engine_frame=121 tick_scale=1"), std::string::npos);
+  EXPECT_NE(lines[1].find("engine_frame=391"), std::string::npos);
+}
+
 TEST_F(RacePacingTest, OnlyTheEightRecordAddressesArePaced) {
   for (const uint32_t r3 : {kRacer2 + 4, 0x834CD960u + 8 * 836}) {
     SCOPED_TRACE(r3);
