@@ -138,6 +138,21 @@ TEST_F(RacePacingTest, ControlsStartIsReportedAfterRacerZeroWasIdleForMoreThan12
   EXPECT_NE(lines[1].find("engine_frame=391"), std::string::npos);
 }
 
+TEST_F(RacePacingTest, JetCountersOfTheUsualStepMoveAtHalfRate) {
+  // Without ground contact the body counts +668 up by 3 per update; +664
+  // stands (the craft word is 0) and is left alone.
+  const uint32_t racer = 0x834CD960 + 836;
+  put_u32(racer, 1);  // its index
+  put_u32(racer + 664, 40);
+  const int32_t seen[] = {1, 3, 4, 6};
+  for (const int32_t frames : seen) {
+    ctx.r3 = racer;
+    sub_82630458(ctx, base);
+    EXPECT_EQ(s32(racer + 668), frames);
+  }
+  EXPECT_EQ(s32(racer + 664), 0);
+}
+
 TEST_F(RacePacingTest, OnlyTheEightRecordAddressesArePaced) {
   for (const uint32_t r3 : {kRacer2 + 4, 0x834CD960u + 8 * 836}) {
     SCOPED_TRACE(r3);
