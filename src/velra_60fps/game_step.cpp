@@ -5,6 +5,7 @@
 #include "menu_timing.h"
 #include "native60_common.h"
 #include "seam.h"
+#include "speed_scaling.h"
 #include "velra_pch.h"
 #include "write_attribution.h"
 
@@ -62,6 +63,7 @@ void ReportNative60PhaseBoundary(uint8_t* base, const char* site, uint64_t key) 
 // The steps of the per-update diagnostics and corrections, in their order.
 void ReportNative60GameStep(uint8_t* base) {
   native60_popup_scan::Update(base);
+  Native60JetIntroPacing(base);
   // Write attribution: the steps per camera mode, and every 600th step the
   // writer report. The report runs inside the frame hook, on the way back to
   // translated code: a failure to write it is dropped.
@@ -74,6 +76,7 @@ void ReportNative60GameStep(uint8_t* base) {
       }
     }
   }
+  ApplyNative60PhysicsStep(base);
 }
 
 void Native60SceneIndexCheck(uint8_t* base, const char* site, int32_t before) {
