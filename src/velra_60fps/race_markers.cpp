@@ -10,9 +10,7 @@ std::atomic<uint64_t> flags_update_marker{~uint64_t{0}};
 
 namespace {
 
-void reset_state() {
-  flags_update_marker.store(~uint64_t{0});
-}
+void reset_state() { flags_update_marker.store(~uint64_t{0}); }
 const seam::ResetRegistration g_reset{&reset_state};
 
 }  // namespace
