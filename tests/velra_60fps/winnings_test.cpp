@@ -3,6 +3,8 @@
 // game's pending extra.
 #include "hook_rows.h"
 #include "native60_test.h"
+#include "ui/menu_screens/result_screens.h"
+#include "ui/window_manager/window_manager.h"
 #include "winnings.h"
 
 namespace velra::test {
@@ -210,6 +212,34 @@ TEST_F(WinningsTest, PendingCardExtraSaturatesAndMovesWithTheTransfer) {
   EXPECT_EQ(u32(kCounterB), 4710u);
   EXPECT_EQ(u32(kStepB), 4710u / 5);
   EXPECT_EQ(money::PendingCasinoExtra(), 0u);
+}
+
+// The hook over the game's own payout screen: the screen keeps the scaled
+// amounts, its base amount and its result are the game's.
+TEST_F(WinningsTest, PayoutScreenHookHandsTheScreenTheScaledAmounts) {
+  namespace ui = game::ui;
+  namespace rs = game::result_screens;
+  constexpr uint32_t kWindowId = 3;
+  put_f32(ui::kRestProgress, 0.0f);
+  put_f32(ui::kFullProgress, 1.0f);
+  for (uint32_t slot = 0; slot < ui::kWindowCount; ++slot) put_u8(ui::kSlotMap + slot, 0xFF);
+  put_u8(ui::kSlotMap + rs::kPayoutSlot, kWindowId);
+  ui::window(base, kWindowId).state = ui::kWindowClosed;
+  multiplier(10);
+  const int32_t amounts[] = {300, 0, -7, 41};
+  for (int k = 0; k < 4; ++k) put_u32(kAmounts + 4 * k, static_cast<uint32_t>(amounts[k]));
+  ctx.r3 = 5;
+  ctx.r4 = 1234;
+  ctx.r5 = kAmounts;
+  ctx.r6 = kAmounts + 0x100;
+  ctx.r7 = 4;
+  sub_824F19F0(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u);
+  const auto& record = guest::at<rs::PayoutRecord>(base, rs::kPayoutRecord);
+  const int32_t expected[] = {3000, 0, -7, 410};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(record.amounts[k], expected[k]) << k;
+  EXPECT_EQ(record.base_money, 1234);
+  EXPECT_EQ(record.amount_count, 4);
 }
 
 TEST_F(WinningsTest, EveryPayoutRowIsItsRoutinesHook) {
