@@ -440,6 +440,39 @@ void RunSlidePhase(PPCContext& ctx, uint8_t* base, SlidePhase phase, PPCFunc* bo
   }
 }
 
+// Splash emitter: at the simulation's cadence while the slide is paced, and
+// on the true state rather than the displayed midpoints.
+void RunSlideSplash(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
+  const uint64_t f = EngineFrame();
+  const uint64_t step = SlideStampsNow().step;
+  const bool paced = TickScaleIsHalf() && step != ~uint64_t{0} && f - step < 5;
+  const bool off_beat = paced && ((f ^ step) & 1) != 0;
+  if (VELRA_FLAG(velra_native60_counter_scan) && WithinFramesOf(slide_update_marker.load(), 2)) {
+    ++g.splash_calls;
+    if (off_beat) ++g.splash_skipped;
+    if (f - g.splash_last_report >= 120) {
+      ORUN_LOG_INFO(CoreLog(),
+                    "VELRA native60 splash emitter 825F83D0: frame={} calls={} skipped={} ran={} "
+                    "paced={} step_frame={} r3={:08X} lr={:08X}",
+                    f, g.splash_calls, g.splash_skipped, g.splash_calls - g.splash_skipped,
+                    paced ? 1 : 0, static_cast<int64_t>(step), static_cast<uint32_t>(ctx.r3),
+                    static_cast<uint32_t>(ctx.lr));
+      g.splash_calls = g.splash_skipped = 0;
+      g.splash_last_report = f;
+    }
+  }
+  if (off_beat) return;
+  const int32_t m = Native60SlideSmoothing();
+  if (paced && m != 5 && !SlideModeBit(m, 13)) {
+    std::vector<Native60SlideUndoEntry> undo;
+    Native60SlideRestoreRaw(undo, base);
+    body(ctx, base);
+    SlideUndo(undo, base);
+    return;
+  }
+  body(ctx, base);
+}
+
 void RunSlideRide(PPCContext& ctx, uint8_t* base, PPCFunc* body) { ride_pacing(ctx, base, body); }
 
 void SlideGameStep(uint8_t* base) {
@@ -494,35 +527,5 @@ PPC_FUNC(sub_826A69A8) {
   __imp__sub_826A69A8(ctx, base);
 }
 
-// Splash emitter: at the simulation's cadence while the slide is paced, and
-// on the true state rather than the displayed midpoints.
-PPC_FUNC(sub_825F83D0) {
-  const uint64_t f = EngineFrame();
-  const uint64_t step = SlideStampsNow().step;
-  const bool paced = TickScaleIsHalf() && step != ~uint64_t{0} && f - step < 5;
-  const bool off_beat = paced && ((f ^ step) & 1) != 0;
-  if (VELRA_FLAG(velra_native60_counter_scan) && WithinFramesOf(slide_update_marker.load(), 2)) {
-    ++g.splash_calls;
-    if (off_beat) ++g.splash_skipped;
-    if (f - g.splash_last_report >= 120) {
-      ORUN_LOG_INFO(CoreLog(),
-                    "VELRA native60 splash emitter 825F83D0: frame={} calls={} skipped={} ran={} "
-                    "paced={} step_frame={} r3={:08X} lr={:08X}",
-                    f, g.splash_calls, g.splash_skipped, g.splash_calls - g.splash_skipped,
-                    paced ? 1 : 0, static_cast<int64_t>(step), static_cast<uint32_t>(ctx.r3),
-                    static_cast<uint32_t>(ctx.lr));
-      g.splash_calls = g.splash_skipped = 0;
-      g.splash_last_report = f;
-    }
-  }
-  if (off_beat) return;
-  const int32_t m = Native60SlideSmoothing();
-  if (paced && m != 5 && !SlideModeBit(m, 13)) {
-    std::vector<Native60SlideUndoEntry> undo;
-    Native60SlideRestoreRaw(undo, base);
-    __imp__sub_825F83D0(ctx, base);
-    SlideUndo(undo, base);
-    return;
-  }
-  __imp__sub_825F83D0(ctx, base);
-}
+// Splash emitter.
+PPC_FUNC(sub_825F83D0) { RunSlideSplash(ctx, base, __imp__sub_825F83D0); }

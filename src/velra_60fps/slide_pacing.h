@@ -20,5 +20,8 @@ enum class SlidePhase { kIntro, kCountdown, kResults, kEnd };
 void RunSlidePhase(PPCContext& ctx, uint8_t* base, SlidePhase phase, PPCFunc* body);
 // The ride (r3 = the slide manager).
 void RunSlideRide(PPCContext& ctx, uint8_t* base, PPCFunc* body);
+// The splash emitter: while the slide is paced it runs on the frames of the
+// simulation only, and sees the true state in place of shown midpoints.
+void RunSlideSplash(PPCContext& ctx, uint8_t* base, PPCFunc* body);
 
 }  // namespace velra::native60

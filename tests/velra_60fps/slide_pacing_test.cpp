@@ -274,6 +274,29 @@ TEST_F(SlidePacingTest, OutsideSixtyHertzEveryCallRunsItsBody) {
   EXPECT_EQ(f32(kPlayerX), 4.0f);
 }
 
+float g_splash_saw = 0;
+int g_splash_runs = 0;
+void splash_body(PPCContext&, uint8_t* base) {
+  ++g_splash_runs;
+  g_splash_saw = guest::load_f32(base, kPlayerX);
+}
+
+TEST_F(SlidePacingTest, SplashRunsOnSimulatedFramesOnTheTrueState) {
+  start({0.9f, 0.9f, 0.9f, 0.9f});
+  ride({0.9f, 0.9f, 0.9f, 0.9f});
+  ride({});
+  g_step = {2.3f, 2.3f, 2.3f, 2.3f};
+  native60::RunSlideRide(ctx, base, &slide_body);  // simulated, midpoint shown
+  ASSERT_FLOAT_EQ(f32(kPlayerX), 1.6f);
+  native60::RunSlideSplash(ctx, base, &splash_body);
+  EXPECT_EQ(g_splash_runs, 1);
+  EXPECT_EQ(g_splash_saw, 2.3f);
+  EXPECT_FLOAT_EQ(f32(kPlayerX), 1.6f);  // shown again after the call
+  next_frame();
+  native60::RunSlideSplash(ctx, base, &splash_body);  // between simulated frames
+  EXPECT_EQ(g_splash_runs, 1);
+}
+
 // The result scene's body: one count down per run, not below 0.
 constexpr uint32_t kScene = 0x40310000;
 int g_scene_runs = 0;
