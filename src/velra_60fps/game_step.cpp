@@ -6,6 +6,8 @@
 #include "native60_common.h"
 #include "seam.h"
 #include "speed_scaling.h"
+#include "slide_diagnostics.h"
+#include "slide_smoothing.h"
 #include "velra_pch.h"
 #include "write_attribution.h"
 
@@ -24,12 +26,19 @@ uint64_t g_scene_index_changes = 0;
 // Game steps counted under their camera mode while the counter scan is on.
 uint64_t g_camera_mode_steps = 0;
 constexpr uint64_t kWriterReportSteps = 600;
+uint64_t g_game_steps = 0;
+constexpr uint64_t kGameStepReport = 600;
+constexpr uint32_t kBaseGameSpeed = 0x83426298;
+constexpr uint32_t kSpeedModifier = 0x834262A4;
+constexpr uint32_t kGameStepFloat = 0x833B84CC;
+constexpr uint32_t kTickUnit = 0x82E2DD44;
 
 void reset_state() {
   phase_watch_manager.store(0);
   g_phase_changes.store(0);
   g_scene_index_changes = 0;
   g_camera_mode_steps = 0;
+  g_game_steps = 0;
 }
 const seam::ResetRegistration g_reset{&reset_state};
 
@@ -63,11 +72,20 @@ void ReportNative60PhaseBoundary(uint8_t* base, const char* site, uint64_t key) 
 // The steps of the per-update diagnostics and corrections, in their order.
 void ReportNative60GameStep(uint8_t* base) {
   native60_popup_scan::Update(base);
+  // The water slide: the F7 poll of its smoothing mode, its traces, and the
+  // true state back once the slide update stopped, so that no displayed
+  // midpoint outlives the slide.
+  Native60SlideSmoothing();
+  Native60SlideOutroTrace(base);
+  Native60SlideFlickerTrace(base);
+  SlideGameStep(base);
+
   Native60JetIntroPacing(base);
   // Write attribution: the steps per camera mode, and every 600th step the
   // writer report. The report runs inside the frame hook, on the way back to
   // translated code: a failure to write it is dropped.
   if (VELRA_FLAG(velra_native60_counter_scan)) {
+    Native60SlideDumpIdle();
     Native60CountCameraModeStep(base);
     if (++g_camera_mode_steps % kWriterReportSteps == 0) {
       try {
@@ -77,6 +95,17 @@ void ReportNative60GameStep(uint8_t* base) {
     }
   }
   ApplyNative60PhysicsStep(base);
+
+  // The game-step line while the tick is scaled: the engine's speed words.
+  if (static_cast<float>(VELRA_FLAG(velra_native60_tick_scale)) != 1.0f) {
+    const uint64_t c = ++g_game_steps;
+    if (c == 1 || c % kGameStepReport == 0) {
+      ORUN_LOG_INFO(CoreLog(),
+                    "VELRA native60 game step: frames={} base={} modifier={} step={} tick_unit={}",
+                    c, guest::load_f32(base, kBaseGameSpeed), guest::load_f32(base, kSpeedModifier),
+                    guest::load_f32(base, kGameStepFloat), guest::load_f32(base, kTickUnit));
+    }
+  }
 }
 
 void Native60SceneIndexCheck(uint8_t* base, const char* site, int32_t before) {

@@ -35,6 +35,7 @@ void success_pose(PPCContext& ctx, uint8_t* base, int32_t countdown) {
   ctx.r3 = kSlidePhaseRecordAddress;
   ctx.f1 = zero;
   ctx.f2 = b;
+  ctx.lr = 0x826A7634;  // the pose call's return address, which its hook reads
   sub_826A69A8(ctx, base);
 
   guest::Frame frame(ctx, base, 0x80);
