@@ -17,7 +17,6 @@
 
 namespace velra::native60 {
 
-
 namespace {
 
 constexpr uint32_t kSkeletonAnchor = 0x833FB0EC;
