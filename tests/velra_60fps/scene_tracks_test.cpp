@@ -199,5 +199,16 @@ TEST_F(SceneTracksTest, ObjectsOutsideTheSlotsSeeTheScaledStepUnlessBisecting) {
   }
 }
 
+TEST_F(SceneTracksTest, AtMost64NonCameraTrackUsersAreReported) {
+  set_flag("velra_native60_counter_scan", "true");
+  for (uint32_t i = 0; i < 65; ++i) {
+    const uint32_t object = kData + 0x1000 + 0x400 * i;
+    idle_track(object + 832, 3.0f, 5.0f);
+    update(object, object + 832);
+    update(object, object + 832);
+  }
+  EXPECT_EQ(core_lines("VELRA native60 track user (non-camera)").size(), 64u);
+}
+
 }  // namespace
 }  // namespace velra::test
