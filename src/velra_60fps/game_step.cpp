@@ -2,6 +2,8 @@
 // check.
 #include "game_step.h"
 
+#include <bit>
+
 #include "menu_timing.h"
 #include "native60_common.h"
 #include "seam.h"
@@ -66,7 +68,8 @@ void ReportNative60PhaseBoundary(uint8_t* base, const char* site, uint64_t key) 
   ORUN_LOG_INFO(CoreLog(),
                 "VELRA native60 phase boundary: site={} changes={} manager={:08X} before={} "
                 "after={} engine_frame={}; read-only, may include concurrent guest writes",
-                site, changes, manager, before, after, EngineFrame());
+                site, changes, manager, std::bit_cast<float>(before), std::bit_cast<float>(after),
+                EngineFrame());
 }
 
 // The steps of the per-update diagnostics and corrections, in their order.
