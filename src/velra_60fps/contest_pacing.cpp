@@ -22,6 +22,7 @@ constexpr std::array<uint32_t, 12> kHeldWords = {16,  112, 612, 628, 644, 648,
 constexpr uint32_t kState = 4, kPhaseFrames = 16, kClock = 112;
 constexpr uint32_t kPlayer0 = 128, kPlayer1 = 336;
 constexpr uint32_t kHandlerTable = 0x82AC1CC8;  // 12-byte rows by state
+constexpr uint32_t kHandlerRows = 7;
 constexpr uint64_t kTimelineMessages = 4000;
 
 constexpr uint32_t kTugPlayers = 0x83957C80;  // 64 bytes per player
@@ -63,16 +64,21 @@ void contest_timeline(const uint8_t* base, uint32_t record, int32_t phase_pre) {
   if (now == g_state.last_tuple) return;
   if (++g_state.timeline_count > kTimelineMessages) return;
   const double t = static_cast<double>(seam::SteadyNanoseconds() - g_state.timeline_start_ns) / 1e9;
-  const uint32_t row = kHandlerTable + 12 * now[0];
+  // The handler table has a row per state; a state beyond it shows no handlers.
+  uint32_t handlers[3] = {};
+  if (now[0] < kHandlerRows) {
+    for (uint32_t k = 0; k < 3; ++k) {
+      handlers[k] = guest::load_u32(base, kHandlerTable + 12 * now[0] + 4 * k);
+    }
+  }
   ORUN_LOG_INFO(CoreLog(),
                 "VELRA native60 deri diveru timeline: t={:.3f} state={} p0=({},{},{}) "
                 "p1=({},{},{}) phase_pre={} phase_frames={} clock={} "
                 "handlers={:08X}/{:08X}/{:08X} tick_scale={} engine_frame={}",
                 t, now[0], now[1], now[2], now[3], now[4], now[5], now[6], phase_pre,
-                s32(base, record + kPhaseFrames), s32(base, record + kClock),
-                guest::load_u32(base, row), guest::load_u32(base, row + 4),
-                guest::load_u32(base, row + 8),
-                static_cast<float>(VELRA_FLAG(velra_native60_tick_scale)), EngineFrame());
+                s32(base, record + kPhaseFrames), s32(base, record + kClock), handlers[0],
+                handlers[1], handlers[2], static_cast<float>(VELRA_FLAG(velra_native60_tick_scale)),
+                EngineFrame());
   g_state.last_tuple = now;
 }
 

@@ -201,13 +201,15 @@ PPC_FUNC(sub_8268DAE8) {
 PPC_FUNC(sub_82682590) {
   const uint8_t pending = guest::load_u8(base, kPendingBallEvent);
   if (++g_state.ball_commits <= kCommitMessages) {
-    const uint32_t player = guest::r32(ctx.r3) & 3;
+    // The callers pass players 0..3; any other r3 has no record to read.
+    const uint32_t player = guest::r32(ctx.r3);
+    const bool known = player <= 3;
     ORUN_LOG_INFO(CoreLog(),
                   "VELRA native60 ball commit: n={} player={} action={} pending_before={} "
                   "motion={} queued={} arg={} ball_t={} caller={:08X} step={} engine_frame={}",
                   g_state.ball_commits, guest::r32(ctx.r3), guest::r32(ctx.r4), pending,
-                  motion_of(base, player), queued_of(base, player), ctx.f1, ball_time(base),
-                  lr_of(ctx), game_step(base), EngineFrame());
+                  known ? motion_of(base, player) : kNone, known ? queued_of(base, player) : kNone,
+                  ctx.f1, ball_time(base), lr_of(ctx), game_step(base), EngineFrame());
   }
   __imp__sub_82682590(ctx, base);
 }

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "contest_pacing.h"
+#include "minigames/pushing_contests/push_contest.h"
+#include "minigames/pushing_contests/tug_of_war.h"
 #include "minigame_pacing_test.h"
 
 namespace velra::test {
@@ -84,6 +86,14 @@ TEST_F(ContestPacingTest, TimelineLogsEachNewStateTupleOnce) {
             std::string::npos)
       << lines[0];
   EXPECT_NE(lines[1].find("t=0.250 state=1 "), std::string::npos) << lines[1];
+
+  // A state beyond the table's seven rows reads no word past it.
+  put_u32(kContest + 4, 9);
+  put_u32(0x82AC1CC8 + 12 * 9, 0x82BBBB00);
+  native60::PaceContestUpdate(ctx, base, contest_body);
+  const auto beyond = core_lines("state=9 ");
+  ASSERT_EQ(beyond.size(), 1u);
+  EXPECT_NE(beyond[0].find("handlers=00000000/00000000/00000000"), std::string::npos) << beyond[0];
 }
 
 int g_cpu_steps = 0;
@@ -118,6 +128,41 @@ TEST_F(ContestPacingTest, TugOfWarCpuStepSkippedOnEachPlayersFirstCall) {
   ctx.r3 = 4;
   native60::PaceTugOfWarCpu(ctx, base, cpu_body);
   EXPECT_EQ(g_cpu_steps, 4);
+}
+
+// Through the hooks, on the translated updates: the contest's state update
+// (a handler of the image's state table) counts the phase frames down; a
+// fallen tug-of-war computer player's step clears her effort.
+TEST_F(ContestPacingTest, HooksPaceTheTranslatedUpdates) {
+  half_speed();
+  const uint32_t record = game::push_contest::kPushContestState;
+  const uint32_t update = 0x82A00040;
+  put_u32(record + 4, 2);
+  put_u32(record + 8, 2);
+  put_u32(record + 16, 3);
+  put_u32(game::push_contest::kStateTable + 12 * 2 + 4, update);
+  int updates = 0;
+  fake(update, [&updates](PPCContext& c, uint8_t* b) {
+    ++updates;
+    const uint32_t a = guest::r32(c.r3) + 16;
+    guest::store_u32(b, a, guest::load_u32(b, a) - 1);
+  });
+  std::vector<uint32_t> phase;
+  for (int i = 0; i < 3; ++i) {
+    ctx.r3 = record;
+    sub_8269A070(ctx, base);
+    phase.push_back(u32(record + 16));
+  }
+  EXPECT_EQ(updates, 3);
+  EXPECT_EQ(phase, (std::vector<uint32_t>{3, 2, 2}));
+
+  game::tug_of_war::character(base, 1).kind = 6;
+  game::tug_of_war::cpu(base, 1).effort = 33;
+  ctx.r3 = 1;
+  sub_826A2670(ctx, base);
+  EXPECT_EQ(game::tug_of_war::cpu(base, 1).effort.get(), 33) << "first step skipped";
+  sub_826A2670(ctx, base);
+  EXPECT_EQ(game::tug_of_war::cpu(base, 1).effort.get(), 0);
 }
 
 }  // namespace

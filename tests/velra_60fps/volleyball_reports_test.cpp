@@ -136,6 +136,24 @@ TEST_F(VolleyballReportsTest, VelocityLaunchReportedWhenItsCallerChanges) {
       << lines[2];
 }
 
+TEST_F(VolleyballReportsTest, BallCommitReadsOnlyTheFourPlayersRecords) {
+  put_u16(kCharacters + 152 * 2 + 64, 0x120);
+  put_u16(kCharacters + 152 * 7 + 64, 0x130);  // where a fifth to eighth record would lie
+  for (const uint64_t player : {2u, 7u}) {
+    ctx.r3 = player;
+    ctx.r4 = 1;
+    ctx.lr = 0x82683000;
+    sub_82682590(ctx, base);
+  }
+  const auto lines = core_lines("ball commit");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("n=1 player=2 action=1 pending_before=0 motion=288 "), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[1].find("player=7 action=1 pending_before=0 motion=65535 queued=65535 "),
+            std::string::npos)
+      << lines[1];
+}
+
 TEST_F(VolleyballReportsTest, MotionStartFrameRecordedOnlyForTheFourPlayers) {
   engine_frames(4);
   ctx.r4 = 0xFFFF;  // no motion: the body returns at once
