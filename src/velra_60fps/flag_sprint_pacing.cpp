@@ -8,14 +8,14 @@
 
 #include <cmath>
 
-#include "minigame_pacing.h"
+#include "held_counters.h"
 #include "native60_common.h"
 #include "seam.h"
 #include "velra_pch.h"
 
 namespace velra::native60 {
 
-uint64_t flags_update_marker = ~uint64_t{0};
+std::atomic<uint64_t> flags_update_marker{~uint64_t{0}};
 
 namespace {
 
@@ -48,7 +48,7 @@ State g_state;
 
 void reset_state() {
   g_state = State{};
-  flags_update_marker = ~uint64_t{0};
+  flags_update_marker.store(~uint64_t{0});
   t_blend = Native60FlagsBlendState{};
 }
 const seam::ResetRegistration g_reset{&reset_state};
@@ -70,7 +70,7 @@ void HalveFlagsCameraClock(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
   Native60NoteFiberContext(base, "826AC790 flags camera clock");
   const bool correct = TickScaleIsHalf() && !Native60FiberPacedAt30Hz(base);
   const float saved[2] = {guest::load_f32(base, kClockA), guest::load_f32(base, kClockB)};
-  flags_update_marker = EngineFrame();
+  flags_update_marker.store(EngineFrame(), std::memory_order_relaxed);
   body(ctx, base);
   if (!correct) return;
   int corrected = 0;
@@ -92,7 +92,7 @@ void HalveFlagsCameraClock(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
 }
 
 void PublishFlagsBlend(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
-  minigame_update_marker = EngineFrame();
+  minigame_update_marker.store(EngineFrame(), std::memory_order_relaxed);
   t_blend = Native60FlagsBlendState{};
   const uint32_t record = guest::r32(ctx.r3);
   if (TickScaleIsHalf() && record >= kGuestLow) {

@@ -2,6 +2,7 @@
 // `body` (the translated step) and corrects around it at a tick scale of 0.5.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "ppc/ppc_context.h"
@@ -9,7 +10,7 @@
 namespace velra::native60 {
 
 // Engine frame of the latest camera-clock step of the sprint; all ones: never.
-extern uint64_t flags_update_marker;
+extern std::atomic<uint64_t> flags_update_marker;
 
 // Camera and clock step: the two sprint clocks advance by 0.5 instead of 1.0.
 void HalveFlagsCameraClock(PPCContext& ctx, uint8_t* base, PPCFunc* body);

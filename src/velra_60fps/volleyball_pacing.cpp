@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "minigame_pacing.h"
+#include "held_counters.h"
 #include "native60_common.h"
 #include "seam.h"
 #include "velra_pch.h"
@@ -174,10 +174,10 @@ using namespace velra::native60;
 // Volley phase step: marks the minigame update, holds the phase frame counter
 // and reports phase changes.
 PPC_FUNC(sub_82687C20) {
-  minigame_update_marker = EngineFrame();
+  minigame_update_marker.store(EngineFrame(), std::memory_order_relaxed);
   const int32_t phase = s32(base, kPhaseNumber);
   const int32_t frames = s32(base, kPhaseFrames);
-  RunHeldCounterBody(ctx, base, g_phase_record, __imp__sub_82687C20);
+  RunHeldCounterHook(ctx, base, g_phase_record, __imp__sub_82687C20);
   const int32_t now = s32(base, kPhaseNumber);
   if (counter_scan() && now != phase) {
     ORUN_LOG_INFO(CoreLog(),
@@ -191,7 +191,7 @@ PPC_FUNC(sub_82687C20) {
 PPC_FUNC(sub_82689E58) {
   const uint32_t step = guest::load_u32(base, kIntroStep);
   const int32_t counter = s32(base, kIntroCounter);
-  RunHeldCounterBody(ctx, base, g_intro_record, __imp__sub_82689E58);
+  RunHeldCounterHook(ctx, base, g_intro_record, __imp__sub_82689E58);
   const uint32_t next = guest::load_u32(base, kIntroStep);
   if (counter_scan() && step >= kImageStart && next >= kImageStart && next != step) {
     ORUN_LOG_INFO(CoreLog(),
@@ -206,7 +206,7 @@ PPC_FUNC(sub_82689E58) {
 PPC_FUNC(sub_82689370) {
   const int32_t step = s32(base, kResultsStep);
   const int32_t countdown = s32(base, kResultsCountdown);
-  RunHeldCounterBody(ctx, base, g_results_record, __imp__sub_82689370);
+  RunHeldCounterHook(ctx, base, g_results_record, __imp__sub_82689370);
   const int32_t now = s32(base, kResultsStep);
   if (counter_scan() && now != step) {
     ORUN_LOG_INFO(CoreLog(),

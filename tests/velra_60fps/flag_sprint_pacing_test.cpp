@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "flag_sprint_pacing.h"
-#include "minigame_pacing.h"
+#include "held_counters.h"
 #include "minigame_pacing_test.h"
 #include "native60_common.h"
 
@@ -31,7 +31,7 @@ TEST_F(FlagSprintPacingTest, CameraClockStepOfOneIsHalvedOtherStepsStay) {
   engine_frames(2);
   native60::HalveFlagsCameraClock(ctx, base, clock_body);
   EXPECT_EQ(f32(kClockA), 11.0f) << "tick scale 1.0";
-  EXPECT_EQ(native60::flags_update_marker, 2u);
+  EXPECT_EQ(native60::flags_update_marker.load(), 2u);
 
   half_speed();
   put_f32(kClockA, 10.0f);
@@ -165,7 +165,7 @@ TEST_F(FlagSprintPacingTest, GaugeDecayHalvedForThePlayerGainWeakenedForTheCompu
 TEST_F(FlagSprintPacingTest, FiberPacedGaugeStepIsNotCorrectedNorCounted) {
   half_speed();
   fibers_paced();
-  native60::minigame_update_marker = 0;
+  native60::minigame_update_marker.store(0, std::memory_order_relaxed);
   put_f32(0x82064494, 0.02f);
   put_f32(0x821CE4A4, 0.75f);
   ctx.r3 = kRunners;

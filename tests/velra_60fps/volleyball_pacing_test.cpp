@@ -1,11 +1,10 @@
-// The volleyball pacing: the held match-flow counter of the phase step, the
-// halved spike slow motion, the AI countdowns and the block test at whole
-// ball times.
+// The volleyball pacing: the phase step's minigame marker, the halved spike
+// slow motion, the AI countdowns and the block test at whole ball times.
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "minigame_pacing.h"
+#include "held_counters.h"
 #include "minigame_pacing_test.h"
 #include "minigames/volleyball_match/slow_motion.h"
 #include "native60_common.h"
@@ -19,7 +18,6 @@ constexpr uint32_t kSlowDuration = 0x8395299C, kSlowModifier = 0x839529A0;
 constexpr uint32_t kSlowStep = 0x839529A4, kSpeedModifier = 0x834262A4;
 constexpr uint32_t kBallTime = 0x8395053C;
 constexpr uint32_t kAi = 0x839525C8;
-constexpr uint32_t kHeldWord = 0x83E80000;
 
 using VolleyballPacingTest = MinigamePacingTest;
 
@@ -150,7 +148,7 @@ TEST_F(VolleyballPacingTest, AiCountdownsHeldEveryOtherStepButNeverFromOneToZero
 TEST_F(VolleyballPacingTest, AiCountdownsOfAFiberPacedAlreadyAreLeftToTheScheduler) {
   half_speed();
   fibers_paced();
-  native60::minigame_update_marker = native60::EngineFrame();
+  native60::minigame_update_marker.store(native60::EngineFrame(), std::memory_order_relaxed);
   engine_frames(2);
   put_u16(kAi + 10, 5);
   ctx.r3 = 0;
@@ -163,38 +161,10 @@ TEST_F(VolleyballPacingTest, AiCountdownsOfAFiberPacedAlreadyAreLeftToTheSchedul
   EXPECT_EQ(u16(kAi + 10), 5u);
 }
 
-void count_up(PPCContext&, uint8_t* base) {
-  guest::store_u32(base, kHeldWord, guest::load_u32(base, kHeldWord) + 1);
-}
-void jump_by_two(PPCContext&, uint8_t* base) {
-  guest::store_u32(base, kHeldWord, guest::load_u32(base, kHeldWord) + 2);
-}
-
-TEST_F(VolleyballPacingTest, HeldCounterAdvancesOncePerTwoCallsAndKeepsJumps) {
-  native60::Native60HeldCounters<1> record{"83E80000", {kHeldWord}};
-  put_u32(kHeldWord, 10);
-  native60::RunHeldCounterBody(ctx, base, record, count_up);
-  EXPECT_EQ(u32(kHeldWord), 11u) << "tick scale 1.0: a plain call";
-  EXPECT_EQ(record.calls, 0u);
-
-  half_speed();
-  put_u32(kHeldWord, 10);
-  uint32_t seen[4];
-  for (uint32_t& v : seen) {
-    native60::RunHeldCounterBody(ctx, base, record, count_up);
-    v = u32(kHeldWord);
-  }
-  EXPECT_EQ((std::vector<uint32_t>(seen, seen + 4)), (std::vector<uint32_t>{10, 11, 11, 12}));
-  native60::RunHeldCounterBody(ctx, base, record, jump_by_two);
-  EXPECT_EQ(u32(kHeldWord), 14u) << "a jump is never undone";
-  EXPECT_EQ(record.held, 2u);
-  EXPECT_EQ(core_lines("held counter: site=83E80000").size(), 4u);
-}
-
 TEST_F(VolleyballPacingTest, PhaseStepMarksTheMinigameUpdateAtAnyTickScale) {
   engine_frames(3);
   sub_82687C20(ctx, base);
-  EXPECT_EQ(native60::minigame_update_marker, 3u);
+  EXPECT_EQ(native60::minigame_update_marker.load(), 3u);
 }
 
 }  // namespace
