@@ -167,6 +167,21 @@ void HoldAiCountdowns(PPCContext& ctx, uint8_t* base, PPCFunc* body, const char*
   if (queue) ReportNative60Queue(base, queue_name, before);
 }
 
+void HoldJumpFrames(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
+  Native60NoteFiberContext(base, "8268CAB0 jump frames");
+  const bool is_paced = paced(base);
+  const uint8_t counter = guest::load_u8(base, kJumpFrames);
+  const bool queue = counter_scan();
+  const QueueSnapshot before = queue ? TakeQueueSnapshot(base) : QueueSnapshot{};
+  body(ctx, base);
+  if (is_paced && guest::load_u8(base, kJumpFrames) == static_cast<uint8_t>(counter + 1)) {
+    const uint8_t old = g_state.jump_phase;
+    g_state.jump_phase = old ^ 1;
+    if (old == 0) guest::store_u8(base, kJumpFrames, counter);
+  }
+  if (queue) ReportNative60Queue(base, "sub_8268CAB0", before);
+}
+
 }  // namespace velra::native60
 
 using namespace velra::native60;
@@ -219,21 +234,7 @@ PPC_FUNC(sub_82689370) {
 
 PPC_FUNC(sub_8268B3D8) { PaceSpikeSlowMotion(ctx, base, __imp__sub_8268B3D8); }
 
-// Jump step: the jump frame counter advances on every other step.
-PPC_FUNC(sub_8268CAB0) {
-  Native60NoteFiberContext(base, "8268CAB0 jump frames");
-  const bool is_paced = paced(base);
-  const uint8_t counter = guest::load_u8(base, kJumpFrames);
-  const bool queue = counter_scan();
-  const QueueSnapshot before = queue ? TakeQueueSnapshot(base) : QueueSnapshot{};
-  __imp__sub_8268CAB0(ctx, base);
-  if (is_paced && guest::load_u8(base, kJumpFrames) == static_cast<uint8_t>(counter + 1)) {
-    const uint8_t old = g_state.jump_phase;
-    g_state.jump_phase = old ^ 1;
-    if (old == 0) guest::store_u8(base, kJumpFrames, counter);
-  }
-  if (queue) ReportNative60Queue(base, "sub_8268CAB0", before);
-}
+PPC_FUNC(sub_8268CAB0) { HoldJumpFrames(ctx, base, __imp__sub_8268CAB0); }
 
 PPC_FUNC(sub_82679A30) { HoldAiCountdowns(ctx, base, __imp__sub_82679A30, "82679A30", nullptr); }
 PPC_FUNC(sub_82679D28) {

@@ -13,6 +13,10 @@ namespace velra::native60 {
 // and the step counter on every other step.
 void PaceSpikeSlowMotion(PPCContext& ctx, uint8_t* base, PPCFunc* body);
 
+// The jump step: its frame counter advances on every other step; with the
+// counter scan the queue report named "sub_8268CAB0".
+void HoldJumpFrames(PPCContext& ctx, uint8_t* base, PPCFunc* body);
+
 // The block test, run only at whole ball times (the instants a 30-Hz game
 // tests).
 void DeferBlockTest(PPCContext& ctx, uint8_t* base, PPCFunc* body);

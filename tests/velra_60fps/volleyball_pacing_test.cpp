@@ -161,6 +161,27 @@ TEST_F(VolleyballPacingTest, AiCountdownsOfAFiberPacedAlreadyAreLeftToTheSchedul
   EXPECT_EQ(u16(kAi + 10), 5u);
 }
 
+// A jump step: its frame counter goes up by one, or (a new jump) back to 0.
+void jump_body(PPCContext&, uint8_t* base) {
+  const uint8_t v = guest::load_u8(base, 0x83950595);
+  guest::store_u8(base, 0x83950595, v == 40 ? 0 : static_cast<uint8_t>(v + 1));
+}
+
+TEST_F(VolleyballPacingTest, JumpFramesAdvanceOncePerTwoStepsAndRestartsStay) {
+  constexpr uint32_t kJump = 0x83950595;
+  half_speed();
+  put_u8(kJump, 255);  // the 8-bit step 255 -> 0 is a step of one
+  std::vector<uint32_t> seen;
+  for (int i = 0; i < 4; ++i) {
+    native60::HoldJumpFrames(ctx, base, jump_body);
+    seen.push_back(u8(kJump));
+  }
+  EXPECT_EQ(seen, (std::vector<uint32_t>{255, 0, 0, 1}));
+  put_u8(kJump, 40);
+  native60::HoldJumpFrames(ctx, base, jump_body);
+  EXPECT_EQ(u8(kJump), 0u) << "a restart is no step of one";
+}
+
 TEST_F(VolleyballPacingTest, PhaseStepMarksTheMinigameUpdateAtAnyTickScale) {
   engine_frames(3);
   sub_82687C20(ctx, base);
