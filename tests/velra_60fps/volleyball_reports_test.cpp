@@ -136,6 +136,45 @@ TEST_F(VolleyballReportsTest, VelocityLaunchReportedWhenItsCallerChanges) {
       << lines[2];
 }
 
+// Through the action-queue hook over its translated body, which queues r4.
+TEST_F(VolleyballReportsTest, SpikeTriggerDumpsThreeBlocksAtMost120Times) {
+  set_flag("velra_native60_counter_scan", "true");
+  const uint32_t cs = kCharacters + 152 * 1;
+  put_u16(cs + 64, 0x21E);
+  put_u16(cs + 66, 0xFFFF);
+  put_u16(0x839525C8 + 92 + 10, 7);  // player 1's AI record
+  engine_frames(2);
+  ctx.r3 = cs;
+  ctx.r4 = 0xFFFF;
+  sub_8268DAE8(ctx, base);  // her approach started at engine frame 2
+  engine_frames(3);
+
+  ctx.r3 = 1;
+  ctx.r4 = 0x1D7;  // the approach itself: no dump
+  sub_82678FF0(ctx, base);
+  EXPECT_TRUE(core_lines("spike trigger").empty());
+  put_u16(cs + 66, 0xFFFF);
+  ctx.r3 = 1;
+  ctx.r4 = 0x150;
+  ctx.lr = 0x82677000;
+  sub_82678FF0(ctx, base);
+  const auto lines = core_lines("spike trigger");
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string head =
+      "VELRA native60 spike trigger: player=1 motion=336 caller=82677000 updates_in_approach=3 ";
+  EXPECT_EQ(lines[0], head + "block=state halves 64:542");
+  EXPECT_EQ(lines[1], head + "block=ai halves 10:7");
+  EXPECT_EQ(lines[2], head + "block=aicount halves");
+  EXPECT_EQ(core_lines("queue: fn=sub_82678FF0 player=1 queued=336 current=542 ").size(), 1u);
+
+  for (int i = 0; i < 125; ++i) {
+    ctx.r3 = 1;
+    ctx.r4 = 0x150;
+    sub_82678FF0(ctx, base);
+  }
+  EXPECT_EQ(core_lines("spike trigger").size(), 360u);
+}
+
 TEST_F(VolleyballReportsTest, BallCommitReadsOnlyTheFourPlayersRecords) {
   put_u16(kCharacters + 152 * 2 + 64, 0x120);
   put_u16(kCharacters + 152 * 7 + 64, 0x130);  // where a fifth to eighth record would lie
