@@ -9,12 +9,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "flag_sprint_pacing.h"
 #include "held_counters.h"
 #include "native60_common.h"
 
 namespace velra::native60 {
-
-extern std::atomic<uint64_t> flags_update_marker;
 
 // The race runs while its marker lies at most two engine frames back.
 inline bool RaceRunning() {
