@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "game_step.h"
+#include "menu_timing.h"
 #include "native60_common.h"
 #include "scene_reports.h"
 #include "seam.h"
@@ -29,34 +30,10 @@ constexpr uint32_t kCounterRecords = 4;
 constexpr uint32_t kCountersPerRecord = 14;
 constexpr uint32_t kObjectTimeline = 3540;  // f32 of a scene slot
 
-// Alternation of up to eight records per thread: a record seen first
-// advances, then every other call holds.
-struct AlternateEntry {
-  uint32_t record = 0;
-  uint8_t parity = 0;
-};
-struct Alternate {
-  bool advance = false;
-  bool eligible = false;
-};
-Alternate Native60AlternateCall(std::array<AlternateEntry, 8>& table, uint32_t record) {
-  if (record == 0) return {};
-  for (AlternateEntry& e : table) {
-    if (e.record != record) continue;
-    const bool advance = e.parity != 0;
-    e.parity = advance ? 0 : 1;
-    return {advance, true};
-  }
-  for (AlternateEntry& e : table) {
-    if (e.record != 0) continue;
-    e = {record, 0};
-    return {true, true};
-  }
-  return {};
-}
-
 struct ThreadState {
-  std::array<AlternateEntry, 8> counter_table{};
+  // Up to eight records per thread: a record seen first advances, then every
+  // other call holds.
+  Native60CounterAlternationTable counter_table{};
   SceneCounterCounts counters;
   uint64_t timeline_calls = 0;
   uint64_t timeline_changes = 0;
@@ -80,16 +57,16 @@ void counter_correction(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
     const uint32_t offset = record - array;
     eligible = offset % kCounterRecordSize == 0 && offset / kCounterRecordSize < kCounterRecords;
   }
-  const Alternate call =
-      eligible ? Native60AlternateCall(t_state.counter_table, record) : Alternate{};
-  const bool hold = call.eligible && !call.advance;
+  const Native60Alternation call =
+      eligible ? Native60CounterAlternation(t_state.counter_table, record) : Native60Alternation{};
+  const bool hold = call.valid && call.phase == 0;
   std::array<uint32_t, kCountersPerRecord> kept{};
   if (hold) {
     for (uint32_t i = 0; i < kCountersPerRecord; ++i)
       kept[i] = guest::load_u32(base, record + 4 * i);
   }
   body(ctx, base);
-  if (!call.eligible) return;
+  if (!call.valid) return;
   uint64_t held = 0;
   if (hold) {
     for (uint32_t i = 0; i < kCountersPerRecord; ++i) {
@@ -106,7 +83,7 @@ void counter_correction(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
   ORUN_LOG_INFO(CoreLog(),
                 "VELRA native60 scene counter correction: calls={} held_calls={} held_fields={} "
                 "record={:08X} advance_this_call={}; opt-in original function executed",
-                c.calls, c.held_calls, c.held_fields, record, call.advance);
+                c.calls, c.held_calls, c.held_fields, record, call.phase != 0);
 }
 
 // r3 = a scene slot: its object timeline, read-only.

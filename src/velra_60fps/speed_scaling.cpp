@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 
+#include "held_counters.h"
 #include "native60_common.h"
 #include "race_markers.h"
 #include "seam.h"
@@ -23,7 +24,6 @@ constexpr uint32_t kSpeedModifier = 0x834262A4;
 constexpr uint32_t kPhysicsStep = 0x823EC120;
 constexpr float kStep120 = 0.008333334f;
 constexpr uint32_t kStep240Bits = 0x3B888889;
-constexpr uint32_t kFiberSlot = 0x834A34F8;
 constexpr uint64_t kFiberWarnings = 4;
 
 std::atomic<uint64_t> g_inits{0};
@@ -92,16 +92,11 @@ PPC_FUNC(sub_8250A118) {
 // when it runs inside a script fiber that the 30-Hz fiber pacing resumes only
 // every other update, where it would run at half speed.
 PPC_FUNC(sub_82634EB0) {
-  if (VELRA_FLAG(velra_native60_script_fibers_30hz) && TickScaleIsHalf() &&
-      WithinFramesOf(minigame_update_marker.load(std::memory_order_relaxed), 2)) {
-    const uint32_t slot = guest::load_u32(base, kFiberSlot);
-    if (slot <= 23 && slot != 0 && slot != 10 && slot != 14 && slot != 15) {
-      if (g_fiber_warnings.fetch_add(1) + 1 <= kFiberWarnings) {
-        ORUN_LOG_INFO(CoreLog(),
-                      "VELRA native60 WARNING: jet physics inside a throttled script fiber; "
-                      "physics would run at half speed");
-      }
-    }
+  Native60NoteFiberContext(base, "82634EB0 jet physics");
+  if (Native60FiberPacedAt30Hz(base) && g_fiber_warnings.fetch_add(1) + 1 <= kFiberWarnings) {
+    ORUN_LOG_INFO(CoreLog(),
+                  "VELRA native60 WARNING: jet physics inside a throttled script fiber; "
+                  "physics would run at half speed");
   }
   __imp__sub_82634EB0(ctx, base);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game_step.h"
+#include "keyframe_step.h"
 #include "native60_common.h"
 #include "seam.h"
 #include "velra_pch.h"
@@ -117,7 +118,10 @@ PPC_FUNC(sub_825A4550) {
   CountTimeSource(TimeSourceConsumer::kAnimationKeyframe, ctx);
   const KeyframeSnapshot snapshot = TakeKeyframeSnapshot(base, static_cast<uint32_t>(ctx.r3));
   const uint64_t key = TakePhaseKey(base);
+  // The keyframe step hold ends before the reports, and on any way out.
+  Native60KeyframeStepScope step(base, static_cast<uint32_t>(ctx.r3));
   __imp__sub_825A4550(ctx, base);
+  step.Restore();
   ReportNative60Keyframe(base, snapshot);
   ReportNative60PhaseBoundary(base, "sub_825A4550", key);
 }

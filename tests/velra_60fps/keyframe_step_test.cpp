@@ -113,5 +113,19 @@ TEST_F(KeyframeStepTest, AThreadAlternatesAtMost32Players) {
   EXPECT_EQ(native60::KeyframeStepCalls(), 64u) << "nor counted";
 }
 
+// The keyframe evaluator's hook opens the scope around its body and ends the
+// hold before it returns.
+TEST_F(KeyframeStepTest, TheKeyframeHookHoldsEveryOtherCallAndRestores) {
+  make_player(0, 0x1111);
+  const uint64_t calls = native60::KeyframeStepCalls(), holds = native60::KeyframeStepHolds();
+  for (uint32_t i = 0; i < 4; ++i) {
+    ctx.r3 = player(0);
+    sub_825A4550(ctx, base);
+    EXPECT_EQ(u32(player(0) + 16), 1u) << "restored after call " << i;
+  }
+  EXPECT_EQ(native60::KeyframeStepCalls() - calls, 4u);
+  EXPECT_EQ(native60::KeyframeStepHolds() - holds, 2u);
+}
+
 }  // namespace
 }  // namespace velra::test
