@@ -6,6 +6,7 @@
 // cutting off the title voice that was just started after a movie.
 #include <atomic>
 
+#include "held_counters.h"
 #include "native60_common.h"
 #include "orun/audio/audio_system.h"
 #include "orun/cvar.h"
@@ -35,7 +36,11 @@ std::atomic<uint32_t> g_fade_lines{0};
 std::atomic<uint32_t> g_screen_lines{0};
 std::atomic<uint32_t> g_last_screen_update{0xFFFFFFFF};
 
+// The screen manager's two frame counters, held at the 30-Hz pace.
+Native60HeldCounters<2> g_screen_counters{"825A0FD8", {0x834BD014, 0x834BD010}};
+
 void reset_state() {
+  g_screen_counters.Reset();
   g_stop_lines.store(0);
   g_fade_lines.store(0);
   g_screen_lines.store(0);
@@ -130,7 +135,7 @@ PPC_FUNC(sub_825A0FD8) {
   };
   const int32_t state_before = word(kScreenState);
   const int32_t frames_before = word(kFramesInState);
-  __imp__sub_825A0FD8(ctx, base);
+  RunHeldCounterHook(ctx, base, g_screen_counters, __imp__sub_825A0FD8);
   const int32_t state_after = word(kScreenState);
   if (VELRA_FLAG(velra_native60_counter_scan) && state_after != state_before) {
     ORUN_LOG_INFO(CoreLog(),

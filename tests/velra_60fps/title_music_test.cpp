@@ -217,5 +217,20 @@ TEST_F(TitleScreenTest, TheTitleScreensUpdateStopsTheTitleMusic) {
   EXPECT_EQ(core_lines("VELRA screen: -128 update=00000000").size(), 1u);
 }
 
+// At the 30-Hz pace the manager's frames-in-state counter moves every other
+// update; at the full pace every update.
+TEST_F(TitleScreenTest, AtHalfTickTheFrameCounterMovesEveryOtherUpdate) {
+  for (const bool half : {false, true}) {
+    SCOPED_TRACE(half);
+    native60::seam::ResetForTest();
+    if (half) set_flag("velra_native60_tick_scale", "0.5");
+    start(0);
+    update();
+    const uint32_t first = u32(0x834BD014);
+    for (int i = 0; i < 4; ++i) update();
+    EXPECT_EQ(u32(0x834BD014) - first, half ? 2u : 4u);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
