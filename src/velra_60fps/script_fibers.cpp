@@ -19,6 +19,7 @@
 #include "game_step.h"
 #include "held_counters.h"
 #include "native60_common.h"
+#include "scene_reports.h"
 #include "seam.h"
 #include "velra_pch.h"
 #include "write_attribution.h"
@@ -255,11 +256,15 @@ PPC_FUNC(sub_8258CC00) {
   delayed |= pace_script_fibers(base);
   const WaitsSnapshot waits = Native60FiberWaitsBegin(base, delayed);
   const uint64_t phase_key = TakePhaseKey(base);
+  const SchedulerSnapshot slots = Native60SchedulerSnapshot(base);
+  const CameraSourceSnapshot camera = Native60CameraSourceSnapshot(base);
   const int32_t scene_index = SceneIndex(base);
   __imp__sub_8258CC00(ctx, base);
   Native60SceneIndexCheck(base, "sub_8258CC00", scene_index);
   Native60FiberWaitsEnd(base, waits);
   ReportNative60FiberSlots(base);
+  ReportNative60Scheduler(base, slots);
+  ReportNative60Camera(base, "sub_8258CC00", camera, 0);
   ReportNative60PhaseBoundary(base, "sub_8258CC00", phase_key);
 }
 

@@ -131,5 +131,18 @@ TEST_F(ScriptFibersTest, YieldSiteLoggedOnceAlsoAfterTheCensusReport) {
   EXPECT_NE(census[0].find(" [4:82500010=3] [4:82500020=1]"), std::string::npos) << census[0];
 }
 
+// With the time-source probe on, the scheduler's pass reports what happened
+// to the slots: the first call and every 120th.
+TEST_F(ScriptFibersTest, ProbeReportsTheSchedulersSlotsFromItsHook) {
+  pass();
+  EXPECT_TRUE(core_lines("VELRA native60 scheduler:").empty()) << "probe off";
+  set_flag("velra_time_source_probe", "true");
+  slot(3, 5);
+  pass();
+  const auto lines = core_lines("VELRA native60 scheduler: calls=1 ");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("decrements_total=1"), std::string::npos) << lines[0];
+}
+
 }  // namespace
 }  // namespace velra::test
