@@ -8,6 +8,7 @@
 // the event hooks attribute writes. All of them run the game's own routine
 // once, with the context unchanged.
 #include <array>
+#include <bit>
 #include <map>
 #include <mutex>
 #include <set>
@@ -17,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "game_step.h"
+#include "script_fibers.h"
 #include "held_counters.h"
 #include "native60_common.h"
 #include "scene_reports.h"
@@ -250,6 +252,44 @@ void count_yield_site(PPCContext& ctx, uint8_t* base) {
 
 using namespace velra::native60;
 
+namespace velra::native60 {
+
+void RunNative60FiberSwitch(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
+  if (VELRA_FLAG(velra_native60_counter_scan)) count_yield_site(ctx, base);
+  struct Resumed {
+    bool found = false;
+    uint32_t slot = 0, entry = 0;
+    int32_t wait = 0;
+  } resumed;
+  CameraSourceSnapshot before;
+  if (VELRA_FLAG(velra_time_source_probe)) {
+    before = Native60CameraSourceSnapshot(base);
+    const auto fiber = static_cast<uint32_t>(ctx.r3);
+    for (uint32_t i = 0; i < kSlots && !resumed.found; ++i) {
+      if (slot_fiber(base, i) != fiber) continue;
+      resumed = {true, i, guest::load_u32(base, kTaskTable + kTaskSize * i + 12),
+                 slot_wait(base, i)};
+    }
+  }
+  body(ctx, base);
+  if (!resumed.found) return;
+  const CameraSourceSnapshot after = Native60CameraSourceSnapshot(base);
+  const bool first = after.first != before.first, second = after.second != before.second;
+  if (!first && !second) return;
+  thread_local uint64_t camera_writes = 0;
+  const uint64_t n = ++camera_writes;
+  if (n > 8 && n % 120 != 0) return;
+  ORUN_LOG_INFO(CoreLog(),
+                "VELRA native60 fiber camera write: changes={} slot={} callback={:08X} "
+                "wait_at_resume={} first_changed={} second_changed={} first_pos_before={} "
+                "first_pos_after={}; guest callback identity only",
+                n, resumed.slot, resumed.entry, resumed.wait, first, second,
+                std::bit_cast<float>(before.first_position),
+                std::bit_cast<float>(after.first_position));
+}
+
+}  // namespace velra::native60
+
 // Script-fiber scheduler: pacing before the pass, waits held after it.
 PPC_FUNC(sub_8258CC00) {
   DelayedSlots delayed = intro_bisect_group(base);
@@ -268,11 +308,10 @@ PPC_FUNC(sub_8258CC00) {
   ReportNative60PhaseBoundary(base, "sub_8258CC00", phase_key);
 }
 
-// Fiber switch: a script yielding back to the scheduler is counted by site.
-PPC_FUNC(sub_82783210) {
-  if (VELRA_FLAG(velra_native60_counter_scan)) count_yield_site(ctx, base);
-  __imp__sub_82783210(ctx, base);
-}
+// Fiber switch: a script yielding back to the scheduler is counted by site;
+// with the time-source probe, a script resumed here that changes the camera
+// publication's inputs before it yields back is logged.
+PPC_FUNC(sub_82783210) { RunNative60FiberSwitch(ctx, base, __imp__sub_82783210); }
 
 // Event reset and set of the frame: write attribution and the phase report.
 PPC_FUNC(sub_82782F78) {

@@ -6,6 +6,7 @@
 #include "core/main_loop/main_loop.h"
 #include "held_counters.h"
 #include "native60_test.h"
+#include "script_fibers.h"
 
 namespace velra::test {
 namespace {
@@ -142,6 +143,35 @@ TEST_F(ScriptFibersTest, ProbeReportsTheSchedulersSlotsFromItsHook) {
   const auto lines = core_lines("VELRA native60 scheduler: calls=1 ");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("decrements_total=1"), std::string::npos) << lines[0];
+}
+
+// A script resumed by the switch that changes the camera publication's first
+// input before it yields back is logged with its slot and entry routine; no
+// change, or the probe off, logs nothing.
+TEST_F(ScriptFibersTest, ResumedScriptThatMovesTheCameraIsLogged) {
+  constexpr uint32_t kFiber = 0x40300000, kEntry = 0x82512340;
+  slot(7, 3, kFiber);
+  put_u32(0x834A3258 + 28 * 7 + 12, kEntry);
+  static bool move;
+  const auto resume = [&](bool moves) {
+    move = moves;
+    ctx.r3 = kFiber;
+    native60::RunNative60FiberSwitch(
+        ctx, base, +[](PPCContext&, uint8_t* b) {
+          if (move) guest::store_f32(b, 0x839BC200, guest::load_f32(b, 0x839BC200) + 1.0f);
+        });
+  };
+  resume(true);
+  EXPECT_TRUE(core_lines("VELRA native60 fiber camera write").empty()) << "probe off";
+  set_flag("velra_time_source_probe", "true");
+  resume(false);
+  EXPECT_TRUE(core_lines("VELRA native60 fiber camera write").empty()) << "nothing changed";
+  resume(true);
+  const auto lines = core_lines(
+      "VELRA native60 fiber camera write: changes=1 slot=7 callback=82512340 "
+      "wait_at_resume=3 first_changed=true second_changed=false "
+      "first_pos_before=1 first_pos_after=2");
+  EXPECT_EQ(lines.size(), 1u);
 }
 
 }  // namespace
