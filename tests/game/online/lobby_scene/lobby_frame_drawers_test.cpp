@@ -1,4 +1,4 @@
-// Lobby frame pieces: the colour of a piece, the placed piece's anchor, the
+// Lobby frame drawers: the colour of a piece, the placed piece's anchor, the
 // stretched frames' pieces in order and the tiled frames' repeated edges.
 #include "lobby_frames_fixture.h"
 
