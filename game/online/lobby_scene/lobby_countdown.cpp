@@ -6,11 +6,14 @@
 // the lobby menus and the hub's closing notice. One frame out of step starts
 // the count again.
 #include "online/lobby_scene/lobby_scene_record.h"
+#include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
 namespace {
 
 using guest::r32;
+using namespace velra::game::online;
+namespace ui_text = velra::game::ui_text;
 using velra::game::online::lobby_scene;
 using velra::game::online::LobbyScene;
 
@@ -23,25 +26,13 @@ constexpr uint32_t kFrameDivider = 0x82B85498;  // frames per second = 60 / (wor
 constexpr uint32_t kDefaultFps = 60;
 constexpr uint32_t kSeconds = 5;
 
-// The caption (256 UTF-16 characters) and its claim word; this routine
-// claims it with 0x7FFF and only while nobody claimed it lower.
-constexpr uint32_t kCaption = 0x82E2A688;
-constexpr uint32_t kCaptionClaim = 0x82E2A888;
-constexpr uint32_t kCaptionUnits = 256;
+// The lobby caption's claim of this routine: taken only while nobody
+// claimed it lower.
 constexpr int32_t kCountdownClaim = 0x7FFF;
 
 // Nine text pointers per table, one per language.
 constexpr uint32_t kTeamTexts = 0x82E62108;
 constexpr uint32_t kFreeTexts = 0x82E6212C;
-constexpr uint32_t kLanguages = 9;
-constexpr uint32_t kSaveDataWord = 0x82E95C64;  // word: the SaveDataRecord, +4 the language
-
-uint32_t language(const uint8_t* base) {
-  const uint32_t save = guest::load_u32(base, kSaveDataWord);
-  const uint32_t lang = save == 0 ? 0 : guest::load_u8(base, save + 4);
-  // A language byte past the nine columns reads no pointer from beyond the table.
-  return lang < kLanguages ? lang : 0;
-}
 
 // 60 / (word + 1); a word of 0xFFFFFFFF would divide by zero and counts as 60.
 uint32_t frames_per_second(const uint8_t* base) {
@@ -88,7 +79,8 @@ PPC_FUNC_IMPL(__imp__sub_8257A280) {
 
   const uint32_t seconds = ((kSeconds + 1) * fps - 1 - frames) / fps;
   const uint32_t text =
-      guest::load_u32(base, (team ? kTeamTexts : kFreeTexts) + 4 * language(base));
+      guest::load_u32(base, (team ? kTeamTexts : kFreeTexts) +
+                                4 * ui_text::language_column(base, ui_text::kCurrentLanguage));
   guest::Frame frame(ctx, base, 0x290);
   const uint32_t buffer = frame.local(0x80);
   guest::fill_guest(base, buffer, 0, 2 * kCaptionUnits);
@@ -98,9 +90,5 @@ PPC_FUNC_IMPL(__imp__sub_8257A280) {
   ctx.r5 = text;
   ctx.r6 = seconds;
   sub_829EE9B8(ctx, base);
-  if (static_cast<int32_t>(guest::load_u32(base, kCaptionClaim)) > kCountdownClaim) {
-    guest::copy_guest(base, kCaption, buffer, 2 * kCaptionUnits);
-    guest::store_u16(base, kCaption + 2 * (kCaptionUnits - 1), 0);
-    guest::store_u32(base, kCaptionClaim, kCountdownClaim);
-  }
+  offer_lobby_caption(base, buffer, kCountdownClaim);
 }
