@@ -149,6 +149,41 @@ const Hook kHooks[] = {
     {0x8241E330, &sub_8241E330, &__imp__sub_8241E330},
     {0x8241BFE0, &sub_8241BFE0, &__imp__sub_8241BFE0},
     {0x8241BC30, &sub_8241BC30, &__imp__sub_8241BC30},
+    // Volleyball, contest and flag sprint pacing and reports.
+    {0x82678990, &sub_82678990, &__imp__sub_82678990},
+    {0x82679128, &sub_82679128, &__imp__sub_82679128},
+    {0x8267FA40, &sub_8267FA40, &__imp__sub_8267FA40},
+    {0x8268B890, &sub_8268B890, &__imp__sub_8268B890},
+    {0x8268BEE8, &sub_8268BEE8, &__imp__sub_8268BEE8},
+    {0x8268C198, &sub_8268C198, &__imp__sub_8268C198},
+    {0x8268D258, &sub_8268D258, &__imp__sub_8268D258},
+    {0x8268D840, &sub_8268D840, &__imp__sub_8268D840},
+    {0x8268D9D8, &sub_8268D9D8, &__imp__sub_8268D9D8},
+    {0x82678FF0, &sub_82678FF0, &__imp__sub_82678FF0},
+    {0x826797F0, &sub_826797F0, &__imp__sub_826797F0},
+    {0x82679A30, &sub_82679A30, &__imp__sub_82679A30},
+    {0x82679D28, &sub_82679D28, &__imp__sub_82679D28},
+    {0x82682590, &sub_82682590, &__imp__sub_82682590},
+    {0x826836F8, &sub_826836F8, &__imp__sub_826836F8},
+    {0x82684B08, &sub_82684B08, &__imp__sub_82684B08},
+    {0x82684C30, &sub_82684C30, &__imp__sub_82684C30},
+    {0x82684D80, &sub_82684D80, &__imp__sub_82684D80},
+    {0x82687C20, &sub_82687C20, &__imp__sub_82687C20},
+    {0x82689370, &sub_82689370, &__imp__sub_82689370},
+    {0x82689E58, &sub_82689E58, &__imp__sub_82689E58},
+    {0x8268B3D8, &sub_8268B3D8, &__imp__sub_8268B3D8},
+    {0x8268CAB0, &sub_8268CAB0, &__imp__sub_8268CAB0},
+    {0x8268DAE8, &sub_8268DAE8, &__imp__sub_8268DAE8},
+    {0x8268DCF8, &sub_8268DCF8, &__imp__sub_8268DCF8},
+    {0x82690160, &sub_82690160, &__imp__sub_82690160},
+    {0x8269A070, &sub_8269A070, &__imp__sub_8269A070},
+    {0x826A2670, &sub_826A2670, &__imp__sub_826A2670},
+    {0x826AB800, &sub_826AB800, &__imp__sub_826AB800},
+    {0x826ABE00, &sub_826ABE00, &__imp__sub_826ABE00},
+    {0x826AC790, &sub_826AC790, &__imp__sub_826AC790},
+    {0x826ACB20, &sub_826ACB20, &__imp__sub_826ACB20},
+    {0x826AE108, &sub_826AE108, &__imp__sub_826AE108},
+    {0x826AFAE0, &sub_826AFAE0, &__imp__sub_826AFAE0},
 };
 
 using HookTableTest = Native60Test;
@@ -168,10 +203,21 @@ TEST_F(HookTableTest, EveryHookIsTheTableEntryAndTheResolverAnswer) {
 // Every row of a hook data file is one of the hooks above.
 TEST_F(HookTableTest, EveryHookRowIsListed) {
   std::vector<uint32_t> rows;
-  for (const auto& m : game::rows::scene_camera_columns) rows.push_back(m.routine);
-  for (const auto& m : game::rows::scene_object_cameras) rows.push_back(m.routine);
-  for (const auto& m : game::rows::phase_field_hooks) rows.push_back(m.routine);
-  EXPECT_EQ(rows.size(), 21u);
+  const auto add = [&](const auto& members) {
+    for (const auto& m : members) rows.push_back(m.routine);
+  };
+  add(game::rows::held_counter_hooks);
+  add(game::rows::intro_bisect_hooks);
+  add(game::rows::menu_repeat_hooks);
+  add(game::rows::phase_field_hooks);
+  add(game::rows::scene_camera_columns);
+  add(game::rows::scene_object_cameras);
+  add(game::rows::slide_sound_calls);
+  add(game::rows::time_source_wrappers);
+  add(game::rows::volleyball_queue_reports);
+  add(game::rows::water_substep_hooks);
+  add(game::rows::winnings_payouts);
+  EXPECT_EQ(rows.size(), 68u);
   for (const uint32_t address : rows) {
     EXPECT_TRUE(std::any_of(std::begin(kHooks), std::end(kHooks),
                             [&](const Hook& h) { return h.address == address; }))
