@@ -1,6 +1,8 @@
 // Page-granular regions in one window of the guest address space.
 #include "orun/kernel/guest_heap.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <iterator>
 
@@ -231,6 +233,25 @@ uint64_t GuestHeap::free_bytes() const {
   uint64_t total = 0;
   for (const auto& [begin, end] : free_) total += end - begin;
   return total;
+}
+
+void GuestHeap::AppendCommitted(uint32_t begin, uint64_t end, std::vector<GuestRegion>& out) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [region_base, region] : regions_) {
+    for (size_t i = 0; i < region.page_protect.size();) {
+      const uint32_t protect = region.page_protect[i];
+      size_t j = i + 1;
+      while (j < region.page_protect.size() && region.page_protect[j] == protect) ++j;
+      const uint64_t run_begin = uint64_t{region_base} + i * kPageSize;
+      const uint64_t run_end = uint64_t{region_base} + j * kPageSize;
+      const uint64_t from = std::max<uint64_t>(run_begin, begin);
+      const uint64_t to = std::min<uint64_t>(run_end, end);
+      if (protect != 0 && from < to) {
+        out.push_back({static_cast<uint32_t>(from), static_cast<uint32_t>(to - from), protect});
+      }
+      i = j;
+    }
+  }
 }
 
 }  // namespace orun

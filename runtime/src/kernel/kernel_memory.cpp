@@ -1,6 +1,8 @@
 // The guest's virtual and physical allocations and the guest stacks, on the
 // kernel's two heaps.
 #include "orun/kernel/kernel_state.h"
+
+#include <algorithm>
 #include "orun/logging.h"
 #include "orun/runtime.h"
 
@@ -119,5 +121,23 @@ uint32_t KernelState::AllocateStack(uint32_t size) {
 }
 
 void KernelState::FreeStack(uint32_t base) { virtual_heap_.Release(base, GuestHeap::Kind::kStack); }
+
+std::vector<GuestRegion> KernelState::QueryGuestRegions(uint32_t begin, uint64_t end) const {
+  std::vector<GuestRegion> out;
+  virtual_heap_.AppendCommitted(begin, end, out);
+  if (const Runtime* runtime = Runtime::instance()) {
+    const uint64_t image_begin = runtime->image().image_base;
+    const uint64_t from = std::max<uint64_t>(image_begin, begin);
+    const uint64_t to = std::min<uint64_t>(image_begin + runtime->image().image_size, end);
+    if (from < to) {
+      out.push_back(
+          {static_cast<uint32_t>(from), static_cast<uint32_t>(to - from), kPageReadWrite});
+    }
+  }
+  physical_heap_.AppendCommitted(begin, end, out);
+  std::sort(out.begin(), out.end(),
+            [](const GuestRegion& a, const GuestRegion& b) { return a.address < b.address; });
+  return out;
+}
 
 }  // namespace orun

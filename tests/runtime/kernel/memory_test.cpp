@@ -150,6 +150,32 @@ TEST_F(KernelMemoryTest, ProtectionIsRecordedForCommittedPagesOnly) {
   EXPECT_EQ(kernel.QueryProtection(physical + 0x1000), 0x20000004u);
 }
 
+// The region query lists committed pages only, one run per protection,
+// clipped to the range asked for.
+TEST_F(KernelMemoryTest, RegionQueryListsCommittedRunsClippedToTheRange) {
+  const auto block = kernel.AllocateVirtual(0, 0x4000, kMemReserve, kPageReadWrite);
+  ASSERT_EQ(kernel.AllocateVirtual(block.address, 0x3000, kMemCommit, kPageReadWrite).status,
+            kStatusSuccess);
+  ASSERT_EQ(kernel.ProtectVirtual(block.address + 0x2000, 0x1000, 0x02), kStatusSuccess);
+  const uint32_t physical = kernel.AllocatePhysical(0x2000, 0xFFFFFFFF, 0, kPageReadWrite);
+  ASSERT_NE(physical, 0u);
+
+  const auto virt = kernel.QueryGuestRegions(block.address + 0x800, kVirtualWindowEnd);
+  ASSERT_EQ(virt.size(), 2u) << "the reserved fourth page is not listed";
+  EXPECT_EQ(virt[0].address, block.address + 0x800);
+  EXPECT_EQ(virt[0].size, 0x1800u);
+  EXPECT_EQ(virt[0].protect, kPageReadWrite);
+  EXPECT_EQ(virt[1].address, block.address + 0x2000);
+  EXPECT_EQ(virt[1].size, 0x1000u);
+  EXPECT_EQ(virt[1].protect, 0x02u);
+
+  const auto phys = kernel.QueryGuestRegions(kPhysicalWindowBegin, physical + 0x1000);
+  ASSERT_EQ(phys.size(), 1u);
+  EXPECT_EQ(phys[0].address, physical);
+  EXPECT_EQ(phys[0].size, 0x1000u);
+  EXPECT_TRUE(kernel.QueryGuestRegions(block.address + 0x3000, block.address + 0x4000).empty());
+}
+
 TEST_F(KernelMemoryTest, PhysicalAllocationsHonourHighestAddressAndAlignment) {
   const uint32_t first = kernel.AllocatePhysical(0x1800, 0xFFFFFFFF, 0x1000, kPageReadWrite);
   EXPECT_EQ(first, kPhysicalWindowBegin);

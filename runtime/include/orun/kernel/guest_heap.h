@@ -36,6 +36,13 @@ constexpr uint64_t kVirtualWindowEnd = 0x80000000;
 constexpr uint32_t kPhysicalWindowBegin = 0xA0000000;
 constexpr uint64_t kPhysicalWindowEnd = 0xE0000000;
 
+// A run of committed guest pages of one protection.
+struct GuestRegion {
+  uint32_t address;
+  uint32_t size;
+  uint32_t protect;
+};
+
 class GuestHeap {
  public:
   enum class Kind : uint8_t { kAllocation, kStack };
@@ -72,6 +79,9 @@ class GuestHeap {
   uint32_t QueryProtection(uint32_t address) const;
   // Bytes not taken by any region.
   uint64_t free_bytes() const;
+  // The committed pages inside [begin, end), in address order, as runs of one
+  // protection (a run never spans two regions), clipped to the range.
+  void AppendCommitted(uint32_t begin, uint64_t end, std::vector<GuestRegion>& out) const;
   // Forgets every region: the whole window is free again. For a memory image
   // that was reset underneath the heap (Memory::Reset), whose regions are gone.
   void Reset();

@@ -191,6 +191,13 @@ class KernelState {
   GuestHeap& virtual_heap() { return virtual_heap_; }
   GuestHeap& physical_heap() { return physical_heap_; }
 
+  // The guest's committed memory inside [begin, end), in address order: the
+  // loaded title image (read-write; the running runtime's, none without one)
+  // and the committed pages of both heaps, as runs of one protection. What the
+  // diagnostics scan in place of a walk of the host's address space: the host
+  // reserves the whole guest range, so only these regions hold guest data.
+  std::vector<GuestRegion> QueryGuestRegions(uint32_t begin, uint64_t end) const;
+
  private:
   friend class XObject;
   friend class XEvent;
