@@ -246,6 +246,10 @@ def consumer_folder(source, root):
 #   @comment  Ceiling-derived word  first words of each body's comment
 #   @self     routine               a row field (the first) that receives the
 #                                   routine's own address (optional)
+#   @name     site                  a row field (after @self's) that receives
+#                                   the routine's name "sub_X", a string
+#                                   literal: one static text per routine
+#                                   (optional)
 #   @form     hook                  each row is a hook over the routine's
 #                                   translated body, PPC_FUNC(sub_X), whose
 #                                   engine is called (ctx, base, row, body) with
@@ -265,7 +269,7 @@ ROUTINE_RE = re.compile(r"^sub_([0-9A-F]{8})$")
 IDENT_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 QUALIFIED_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
 FLOAT_RE = re.compile(r"^[-+]?(\d+\.\d*|\.\d+|\d+)([eE][-+]?\d+)?$")
-DIRECTIVES = ("engine", "row", "include", "namespace", "comment", "self", "form")
+DIRECTIVES = ("engine", "row", "include", "namespace", "comment", "self", "name", "form")
 FORMS = ("body", "hook")
 
 
@@ -385,6 +389,8 @@ def gen_rows_source(rel, stem, settings, columns, rows, header):
         lines += [f"using namespace {settings['namespace']};", ""]
     literals = []
     for line_no, addr, values, cells in rows:
+        if "name" in settings:
+            values = [(settings["name"], f'"{name(addr)}"')] + values
         if "self" in settings:
             values = [(settings["self"], f"0x{addr:08X}u")] + values
         literal = f"{row_type}{{" + ", ".join(f".{f} = {v}" for f, v in values) + "}"

@@ -210,6 +210,13 @@ class DataFileRows(unittest.TestCase):
         self.assertIn("WordRow{.routine = 0x82A07918u, .value = 0x00000007u}", src)
         self.assertIn("WordRow{.routine = 0x82A07AF0u}", src)
 
+    def test_a_name_field_receives_the_routine_name_after_the_address(self):
+        text = HEADER + "@self routine\n@name site\nroutine,value:word\nsub_82A07918,7\n"
+        code, err, gen, _ = run_rows({"words.csv": text})
+        self.assertEqual(code, 0, err)
+        self.assertIn('WordRow{.routine = 0x82A07918u, .site = "sub_82A07918", '
+                      '.value = 0x00000007u}', gen["words.cpp"])
+
     def test_malformed_rows_stop_the_build_at_their_line(self):
         cases = [
             ("sub_82A07918,Plain,0x8398A550,7\n", "words.csv:8: 4 cells where"),
