@@ -4,6 +4,7 @@
 
 #include <bit>
 
+#include "crash_stack.h"
 #include "menu_timing.h"
 #include "native60_common.h"
 #include "seam.h"
@@ -12,6 +13,7 @@
 #include "slide_smoothing.h"
 #include "velra_pch.h"
 #include "write_attribution.h"
+#include "write_watch.h"
 
 namespace velra::native60 {
 
@@ -84,6 +86,7 @@ void ReportNative60GameStep(uint8_t* base) {
   SlideGameStep(base);
 
   Native60JetIntroPacing(base);
+  Native60WriteWatchStep(base);
   // Write attribution: the steps per camera mode, and every 600th step the
   // writer report. The report runs inside the frame hook, on the way back to
   // translated code: a failure to write it is dropped.
@@ -98,6 +101,8 @@ void ReportNative60GameStep(uint8_t* base) {
     }
   }
   ApplyNative60PhysicsStep(base);
+
+  Native60CrashStackStep(base);
 
   // The game-step line while the tick is scaled: the engine's speed words.
   if (static_cast<float>(VELRA_FLAG(velra_native60_tick_scale)) != 1.0f) {
