@@ -89,7 +89,7 @@ void SetBaseForTest(const uint8_t* base) { g_base.store(base); }
 
 #if defined(_WIN32)
 
-long __stdcall Handler(struct _EXCEPTION_POINTERS* info) {
+long __stdcall Handler(::_EXCEPTION_POINTERS* info) {
   const EXCEPTION_RECORD& record = *info->ExceptionRecord;
   Violation violation{static_cast<uint32_t>(record.ExceptionCode), record.NumberParameters};
   if (violation.parameter_count >= 2) {

@@ -17,6 +17,11 @@
 
 #include "host_symbols.h"
 
+#if defined(_WIN32)
+// The system's exception pointers (windows.h), named here at global scope.
+struct _EXCEPTION_POINTERS;
+#endif
+
 namespace velra::native60::crash_stack {
 
 // What the handler reads of an exception.
@@ -56,7 +61,7 @@ void Install(uint8_t* base);
 
 #if defined(_WIN32)
 // The vectored exception handler over OnException.
-long __stdcall Handler(struct _EXCEPTION_POINTERS* info);
+long __stdcall Handler(::_EXCEPTION_POINTERS* info);
 #endif
 
 }  // namespace velra::native60::crash_stack

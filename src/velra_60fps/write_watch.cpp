@@ -158,7 +158,7 @@ uint32_t arm_threads(uint8_t* base) {
 
 }  // namespace
 
-long __stdcall Handler(struct _EXCEPTION_POINTERS* info) {
+long __stdcall Handler(::_EXCEPTION_POINTERS* info) {
   CONTEXT* context = info->ContextRecord;
   const WatchTrap trap{static_cast<uint32_t>(info->ExceptionRecord->ExceptionCode), context->Dr6};
   const bool hit = OnTrap(trap, [&] {

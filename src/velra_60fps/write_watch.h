@@ -29,6 +29,11 @@
 
 #include "host_symbols.h"
 
+#if defined(_WIN32)
+// The system's exception pointers (windows.h), named here at global scope.
+struct _EXCEPTION_POINTERS;
+#endif
+
 namespace velra::native60 {
 
 namespace native60_watch {
@@ -99,7 +104,7 @@ WriterMap WritersForTest();
 
 #if defined(_WIN32)
 // The vectored exception handler over OnTrap (clears DR6 of a hit).
-long __stdcall Handler(struct _EXCEPTION_POINTERS* info);
+long __stdcall Handler(::_EXCEPTION_POINTERS* info);
 #endif
 
 }  // namespace native60_watch
