@@ -25,6 +25,15 @@ namespace watch = native60::native60_watch;
 
 class WriteWatchTest : public Native60Test {
  protected:
+#if defined(_WIN32)
+  // The driver's arming is real here: every thread is disarmed again, by the
+  // same arming with no slot, before the next test.
+  void TearDown() override {
+    watch::watch_list.count.store(0);
+    watch::Install(base);
+    Native60Test::TearDown();
+  }
+#endif
   void step(int times = 1) {
     for (int k = 0; k < times; ++k) native60::Native60WriteWatchStep(base);
   }
