@@ -19,6 +19,34 @@ struct Hook {
 
 // One row per hook; the files that add hooks add their rows here.
 const Hook kHooks[] = {
+    {0x825C19C8, &sub_825C19C8, &__imp__sub_825C19C8},
+    {0x825C27C8, &sub_825C27C8, &__imp__sub_825C27C8},
+    {0x8252ABB0, &sub_8252ABB0, &__imp__sub_8252ABB0},
+    {0x8252C068, &sub_8252C068, &__imp__sub_8252C068},
+    {0x8248D858, &sub_8248D858, &__imp__sub_8248D858},
+    {0x82546280, &sub_82546280, &__imp__sub_82546280},
+    {0x825C1E88, &sub_825C1E88, &__imp__sub_825C1E88},
+    {0x825C2130, &sub_825C2130, &__imp__sub_825C2130},
+    {0x8262D0F8, &sub_8262D0F8, &__imp__sub_8262D0F8},
+    {0x82492000, &sub_82492000, &__imp__sub_82492000},
+    {0x824894C0, &sub_824894C0, &__imp__sub_824894C0},
+    {0x825C03E0, &sub_825C03E0, &__imp__sub_825C03E0},
+    {0x826713D8, &sub_826713D8, &__imp__sub_826713D8},
+    {0x825C2508, &sub_825C2508, &__imp__sub_825C2508},
+    {0x827580E0, &sub_827580E0, &__imp__sub_827580E0},
+    {0x825C3670, &sub_825C3670, &__imp__sub_825C3670},
+    {0x825C32A8, &sub_825C32A8, &__imp__sub_825C32A8},
+    {0x8266FBF8, &sub_8266FBF8, &__imp__sub_8266FBF8},
+    {0x826696D0, &sub_826696D0, &__imp__sub_826696D0},
+    {0x82667130, &sub_82667130, &__imp__sub_82667130},
+    {0x82667B00, &sub_82667B00, &__imp__sub_82667B00},
+    {0x826715F8, &sub_826715F8, &__imp__sub_826715F8},
+    {0x825C93C8, &sub_825C93C8, &__imp__sub_825C93C8},
+    {0x825AB408, &sub_825AB408, &__imp__sub_825AB408},
+    {0x825C29A0, &sub_825C29A0, &__imp__sub_825C29A0},
+    {0x825AB130, &sub_825AB130, &__imp__sub_825AB130},
+    {0x82673698, &sub_82673698, &__imp__sub_82673698},
+    {0x82538048, &sub_82538048, &__imp__sub_82538048},
     {0x8258E778, &sub_8258E778, &__imp__sub_8258E778},
     {0x825B3E10, &sub_825B3E10, &__imp__sub_825B3E10},
     {0x826FA7D0, &sub_826FA7D0, &__imp__sub_826FA7D0},
@@ -213,6 +241,7 @@ TEST_F(HookTableTest, EveryHookRowIsListed) {
   add(game::rows::held_counter_hooks);
   add(game::rows::intro_bisect_hooks);
   add(game::rows::menu_repeat_hooks);
+  add(game::rows::observation_wrappers);
   add(game::rows::phase_field_hooks);
   add(game::rows::scene_camera_columns);
   add(game::rows::scene_object_cameras);
@@ -221,7 +250,7 @@ TEST_F(HookTableTest, EveryHookRowIsListed) {
   add(game::rows::volleyball_queue_reports);
   add(game::rows::water_substep_hooks);
   add(game::rows::winnings_payouts);
-  EXPECT_EQ(rows.size(), 68u);
+  EXPECT_EQ(rows.size(), 94u);
   for (const uint32_t address : rows) {
     EXPECT_TRUE(std::any_of(std::begin(kHooks), std::end(kHooks),
                             [&](const Hook& h) { return h.address == address; }))
