@@ -19,6 +19,10 @@ struct Hook {
 
 // One row per hook; the files that add hooks add their rows here.
 const Hook kHooks[] = {
+    {0x8258E778, &sub_8258E778, &__imp__sub_8258E778},
+    {0x825B3E10, &sub_825B3E10, &__imp__sub_825B3E10},
+    {0x826FA7D0, &sub_826FA7D0, &__imp__sub_826FA7D0},
+    {0x82703AD0, &sub_82703AD0, &__imp__sub_82703AD0},
     {0x824110C0, &sub_824110C0, &__imp__sub_824110C0},
     {0x82411360, &sub_82411360, &__imp__sub_82411360},
     {0x824C0B78, &sub_824C0B78, &__imp__sub_824C0B78},
