@@ -19,6 +19,23 @@ struct Hook {
 
 // One row per hook; the files that add hooks add their rows here.
 const Hook kHooks[] = {
+    {0x826F90B0, &sub_826F90B0, &__imp__sub_826F90B0},
+    {0x82754E68, &sub_82754E68, &__imp__sub_82754E68},
+    {0x8273BCA0, &sub_8273BCA0, &__imp__sub_8273BCA0},
+    {0x827033A8, &sub_827033A8, &__imp__sub_827033A8},
+    {0x82704D00, &sub_82704D00, &__imp__sub_82704D00},
+    {0x82705BC8, &sub_82705BC8, &__imp__sub_82705BC8},
+    {0x82705D50, &sub_82705D50, &__imp__sub_82705D50},
+    {0x82704B40, &sub_82704B40, &__imp__sub_82704B40},
+    {0x82703B90, &sub_82703B90, &__imp__sub_82703B90},
+    {0x82710F08, &sub_82710F08, &__imp__sub_82710F08},
+    {0x827115F8, &sub_827115F8, &__imp__sub_827115F8},
+    {0x82711270, &sub_82711270, &__imp__sub_82711270},
+    {0x82711D60, &sub_82711D60, &__imp__sub_82711D60},
+    {0x82704210, &sub_82704210, &__imp__sub_82704210},
+    {0x82704C28, &sub_82704C28, &__imp__sub_82704C28},
+    {0x8270AA18, &sub_8270AA18, &__imp__sub_8270AA18},
+    {0x827008B8, &sub_827008B8, &__imp__sub_827008B8},
     {0x825C19C8, &sub_825C19C8, &__imp__sub_825C19C8},
     {0x825C27C8, &sub_825C27C8, &__imp__sub_825C27C8},
     {0x8252ABB0, &sub_8252ABB0, &__imp__sub_8252ABB0},
@@ -255,6 +272,7 @@ TEST_F(HookTableTest, EveryHookRowIsListed) {
   add(game::rows::menu_repeat_hooks);
   add(game::rows::observation_wrappers);
   add(game::rows::phase_field_hooks);
+  add(game::rows::present_timing_wrappers);
   add(game::rows::scene_camera_columns);
   add(game::rows::scene_object_cameras);
   add(game::rows::slide_sound_calls);
@@ -262,7 +280,7 @@ TEST_F(HookTableTest, EveryHookRowIsListed) {
   add(game::rows::volleyball_queue_reports);
   add(game::rows::water_substep_hooks);
   add(game::rows::winnings_payouts);
-  EXPECT_EQ(rows.size(), 94u);
+  EXPECT_EQ(rows.size(), 111u);
   for (const uint32_t address : rows) {
     EXPECT_TRUE(std::any_of(std::begin(kHooks), std::end(kHooks),
                             [&](const Hook& h) { return h.address == address; }))
