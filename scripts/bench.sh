@@ -62,6 +62,11 @@ for name in sorted(order, key=order.get):
     print(f"{pair:<26} {show(ours):>12} {show(host):>12} {ours / host:>7.2f} "
           f"{sign + show(abs(extra)):>12}")
 
+# A wrapper's cost with its diagnostic flag on is no pair: its time per call.
+for name in sorted(order, key=order.get):
+    if name.endswith("/flag_on"):
+        print(f"{name}: {show(fastest[name])} per call with the flag on")
+
 # The paced frames are no pair: their mean period against the display's.
 for run in json.load(open(sys.argv[1]))["benchmarks"]:
     if run.get("run_name", "").startswith("paced_frames") and run.get("run_type") == "iteration" \

@@ -12,6 +12,7 @@
 #include "native60_common.h"
 #include "seam.h"
 #include "velra_pch.h"
+#include "write_attribution_wrappers.h"
 
 namespace velra::native60 {
 
@@ -27,12 +28,13 @@ constexpr uint32_t kSlotCameraMode = 3580;
 constexpr uint32_t kCameraGroup3 = 0x838FB650;
 
 // Nesting of the active scopes on one thread. Entry d collects what the
-// scopes directly inside the scope of depth d saw change.
+// scopes directly inside the scope of depth d saw change (66 entries: levels
+// 0 to 64 are used, one spare).
 struct ThreadState {
   int32_t depth = 0;
-  std::array<bool, kMaxWriterScopeDepth + 1> nested_positions{};
-  std::array<uint32_t, kMaxWriterScopeDepth + 1> nested_groups{};
-  std::array<uint32_t, kMaxWriterScopeDepth + 1> nested_timers{};
+  std::array<bool, kMaxWriterScopeDepth + 2> nested_positions{};
+  std::array<uint32_t, kMaxWriterScopeDepth + 2> nested_groups{};
+  std::array<uint32_t, kMaxWriterScopeDepth + 2> nested_timers{};
 };
 thread_local ThreadState t_state;
 
@@ -191,6 +193,19 @@ void Native60WriterScope::End(uint8_t* base, const char* name) noexcept {
   t.nested_timers[d - 1] |= timer_mask;
 }
 
+// A wrapper's attribution path is the hooks' scope around the body: one
+// protocol on one stack, and the scope's destructor lowers the depth also
+// when the body leaves by an exception. At the limit the body runs plain.
+void Native60AttributeWritesWatched(PPCContext& ctx, uint8_t* base, const char* name,
+                                    PPCFunc* body) {
+  if (t_state.depth >= kMaxWriterScopeDepth) {
+    body(ctx, base);
+    return;
+  }
+  Native60WriterScope scope(base, name);
+  body(ctx, base);
+}
+
 // The notes run inside scope destructors, on the way back into translated
 // code: a failure to lock or to make an entry drops the note and counts it.
 void Native60NoteWriter(const char* name, bool positions_written, uint32_t group_mask,
@@ -304,5 +319,11 @@ std::optional<Native60WriterCounts> TimerWriterCounts(const char* name, uint32_t
 uint64_t DroppedWriterNotes() { return g_dropped.load(std::memory_order_relaxed); }
 
 int WriterScopeDepth() { return t_state.depth; }
+
+WriterLevel WriterStackLevel(int level) {
+  const ThreadState& t = t_state;
+  return WriterLevel{t.nested_positions.at(level), t.nested_groups.at(level),
+                     t.nested_timers.at(level)};
+}
 
 }  // namespace velra::native60

@@ -84,5 +84,12 @@ std::optional<Native60WriterCounts> TimerWriterCounts(const char* name, uint32_t
 uint64_t DroppedWriterNotes();
 // Active scopes open on this thread.
 int WriterScopeDepth();
+// What the scopes of one level (0 to 64) of this thread passed up (tests).
+struct WriterLevel {
+  bool positions = false;
+  uint32_t groups = 0;
+  uint32_t timers = 0;
+};
+WriterLevel WriterStackLevel(int level);
 
 }  // namespace velra::native60
