@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "capture_stores.h"
 #include "d3d_trace.h"
 #include "native60_common.h"
 #include "native_markers.h"
+#include "pass_trace.h"
 #include "seam.h"
 #include "velra_pch.h"
 
@@ -83,6 +85,7 @@ using namespace velra::native60;
 
 // Set render target: r3 device, r4 index, r5 surface.
 PPC_FUNC(sub_82703438) {
+  PassTraceRecordBoundary(0x82703438, ctx);
   d3d_trace::RecordCall(0x82703438, ctx, base);
   const markers::ArgumentRecord args = markers::CaptureArgs(ctx);
   __imp__sub_82703438(ctx, base);
@@ -91,6 +94,7 @@ PPC_FUNC(sub_82703438) {
 
 // Set depth-stencil surface: r3 device, r4 surface.
 PPC_FUNC(sub_82703768) {
+  PassTraceRecordBoundary(0x82703768, ctx);
   d3d_trace::RecordCall(0x82703768, ctx, base);
   const markers::ArgumentRecord args = markers::CaptureArgs(ctx);
   __imp__sub_82703768(ctx, base);
@@ -99,6 +103,7 @@ PPC_FUNC(sub_82703768) {
 
 // The tiled resolve (end of tiling); its marker is written by the trace step.
 PPC_FUNC(sub_82708CC0) {
+  PassTraceRecordBoundary(0x82708CC0, ctx);
   d3d_trace::RecordCall(0x82708CC0, ctx, base);
   const markers::ArgumentRecord args = markers::CaptureArgs(ctx);
   __imp__sub_82708CC0(ctx, base);
@@ -128,6 +133,7 @@ PPC_FUNC(sub_826F7BE8) {
 
 // Begin inline vertices; its r3 result reaches the caller as the body leaves it.
 PPC_FUNC(sub_826F9E58) {
+  PassTraceCountInline();
   d3d_trace::RecordCall(0x826F9E58, ctx, base);
   __imp__sub_826F9E58(ctx, base);
 }
@@ -135,6 +141,7 @@ PPC_FUNC(sub_826F9E58) {
 // Draw indexed primitives: r3 device, r7 index count.
 PPC_FUNC(sub_826FA358) {
   if (t_state.casters != 0 && VELRA_FLAG(velra_shadow_quality) <= 0) return;
+  PassTraceCountDraw();
   d3d_trace::RecordCall(0x826FA358, ctx, base);
   __imp__sub_826FA358(ctx, base);
 }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "native60_test.h"
+#include "pass_trace.h"
 #include "velra_pch.h"
 
 namespace velra::test {
@@ -48,6 +49,42 @@ TEST_F(D3dDeviceHooksTest, ShadowQualityAtOrBelowZeroDropsTheCasterDraws) {
     draw();  // after the shadow pass was entered: drawn
     EXPECT_EQ(draws(), c.drawn) << "quality " << c.quality;
   }
+}
+
+TEST_F(D3dDeviceHooksTest, BoundariesDrawsAndInlineBeginsReachTheActivePassTrace) {
+  native60::PassTrace& trace = native60::ThisThreadPassTrace();
+  trace = {};
+  trace.active = 1;
+  draw();
+  ctx.r3 = kDevice;
+  sub_826F9E58(ctx, base);
+  ctx.r4 = 1;
+  ctx.r5 = kScratch;
+  sub_82703438(ctx, base);
+  ctx.r4 = kScratch;
+  sub_82703768(ctx, base);
+  draw();
+  sub_82708CC0(ctx, base);
+  ctx.r4 = 1;
+  sub_826F86D0(ctx, base);  // the clear and begin tiling are no boundaries
+  sub_827088B8(ctx, base);
+  ASSERT_EQ(trace.count, 3u);
+  EXPECT_EQ(trace.records[0].fn, 0x82703438u);
+  EXPECT_EQ(trace.records[1].fn, 0x82703768u);
+  EXPECT_EQ(trace.records[2].fn, 0x82708CC0u);
+  EXPECT_EQ(trace.records[0].draws_before, 1u);
+  EXPECT_EQ(trace.records[0].inline_before, 1u);
+  EXPECT_EQ(trace.records[2].draws_before, 2u);
+
+  // A dropped caster draw is not counted.
+  set_flag("velra_shadow_quality", "0");
+  ctx.r3 = kScratch;
+  ctx.r4 = kScratch + 0x1000;
+  sub_8254F378(ctx, base);
+  const uint64_t draws_before = trace.draws;
+  draw();
+  EXPECT_EQ(trace.draws, draws_before);
+  trace = {};
 }
 
 TEST_F(D3dDeviceHooksTest, SurfaceCreationIsLoggedWithItsArgumentsAndResult) {
