@@ -245,6 +245,15 @@ const Hook kHooks[] = {
     {0x826ACB20, &sub_826ACB20, &__imp__sub_826ACB20},
     {0x826AE108, &sub_826AE108, &__imp__sub_826AE108},
     {0x826AFAE0, &sub_826AFAE0, &__imp__sub_826AFAE0},
+    // Verification probes of the renderer's inputs.
+    {0x8248A348, &sub_8248A348, &__imp__sub_8248A348},
+    {0x824B7130, &sub_824B7130, &__imp__sub_824B7130},
+    {0x8275AE18, &sub_8275AE18, &__imp__sub_8275AE18},
+    {0x824B5F48, &sub_824B5F48, &__imp__sub_824B5F48},
+    {0x825ABAE0, &sub_825ABAE0, &__imp__sub_825ABAE0},
+    {0x825AC548, &sub_825AC548, &__imp__sub_825AC548},
+    {0x825B8AD8, &sub_825B8AD8, &__imp__sub_825B8AD8},
+    {0x825B8810, &sub_825B8810, &__imp__sub_825B8810},
 };
 
 using HookTableTest = Native60Test;
