@@ -254,6 +254,12 @@ const Hook kHooks[] = {
     {0x825AC548, &sub_825AC548, &__imp__sub_825AC548},
     {0x825B8AD8, &sub_825B8AD8, &__imp__sub_825B8AD8},
     {0x825B8810, &sub_825B8810, &__imp__sub_825B8810},
+    // Render-stack and render-queue observation.
+    {0x8275AAB0, &sub_8275AAB0, &__imp__sub_8275AAB0},
+    {0x8275AB70, &sub_8275AB70, &__imp__sub_8275AB70},
+    {0x8275A800, &sub_8275A800, &__imp__sub_8275A800},
+    {0x8275BDD0, &sub_8275BDD0, &__imp__sub_8275BDD0},
+    {0x827571F8, &sub_827571F8, &__imp__sub_827571F8},
 };
 
 using HookTableTest = Native60Test;
