@@ -4,6 +4,7 @@
 
 #include <bit>
 
+#include "change_statistics.h"
 #include "menu_timing.h"
 #include "native60_common.h"
 #include "seam.h"
@@ -98,6 +99,7 @@ void ReportNative60GameStep(uint8_t* base) {
     }
   }
   ApplyNative60PhysicsStep(base);
+  Native60JetRacerRegions(base);
 
   // The game-step line while the tick is scaled: the engine's speed words.
   if (static_cast<float>(VELRA_FLAG(velra_native60_tick_scale)) != 1.0f) {
