@@ -5,6 +5,7 @@
 #include "native60_common.h"
 #include "pass_trace.h"
 #include "seam.h"
+#include "verification_probes.h"
 #include "velra_pch.h"
 
 namespace velra::native60 {
@@ -156,4 +157,7 @@ PPC_FUNC(sub_825B3E10) { CaptureDrawCallback(ctx, base, __imp__sub_825B3E10); }
 PPC_FUNC(sub_826FA7D0) { CaptureShaderConstants(ctx, base, __imp__sub_826FA7D0); }
 
 // Binding routine: recorded inside the render root.
-PPC_FUNC(sub_82703AD0) { CaptureBinding(ctx, base, __imp__sub_82703AD0); }
+PPC_FUNC(sub_82703AD0) {
+  CollectDeformationBinding(ctx);
+  CaptureBinding(ctx, base, __imp__sub_82703AD0);
+}

@@ -7,6 +7,7 @@
 #include "frame_hook.h"
 
 #include "frame_timing.h"
+#include "capture_report.h"
 #include "game_step.h"
 #include "native60_common.h"
 #include "seam.h"
@@ -61,6 +62,9 @@ using namespace velra::native60;
 PPC_FUNC(sub_8258E500) {
   const int64_t start = seam::SteadyNanoseconds();
   const uint64_t phase_key = TakePhaseKey(base);
+  // The probe as read now decides both ends of the capture frame.
+  const bool probed = VELRA_FLAG(velra_render_queue_probe);
+  if (probed) CaptureFrameOpen();
   const auto tick_scale = static_cast<float>(VELRA_FLAG(velra_native60_tick_scale));
 
   if (VELRA_FLAG(velra_engine_60fps) && !g_timer_requested.exchange(true)) {
@@ -79,6 +83,7 @@ PPC_FUNC(sub_8258E500) {
   Native60SceneIndexCheck(base, "sub_8258E500", scene_index);
   ReportNative60GameStep(base);
   ReportNative60PhaseBoundary(base, "sub_8258E500", phase_key);
+  if (probed) CaptureFrameClose();
   SampleUpdateStage(start);
   SampleTimeSourceCensus(base);
 }

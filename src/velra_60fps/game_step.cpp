@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "crash_stack.h"
+#include "change_statistics.h"
 #include "menu_timing.h"
 #include "native60_common.h"
 #include "seam.h"
@@ -101,6 +102,7 @@ void ReportNative60GameStep(uint8_t* base) {
     }
   }
   ApplyNative60PhysicsStep(base);
+  Native60JetRacerRegions(base);
 
   Native60CrashStackStep(base);
 

@@ -26,13 +26,6 @@ constexpr uint32_t kTrackSlots = 0x839BC490;
 constexpr uint32_t kTrackIndex = 0x839BC4B8;
 constexpr uint32_t kTrackSlotBytes = 4144;
 
-struct DumpBlock {
-  const char* name;
-  uint32_t address;
-  uint32_t bytes;
-  std::vector<uint32_t> samples;  // sample-major
-};
-
 struct Trace {
   uint64_t last_line = ~uint64_t{0};
   uint32_t lines = 0;
@@ -50,7 +43,7 @@ struct Trace {
 };
 
 struct State {
-  std::vector<DumpBlock> blocks;
+  std::vector<Native60DumpBlock> blocks;
   uint32_t samples = 0;
   uint32_t calls = 0;
   uint32_t idle = 0;
@@ -64,38 +57,11 @@ SlideStamps g_stamps;
 void reset_state() { g = State{}; }
 const seam::ResetRegistration g_reset{&reset_state};
 
-bool float_like(uint32_t bits) {
-  const float v = std::bit_cast<float>(bits);
-  return std::isfinite(v) && std::fabs(v) <= 1e6f && (bits == 0 || std::fabs(v) >= 1e-6f);
-}
-
 void dump_write() {
   g.started = false;
   ORUN_LOG_INFO(CoreLog(), "VELRA native60 slide dump: {} samples over {} calls", g.samples,
                 g.calls);
-  if (g.samples >= 2) {
-    for (const DumpBlock& b : g.blocks) {
-      const uint32_t words = b.bytes / 4;
-      if (words == 0) continue;
-      for (uint32_t w = 0; w < words; ++w) {
-        bool changed = false;
-        bool floats = true;
-        for (uint32_t k = 0; k < g.samples; ++k) {
-          const uint32_t v = b.samples[size_t{k} * words + w];
-          if (k > 0 && v != b.samples[size_t{k - 1} * words + w]) changed = true;
-          if (!float_like(v)) floats = false;
-        }
-        if (!changed) continue;
-        std::string text;
-        for (uint32_t k = 0; k < g.samples; ++k) {
-          const uint32_t v = b.samples[size_t{k} * words + w];
-          text +=
-              floats ? fmt::format(" {:.6g}", std::bit_cast<float>(v)) : fmt::format(" {:08X}", v);
-        }
-        ORUN_LOG_INFO(CoreLog(), "VELRA native60 slide {}+{}:{}", b.name, 4 * w, text);
-      }
-    }
-  }
+  Native60WriteDumpWords(g.blocks, g.samples, 6, "VELRA native60 slide");
   g.samples = 0;
 }
 
@@ -104,6 +70,37 @@ float f32(const uint8_t* base, uint32_t address) { return guest::load_f32(base, 
 }  // namespace
 
 SlideStamps& SlideStampsNow() { return g_stamps; }
+
+void Native60WriteDumpWords(const std::vector<Native60DumpBlock>& blocks, uint32_t samples,
+                            int precision, std::string_view prefix) {
+  if (samples < 2) return;
+  const auto float_like = [](uint32_t bits) {
+    const float v = std::bit_cast<float>(bits);
+    return std::isfinite(v) && std::fabs(v) <= 1e6f && (bits == 0 || std::fabs(v) >= 1e-6f);
+  };
+  for (const Native60DumpBlock& b : blocks) {
+    const uint32_t words = b.bytes / 4;
+    // A block holds as many samples as it was given; never read past them.
+    if (words == 0 || b.samples.size() < size_t{samples} * words) continue;
+    for (uint32_t w = 0; w < words; ++w) {
+      bool changed = false;
+      bool floats = true;
+      for (uint32_t k = 0; k < samples; ++k) {
+        const uint32_t v = b.samples[size_t{k} * words + w];
+        if (k > 0 && v != b.samples[size_t{k - 1} * words + w]) changed = true;
+        if (!float_like(v)) floats = false;
+      }
+      if (!changed) continue;
+      std::string text;
+      for (uint32_t k = 0; k < samples; ++k) {
+        const uint32_t v = b.samples[size_t{k} * words + w];
+        text += floats ? fmt::format(" {:.{}g}", std::bit_cast<float>(v), precision)
+                       : fmt::format(" {:08X}", v);
+      }
+      ORUN_LOG_INFO(CoreLog(), "{} {}+{}:{}", prefix, b.name, 4 * w, text);
+    }
+  }
+}
 
 uint32_t Native60SlideDumpSample(uint8_t* base, uint32_t manager) {
   if (!VELRA_FLAG(velra_native60_counter_scan)) return 0;
@@ -117,7 +114,7 @@ uint32_t Native60SlideDumpSample(uint8_t* base, uint32_t manager) {
     ORUN_LOG_INFO(CoreLog(), "VELRA native60 slide dump start: manager={:08X}", manager);
   }
   ++g.calls;
-  for (DumpBlock& b : g.blocks) {
+  for (Native60DumpBlock& b : g.blocks) {
     for (uint32_t w = 0; w < b.bytes / 4; ++w)
       b.samples.push_back(guest::load_u32(base, b.address + 4 * w));
   }

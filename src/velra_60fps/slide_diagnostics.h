@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace velra::native60 {
 
@@ -15,6 +17,23 @@ struct SlideStamps {
   uint64_t step = ~uint64_t{0};  // the latest simulated update of ride, result scene or end
 };
 SlideStamps& SlideStampsNow();
+
+// A guest block of a dump: its words sampled once per update (host order,
+// sample-major).
+struct Native60DumpBlock {
+  const char* name;
+  uint32_t address;
+  uint32_t bytes;
+  std::vector<uint32_t> samples;
+};
+
+// The dump writer: with two samples or more, one line per word of the blocks
+// that differs between two consecutive samples, "<prefix> <name>+<offset>:"
+// and every sample's value, " {:.<precision>g}" when all of the word's values
+// read as plain floats (finite, at most 1e6, zero or at least 1e-6), else
+// " {:08X}".
+void Native60WriteDumpWords(const std::vector<Native60DumpBlock>& blocks, uint32_t samples,
+                            int precision, std::string_view prefix);
 
 // One ride update's sample (manager = the slide manager); the sample count.
 uint32_t Native60SlideDumpSample(uint8_t* base, uint32_t manager);

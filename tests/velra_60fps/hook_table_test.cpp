@@ -1033,6 +1033,21 @@ const Hook kHooks[] = {
     {0x826E5EC0, &sub_826E5EC0, &__imp__sub_826E5EC0},
     {0x826EF868, &sub_826EF868, &__imp__sub_826EF868},
     {0x826F0540, &sub_826F0540, &__imp__sub_826F0540},
+    // Verification probes of the renderer's inputs.
+    {0x8248A348, &sub_8248A348, &__imp__sub_8248A348},
+    {0x824B7130, &sub_824B7130, &__imp__sub_824B7130},
+    {0x8275AE18, &sub_8275AE18, &__imp__sub_8275AE18},
+    {0x824B5F48, &sub_824B5F48, &__imp__sub_824B5F48},
+    {0x825ABAE0, &sub_825ABAE0, &__imp__sub_825ABAE0},
+    {0x825AC548, &sub_825AC548, &__imp__sub_825AC548},
+    {0x825B8AD8, &sub_825B8AD8, &__imp__sub_825B8AD8},
+    {0x825B8810, &sub_825B8810, &__imp__sub_825B8810},
+    // Render-stack and render-queue observation.
+    {0x8275AAB0, &sub_8275AAB0, &__imp__sub_8275AAB0},
+    {0x8275AB70, &sub_8275AB70, &__imp__sub_8275AB70},
+    {0x8275A800, &sub_8275A800, &__imp__sub_8275A800},
+    {0x8275BDD0, &sub_8275BDD0, &__imp__sub_8275BDD0},
+    {0x827571F8, &sub_827571F8, &__imp__sub_827571F8},
 };
 
 using HookTableTest = Native60Test;
