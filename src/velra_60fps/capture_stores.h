@@ -43,7 +43,7 @@ constexpr size_t kCaptureStoreMaxEntries = 256;
 // and the copy.
 class CaptureEdgeStore {
  public:
-  explicit constexpr CaptureEdgeStore(size_t capacity)
+  explicit CaptureEdgeStore(size_t capacity)
       : capacity_(capacity < kCaptureStoreMaxEntries ? capacity : kCaptureStoreMaxEntries) {}
   CaptureEdgeStore(const CaptureEdgeStore&) = delete;
   CaptureEdgeStore& operator=(const CaptureEdgeStore&) = delete;

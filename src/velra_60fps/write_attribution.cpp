@@ -138,9 +138,6 @@ WriterSnapshot& Native60WriterSnapshot(WriterSnapshot& out, const uint8_t* base)
 }
 
 void Native60WriterScope::Begin(uint8_t* base) {
-  positions_ = {};
-  camera_ = {};
-  timers_ = {};
   depth_ = 0;
   active_ = false;
   if (!VELRA_FLAG(velra_native60_counter_scan)) return;

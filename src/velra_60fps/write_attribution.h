@@ -43,9 +43,11 @@ class Native60WriterScope {
  private:
   uint8_t* base_;
   const char* name_;
-  std::array<uint32_t, 12> positions_{};
-  WriterSnapshot camera_{};
-  std::array<uint32_t, 16> timers_{};
+  // Filled, and read, only while the scope is active: an inert scope (the
+  // scan off) costs no stores of them.
+  std::array<uint32_t, 12> positions_;
+  WriterSnapshot camera_;
+  std::array<uint32_t, 16> timers_;
   int32_t depth_ = 0;
   bool active_ = false;
 };

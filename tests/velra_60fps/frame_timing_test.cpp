@@ -76,7 +76,9 @@ TEST_F(FrameTimingTest, StageReportEvery300FramesOrFiveSecondsThenCleared) {
   present_after(50.0);
   const auto lines = core_lines("VELRA swap internals B");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[1].find("wait 1.00/100.00/1,"), std::string::npos) << lines[1];
+  // Each of the 100 engine presents also waits once through its timed
+  // wrapper, a sample of 0 ms.
+  EXPECT_NE(lines[1].find("wait 1.00/100.00/101,"), std::string::npos) << lines[1];
   EXPECT_EQ(native60::StageStat(native60::Stage::kSwapWait).calls, 0u) << "cleared by the report";
 }
 

@@ -19,6 +19,11 @@ struct Hook {
 
 // One row per hook; the files that add hooks add their rows here.
 const Hook kHooks[] = {
+    {0x8241C360, &sub_8241C360, &__imp__sub_8241C360},
+    {0x8241AF08, &sub_8241AF08, &__imp__sub_8241AF08},
+    {0x8241D600, &sub_8241D600, &__imp__sub_8241D600},
+    {0x82421118, &sub_82421118, &__imp__sub_82421118},
+    {0x82421680, &sub_82421680, &__imp__sub_82421680},
     {0x826F90B0, &sub_826F90B0, &__imp__sub_826F90B0},
     {0x82754E68, &sub_82754E68, &__imp__sub_82754E68},
     {0x8273BCA0, &sub_8273BCA0, &__imp__sub_8273BCA0},
@@ -295,7 +300,7 @@ TEST_F(HookTableTest, EveryHookRowIsListed) {
   add(game::rows::volleyball_queue_reports);
   add(game::rows::water_substep_hooks);
   add(game::rows::winnings_payouts);
-  EXPECT_EQ(rows.size(), 111u);
+  EXPECT_EQ(rows.size(), 114u);
   for (const uint32_t address : rows) {
     EXPECT_TRUE(std::any_of(std::begin(kHooks), std::end(kHooks),
                             [&](const Hook& h) { return h.address == address; }))
