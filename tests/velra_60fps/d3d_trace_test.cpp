@@ -156,6 +156,24 @@ TEST_F(D3dTraceTest, FlagOffStopsBothSteps) {
   EXPECT_EQ(file_lines(), (std::vector<std::string>{"=== frame 2"}));
 }
 
+TEST_F(D3dTraceTest, AFileThatCannotBeOpenedLosesOnlyThatFrame) {
+  // A plain file where the folder should be: neither the folder nor the
+  // trace file can be made.
+  std::filesystem::create_directories(folder_);
+  std::ofstream(folder_ / "logs") << "x";
+  trace::FrameMark(base);
+  call(&sub_82703438, 0x82001234, 0, kSurface);
+  trace::FrameMark(base);
+  EXPECT_EQ(core_lines("VELRA d3d trace: cannot open").size(), 1u);
+  std::filesystem::remove(folder_ / "logs");
+  seam_clock(15 * kSecond);
+  trace::FrameMark(base);
+  call(&sub_82703768, 0x82005678, 0);
+  trace::FrameMark(base);
+  EXPECT_EQ(file_lines(),
+            (std::vector<std::string>{"=== frame 4", "DS = 00000000 (caller 82005678)"}));
+}
+
 TEST_F(D3dTraceTest, TheFileStopsAtItsLimitAndAFrameAtItsLineLimit) {
   // Each frame binds fresh surfaces, a render-target line and a dump each:
   // 20 lines more than a frame keeps, about 10 MB a frame.
