@@ -4,6 +4,7 @@
 // the shadow-caster draws.
 #include "d3d_device_hooks.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "native_markers.h"
 #include "pass_trace.h"
 #include "seam.h"
+#include "verification_probes.h"
 #include "velra_pch.h"
 
 namespace velra::native60 {
@@ -44,8 +46,8 @@ void mark_weights_dirty(uint8_t* base, uint32_t device) {
 
 // Draws with the host weights in the device's constants and gives the guest's
 // back afterwards, also when the body leaves by an exception.
-[[maybe_unused]] void draw_with_host_weights(PPCContext& ctx, uint8_t* base, uint32_t device,
-                                             const uint32_t host[8]) {
+void draw_with_host_weights(PPCContext& ctx, uint8_t* base, uint32_t device,
+                            const uint32_t host[8]) {
   uint32_t saved[8];
   for (int i = 0; i < 8; ++i) {
     saved[i] = guest::load_u32(base, device + kWeightWords[i]);
@@ -64,6 +66,41 @@ void mark_weights_dirty(uint8_t* base, uint32_t device) {
   } restore{base, device, saved};
   __imp__sub_826FA358(ctx, base);
   ++t_state.deformation.supplied;
+}
+
+// The draw from the deformed-model draw site: drawn with the guest's weights
+// unless the host's, prepared by the draw wrapper for the same transient
+// object, agree with them and velra_host_deformation_test asks for the host's.
+void deformation_draw(PPCContext& ctx, uint8_t* base) {
+  DeformationDrawCounters& counters = t_state.deformation;
+  const TransientAllocationRegistry& registry = ThisThreadTransientRegistry();
+  const DeformationDrawRecord& record = ThisThreadDeformationDrawRecord();
+  const TransientAllocation* entry =
+      registry.invalid == 0 && registry.count != 0 ? registry.Find(record.object) : nullptr;
+  if (entry == nullptr || record.valid == 0 || record.ticket == 0 ||
+      record.ticket != entry->ticket || record.binding_mask != 31) {
+    ++counters.incomplete;
+    __imp__sub_826FA358(ctx, base);
+    return;
+  }
+  const uint32_t device = r32(ctx.r3);
+  float guest_weights[8];
+  uint32_t host_words[8];
+  for (int i = 0; i < 8; ++i) {
+    guest_weights[i] = guest::load_f32(base, device + kWeightWords[i]);
+    host_words[i] = std::bit_cast<uint32_t>(record.weights[i]);
+  }
+  ++counters.checked;
+  if (!DeformationWeightsMatch(guest_weights, record.weights.data())) {
+    ++counters.mismatches;
+    __imp__sub_826FA358(ctx, base);
+    return;
+  }
+  if (!VELRA_FLAG(velra_host_deformation_test)) {
+    __imp__sub_826FA358(ctx, base);
+    return;
+  }
+  draw_with_host_weights(ctx, base, device, host_words);
 }
 
 }  // namespace
@@ -143,6 +180,10 @@ PPC_FUNC(sub_826FA358) {
   if (t_state.casters != 0 && VELRA_FLAG(velra_shadow_quality) <= 0) return;
   PassTraceCountDraw();
   d3d_trace::RecordCall(0x826FA358, ctx, base);
+  if (draw_parent == kDeformationDrawParent && r32(ctx.lr) == kDeformationDrawReturn) {
+    deformation_draw(ctx, base);
+    return;
+  }
   __imp__sub_826FA358(ctx, base);
 }
 
