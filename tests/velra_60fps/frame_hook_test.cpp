@@ -1,5 +1,6 @@
 // The frame hook of the main loop: its one-time start-up reports, the
 // launch-options text and the scene-index check.
+#include "capture_stores.h"
 #include "core/main_loop/main_loop_test.h"
 #include "frame_hook.h"
 #include "game_step.h"
@@ -49,6 +50,18 @@ TEST_F(FrameHookTest, StartUpReportsComeOnceAndTheTimerWaitsForItsFlag) {
   EXPECT_EQ(native60::seam::TimerRequestsForTest(), 1u);
   EXPECT_EQ(core_lines("VELRA native60 timer resolution 1 ms requested: result=0").size(), 1u);
   EXPECT_EQ(core_lines("VELRA native60 config").size(), 1u);
+}
+
+TEST_F(FrameHookTest, ProbedFramesAdvanceTheCaptureEpoch) {
+  set_flag("velra_render_queue_probe", "true");
+  run_frame();
+  set_flag("velra_render_queue_probe", "false");
+  for (int i = 0; i < 3; ++i) run_frame();
+  EXPECT_EQ(native60::capture_epoch.load(), 1u);
+  set_flag("velra_render_queue_probe", "true");
+  run_frame();
+  EXPECT_EQ(native60::capture_epoch.load(), 2u);
+  EXPECT_EQ(core_lines("VELRA capture v1.3.25 enabled").size(), 1u);
 }
 
 TEST_F(FrameHookTest, FailedSplitGivesNoLaunchOptionsAndNoRetry) {

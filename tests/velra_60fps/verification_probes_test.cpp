@@ -135,6 +135,15 @@ TEST_F(VerificationProbesTest, DoubleRegistrationInvalidatesTheRegistryUntilTheR
   create(ctx, base, 0, 1);
   EXPECT_EQ(r.rejected, 3u);
   EXPECT_EQ(r.invalid, 0u) << "an object 0 is refused without invalidating";
+
+  // A full registry refuses the 1,025th object and becomes invalid.
+  for (uint32_t i = 1; i < 1024; ++i) create(ctx, base, 0x40100000 + 16 * i, 0);
+  EXPECT_EQ(r.count, 1024u);
+  EXPECT_EQ(r.invalid, 0u);
+  create(ctx, base, 0x40200000, 0);
+  EXPECT_EQ(r.count, 1024u);
+  EXPECT_EQ(r.rejected, 4u);
+  EXPECT_EQ(r.invalid, 1u);
 }
 
 // The draw wrapper's body: offers five bindings, then `g_extra` one more.
