@@ -24,9 +24,7 @@ class D3dTraceTest : public Native60Test {
  protected:
   void SetUp() override {
     Native60Test::SetUp();
-    folder_ = std::filesystem::path(::testing::TempDir()) /
-              ("d3d_trace_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder_ = TestTempFolder("d3d_trace");
     std::filesystem::remove_all(folder_);
     trace::SetFolderForTest(folder_ / "logs");
     set_flag("velra_d3d_trace", "true");

@@ -6,6 +6,8 @@
 // their defaults.
 #pragma once
 
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,5 +61,14 @@ class Native60Fixture : public Base {
 };
 
 using Native60Test = Native60Fixture<GameTest>;
+
+// A folder of the system's temporary folder for the running test, named by
+// `stem`, the test and a random number: test binaries that run at once (the
+// Linux and the Windows build, two checkouts) never share one.
+inline std::filesystem::path TestTempFolder(const std::string& stem) {
+  return std::filesystem::path(::testing::TempDir()) /
+         (stem + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+          std::to_string(std::random_device{}()));
+}
 
 }  // namespace velra::test

@@ -69,9 +69,7 @@ class SlidePacingTest : public Native60Test {
     next_frame();
   }
   void mode_file(const std::string& text) {
-    mode_file_ = std::filesystem::temp_directory_path() /
-                 (std::string("velra_slide_modes_") +
-                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+    mode_file_ = TestTempFolder("velra_slide_modes").concat(".txt");
     std::ofstream(mode_file_) << text;
     native60::SetSlideModeFileForTest(mode_file_);
   }
