@@ -4,6 +4,8 @@
 
 #include <bit>
 
+#include "jet_reports.h"
+#include "memory_scans.h"
 #include "menu_timing.h"
 #include "native60_common.h"
 #include "seam.h"
@@ -88,7 +90,9 @@ void ReportNative60GameStep(uint8_t* base) {
   // writer report. The report runs inside the frame hook, on the way back to
   // translated code: a failure to write it is dropped.
   if (VELRA_FLAG(velra_native60_counter_scan)) {
+    Native60JetCameraDump(base);
     Native60SlideDumpIdle();
+    Native60JetIntroScans(base);
     Native60CountCameraModeStep(base);
     if (++g_camera_mode_steps % kWriterReportSteps == 0) {
       try {
@@ -98,6 +102,8 @@ void ReportNative60GameStep(uint8_t* base) {
     }
   }
   ApplyNative60PhysicsStep(base);
+  ReportNative60HitWindows(base);
+  Native60MemoryScans(base);
 
   // The game-step line while the tick is scaled: the engine's speed words.
   if (static_cast<float>(VELRA_FLAG(velra_native60_tick_scale)) != 1.0f) {
