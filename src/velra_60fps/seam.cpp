@@ -7,6 +7,8 @@
 #include <mutex>
 #include <set>
 
+#include "orun/filesystem.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #include <shellapi.h>
@@ -24,6 +26,7 @@ struct TestState {
   bool clock_taken = false;
   std::optional<std::vector<std::u16string>> args;
   bool args_taken = false;
+  std::filesystem::path diagnostics;  // empty: the executable's folder
 };
 
 TestState& test_state() {
@@ -174,6 +177,21 @@ uint32_t RequestTimerResolution1ms() {
 
 uint32_t TimerRequestsForTest() { return g_timer_requests.load(std::memory_order_relaxed); }
 
+std::filesystem::path DiagnosticsFolder() {
+  {
+    TestState& s = test_state();
+    std::lock_guard lock(s.mutex);
+    if (!s.diagnostics.empty()) return s.diagnostics;
+  }
+  return orun::filesystem::GetExecutableFolder() / "logs";
+}
+
+void SetDiagnosticsFolderForTest(std::filesystem::path folder) {
+  TestState& s = test_state();
+  std::lock_guard lock(s.mutex);
+  s.diagnostics = std::move(folder);
+}
+
 void SetKeyForTest(int key, bool down) {
   TestState& s = test_state();
   std::lock_guard lock(s.mutex);
@@ -210,6 +228,7 @@ void ResetForTest() {
     s.keys_down.clear();
     s.args_taken = false;
     s.args.reset();
+    s.diagnostics.clear();
   }
   g_clock_taken.store(false, std::memory_order_release);
   g_test_clock.store(0, std::memory_order_relaxed);

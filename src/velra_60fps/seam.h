@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ void SetEntryArguments(const std::vector<std::string>& args);
 // UTF-8 text as UTF-16 units (a malformed byte becomes U+FFFD).
 std::u16string Utf16FromUtf8(std::string_view text);
 
+// The one folder of every diagnostic file the hooks write: the executable's
+// folder plus "logs". Created by the writer that needs it.
+std::filesystem::path DiagnosticsFolder();
+
 // Asks the system for 1 ms timer resolution and returns its result code (0 is
 // success). Windows only: elsewhere the timers need no request and the answer
 // is 0.
@@ -65,6 +70,8 @@ void SetClockForTest(int64_t nanoseconds);
 void AdvanceClockForTest(int64_t nanoseconds);
 // Replaces the command line; nothing makes the split fail.
 void SetArgumentsForTest(std::optional<std::vector<std::u16string>> args);
+// Puts the diagnostic files into another folder until the next ResetForTest.
+void SetDiagnosticsFolderForTest(std::filesystem::path folder);
 // Gives the keys, the clock and the command line back to the host and runs
 // every registered reset function.
 void ResetForTest();
