@@ -1,20 +1,15 @@
-// What the memory diagnostics share: the folder their files go to, large
-// host arrays allocated without throwing, and the writable guest memory they
+// What the memory diagnostics share: large host arrays allocated without throwing, and the writable guest memory they
 // walk (the runtime's committed regions: the host reserves the whole guest
 // range, so only those hold guest data).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <vector>
 
 namespace velra::native60 {
-
-// The folder of every diagnostic file: "logs" beside the executable.
-std::filesystem::path Native60LogsFolder();
 
 // A zero-filled host array of n elements, or null when it cannot be had (the
 // scans then switch themselves off rather than bring the game down).
@@ -38,8 +33,6 @@ std::vector<Native60ScanRegion> Native60WritableRegions(uint32_t begin, uint64_t
                                                         uint32_t skip_end = 0);
 
 // ---- Tests ----
-// Puts the diagnostic files under `folder` until the next seam reset.
-void SetNative60LogsFolderForTest(std::filesystem::path folder);
 // Refuses every allocation of more than `bytes` until the next seam reset.
 void SetNative60AllocationLimitForTest(size_t bytes);
 

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "change_statistics.h"
+#include "flag_sprint_traces.h"
 #include "held_counters.h"
 #include "native60_common.h"
 #include "seam.h"
@@ -70,8 +72,11 @@ void HalveFlagsCameraClock(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
   Native60NoteFiberContext(base, "826AC790 flags camera clock");
   const bool correct = TickScaleIsHalf() && !Native60FiberPacedAt30Hz(base);
   const float saved[2] = {guest::load_f32(base, kClockA), guest::load_f32(base, kClockB)};
+  Native60ObjectDeltaBegin(FlagsCameraClockDelta(), base, guest::r32(ctx.r3));
   flags_update_marker.store(EngineFrame(), std::memory_order_relaxed);
   body(ctx, base);
+  Native60ObjectDeltaEnd(base, FlagsCameraClockDelta());
+  Native60FlagsCameraDump(base);
   if (!correct) return;
   int corrected = 0;
   const uint32_t clocks[2] = {kClockA, kClockB};
@@ -101,8 +106,12 @@ void PublishFlagsBlend(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
       t_blend = Native60FlagsBlendState{true, c - std::floor(c)};
     }
   }
+  Native60FlagsRegionScan(base, record);
+  Native60ObjectDeltaBegin(FlagsRunnerDelta(), base, record);
   body(ctx, base);
   t_blend = Native60FlagsBlendState{};
+  Native60ObjectDeltaEnd(base, FlagsRunnerDelta());
+  Native60FlagsRunnerTrace(base, record);
 }
 
 void Native60BlendFlagsKeyframe(PPCContext& ctx, uint8_t* base, PPCFunc* body) {

@@ -12,11 +12,14 @@ namespace velra::native60 {
 // Engine frame of the latest camera-clock step of the sprint; all ones: never.
 extern std::atomic<uint64_t> flags_update_marker;
 
-// Camera and clock step: the two sprint clocks advance by 0.5 instead of 1.0.
+// Camera and clock step: the two sprint clocks advance by 0.5 instead of 1.0;
+// with the counter scan on, the object delta of r3 and the sprint dump.
 void HalveFlagsCameraClock(PPCContext& ctx, uint8_t* base, PPCFunc* body);
 
 // Runner update of the sprint record r3: while its body runs, this thread's
 // keyframe evaluations blend by the fraction of the record's frame clock.
+// With the counter scan on, the region scan, the object delta of r3 and the
+// runner trace.
 void PublishFlagsBlend(PPCContext& ctx, uint8_t* base, PPCFunc* body);
 
 // A keyframe evaluator (r3 = 16 output floats, r4 = keyframe record) blended

@@ -4,6 +4,7 @@
 
 #include <bit>
 
+#include "change_statistics.h"
 #include "jet_reports.h"
 #include "memory_scans.h"
 #include "menu_timing.h"
@@ -102,6 +103,7 @@ void ReportNative60GameStep(uint8_t* base) {
     }
   }
   ApplyNative60PhysicsStep(base);
+  Native60JetRacerRegions(base);
   ReportNative60HitWindows(base);
   Native60MemoryScans(base);
 

@@ -148,7 +148,7 @@ void sweep(const uint8_t* base) {
   h.position = 0;
   ++h.sweeps;
   const char* rate = TickScaleIsHalf() ? "60" : "30";
-  const std::filesystem::path folder = Native60LogsFolder();
+  const std::filesystem::path folder = seam::DiagnosticsFolder();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   const std::filesystem::path name =

@@ -65,7 +65,7 @@ void Native60JetCameraDumpReport(const std::vector<Native60DumpBlock>& blocks, u
   const uint32_t dump = ++g.recorder.dumps;
   ORUN_LOG_INFO(CoreLog(), "VELRA native60 jet dump {}: {} updates ending at engine frame {}", dump,
                 updates, EngineFrame());
-  Native60LogDumpWords(blocks, updates, 9, fmt::format("VELRA native60 jet dump {} ", dump));
+  Native60WriteDumpWords(blocks, updates, 9, fmt::format("VELRA native60 jet dump {}", dump));
 }
 
 void Native60JetCameraDump(uint8_t* base) {

@@ -26,8 +26,6 @@ constexpr uint32_t kTrackSlots = 0x839BC490;
 constexpr uint32_t kTrackIndex = 0x839BC4B8;
 constexpr uint32_t kTrackSlotBytes = 4144;
 
-using DumpBlock = Native60DumpBlock;
-
 struct Trace {
   uint64_t last_line = ~uint64_t{0};
   uint32_t lines = 0;
@@ -45,7 +43,7 @@ struct Trace {
 };
 
 struct State {
-  std::vector<DumpBlock> blocks;
+  std::vector<Native60DumpBlock> blocks;
   uint32_t samples = 0;
   uint32_t calls = 0;
   uint32_t idle = 0;
@@ -59,16 +57,11 @@ SlideStamps g_stamps;
 void reset_state() { g = State{}; }
 const seam::ResetRegistration g_reset{&reset_state};
 
-bool float_like(uint32_t bits) {
-  const float v = std::bit_cast<float>(bits);
-  return std::isfinite(v) && std::fabs(v) <= 1e6f && (bits == 0 || std::fabs(v) >= 1e-6f);
-}
-
 void dump_write() {
   g.started = false;
   ORUN_LOG_INFO(CoreLog(), "VELRA native60 slide dump: {} samples over {} calls", g.samples,
                 g.calls);
-  Native60LogDumpWords(g.blocks, g.samples, 6, "VELRA native60 slide ");
+  Native60WriteDumpWords(g.blocks, g.samples, 6, "VELRA native60 slide");
   g.samples = 0;
 }
 
@@ -78,11 +71,16 @@ float f32(const uint8_t* base, uint32_t address) { return guest::load_f32(base, 
 
 SlideStamps& SlideStampsNow() { return g_stamps; }
 
-void Native60LogDumpWords(const std::vector<Native60DumpBlock>& blocks, uint32_t samples,
-                          int precision, std::string_view prefix) {
+void Native60WriteDumpWords(const std::vector<Native60DumpBlock>& blocks, uint32_t samples,
+                            int precision, std::string_view prefix) {
   if (samples < 2) return;
+  const auto float_like = [](uint32_t bits) {
+    const float v = std::bit_cast<float>(bits);
+    return std::isfinite(v) && std::fabs(v) <= 1e6f && (bits == 0 || std::fabs(v) >= 1e-6f);
+  };
   for (const Native60DumpBlock& b : blocks) {
     const uint32_t words = b.bytes / 4;
+    // A block holds as many samples as it was given; never read past them.
     if (words == 0 || b.samples.size() < size_t{samples} * words) continue;
     for (uint32_t w = 0; w < words; ++w) {
       bool changed = false;
@@ -99,7 +97,7 @@ void Native60LogDumpWords(const std::vector<Native60DumpBlock>& blocks, uint32_t
         text += floats ? fmt::format(" {:.{}g}", std::bit_cast<float>(v), precision)
                        : fmt::format(" {:08X}", v);
       }
-      ORUN_LOG_INFO(CoreLog(), "{}{}+{}:{}", prefix, b.name, 4 * w, text);
+      ORUN_LOG_INFO(CoreLog(), "{} {}+{}:{}", prefix, b.name, 4 * w, text);
     }
   }
 }
@@ -116,7 +114,7 @@ uint32_t Native60SlideDumpSample(uint8_t* base, uint32_t manager) {
     ORUN_LOG_INFO(CoreLog(), "VELRA native60 slide dump start: manager={:08X}", manager);
   }
   ++g.calls;
-  for (DumpBlock& b : g.blocks) {
+  for (Native60DumpBlock& b : g.blocks) {
     for (uint32_t w = 0; w < b.bytes / 4; ++w)
       b.samples.push_back(guest::load_u32(base, b.address + 4 * w));
   }

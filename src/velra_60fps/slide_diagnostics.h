@@ -18,21 +18,22 @@ struct SlideStamps {
 };
 SlideStamps& SlideStampsNow();
 
-// A guest block a dump samples on every update: its words (host order),
-// sample-major.
+// A guest block of a dump: its words sampled once per update (host order,
+// sample-major).
 struct Native60DumpBlock {
   const char* name;
   uint32_t address;
   uint32_t bytes;
   std::vector<uint32_t> samples;
 };
-// The dump writer: with two samples or more, one line "{prefix}{name}+{byte
-// offset}:{values}" per word whose bits changed between samples, every sample
-// of the word printed as a float with `precision` significant digits when all
-// of them are float-like (finite, at most 1,000,000 in magnitude, zero or at
-// least 0.000001 in magnitude; minus zero is not), else all in hex.
-void Native60LogDumpWords(const std::vector<Native60DumpBlock>& blocks, uint32_t samples,
-                          int precision, std::string_view prefix);
+
+// The dump writer: with two samples or more, one line per word of the blocks
+// that differs between two consecutive samples, "<prefix> <name>+<offset>:"
+// and every sample's value, " {:.<precision>g}" when all of the word's values
+// read as plain floats (finite, at most 1e6, zero or at least 1e-6), else
+// " {:08X}".
+void Native60WriteDumpWords(const std::vector<Native60DumpBlock>& blocks, uint32_t samples,
+                            int precision, std::string_view prefix);
 
 // One ride update's sample (manager = the slide manager); the sample count.
 uint32_t Native60SlideDumpSample(uint8_t* base, uint32_t manager);

@@ -53,7 +53,7 @@ class MemoryScansTest : public Native60Test {
   fs::path logs_folder() {
     folders_.push_back(fs::temp_directory_path() /
                        ("velra_scans_" + std::to_string(std::random_device{}())));
-    native60::SetNative60LogsFolderForTest(folders_.back() / "logs");
+    native60::seam::SetDiagnosticsFolderForTest(folders_.back() / "logs");
     return folders_.back() / "logs";
   }
   std::vector<fs::path> folders_;
