@@ -5,10 +5,15 @@
 // ends, logs the words that count once per update, the short counters that
 // tick in one lane and the runs of words that change on about every other
 // update.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "diagnostic_storage.h"
 #include "memory_scans.h"
@@ -37,8 +42,8 @@ struct State {
   bool allocated = false;
   bool failed = false;
   std::unique_ptr<uint32_t[]> cur, prev;
-  std::unique_ptr<uint16_t[]> counts[6];
-  std::unique_ptr<uint8_t[]> kind, last_changed;
+  std::unique_ptr<Native60WordCounts[]> counts;
+  std::unique_ptr<uint64_t[]> last_changed;
   int64_t start_ns = 0;
   bool valid = false;
   uint32_t mode = kNone, index = kNone;
@@ -54,14 +59,9 @@ const seam::ResetRegistration g_reset{&reset_state};
 bool allocate() {
   g.cur = Native60TryAllocate<uint32_t>(kWords);
   g.prev = Native60TryAllocate<uint32_t>(kWords);
-  bool ok = g.cur && g.prev;
-  for (auto& c : g.counts) {
-    c = Native60TryAllocate<uint16_t>(kWords);
-    ok = ok && c;
-  }
-  g.kind = Native60TryAllocate<uint8_t>(kWords);
-  g.last_changed = Native60TryAllocate<uint8_t>(kWords);
-  ok = ok && g.kind && g.last_changed;
+  g.counts = Native60TryAllocate<Native60WordCounts>(kWords);
+  g.last_changed = Native60TryAllocate<uint64_t>(kWords / 64);
+  const bool ok = g.cur && g.prev && g.counts && g.last_changed;
   if (!ok) {
     g = State{};
     g.failed = true;
@@ -72,47 +72,45 @@ bool allocate() {
   return ok;
 }
 
-Native60CounterStats stats() {
-  return {g.counts[0].get(), g.counts[1].get(), g.counts[2].get(), g.counts[3].get(),
-          g.counts[4].get(), g.counts[5].get(), g.kind.get(),      g.last_changed.get()};
-}
-
+// The counts start again; each word's last tick kind and changed state stay.
 void clear_counts() {
-  for (auto& c : g.counts) std::memset(c.get(), 0, kWords * sizeof(uint16_t));
+  constexpr uint64_t kKindBits = uint64_t{7} << Native60WordCounts::kKindShift;
+  for (uint32_t i = 0; i < kWords; ++i) g.counts[i].bits &= kKindBits;
 }
 
 uint32_t value(uint32_t i) { return __builtin_bswap32(g.cur[i]); }
 float float_value(uint32_t i) { return std::bit_cast<float>(value(i)); }
 
 void report_segment(double now) {
-  const Native60CounterStats s = stats();
+  using W = Native60WordCounts;
+  const Native60WordCounts* s = g.counts.get();
   const uint32_t u = g.updates;
   const uint32_t t = 4 * u / 5;
   const std::string head = fmt::format("seg={} t={:.1f}-{:.1f}s mode={} index={} updates={}",
                                        g.segment, g.segment_start, now, g.mode, g.index, u);
   uint32_t lines = 0;
   for (uint32_t i = 0; i < kWords && lines < kCounterLines; ++i) {
-    const bool as_int = s.int_hits[i] >= t;
-    if (!as_int && s.float_hits[i] < t) continue;
+    const bool as_int = s[i].get(W::kIntHits) >= t;
+    if (!as_int && s[i].get(W::kFloatHits) < t) continue;
     ++lines;
     ORUN_LOG_INFO(CoreLog(),
                   "VELRA native60 counter: {} addr={:08X} kind={} hits={} half={} value={}", head,
                   kRangeBegin + 4 * i, as_int ? "int" : "float",
-                  as_int ? s.int_hits[i] : s.float_hits[i], s.half_hits[i],
+                  as_int ? s[i].get(W::kIntHits) : s[i].get(W::kFloatHits), s[i].get(W::kHalfHits),
                   as_int ? fmt::format("{}", static_cast<int32_t>(value(i)))
                          : fmt::format("{:f}", float_value(i)));
   }
   lines = 0;
   for (uint32_t i = 0; i < kWords && lines < kShortCounterLines; ++i) {
-    const uint32_t changes = s.changes[i];
-    if (changes < 12 || 10 * uint32_t{s.ticks[i]} < 9 * changes) continue;
-    if (s.int_hits[i] >= t || s.float_hits[i] >= t) continue;
+    const uint32_t changes = s[i].get(W::kChanges);
+    if (changes < 12 || 10 * s[i].get(W::kTicks) < 9 * changes) continue;
+    if (s[i].get(W::kIntHits) >= t || s[i].get(W::kFloatHits) >= t) continue;
     ++lines;
-    const uint8_t kind = s.kind[i];
+    const uint8_t kind = s[i].kind();
     ORUN_LOG_INFO(CoreLog(),
                   "VELRA native60 short counter: {} addr={:08X} kind={} ticks={} changes={} "
                   "raw={:08X}",
-                  head, kRangeBegin + 4 * i, kind < 6 ? kKindNames[kind] : "none", s.ticks[i],
+                  head, kRangeBegin + 4 * i, kind < 6 ? kKindNames[kind] : "none", s[i].get(W::kTicks),
                   changes, value(i));
   }
   // Runs of words that change on about every other update: a run grows over
@@ -125,16 +123,16 @@ void report_segment(double now) {
                     "VELRA native60 alternating: {} range={:08X}-{:08X} words={} changes={} "
                     "alternations={} first_float={}",
                     head, kRangeBegin + 4 * run_start, kRangeBegin + 4 * end, run_words,
-                    s.changes[run_start], s.alternations[run_start], float_value(run_start));
+                    s[run_start].get(W::kChanges), s[run_start].get(W::kAlternations), float_value(run_start));
       ++runs;
     }
     run_words = 0;
   };
   for (uint32_t i = 0; i < kWords; ++i) {
-    const uint32_t changes = s.changes[i];
+    const uint32_t changes = s[i].get(W::kChanges);
     const bool alternating = 20 * changes >= 7 * u && 20 * changes <= 13 * u &&
-                             5 * uint32_t{s.alternations[i]} >= 4 * u &&
-                             2 * uint32_t{s.ticks[i]} < changes;
+                             5 * s[i].get(W::kAlternations) >= 4 * u &&
+                             2 * s[i].get(W::kTicks) < changes;
     if (alternating) {
       if (run_words == 0) run_start = i;
       ++run_words;
@@ -146,44 +144,83 @@ void report_segment(double now) {
   report_run(last + 1);
 }
 
+// Bit j set when word j differs.
+uint64_t changed_mask(const uint32_t* c, const uint32_t* p, uint32_t n) {
+  uint64_t mask = 0;
+  for (uint32_t j = 0; j < n; ++j) mask |= uint64_t{c[j] != p[j]} << j;
+  return mask;
+}
+uint64_t changed_mask64(const uint32_t* c, const uint32_t* p) {
+#if defined(__SSE2__)
+  uint64_t mask = 0;
+  for (uint32_t j = 0; j < 64; j += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + j));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+    const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b)));
+    mask |= uint64_t(~equal & 0xF) << j;
+  }
+  return mask;
+#else
+  return changed_mask(c, p, 64);
+#endif
+}
+
 }  // namespace
 
 void Native60CounterPass(const uint32_t* cur, const uint32_t* prev, uint32_t words,
-                         const Native60CounterStats& s) {
-  for (uint32_t i = 0; i < words; ++i) {
-    const uint8_t changed = cur[i] != prev[i];
-    if (changed != s.last_changed[i]) {
-      if (s.alternations[i] != 0xFFFF) ++s.alternations[i];
-      s.last_changed[i] = changed;
+                         Native60WordCounts* counts, uint64_t* last_changed) {
+  using W = Native60WordCounts;
+  // 64 words at a time: a bit mask of the changed words, compared with the
+  // previous update's, so that unchanged stretches cost a few compares.
+  for (uint32_t chunk = 0; chunk * 64 < words; ++chunk) {
+    const uint32_t first = chunk * 64;
+    const uint32_t n = std::min<uint32_t>(64, words - first);
+    const uint32_t* c = cur + first;
+    const uint32_t* p = prev + first;
+    // The counts of a chunk a few ahead, which the scan's scattered stores
+    // would otherwise wait for.
+    if (first + 4 * 64 + 64 <= words) {
+      const auto* ahead = reinterpret_cast<const char*>(counts + first + 4 * 64);
+      for (uint32_t line = 0; line < 64 * sizeof(Native60WordCounts); line += 64)
+        __builtin_prefetch(ahead + line, 1);
     }
-    if (!changed) continue;
-    const uint32_t c = __builtin_bswap32(cur[i]);
-    const uint32_t p = __builtin_bswap32(prev[i]);
-    const uint32_t d = c - p;
-    if (d == 1 || d == 0xFFFFFFFF) ++s.int_hits[i];
-    const float f = std::bit_cast<float>(c) - std::bit_cast<float>(p);
-    const bool unit_float = f == 1.0f || f == -1.0f;
-    if (unit_float) {
-      ++s.float_hits[i];
-    } else if (f == 0.5f || f == -0.5f) {
-      ++s.half_hits[i];
+    uint64_t mask = n == 64 ? changed_mask64(c, p) : changed_mask(c, p, n);
+    for (uint64_t flips = mask ^ last_changed[chunk]; flips != 0; flips &= flips - 1) {
+      uint64_t& b = counts[first + std::countr_zero(flips)].bits;
+      if ((b >> W::kAlternations & W::kCountMask) != W::kCountMask) b += uint64_t{1} << W::kAlternations;
     }
-    if (s.changes[i] != 0xFFFF) ++s.changes[i];
-    uint8_t kind = 0;
-    if (d == 1 || d == 0xFFFFFFFF) {
-      kind = 1;
-    } else if (d == 0x10000 || d == 0xFFFF0000) {
-      kind = 2;
-    } else if (d == 0x100 || d == 0xFFFFFF00) {
-      kind = 3;
-    } else if (d == 0x1000000 || d == 0xFF000000) {
-      kind = 4;
-    } else if (unit_float) {
-      kind = 5;
-    }
-    if (kind != 0 && s.ticks[i] != 0xFFFF) {
-      ++s.ticks[i];
-      s.kind[i] = kind;
+    last_changed[chunk] = mask;
+    for (; mask != 0; mask &= mask - 1) {
+      const uint32_t i = first + std::countr_zero(mask);
+      uint64_t b = counts[i].bits;
+      // Every count but the alternations is at most the changes.
+      if ((b >> W::kChanges & W::kCountMask) == W::kCountMask) continue;
+      const uint32_t now = __builtin_bswap32(cur[i]);
+      const uint32_t before = __builtin_bswap32(prev[i]);
+      const uint32_t d = now - before;
+      const bool unit_int = d == 1 || d == 0xFFFFFFFF;
+      const float f = std::bit_cast<float>(now) - std::bit_cast<float>(before);
+      const bool unit_float = f == 1.0f || f == -1.0f;
+      const bool half = !unit_float && (f == 0.5f || f == -0.5f);
+      uint64_t add = uint64_t{unit_int} << W::kIntHits | uint64_t{unit_float} << W::kFloatHits |
+                     uint64_t{half} << W::kHalfHits | uint64_t{1} << W::kChanges;
+      uint64_t kind = 0;
+      if (unit_int) {
+        kind = 1;
+      } else if (d == 0x10000 || d == 0xFFFF0000) {
+        kind = 2;
+      } else if (d == 0x100 || d == 0xFFFFFF00) {
+        kind = 3;
+      } else if (d == 0x1000000 || d == 0xFF000000) {
+        kind = 4;
+      } else if (unit_float) {
+        kind = 5;
+      }
+      if (kind != 0) {
+        add += uint64_t{1} << W::kTicks;
+        b = (b & ~(uint64_t{7} << W::kKindShift)) | kind << W::kKindShift;
+      }
+      counts[i].bits = b + add;
     }
   }
 }
@@ -208,7 +245,7 @@ void ScanNative60Counters(uint8_t* base, uint32_t mode, uint32_t index) {
   }
   if (g.valid) {
     ++g.updates;
-    Native60CounterPass(g.cur.get(), g.prev.get(), kWords, stats());
+    Native60CounterPass(g.cur.get(), g.prev.get(), kWords, g.counts.get(), g.last_changed.get());
   }
   g.valid = true;
   std::swap(g.cur, g.prev);

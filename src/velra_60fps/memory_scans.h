@@ -30,20 +30,29 @@ void Native60JetHeapScan(uint8_t* base);
 // The three in that order (the game step's call).
 void Native60JetIntroScans(uint8_t* base);
 
-// The counter scan's per-word statistics over the scanned range, and one
-// update's pass of them: `cur` and `prev` are the raw (big-endian) words of
-// this update and the one before.
-struct Native60CounterStats {
-  uint16_t* int_hits;
-  uint16_t* float_hits;
-  uint16_t* half_hits;
-  uint16_t* changes;
-  uint16_t* ticks;
-  uint16_t* alternations;
-  uint8_t* kind;
-  uint8_t* last_changed;
+// The counter scan's statistics of one word over a segment, packed in one
+// 64-bit word so that a changed word costs one store: six 10-bit counts (a
+// segment has at most 600 updates; they stop at 1,023) and the kind of the
+// last tick (1 u32, 2 hi16, 3 byte2, 4 byte0, 5 float).
+struct Native60WordCounts {
+  enum Field : int {
+    kIntHits = 0,        // changes of exactly +-1 as an integer
+    kFloatHits = 10,     // of exactly +-1.0 as a float
+    kHalfHits = 20,      // of exactly +-0.5
+    kChanges = 30,       // of any kind
+    kTicks = 40,         // unit steps in one lane
+    kAlternations = 50,  // changed state unlike the update before
+  };
+  static constexpr int kKindShift = 60;
+  static constexpr uint64_t kCountMask = 1023;
+  uint64_t bits = 0;
+  uint32_t get(Field f) const { return static_cast<uint32_t>(bits >> f & kCountMask); }
+  uint8_t kind() const { return static_cast<uint8_t>(bits >> kKindShift & 7); }
 };
+// One update's pass: `cur` and `prev` are the raw (big-endian) words of this
+// update and the one before; `last_changed` holds whether each word changed
+// in the update before, one bit per word ((words + 63) / 64 elements).
 void Native60CounterPass(const uint32_t* cur, const uint32_t* prev, uint32_t words,
-                         const Native60CounterStats& stats);
+                         Native60WordCounts* counts, uint64_t* last_changed);
 
 }  // namespace velra::native60
