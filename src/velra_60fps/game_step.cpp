@@ -4,6 +4,8 @@
 
 #include <bit>
 
+#include "camera_state.h"
+#include "jet_intro_capture.h"
 #include "menu_timing.h"
 #include "native60_common.h"
 #include "seam.h"
@@ -84,10 +86,12 @@ void ReportNative60GameStep(uint8_t* base) {
   SlideGameStep(base);
 
   Native60JetIntroPacing(base);
+  Native60JetIntroAutoCapture(base);
   // Write attribution: the steps per camera mode, and every 600th step the
   // writer report. The report runs inside the frame hook, on the way back to
   // translated code: a failure to write it is dropped.
   if (VELRA_FLAG(velra_native60_counter_scan)) {
+    Native60JetIntroDump(base);
     Native60SlideDumpIdle();
     Native60CountCameraModeStep(base);
     if (++g_camera_mode_steps % kWriterReportSteps == 0) {
@@ -98,6 +102,8 @@ void ReportNative60GameStep(uint8_t* base) {
     }
   }
   ApplyNative60PhysicsStep(base);
+
+  ReportNative60CameraState(base);
 
   // The game-step line while the tick is scaled: the engine's speed words.
   if (static_cast<float>(VELRA_FLAG(velra_native60_tick_scale)) != 1.0f) {
