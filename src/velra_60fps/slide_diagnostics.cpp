@@ -26,6 +26,13 @@ constexpr uint32_t kTrackSlots = 0x839BC490;
 constexpr uint32_t kTrackIndex = 0x839BC4B8;
 constexpr uint32_t kTrackSlotBytes = 4144;
 
+struct DumpBlock {
+  const char* name;
+  uint32_t address;
+  uint32_t bytes;
+  std::vector<uint32_t> samples;  // sample-major
+};
+
 struct Trace {
   uint64_t last_line = ~uint64_t{0};
   uint32_t lines = 0;
@@ -43,7 +50,7 @@ struct Trace {
 };
 
 struct State {
-  std::vector<Native60DumpBlock> blocks;
+  std::vector<DumpBlock> blocks;
   uint32_t samples = 0;
   uint32_t calls = 0;
   uint32_t idle = 0;
@@ -66,39 +73,35 @@ void dump_write() {
   g.started = false;
   ORUN_LOG_INFO(CoreLog(), "VELRA native60 slide dump: {} samples over {} calls", g.samples,
                 g.calls);
-  WriteNative60DumpWords(g.blocks, g.samples, "slide", 6);
+  if (g.samples >= 2) {
+    for (const DumpBlock& b : g.blocks) {
+      const uint32_t words = b.bytes / 4;
+      if (words == 0) continue;
+      for (uint32_t w = 0; w < words; ++w) {
+        bool changed = false;
+        bool floats = true;
+        for (uint32_t k = 0; k < g.samples; ++k) {
+          const uint32_t v = b.samples[size_t{k} * words + w];
+          if (k > 0 && v != b.samples[size_t{k - 1} * words + w]) changed = true;
+          if (!float_like(v)) floats = false;
+        }
+        if (!changed) continue;
+        std::string text;
+        for (uint32_t k = 0; k < g.samples; ++k) {
+          const uint32_t v = b.samples[size_t{k} * words + w];
+          text +=
+              floats ? fmt::format(" {:.6g}", std::bit_cast<float>(v)) : fmt::format(" {:08X}", v);
+        }
+        ORUN_LOG_INFO(CoreLog(), "VELRA native60 slide {}+{}:{}", b.name, 4 * w, text);
+      }
+    }
+  }
   g.samples = 0;
 }
 
 float f32(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 
 }  // namespace
-
-void WriteNative60DumpWords(const std::vector<Native60DumpBlock>& blocks, uint32_t samples,
-                            std::string_view label, int precision) {
-  if (samples < 2) return;
-  for (const Native60DumpBlock& b : blocks) {
-    const uint32_t words = b.bytes / 4;
-    if (words == 0 || b.samples.size() < size_t{samples} * words) continue;
-    for (uint32_t w = 0; w < words; ++w) {
-      bool changed = false;
-      bool floats = true;
-      for (uint32_t k = 0; k < samples; ++k) {
-        const uint32_t v = b.samples[size_t{k} * words + w];
-        if (k > 0 && v != b.samples[size_t{k - 1} * words + w]) changed = true;
-        if (!float_like(v)) floats = false;
-      }
-      if (!changed) continue;
-      std::string text;
-      for (uint32_t k = 0; k < samples; ++k) {
-        const uint32_t v = b.samples[size_t{k} * words + w];
-        text += floats ? fmt::format(" {:.{}g}", std::bit_cast<float>(v), precision)
-                       : fmt::format(" {:08X}", v);
-      }
-      ORUN_LOG_INFO(CoreLog(), "VELRA native60 {} {}+{}:{}", label, b.name, 4 * w, text);
-    }
-  }
-}
 
 SlideStamps& SlideStampsNow() { return g_stamps; }
 
@@ -114,7 +117,7 @@ uint32_t Native60SlideDumpSample(uint8_t* base, uint32_t manager) {
     ORUN_LOG_INFO(CoreLog(), "VELRA native60 slide dump start: manager={:08X}", manager);
   }
   ++g.calls;
-  for (Native60DumpBlock& b : g.blocks) {
+  for (DumpBlock& b : g.blocks) {
     for (uint32_t w = 0; w < b.bytes / 4; ++w)
       b.samples.push_back(guest::load_u32(base, b.address + 4 * w));
   }

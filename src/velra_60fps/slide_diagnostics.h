@@ -5,27 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace velra::native60 {
-
-// A guest block sampled once per update: sample t of word l at
-// l + t * (bytes / 4).
-struct Native60DumpBlock {
-  std::string name;
-  uint32_t address = 0;
-  uint32_t bytes = 0;
-  std::vector<uint32_t> samples;
-};
-// The dump writer: for every word that changed between two of the first
-// `samples` samples, one line "VELRA native60 {label} {name}+{offset}:" with
-// all its samples, as floats of `precision` significant digits when every
-// sample is float-like (finite, at most 1e6 and 0 or at least 1e-6 in
-// magnitude), else as hexadecimal words. Nothing below two samples.
-void WriteNative60DumpWords(const std::vector<Native60DumpBlock>& blocks, uint32_t samples,
-                            std::string_view label, int precision);
 
 // The pacing's engine-frame stamps that the traces read (all ones: never).
 struct SlideStamps {
