@@ -6,6 +6,8 @@
 
 #include "camera_state.h"
 #include "jet_intro_capture.h"
+#include "jet_reports.h"
+#include "memory_scans.h"
 #include "menu_timing.h"
 #include "native60_common.h"
 #include "seam.h"
@@ -91,8 +93,10 @@ void ReportNative60GameStep(uint8_t* base) {
   // writer report. The report runs inside the frame hook, on the way back to
   // translated code: a failure to write it is dropped.
   if (VELRA_FLAG(velra_native60_counter_scan)) {
+    Native60JetCameraDump(base);
     Native60JetIntroDump(base);
     Native60SlideDumpIdle();
+    Native60JetIntroScans(base);
     Native60CountCameraModeStep(base);
     if (++g_camera_mode_steps % kWriterReportSteps == 0) {
       try {
@@ -102,6 +106,8 @@ void ReportNative60GameStep(uint8_t* base) {
     }
   }
   ApplyNative60PhysicsStep(base);
+  ReportNative60HitWindows(base);
+  Native60MemoryScans(base);
 
   ReportNative60CameraState(base);
 

@@ -2,7 +2,7 @@
 #include "jet_intro_capture.h"
 
 #include <chrono>
-#include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -32,6 +32,9 @@ constexpr uint32_t kCharacterBytes = 512;
 constexpr uint32_t kAnimationBytes = 56;
 constexpr uint32_t kAnimationOffsets[] = {1240, 3768, 6296, 8824};
 constexpr uint32_t kCameraModeIntroOver = 9;
+constexpr const char* kCharacterNames[kCharacterSlots] = {"char0", "char1", "char2", "char3",
+                                                          "char4", "char5", "char6", "char7"};
+constexpr const char* kAnimationNames[] = {"char_anim0", "char_anim1", "char_anim2", "char_anim3"};
 
 struct FixedBlock {
   const char* name;
@@ -101,18 +104,17 @@ void Start(const uint8_t* base) {
   while (!d.blocks.empty() && StartsWithChar(d.blocks.back().name)) d.blocks.pop_back();
   for (uint32_t k = 0; k < kCharacterSlots; ++k) {
     const uint32_t character = CharacterSlot(k);
-    if (character != 0)
-      d.blocks.push_back({fmt::format("char{}", k), character, kCharacterBytes, {}});
+    if (character != 0) d.blocks.push_back({kCharacterNames[k], character, kCharacterBytes, {}});
   }
   if (const uint32_t animation = guest::load_u32(base, kCharacterAnimation); animation != 0) {
     for (uint32_t i = 0; i < 4; ++i) {
       d.blocks.push_back(
-          {fmt::format("char_anim{}", i), animation + kAnimationOffsets[i], kAnimationBytes, {}});
+          {kAnimationNames[i], animation + kAnimationOffsets[i], kAnimationBytes, {}});
     }
   }
   for (Native60DumpBlock& b : d.blocks) b.samples.clear();
   for (const Native60DumpBlock& b : d.blocks) {
-    if (!b.name.starts_with("char")) continue;
+    if (!StartsWithChar(b.name)) continue;
     ORUN_LOG_INFO(CoreLog(), "VELRA native60 jet intro {} = {:08X} (player {})", b.name, b.address,
                   guest::load_u8(base, b.address + 398));
   }
@@ -152,7 +154,7 @@ void Native60JetIntroDump(const uint8_t* base) {
     d.finished = true;
     d.started = false;
     ORUN_LOG_INFO(CoreLog(), "VELRA native60 jet intro dump: {} samples", d.samples);
-    WriteNative60DumpWords(d.blocks, d.samples, "jet intro", 6);
+    Native60LogDumpWords(d.blocks, d.samples, 6, "VELRA native60 jet intro ");
     return;
   }
   // At 60 updates per second only every other update is sampled.

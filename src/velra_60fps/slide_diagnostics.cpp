@@ -26,12 +26,7 @@ constexpr uint32_t kTrackSlots = 0x839BC490;
 constexpr uint32_t kTrackIndex = 0x839BC4B8;
 constexpr uint32_t kTrackSlotBytes = 4144;
 
-struct DumpBlock {
-  const char* name;
-  uint32_t address;
-  uint32_t bytes;
-  std::vector<uint32_t> samples;  // sample-major
-};
+using DumpBlock = Native60DumpBlock;
 
 struct Trace {
   uint64_t last_line = ~uint64_t{0};
@@ -73,29 +68,7 @@ void dump_write() {
   g.started = false;
   ORUN_LOG_INFO(CoreLog(), "VELRA native60 slide dump: {} samples over {} calls", g.samples,
                 g.calls);
-  if (g.samples >= 2) {
-    for (const DumpBlock& b : g.blocks) {
-      const uint32_t words = b.bytes / 4;
-      if (words == 0) continue;
-      for (uint32_t w = 0; w < words; ++w) {
-        bool changed = false;
-        bool floats = true;
-        for (uint32_t k = 0; k < g.samples; ++k) {
-          const uint32_t v = b.samples[size_t{k} * words + w];
-          if (k > 0 && v != b.samples[size_t{k - 1} * words + w]) changed = true;
-          if (!float_like(v)) floats = false;
-        }
-        if (!changed) continue;
-        std::string text;
-        for (uint32_t k = 0; k < g.samples; ++k) {
-          const uint32_t v = b.samples[size_t{k} * words + w];
-          text +=
-              floats ? fmt::format(" {:.6g}", std::bit_cast<float>(v)) : fmt::format(" {:08X}", v);
-        }
-        ORUN_LOG_INFO(CoreLog(), "VELRA native60 slide {}+{}:{}", b.name, 4 * w, text);
-      }
-    }
-  }
+  Native60LogDumpWords(g.blocks, g.samples, 6, "VELRA native60 slide ");
   g.samples = 0;
 }
 
@@ -104,6 +77,32 @@ float f32(const uint8_t* base, uint32_t address) { return guest::load_f32(base, 
 }  // namespace
 
 SlideStamps& SlideStampsNow() { return g_stamps; }
+
+void Native60LogDumpWords(const std::vector<Native60DumpBlock>& blocks, uint32_t samples,
+                          int precision, std::string_view prefix) {
+  if (samples < 2) return;
+  for (const Native60DumpBlock& b : blocks) {
+    const uint32_t words = b.bytes / 4;
+    if (words == 0 || b.samples.size() < size_t{samples} * words) continue;
+    for (uint32_t w = 0; w < words; ++w) {
+      bool changed = false;
+      bool floats = true;
+      for (uint32_t k = 0; k < samples; ++k) {
+        const uint32_t v = b.samples[size_t{k} * words + w];
+        if (k > 0 && v != b.samples[size_t{k - 1} * words + w]) changed = true;
+        if (!float_like(v)) floats = false;
+      }
+      if (!changed) continue;
+      std::string text;
+      for (uint32_t k = 0; k < samples; ++k) {
+        const uint32_t v = b.samples[size_t{k} * words + w];
+        text += floats ? fmt::format(" {:.{}g}", std::bit_cast<float>(v), precision)
+                       : fmt::format(" {:08X}", v);
+      }
+      ORUN_LOG_INFO(CoreLog(), "{}{}+{}:{}", prefix, b.name, 4 * w, text);
+    }
+  }
+}
 
 uint32_t Native60SlideDumpSample(uint8_t* base, uint32_t manager) {
   if (!VELRA_FLAG(velra_native60_counter_scan)) return 0;

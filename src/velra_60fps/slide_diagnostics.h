@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace velra::native60 {
 
@@ -15,6 +17,22 @@ struct SlideStamps {
   uint64_t step = ~uint64_t{0};  // the latest simulated update of ride, result scene or end
 };
 SlideStamps& SlideStampsNow();
+
+// A guest block a dump samples on every update: its words (host order),
+// sample-major.
+struct Native60DumpBlock {
+  const char* name;
+  uint32_t address;
+  uint32_t bytes;
+  std::vector<uint32_t> samples;
+};
+// The dump writer: with two samples or more, one line "{prefix}{name}+{byte
+// offset}:{values}" per word whose bits changed between samples, every sample
+// of the word printed as a float with `precision` significant digits when all
+// of them are float-like (finite, at most 1,000,000 in magnitude, zero or at
+// least 0.000001 in magnitude; minus zero is not), else all in hex.
+void Native60LogDumpWords(const std::vector<Native60DumpBlock>& blocks, uint32_t samples,
+                          int precision, std::string_view prefix);
 
 // One ride update's sample (manager = the slide manager); the sample count.
 uint32_t Native60SlideDumpSample(uint8_t* base, uint32_t manager);

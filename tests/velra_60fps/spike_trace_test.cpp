@@ -3,6 +3,7 @@
 #include <string>
 
 #include "native60_common.h"
+#include "memory_scans.h"
 #include "native60_test.h"
 #include "orun/cvar.h"
 #include "spike_trace.h"
@@ -59,6 +60,15 @@ TEST_F(SpikeTraceTest, FloatsEveryUpdateInRelaxScenesHexOnceASecondElsewhere) {
   EXPECT_NE(hex[0].find("screen=-3 [834BD000] 3FC00000 C0100000 3F800000 3E800000"),
             std::string::npos)
       << hex[0];
+}
+
+TEST_F(SpikeTraceTest, TheSpikeScanRunsTraceAndProbeOnEveryUpdateEvenWhenOff) {
+  set_flag("velra_spike_trace", "834BD000:1");
+  set_flag("velra_girl_probe", "6");
+  put_u8(kScreenManager, 7);
+  native60::ScanSpikes(base);
+  EXPECT_EQ(core_lines("VELRA spike trace: frame=0 screen=7 [834BD000]").size(), 1u);
+  EXPECT_EQ(u32(0x82E225E8), 6u);
 }
 
 TEST_F(SpikeTraceTest, TheTraceEndsAfter4000Lines) {
