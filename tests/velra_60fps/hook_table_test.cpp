@@ -19,6 +19,60 @@ struct Hook {
 
 // One row per hook; the files that add hooks add their rows here.
 const Hook kHooks[] = {
+    {0x8241C360, &sub_8241C360, &__imp__sub_8241C360},
+    {0x8241AF08, &sub_8241AF08, &__imp__sub_8241AF08},
+    {0x8241D600, &sub_8241D600, &__imp__sub_8241D600},
+    {0x82421118, &sub_82421118, &__imp__sub_82421118},
+    {0x82421680, &sub_82421680, &__imp__sub_82421680},
+    {0x826F90B0, &sub_826F90B0, &__imp__sub_826F90B0},
+    {0x82754E68, &sub_82754E68, &__imp__sub_82754E68},
+    {0x8273BCA0, &sub_8273BCA0, &__imp__sub_8273BCA0},
+    {0x827033A8, &sub_827033A8, &__imp__sub_827033A8},
+    {0x82704D00, &sub_82704D00, &__imp__sub_82704D00},
+    {0x82705BC8, &sub_82705BC8, &__imp__sub_82705BC8},
+    {0x82705D50, &sub_82705D50, &__imp__sub_82705D50},
+    {0x82704B40, &sub_82704B40, &__imp__sub_82704B40},
+    {0x82703B90, &sub_82703B90, &__imp__sub_82703B90},
+    {0x82710F08, &sub_82710F08, &__imp__sub_82710F08},
+    {0x827115F8, &sub_827115F8, &__imp__sub_827115F8},
+    {0x82711270, &sub_82711270, &__imp__sub_82711270},
+    {0x82711D60, &sub_82711D60, &__imp__sub_82711D60},
+    {0x82704210, &sub_82704210, &__imp__sub_82704210},
+    {0x82704C28, &sub_82704C28, &__imp__sub_82704C28},
+    {0x8270AA18, &sub_8270AA18, &__imp__sub_8270AA18},
+    {0x827008B8, &sub_827008B8, &__imp__sub_827008B8},
+    {0x825C19C8, &sub_825C19C8, &__imp__sub_825C19C8},
+    {0x825C27C8, &sub_825C27C8, &__imp__sub_825C27C8},
+    {0x8252ABB0, &sub_8252ABB0, &__imp__sub_8252ABB0},
+    {0x8252C068, &sub_8252C068, &__imp__sub_8252C068},
+    {0x8248D858, &sub_8248D858, &__imp__sub_8248D858},
+    {0x82546280, &sub_82546280, &__imp__sub_82546280},
+    {0x825C1E88, &sub_825C1E88, &__imp__sub_825C1E88},
+    {0x825C2130, &sub_825C2130, &__imp__sub_825C2130},
+    {0x8262D0F8, &sub_8262D0F8, &__imp__sub_8262D0F8},
+    {0x82492000, &sub_82492000, &__imp__sub_82492000},
+    {0x824894C0, &sub_824894C0, &__imp__sub_824894C0},
+    {0x825C03E0, &sub_825C03E0, &__imp__sub_825C03E0},
+    {0x826713D8, &sub_826713D8, &__imp__sub_826713D8},
+    {0x825C2508, &sub_825C2508, &__imp__sub_825C2508},
+    {0x827580E0, &sub_827580E0, &__imp__sub_827580E0},
+    {0x825C3670, &sub_825C3670, &__imp__sub_825C3670},
+    {0x825C32A8, &sub_825C32A8, &__imp__sub_825C32A8},
+    {0x8266FBF8, &sub_8266FBF8, &__imp__sub_8266FBF8},
+    {0x826696D0, &sub_826696D0, &__imp__sub_826696D0},
+    {0x82667130, &sub_82667130, &__imp__sub_82667130},
+    {0x82667B00, &sub_82667B00, &__imp__sub_82667B00},
+    {0x826715F8, &sub_826715F8, &__imp__sub_826715F8},
+    {0x825C93C8, &sub_825C93C8, &__imp__sub_825C93C8},
+    {0x825AB408, &sub_825AB408, &__imp__sub_825AB408},
+    {0x825C29A0, &sub_825C29A0, &__imp__sub_825C29A0},
+    {0x825AB130, &sub_825AB130, &__imp__sub_825AB130},
+    {0x82673698, &sub_82673698, &__imp__sub_82673698},
+    {0x82538048, &sub_82538048, &__imp__sub_82538048},
+    {0x8258E778, &sub_8258E778, &__imp__sub_8258E778},
+    {0x825B3E10, &sub_825B3E10, &__imp__sub_825B3E10},
+    {0x826FA7D0, &sub_826FA7D0, &__imp__sub_826FA7D0},
+    {0x82703AD0, &sub_82703AD0, &__imp__sub_82703AD0},
     {0x824110C0, &sub_824110C0, &__imp__sub_824110C0},
     {0x82411360, &sub_82411360, &__imp__sub_82411360},
     {0x824C0B78, &sub_824C0B78, &__imp__sub_824C0B78},
@@ -129,6 +183,18 @@ const Hook kHooks[] = {
     {0x82430628, &sub_82430628, &__imp__sub_82430628},
     {0x82424558, &sub_82424558, &__imp__sub_82424558},
     {0x82606B98, &sub_82606B98, &__imp__sub_82606B98},
+    // Direct3D device hooks.
+    {0x82703438, &sub_82703438, &__imp__sub_82703438},
+    {0x82703768, &sub_82703768, &__imp__sub_82703768},
+    {0x82708CC0, &sub_82708CC0, &__imp__sub_82708CC0},
+    {0x827088B8, &sub_827088B8, &__imp__sub_827088B8},
+    {0x826F86D0, &sub_826F86D0, &__imp__sub_826F86D0},
+    {0x826F7BE8, &sub_826F7BE8, &__imp__sub_826F7BE8},
+    {0x826F9E58, &sub_826F9E58, &__imp__sub_826F9E58},
+    {0x826FA358, &sub_826FA358, &__imp__sub_826FA358},
+    {0x826F6CA0, &sub_826F6CA0, &__imp__sub_826F6CA0},
+    {0x8254F378, &sub_8254F378, &__imp__sub_8254F378},
+    {0x8254FD08, &sub_8254FD08, &__imp__sub_8254FD08},
     {0x82612778, &sub_82612778, &__imp__sub_82612778},
     {0x825E6900, &sub_825E6900, &__imp__sub_825E6900},
     {0x82418280, &sub_82418280, &__imp__sub_82418280},
@@ -209,7 +275,9 @@ TEST_F(HookTableTest, EveryHookRowIsListed) {
   add(game::rows::held_counter_hooks);
   add(game::rows::intro_bisect_hooks);
   add(game::rows::menu_repeat_hooks);
+  add(game::rows::observation_wrappers);
   add(game::rows::phase_field_hooks);
+  add(game::rows::present_timing_wrappers);
   add(game::rows::scene_camera_columns);
   add(game::rows::scene_object_cameras);
   add(game::rows::slide_sound_calls);
@@ -217,7 +285,7 @@ TEST_F(HookTableTest, EveryHookRowIsListed) {
   add(game::rows::volleyball_queue_reports);
   add(game::rows::water_substep_hooks);
   add(game::rows::winnings_payouts);
-  EXPECT_EQ(rows.size(), 68u);
+  EXPECT_EQ(rows.size(), 114u);
   for (const uint32_t address : rows) {
     EXPECT_TRUE(std::any_of(std::begin(kHooks), std::end(kHooks),
                             [&](const Hook& h) { return h.address == address; }))
