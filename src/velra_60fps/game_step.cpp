@@ -4,7 +4,9 @@
 
 #include <bit>
 
+#include "camera_state.h"
 #include "change_statistics.h"
+#include "jet_intro_capture.h"
 #include "jet_reports.h"
 #include "memory_scans.h"
 #include "menu_timing.h"
@@ -87,11 +89,13 @@ void ReportNative60GameStep(uint8_t* base) {
   SlideGameStep(base);
 
   Native60JetIntroPacing(base);
+  Native60JetIntroAutoCapture(base);
   // Write attribution: the steps per camera mode, and every 600th step the
   // writer report. The report runs inside the frame hook, on the way back to
   // translated code: a failure to write it is dropped.
   if (VELRA_FLAG(velra_native60_counter_scan)) {
     Native60JetCameraDump(base);
+    Native60JetIntroDump(base);
     Native60SlideDumpIdle();
     Native60JetIntroScans(base);
     Native60CountCameraModeStep(base);
@@ -106,6 +110,8 @@ void ReportNative60GameStep(uint8_t* base) {
   Native60JetRacerRegions(base);
   ReportNative60HitWindows(base);
   Native60MemoryScans(base);
+
+  ReportNative60CameraState(base);
 
   // The game-step line while the tick is scaled: the engine's speed words.
   if (static_cast<float>(VELRA_FLAG(velra_native60_tick_scale)) != 1.0f) {

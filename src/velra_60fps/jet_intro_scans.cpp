@@ -151,8 +151,7 @@ void sweep(const uint8_t* base) {
   const std::filesystem::path folder = seam::DiagnosticsFolder();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  const std::filesystem::path name =
-      folder / fmt::format("anim_sweep_{}_{}.txt", rate, h.sweeps);
+  const std::filesystem::path name = folder / fmt::format("anim_sweep_{}_{}.txt", rate, h.sweeps);
   std::FILE* file = std::fopen(name.string().c_str(), "w");
   if (!file) {
     ORUN_LOG_ERROR(CoreLog(), "VELRA native60 jet heap scan: cannot open {}; its lines are lost",

@@ -20,8 +20,8 @@ void Native60JetCameraDump(uint8_t* base);
 // samples.
 void Native60JetCameraDumpReport(const std::vector<Native60DumpBlock>& blocks, uint32_t updates);
 
-// With velra_native60_counter_scan on, the volleyball hit windows: a line whenever a player's open byte (guest
-// 0x833B8565 + 152 per player) opens or closes, at most 3,000 lines.
+// With velra_native60_counter_scan on, the volleyball hit windows: a line whenever a player's open
+// byte (guest 0x833B8565 + 152 per player) opens or closes, at most 3,000 lines.
 void ReportNative60HitWindows(uint8_t* base);
 
 // Presses and releases F10 for 120 ms on a short-lived thread of its own

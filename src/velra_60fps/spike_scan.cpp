@@ -14,6 +14,7 @@
 #include "memory_scans.h"
 #include "native60_common.h"
 #include "seam.h"
+#include "spike_trace.h"
 #include "velra_pch.h"
 
 namespace velra::native60 {
@@ -80,8 +81,9 @@ bool build_regions() {
   if (ok && g.spikes) return true;
   g = State{};
   g.failed = true;
-  ORUN_LOG_ERROR(CoreLog(), "VELRA spike scan: cannot allocate {} MB of snapshots; the scan "
-                            "stays off",
+  ORUN_LOG_ERROR(CoreLog(),
+                 "VELRA spike scan: cannot allocate {} MB of snapshots; the scan "
+                 "stays off",
                  bytes * 3 / 1048576);
   return false;
 }
@@ -99,8 +101,8 @@ void report() {
     for (uint32_t w = 0; w < r.words; ++w) {
       const uint16_t s = g.spikes[r.first + w];
       if (s < 3 || 3 * uint64_t{s} > g.counted) continue;
-      hits.push_back({r.address + 4 * w, s,
-                      std::bit_cast<float>(__builtin_bswap32(now[r.first + w]))});
+      hits.push_back(
+          {r.address + 4 * w, s, std::bit_cast<float>(__builtin_bswap32(now[r.first + w]))});
     }
   }
   std::stable_sort(hits.begin(), hits.end(),
@@ -136,6 +138,8 @@ void compare() {
 }  // namespace
 
 void ScanSpikes(uint8_t* base) {
+  GirlProbe(base);
+  TraceSpikes(base);
   if (!VELRA_FLAG(velra_spike_scan) || g.failed) return;
   if (static_cast<int8_t>(guest::load_u8(base, kScreenManager)) != kRelaxScreen) {
     if (g.scene_updates != 0) report();

@@ -19,6 +19,11 @@ struct Hook {
 
 // One row per hook; the files that add hooks add their rows here.
 const Hook kHooks[] = {
+    {0x8241C360, &sub_8241C360, &__imp__sub_8241C360},
+    {0x8241AF08, &sub_8241AF08, &__imp__sub_8241AF08},
+    {0x8241D600, &sub_8241D600, &__imp__sub_8241D600},
+    {0x82421118, &sub_82421118, &__imp__sub_82421118},
+    {0x82421680, &sub_82421680, &__imp__sub_82421680},
     {0x826F90B0, &sub_826F90B0, &__imp__sub_826F90B0},
     {0x82754E68, &sub_82754E68, &__imp__sub_82754E68},
     {0x8273BCA0, &sub_8273BCA0, &__imp__sub_8273BCA0},
@@ -350,6 +355,14 @@ const Hook kHooks[] = {
     {0x827569E0, &sub_827569E0, &__imp__sub_827569E0},
     {0x82756A48, &sub_82756A48, &__imp__sub_82756A48},
     {0x82756D88, &sub_82756D88, &__imp__sub_82756D88},
+    {0x825AF158, &sub_825AF158, &__imp__sub_825AF158},
+    {0x825B0E70, &sub_825B0E70, &__imp__sub_825B0E70},
+    {0x825ACE88, &sub_825ACE88, &__imp__sub_825ACE88},
+    {0x825AE0E8, &sub_825AE0E8, &__imp__sub_825AE0E8},
+    {0x825AD8F0, &sub_825AD8F0, &__imp__sub_825AD8F0},
+    {0x825DA020, &sub_825DA020, &__imp__sub_825DA020},
+    {0x82551240, &sub_82551240, &__imp__sub_82551240},
+    {0x82551528, &sub_82551528, &__imp__sub_82551528},
 };
 
 using HookTableTest = Native60Test;
@@ -372,6 +385,7 @@ TEST_F(HookTableTest, EveryHookRowIsListed) {
   const auto add = [&](const auto& members) {
     for (const auto& m : members) rows.push_back(m.routine);
   };
+  add(game::rows::call_record_hooks);
   add(game::rows::held_counter_hooks);
   add(game::rows::intro_bisect_hooks);
   add(game::rows::menu_repeat_hooks);
@@ -386,7 +400,7 @@ TEST_F(HookTableTest, EveryHookRowIsListed) {
   add(game::rows::volleyball_queue_reports);
   add(game::rows::water_substep_hooks);
   add(game::rows::winnings_payouts);
-  EXPECT_EQ(rows.size(), 211u);
+  EXPECT_EQ(rows.size(), 218u);
   for (const uint32_t address : rows) {
     EXPECT_TRUE(std::any_of(std::begin(kHooks), std::end(kHooks),
                             [&](const Hook& h) { return h.address == address; }))
