@@ -71,7 +71,7 @@ void Pass_Ours(benchmark::State& state) {
   uint32_t changed = 0;
   host_pass(b.cur.data(), b.prev.data(), changed);
   native60::Native60CounterPass(b.cur.data(), b.prev.data(), kWords, stats.counts.data(),
-                               stats.last.data());
+                                stats.last.data());
   uint64_t counted = 0;
   for (const auto& w : stats.counts) counted += w.get(native60::Native60WordCounts::kChanges);
   if (counted != changed) {

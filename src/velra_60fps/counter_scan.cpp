@@ -110,8 +110,8 @@ void report_segment(double now) {
     ORUN_LOG_INFO(CoreLog(),
                   "VELRA native60 short counter: {} addr={:08X} kind={} ticks={} changes={} "
                   "raw={:08X}",
-                  head, kRangeBegin + 4 * i, kind < 6 ? kKindNames[kind] : "none", s[i].get(W::kTicks),
-                  changes, value(i));
+                  head, kRangeBegin + 4 * i, kind < 6 ? kKindNames[kind] : "none",
+                  s[i].get(W::kTicks), changes, value(i));
   }
   // Runs of words that change on about every other update: a run grows over
   // alternating words and closes after a gap of four words.
@@ -123,7 +123,8 @@ void report_segment(double now) {
                     "VELRA native60 alternating: {} range={:08X}-{:08X} words={} changes={} "
                     "alternations={} first_float={}",
                     head, kRangeBegin + 4 * run_start, kRangeBegin + 4 * end, run_words,
-                    s[run_start].get(W::kChanges), s[run_start].get(W::kAlternations), float_value(run_start));
+                    s[run_start].get(W::kChanges), s[run_start].get(W::kAlternations),
+                    float_value(run_start));
       ++runs;
     }
     run_words = 0;
@@ -187,7 +188,8 @@ void Native60CounterPass(const uint32_t* cur, const uint32_t* prev, uint32_t wor
     uint64_t mask = n == 64 ? changed_mask64(c, p) : changed_mask(c, p, n);
     for (uint64_t flips = mask ^ last_changed[chunk]; flips != 0; flips &= flips - 1) {
       uint64_t& b = counts[first + std::countr_zero(flips)].bits;
-      if ((b >> W::kAlternations & W::kCountMask) != W::kCountMask) b += uint64_t{1} << W::kAlternations;
+      if ((b >> W::kAlternations & W::kCountMask) != W::kCountMask)
+        b += uint64_t{1} << W::kAlternations;
     }
     last_changed[chunk] = mask;
     for (; mask != 0; mask &= mask - 1) {

@@ -16,9 +16,7 @@ constexpr uint32_t kPageGuard = 0x100;
 
 size_t g_allocation_limit = std::numeric_limits<size_t>::max();
 
-void reset_state() {
-  g_allocation_limit = std::numeric_limits<size_t>::max();
-}
+void reset_state() { g_allocation_limit = std::numeric_limits<size_t>::max(); }
 const seam::ResetRegistration g_reset{&reset_state};
 
 }  // namespace

@@ -1,6 +1,6 @@
-// What the memory diagnostics share: large host arrays allocated without throwing, and the writable guest memory they
-// walk (the runtime's committed regions: the host reserves the whole guest
-// range, so only those hold guest data).
+// What the memory diagnostics share: large host arrays allocated without throwing, and the writable
+// guest memory they walk (the runtime's committed regions: the host reserves the whole guest range,
+// so only those hold guest data).
 #pragma once
 
 #include <cstddef>

@@ -65,8 +65,8 @@ TEST_F(JetReportsTest, DumpPrintsChangedWordsAsFloatsOrAllInHex) {
   EXPECT_NE(lines[0].find("VELRA native60 jet dump 1: 2 updates ending at engine frame "),
             std::string::npos);
   for (size_t w = 0; w + 1 < cases.size(); ++w) {
-    EXPECT_EQ(lines[w + 1], fmt::format("VELRA native60 jet dump 1 camobj+{}:{}", 4 * w,
-                                        cases[w].second));
+    EXPECT_EQ(lines[w + 1],
+              fmt::format("VELRA native60 jet dump 1 camobj+{}:{}", 4 * w, cases[w].second));
   }
   // A recording of one update: the header alone; the dump number counts on.
   block.samples.resize(cases.size());
@@ -83,10 +83,10 @@ TEST_F(JetReportsTest, RecorderDumpsAfterItsWaitWithEnoughSamples) {
     const char* header;  // nullptr: no dump
   };
   const Case cases[] = {
-      {"1.0", 159, nullptr},                   // 59 samples after the wait
-      {"1.0", 160, "1: 60 updates"},           // dumped at the mode's end
-      {"1.0", 400, "1: 150 updates"},          // dumped at 150 samples, once
-      {"0.5", 250, nullptr},                   // 50 samples after 200 updates
+      {"1.0", 159, nullptr},           // 59 samples after the wait
+      {"1.0", 160, "1: 60 updates"},   // dumped at the mode's end
+      {"1.0", 400, "1: 150 updates"},  // dumped at 150 samples, once
+      {"0.5", 250, nullptr},           // 50 samples after 200 updates
       {"0.5", 500, "1: 300 updates"},
   };
   for (const Case& c : cases) {

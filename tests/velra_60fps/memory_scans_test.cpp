@@ -139,7 +139,8 @@ TEST_F(MemoryScansTest, CounterScanSegmentFindsCountersLaneTicksAndAlternatingRu
     native60::ScanNative60Counters(base, 9, 2);
   }
   const std::string head = "seg=1 t=0.0-0.0s mode=9 index=2 updates=600 ";
-  EXPECT_EQ(core_lines("VELRA native60 counter: " + head + "addr=83300004 kind=float hits=600 "
+  EXPECT_EQ(core_lines("VELRA native60 counter: " + head +
+                       "addr=83300004 kind=float hits=600 "
                        "half=0 value=1602.000000")
                 .size(),
             1u);
@@ -190,11 +191,11 @@ TEST_F(MemoryScansTest, RateScanLogsWordsOfASteadyRate) {
     float s[3];
   };
   const Word words[] = {
-      {kStatic + 0x10, {1.0f, 3.0f, 5.0f}},   // steady
-      {kStatic + 0x14, {1.0f, 3.0f, 4.0f}},   // |d1 - d2| = 1 > 0.5
-      {kStatic + 0x18, {9.0f, 7.0f, 5.5f}},   // steady downwards (|d1 - d2| = 0.5 = 0.25 x 2)
-      {0x834F8000, {1.0f, 3.0f, 5.0f}},       // in the excluded block
-      {kStatic + 0x1C, {1e-35f, 1.0f, 2.0f}}, // a tiny start
+      {kStatic + 0x10, {1.0f, 3.0f, 5.0f}},    // steady
+      {kStatic + 0x14, {1.0f, 3.0f, 4.0f}},    // |d1 - d2| = 1 > 0.5
+      {kStatic + 0x18, {9.0f, 7.0f, 5.5f}},    // steady downwards (|d1 - d2| = 0.5 = 0.25 x 2)
+      {0x834F8000, {1.0f, 3.0f, 5.0f}},        // in the excluded block
+      {kStatic + 0x1C, {1e-35f, 1.0f, 2.0f}},  // a tiny start
   };
   // The intro frame counter jumps from 80 to 300: the first snapshot at 300,
   // the second at the next update.
@@ -234,9 +235,10 @@ TEST_F(MemoryScansTest, TransitionScanKeepsEachWordsLargestChange) {
   }
   put_u32(kIntroOver, 1);
   native60::Native60JetTransitionScan(base);
-  EXPECT_EQ(core_lines("VELRA native60 jet transition"),
-            (std::vector<std::string>{"VELRA native60 jet transition 83300020 1 0.5 1.6",
-                                      "VELRA native60 jet transition scan done: 2 samples, 1 words"}));
+  EXPECT_EQ(
+      core_lines("VELRA native60 jet transition"),
+      (std::vector<std::string>{"VELRA native60 jet transition 83300020 1 0.5 1.6",
+                                "VELRA native60 jet transition scan done: 2 samples, 1 words"}));
 }
 
 class HeapSweepTest : public MemoryScansTest {
@@ -272,10 +274,10 @@ TEST_F(HeapSweepTest, ThreeF9PressesWriteTheSweepFileNamedForTheRate) {
     ASSERT_TRUE(in) << file;
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text, fmt::format("{:08X} 1 1 2\n", block + 0x1008)) << rate;
-    EXPECT_EQ(core_lines(fmt::format("VELRA native60 jet heap scan done: 1 lines -> {}",
-                                     file.string()))
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        core_lines(fmt::format("VELRA native60 jet heap scan done: 1 lines -> {}", file.string()))
+            .size(),
+        1u);
     EXPECT_EQ(core_lines("VELRA native60 jet heap snapshot").size(), 2u);
   }
 }
