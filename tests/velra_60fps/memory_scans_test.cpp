@@ -282,6 +282,34 @@ TEST_F(HeapSweepTest, ThreeF9PressesWriteTheSweepFileNamedForTheRate) {
   }
 }
 
+// In the race intro the sweep runs by itself at intro frames 225, 414 and
+// 612, once per process.
+TEST_F(HeapSweepTest, TheIntroSweepsByItselfOnce) {
+  set_flag("velra_native60_counter_scan", "true");
+  set_flag("velra_native60_anim_sweep", "true");
+  const fs::path logs = logs_folder();
+  const uint32_t block = heap_block(0x1000);
+  native60::race_update_marker.store(native60::EngineFrame());
+  const int32_t frames[] = {224, 225, 226, 413, 414, 611, 612, 700};
+  for (const int32_t f : frames) {
+    put_f32(block, static_cast<float>(f));
+    put_u32(kIntroFrames, static_cast<uint32_t>(f));
+    native60::Native60JetHeapScan(base);
+  }
+  const auto snapshots = core_lines("VELRA native60 jet heap snapshot");
+  ASSERT_EQ(snapshots.size(), 2u);
+  EXPECT_NE(snapshots[0].find("snapshot 0 at frames=225"), std::string::npos);
+  EXPECT_NE(snapshots[1].find("snapshot 1 at frames=414"), std::string::npos);
+  std::ifstream in(logs / "anim_sweep_30_1.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, fmt::format("{:08X} 225 189 198\n", block));
+  for (const int32_t f : {225, 414, 612}) {
+    put_u32(kIntroFrames, static_cast<uint32_t>(f));
+    native60::Native60JetHeapScan(base);
+  }
+  EXPECT_EQ(core_lines("VELRA native60 jet heap snapshot").size(), 2u) << "once per process";
+}
+
 TEST_F(HeapSweepTest, ASweepThatCannotOpenItsFileStillReportsItsCount) {
   set_flag("velra_native60_counter_scan", "true");
   set_flag("velra_native60_anim_sweep", "true");
