@@ -4,8 +4,12 @@
 
 #include <bit>
 
-#include "crash_stack.h"
+#include "camera_state.h"
 #include "change_statistics.h"
+#include "crash_stack.h"
+#include "jet_intro_capture.h"
+#include "jet_reports.h"
+#include "memory_scans.h"
 #include "menu_timing.h"
 #include "native60_common.h"
 #include "seam.h"
@@ -87,12 +91,16 @@ void ReportNative60GameStep(uint8_t* base) {
   SlideGameStep(base);
 
   Native60JetIntroPacing(base);
+  Native60JetIntroAutoCapture(base);
   Native60WriteWatchStep(base);
   // Write attribution: the steps per camera mode, and every 600th step the
   // writer report. The report runs inside the frame hook, on the way back to
   // translated code: a failure to write it is dropped.
   if (VELRA_FLAG(velra_native60_counter_scan)) {
+    Native60JetCameraDump(base);
+    Native60JetIntroDump(base);
     Native60SlideDumpIdle();
+    Native60JetIntroScans(base);
     Native60CountCameraModeStep(base);
     if (++g_camera_mode_steps % kWriterReportSteps == 0) {
       try {
@@ -103,8 +111,10 @@ void ReportNative60GameStep(uint8_t* base) {
   }
   ApplyNative60PhysicsStep(base);
   Native60JetRacerRegions(base);
-
+  ReportNative60HitWindows(base);
+  Native60MemoryScans(base);
   Native60CrashStackStep(base);
+  ReportNative60CameraState(base);
 
   // The game-step line while the tick is scaled: the engine's speed words.
   if (static_cast<float>(VELRA_FLAG(velra_native60_tick_scale)) != 1.0f) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "capture_stores.h"
 #include "game_step.h"
 #include "keyframe_step.h"
 #include "native60_common.h"
@@ -108,6 +109,28 @@ void ReportNative60Keyframe(const uint8_t* base, const KeyframeSnapshot& before)
                 before.step, before.modulus, k.phases, k.subframes, k.blends, k.phase_delta);
 }
 
+AnimationCapture::AnimationCapture(uint32_t self, const PPCContext& ctx)
+    : active_(VELRA_FLAG(velra_render_queue_probe)) {
+  if (!active_) return;
+  saved_ = capture_parent;
+  record_ = CaptureCallOf(self, ctx, saved_);
+  record_.a0 = static_cast<uint32_t>(ctx.r3);
+  record_.a1 = static_cast<uint32_t>(ctx.r4);
+  record_.a2 = static_cast<uint32_t>(ctx.r5);
+  capture_parent = self;
+}
+
+AnimationCapture::~AnimationCapture() {
+  if (active_) capture_parent = saved_;
+}
+
+void AnimationCapture::Record(const PPCContext& ctx) {
+  if (!active_) return;
+  record_.epoch = capture_epoch.load(std::memory_order_relaxed);
+  record_.result = static_cast<uint32_t>(ctx.r3);
+  combined_capture_store.Note(record_);
+}
+
 }  // namespace velra::native60
 
 using namespace velra::native60;
@@ -118,24 +141,49 @@ PPC_FUNC(sub_825A4550) {
   CountTimeSource(TimeSourceConsumer::kAnimationKeyframe, ctx);
   const KeyframeSnapshot snapshot = TakeKeyframeSnapshot(base, static_cast<uint32_t>(ctx.r3));
   const uint64_t key = TakePhaseKey(base);
+  AnimationCapture capture(0x825A4550, ctx);
   // The keyframe step hold ends before the reports, and on any way out.
   Native60KeyframeStepScope step(base, static_cast<uint32_t>(ctx.r3));
   __imp__sub_825A4550(ctx, base);
   step.Restore();
   ReportNative60Keyframe(base, snapshot);
   ReportNative60PhaseBoundary(base, "sub_825A4550", key);
+  capture.Record(ctx);
 }
 
 // Animation manager evaluator: a phase boundary reported around the body.
 PPC_FUNC(sub_825B0050) {
   const uint64_t key = TakePhaseKey(base);
+  AnimationCapture capture(0x825B0050, ctx);
   __imp__sub_825B0050(ctx, base);
   ReportNative60PhaseBoundary(base, "sub_825B0050", key);
+  capture.Record(ctx);
 }
 
 // Poolside item evaluator: the same.
 PPC_FUNC(sub_825F3110) {
   const uint64_t key = TakePhaseKey(base);
+  AnimationCapture capture(0x825F3110, ctx);
   __imp__sub_825F3110(ctx, base);
   ReportNative60PhaseBoundary(base, "sub_825F3110", key);
+  capture.Record(ctx);
 }
+
+namespace velra::native60 {
+
+void call_record(PPCContext& ctx, uint8_t* base, const CallRecordRow& row, PPCFunc* body) {
+  if (!VELRA_FLAG(velra_render_queue_probe)) {
+    body(ctx, base);
+    return;
+  }
+  CaptureCall record = CaptureCallOf(row.routine, ctx, capture_parent);
+  record.a0 = static_cast<uint32_t>(ctx.r3);
+  record.a1 = static_cast<uint32_t>(ctx.r4);
+  record.a2 = static_cast<uint32_t>(ctx.r5);
+  body(ctx, base);
+  record.epoch = capture_epoch.load(std::memory_order_relaxed);
+  record.result = static_cast<uint32_t>(ctx.r3);
+  combined_capture_store.Note(record);
+}
+
+}  // namespace velra::native60

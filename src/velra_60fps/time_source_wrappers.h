@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "capture_stores.h"
 #include "frame_timing.h"
 #include "ppc/ppc_context.h"
 
@@ -44,5 +45,32 @@ KeyframeSnapshot TakeKeyframeSnapshot(const uint8_t* base, uint32_t player);
 // Counts what the advance changed in the record; reports the 1st sample of
 // the thread and every 120th.
 void ReportNative60Keyframe(const uint8_t* base, const KeyframeSnapshot& before);
+
+// The render queue probe's share of an animation routine's hook: while
+// velra_render_queue_probe is on, the routine is the thread's capture parent
+// for the length of its body (the previous one back on any way out), and
+// Record files its call in the combined capture store with the enclosing
+// routine as parent, r3 to r5 at entry and r3 after the body.
+class AnimationCapture {
+ public:
+  AnimationCapture(uint32_t self, const PPCContext& ctx);
+  ~AnimationCapture();
+  AnimationCapture(const AnimationCapture&) = delete;
+  AnimationCapture& operator=(const AnimationCapture&) = delete;
+  void Record(const PPCContext& ctx);
+
+ private:
+  bool active_;
+  uint32_t saved_ = 0;
+  CaptureCall record_{};
+};
+
+// The engine of the call-record hook rows: with velra_render_queue_probe on,
+// the call is filed in the combined capture store under the thread's
+// capture parent (r3 to r5 at entry, r3 after); the parent is left as it is.
+struct CallRecordRow {
+  uint32_t routine = 0;
+};
+void call_record(PPCContext& ctx, uint8_t* base, const CallRecordRow& row, PPCFunc* body);
 
 }  // namespace velra::native60

@@ -1153,6 +1153,14 @@ const Hook kHooks[] = {
     {0x827569E0, &sub_827569E0, &__imp__sub_827569E0},
     {0x82756A48, &sub_82756A48, &__imp__sub_82756A48},
     {0x82756D88, &sub_82756D88, &__imp__sub_82756D88},
+    {0x825AF158, &sub_825AF158, &__imp__sub_825AF158},
+    {0x825B0E70, &sub_825B0E70, &__imp__sub_825B0E70},
+    {0x825ACE88, &sub_825ACE88, &__imp__sub_825ACE88},
+    {0x825AE0E8, &sub_825AE0E8, &__imp__sub_825AE0E8},
+    {0x825AD8F0, &sub_825AD8F0, &__imp__sub_825AD8F0},
+    {0x825DA020, &sub_825DA020, &__imp__sub_825DA020},
+    {0x82551240, &sub_82551240, &__imp__sub_82551240},
+    {0x82551528, &sub_82551528, &__imp__sub_82551528},
 };
 
 using HookTableTest = Native60Test;
@@ -1175,6 +1183,7 @@ TEST_F(HookTableTest, EveryHookRowIsListed) {
   const auto add = [&](const auto& members) {
     for (const auto& m : members) rows.push_back(m.routine);
   };
+  add(game::rows::call_record_hooks);
   add(game::rows::held_counter_hooks);
   add(game::rows::intro_bisect_hooks);
   add(game::rows::menu_repeat_hooks);
@@ -1190,7 +1199,7 @@ TEST_F(HookTableTest, EveryHookRowIsListed) {
   add(game::rows::water_substep_hooks);
   add(game::rows::winnings_payouts);
   add(game::rows::write_attribution_wrappers);
-  EXPECT_EQ(rows.size(), 996u);
+  EXPECT_EQ(rows.size(), 1000u);
   for (const uint32_t address : rows) {
     EXPECT_TRUE(std::any_of(std::begin(kHooks), std::end(kHooks),
                             [&](const Hook& h) { return h.address == address; }))
