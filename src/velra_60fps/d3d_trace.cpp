@@ -40,7 +40,6 @@ struct State {
   std::filesystem::path file_path;
   uint64_t file_bytes = 0;
   bool file_full = false;
-  std::filesystem::path folder_for_test;
 };
 
 std::mutex g_mutex;
@@ -83,11 +82,6 @@ void describe(const uint8_t* base, const char* kind, uint32_t address, uint32_t 
   add(fmt::format("  [{} {:08X}] {}", kind, address, format_words(base, address, count)));
 }
 
-std::filesystem::path folder() {
-  if (!g.folder_for_test.empty()) return g.folder_for_test;
-  return orun::filesystem::GetExecutableFolder() / "logs";
-}
-
 // Opens the trace file, named once from the time of the first written frame.
 bool open_file() {
   if (g.file) return true;
@@ -95,7 +89,7 @@ bool open_file() {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
-    g.file_path = folder() / fmt::format("d3d_trace_{}.txt", seconds);
+    g.file_path = seam::DiagnosticsFolder() / fmt::format("d3d_trace_{}.txt", seconds);
   }
   std::error_code error;
   std::filesystem::create_directories(g.file_path.parent_path(), error);
@@ -193,11 +187,6 @@ void FrameMark(uint8_t* base) {
     g.next_capture = now + kCapturePeriodNs;
     g.indexed_draws = g.indices = g.inline_draws = 0;
   }
-}
-
-void SetFolderForTest(const std::filesystem::path& path) {
-  std::lock_guard lock(g_mutex);
-  g.folder_for_test = path;
 }
 
 std::filesystem::path FilePathForTest() {

@@ -30,10 +30,8 @@ constexpr uint64_t kFileLimitBytes = uint64_t{64} << 20;
 // line instead (a frame whose swap never comes must not grow without end).
 constexpr size_t kFrameLineLimit = 100'000;
 
-// Tests: the folder the trace file is written to (empty: the executable's
-// folder plus "logs"), and the file's name once a frame was written (empty
-// before).
-void SetFolderForTest(const std::filesystem::path& folder);
+// Tests: the trace file's name once a frame was written (empty before); it
+// lies in the diagnostics folder of the seam.
 std::filesystem::path FilePathForTest();
 
 }  // namespace velra::native60::d3d_trace

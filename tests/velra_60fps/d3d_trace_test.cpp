@@ -26,7 +26,7 @@ class D3dTraceTest : public Native60Test {
     Native60Test::SetUp();
     folder_ = TestTempFolder("d3d_trace");
     std::filesystem::remove_all(folder_);
-    trace::SetFolderForTest(folder_ / "logs");
+    native60::seam::SetDiagnosticsFolderForTest(folder_ / "logs");
     set_flag("velra_d3d_trace", "true");
     seam_clock(10 * kSecond);
     for (uint32_t i = 0; i < 16; ++i) put_u32(kSurface + 4 * i, 0x100 + i);
