@@ -120,32 +120,28 @@ bool DeformationWeightsMatch(const float guest[8], const float host[8]) {
 
 using namespace velra::native60;
 
-// Set render target: r3 device, r4 index, r5 surface.
-PPC_FUNC(sub_82703438) {
-  PassTraceRecordBoundary(0x82703438, ctx);
-  d3d_trace::RecordCall(0x82703438, ctx, base);
+namespace {
+
+// A state call: its pass boundary and trace line before the body, its in-band
+// marker after it, from the arguments it was called with.
+void StateCall(uint32_t routine, PPCContext& ctx, uint8_t* base, PPCFunc* body) {
+  PassTraceRecordBoundary(routine, ctx);
+  d3d_trace::RecordCall(routine, ctx, base);
   const markers::ArgumentRecord args = markers::CaptureArgs(ctx);
-  __imp__sub_82703438(ctx, base);
-  markers::WriteStateMarker(0x82703438, args, ctx, base);
+  body(ctx, base);
+  markers::WriteStateMarker(routine, args, ctx, base);
 }
+
+}  // namespace
+
+// Set render target: r3 device, r4 index, r5 surface.
+PPC_FUNC(sub_82703438) { StateCall(0x82703438, ctx, base, __imp__sub_82703438); }
 
 // Set depth-stencil surface: r3 device, r4 surface.
-PPC_FUNC(sub_82703768) {
-  PassTraceRecordBoundary(0x82703768, ctx);
-  d3d_trace::RecordCall(0x82703768, ctx, base);
-  const markers::ArgumentRecord args = markers::CaptureArgs(ctx);
-  __imp__sub_82703768(ctx, base);
-  markers::WriteStateMarker(0x82703768, args, ctx, base);
-}
+PPC_FUNC(sub_82703768) { StateCall(0x82703768, ctx, base, __imp__sub_82703768); }
 
 // The tiled resolve (end of tiling); its marker is written by the trace step.
-PPC_FUNC(sub_82708CC0) {
-  PassTraceRecordBoundary(0x82708CC0, ctx);
-  d3d_trace::RecordCall(0x82708CC0, ctx, base);
-  const markers::ArgumentRecord args = markers::CaptureArgs(ctx);
-  __imp__sub_82708CC0(ctx, base);
-  markers::WriteStateMarker(0x82708CC0, args, ctx, base);
-}
+PPC_FUNC(sub_82708CC0) { StateCall(0x82708CC0, ctx, base, __imp__sub_82708CC0); }
 
 // Begin tiling: r5 rectangle count, r6 rectangles.
 PPC_FUNC(sub_827088B8) {
