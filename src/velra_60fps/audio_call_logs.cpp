@@ -6,16 +6,10 @@
 #include <bit>
 #include <string>
 
+#include "capture_stores.h"
 #include "seam.h"
 #include "slide_smoothing.h"
 #include "velra_pch.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace velra::native60 {
 
@@ -42,15 +36,6 @@ void reset_state() {
 const seam::ResetRegistration g_reset{&reset_state};
 
 uint32_t low32(uint64_t value) { return static_cast<uint32_t>(value); }
-
-// The system's id of the calling host thread.
-uint32_t HostThreadId() {
-#ifdef _WIN32
-  return GetCurrentThreadId();
-#else
-  return static_cast<uint32_t>(syscall(SYS_gettid));
-#endif
-}
 
 }  // namespace
 

@@ -103,6 +103,8 @@ class CaptureParentScope {
   uint32_t saved_;
 };
 
+// The system's id of the calling host thread.
+uint32_t HostThreadId();
 // The thread's tag: FNV-1a 64 of the four bytes of its id, lowest first.
 uint64_t ThreadTag();
 uint64_t ThreadTagOf(uint32_t thread_id);

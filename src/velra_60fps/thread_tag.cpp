@@ -1,4 +1,4 @@
-// The thread tag of the capture records: a hash of the host thread's id.
+// The host thread's id, and the thread tag of the capture records: a hash of it.
 #include <cstdint>
 
 #include "capture_stores.h"
@@ -27,12 +27,16 @@ uint64_t ThreadTagOf(uint32_t thread_id) {
   return hash;
 }
 
-uint64_t ThreadTag() {
+uint32_t HostThreadId() {
 #ifdef _WIN32
-  static thread_local const uint64_t tag = ThreadTagOf(static_cast<uint32_t>(GetCurrentThreadId()));
+  return static_cast<uint32_t>(GetCurrentThreadId());
 #else
-  static thread_local const uint64_t tag = ThreadTagOf(static_cast<uint32_t>(syscall(SYS_gettid)));
+  return static_cast<uint32_t>(syscall(SYS_gettid));
 #endif
+}
+
+uint64_t ThreadTag() {
+  static thread_local const uint64_t tag = ThreadTagOf(HostThreadId());
   return tag;
 }
 
