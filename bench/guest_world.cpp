@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "function_table.h"
 #include "orun/image_info.h"
@@ -58,6 +59,20 @@ void put_sine_cosine_constants(uint8_t* base) {
   guest::store_f32(base, 0x82063DE0, 1.0f);
   guest::store_f32(base, 0x823EB950, static_cast<float>(1 / (2 * std::numbers::pi)));
   guest::store_f32(base, 0x821E0854, static_cast<float>(2 * std::numbers::pi));
+}
+
+bool HookMatchesBody(GuestWorld& w, uint32_t at, uint32_t bytes,
+                     void (*call)(GuestWorld&, PPCFunc*), PPCFunc* hook, PPCFunc* body) {
+  const auto range = [&] {
+    const uint8_t* p = w.host(at);
+    return std::vector<uint8_t>(p, p + bytes);
+  };
+  const std::vector<uint8_t> start = range();
+  call(w, body);
+  const std::vector<uint8_t> by_body = range();
+  std::memcpy(w.host(at), start.data(), bytes);
+  call(w, hook);
+  return by_body != start && range() == by_body;
 }
 
 void GuestWorld::put_function(uint32_t guest_address, PPCFunc* fn) {

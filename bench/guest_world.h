@@ -32,6 +32,13 @@ class GuestWorld {
   PPCContext ctx{};
 };
 
+// Whether a hook leaves guest bytes [at, at + bytes) as its bare body does:
+// `call` runs the body once and, from the same starting bytes, the hook once;
+// false too when the body changed nothing there (the check would say nothing).
+// The range is left as the hook's call left it.
+bool HookMatchesBody(GuestWorld& w, uint32_t at, uint32_t bytes,
+                     void (*call)(GuestWorld&, PPCFunc*), PPCFunc* hook, PPCFunc* body);
+
 // The image constants the scene code's scalar sine and cosine series reads:
 // the Taylor coefficients of the sine (r .. r^23) and cosine (1 .. r^22), the
 // power vector's unit, the turn count's reciprocal period and the period.

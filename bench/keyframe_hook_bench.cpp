@@ -15,8 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "guest_world.h"
 #include "scene/animation_sampling/keyframe_sets.h"
@@ -82,11 +80,6 @@ void put_set(GuestWorld& w) {
   }
 }
 
-std::vector<uint8_t> records(GuestWorld& w) {
-  const uint8_t* p = w.host(kRecords);
-  return {p, p + kRecordBytes};
-}
-
 void advance(GuestWorld& w, PPCFunc* fn) {
   w.ctx.r3 = kSet;
   fn(w.ctx, w.base);
@@ -95,12 +88,8 @@ void advance(GuestWorld& w, PPCFunc* fn) {
 void Advance_Ours(benchmark::State& state) {
   GuestWorld world;
   put_set(world);
-  const std::vector<uint8_t> start = records(world);
-  advance(world, &__imp__sub_825A4550);
-  const std::vector<uint8_t> by_body = records(world);
-  std::memcpy(world.host(kRecords), start.data(), kRecordBytes);
-  advance(world, &sub_825A4550);
-  if (records(world) != by_body || by_body == start) {
+  if (!HookMatchesBody(world, kRecords, kRecordBytes, &advance, &sub_825A4550,
+                       &__imp__sub_825A4550)) {
     state.SkipWithError("the hook's advance differs from the body's");
     return;
   }

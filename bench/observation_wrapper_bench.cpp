@@ -15,8 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "guest_world.h"
 
@@ -46,11 +44,6 @@ void put_set(GuestWorld& w) {
   }
 }
 
-std::vector<uint8_t> set_bytes(GuestWorld& w) {
-  const uint8_t* p = w.host(kSet);
-  return {p, p + kSetBytes};
-}
-
 void refresh(GuestWorld& w, PPCFunc* fn) {
   w.ctx.r3 = kSet;
   fn(w.ctx, w.base);
@@ -59,12 +52,7 @@ void refresh(GuestWorld& w, PPCFunc* fn) {
 void ViewRefresh_Ours(benchmark::State& state) {
   GuestWorld world;
   put_set(world);
-  const std::vector<uint8_t> start = set_bytes(world);
-  refresh(world, &__imp__sub_825AB408);
-  const std::vector<uint8_t> by_body = set_bytes(world);
-  std::memcpy(world.host(kSet), start.data(), kSetBytes);
-  refresh(world, &sub_825AB408);
-  if (set_bytes(world) != by_body || by_body == start) {
+  if (!HookMatchesBody(world, kSet, kSetBytes, &refresh, &sub_825AB408, &__imp__sub_825AB408)) {
     state.SkipWithError("the wrapper's refresh differs from the body's");
     return;
   }
