@@ -120,7 +120,9 @@ uint32_t thumbnail_image(uint8_t* base, const SaveContext& context) {
   return guest::load_u32(base, kCharacterImages + 4 * character);
 }
 
-void sign_in(PPCContext& ctx, uint8_t* base, uint32_t address, bool* next) {
+// Sign-in (state 0), by userState. True when the signed-in user goes on to
+// the search for the save files at once.
+bool sign_in(PPCContext& ctx, uint8_t* base, uint32_t address) {
   guest::Frame frame(ctx, base, 0x180);
   const uint32_t job = frame.local(0x50), result = frame.local(0x70);
   guest::store_u32(base, result, 0);
@@ -141,15 +143,17 @@ void sign_in(PPCContext& ctx, uint8_t* base, uint32_t address, bool* next) {
       const uint32_t user = record(base, address).context.user;
       if (user != kAnyUser && signed_in(ctx, base, user)) {
         record(base, address).state = 2;
-        *next = true;
-      } else {
-        ask_again_or_close(ctx, base, address, frame);
+        return true;
       }
+      ask_again_or_close(ctx, base, address, frame);
     }
   }
+  return false;
 }
 
-void choose_device(PPCContext& ctx, uint8_t* base, uint32_t address, bool* next) {
+// Device choice (state 1), by deviceState; it may leave the context in
+// state 2, whose search then runs at once.
+void choose_device(PPCContext& ctx, uint8_t* base, uint32_t address) {
   guest::Frame frame(ctx, base, 0x180);
   const uint32_t job = frame.local(0x50), result = frame.local(0x70);
   guest::store_u32(base, result, 0);
@@ -182,7 +186,6 @@ void choose_device(PPCContext& ctx, uint8_t* base, uint32_t address, bool* next)
       if (record(base, address).context.device_id != 0) {
         record(base, address).device_confirmed = 1;
         record(base, address).state = 2;
-        *next = true;
       } else {
         ask_again_or_close(ctx, base, address, frame);
       }
@@ -220,6 +223,8 @@ void keep_copy(uint8_t* base, uint32_t address, uint32_t content, bool only) {
   }
 }
 
+// Finding the save files (state 2), by enumState: the listing started, or
+// the files found kept in copy A and B, or the question that fits.
 void find_files(PPCContext& ctx, uint8_t* base, uint32_t address) {
   auto& context = record(base, address);
   const uint32_t state = field(context.context.status, kEnumState);
@@ -307,6 +312,8 @@ void find_files(PPCContext& ctx, uint8_t* base, uint32_t address) {
   }
 }
 
+// Opening (state 3), by openState: idle once the open has ended, or the
+// damaged-content notice.
 void open_state(PPCContext& ctx, uint8_t* base, uint32_t address) {
   const uint32_t state = field(record(base, address).context.status, kOpenState);
   if (state == 1) {
@@ -367,6 +374,31 @@ int32_t count_matches(PPCContext& ctx, uint8_t* base, uint32_t manager, uint32_t
 
 }  // namespace
 
+// State 0 of save context r3, sign-in; a signed-in user goes on to the
+// search for the save files in the same frame.
+PPC_FUNC_IMPL(__imp__sub_82414618) {
+  const uint32_t address = r32(ctx.r3);
+  if (!sign_in(ctx, base, address)) return;
+  ctx.r3 = address;
+  sub_82414A78(ctx, base);
+}
+
+// State 1 of save context r3, device choice; a context it leaves in state 2
+// searches for its save files in the same frame.
+PPC_FUNC_IMPL(__imp__sub_82414850) {
+  const uint32_t address = r32(ctx.r3);
+  choose_device(ctx, base, address);
+  if (record(base, address).state != 2) return;
+  ctx.r3 = address;
+  sub_82414A78(ctx, base);
+}
+
+// State 2 of save context r3: finding the save files.
+PPC_FUNC_IMPL(__imp__sub_82414A78) { find_files(ctx, base, r32(ctx.r3)); }
+
+// State 3 of save context r3: opening content.
+PPC_FUNC_IMPL(__imp__sub_82414EF0) { open_state(ctx, base, r32(ctx.r3)); }
+
 // Per-frame step of save context r3.
 PPC_FUNC_IMPL(__imp__sub_824141C0) {
   const uint32_t address = r32(ctx.r3);
@@ -407,23 +439,15 @@ PPC_FUNC_IMPL(__imp__sub_824141C0) {
     }
     return;
   }
-  bool next = false;
+  const auto run_state = [&](PPCFunc* step) {
+    ctx.r3 = address;
+    step(ctx, base);
+  };
   switch (record(base, address).state) {
-    case 0:
-      sign_in(ctx, base, address, &next);
-      if (!next) return;
-      [[fallthrough]];
-    case 1:
-      next = false;
-      if (record(base, address).state == 1) {
-        choose_device(ctx, base, address, &next);
-        if (!next && record(base, address).state != 2) return;
-      }
-      [[fallthrough]];
-    case 2:
-      if (record(base, address).state == 2) find_files(ctx, base, address);
-      return;
-    case 3: open_state(ctx, base, address); return;
+    case 0: run_state(sub_82414618); return;
+    case 1: run_state(sub_82414850); return;
+    case 2: run_state(sub_82414A78); return;
+    case 3: run_state(sub_82414EF0); return;
     case 4: {
       const uint32_t state = field(record(base, address).context.status, kCreateState);
       if (state == 1 || state == 4) record(base, address).state = kSaveContextIdle;

@@ -81,11 +81,10 @@ void answer_question(PPCContext& ctx, uint8_t* base, uint32_t answer, uint32_t j
   }
 }
 
-void sign_in_state(PPCContext& ctx, uint8_t* base, bool* next);
-void device_state(PPCContext& ctx, uint8_t* base, bool* next);
-void list_state(PPCContext& ctx, uint8_t* base);
-
-void sign_in_state(PPCContext& ctx, uint8_t* base, bool* next) {
+// Sign-in (state 0), by userState: 1 asks the sign-in question (or answers
+// it), 4 goes on to the device choice for a signed-in user and ends the
+// operation otherwise. True when the device choice is to run at once.
+bool sign_in_state(PPCContext& ctx, uint8_t* base) {
   auto& context = op(base).context;
   const uint32_t user_state = field(context.status, kUserState);
   if (user_state == 1) {
@@ -109,16 +108,20 @@ void sign_in_state(PPCContext& ctx, uint8_t* base, bool* next) {
     const uint32_t user = context.user;
     if (user != kAnyUser && signed_in(ctx, base, user)) {
       op(base).state = 1;
-      *next = true;
-    } else {
-      ctx.r3 = kStorageOperation;
-      sub_8273FE48(ctx, base);
-      op(base).state = kStorageIdle;
+      return true;
     }
+    ctx.r3 = kStorageOperation;
+    sub_8273FE48(ctx, base);
+    op(base).state = kStorageIdle;
   }
+  return false;
 }
 
-void device_state(PPCContext& ctx, uint8_t* base, bool* next) {
+// Device choice (state 1), by deviceState: 1 starts the selector (or answers
+// its question), 8 goes on to the listing with a device; without one it
+// takes the device of the first listed save, or closes the context. True
+// when the listing is to run at once.
+bool device_state(PPCContext& ctx, uint8_t* base) {
   auto& context = op(base).context;
   const uint32_t state = field(context.status, kDeviceState);
   if (state == 1) {
@@ -144,8 +147,7 @@ void device_state(PPCContext& ctx, uint8_t* base, bool* next) {
   } else if (state == 8) {
     if (context.device_id != 0) {
       op(base).state = 2;
-      *next = true;
-      return;
+      return true;
     }
     if (manager(base).count != 0) {
       // The selector was closed without a choice: take the device the first
@@ -159,9 +161,27 @@ void device_state(PPCContext& ctx, uint8_t* base, bool* next) {
     }
     op(base).state = kStorageIdle;
   }
+  return false;
 }
 
-void list_state(PPCContext& ctx, uint8_t* base) {
+}  // namespace
+
+// State 0 of the operation, sign-in; a signed-in user goes on to the device
+// choice in the same frame.
+PPC_FUNC_IMPL(__imp__sub_82413AD0) {
+  if (sign_in_state(ctx, base)) sub_82413C18(ctx, base);
+}
+
+// State 1, device choice; a chosen device goes on to the listing in the same
+// frame.
+PPC_FUNC_IMPL(__imp__sub_82413C18) {
+  if (device_state(ctx, base)) sub_82413D88(ctx, base);
+}
+
+// State 2, listing, by enumState: 1 starts the listing (idle when it is
+// refused), 4 keeps the items of the list kind's extension and goes idle
+// once the listing has finished.
+PPC_FUNC_IMPL(__imp__sub_82413D88) {
   const uint32_t state = field(op(base).context.status, kEnumState);
   if (state == 1) {
     ctx.r3 = kSystemListManager;
@@ -175,7 +195,11 @@ void list_state(PPCContext& ctx, uint8_t* base) {
   }
 }
 
-void open_close_state(PPCContext& ctx, uint8_t* base) {
+// State 3, opening or closing content, by openState: 1 (closed) ends it and
+// gives the busy count back; 4 (open) goes idle, or for damaged content
+// puts notice 1 up first and, once it is answered, counts the content as
+// closed.
+PPC_FUNC_IMPL(__imp__sub_82413ED0) {
   auto& context = op(base).context;
   const uint32_t state = field(context.status, kOpenState);
   if (state == 1) {
@@ -200,8 +224,6 @@ void open_close_state(PPCContext& ctx, uint8_t* base) {
     }
   }
 }
-
-}  // namespace
 
 // Opens the operation for user r4 with list kind r5 when the context is
 // closed; 1 when it was opened this way.
@@ -245,19 +267,11 @@ PPC_FUNC_IMPL(__imp__sub_824137C0) {
   ctx.r3 = kStorageOperation;
   sub_8273FED8(ctx, base);
   if (op(base).context.system_ui != 0 || op(base).state >= kStorageIdle) return;
-  bool next = false;
   switch (op(base).state) {
-    case 0:
-      sign_in_state(ctx, base, &next);
-      if (!next) return;
-      [[fallthrough]];
-    case 1:
-      next = false;
-      device_state(ctx, base, &next);
-      if (!next) return;
-      [[fallthrough]];
-    case 2: list_state(ctx, base); return;
-    case 3: open_close_state(ctx, base); return;
+    case 0: sub_82413AD0(ctx, base); return;
+    case 1: sub_82413C18(ctx, base); return;
+    case 2: sub_82413D88(ctx, base); return;
+    case 3: sub_82413ED0(ctx, base); return;
     case 4: {
       const uint32_t state = field(op(base).context.status, kCreateState);
       if (state == 1) {

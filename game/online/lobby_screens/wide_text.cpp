@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "online/library_string.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -20,68 +21,28 @@ WideTextString& text_at(uint8_t* base, uint32_t string) {
   return guest::at<WideTextString>(base, string);
 }
 
-// The library's errors: neither returns on the console (the title ends).
-void raise_length_error(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = 0;
-  sub_829A5218(ctx, base);
-}
-void raise_range_error(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = 0;
-  sub_829A5310(ctx, base);
+// A character buffer of the wide string's own allocator.
+void allocate_units(PPCContext& ctx, uint8_t* base, uint32_t characters) {
+  ctx.r4 = characters;
+  sub_825595D8(ctx, base);
 }
 
-// Reallocation: a buffer for at least `requested` characters (rounded up to
-// 8n - 1, or half as much again as the old capacity when that is more), the
-// first `keep` characters carried over.
+constexpr LibraryStringForm kWide{2, kWideInlineCapacity, kWideMaxLength, allocate_units};
+
+void raise_length_error(PPCContext& ctx, uint8_t* base) { library_string_length_error(ctx, base); }
+void raise_range_error(PPCContext& ctx, uint8_t* base) { library_string_range_error(ctx, base); }
+
 void reallocate(PPCContext& ctx, uint8_t* base, uint32_t string, uint32_t requested,
                 uint32_t keep) {
-  const uint32_t old_capacity = text_at(base, string).capacity;
-  uint32_t capacity = requested | kWideInlineCapacity;
-  if (capacity > kWideMaxLength) {
-    capacity = requested;
-  } else if (capacity / 3 < old_capacity / 2 && old_capacity / 2 < kWideMaxLength - old_capacity) {
-    capacity = old_capacity + old_capacity / 2;
-  }
-  guest::Frame frame(ctx, base, 96);
-  ctx.r4 = capacity + 1;
-  sub_825595D8(ctx, base);
-  const uint32_t buffer = guest::r32(ctx.r3);
-  const uint32_t old = wide_text_data(base, string);
-  // A bounded copy: never more than the new buffer holds.
-  keep = std::min(keep, capacity);
-  if (keep != 0) guest::copy_guest(base, buffer, old, 2 * keep);
-  if (old_capacity > kWideInlineCapacity) {
-    ctx.r3 = old;
-    sub_829EE200(ctx, base);
-  }
-  guest::store_u32(base, string + kStorage, buffer);
-  auto& s = text_at(base, string);
-  s.capacity = capacity;
-  s.length = keep;
-  guest::store_u16(base, buffer + 2 * keep, 0);
+  library_string_reallocate(ctx, base, kWide, string, requested, keep);
 }
 
-// Grow: room for `length` characters, the current text kept. False (and an
-// empty text) for a length of 0; a length past the largest raises the
-// length error.
 bool grow(PPCContext& ctx, uint8_t* base, uint32_t string, uint32_t length) {
-  if (length > kWideMaxLength) {
-    raise_length_error(ctx, base);
-    return false;
-  }
-  const auto& s = text_at(base, string);
-  if (s.capacity < length) {
-    reallocate(ctx, base, string, length, s.length);
-  } else if (length == 0) {
-    wide_text_clear(base, string);
-  }
-  return length != 0;
+  return library_string_grow(ctx, base, kWide, string, length);
 }
 
-// Sets the length and writes the terminator.
 void set_length(uint8_t* base, uint32_t string, uint32_t length) {
-  text_at(base, string).length = length;
-  guest::store_u16(base, wide_text_data(base, string) + 2 * length, 0);
+  library_string_set_length(base, kWide, string, length);
 }
 
 void store_units(uint8_t* base, uint32_t at, std::u16string_view units) {
@@ -116,30 +77,17 @@ void insert_units(PPCContext& ctx, uint8_t* base, uint32_t string, uint32_t posi
 }  // namespace
 
 uint32_t wide_text_data(uint8_t* base, uint32_t string) {
-  const auto& s = guest::at<WideTextString>(base, string);
-  return s.capacity > kWideInlineCapacity ? guest::load_u32(base, string + kStorage)
-                                          : string + kStorage;
+  return library_string_data(base, kWide, string);
 }
 
 std::u16string wide_text_units(uint8_t* base, uint32_t string) {
   return read_units(base, wide_text_data(base, string), text_at(base, string).length);
 }
 
-void wide_text_clear(uint8_t* base, uint32_t string) {
-  guest::at<WideTextString>(base, string).length = 0;
-  guest::store_u16(base, wide_text_data(base, string), 0);
-}
+void wide_text_clear(uint8_t* base, uint32_t string) { library_string_clear(base, kWide, string); }
 
 void wide_text_erase(uint8_t* base, uint32_t string, uint32_t position, uint32_t count) {
-  auto& s = guest::at<WideTextString>(base, string);
-  const uint32_t length = s.length;
-  if (position >= length) return;
-  count = std::min(count, length - position);
-  const uint32_t data = wide_text_data(base, string);
-  // The tail moves down with its terminator.
-  for (uint32_t i = position; i + count <= length; ++i)
-    guest::store_u16(base, data + 2 * i, guest::load_u16(base, data + 2 * (i + count)));
-  s.length = length - count;
+  library_string_erase(base, kWide, string, position, count);
 }
 
 void wide_text_append(PPCContext& ctx, uint8_t* base, uint32_t string, uint32_t source,
@@ -157,10 +105,7 @@ void wide_text_assign_units(PPCContext& ctx, uint8_t* base, uint32_t string,
 }
 
 void wide_text_make_empty(uint8_t* base, uint32_t string) {
-  auto& s = text_at(base, string);
-  s.capacity = kWideInlineCapacity;
-  s.length = 0;
-  guest::store_u16(base, string + kStorage, 0);
+  library_string_make_empty(base, kWide, string);
 }
 
 void wide_text_release(PPCContext& ctx, uint8_t* base, uint32_t string) {
@@ -190,21 +135,12 @@ using guest::r32;
 
 namespace {
 
-// The position-and-count rule of the library: a position past the length
-// raises the range error (false); the count is cut to what remains.
 bool clip(PPCContext& ctx, uint8_t* base, uint32_t length, uint32_t position, uint32_t& count) {
-  if (position > length) {
-    raise_range_error(ctx, base);
-    return false;
-  }
-  count = std::min(count, length - position);
-  return true;
+  return library_string_clip(ctx, base, length, position, count);
 }
 
-// 1 when `at` points into the string's characters.
 bool inside(uint8_t* base, uint32_t string, uint32_t at) {
-  const uint32_t data = wide_text_data(base, string);
-  return at >= data && at < data + 2 * text_at(base, string).length;
+  return library_string_inside(base, kWide, string, at);
 }
 
 }  // namespace

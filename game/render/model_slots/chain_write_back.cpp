@@ -51,6 +51,7 @@ struct WriteBack {
     ctx.r3 = frame.local(kLocalCursor);
     ctx.r4 = vertex;
     ctx.r5 = records;
+    ctx.r6 = count;
     sub_82471E48(ctx, base);
   }
   void release() {

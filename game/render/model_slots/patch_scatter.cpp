@@ -2,6 +2,7 @@
 // computed vertex copied to every place of the mesh's working vertex data
 // that shares it, as a stream of patch entries lists them; and the frame of
 // a chain node built from its direction and applied to a matrix.
+#include <algorithm>
 #include <cstring>
 
 #include "render/model_slots/mesh_walk.h"
@@ -16,20 +17,22 @@ constexpr uint32_t kStreamEnd = 0xFFFFFFFF;
 }  // namespace
 
 // r3 = the stream cursor word (advanced in place), r4 = three words x, y, z,
-// r5 = the MeshWorkRecord array. A patch entry is the record index in bits
-// 24-30 and the even byte offset in bits 1-23; bit 0 set says another entry
-// of the same vertex follows. A stream at its end word 0xFFFFFFFF is left.
-// Every caller's array holds 32 records: an entry naming a record past them
-// writes nothing (its record word would lie outside the array), but it is
-// consumed like any other.
+// r5 = the MeshWorkRecord array, r6 = the number of records built into it.
+// A patch entry is the record index in bits 24-30 and the even byte offset
+// in bits 1-23; bit 0 set says another entry of the same vertex follows. A
+// stream at its end word 0xFFFFFFFF is left. Only the records the builder
+// wrote hold a vertex data address (the rest of the caller's 32-record array
+// is old stack): an entry naming a record at or past r6 writes nothing, but
+// it is consumed like any other.
 PPC_FUNC_IMPL(__imp__sub_82471E48) {
   const uint32_t cursor = r32(ctx.r3), vertex = r32(ctx.r4), records = r32(ctx.r5);
+  const uint32_t built = std::min(r32(ctx.r6), kMeshWorkRecords);
   uint32_t p = guest::load_u32(base, cursor);
   uint32_t e = guest::load_u32(base, p);
   if (e == kStreamEnd) return;
   bool more = true;
   while (more) {
-    if (((e >> 24) & 0x7F) < kMeshWorkRecords) {
+    if (((e >> 24) & 0x7F) < built) {
       const uint32_t place = work_record_place(base, records, e, 0x00FFFFFE);
       if (!guest::crosses_high_region(place, 12) && !guest::crosses_high_region(vertex, 12)) {
         // The 12 bytes read whole before any is written, as a move of

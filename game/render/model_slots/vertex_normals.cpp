@@ -5,6 +5,7 @@
 // negated into further places. Positions and sums live in a CPU scratch
 // area: 16 bytes per vertex each, so a mesh of more than 3,072 vertices is
 // left as it is.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -64,9 +65,11 @@ uint32_t pack_normal(const uint8_t* base, const Vec4& n) {
 }
 
 // Writes v (negated when asked) to every destination of every vertex that
-// the lists at `list` name; the first pass normalises each written sum.
+// the lists at `list` name; the first pass normalises each written sum. A
+// destination in a record the builder did not write (of the `built` records)
+// is passed over: its data word is an old stack word.
 void write_normals(uint8_t* base, uint32_t list, uint32_t vertices, uint32_t sums, uint32_t records,
-                   bool negated) {
+                   uint32_t built, bool negated) {
   for (uint32_t i = 0; i < vertices; ++i) {
     const uint32_t count = guest::load_u32(base, list);
     list += 4;
@@ -81,7 +84,9 @@ void write_normals(uint8_t* base, uint32_t list, uint32_t vertices, uint32_t sum
     }
     for (uint32_t d = 0; d < count; ++d, list += 4) {
       const uint32_t e = guest::load_u32(base, list);
-      const uint32_t record = records + kMeshWorkRecordBytes * ((e >> 24) & 0x7F);
+      const uint32_t k = (e >> 24) & 0x7F;
+      if (k >= built) continue;
+      const uint32_t record = records + kMeshWorkRecordBytes * k;
       if (guest::load_u32(base, record + 32) == 0) continue;  // no normal element
       const uint32_t place = work_record_place(base, records, e);
       if (guest::load_u32(base, record + 36) == 0) {
@@ -112,10 +117,15 @@ Lanes face_normal(Lanes a, Lanes b) {
 
 // Sums the face normal of every strip triangle into its three vertices. A
 // ring of three slots holds the newest vertices; the two edges alternate by
-// parity, so each triangle's normal keeps the strip's winding.
-void sum_face_normals(uint8_t* base, uint32_t list, uint32_t positions, uint32_t sums) {
+// parity, so each triangle's normal keeps the strip's winding. A strip index
+// not below the vertex count names no vertex: its slot reads as the zero
+// position, and a triangle with such a corner adds to no sum, so every sum
+// written is one of the mesh's own.
+void sum_face_normals(uint8_t* base, uint32_t list, uint32_t vertices, uint32_t positions,
+                      uint32_t sums) {
   Lanes q[3] = {};
   std::array<uint32_t, 3> acc{sums, sums, sums};
+  std::array<bool, 3> real{true, true, true};
   Lanes edge[2] = {};
   uint32_t p = 0, r = 1, o = 0;
   auto next = [&] {
@@ -124,8 +134,9 @@ void sum_face_normals(uint8_t* base, uint32_t list, uint32_t positions, uint32_t
     return w;
   };
   auto take = [&](uint32_t slot, uint32_t i) {
-    q[slot] = lanes::load_vec(base, positions + 16 * i);
-    acc[slot] = sums + 16 * i;
+    real[slot] = i < vertices;
+    q[slot] = real[slot] ? lanes::load_vec(base, positions + 16 * i) : lanes::splat(0.0f);
+    acc[slot] = real[slot] ? sums + 16 * i : sums;
   };
   for (uint32_t k = next(); k != 0; k = next()) {
     const uint32_t winding = next();
@@ -139,6 +150,7 @@ void sum_face_normals(uint8_t* base, uint32_t list, uint32_t positions, uint32_t
       const uint32_t slot = (r + 1) % 3;
       q[slot] = q[o];
       acc[slot] = acc[o];
+      real[slot] = real[o];
       edge[p] = lanes::sub(q[o], q[o]);
       p ^= 1;
       r = slot;
@@ -150,6 +162,7 @@ void sum_face_normals(uint8_t* base, uint32_t list, uint32_t positions, uint32_t
       edge[p] = lanes::sub(q[r], q[o]);
       p ^= 1;
       const Lanes n = face_normal(edge[0], edge[1]);
+      if (!real[0] || !real[1] || !real[2]) continue;
       // Each sum read after the one before it is written: two slots may
       // name one vertex.
       for (uint32_t s = 0; s < 3; ++s) {
@@ -187,7 +200,9 @@ void release_mesh_work_records(PPCContext& ctx, uint8_t* base, uint32_t records,
 // c (0 to 2), r7 = the index of the model data word. Sets the area's cursor
 // word 0x833A0C60 + 4c to the area's end. A mesh with more work records than
 // the local array holds, or more vertices than a scratch half, is skipped; so
-// is a seed normal whose vertex index is not below the vertex count.
+// is a seed normal whose vertex index is not below the vertex count. A vertex
+// reference naming a record the builder did not write gives the zero
+// position (a destination naming one is passed over).
 PPC_FUNC_IMPL(__imp__sub_82479820) {
   const uint32_t mesh = r32(ctx.r3) & 0x7FF, record = r32(ctx.r4), slot = r32(ctx.r5);
   const uint32_t area = r32(ctx.r6), word = r32(ctx.r7);
@@ -219,16 +234,22 @@ PPC_FUNC_IMPL(__imp__sub_82479820) {
     }
   }
   const uint32_t references = guest::load_u32(base, record + kPositions);
+  const uint32_t built = std::min(count, kMeshWorkRecords);
   for (uint32_t i = 0; i < vertices; ++i) {
-    const uint32_t a = work_record_place(base, records, guest::load_u32(base, references + 4 * i));
+    const uint32_t e = guest::load_u32(base, references + 4 * i);
+    if (((e >> 24) & 0x7F) >= built) {
+      store_vec4(base, positions + 16 * i, {0.0f, 0.0f, 0.0f, k0});
+      continue;
+    }
+    const uint32_t a = work_record_place(base, records, e);
     store_vec4(
         base, positions + 16 * i,
         {guest::load_f32(base, a), guest::load_f32(base, a + 4), guest::load_f32(base, a + 8), k0});
   }
-  sum_face_normals(base, guest::load_u32(base, record + kStrips), positions, sums);
-  write_normals(base, guest::load_u32(base, record + kDestinations), vertices, sums, records,
+  sum_face_normals(base, guest::load_u32(base, record + kStrips), vertices, positions, sums);
+  write_normals(base, guest::load_u32(base, record + kDestinations), vertices, sums, records, built,
                 false);
   if (const uint32_t negated = guest::load_u32(base, record + kNegatedDestinations); negated)
-    write_normals(base, negated, vertices, sums, records, true);
+    write_normals(base, negated, vertices, sums, records, built, true);
   release_mesh_work_records(ctx, base, records, count);
 }

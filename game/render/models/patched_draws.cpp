@@ -132,6 +132,7 @@ void write_patch_group(PPCContext& ctx, uint8_t* base, const PatchTarget& target
   ctx.r3 = target.cursor;
   ctx.r4 = target.vector;
   ctx.r5 = target.records;
+  ctx.r6 = target.built;
   sub_82471E48(ctx, base);
 }
 
@@ -150,7 +151,7 @@ void run_patched_draw(PPCContext& ctx, uint8_t* base, const PatchedDraw& draw) {
   if (!mesh_fits_work_records(base, model, s.mesh)) return;
 
   guest::Frame frame(ctx, base, kFrameBytes);
-  const PatchTarget target{frame.local(kRecordsAt), frame.local(kCursorAt), frame.local(kVectorAt)};
+  PatchTarget target{frame.local(kRecordsAt), frame.local(kCursorAt), frame.local(kVectorAt), 0};
   guest::store_u32(base, target.cursor, s.patch_list);
   ctx.r3 = target.records;
   ctx.r4 = model;
@@ -159,6 +160,7 @@ void run_patched_draw(PPCContext& ctx, uint8_t* base, const PatchedDraw& draw) {
   ctx.r7 = 1;
   sub_824B5608(ctx, base);
   const uint32_t count = r32(ctx.r3);
+  target.built = count;
 
   const uint32_t matrix = inverse_bone_matrix_address(base, s.owner, s.matrix_index);
   if (grid) {

@@ -61,6 +61,7 @@ struct PatchTarget {
   uint32_t records;  // the 32-record MeshPatchRecord array
   uint32_t cursor;   // the patch cursor word
   uint32_t vector;   // the 16-byte vector handed to the group writer
+  uint32_t built;    // the records the builder wrote into the array
 };
 
 // Writes the vector at target.vector as one patch group and advances the cursor.

@@ -219,13 +219,14 @@ PPC_FUNC_IMPL(__imp__sub_829A5AC0) {
 }
 
 // Puts A, B and C on their hardware threads from the parameters; a refusal
-// (-1) is reported and the others go on. Answers 0.
+// (any status but 0 from the platform) is reported and the others go on.
+// Answers 0.
 PPC_FUNC_IMPL(__imp__sub_829A5B80) {
   for (const ServerThread& thread : kThreads) {
     ctx.r3 = word(base, thread.handle);
     ctx.r4 = static_cast<uint32_t>(param(base, thread.processor));
     sub_82782AA8(ctx, base);
-    if (static_cast<int32_t>(r32(ctx.r3)) == -1) report_text(ctx, base, thread.text_processor);
+    if (r32(ctx.r3) != 0) report_text(ctx, base, thread.text_processor);
   }
   ctx.r3 = 0;
 }

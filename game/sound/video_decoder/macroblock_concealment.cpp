@@ -117,9 +117,12 @@ PPC_FUNC_IMPL(__imp__sub_829DF568) {
     guest::store_u32(base, instance + V::kMacroblockFlags, flags | kBackward);
   }
   for (uint32_t at : kMotion) guest::store_u32(base, instance + at, 0);
-  ctx.r3 = instance;
-  ctx.r4 = static_cast<uint32_t>(end - first + 1);
-  guest::call_indirect(ctx, base, word(base, instance + V::kSkippedRoutine));
+  // An instance without a skipped-macroblock routine leaves the run as it is.
+  if (const uint32_t routine = word(base, instance + V::kSkippedRoutine); routine != 0) {
+    ctx.r3 = instance;
+    ctx.r4 = static_cast<uint32_t>(end - first + 1);
+    guest::call_indirect(ctx, base, routine);
+  }
   for (size_t i = 0; i < std::size(kSaved); ++i)
     guest::store_u32(base, instance + kSaved[i], saved[i]);
 }

@@ -129,15 +129,23 @@ TEST_F(OnlineUiTreeTest, ThreeBitSets) {
   const auto previous = crt::set_end_title_handler([](int code) { throw TitleEnded{code}; });
   constexpr uint32_t kRaiseHook = 0x82E73844, kHook = 0x82A79620;
   std::vector<uint32_t> raised;
+  std::vector<std::string> messages;
+  put_string(0x823BD5D4, "invalid bitset position");
   put_u32(kRaiseHook, kHook);
-  fake(kHook,
-       [&](PPCContext& c, uint8_t* b) { raised.push_back(guest::load_u32(b, guest::r32(c.r3))); });
+  fake(kHook, [&](PPCContext& c, uint8_t* b) {
+    const uint32_t error = guest::r32(c.r3);
+    raised.push_back(guest::load_u32(b, error));
+    // The error's message: its TextString at +8, inline up to 15 bytes.
+    const uint32_t text =
+        guest::load_u32(b, error + 8 + 24) > 15 ? guest::load_u32(b, error + 8 + 4) : error + 8 + 4;
+    messages.push_back(guest::read_cstring(b, text, guest::load_u32(b, error + 8 + 20)));
+  });
   put_u32(kSet, 0);
   EXPECT_THROW(run(sub_82563128, kSet, 3), TitleEnded);
   EXPECT_EQ(guest::load_u32(base, kSet), 0u);
   EXPECT_EQ(guest::load_u32(base, kSet + 4), 0u);
-  EXPECT_EQ(calls, (std::vector<uint32_t>{0x8252D508, 0x8252C770})) << "the text assignments";
-  EXPECT_EQ(arg_r4[0], 0x823BD5D4u) << "the error's message";
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(messages, std::vector<std::string>{"invalid bitset position"}) << "the error's message";
   EXPECT_EQ(raised, std::vector<uint32_t>{0x823BD5F0});
   put_u32(kSet, 0xF);
   put_u32(ref + 4, 3);

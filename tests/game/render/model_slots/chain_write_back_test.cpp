@@ -120,6 +120,7 @@ TEST_F(ChainWriteBackTest, ScatterCopiesOneVertexToEveryPatchOfIt) {
   ctx.r3 = cursor;
   ctx.r4 = 0x835A0200u;
   ctx.r5 = records;
+  ctx.r6 = 3;
   sub_82471E48(ctx, base);
   EXPECT_EQ(u32(cursor), stream + 8);
   EXPECT_EQ(f32(kVertices + 0x100 + 16 + 8), 3.0f);
@@ -131,30 +132,45 @@ TEST_F(ChainWriteBackTest, ScatterCopiesOneVertexToEveryPatchOfIt) {
   EXPECT_EQ(u32(cursor), stream + 12);
 }
 
-// The record arrays hold 32 records: an entry naming record 32 or above
-// writes nothing, not even through a word that lies just past the array,
-// and the group still runs to its last entry.
-TEST_F(ChainWriteBackTest, ScatterSkipsEntriesNamingARecordPastTheArray) {
+// Only the records the builder wrote hold a vertex data address: an entry
+// naming a record at or past the count written (a stale word of the 32-record
+// array, or one past the array) writes nothing, and the group still runs to
+// its last entry. A count above the array's room is taken as the room.
+TEST_F(ChainWriteBackTest, ScatterSkipsEntriesNamingARecordNotBuilt) {
   const uint32_t records = 0x83590000, cursor = 0x835A0000, stream = 0x835A0100;
-  put_u32(records + 40 * 31 + 4, kVertices);
-  put_u32(records + 40 * 32 + 4, kVertices + 0x100);  // just past the array
+  put_u32(records + 40 * 1 + 4, kVertices);
+  put_u32(records + 40 * 2 + 4, kVertices + 0x100);  // stale: not built this time
+  put_u32(records + 40 * 31 + 4, kVertices + 0x300);
+  put_u32(records + 40 * 32 + 4, kVertices + 0x400);  // just past the array
   put_u32(records + 40 * 127 + 4, kVertices + 0x200);
-  put_u32(stream, 0x20000011);      // record 32, more follow
+  put_u32(stream, 0x02000011);      // record 2, more follow
   put_u32(stream + 4, 0x7F000001);  // record 127, more follow
-  put_u32(stream + 8, 0x1F000010);  // record 31, the last
+  put_u32(stream + 8, 0x01000010);  // record 1, the last
   put_v4(0x835A0200u, {1, 2, 3, 4});
   put_u32(cursor, stream);
   ctx.r3 = cursor;
   ctx.r4 = 0x835A0200u;
   ctx.r5 = records;
+  ctx.r6 = 2;
   sub_82471E48(ctx, base);
   EXPECT_EQ(u32(cursor), stream + 12);
   EXPECT_EQ(f32(kVertices + 16), 1.0f);
   EXPECT_EQ(f32(kVertices + 24), 3.0f);
+  EXPECT_EQ(u32(kVertices + 28), 0u);  // three words only
   for (uint32_t w = 0; w < 8; ++w) {
     EXPECT_EQ(u32(kVertices + 0x100 + 16 + 4 * w), 0u) << w;
     EXPECT_EQ(u32(kVertices + 0x200 + 4 * w), 0u) << w;
   }
+
+  // A count past the room: record 31 is written, record 32 is not.
+  put_u32(stream + 12, 0x20000011);  // record 32, more follow
+  put_u32(stream + 16, 0x1F000020);  // record 31 at +32, the last
+  put_u32(cursor, stream + 12);
+  ctx.r6 = 40;
+  sub_82471E48(ctx, base);
+  EXPECT_EQ(u32(cursor), stream + 20);
+  EXPECT_EQ(f32(kVertices + 0x300 + 32), 1.0f);
+  for (uint32_t w = 0; w < 8; ++w) EXPECT_EQ(u32(kVertices + 0x400 + 4 * w), 0u) << w;
 }
 
 TEST_F(ChainWriteBackTest, NodeFrameTurnsTheRotationBlock) {

@@ -114,6 +114,46 @@ TEST_F(VertexNormalsTest, ASeedPastTheLastVertexIsSkipped) {
   EXPECT_EQ(v4(kSums + 16 * 0xFFFE), (V4{1, 2, 3, 4}));
 }
 
+// A strip index names a vertex; one at or above the vertex count has no sum:
+// a triangle with such a corner adds to no sum, so the words past the mesh's
+// sums and past the scratch half stay as they are, and the triangles of
+// real vertices are summed as before.
+TEST_F(VertexNormalsTest, StripIndicesPastTheLastVertexAddToNoSum) {
+  constexpr uint32_t kSums = kArea1 + 0xC000;
+  // Triangle (0, 1, 2); then (1, 2, 5) and (2, 5, 3072), whose corners 5 and
+  // 3072 are no vertices (3072 would lie at the start of the next area).
+  words(kStrip, {3, 0, 0, 1, 2, 5, 3072, 0});
+  put_v4(kSums + 16 * 5, {1, 2, 3, 4});
+  put_v4(kSums + 0xC000, {1, 2, 3, 4});
+  words(kDest, {1, 16, 1, kStride + 16, 1, 2 * kStride + 16, 0, 0});
+  rebuild();
+  EXPECT_EQ(v4(kSums + 16 * 5), (V4{1, 2, 3, 4}));
+  EXPECT_EQ(v4(kSums + 0xC000), (V4{1, 2, 3, 4}));
+  for (uint32_t i = 0; i < 3; ++i) expect_near(xyz(kRecord0 + kStride * i + 16), {0, 0, 1, 0});
+}
+
+// The mesh has two work records; the local array's third record holds an old
+// word from an earlier use of the stack. A position reference naming it reads
+// the zero position, a destination naming it writes nothing.
+TEST_F(VertexNormalsTest, ReferencesToARecordNotBuiltReadAndWriteNothing) {
+  constexpr uint32_t kStale = 0x83570000;
+  const uint32_t records = static_cast<uint32_t>(ctx.r1) - 0x3A0 + 0x80;
+  put_u32(records + 2 * 40 + 4, kStale);
+  put_u32(records + 2 * 40 + 32, 1);  // "has a normal"
+  put_u32(records + 2 * 40 + 36, 0);
+  put_v4(kStale, {1, 0, 0, 0});
+  put_u32(kRefs + 4 * 3, 0x02000000);  // vertex 3 at the stale record's +0
+  // Vertex 3 to record 0 and to the stale record and record 127.
+  words(kDest, {0, 0, 0, 3, 3 * kStride + 16, 0x02000010, 0x7F000010, 0});
+  rebuild();
+  // Triangle (1, 2, 3) with vertex 3 at the origin lies in the plane z = 0;
+  // the strip's second triangle turns the other way round: -z. (With the
+  // stale word's (1, 0, 0) it would have no area and a zero normal.)
+  expect_near(xyz(kRecord0 + 3 * kStride + 16), {0, 0, -1, 0});
+  EXPECT_EQ(v4(kStale), (V4{1, 0, 0, 0}));
+  for (uint32_t w = 0; w < 4; ++w) EXPECT_EQ(u32(kStale + 16 + 4 * w), 0u) << w;
+}
+
 TEST_F(VertexNormalsTest, AContinuedStripAddsAZeroNormalAndRepeatsTheOlderVertex) {
   // One triangle (0, 1, 2), then a continuation with one index (3): the ring
   // gets vertex 1 again, and the new triangle's normal is zero.

@@ -2,6 +2,7 @@
 // the cache drive, the mounting with its time-out, the cached-entry lookups,
 // the cache test and the worker state.
 #include "archive_cache_fixture.h"
+#include "platform/crt/crt.h"
 
 namespace velra::test {
 namespace {
@@ -138,22 +139,28 @@ TEST_F(ArchiveCacheTest, ADirectoryLoadOverTenSecondsShowsTheDamagedDiscScreen) 
     for (uint32_t i = 0; i < ac::kArchiveCount; ++i) set_entry(i, false);
     put_u32(kBlock + ac::kCacheReady, 0);
     ac::kCopyNeeded(base) = 0;
+    // The screen ends the title; the end unwinds back to the guest thread's
+    // body here.
+    struct ScreenEnded {
+      int code;
+    };
     int screens = 0;
-    uint32_t screen_user = 99;
     disc.on_read = [step = c.step_ms](const std::string&, int32_t sector, int32_t) {
       if (sector > 0) orun::AdvanceGuestClocks(step);
     };
-    game::set_unbuilt_observer([&](uint32_t address, PPCContext& ctx2, uint8_t*) {
-      if (address == 0x82780F88) {
+    const auto previous = crt::set_end_title_handler([](int code) { throw ScreenEnded{code}; });
+    run_on_guest_thread([&](PPCContext& c2, uint8_t* b) {
+      try {
+        sub_826B0958(c2, b);
+      } catch (const ScreenEnded&) {
         ++screens;
-        screen_user = guest::r32(ctx2.r3);
       }
     });
-    run_on_guest_thread([](PPCContext& c, uint8_t* b) { sub_826B0958(c, b); });
+    crt::set_end_title_handler(previous);
     disc.on_read = nullptr;
     if (c.screen) {
       EXPECT_EQ(screens, 1);
-      EXPECT_EQ(screen_user, 0u);
+      EXPECT_TRUE(logged("kernel", "damaged-disc screen for user 0"));
       EXPECT_EQ(mounted_paths.size(), 1u) << "nothing is mounted after the screen";
       EXPECT_EQ(u32(kBlock + ac::kCacheReady), 0u);
     } else {

@@ -6,6 +6,7 @@
 #include "asset_streaming_fixture.h"
 #include "orun/runtime.h"
 #include "core/main_loop/main_loop.h"
+#include "platform/crt/crt.h"
 #include "sound/archive_movie_client/archive_cache.h"
 #include "sound/sound_manager/archive_reads.h"
 
@@ -19,10 +20,16 @@ constexpr uint32_t kArchive = 6;  // not 3: an answer equal to r3 does not count
 constexpr uint32_t kPath = 0x40300000;
 constexpr uint32_t kRecord = 0x40310000;  // the archive's directory record
 
+// The damaged-disc screen ends the title; here the end unwinds into the test.
+struct DamagedDiscEnded {
+  int code;
+};
+
 class ArchiveReadsTest : public AssetStreamingTest {
  protected:
   void SetUp() override {
     AssetStreamingTest::SetUp();
+    previous_end_ = crt::set_end_title_handler([](int code) { throw DamagedDiscEnded{code}; });
     file_handle_ = open_handle(9, game::streaming::kHandleReading);
     sm::ResourceReadSlot& slot = sm::read_slot(base);
     slot.file_handle = file_handle_;
@@ -43,8 +50,11 @@ class ArchiveReadsTest : public AssetStreamingTest {
   }
   void TearDown() override {
     ticker_.reset();
+    crt::set_end_title_handler(previous_end_);
     AssetStreamingTest::TearDown();
   }
+  bool screen_shown() const { return logged("kernel", "damaged-disc screen"); }
+  crt::EndTitleHandler previous_end_;
   // Runs the library's I/O tick on a guest thread from now on, as the server
   // threads do: a directory load waits for its chunks without running it.
   void run_ticks() {
@@ -87,7 +97,12 @@ class ArchiveReadsTest : public AssetStreamingTest {
     uint32_t answer = 0;
     fake(kCodeBase + 0x6300, [&](PPCContext& c, uint8_t* b) {
       c.r3 = reader;
-      sub_8266A658(c, b);
+      try {
+        sub_8266A658(c, b);
+      } catch (const DamagedDiscEnded& ended) {
+        title_end_code_ = ended.code;
+        return;
+      }
       answer = guest::r32(c.r3);
     });
     const uint32_t thread = kernel.CreateThread(0, kCodeBase + 0x6300, 0, 0);
@@ -96,6 +111,7 @@ class ArchiveReadsTest : public AssetStreamingTest {
     return answer;
   }
   uint32_t file_handle_ = 0;
+  int title_end_code_ = -1;  // the exit code when the title ended
   orun::KernelState kernel{memory};
   std::unique_ptr<IoTicker> ticker_;
   // Makes the read `elapsed` ms old.
@@ -128,7 +144,8 @@ TEST_F(ArchiveReadsTest, ACachedReadThatFailsOrStallsRestartsAndDropsTheCacheWor
     EXPECT_EQ(reads(), c.restarts ? 1u : 0u);
     EXPECT_EQ(disc.opened().empty(), !c.restarts);
     EXPECT_EQ(u32(entry(2) + 12), c.restarts ? 0u : 1u);
-    EXPECT_EQ(count(0x82780F88), 0u);
+    EXPECT_FALSE(screen_shown());
+    EXPECT_EQ(title_end_code_, -1);
     if (c.restarts) {
       EXPECT_TRUE(reloaded());  // from the own file
       EXPECT_EQ(sm::read_slot(base).file_handle, file_handle_);
@@ -163,12 +180,19 @@ TEST_F(ArchiveReadsTest, AFailedOwnFileReadDeletesTheOtherTasksThenShowsTheDamag
   set_cached(false);
   for (uint32_t id : {1u, 5u, 23u}) game::task(base, id).flags = game::kTaskInUse;
   game::kCurrentTask(base) = 5;
+  // The screen ends the title through its exit, which runs the exit list:
+  // a routine on it sees the tasks as the screen left them.
+  constexpr uint32_t kExitRoutine = 0x82A71000;
   std::vector<uint32_t> flags_at_screen;
-  answers[0x82780F88] = [&](PPCContext&, uint8_t* b) {
+  fake(kExitRoutine, [&](PPCContext&, uint8_t* b) {
     for (uint32_t id : {1u, 5u, 23u}) flags_at_screen.push_back(game::task(b, id).flags);
-  };
+  });
+  ctx.r3 = kExitRoutine;
+  sub_829ECB08(ctx, base);
   set_status(sm::kReadFailed);
-  EXPECT_EQ(poll(0), 1u);
+  poll(0);
+  EXPECT_EQ(title_end_code_, 1);
+  EXPECT_TRUE(screen_shown());
   EXPECT_EQ(flags_at_screen, (std::vector<uint32_t>{0, game::kTaskInUse, 0}));
   EXPECT_EQ(reads(), 0u);  // no restart
 }

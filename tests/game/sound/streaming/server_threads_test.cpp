@@ -217,6 +217,25 @@ TEST_F(ServerTest, TheThreadsTakeTheCallersParametersAndTheWakeIsAcknowledged) {
   for (uint32_t handle : h) EXPECT_EQ(thread(handle), nullptr) << "closed";
 }
 
+// The platform answers a refused hardware thread with a failure status (not
+// -1): each refusal is reported with its thread's text, and the others are
+// still placed.
+TEST_F(ServerTest, AHardwareThreadThePlatformRefusesIsReported) {
+  text(kTextProcessorA, "processor A");
+  text(kTextProcessorB, "processor B");
+  text(kTextProcessorC, "processor C");
+  const int32_t params[] = {2, 1, -15, 4, 9, 3};  // hardware thread 9 does not exist
+  for (uint32_t i = 0; i < 6; ++i) put_u32(kParamsBlock + 4 * i, static_cast<uint32_t>(params[i]));
+  ASSERT_EQ(start(0, kParamsBlock), 1u);
+  EXPECT_EQ(hook_texts, std::vector<std::string>{"processor B"});
+  const auto h = handles();
+  ASSERT_NE(thread(h[0]), nullptr);
+  ASSERT_NE(thread(h[2]), nullptr);
+  EXPECT_EQ(thread(h[0])->hardware_thread(), 4);
+  EXPECT_EQ(thread(h[2])->hardware_thread(), 3);
+  EXPECT_EQ(stop(), 1u);
+}
+
 TEST_F(ServerTest, AWakeWithoutThreadCGivesUpAfterItsAttempts) {
   sub_829A5760(ctx, base);
   EXPECT_EQ(block().wake_handshake, 1u);

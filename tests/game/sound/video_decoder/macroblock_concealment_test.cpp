@@ -165,6 +165,24 @@ TEST_F(MacroblockConcealmentTest, OtherPicturesRunTheSkippedRoutineWithZeroMotio
   }
 }
 
+// An instance without a skipped-macroblock routine (+736 = 0) calls nothing:
+// no call through a null word is attempted, the planes stay as they are and
+// the words come back as they were.
+TEST_F(MacroblockConcealmentTest, NoSkippedRoutineCallsNothing) {
+  put_u32(kInstance + V::kSkippedRoutine, 0);
+  const std::vector<uint8_t> before = planes();
+  picture(2, 1, 3, 8);
+  put_u32(kInstance + V::kMacroblockFlags, 0x2);
+  for (uint32_t i = 0; i < 4; ++i) put_u32(kInstance + kMotion[i], 0x100 + i);
+  ctx.r3 = kInstance;
+  sub_829DF568(ctx, base);
+  EXPECT_FALSE(logged("cpu", "resolves to no function"));
+  EXPECT_TRUE(skips.empty());
+  EXPECT_EQ(planes(), before);
+  EXPECT_EQ(u32(kInstance + V::kMacroblockFlags), 0x2u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(u32(kInstance + kMotion[i]), 0x100 + i);
+}
+
 TEST_F(MacroblockConcealmentTest, AnEmptyOrBackwardRunChangesNothing) {
   const std::vector<uint8_t> before = planes();
   for (int32_t last : {7, 8, 12}) {
