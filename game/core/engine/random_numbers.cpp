@@ -62,10 +62,15 @@ float word_to_single(uint32_t y) { return static_cast<float>(static_cast<double>
 float random_scale(const uint8_t* base) { return guest::load_f32(base, kRandomScale); }
 
 // The integer front-ends: y scaled by m and the image's scale, truncated.
+// single(y) reaches 2^32 for the words from 0xFFFFFF80 on (the unit draw is
+// then exactly 1), and single(m) may round up as well, so the product can
+// land on m itself: such a result is kept below m, as the callers index with
+// it. With m = 0 the range is empty and the result stays as computed.
 uint32_t scaled_integer(const uint8_t* base, uint32_t y, uint32_t m) {
   const float t = word_to_single(y) * word_to_single(m);
   const float u = random_scale(base) * t;
-  return static_cast<uint32_t>(guest::to_s64(u));
+  const auto r = static_cast<uint32_t>(guest::to_s64(u));
+  return m != 0 && r >= m ? m - 1 : r;
 }
 
 uint32_t lane(const uint8_t* base, uint32_t vector, int i) {
@@ -139,7 +144,9 @@ PPC_FUNC_IMPL(__imp__sub_82470848) {
 // Raw tempered word of the engine instance in r3.
 PPC_FUNC_IMPL(__imp__sub_8273FA10) { ctx.r3 = draw_engine_word(ctx, base); }
 
-// Unit float: f1 = scale x single(y).
+// Unit float: f1 = scale x single(y). The words from 0xFFFFFF80 on round to
+// 2^32, so with the scale 2^-32 the draw lies in [0, 1], 1 included; callers
+// that make an index of it keep it below their bound.
 PPC_FUNC_IMPL(__imp__sub_8273F948) {
   const float f = word_to_single(draw_engine_word(ctx, base));
   ctx.f1 = random_scale(base) * f;

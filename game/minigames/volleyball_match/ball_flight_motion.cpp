@@ -140,7 +140,8 @@ void path_step(PPCContext& ctx, uint8_t* base, float dt) {
 // Launch: r3 = player (her position plus the entry's offset, lifted to the
 // ground under her) or negative (the entry is the target itself), r4 = launch
 // entry. The ball leaves from where it is and reaches the target after the
-// entry's number of frames.
+// entry's number of frames. An entry of 0 frames flies for one: the
+// velocities are divided by the flight time and must stay finite.
 PPC_FUNC_IMPL(__imp__sub_82686FF8) {
   const int32_t player = static_cast<int32_t>(r32(ctx.r3));
   const auto& entry = guest::at<BallLaunchEntry>(base, r32(ctx.r4));
@@ -158,7 +159,8 @@ PPC_FUNC_IMPL(__imp__sub_82686FF8) {
   const float dx = target.x - b.pos.x, dz = target.z - b.pos.z, dy = target.y - b.pos.y;
   const float zero = image(base, kNeutralFloat), one = image(base, kUnitFloat);
   b.spin_damping = one;
-  const float frames = static_cast<float>(entry.frames.get());
+  const int32_t flight = entry.frames.get();
+  const float frames = static_cast<float>(flight == 0 ? 1 : flight);
   float ux, uz;
   {
     guest::Frame frame(ctx, base, 112);

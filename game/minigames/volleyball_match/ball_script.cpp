@@ -17,6 +17,8 @@ constexpr uint32_t kScriptEnd = 0xFFFF;
 constexpr uint32_t kBallPresets = 0x82AE4B30;    // 20-byte placement and spin presets
 constexpr uint32_t kLaunchEntries = 0x82AE4E00;  // 24-byte launch entries
 constexpr uint32_t kBallPaths = 0x82AE948C;      // u32 path address by index
+// The launch entries end where the path table begins: no more fit below it.
+constexpr uint32_t kLaunchEntryCount = (kBallPaths - kLaunchEntries) / 24;
 constexpr uint8_t kRestingBall = 0, kPathReplay = 6;
 
 // A placement preset: a point, and two spin values (angles when placing,
@@ -57,7 +59,10 @@ void place_absolute(PPCContext&, uint8_t* base, Operands op) {
   b.spin[1] = e.b;
 }
 
+// A launch entry index past the launch table launches nothing: the words
+// there belong to the path table and what follows it.
 void launch(PPCContext& ctx, uint8_t* base, uint64_t player, uint32_t index) {
+  if (index >= kLaunchEntryCount) return;
   ctx.r3 = player;
   ctx.r4 = kLaunchEntries + 24 * index;
   sub_82686FF8(ctx, base);
@@ -164,8 +169,8 @@ void wait(uint8_t* base, VolleyReplayRecord& runner, uint32_t at) {
 // Runs the command at the runner's command pointer. The end word finishes the
 // script without moving the pointer; a word that is no command changes
 // nothing (the ball frame then stops calling for the frame). A command that
-// names a player past the four is stepped over without acting: no character
-// record lies there to read.
+// names a player past the four, or a launch past the launch table's 752
+// entries, is stepped over without acting: no record lies there to read.
 PPC_FUNC_IMPL(__imp__sub_82686B10) {
   auto& runner = guest::at<VolleyReplayRecord>(base, kReplayRecord);
   const uint32_t at = runner.list;

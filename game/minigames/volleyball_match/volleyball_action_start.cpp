@@ -5,6 +5,7 @@
 // Around it: starting the queued action, chaining to the following action
 // once an action has played out, and retiming an action so that its contact
 // frame falls on a given moment. All run on the match task's fiber.
+#include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/volleyball_action_queue.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
@@ -39,10 +40,12 @@ void start_action(PPCContext& ctx, uint8_t* base, uint32_t record, uint16_t id, 
 // at r3 with rate f1. An entry with a ball action reports it to the ball
 // commit, as player 4 for a record that is not one of the four players, and
 // stores the entry's ball word whether or not the commit took the action.
+// An id past the 978 entries of the action table is no action either: it
+// has no entry to copy.
 PPC_FUNC_IMPL(__imp__sub_8268DAE8) {
   const uint32_t record = guest::r32(ctx.r3);
   const auto id = static_cast<uint16_t>(ctx.r4);
-  if (id == kNoAction) return;
+  if (!known_action(id)) return;
   const auto& entry = guest::at<VolleyActionTable>(base, kActionTable + 32u * id);
   auto& cs = guest::at<CharacterState>(base, record);
   const float rate = static_cast<float>(ctx.f1);

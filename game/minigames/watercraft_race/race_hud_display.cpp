@@ -42,6 +42,7 @@ constexpr uint32_t kInfoLaps = race::kRaceStatus + 16;
 constexpr uint32_t kInfoColumn = race::kRaceStatus + 44;
 constexpr uint32_t kCharacters = 0x833B8520;  // `CharacterState`, 152 bytes each
 constexpr uint32_t kPortraits = 0x82BFC800;
+constexpr uint32_t kPortraitCount = 18;
 constexpr uint32_t kSaveDataWord = 0x82E95C64;
 
 // Tables of the image.
@@ -72,7 +73,11 @@ constexpr uint32_t sheet11(uint32_t entry) { return 0x000B0000u | entry; }
 
 // Item fields (sprite items and text items).
 constexpr uint32_t kImage = 4, kSpriteX = 12, kSpriteY = 16, kLayer = 20, kMode = 22;
-constexpr uint32_t kScaleX = 24, kScaleY = 28, kColour = 32;
+constexpr uint32_t kScaleX = 24, kScaleY = 28;
+// A sprite item's second texture, which item kind 6 draws through; the
+// colour (+36) stays the template's.
+constexpr uint32_t kSecondTexture = offsetof(d2::DisplayItem2D, second_texture);
+static_assert(kSecondTexture == 32);
 constexpr uint32_t kText = 4, kTextX = 8, kTextY = 12, kTextColour = 16;
 constexpr uint8_t kTextSecondPass = 0x08;
 
@@ -225,10 +230,14 @@ uint32_t language(const uint8_t* base) {
   return save == 0 ? 0 : guest::load_u8(base, save + 4);
 }
 
-// The column picture of racer i's character.
-uint32_t portrait(const uint8_t* base, uint32_t i) {
+// The column picture of racer i's character, false for a character number
+// past the 18 pictures of the table (the words after it are other tables).
+bool portrait(const uint8_t* base, uint32_t i, uint32_t& image) {
   const uint8_t code = guest::load_u8(base, kCharacters + 152 * i + 1);
-  return u32(base, kPortraits + 4 * guest::load_u8(base, race::kCharacterNumbers + code));
+  const uint8_t number = guest::load_u8(base, race::kCharacterNumbers + code);
+  if (number >= kPortraitCount) return false;
+  image = u32(base, kPortraits + 4 * number);
+  return true;
 }
 
 // The number of counter icons of the racer's two set-up choices; a choice
@@ -329,13 +338,15 @@ PPC_FUNC_IMPL(__imp__sub_8263DB38) {
     guest::store_f32(base, segment + kScaleY, f32(base, segment + kScaleY) * height_scale);
     const float step =
         guest::fma(hud.width(sheet11(0xD1)), f32(base, segment + kScaleX), -k(base, 0x821CD584));
-    const uint32_t back_colour = u32(base, hud.rect(sheet11(0xD0)) + 8);
+    // The back segments are kind 6 with the texture of sheet 11's entry 0xD0
+    // as their second texture; the front ones have none.
+    const uint32_t back_texture = u32(base, hud.rect(sheet11(0xD0)) + 8);
     for (int32_t s = 0; s < 7; ++s) {
       hud.set_mode(segment, 6);
-      guest::store_u32(base, segment + kColour, back_colour);
+      guest::store_u32(base, segment + kSecondTexture, back_texture);
       hud.submit(segment, sheet11(0xD1));
       hud.set_mode(segment, 0);
-      guest::store_u32(base, segment + kColour, 0xFFFFFFFFu);
+      guest::store_u32(base, segment + kSecondTexture, 0xFFFFFFFFu);
       hud.submit(segment, sheet11(s < level ? 0xCF : 0xCE));
       hud.move_x(step);
     }
@@ -365,13 +376,22 @@ PPC_FUNC_IMPL(__imp__sub_8263DB38) {
     guest::store_u32(base, overlay + kImage, sheet11(0xD2));
     const float dx = f32(base, row_t + kSpriteX), dy = f32(base, row_t + kSpriteY);
     const float enlarge = k(base, 0x821CE5A8);
-    const float row_step = hud.height(portrait(base, 0)) * height_scale * f32(base, row + kScaleY) +
-                           k(base, 0x839865B8);
+    // Rows step by the height of racer 0's picture (none: no height).
+    uint32_t first = 0;
+    const float first_height = portrait(base, 0, first) ? hud.height(first) : 0.0f;
+    const float row_step =
+        first_height * height_scale * f32(base, row + kScaleY) + k(base, 0x839865B8);
     for (uint32_t c = 0; c < 4; ++c) {
-      // A column word outside the four racers names no racer: skipped.
+      // A column word outside the four racers names no racer: skipped. A
+      // racer whose character has no picture keeps its row, left empty.
       const uint32_t idx = u32(base, kInfoColumn + 4 * c);
       if (idx >= race::kRacerCount || u32(base, race::kRacerPresent + 4 * idx) == 0) continue;
-      guest::store_u32(base, row + kImage, portrait(base, idx));
+      uint32_t image = 0;
+      if (!portrait(base, idx, image)) {
+        hud.move_y(row_step);
+        continue;
+      }
+      guest::store_u32(base, row + kImage, image);
       const uint8_t layer = guest::load_u8(base, row_t + kLayer);
       float sx = f32(base, row_t + kScaleX), sy = f32(base, row_t + kScaleY);
       if (idx == r) {

@@ -4,6 +4,8 @@
 // other players' characters shows what they are doing: in a game (status bit
 // 17), busy (bit 16), in a lobby menu or typing (bits 0x40 and 0x20 of their
 // published status byte). Both are animated sprites on the 720 x 480 screen.
+#include <algorithm>
+
 #include "online/lobby_scene/lobby_actor.h"
 #include "online/lobby_scene/lobby_overlay_2d.h"
 #include "velra_pch.h"
@@ -17,7 +19,8 @@ constexpr uint32_t kTalkTimers = 0x8349E190;
 constexpr int32_t kTalkFrames = 120;
 constexpr uint32_t kTalkers = 0x82E27BE0;
 constexpr uint32_t kSessionWord = 0x82E27BD8;  // the online session record
-constexpr uint32_t kSessionPeers = 7440, kSessionPeerCount = 7452;
+// The presence query's result buffer, its record count and its size in bytes.
+constexpr uint32_t kSessionPeers = 7440, kSessionPeerCount = 7452, kSessionPeersSize = 7456;
 constexpr uint32_t kSessionPeerBytes = 164;
 constexpr uint32_t kAnimClock = 0x82E54FC0;
 constexpr uint32_t kFrameCounter = 0x83989A10;
@@ -67,12 +70,14 @@ void draw_icon(PPCContext& ctx, uint8_t* base, uint32_t sprite, float x, float y
 }
 
 // The session status flags of the peer with `id`: the first peer record
-// that matches, 0 without one.
+// that matches, 0 without one. No more records are read than the result
+// buffer holds, whatever the count word says.
 uint32_t peer_status(const uint8_t* base, uint64_t id) {
   const uint32_t session = guest::load_u32(base, kSessionWord);
   if (session == 0) return 0;
   const uint32_t peers = guest::load_u32(base, session + kSessionPeers);
-  const uint32_t count = guest::load_u32(base, session + kSessionPeerCount);
+  const uint32_t held = guest::load_u32(base, session + kSessionPeersSize) / kSessionPeerBytes;
+  const uint32_t count = std::min(guest::load_u32(base, session + kSessionPeerCount), held);
   if (peers == 0) return 0;
   for (uint32_t k = 0; k < count; ++k) {
     const uint32_t peer = peers + kSessionPeerBytes * k;

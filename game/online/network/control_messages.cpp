@@ -114,6 +114,10 @@ void stage_order(PPCContext& ctx, uint8_t* base, const Control& c) {
   reply_control(ctx, base, c.from, kControlStageAck, c.b, c.b);
 }
 
+// Stage acknowledgement on member 0: the sender is done with the current
+// stage when B is the stage order's token (the answer to a repeated order)
+// or the code of the stage itself (what a member sends when it applies the
+// stage, before any repeat).
 void stage_ack(PPCContext& ctx, uint8_t* base, const Control& c) {
   if (session_member_count(base) == 0 ||
       session_record(base).members.list.entries[0].id != local_player_id(ctx, base))
@@ -121,9 +125,12 @@ void stage_ack(PPCContext& ctx, uint8_t* base, const Control& c) {
   const uint32_t record = session_record(base).tracker;
   if (record == 0) return;
   auto& tracker = guest::at<SessionEventTracker>(base, record);
+  uint32_t code = 0;
+  const bool applied = tracked_event_code(base, tracker, code) && c.b == code;
+  if (tracker.stamp != c.b && !applied) return;
   const uint32_t asked = tracker.others < kMaxTracked ? uint32_t{tracker.others} : kMaxTracked;
   for (uint32_t k = 0; k < asked; ++k) {
-    if (tracker.ids[k] == c.sender && tracker.stamp == c.b) {
+    if (tracker.ids[k] == c.sender) {
       tracker.last_send[k] = 0;
       return;
     }

@@ -98,7 +98,8 @@ void start_listing(PPCContext& ctx, uint8_t* base, uint32_t transfer) {
 }
 
 // Moves to the storage check (state 5): a new title-storage transfer lists
-// the update item `name`.
+// the update item `name`. Without memory for the transfer there is nothing
+// to wait for: the block stops, as for a failed listing.
 void begin_update_check(PPCContext& ctx, uint8_t* base, uint32_t name) {
   set_state(base, kStatsBlockUpdateCheck);
   if (const uint32_t old = block(base).transfer) {
@@ -110,6 +111,10 @@ void begin_update_check(PPCContext& ctx, uint8_t* base, uint32_t name) {
   ctx.r3 = kTransferSize;
   sub_829A5078(ctx, base);
   const uint32_t transfer = r32(ctx.r3);
+  if (transfer == 0) {
+    set_state(base, kStatsBlockStopped);
+    return;
+  }
   guest::fill_guest(base, transfer, 0, kTransferSize);
   guest::store_u32(base, transfer + kTransferFacility, kTitleStorage);
   block(base).transfer = transfer;
@@ -274,14 +279,21 @@ void take_content_update(PPCContext& ctx, uint8_t* base) {
 }
 
 // The block's storage transfer after its poll; false when the block stopped.
-bool transfer_step(PPCContext& ctx, uint8_t* base) {
+// `frame_state` is the block's state when the frame's step began.
+bool transfer_step(PPCContext& ctx, uint8_t* base, uint32_t frame_state) {
   const uint32_t transfer = block(base).transfer;
   const uint32_t before = guest::load_u32(base, transfer + kTransferState);
   ctx.r3 = transfer;
   sub_82524010(ctx, base);
   const uint32_t after = r32(ctx.r3);
-  if (after == before) return true;
   const uint32_t state = block(base).state;
+  // A listing the platform refused at its start sits in the failed state
+  // without a change: once the block has waited a frame for that listing (in
+  // 5 or 6) it is a failed listing all the same, or the block would wait for
+  // ever.
+  const bool waiting =
+      state == frame_state && (state == kStatsBlockUpdateCheck || state == kStatsBlockVersion);
+  if (after == before && !(waiting && after == kTransferFailed)) return true;
   if (after == kListingDone) {
     if (state == kStatsBlockUpdateCheck) {
       if (listed_total(base) != 0) block(base).update_present = 1;
@@ -404,7 +416,7 @@ PPC_FUNC_IMPL(__imp__sub_825243D0) {
   const uint32_t state = block(base).state;
   if (state == kStatsBlockOff || state == kStatsBlockStopped) return;
   if (block(base).request != 0) request_step(ctx, base);
-  if (block(base).transfer != 0 && !transfer_step(ctx, base)) return;
+  if (block(base).transfer != 0 && !transfer_step(ctx, base, state)) return;
   const uint32_t now = block(base).state;
   if (now == kStatsBlockSessionStep || now == kStatsBlockReady || now == kStatsBlockEnding) {
     step_result_writes(ctx, base);

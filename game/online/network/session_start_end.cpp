@@ -1,8 +1,10 @@
 // Start and end of the platform session around each match. The start goes
 // out at most once until the Matchmaker is cleared (the started flags stay
-// set even when it was refused); the end may follow any number of times.
-// Their failures are written straight into the state (138, 139) and leave
-// the online phase alone.
+// set even when the platform refused it); the end may follow any number of
+// times. Their failures are written straight into the state (138, 139) and
+// leave the online phase alone. A start refused because another request is
+// outstanding has not gone out: it answers busy and leaves the started flags
+// clear, so that the next start asks again.
 #include "online/network/matchmaker.h"
 #include "ppc/guest.h"
 #include "velra_pch.h"
@@ -32,8 +34,8 @@ void settle(PPCContext& ctx, uint8_t* base, uint32_t mm, uint32_t result, uint32
 
 }  // namespace
 
-// Start: r3 = the Matchmaker; r3 = 0 (also when started before), 997, 170 or
-// the platform's error.
+// Start: r3 = the Matchmaker; r3 = 0 (also when started before), 997, 170
+// (busy: not started, to be asked again) or the platform's error.
 PPC_FUNC_IMPL(__imp__sub_8252A200) {
   const uint32_t mm = guest::r32(ctx.r3);
   Matchmaker& m = matchmaker(base, mm);
@@ -42,11 +44,11 @@ PPC_FUNC_IMPL(__imp__sub_8252A200) {
     ctx.r3 = kOk;
     return;
   }
-  m.started = 1;
   if (m.completion_routine != 0) {
     ctx.r3 = kBusy;
     return;
   }
+  m.started = 1;
   const uint32_t block = mm + offsetof(Matchmaker, completion);
   zero_block(base, block);
   ctx.r3 = static_cast<uint32_t>(m.session);

@@ -424,6 +424,18 @@ static_assert(offsetof(SessionEventTracker, last_send) == 16);
 static_assert(offsetof(SessionEventTracker, event) == 28);
 static_assert(offsetof(SessionEventTracker, ids) == 32);
 
+// The event codes by event index 0 to 8 (image data): the code an event
+// message carries and a member applies and acknowledges.
+constexpr uint32_t kSessionEventCodes = 0x821FC64C;
+constexpr uint32_t kLastSessionEvent = 8;
+
+// The code of the tracker's event; false for an index past the table.
+inline bool tracked_event_code(const uint8_t* base, const SessionEventTracker& t, uint32_t& code) {
+  if (t.event > kLastSessionEvent) return false;
+  code = guest::load_u32(base, kSessionEventCodes + 4 * t.event);
+  return true;
+}
+
 constexpr uint32_t kChatLines = 32;
 
 // One line of the chat log.

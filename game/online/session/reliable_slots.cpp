@@ -14,6 +14,12 @@ namespace {
 constexpr RepeatRule kSlotRule{200, 0};
 constexpr uint16_t kFamilyIPv4 = 2;
 
+// The acknowledged number of a peer that has acknowledged nothing yet: any
+// number but the slot's own. 0 as a rule; a slot whose number is 0 (the
+// revisions right after a reset) takes all ones, so that its message still
+// goes out to every peer instead of counting as acknowledged at once.
+uint32_t not_acknowledged(uint32_t sequence) { return sequence == 0 ? 0xFFFFFFFFu : 0; }
+
 // Sends the stored message to the peer whose address word is `address` at once.
 void send_stored(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t address) {
   guest::Frame frame(ctx, base, 0x70);
@@ -53,7 +59,7 @@ uint32_t resend_step(PPCContext& ctx, uint8_t* base, uint32_t slot_address) {
         }
       if (entry == nullptr) continue;  // served again after the next store
       entry->id = id;
-      entry->acked = 0;
+      entry->acked = not_acknowledged(slot.sequence);
       entry->last_send = 0;
     }
     switch (repeat_turn(kSlotRule, entry->acked == slot.sequence, now, entry->last_send)) {
@@ -79,8 +85,9 @@ uint32_t resend_step(PPCContext& ctx, uint8_t* base, uint32_t slot_address) {
 using namespace velra::game::online;
 
 // Store and send: r3 = slot, r4 = a built message, r5 = its sequence number.
-// The slot is cleared, takes the ids of the peers in use, keeps the whole
-// datagram and runs one resend step. A message larger than the slot's 544
+// The slot is cleared, takes the ids of the peers in use (none of them has
+// acknowledged the number yet, 0 included), keeps the whole datagram and
+// runs one resend step. A message larger than the slot's 544
 // bytes is not kept (the slot then sends nothing).
 PPC_FUNC_IMPL(__imp__sub_8251E988) {
   const uint32_t slot_address = guest::r32(ctx.r3);
@@ -91,6 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_8251E988) {
   const auto& table = peer_table(base);
   for (uint32_t i = 0; i < table.count && i < kMaxPeers; ++i)
     slot.entries[i].id = table.peers[i].id;
+  for (auto& e : slot.entries) e.acked = not_acknowledged(sequence);
   slot.pending = 1;
   const uint32_t size = message_total(guest::at<NetMessageHeader>(base, message));
   if (size <= kSlotMessageSize)

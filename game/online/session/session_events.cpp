@@ -14,8 +14,6 @@ namespace {
 
 constexpr uint8_t kCodeEvent = 4;
 constexpr uint8_t kCodeEventApplied = 5;
-constexpr uint32_t kEventCodes = 0x821FC64C;  // u32 event code per event index
-constexpr uint32_t kLastEvent = 8;
 constexpr uint32_t kEventCallback = 0x821FC464;  // word: the events' extra callback
 constexpr uint32_t kTrackerSize = sizeof(SessionEventTracker);
 // Resent at most every second, for about 20 s per member.
@@ -32,19 +30,23 @@ uint32_t recorded(const SessionEventTracker& t) {
 // The code-4 message of the tracker's event k; false (nothing to send) for an
 // index past the event table.
 bool build_event_message(PPCContext& ctx, uint8_t* base, uint32_t message, uint32_t t, uint32_t k) {
-  if (k > kLastEvent) return false;
+  if (k > kLastSessionEvent) return false;
   const auto& tracker = tracker_at(base, t);
-  const uint32_t code = guest::load_u32(base, kEventCodes + 4 * k);
+  const uint32_t code = guest::load_u32(base, kSessionEventCodes + 4 * k);
   build_code_message(ctx, base, message, kCodeEvent, code, tracker.stamp, tracker.time);
   return true;
 }
 
-// The network session object's requests (first, second and third).
-void first_request(PPCContext& ctx, uint8_t* base) {
-  if (net_state(base) == 0) return;
+// The network session object's requests (first, second and third). The
+// first answers whether it was refused because another request of the
+// session object is outstanding (it can then be asked again).
+constexpr uint32_t kRequestBusy = 170;
+bool first_request(PPCContext& ctx, uint8_t* base) {
+  if (net_state(base) == 0) return false;
   ctx.r3 = net_state(base) + kNetSessionObject;
   ctx.r4 = 1;
   sub_8252A200(ctx, base);
+  return guest::r32(ctx.r3) == kRequestBusy;
 }
 void second_request(PPCContext& ctx, uint8_t* base) {
   if (net_state(base) == 0) return;
@@ -241,7 +243,11 @@ PPC_FUNC_IMPL(__imp__sub_8251FD88) {
 }
 
 // A member applies the announced event code r4 once: its own part of the
-// event, then the acknowledgement to member 0 (or the extra callback).
+// event, then the acknowledgement to member 0 (or the extra callback). The
+// acknowledgement carries the event code, which member 0 counts for its
+// current event. An event 4 whose session start was refused as busy is not
+// applied yet: the next call asks again, and member 0 keeps announcing it
+// (giving the member up after its time).
 PPC_FUNC_IMPL(__imp__sub_8251FBB8) {
   const uint32_t k = guest::r32(ctx.r4);
   auto& rec = session_record(base);
@@ -252,7 +258,7 @@ PPC_FUNC_IMPL(__imp__sub_8251FBB8) {
   }
   const bool open = net_word(base, kNetOpenFlag) != 0;
   if (k == 4 && !extra_request_asked(base)) {
-    first_request(ctx, base);
+    if (first_request(ctx, base)) return;
   } else if (previous == 4 && extra_request_asked(base)) {
     withdraw_extra_request(ctx, base);
   } else if (k == 1) {

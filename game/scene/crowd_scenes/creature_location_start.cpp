@@ -1,6 +1,6 @@
 // CreatureLocation's start: every prop back at its rest transform, the
 // ambient sounds when the location is the current one, the textures by view
-// mode, character and model test, the element record, the off-screen
+// mode, course choice and model test, the element record, the off-screen
 // effect's first rendering, the animation holder, the flipbooks, the
 // drifting parameters, the emitter system, the creatures, the scene-217
 // model and the texture-cycle table.
@@ -27,7 +27,9 @@ constexpr uint32_t kStartSound = 0x82667130;
 constexpr uint32_t kAmbientLocationCode = 18;
 constexpr uint32_t kSwapListStart = 0x825ACF40;
 constexpr uint32_t kBindTexture = 0x825C7EE8;
-constexpr uint32_t kCharacterCode = 0x82641DF8;
+// The watercraft race's course choice for the current time slot and level
+// (course 1 on the special slot): the key of the character textures.
+constexpr uint32_t kCourseChoice = 0x82641DF8;
 constexpr uint32_t kCharacterStage = 0x83985F18;
 constexpr uint32_t kCharacterMesh = 38;
 constexpr uint32_t kCharacterPart = 4;
@@ -94,12 +96,12 @@ void props_sounds_textures(PPCContext& ctx, uint8_t* base, uint32_t object) {
     bind_texture(ctx, base, object, object_resource_entry(base, object, element),
                  load_u32(base, entry), load_u32(base, entry + 4), load_u32(base, entry + 8));
   }
-  guest::call_indirect(ctx, base, kCharacterCode);
-  const uint32_t character = guest::r32(ctx.r3);
+  guest::call_indirect(ctx, base, kCourseChoice);
+  const uint32_t course = guest::r32(ctx.r3);
   const uint32_t stage = load_u32(base, kCharacterStage);
   for (uint32_t e = 0; e < kCharacterTextureCount; ++e) {
     const uint32_t entry = kCharacterTextures + 8 * e;
-    if (load_u32(base, entry) != character) continue;
+    if (load_u32(base, entry) != course) continue;
     bind_texture(ctx, base, object, object_resource_entry(base, object, load_u32(base, entry + 4)),
                  kCharacterMesh, kCharacterPart, stage);
   }

@@ -124,6 +124,35 @@ TEST_F(RandomNumbersTest, IntegerFrontEndsAndTheirBounds) {
   }
 }
 
+TEST_F(RandomNumbersTest, ATopWordStaysBelowTheIntegerBound) {
+  // 0x12DD9BB3 tempers to 0xFFFFFFFF, which rounds to 2^32: the unit draw is
+  // exactly 1, and unclamped the integer front-ends would answer m itself.
+  const uint32_t bound = 0x83000000;
+  next_draw_untempered(0x12DD9BB3u);
+  sub_8273F948(ctx, base);
+  EXPECT_EQ(static_cast<float>(ctx.f1), 1.0f);
+  struct Case {
+    bool inclusive;
+    uint32_t n, want;
+  };
+  const Case cases[] = {
+      {false, 6, 5},                      // 0 .. 5
+      {true, 5, 5},                       // 0 .. 5
+      {false, 0x7FFFFFFFu, 0x7FFFFFFEu},  // single(m) rounds up to 2^31
+      {true, 0xFFFFFFFFu, 0},             // m = 0: nothing to keep below
+  };
+  for (const Case& c : cases) {
+    next_draw_untempered(0x12DD9BB3u);
+    put_u32(bound, c.n);
+    ctx.r3 = bound;
+    if (c.inclusive)
+      sub_8273FAB8(ctx, base);
+    else
+      sub_8273FB98(ctx, base);
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r3), c.want) << c.n;
+  }
+}
+
 TEST_F(RandomNumbersTest, DrawRegeneratesWhenTheCountRunsOut) {
   seed(kEngine, 7);
   put_u32(kEngine + 2500, 1);

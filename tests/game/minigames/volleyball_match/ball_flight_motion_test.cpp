@@ -75,6 +75,24 @@ TEST_F(BallFlightMotionTest, ALaunchReachesItsTargetInTheEntrysFrames) {
   EXPECT_TRUE(queries.empty());  // an absolute target asks for no ground
 }
 
+TEST_F(BallFlightMotionTest, ALaunchOfNoFramesFliesForOneFrame) {
+  // From (1, 2, 3) to (4, 3, 7) under g = 2: one frame takes the whole
+  // distance, (3, 1 + 0.5·2·1, 4), where a division by 0 frames would store
+  // infinities and NaNs.
+  b().pos = {1.0f, 2.0f, 3.0f};
+  entry(4.0f, 3.0f, 7.0f, 0, 0, 0);
+  launch(-1);
+  const float want[] = {3.0f, 2.0f, 4.0f};
+  const float got[] = {b().velocity.x, b().velocity.y, b().velocity.z};
+  const float flight[] = {b().flight_velocity.x, b().flight_velocity.y, b().flight_velocity.z};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(got[i], want[i]) << i;
+    EXPECT_EQ(flight[i], got[i]) << i;
+  }
+  EXPECT_FLOAT_EQ(b().speed.get(), std::sqrt(29.0f));
+  EXPECT_EQ(b().ball_state, 1);
+}
+
 TEST_F(BallFlightMotionTest, APlayersLaunchAimsFromTheGroundUnderHer) {
   character(base, 2).position = {10.0f, 9.0f, -4.0f};
   ground = 1.5f;

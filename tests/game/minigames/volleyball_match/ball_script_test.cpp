@@ -152,6 +152,33 @@ TEST_F(BallScriptTest, LaunchesAimAtTheEntryOrAtThePlayer) {
   EXPECT_EQ(b().target.z.get(), 23.0f);
 }
 
+TEST_F(BallScriptTest, ALaunchPastTheLaunchTableIsSteppedOver) {
+  // 752 entries fit below the path table: 751 is the last one. Entry 752
+  // and the index whose 24-fold wraps to 8 hold launch-like words too.
+  struct Case {
+    uint32_t index;
+    uint32_t entry;  // address the unbounded index would read
+    bool launches;
+  };
+  for (const Case& c :
+       {Case{751, kLaunches + 24 * 751, true}, Case{752, kLaunches + 24 * 752, false},
+        Case{0x0AAAAAABu, kLaunches + 8, false}}) {
+    fresh();
+    b().target = {-7.0f, -7.0f, -7.0f};
+    put_f32(c.entry, 5.0f);
+    put_f32(c.entry + 4, 6.0f);
+    put_f32(c.entry + 8, 7.0f);
+    put_u32(c.entry + 20, 2);
+    script({4, 2, c.index, 0xFFFF});
+    step();
+    EXPECT_EQ(runner().list.get(), kScript + 12) << c.index;
+    EXPECT_EQ(runner().last.get(), 4) << c.index;
+    EXPECT_EQ(b().ball_state, c.launches ? 1 : 3) << c.index;
+    EXPECT_EQ(b().target.x.get(), c.launches ? 15.0f : -7.0f) << c.index;
+    EXPECT_EQ(queries.size(), c.launches ? 1u : 0u) << c.index;
+  }
+}
+
 TEST_F(BallScriptTest, EndAndWordsOutsideTheTable) {
   // The end word: the script finishes, the pointer stays on it.
   script({0xFFFF});

@@ -17,7 +17,7 @@ constexpr uint32_t kStandardCapsules = 0x82AE31D0, kContactCapsules = 0x82AE3200
 constexpr uint32_t kDefaultCapsules = 0x82AE3180, kOwnCapsules = 0x40004000;
 constexpr uint32_t kBallCopy = 0x40005000;
 constexpr uint32_t kHitMotions = 0x82AE2F58, kHitHeights = 0x82AE3220;
-constexpr uint16_t kFirstHitMotion = 0x400;
+constexpr uint16_t kFirstHitMotion = 0x300;  // inside the 978-entry action table
 constexpr float kUntouched = 9.0f;
 
 struct Capsule {

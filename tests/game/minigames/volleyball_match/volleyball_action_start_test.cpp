@@ -91,15 +91,24 @@ TEST_F(VolleyballActionStartTest, StartCopiesTheEntryAndSnapshotsThePose) {
 }
 
 TEST_F(VolleyballActionStartTest, NoActionChangesNothing) {
-  put_entry(0xFFFF, 3, 9, 0xFFFFFFFF, 2, 0x2222);
-  posed(2, 1.0f, 2.0f, 3.0f, 7);
-  character(base, 2).wait_done = 1;
-  std::vector<uint8_t> before(sizeof(CharacterState));
-  std::memcpy(before.data(), &character(base, 2), before.size());
-  start(character_address(2), 0x5FFFF, 0.5);
-  EXPECT_EQ(std::memcmp(before.data(), &character(base, 2), before.size()), 0);
-  EXPECT_EQ(ball(base).pending_code, 0xFF);
-  EXPECT_EQ(ball(base).path_number.get(), 0x1111);
+  // 0xFFFF is no action; ids from 978 on lie past the table's 978 entries,
+  // where words that look like an entry with a ball action are placed.
+  for (const uint64_t id : {0x5FFFFull, 978ull, 0x103D2ull, 0xFFFEull}) {
+    put_entry(static_cast<uint16_t>(id), 3, 9, 0xFFFFFFFF, 2, 0x2222);
+    posed(2, 1.0f, 2.0f, 3.0f, 7);
+    character(base, 2).wait_done = 1;
+    std::vector<uint8_t> before(sizeof(CharacterState));
+    std::memcpy(before.data(), &character(base, 2), before.size());
+    start(character_address(2), id, 0.5);
+    EXPECT_EQ(std::memcmp(before.data(), &character(base, 2), before.size()), 0) << id;
+    EXPECT_EQ(ball(base).pending_code, 0xFF) << id;
+    EXPECT_EQ(ball(base).path_number.get(), 0x1111) << id;
+  }
+  // The last entry, 977, starts as any other.
+  put_entry(977, 3, 9, 0, 255, 0x2222);
+  start(character_address(2), 977, 0.5);
+  EXPECT_EQ(character(base, 2).action.get(), 977);
+  EXPECT_EQ(character(base, 2).action_state, 3);
 }
 
 TEST_F(VolleyballActionStartTest, BallActionGoesToTheCommitAndTheWordIsAlwaysStored) {

@@ -273,6 +273,7 @@ TEST_F(RaceHudDisplayTest, CounterIconsAndGauge) {
   put_f32(kHud + 100, 1.5f);
   put_u32(kBank + 12 * 0xD0 + 8, 0x00010002);
   put_u32(0x83E50000 + 16, 0xABCD1234);
+  put_u32(kSegment + 36, 0x80C0A060);
   std::vector<Drawn2D> d = draw();
   const std::vector<Drawn2D> icons = sprites(d, {sheet11(0xCB), sheet11(0xCC), sheet11(0xCD)});
   EXPECT_EQ(frames(icons), (std::vector<uint32_t>{sheet11(0xCC), sheet11(0xCD), sheet11(0xCC),
@@ -294,10 +295,12 @@ TEST_F(RaceHudDisplayTest, CounterIconsAndGauge) {
     EXPECT_EQ(g[2 * s + 1].x, 8.0f * s) << s;
     EXPECT_EQ(g[2 * s + 1].height, 30.0f) << s;
   }
-  // The back segments take entry 0xD0's extra word; the front ones
-  // 0xFFFFFFFF, and the template keeps its height scale.
+  // The back segments take entry 0xD0's texture as their second texture
+  // (+32), the front ones none; both draw in the template's own colour (+36),
+  // and the template keeps its height scale.
   EXPECT_EQ(u32(0x83E50000 + 4), 0xABCD1234u);
   EXPECT_EQ(u32(kSegment + 32), 0xFFFFFFFFu);
+  for (size_t s = 0; s < g.size(); ++s) EXPECT_EQ(g[s].colour, 0x80C0A060u) << s;
   EXPECT_EQ(f32(kSegment + 28), 1.0f);
 
   // A gauge marked full, or a level above 7, fills all seven; a choice
@@ -352,6 +355,36 @@ TEST_F(RaceHudDisplayTest, RacerColumnSkipsInactiveRacersWithoutAGap) {
   put_u32(0x83CA4FD0 + 44 + 4, 9);
   set_up_item_quad_probe_list(base);
   EXPECT_EQ(frames(sprites(draw(), images)), frames(d));
+}
+
+TEST_F(RaceHudDisplayTest, ACharacterPastThePictureTableKeepsAnEmptyRow) {
+  // Column 0, 1, 2, 3 with character numbers 17, 18, 200, 3: the table holds
+  // 18 pictures, so 18 and 200 have none; the words after the table hold
+  // pictures that must not be drawn.
+  const uint8_t number[] = {17, 18, 200, 3};
+  for (uint32_t c = 0; c < 4; ++c) {
+    put_u32(0x83CA4FD0 + 44 + 4 * c, c);
+    put_u32(kRacerPresent + 4 * c, 1);
+    put_u8(0x833B8520 + 152 * c + 1, static_cast<uint8_t>(30 + c));
+    put_u8(0x82BE4B58 + 30 + c, number[c]);
+  }
+  for (uint32_t n : {3u, 17u, 18u, 200u}) put_u32(0x82BFC800 + 4 * n, sheet11(0x40 + n % 32));
+  put_u16(kBank + 12 * (0x40 + 17) + 6, 30);  // racer 0's picture is 30 high
+  put_f32(0x839865B8, 5.0f);                  // row step 30 + 5
+  sprite(kRow, 0.0f, 0.0f, 4);
+  const std::vector<uint32_t> images = {sheet11(0x40 + 3), sheet11(0x40 + 17), sheet11(0x40 + 18),
+                                        sheet11(0x40 + 200 % 32)};
+  const std::vector<Drawn2D> d = sprites(draw(), images);
+  ASSERT_EQ(frames(d), (std::vector<uint32_t>{sheet11(0x40 + 17), sheet11(0x40 + 3)}));
+  EXPECT_EQ(d[0].y, 0.0f);
+  EXPECT_EQ(d[1].y, 3 * 35.0f);  // the two empty rows still take their places
+
+  // With no picture for racer 0 the rows step by the gap alone.
+  put_u8(0x82BE4B58 + 30, 18);
+  set_up_item_quad_probe_list(base);
+  const std::vector<Drawn2D> e = sprites(draw(), images);
+  ASSERT_EQ(frames(e), (std::vector<uint32_t>{sheet11(0x40 + 3)}));
+  EXPECT_EQ(e[0].y, 3 * 5.0f);
 }
 
 TEST_F(RaceHudDisplayTest, MessagesAndTheSmallestCountNumber) {

@@ -36,6 +36,7 @@ class LobbyOverlayIconTest : public GameTest {
     put_f32(0x82200B40, 1.0f);
     put_u32(0x82E27BD8, kSession);
     put_u32(kSession + 7440, kSessionPeers);
+    put_u32(kSession + 7456, 4 * 164);  // the result buffer holds four records
     put_u32(kWhite, 0xFFFFFFFF);
   }
   void show(uint32_t i, uint64_t id) {
@@ -128,6 +129,22 @@ TEST_F(LobbyOverlayIconTest, StatusKindComesFromSessionFlagsThenThePublishedByte
       EXPECT_EQ(s, std::vector<uint32_t>{kStatusSprite + 10 * static_cast<uint32_t>(c.kind)});
     }
   }
+}
+
+TEST_F(LobbyOverlayIconTest, PeerRecordsAreReadNoFurtherThanTheResultBuffer) {
+  // A buffer of two records (plus a part of a third) and a count word of
+  // 1000: the record just past the buffer names the player as in a game,
+  // but only the two records held count.
+  show(1, 0x101);
+  put_u32(kSession + 7456, 2 * 164 + 100);
+  session_peer(0, 0x999, 0);
+  session_peer(2, 0x101, 1u << 17);
+  put_u32(kSession + 7452, 1000);
+  put_u8(0x8349DEF8 + 30 * 1 + 4, 0x20);
+  EXPECT_EQ(pass(), std::vector<uint32_t>{kStatusSprite});
+  // Inside the buffer the same record is found.
+  put_u32(kSession + 7456, 3 * 164);
+  EXPECT_EQ(pass(), std::vector<uint32_t>{kStatusSprite + 30});
 }
 
 TEST_F(LobbyOverlayIconTest, TheLocalCharacterGetsATalkIconButNoStatusIcon) {

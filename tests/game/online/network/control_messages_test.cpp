@@ -112,6 +112,32 @@ TEST_F(ControlMessagesTest, TheHostClearsTheWaitOfTheMemberThatAcknowledgedItsTo
   EXPECT_EQ(u32(kTracker + 28), 0xABCDu);
 }
 
+TEST_F(ControlMessagesTest, TheHostAlsoCountsTheCodeOfItsCurrentStage) {
+  // A member that applies stage 3 (code 0x30) acknowledges with the code in
+  // B; the code of another stage, or a stage past the table, counts nothing.
+  list_members({local, kA, kH});
+  put_u32(0x821FC64C + 4 * 2, 0x20);
+  put_u32(0x821FC64C + 4 * 3, 0x30);
+  auto& t = guest::at<game::online::SessionEventTracker>(base, kTracker);
+  t.others = 2;
+  t.stamp = 55;
+  t.event = 3;
+  t.ids[0] = kA;
+  t.ids[1] = kH;
+  t.last_send[0] = 9;
+  t.last_send[1] = 9;
+  room().tracker = kTracker;
+  receive(kH, 5, 0, 0x20);
+  EXPECT_EQ(t.last_send[1].get(), 9u) << "another stage's code";
+  receive(kH, 5, 0, 0x30);
+  EXPECT_EQ(t.last_send[1].get(), 0u);
+  EXPECT_EQ(t.last_send[0].get(), 9u);
+  t.event = 9;
+  put_u32(0x821FC64C + 4 * 9, 0x90);
+  receive(kA, 5, 0, 0x90);
+  EXPECT_EQ(t.last_send[0].get(), 9u) << "no stage 9";
+}
+
 TEST_F(ControlMessagesTest, QueriesAreAnsweredByTheHostAndWhenTheValueIsSet) {
   as_member();
   room().applied_event = 6;

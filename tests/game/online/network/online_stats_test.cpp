@@ -133,6 +133,32 @@ TEST_F(OnlineStatsBlockTest, UpdateListingSetsThePresentFlagAndAFailedListingSto
   }
 }
 
+TEST_F(OnlineStatsBlockTest, AListingRefusedAtItsStartStopsTheBlockAFrameLater) {
+  // The offline console refuses the update listing when it is asked for:
+  // its transfer sits in 7 from the start and never changes.
+  start();
+  put_read_result(finished_read(400), {{12, 0x222}, {11, 0x111}});
+  step();
+  ASSERT_EQ(block().state, 5u);
+  ASSERT_EQ(u32(block().transfer), 7u);
+  step();
+  EXPECT_EQ(block().state, 10u) << "a failed listing stops the block";
+
+  // The version listing (state 6) refused the same way: ready when the
+  // version listing may fail (+76), else stopped.
+  for (const uint32_t flag : {1u, 0u}) {
+    SCOPED_TRACE(flag);
+    guest::fill_guest(base, kBlock, 0, 2200);
+    block().state = 6;
+    block().version_flag = flag;
+    put_transfer(7, u"x", 1, 0, 1);
+    step();
+    EXPECT_EQ(block().state, flag != 0 ? 7u : 10u);
+    step();
+    EXPECT_EQ(block().state, flag != 0 ? 7u : 10u) << "a ready block stays ready";
+  }
+}
+
 TEST_F(OnlineStatsBlockTest, ContentVersionIsTheNumberAfterTheFirstAnmWithinTheNameLength) {
   struct Case {
     std::u16string name;

@@ -20,7 +20,8 @@ class SessionStartEndTest : public MatchmakerFixture {
 
 // The start goes out once: a refused start (the offline platform's 1627) is
 // a failure state with the phase untouched, and a second start answers 0
-// at once without a request; a start refused as busy is lost too.
+// at once without a request. A start refused as busy has not gone out: the
+// next start, once the other request is over, asks the platform.
 TEST_F(SessionStartEndTest, StartGoesOutAtMostOnce) {
   root().phase = 11;
   EXPECT_EQ(run(sub_8252A200), 1627u);
@@ -35,10 +36,15 @@ TEST_F(SessionStartEndTest, StartGoesOutAtMostOnce) {
   mm().state = 70;
   mm().completion_routine = 0x82419100;  // a search outstanding
   EXPECT_EQ(run(sub_8252A200), 170u);
-  EXPECT_EQ(mm().started, 1u);
-  mm().completion_routine = 0;
-  EXPECT_EQ(run(sub_8252A200), 0u);
+  EXPECT_EQ(mm().started, 0u);
   EXPECT_EQ(mm().state, 70u);
+  EXPECT_EQ(run(sub_8252A200), 170u) << "still busy: refused again";
+  mm().completion_routine = 0;
+  mm().state = 2;
+  platform(kSessionStart, 0);
+  EXPECT_EQ(run(sub_8252A200), 0u);
+  EXPECT_EQ(mm().started, 1u);
+  EXPECT_EQ(mm().state, 3u) << "started now";
 }
 
 // Completions: 0 is code 2 (start) / code 1 (end, phase 10), another result

@@ -64,6 +64,26 @@ TEST_F(ReliableSlotTest, TheStoreSendsAtOnceAndRepeatsOnlyAfter200ms) {
   EXPECT_EQ(sent_to(), (std::vector<uint32_t>{0x0A000002, 0x0A000003}));
 }
 
+TEST_F(ReliableSlotTest, NumberZeroIsSentAndRepeatedUntilAcknowledged) {
+  // The revision right after a reset: 0 is no acknowledgement of 0.
+  list_members({local});
+  peers({{local, 0x0A000001}, {kP1, 0x0A000002}});
+  members().revision = 0;
+  store_list(0);
+  EXPECT_EQ(sent_to(), std::vector<uint32_t>{0x0A000002});
+  EXPECT_EQ(slot().pending.get(), 1u);
+  peers({{local, 0x0A000001}, {kP1, 0x0A000002}, {kP2, 0x0A000003}});
+  sent.clear();
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(sent_to(), std::vector<uint32_t>{0x0A000003}) << "a later peer is no done peer";
+  acknowledge(kP1, 0);
+  acknowledge(kP2, 0);
+  sent.clear();
+  age();
+  EXPECT_EQ(step(), 0u);
+  EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(ReliableSlotTest, OnlyTheCurrentSequenceNumberStopsTheResends) {
   list_members({local});
   peers({{local, 0x0A000001}, {kP1, 0x0A000002}, {kP2, 0x0A000003}});

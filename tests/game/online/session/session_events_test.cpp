@@ -287,6 +287,49 @@ TEST_F(SessionEventsTest, AMembersOwnPartOfAnEvent) {
   }
 }
 
+// A session start refused because another request of the Matchmaker is
+// outstanding (its completion routine word, +224 of it, is set) has not
+// gone out: a member does not count event 4 as applied nor acknowledge it,
+// and asks again on its next call; member 0's completion step asks again
+// on its next step.
+TEST_F(SessionEventsTest, AStartRefusedAsBusyIsAskedAgain) {
+  constexpr uint32_t kOutstanding = 32 + 224;
+  list_members({kP1, local});
+  peers({{kP1, 0x0A000002}, {local, 1}});
+  put_u32(kNetState + 280, 1);
+  room().announced_event = 4;
+  room().applied_event = 0;
+  put_u32(kNetState + kMatchmakerStarted, 0);
+  put_u32(kNetState + kMatchmakerState, kQuietState);
+  put_u32(kNetState + kOutstanding, 0x82419200);
+  apply(4);
+  EXPECT_TRUE(sent.empty()) << "not acknowledged";
+  EXPECT_EQ(room().applied_event.get(), 0u);
+  EXPECT_EQ(u32(kNetState + kMatchmakerStarted), 0u);
+  EXPECT_EQ(u32(kNetState + kMatchmakerState), kQuietState);
+  put_u32(kNetState + kOutstanding, 0);
+  apply(4);
+  EXPECT_EQ(u32(kNetState + kMatchmakerState), kStartRefused) << "the start went out";
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(room().applied_event.get(), 4u);
+
+  // Member 0, in event 4 with a member still to answer.
+  sent.clear();
+  list_members({local, kP1});
+  peers({{local, 1}, {kP1, 0x0A000002}});
+  start(4);
+  room().applied_event = 4;
+  put_u32(kNetState + kMatchmakerStarted, 0);
+  put_u32(kNetState + kMatchmakerState, kQuietState);
+  put_u32(kNetState + kOutstanding, 0x82419200);
+  EXPECT_EQ(complete(), 0u);
+  EXPECT_EQ(u32(kNetState + kMatchmakerStarted), 0u);
+  put_u32(kNetState + kOutstanding, 0);
+  EXPECT_EQ(complete(), 0u);
+  EXPECT_EQ(u32(kNetState + kMatchmakerState), kStartRefused) << "asked again";
+  EXPECT_EQ(u32(kNetState + kMatchmakerStarted), 1u);
+}
+
 // Completion of event 8 (applied on member 0 too) runs the third request
 // while the session is closed. The offline console refuses that request
 // before it writes anything: what shows is that neither the start nor the

@@ -85,6 +85,28 @@ TEST_F(CreatureLocationStartTest, StartRunsItsStepsInOrder) {
   EXPECT_EQ(slot1[2], 40u);
 }
 
+TEST_F(CreatureLocationStartTest, CharacterTexturesAreKeyedByTheRaceCourseChoice) {
+  // The race's own course choice runs: time slot 2 at level 4 picks column
+  // 2 of row 2, course 3. Keys 2 (the slot) and 4 (the level) must not match.
+  for (uint32_t a : {0x825ACF40u, 0x826079D8u, 0x82626638u, 0x825A7298u, 0x825B94B8u, 0x825B9330u,
+                     0x825A4320u, 0x82608E28u, 0x8260A000u, 0x825AFF68u, 0x8260BE30u, 0x8260C4E0u,
+                     0x8260C608u, 0x82608418u, 0x825B3D90u, 0x825C7EE8u, kCsSlot})
+    log(a);
+  for (uint32_t e = 0; e < 3; ++e) put_u32(0x82E49A00 + 24 * e + 20, kCsSlot);
+  put_u32(0x83C7BE20, kCsClass);
+  put_u32(0x82E2DA60, kCsClass);
+  put_u32(kCsClass + 4, kCsSlot);
+  put_u32(kCsClass + 8, kCsSlot);
+  put_u8(0x83989EA7, 2);
+  put_u8(0x83989EF8 + 2, 4);
+  put_u8(0x82B49338 + 4 * 2 + 2, 3);
+  const uint32_t keys[10] = {2, 3, 4, 2, 4, 9, 2, 3, 4, 2};
+  for (uint32_t e = 0; e < 10; ++e) put_u32(0x82E4A0C0 + 8 * e, keys[e]);
+  ctx.r3 = kCsObject;
+  sub_82606768(ctx, base);
+  EXPECT_EQ(called(0x825C7EE8).size(), 3u + 2u) << "the two entries of course 3";
+}
+
 TEST_F(CreatureLocationStartTest, AmbientSoundsOnlyWhereTheLocationIsCurrent) {
   std::vector<uint32_t> started;
   fake(0x82667130, [&started](PPCContext& c, uint8_t*) {
