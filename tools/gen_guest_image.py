@@ -26,7 +26,8 @@ and hook sources for hooks, PPC_FUNC(sub_XXXXXXXX), and writes:
          data file and line.
 
 A doubled body (between hand bodies and rows alike), a doubled hook, a hook
-without a body or a malformed row is an error, so a
+without a body, a host-form mark of a hooked routine (its host loops would
+bypass the hook) or a malformed row is an error, so a
 mistake fails the build instead of silently calling the wrong code. Output files
 are rewritten only when their content changes, so an edit that adds no function
 does not rebuild every translated file.
@@ -43,6 +44,9 @@ REF_RE = re.compile(r"\b(?:__imp__)?sub_([0-9A-F]{8})\b")
 LEAST_RE = re.compile(r"\bunbuilt_routine(?:_result|_float)?\s*\(")
 LOWER_RE = re.compile(r"^\s*PPC_FUNC(?:_IMPL)?\s*\(\s*(?:__imp__)?sub_([0-9A-Fa-f]{8})\s*\)", re.M)
 LINE_RE = re.compile(r'^#line\s+(\d+)\s+"([^"]*)"\s*$')
+# VELRA_HOST_FORM(sub_X): the body of sub_X wraps a host form that host loops
+# call in its place (game/ppc/hooked_calls.h).
+HOST_FORM_RE = re.compile(r"^\s*VELRA_HOST_FORM\s*\(\s*sub_([0-9A-F]{8})\s*\)", re.M)
 
 
 def read_list(path):
@@ -498,6 +502,27 @@ def gen_rows(data_files, root, out_dir, header="game_rows.h"):
     return []
 
 
+def check_host_forms(files, bodies, hooks):
+    """A host form stands in for its routine only where no hook is in the way:
+    calls of the host form never reach the routine's table entry, so a hook
+    (or a hook row) over the routine would miss them. Refuses a mark of a
+    hooked routine and a mark of a routine without a body."""
+    errors = []
+    for path in files:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        where = locator(text, path)
+        for m in HOST_FORM_RE.finditer(text):
+            addr = int(m.group(1), 16)
+            if addr not in bodies:
+                errors.append(f"{where(m.start())}: host form of {name(addr)}, which has no "
+                              f"translated body")
+            elif addr in hooks:
+                errors.append(f"{where(m.start())}: {name(addr)} is hooked in {hooks[addr]}: "
+                              f"its callers call {name(addr)}, not its host form")
+    return errors
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("mode", choices=["pch", "table", "rows"])
@@ -529,6 +554,7 @@ def main(argv):
         for addr, path in sorted(hooks.items()):
             if addr not in bodies:
                 errors.append(f"{path}: hook {name(addr)} has no translated body")
+        errors += check_host_forms(read_list(args.bodies), bodies, hooks)
     if errors:
         for e in errors:
             print(f"gen_guest_image: error: {e}", file=sys.stderr)

@@ -4,7 +4,8 @@ hook, a hook without a body and lower-case addresses fail the build), the
 per-source declarations, the function index with its count line, the bodies
 it writes from data files (malformed and doubled rows fail the build with the
 data file and line) and the hooks it writes from data files of the hook form
-(which meet the hand-written hooks' refusals in the table step)."""
+(which meet the hand-written hooks' refusals in the table step), and the
+refusal of a host form that would bypass a hook."""
 import os
 import subprocess
 import sys
@@ -121,6 +122,24 @@ class GeneratorRefusals(unittest.TestCase):
     def test_lower_case_address(self):
         code, err, _ = run(["PPC_FUNC_IMPL(__imp__sub_8241000a) {}\n"], [])
         self.assertNotEqual(code, 0)
+
+    def test_host_form_of_a_hooked_routine(self):
+        # A host form stands in for an unhooked routine; once a hand-written
+        # hook claims the routine, its host loops would bypass the hook.
+        body = ("PPC_FUNC_IMPL(__imp__sub_82410000) {}\nPPC_FUNC_IMPL(__imp__sub_82410010) {}\n"
+                "VELRA_HOST_FORM(sub_82410010);\n")
+        code, err, _ = run([body], [])
+        self.assertEqual(code, 0, err)
+        code, err, _ = run([body], ["PPC_FUNC(sub_82410000) {}\n"])
+        self.assertEqual(code, 0, err)
+        code, err, _ = run([body], ["\nPPC_FUNC(sub_82410010) {}\n"])
+        self.assertNotEqual(code, 0)
+        self.assertIn("b0.cpp:3: sub_82410010 is hooked in", err)
+        self.assertIn("h0.cpp:2: its callers call sub_82410010, not its host form", err)
+        code, err, _ = run(["PPC_FUNC_IMPL(__imp__sub_82410000) {}\n"
+                            "VELRA_HOST_FORM(sub_82410020);\n"], [])
+        self.assertNotEqual(code, 0)
+        self.assertIn("b0.cpp:2: host form of sub_82410020, which has no translated body", err)
 
     def test_sorted_output(self):
         code, _, table = run(["PPC_FUNC_IMPL(__imp__sub_82410008) {}\n"
@@ -340,6 +359,12 @@ class HookRows(unittest.TestCase):
         code, err, _, _ = run_hook_rows({"bad.csv": bad}, self.BODIES)
         self.assertNotEqual(code, 0)
         self.assertIn("bad.csv:2: '@form wrapper' is not one of body, hook", err)
+
+    def test_a_hook_row_meets_a_host_form_of_its_routine(self):
+        bodies = [self.BODIES[0] + "VELRA_HOST_FORM(sub_826ACB20);\n"]
+        code, err, _, _ = run_hook_rows({"held.csv": self.DATA}, bodies)
+        self.assertNotEqual(code, 0)
+        self.assertIn("sub_826ACB20 is hooked in held.csv:9: its callers call sub_826ACB20", err)
 
     def test_a_hook_row_and_a_body_row_of_one_routine_may_meet(self):
         body_family = HEADER + "routine,target:address\nsub_825A0FD8,0x8398A550\n"

@@ -136,6 +136,28 @@ TEST_F(VolleyballReportsTest, VelocityLaunchReportedWhenItsCallerChanges) {
       << lines[2];
 }
 
+// The translated launch and ground bounce call the velocity setter: its
+// report names the routine that called it, its de-duplication keys on that,
+// and the caller's own link register is back once it returns.
+TEST_F(VolleyballReportsTest, VelocityReportNamesTheTranslatedRoutineThatCalledIt) {
+  for (int i = 0; i < 2; ++i) {
+    ctx.lr = 0x82681790;  // within the ball frame, which calls the launch
+    sub_826836F8(ctx, base);
+    EXPECT_EQ(ctx.lr, 0x82681790u);
+  }
+  ctx.lr = 0x82681B00;
+  sub_82683B20(ctx, base);
+  EXPECT_EQ(ctx.lr, 0x82681B00u);
+  const auto lines = core_lines("ball launch");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[0].find("n=1 kind=826836F8 caller=82681790 "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("n=2 kind=velocity caller=826836F8 "), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("prev kind=826836F8 caller=82681790 "), std::string::npos) << lines[1];
+  // The second launch's velocity call comes from the same routine: not reported.
+  EXPECT_NE(lines[2].find("n=3 kind=826836F8 caller=82681790 "), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find("n=4 kind=velocity caller=82683B20 "), std::string::npos) << lines[3];
+}
+
 // Through the action-queue hook over its translated body, which queues r4.
 TEST_F(VolleyballReportsTest, SpikeTriggerDumpsThreeBlocksAtMost120Times) {
   set_flag("velra_native60_counter_scan", "true");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/ball_state_update.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
@@ -248,6 +249,7 @@ PPC_FUNC_IMPL(__imp__sub_82681628) {
 // Ball frame: keeps the previous frame's copy, handles the pending contact,
 // updates the prediction, then moves the ball by its state.
 PPC_FUNC_IMPL(__imp__sub_82681760) {
+  const guest::CallsFrom calls(ctx, 0x82681760);
   ctx.r3 = kBallSnapshot;
   ctx.r4 = kBallState;
   ctx.r5 = sizeof(VolleyBallState);

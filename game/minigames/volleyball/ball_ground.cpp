@@ -4,6 +4,7 @@
 // the ball's (x, z) comes from the current scene object.
 #include <cmath>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
 
@@ -45,6 +46,7 @@ PPC_FUNC_IMPL(__imp__sub_82683A90) {
 // frame ago. A ball that still moves plays the bounce event. The ball is
 // left in state 5.
 PPC_FUNC_IMPL(__imp__sub_82683B20) {
+  const guest::CallsFrom calls(ctx, 0x82683B20);
   VolleyBallState& b = ball(base);
   const float bh = image(base, kHorizontalFactor);
   float nx = bh * b.velocity.x.get();

@@ -5,6 +5,7 @@
 // whether the launch turned the ball back or was fast (ball event 12).
 #include <cmath>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
 
@@ -27,6 +28,7 @@ float image(const uint8_t* base, uint32_t address) { return guest::load_f32(base
 // Launches the ball along `VolleyLaunchVector`; r3 = 0 for a soft forward
 // launch, 1 when it turns the ball back or is fast.
 PPC_FUNC_IMPL(__imp__sub_826836F8) {
+  const guest::CallsFrom calls(ctx, 0x826836F8);
   const float k0 = image(base, kNeutralFloat);
   float x = guest::load_f32(base, kLaunchVector);
   float y = guest::load_f32(base, kLaunchVector + 4);

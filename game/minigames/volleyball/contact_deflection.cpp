@@ -5,6 +5,7 @@
 // player takes the second), no faster than the ball came in.
 #include <cmath>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
 
@@ -44,6 +45,7 @@ void scale_to(PPCContext& ctx, uint8_t* base, uint32_t vector, float length) {
 
 // r3 = the ball record, f1 = the contact argument.
 PPC_FUNC_IMPL(__imp__sub_826838B8) {
+  const guest::CallsFrom calls(ctx, 0x826838B8);
   const uint32_t ball_address = guest::r32(ctx.r3);
   const float x = static_cast<float>(ctx.f1);
   const float one = image(base, kUnitFloat);

@@ -7,6 +7,7 @@
 // the girl's table and then picks a net response by weight.
 #include <cmath>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/ball_contact_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
@@ -141,6 +142,7 @@ uint32_t response_lists(uint8_t* base, int8_t kind, float distance) {
 // Deflection choice of a contact: r3 = 0 leaves the contact to the caller,
 // 1 when it has been handled here (a pass started, or the contact swallowed).
 PPC_FUNC_IMPL(__imp__sub_82682B00) {
+  const guest::CallsFrom calls(ctx, 0x82682B00);
   const uint8_t p = ball(base).contact_player;
   const uint16_t m = character(base, p).action;
   if (m < kFirstDeflecting || m > kLastDeflecting) {
@@ -164,6 +166,7 @@ PPC_FUNC_IMPL(__imp__sub_82682B00) {
 // of the other team nearer to the committed target point, unless the team
 // tactic takes it over on the far side.
 PPC_FUNC_IMPL(__imp__sub_82682948) {
+  const guest::CallsFrom calls(ctx, 0x82682948);
   sub_82682B00(ctx, base);
   if (guest::r32(ctx.r3) == 0) sub_82686780(ctx, base);
   VolleyBallState& b = ball(base);
@@ -185,6 +188,7 @@ PPC_FUNC_IMPL(__imp__sub_82682948) {
 // Contact action 5: a flight to the committed target point at the speed of
 // the girl's table, then one of three net responses.
 PPC_FUNC_IMPL(__imp__sub_82682F60) {
+  const guest::CallsFrom calls(ctx, 0x82682F60);
   VolleyBallState& b = ball(base);
   b.target = b.commit_target;
   const uint8_t p = b.contact_player;

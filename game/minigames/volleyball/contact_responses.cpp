@@ -6,6 +6,7 @@
 // end with the random deflection of the contact.
 #include <cmath>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/ball_contact_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
@@ -106,6 +107,7 @@ void deflect(PPCContext& ctx, uint8_t* base, float argument) {
 // Contact action 2, the serve: the aimed flight in the serve's flight time,
 // then a relaunch that clears the net.
 PPC_FUNC_IMPL(__imp__sub_82682610) {
+  const guest::CallsFrom calls(ctx, 0x82682610);
   VolleyBallState& b = ball(base);
   const uint8_t p = b.contact_player;
   ctx.r3 = guest::at<VolleyServeBlock>(base, kServeBlock).variant;
@@ -129,6 +131,7 @@ PPC_FUNC_IMPL(__imp__sub_82682610) {
 // the random deflection with the contact argument, or with K0 when the team
 // tactic allows it.
 PPC_FUNC_IMPL(__imp__sub_82682750) {
+  const guest::CallsFrom calls(ctx, 0x82682750);
   VolleyBallState& b = ball(base);
   const uint8_t p = b.contact_player;
   sub_82682B00(ctx, base);
@@ -149,6 +152,7 @@ PPC_FUNC_IMPL(__imp__sub_82682750) {
 // Contact action 4: the aimed flight in the planned time, the net step, and
 // the random deflection with K0 only when the team tactic allows it.
 PPC_FUNC_IMPL(__imp__sub_82682D78) {
+  const guest::CallsFrom calls(ctx, 0x82682D78);
   VolleyBallState& b = ball(base);
   const uint8_t p = b.contact_player;
   sub_82686780(ctx, base);

@@ -3,6 +3,7 @@
 // flight model: a parabolic height under the ball's gravity and a damped
 // horizontal motion whose time to cover a distance the flight model answers.
 // Also the time a player needs to reach its receiving point.
+#include "hooked_calls.h"
 #include "minigames/volleyball/receiving_time.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
@@ -118,6 +119,7 @@ PPC_FUNC_IMPL(__imp__sub_82685990) {
 // Lifts a ball that would pass the net plane below LLIFT so that it passes
 // at HLIFT.
 PPC_FUNC_IMPL(__imp__sub_82685B60) {
+  const guest::CallsFrom calls(ctx, 0x82685B60);
   if (!passes_below(ctx, base, image(base, kLiftTestHeight))) return;
   relaunch(ctx, base, speed_for_height(ctx, base, image(base, kLiftHeight)));
 }
@@ -126,6 +128,7 @@ PPC_FUNC_IMPL(__imp__sub_82685B60) {
 // that height at the net plane. A ball not moving toward the net keeps its
 // vertical speed, but its flight still starts anew.
 PPC_FUNC_IMPL(__imp__sub_82685BE0) {
+  const guest::CallsFrom calls(ctx, 0x82685BE0);
   const float net = image(base, kNetHeight);
   if (passes_below(ctx, base, net)) return;
   const float vy =

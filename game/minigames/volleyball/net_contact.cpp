@@ -8,6 +8,7 @@
 // wobble and raises the ball event.
 #include <cmath>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
 
@@ -82,6 +83,7 @@ uint32_t tape_weights(uint8_t* base) {
 // the ball on the crossing point and relaunches it. A ball down through the
 // tape band answers 2 when its outcome handler said so, else 1.
 PPC_FUNC_IMPL(__imp__sub_82685570) {
+  const guest::CallsFrom calls(ctx, 0x82685570);
   sub_826853D0(ctx, base);
   const auto crossing = static_cast<uint32_t>(ctx.r3);
   if (crossing != kMeetsNet && crossing != kTapeBand && crossing != kLowBand) {

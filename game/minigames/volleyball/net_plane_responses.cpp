@@ -8,6 +8,7 @@
 // fixed direction by the ball speed and has its own routine.
 #include <cmath>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/ball_contact_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
@@ -153,6 +154,7 @@ void reaim_over_net(PPCContext& ctx, uint8_t* base) {
 
 // Contact response dispatcher: picks the response by the contact argument.
 PPC_FUNC_IMPL(__imp__sub_826831A0) {
+  const guest::CallsFrom calls(ctx, 0x826831A0);
   const float x = ball(base).contact_argument;
   if (x > image_float(base, kNeutralFloat)) {
     if (x == image_float(base, kArgumentB)) {
@@ -177,13 +179,22 @@ PPC_FUNC_IMPL(__imp__sub_826831A0) {
 }
 
 // Response A: back from the net, the vertical speed bounded.
-PPC_FUNC_IMPL(__imp__sub_82683388) { velocity_response(ctx, base, kResponseA); }
+PPC_FUNC_IMPL(__imp__sub_82683388) {
+  const guest::CallsFrom calls(ctx, 0x82683388);
+  velocity_response(ctx, base, kResponseA);
+}
 
 // Response B: back from the net at a fixed vertical speed, length bounded.
-PPC_FUNC_IMPL(__imp__sub_82683450) { velocity_response(ctx, base, kResponseB); }
+PPC_FUNC_IMPL(__imp__sub_82683450) {
+  const guest::CallsFrom calls(ctx, 0x82683450);
+  velocity_response(ctx, base, kResponseB);
+}
 
 // Response C: on across the net at a fixed vertical speed, length bounded.
-PPC_FUNC_IMPL(__imp__sub_82683520) { velocity_response(ctx, base, kResponseC); }
+PPC_FUNC_IMPL(__imp__sub_82683520) {
+  const guest::CallsFrom calls(ctx, 0x82683520);
+  velocity_response(ctx, base, kResponseC);
+}
 
 // Response D: the fixed direction (XB, DZ) at the ball speed times a drawn
 // factor, turned toward the ball's x motion and toward the far side of the
@@ -193,6 +204,7 @@ PPC_FUNC_IMPL(__imp__sub_826835E8) {
     guest::Frame frame(ctx, base, kFrameSize);
     clip_to_net_plane(ctx, base, frame.local(kVector));
   }
+  const guest::CallsFrom calls(ctx, 0x826835E8);
   const VolleyBallState& b = ball(base);
   const float k0 = image_float(base, kNeutralFloat);
   float a = image_float(base, kArgumentB);

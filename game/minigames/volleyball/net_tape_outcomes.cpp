@@ -6,6 +6,7 @@
 // contact, chosen from the ball's direction of travel.
 #include <cmath>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/receiving_time.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
@@ -116,6 +117,7 @@ PPC_FUNC_IMPL(__imp__sub_826861B0) {
 
 // The ball falls on beyond the tape, slowed: x and y by FA, z by FB.
 PPC_FUNC_IMPL(__imp__sub_82685D90) {
+  const guest::CallsFrom calls(ctx, 0x82685D90);
   const float fa = image(base, kFactorFA);
   scale_velocity(ctx, base, fa, fa, image(base, kFactorFB));
   ctx.r3 = 0;
@@ -123,6 +125,7 @@ PPC_FUNC_IMPL(__imp__sub_82685D90) {
 
 // The ball pops off the tape: x and z by A, y by CZ.
 PPC_FUNC_IMPL(__imp__sub_82685DF8) {
+  const guest::CallsFrom calls(ctx, 0x82685DF8);
   const float a = image(base, kFactorA);
   scale_velocity(ctx, base, a, image(base, kFactorZ), a);
   ctx.r3 = 1;
@@ -131,6 +134,7 @@ PPC_FUNC_IMPL(__imp__sub_82685DF8) {
 // The ball goes to a spot beside a receiver of the far team, at the time
 // that receiver needs to get there (at most TMAX); the receiver is recorded.
 PPC_FUNC_IMPL(__imp__sub_82685E60) {
+  const guest::CallsFrom calls(ctx, 0x82685E60);
   const uint32_t q = far_receiver(ctx, base);
   VolleyBallState& b = ball(base);
   const CharacterState& cs = character(base, q);
@@ -166,6 +170,7 @@ PPC_FUNC_IMPL(__imp__sub_82685E60) {
 // The ball goes to the floor point near a receiver of the far team in the
 // longest flight time, kept off the net by one limit of the receiver's half.
 PPC_FUNC_IMPL(__imp__sub_82685FB8) {
+  const guest::CallsFrom calls(ctx, 0x82685FB8);
   const uint32_t q = far_receiver(ctx, base);
   ctx.r3 = ball_field(offsetof(VolleyBallState, target));
   ctx.r4 = q;

@@ -5,6 +5,7 @@
 // partner with the second stick.
 #include <cmath>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/pad_input.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
@@ -138,6 +139,7 @@ PPC_FUNC_IMPL(__imp__sub_82680220) {
 // chosen by its distance across the net, and the second buttons the second
 // jump aimed over the net.
 PPC_FUNC_IMPL(__imp__sub_82680768) {
+  const guest::CallsFrom calls(ctx, 0x82680768);
   const uint32_t p = guest::r32(ctx.r3);
   const uint32_t b = pressed_now(ctx, base, p);
   VolleyPlayerRecord& r = player_record(base, p);

@@ -5,6 +5,7 @@
 // `VolleyAiScript` record or the script reaches its end word. The opcodes are
 // rows of one table: a kind of step, whether the opcode records itself in
 // +4, and the routine, action or list entry the step uses.
+#include "hooked_calls.h"
 #include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
@@ -333,4 +334,7 @@ PPC_FUNC_IMPL(__imp__sub_82676358) {
 }
 
 // Executes the instruction at player r3's script position.
-PPC_FUNC_IMPL(__imp__sub_826763E0) { execute(ctx, base, r32(ctx.r3)); }
+PPC_FUNC_IMPL(__imp__sub_826763E0) {
+  const guest::CallsFrom calls(ctx, 0x826763E0);
+  execute(ctx, base, r32(ctx.r3));
+}

@@ -5,6 +5,7 @@
 // play to positioning and reply planning.
 #include <cmath>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/computer_player.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
@@ -147,6 +148,7 @@ void rally_phase(PPCContext& ctx, uint8_t* base, uint32_t p) {
 // Updates computer player r3: the bookkeeping of the team requests, slots and
 // reaction delays, then the script, request or motion of its phase and state.
 PPC_FUNC_IMPL(__imp__sub_8267D318) {
+  const guest::CallsFrom calls(ctx, 0x8267D318);
   const uint32_t p = r32(ctx.r3);
   if (kPauseByte(base) == 1) return;
   kCurrentAiParams(base) = params_address_of(base, p);

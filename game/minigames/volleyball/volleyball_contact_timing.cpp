@@ -7,6 +7,7 @@
 // first, mode 3 plays 471 until the contact frames are reached and then
 // starts the action turned toward the target, mode 4 plays the turning
 // action or 471 first.
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_action_queue.h"
 #include "velra_pch.h"
 
@@ -110,6 +111,7 @@ PPC_FUNC_IMPL(__imp__sub_8267A1A0) {
 // its contact are fewer than the second alternative needs, else the second
 // alternative with the countdowns that bridge the difference.
 PPC_FUNC_IMPL(__imp__sub_8267A3D8) {
+  const guest::CallsFrom calls(ctx, 0x8267A3D8);
   const uint32_t p = guest::r32(ctx.r3);
   const VolleyAiScript& s = ai_script(base, p);
   const uint16_t a = s.chosen, w = s.second_alternative;
@@ -135,6 +137,7 @@ PPC_FUNC_IMPL(__imp__sub_8267A3D8) {
 // (the facing blend counts them), else the alternative action while frames
 // are left before the contact, else the action itself.
 PPC_FUNC_IMPL(__imp__sub_8267A508) {
+  const guest::CallsFrom calls(ctx, 0x8267A508);
   const uint32_t p = guest::r32(ctx.r3);
   const VolleyAiScript& s = ai_script(base, p);
   const uint16_t a = s.chosen;
@@ -158,6 +161,7 @@ PPC_FUNC_IMPL(__imp__sub_8267A508) {
 // before the contact; else the action at once with its aim, the player
 // standing for it toward the target point.
 PPC_FUNC_IMPL(__imp__sub_8267A638) {
+  const guest::CallsFrom calls(ctx, 0x8267A638);
   const uint32_t p = guest::r32(ctx.r3);
   const VolleyAiScript& s = ai_script(base, p);
   const uint16_t a = s.chosen;

@@ -9,6 +9,7 @@
 // team tactic.
 #include <iterator>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_action_queue.h"
 #include "velra_pch.h"
 
@@ -170,6 +171,7 @@ void team_step(uint8_t* base, uint32_t p) {
 
 // One frame of player r3's wait of opcode 10, then its team step.
 PPC_FUNC_IMPL(__imp__sub_826797F0) {
+  const guest::CallsFrom calls(ctx, 0x826797F0);
   const uint32_t p = guest::r32(ctx.r3);
   run_wait(ctx, base, p, mode_of(base, p, kOpcode10Modes));
   team_step(base, p);
@@ -177,9 +179,13 @@ PPC_FUNC_IMPL(__imp__sub_826797F0) {
 
 // One frame of player r3's wait of opcode 12.
 PPC_FUNC_IMPL(__imp__sub_82679A30) {
+  const guest::CallsFrom calls(ctx, 0x82679A30);
   const uint32_t p = guest::r32(ctx.r3);
   run_wait(ctx, base, p, mode_of(base, p, kOpcode12Modes));
 }
 
 // One frame of player r3's wait of opcode 14.
-PPC_FUNC_IMPL(__imp__sub_82679D28) { run_wait(ctx, base, guest::r32(ctx.r3), kOpcode14Mode); }
+PPC_FUNC_IMPL(__imp__sub_82679D28) {
+  const guest::CallsFrom calls(ctx, 0x82679D28);
+  run_wait(ctx, base, guest::r32(ctx.r3), kOpcode14Mode);
+}

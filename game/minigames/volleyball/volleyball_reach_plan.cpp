@@ -8,6 +8,7 @@
 // alternative action queued.
 #include <cstddef>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/court_side.h"
 #include "minigames/volleyball/volleyball_records.h"
@@ -101,6 +102,7 @@ PPC_FUNC_IMPL(__imp__sub_82678310) {
 // point; a point across the net while the flight ends on the player's side
 // clears the countdowns (and queues action 180 when no reach was found).
 PPC_FUNC_IMPL(__imp__sub_82678110) {
+  const guest::CallsFrom calls(ctx, 0x82678110);
   const uint32_t p = guest::r32(ctx.r3);
   VolleyAiScript& script = ai_script(base, p);
   VolleyPlayerRecord& r = player_record(base, p);
@@ -142,6 +144,7 @@ PPC_FUNC_IMPL(__imp__sub_82678110) {
 // when no frames are to spare, else the alternative action is queued and
 // `delay10` counts the spare frames down.
 PPC_FUNC_IMPL(__imp__sub_82677FE0) {
+  const guest::CallsFrom calls(ctx, 0x82677FE0);
   const uint32_t p = guest::r32(ctx.r3);
   VolleyAiScript& script = ai_script(base, p);
   VolleyPlayerRecord& r = player_record(base, p);

@@ -7,6 +7,7 @@
 // receive sequence runs over several frames: the receive stance, a wait for
 // the stance level, a watch of the opponents and the ball until it is time
 // to move, and one of three receive actions by the ball's offset to the side.
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_action_queue.h"
 #include "velra_pch.h"
 
@@ -97,6 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_82678990) {
   const uint32_t p = guest::r32(ctx.r3);
   const uint32_t point = guest::r32(ctx.r4);
   guest::Frame frame(ctx, base, kPlanFrameSize);
+  const guest::CallsFrom calls(ctx, 0x82678990);
   const uint32_t plan_address = frame.local(kPlanOffset);
   ctx.r3 = p;
   ctx.r4 = plan_address;
@@ -162,6 +164,7 @@ PPC_FUNC_IMPL(__imp__sub_82678990) {
 // One frame of player r3's receive sequence; r3 = 1 while it runs, 0 once
 // it has finished.
 PPC_FUNC_IMPL(__imp__sub_82678BF0) {
+  const guest::CallsFrom calls(ctx, 0x82678BF0);
   const uint32_t p = guest::r32(ctx.r3);
   VolleyPlayerRecord& r = player_record(base, p);
   uint32_t state = r.receive_state;

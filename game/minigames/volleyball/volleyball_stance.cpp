@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "hooked_calls.h"
 #include "velra_pch.h"
 
 using namespace velra::game::volleyball;
@@ -80,6 +81,7 @@ int idle_turn_entry(uint32_t position, uint32_t a) {
 // 0. With nothing queued after a stance the second movement vector becomes
 // the movement vector.
 PPC_FUNC_IMPL(__imp__sub_826792A0) {
+  const guest::CallsFrom calls(ctx, 0x826792A0);
   const uint32_t p = guest::r32(ctx.r3);
   CharacterState& cs = character(base, p);
   const uint32_t k = group_of(ctx, base, cs.action);
@@ -153,6 +155,7 @@ PPC_FUNC_IMPL(__imp__sub_82679128) {
 // stands in that direction or plays a class 4 action; the direction is
 // remembered either way.
 PPC_FUNC_IMPL(__imp__sub_82679438) {
+  const guest::CallsFrom calls(ctx, 0x82679438);
   const uint32_t p = guest::r32(ctx.r3);
   if (character(base, p).action_state != 0) return;
   const auto angle = static_cast<int32_t>(ai_script(base, p).angle.get() + 4096);
@@ -173,6 +176,7 @@ PPC_FUNC_IMPL(__imp__sub_82679438) {
 // Idle turn of player r3: from the idle positions 0, 2 and 5 of the girl's
 // list the script's angle picks the turn entry of the list.
 PPC_FUNC_IMPL(__imp__sub_82679518) {
+  const guest::CallsFrom calls(ctx, 0x82679518);
   const uint32_t p = guest::r32(ctx.r3);
   const uint32_t i = girl_position(ctx, base, p);
   const int entry = idle_turn_entry(i, ai_script(base, p).angle);
@@ -185,6 +189,7 @@ PPC_FUNC_IMPL(__imp__sub_82679518) {
 // it is queued and the serve block remembers the variant for the ball's
 // serve event. A record that is not one of the four players is left alone.
 PPC_FUNC_IMPL(__imp__sub_826796F8) {
+  const guest::CallsFrom calls(ctx, 0x826796F8);
   const uint32_t cs_address = guest::r32(ctx.r3);
   const auto v = static_cast<uint8_t>(ctx.r4);
   const uint32_t offset = cs_address - kCharacterStates;

@@ -7,6 +7,7 @@
 // from the girl's lists, with its reaction motion.
 #include <cmath>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "minigames/volleyball_match/player_action_calls.h"
@@ -172,6 +173,7 @@ float block_spike(PPCContext& ctx, uint8_t* base, uint32_t p, bool side) {
 // Block action of player r3: block start, slide and step-in, facing the net,
 // and at the block window the block touch.
 PPC_FUNC_IMPL(__imp__sub_8268D258) {
+  const guest::CallsFrom calls(ctx, 0x8268D258);
   const uint32_t p = guest::r32(ctx.r3);
   CharacterState& cs = character(base, p);
   const bool side = ((p & 1) ^ kSideWord(base).get()) != 0;

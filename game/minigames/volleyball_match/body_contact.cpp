@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "platform/crt/crt.h"
 #include "velra_pch.h"
@@ -154,6 +155,7 @@ PPC_FUNC_IMPL(__imp__sub_82690438) {
 // against her facing pick the motion. A ball at or below the part's lower
 // bound starts nothing, and so does a busy motion without its flag.
 PPC_FUNC_IMPL(__imp__sub_826906B0) {
+  const guest::CallsFrom calls(ctx, 0x826906B0);
   const uint32_t p = guest::r32(ctx.r3);
   const CharacterState& cs = character(base, p);
   if (cs.action_state != 0 && cs.motion_71 == 0) return;

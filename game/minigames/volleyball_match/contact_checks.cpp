@@ -5,6 +5,7 @@
 // the motion as having made contact, so one motion touches the ball once
 // (every motion start clears the mark); the geometry is the hand and net
 // window tests.
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
 
@@ -173,4 +174,7 @@ PPC_FUNC_IMPL(__imp__sub_82690100) { ctx.r3 = anyone_in_class_four(ctx, base) ? 
 // Once a frame in the rally: the first player (by index) the flying ball
 // meets with her body while moving toward her gets the hit reaction, and the
 // ball commit takes the body hit for her.
-PPC_FUNC_IMPL(__imp__sub_82690160) { body_hit_check(ctx, base); }
+PPC_FUNC_IMPL(__imp__sub_82690160) {
+  const guest::CallsFrom calls(ctx, 0x82690160);
+  body_hit_check(ctx, base);
+}

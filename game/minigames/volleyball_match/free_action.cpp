@@ -2,6 +2,7 @@
 // ball). It plays the motion the player was asked for, with a few requests
 // that also place the player, and while a motion of the two step classes
 // plays it keeps the body turning toward the facing the situation asks for.
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_action_queue.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "minigames/volleyball_match/player_action_calls.h"
@@ -54,6 +55,7 @@ void take_request(PPCContext& ctx, uint8_t* base, uint32_t p) {
 // Free action of player r3: the request (+66) becomes the motion, then a
 // player in a step motion (class 1 or 2) turns toward its desired facing.
 PPC_FUNC_IMPL(__imp__sub_8268BEE8) {
+  const guest::CallsFrom calls(ctx, 0x8268BEE8);
   const uint32_t p = guest::r32(ctx.r3);
   if (character(base, p).queued != kNoAction) take_request(ctx, base, p);
 

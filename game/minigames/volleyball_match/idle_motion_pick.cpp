@@ -6,6 +6,7 @@
 // with the serve-ready gate set play a serve-ready motion instead and then
 // wait a random number of frames before the next one. Runs on the match
 // task's fiber.
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "minigames/volleyball_match/repeat_free_pick.h"
 #include "velra_pch.h"
@@ -68,6 +69,7 @@ bool serve_ready_held(uint8_t* base, uint32_t i) {
 // Motion pick of player r3; r4 = 1 for the intro motion of an intro step, 0
 // for the driver's idle picks.
 PPC_FUNC_IMPL(__imp__sub_826923A0) {
+  const guest::CallsFrom calls(ctx, 0x826923A0);
   const uint32_t i = guest::r32(ctx.r3);
   const auto flag = static_cast<uint8_t>(ctx.r4);
   CharacterState& cs = character(base, i);
@@ -147,6 +149,7 @@ PPC_FUNC_IMPL(__imp__sub_826923A0) {
 
 // Per-frame driver of player r3's idle and serve-ready motions.
 PPC_FUNC_IMPL(__imp__sub_82692BD8) {
+  const guest::CallsFrom calls(ctx, 0x82692BD8);
   const uint32_t i = guest::r32(ctx.r3);
   CharacterState& cs = character(base, i);
   const uint32_t wait_at = pick_record_address(i) + kServeWait;

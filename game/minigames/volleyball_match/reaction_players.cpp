@@ -5,6 +5,7 @@
 // reaction once, takes an entry of her girl's motion lists, stands at least a
 // fixed distance from the net facing it, and reports through
 // `ReactionRecord` when her motion has ended. Runs on the match task's fiber.
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "minigames/volleyball_match/repeat_free_pick.h"
 #include "velra_pch.h"
@@ -122,6 +123,7 @@ PPC_FUNC_IMPL(__imp__sub_82691CC0) {
 // the reacting player starts the motion of the reaction kind and takes an
 // entry of the list column that goes with it.
 PPC_FUNC_IMPL(__imp__sub_82691FE0) {
+  const guest::CallsFrom calls(ctx, 0x82691FE0);
   const uint32_t i = guest::r32(ctx.r3);
   CharacterState& cs = character(base, i);
   ReactionRecord& r = reaction(base);

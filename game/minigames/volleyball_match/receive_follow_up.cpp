@@ -5,6 +5,7 @@
 // listed special motion (or none) while the spiker earns a bonus.
 #include <cstdint>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "minigames/volleyball_match/player_action_calls.h"
 #include "platform/crt/crt.h"
@@ -79,6 +80,7 @@ int32_t follow_up(PPCContext& ctx, uint8_t* base, uint32_t p) {
 // nothing was done (a serve, or a motion without an entry), -2 when the
 // receiver was knocked back.
 PPC_FUNC_IMPL(__imp__sub_8268C320) {
+  const guest::CallsFrom calls(ctx, 0x8268C320);
   const int32_t result = follow_up(ctx, base, guest::r32(ctx.r3));
   ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(result));
 }

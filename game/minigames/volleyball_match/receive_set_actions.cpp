@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_action_queue.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "minigames/volleyball_match/player_action_calls.h"
@@ -62,6 +63,7 @@ bool attack_touch(PPCContext& ctx, uint8_t* base, uint32_t p) {
 // rolls for success, goes on with the follow-up motion and commits the touch
 // (a failed roll at the neutral value, which is never an attack).
 PPC_FUNC_IMPL(__imp__sub_8268C198) {
+  const guest::CallsFrom calls(ctx, 0x8268C198);
   const uint32_t p = guest::r32(ctx.r3);
   take_state_request(ctx, base, p, {173, 174});
   if (!hand_contact(ctx, base, p)) return;
@@ -95,6 +97,7 @@ PPC_FUNC_IMPL(__imp__sub_8268C198) {
 // its path end point), turns in the step and reach motions and commits the
 // touch at the contact.
 PPC_FUNC_IMPL(__imp__sub_8268C8A8) {
+  const guest::CallsFrom calls(ctx, 0x8268C8A8);
   const uint32_t p = guest::r32(ctx.r3);
   CharacterState& cs = character(base, p);
   if (take_state_request(ctx, base, p, {472, 500}) == 500) {

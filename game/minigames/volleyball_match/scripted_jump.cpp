@@ -6,6 +6,7 @@
 // moves the player and reports the flight's phase in the `JumpFlightRecord`.
 // The jump step (`CharacterState` +74) runs 1 waiting for the take-off, 2
 // launched, 3 in the air, 4 landing, 0 idle.
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "velra_pch.h"
 
@@ -98,6 +99,7 @@ void advance(PPCContext& ctx, uint8_t* base, uint32_t p) {
 // stored) from the jump template: the start motion at the standard rate and
 // jump step 1. A jump that was running starts over.
 PPC_FUNC_IMPL(__imp__sub_8268E1D0) {
+  const guest::CallsFrom calls(ctx, 0x8268E1D0);
   const uint32_t p = guest::r32(ctx.r3);
   const uint32_t point = guest::r32(ctx.r4);
   const uint32_t record = script_address(p);
@@ -114,4 +116,7 @@ PPC_FUNC_IMPL(__imp__sub_8268E1D0) {
 // take-off once the motion chain reaches it (then the flight, unless one is
 // already flying), the air motion once the flight rises, the landing motion
 // once it has landed, and the end once the landing motion has been left.
-PPC_FUNC_IMPL(__imp__sub_8268E290) { advance(ctx, base, guest::r32(ctx.r3)); }
+PPC_FUNC_IMPL(__imp__sub_8268E290) {
+  const guest::CallsFrom calls(ctx, 0x8268E290);
+  advance(ctx, base, guest::r32(ctx.r3));
+}

@@ -5,6 +5,7 @@
 // commits the serve to the ball when the hand meets it.
 #include <cstddef>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/volleyball_action_queue.h"
 #include "minigames/volleyball/volleyball_records.h"
@@ -108,6 +109,7 @@ void commit_serve(uint8_t* base, uint32_t p) {
 // retimed to meet the ball at the serve kind's contact time and ends any
 // slow motion.
 PPC_FUNC_IMPL(__imp__sub_8268B890) {
+  const guest::CallsFrom calls(ctx, 0x8268B890);
   const uint32_t p = guest::r32(ctx.r3);
   CharacterState& cs = character(base, p);
   auto& serve = guest::at<VolleyServeBlock>(base, kServeBlock);

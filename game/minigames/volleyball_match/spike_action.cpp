@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "hooked_calls.h"
 #include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "minigames/volleyball_match/slow_motion.h"
@@ -206,6 +207,7 @@ void take_off(PPCContext& ctx, uint8_t* base, uint32_t p) {
 
 // The spike jump of player r3, one frame.
 PPC_FUNC_IMPL(__imp__sub_8268CAB0) {
+  const guest::CallsFrom calls(ctx, 0x8268CAB0);
   const uint32_t p = guest::r32(ctx.r3);
   CharacterState& cs = character(base, p);
   VolleyPlayerRecord& vp = player_record(base, p);

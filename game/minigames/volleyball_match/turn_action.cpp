@@ -3,6 +3,7 @@
 // picks the turn motion for the number of quarter turns, takes those quarter
 // turns off the facing word and spreads what is left evenly over the turn
 // motion's frames; every frame of a turn motion then adds that step.
+#include "hooked_calls.h"
 #include "minigames/volleyball/volleyball_action_queue.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "minigames/volleyball_match/player_action_calls.h"
@@ -60,6 +61,7 @@ void plan_turn(PPCContext& ctx, uint8_t* base, uint32_t p) {
 
 // Turn action of player r3.
 PPC_FUNC_IMPL(__imp__sub_8268D840) {
+  const guest::CallsFrom calls(ctx, 0x8268D840);
   const uint32_t p = guest::r32(ctx.r3);
   CharacterState& cs = character(base, p);
   const auto& snapshot = guest::at<PlayerSnapshot>(base, kPlayerSnapshots + 6 * p);

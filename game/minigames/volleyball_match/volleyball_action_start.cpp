@@ -5,6 +5,7 @@
 // Around it: starting the queued action, chaining to the following action
 // once an action has played out, and retiming an action so that its contact
 // frame falls on a given moment. All run on the match task's fiber.
+#include "hooked_calls.h"
 #include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/volleyball_action_queue.h"
 #include "minigames/volleyball/volleyball_records.h"
@@ -43,6 +44,7 @@ void start_action(PPCContext& ctx, uint8_t* base, uint32_t record, uint16_t id, 
 // An id past the 978 entries of the action table is no action either: it
 // has no entry to copy.
 PPC_FUNC_IMPL(__imp__sub_8268DAE8) {
+  const guest::CallsFrom calls(ctx, 0x8268DAE8);
   const uint32_t record = guest::r32(ctx.r3);
   const auto id = static_cast<uint16_t>(ctx.r4);
   if (!known_action(id)) return;
@@ -78,6 +80,7 @@ PPC_FUNC_IMPL(__imp__sub_8268DAE8) {
 // Starts player r3's queued action (+66) at the rate of its player record
 // (+4) and clears the queue. A queued 0 is action 0.
 PPC_FUNC_IMPL(__imp__sub_8268D9D8) {
+  const guest::CallsFrom calls(ctx, 0x8268D9D8);
   const uint32_t p = guest::r32(ctx.r3);
   CharacterState& cs = character(base, p);
   start_action(ctx, base, character_address(p), cs.queued, player_record(base, p).committed);
@@ -88,6 +91,7 @@ PPC_FUNC_IMPL(__imp__sub_8268D9D8) {
 // played out, unless an action is queued (a queued 0 counts as none here),
 // and clears the aim the finished action used.
 PPC_FUNC_IMPL(__imp__sub_8268DA38) {
+  const guest::CallsFrom calls(ctx, 0x8268DA38);
   const uint32_t p = guest::r32(ctx.r3);
   CharacterState& cs = character(base, p);
   if (cs.queued != kNoAction && cs.queued != 0) return;

@@ -111,13 +111,15 @@ PPC_FUNC_IMPL(__imp__sub_826A69A8) {
   const float x = state.lateral_x, s = state.course_s;
   Lanes tangent = _mm_setzero_ps();
   if (riding) {
-    const Grid g = grid(base);
-    tangent = along_tangent(ctx, base, g, x, s);
+    // Through the course routines' table entries, so that their hooks see
+    // the calls.
+    tangent = engine::lanes::of(course_along_tangent(ctx, base, x, s));
     store(base, kSlideStateAddress + 0x10, tangent);
-    const Lanes lateral = lateral_tangent(ctx, base, g, x, s);
+    const Lanes lateral = engine::lanes::of(course_lateral_tangent(ctx, base, x, s));
     store(base, kSlideStateAddress, cross(tangent, lateral));
-    const float centre = static_cast<float>(g.last_row) * image_float(base, kCentreFactor);
-    store(base, kSlideStateAddress + 0x20, surface_point(base, g, centre, s));
+    const auto last_row = static_cast<int32_t>(guest::load_u32(base, kSlideCourseGridAddress + 8));
+    const float centre = static_cast<float>(last_row) * image_float(base, kCentreFactor);
+    store(base, kSlideStateAddress + 0x20, engine::lanes::of(course_point(ctx, base, centre, s)));
   }
 
   const uint16_t motion = guest::load_u16(base, kMotion);

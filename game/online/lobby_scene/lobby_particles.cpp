@@ -491,10 +491,8 @@ template <typename Fma>
   const float corner_u[4] = {zero, zero, one, one};
   const float corner_v[4] = {zero, one, one, zero};
   const bool facing = orientation.mode == kLobbyQuadFacingMode;
-  // The rest entries of the roll rows, and the last roll formed (it stays in
-  // f1, with the scratch matrix in r3, as the builder's call leaves them).
+  // The rest entries of the roll rows.
   const float rest = guest::load_f32(base, kLobbyParticleZero);
-  std::optional<float> last_roll;
   constexpr uint32_t kVertex = kLobbyParticleVertexBytes;
   constexpr uint32_t kBytes = kLobbyQuadVertices * kVertex;
   const auto write = [&](uint32_t address, const LobbyParticle& particle, uint32_t at,
@@ -520,14 +518,11 @@ template <typename Fma>
     } else {
       // Scaled, rolled about Z, turned by the group matrix, moved to P0. The
       // roll is the Z rotation the scene's builder makes, (c, s, K, K),
-      // (-s, c, K, K), (0, 0, 1, 0), (0, 0, 0, 1), formed here from the same
-      // sine and cosine without its guest frame and scratch matrix.
-      const float roll = particle.roll;
+      // (-s, c, K, K), (0, 0, 1, 0), (0, 0, 0, 1), from its sine and cosine.
       const Mat4 turn = {{{sc.cosine, sc.sine, rest, rest},
                           {-sc.sine, sc.cosine, rest, rest},
                           {0, 0, 1, 0},
                           {0, 0, 0, 1}}};
-      last_roll = roll;
       const Mat4 scale = {
           {{scale_x, 0, 0, 0}, {0, scale_y, 0, 0}, {0, 0, scale_y, 0}, {0, 0, 0, 1}}};
       Mat4 move = lobby_identity();
@@ -542,16 +537,15 @@ template <typename Fma>
       put_vertex(base, at + kVertex * c, placed[c], colour, corner_u[c], corner_v[c]);
     }
   };
-  // The other modes take the sines and cosines of their rolls eight at a
-  // time: each drawn particle is held (its address and write address) until
-  // eight are, or the walk ends.
+  // The other modes roll each particle by the scene's Z rotation builder,
+  // called through its table entry so that its hook sees every call (it
+  // leaves its matrix in the scratch, r3 and f1 as its last call leaves
+  // them), and write the rolled quads eight at a time: each drawn particle is
+  // held (its address and write address) until eight are, or the walk ends.
   HeldQuad held[8];
-  float rolls[8] = {};
+  scene_timeline::SineCosine sc[8];
   uint32_t holding = 0;
   const auto write_held = [&]() __attribute__((always_inline)) {
-    scene_timeline::SineCosine sc[8];
-    scene_timeline::sine_cosine8(base, rolls, sc);
-    last_roll = rolls[holding - 1];
     if (!Fma::kRollsEight ||
         !Fma::write_rolled(base, {held, holding, sc, &orientation.group, rest, zero, corner_x,
                                   corner_y, corner_u, corner_v, &k})) {
@@ -563,17 +557,18 @@ template <typename Fma>
   const auto take = [&](uint32_t address, const LobbyParticle& particle, uint32_t at)
       __attribute__((always_inline)) {
     if (facing) return write(address, particle, at, {});
+    ctx.r3 = scratch;
+    ctx.f1 = particle.roll;
+    sub_82417B28(ctx, base);
+    // Row 0 of the rotation: the cosine, then the sine.
+    const uint32_t row = scratch & ~15u;
+    sc[holding] = {guest::load_f32(base, row + 4), guest::load_f32(base, row)};
     held[holding] = {address, at};
-    rolls[holding] = particle.roll;
     if (++holding == 8) write_held();
   };
   fill_room(base, g, zero, texture_group, out, out + particles * kBytes, kBytes, take, [&] {
     if (holding != 0) write_held();
   });
-  if (last_roll) {
-    ctx.r3 = scratch;
-    ctx.f1 = *last_roll;
-  }
 }
 
 #if !defined(_WIN32)

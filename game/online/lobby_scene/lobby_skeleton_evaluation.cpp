@@ -13,7 +13,6 @@
 #include "core/engine/matrix_lanes.h"
 #include "online/lobby_scene/lobby_actor.h"
 #include "online/lobby_scene/lobby_vector_math.h"
-#include "scene/scene_timeline/sine_cosine.h"
 #include "velra_pch.h"
 
 namespace velra::game::online {
@@ -51,8 +50,10 @@ constexpr uint32_t kRecordBone = 64;
 constexpr uint32_t kRecordParent = 66;
 constexpr int32_t kNoParent = -1;
 
-// The call's frame, in which the bone section lookup is called.
+// The call's frame, in which the bone section lookup is called, and the
+// rotation builders' three matrices in it.
 constexpr uint32_t kFrameBytes = 0x180;
+constexpr uint32_t kRotationScratch = 0x90;
 
 // How a pose frame is laid out: the bytes of one record, the records that
 // come before bone 0's rotation record, where a record's rotation lies, and
@@ -71,54 +72,31 @@ Mat4 translation(float x, float y, float z, float w) {
   return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, w}}};
 }
 
-// Sine and cosine pairs of the Euler angles of one evaluation: the
-// placement's three first, then three a bone.
-constexpr uint32_t kPlacementAngles = 0;
-constexpr uint32_t kBoneAngles = 3;
-constexpr uint32_t kAngleBatch = 8;
-constexpr uint32_t kAngleCapacity =
-    (kBoneAngles + 3 * kBones + kAngleBatch - 1) / kAngleBatch * kAngleBatch;
-
 struct Evaluation {
-  Evaluation(uint8_t* guest_base, float rest_value, float unit_value)
-      : base(guest_base), rest(rest_value), unit(unit_value) {}
+  Evaluation(PPCContext& guest_ctx, uint8_t* guest_base, uint32_t scratch_at, float unit_value)
+      : ctx(guest_ctx), base(guest_base), scratch(scratch_at), unit(unit_value) {}
 
+  PPCContext& ctx;
   uint8_t* base;
-  float rest;  // the rotation builders' off-axis entries
+  uint32_t scratch;  // three 16-byte aligned matrices
   float unit;
-  std::array<scene_timeline::SineCosine, kAngleCapacity> angles;  // filled as they are taken
 
-  // The sines and cosines of `count` angles from `first` on, as the curve
-  // core's sine and cosine gives them, eight at a time.
-  void take_angles(uint32_t first, const float* values, uint32_t count) {
-    for (uint32_t done = 0; done < count; done += kAngleBatch) {
-      float batch[kAngleBatch] = {};
-      scene_timeline::SineCosine out[kAngleBatch];
-      const uint32_t now = std::min(kAngleBatch, count - done);
-      std::copy_n(values + done, now, batch);
-      scene_timeline::sine_cosine8(base, batch, out);
-      std::copy_n(out, now, angles.begin() + first + done);
-    }
-  }
-  void take_angles_at(uint32_t first, uint32_t at) {
-    const float values[3] = {load_f32(base, at), load_f32(base, at + 4), load_f32(base, at + 8)};
-    take_angles(first, values, 3);
-  }
-
-  // RotX(rx) x RotY(ry) x RotZ(rz) as the timeline's rotation builders form
-  // the three matrices (their rows {1, 0, 0, 0}, {K, c, s, K}, {K, -s, c, K};
-  // {c, K, -s, K}, {0, 1, 0, 0}, {s, K, c, K}; {c, s, K, K}, {-s, c, K, K},
-  // {0, 0, 1, 0}; row 3 {0, 0, 0, 1}; K the rest value), from the three pairs
-  // at `first`.
-  Mat4 euler(uint32_t first) const {
-    const float k = rest;
-    const auto [sx, cx] = angles[first];
-    const auto [sy, cy] = angles[first + 1];
-    const auto [sz, cz] = angles[first + 2];
-    const Mat4 x{{{1, 0, 0, 0}, {k, cx, sx, k}, {k, -sx, cx, k}, {0, 0, 0, 1}}};
-    const Mat4 y{{{cy, k, -sy, k}, {0, 1, 0, 0}, {sy, k, cy, k}, {0, 0, 0, 1}}};
-    const Mat4 z{{{cz, sz, k, k}, {-sz, cz, k, k}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  // RotX(rx) x RotY(ry) x RotZ(rz) from the timeline's rotation builders,
+  // called through their table entries (their hooks see every call).
+  Mat4 euler(float rx, float ry, float rz) {
+    const auto build = [&](uint32_t at, float angle, PPCFunc* builder) {
+      ctx.r3 = at;
+      ctx.f1 = angle;
+      builder(ctx, base);
+      return lanes::load_mat4(base, at);
+    };
+    const Mat4 x = build(scratch, rx, sub_82417988);
+    const Mat4 y = build(scratch + kMatrixBytes, ry, sub_82417A58);
+    const Mat4 z = build(scratch + 2 * kMatrixBytes, rz, sub_82417B28);
     return lanes::multiply(lanes::multiply(x, y), z);
+  }
+  Mat4 euler_at(uint32_t at) {
+    return euler(load_f32(base, at), load_f32(base, at + 4), load_f32(base, at + 8));
   }
 
   // The previous local matrix moved the fraction t of the way to n: the
@@ -232,7 +210,7 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
   if (n < 1) return;
 
   guest::Frame frame(ctx, base, kFrameBytes);
-  Evaluation e(base, rest, unit);
+  Evaluation e(ctx, base, frame.local(kRotationScratch), unit);
   const uint32_t skeleton = a.matrix_block;
   const auto world_at = [&](uint32_t i) { return skeleton + kWorldMatrices + kMatrixBytes * i; };
   const auto local_at = [&](uint32_t i) { return skeleton + kLocalMatrices + kMatrixBytes * i; };
@@ -243,33 +221,17 @@ void evaluate_skeleton(PPCContext& ctx, uint8_t* base, const PoseLayout& layout)
   // Placement: a quarter turn ahead of the yaw, the whole word converted.
   const float angle = static_cast<float>(static_cast<uint64_t>(a.yaw.get()) + kQuarterTurn) *
                       load_f32(base, kYawToRadians);
-  const float placement_angles[3] = {rest, angle, rest};
-  e.take_angles(kPlacementAngles, placement_angles, 3);
-
-  // The bones' angles all at once, unless the pose records being read lie
-  // in the world and local matrices being written: then each bone's when
-  // its turn comes, after the bones before it are written.
+  // The pose records being read may lie in the world and local matrices
+  // being written: then each bone's inputs are read when its turn comes,
+  // after the bones before it are written.
   const uint64_t pose_end = uint64_t{pose} + uint64_t{layout.record_bytes} *
                                                  static_cast<uint32_t>(n + layout.leading_records);
   const bool read_as_written = pose < uint64_t{skeleton} + kBindMatrices && skeleton < pose_end;
   const auto rotation_at = [&](uint32_t i) { return record_at(i) + layout.rotation_at; };
-  if (!read_as_written) {
-    std::array<float, 3 * kBones> values;
-    for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
-      const uint32_t at = rotation_at(i);
-      values[3 * i] = load_f32(base, at);
-      values[3 * i + 1] = load_f32(base, at + 4);
-      values[3 * i + 2] = load_f32(base, at + 8);
-    }
-    e.take_angles(kBoneAngles, values.data(), 3 * static_cast<uint32_t>(n));
-  }
-  const auto bone_rotation = [&](uint32_t i) {
-    if (read_as_written) e.take_angles_at(kBoneAngles + 3 * i, rotation_at(i));
-    return e.euler(kBoneAngles + 3 * i);
-  };
+  const auto bone_rotation = [&](uint32_t i) { return e.euler_at(rotation_at(i)); };
 
   const Mat4 placement =
-      lanes::multiply(e.euler(kPlacementAngles), translation(a.x, a.y, a.z, unit));
+      lanes::multiply(e.euler(rest, angle, rest), translation(a.x, a.y, a.z, unit));
 
   const int32_t counter = static_cast<int32_t>(load_u32(base, actor + kBlendCounter));
   float t = 0.0f;

@@ -4,8 +4,12 @@
 // product and sum rounded to single, denormal inputs and results taken as
 // zero, the square root as the reciprocal root estimate refined once.
 #include "core/engine/matrix_lanes.h"
+#include "hooked_calls.h"
 #include "online/lobby_scene/lobby_vector_math.h"
 #include "velra_pch.h"
+
+// The skeleton evaluation converts its matrices with the host form.
+VELRA_HOST_FORM(sub_8256A668);
 
 // ---- Rotation quaternion (x, y, z, w) in v1 of rows 0 to 2 of the matrix
 // passed by value in r3..r10 (two floats a register); row 3 and column 3 are

@@ -6,10 +6,16 @@
 // and denormal inputs and results taken as zero, as the guest's vector unit
 // does; they read their constants from the game image and write no memory,
 // so they may run on any thread.
+#include "hooked_calls.h"
 #include "online/lobby_scene/lobby_vector_math.h"
 #include "velra_pch.h"
 
 namespace vector_math = velra::game::online::vector_math;
+
+// The skeleton evaluation blends with the host forms; the blend takes its
+// weights from the sine's.
+VELRA_HOST_FORM(sub_8256A488);
+VELRA_HOST_FORM(sub_8256A560);
 
 // ---- Sine of four angles: v1 = the angles in radians; v1 = their sines. A
 // NaN or infinite angle gives NaN (its reduction does). Reads only its four
