@@ -215,11 +215,13 @@ PPC_FUNC_IMPL(__imp__sub_829CCB48) {
   const uint32_t taken_word = frame.local(88), answer_word = frame.local(92);
   guest::store_u32(base, flags_word, 0);
   guest::store_u32(base, unit_word, 0);
+  // The parser counts the bytes of the unit into its fourth argument and
+  // the kinds of the units it met into its fifth.
   ctx.r3 = parser;
   ctx.r4 = data;
   ctx.r5 = static_cast<uint32_t>(length);
-  ctx.r6 = flags_word;
-  ctx.r7 = unit_word;
+  ctx.r6 = unit_word;
+  ctx.r7 = flags_word;
   sub_829D9DE0(ctx, base);
   if (r32(ctx.r3) != 0) result = demux_error(ctx, base, instance, kErrParse);
   const uint32_t flags = guest::load_u32(base, flags_word);
@@ -361,7 +363,10 @@ PPC_FUNC_IMPL(__imp__sub_829CB920) {
 // into the word r6: a whole padding unit of n zero bytes (n = instance +40)
 // goes at once when 3 more bytes follow it; otherwise every byte up to the
 // next program end, pack or PES start code, and a tail of 1 to 3 bytes when
-// it is the very end of the input channel's data.
+// it is the very end of the input channel's data. Without a padding unit
+// (n <= 0) there is no block to take, so the scan always runs: garbage after
+// a broken packet is passed over up to the next start code instead of
+// stopping the demultiplexer for good.
 PPC_FUNC_IMPL(__imp__sub_829CC460) {
   const uint32_t instance = r32(ctx.r3);
   uint32_t data = r32(ctx.r4);
@@ -369,7 +374,7 @@ PPC_FUNC_IMPL(__imp__sub_829CC460) {
   const uint32_t out = r32(ctx.r6);
   guest::store_u32(base, out, 0);
   const int32_t n = load_s32(base, instance + I::kPaddingUnit);
-  if (int64_t{length} >= int64_t{n} + 3) {
+  if (n > 0 && int64_t{length} >= int64_t{n} + 3) {
     ctx.r3 = data;
     ctx.r4 = static_cast<uint32_t>(n);
     sub_829CB5A0(ctx, base);

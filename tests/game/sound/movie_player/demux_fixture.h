@@ -258,8 +258,8 @@ class DemuxTest : public DecoderInstanceTest {
         unit = 6;
         put_packet(u8(data + 3), u16(data + 4));
       }
-      put_u32(guest::r32(c.r6), cls);
-      put_u32(guest::r32(c.r7), unit);
+      put_u32(guest::r32(c.r6), unit);
+      put_u32(guest::r32(c.r7), cls);
       c.r3 = parse_result;
     });
   }
