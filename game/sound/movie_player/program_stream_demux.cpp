@@ -7,6 +7,8 @@
 // `ProgramStreamDemux` record at +8712 and the module word 0x83DEF0A0.
 #include "sound/movie_player/program_stream_demux.h"
 
+#include <algorithm>
+
 #include "velra_pch.h"
 
 namespace velra::game::movie_player {
@@ -63,6 +65,49 @@ void add_u64(uint8_t* base, uint32_t address, int64_t value) {
   guest::store_u64(base, address, guest::load_u64(base, address) + static_cast<uint64_t>(value));
 }
 
+// True when the instance's input channel holds its whole data (a reader
+// that is not the slot's own) or is finished: no byte follows its last one.
+bool input_complete(PPCContext& ctx, uint8_t* base, uint32_t instance) {
+  const uint32_t index = channel_index(base, instance, I::kInputChannel);
+  if (index >= kChannelCount) return false;
+  const uint32_t c = instance + MoviePlayer::kChannels + StreamSlot::kSize * index;
+  return guest::load_u32(base, c + StreamSlot::kWord12) != 0 ||
+         channel_finished(ctx, base, instance, index) == 1;
+}
+
+// The window a unit split by the ring's wrap is put together in, and the
+// room a pack and a system header may take before the packet of their run.
+constexpr uint32_t kWrapWindow = 4096;
+constexpr uint32_t kHeaderRoom = 512;
+
+// Address of the second readable region of the instance's input channel
+// (the data after the ring's wrap).
+uint32_t second_region(PPCContext& ctx, uint8_t* base, uint32_t instance) {
+  guest::Frame frame(ctx, base, 112);
+  const uint32_t regions = frame.local(80);
+  guest::fill_guest(base, regions, 0, 28);
+  ctx.r3 = instance;
+  ctx.r4 = channel_index(base, instance, I::kInputChannel);
+  ctx.r5 = regions;
+  sub_829D2F40(ctx, base);
+  return guest::load_u32(base, regions + 8);
+}
+
+// True when the full window at `window` begins a packet (after at most a pack
+// and a system header) that is longer than the window can ever hold: the
+// parser's values of its last packet header, copied into `info`.
+bool packet_beyond_window(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t window,
+                          uint32_t info) {
+  const uint32_t cls = start_code_class(ctx, base, window, kWrapWindow);
+  if (cls != kClassPack && cls != kClassPes) return false;
+  ctx.r3 = guest::load_u32(base, demux_of(base, instance) + D::kParser);
+  ctx.r4 = info;
+  sub_829DB140(ctx, base);
+  if (r32(ctx.r3) != 0) return false;
+  const uint64_t packet = 6 + uint64_t{guest::load_u32(base, info + PesInfo::kPacketLength)};
+  return packet > kWrapWindow - kHeaderRoom;
+}
+
 }  // namespace
 
 // Component step entry of the demultiplexer (instance r3).
@@ -114,14 +159,25 @@ PPC_FUNC_IMPL(__imp__sub_829CB4E0) {
 }
 
 // Parse loop of the instance r3: while no stop is requested, the unit at the
-// head of the input channel's first readable region is parsed and the bytes
-// it took are consumed; the loop ends when a unit takes nothing or on an
-// error. The input position is updated at the end. r3 = 0 or the error.
+// head of the input channel's readable data is parsed and the bytes it took
+// are consumed; the loop ends when a unit takes nothing or on an error. The
+// input position is updated at the end. r3 = 0 or the error.
+//
+// A unit is parsed in place in the first readable region. Near the ring's
+// wrap, where the readable data goes on at the ring's start, a unit may be
+// split between the two regions (a pack, system or packet header, a start
+// code, a packet); there the head of both regions is copied into a window
+// on the stack first, so that the unit is seen whole. The window holds any
+// header and the packets of ordinary streams; a packet too long for it that
+// straddles the wrap cannot be seen whole and is passed over (its first byte
+// goes, and the garbage skip finds the next start code), so the loop never
+// waits for it for good.
 PPC_FUNC_IMPL(__imp__sub_829CCDD8) {
   const uint32_t instance = r32(ctx.r3);
-  guest::Frame frame(ctx, base, 128);
+  guest::Frame frame(ctx, base, 128 + kWrapWindow + PesInfo::kSize);
   const uint32_t address = frame.local(80), length = frame.local(84), total = frame.local(88);
   const uint32_t consumed = frame.local(92), extra = frame.local(96);
+  const uint32_t window = frame.local(128), info = window + kWrapWindow;
   const auto stop_requested = [&] {
     return guest::load_u32(base, instance + MoviePlayer::kStopRequest) != 0;
   };
@@ -134,14 +190,30 @@ PPC_FUNC_IMPL(__imp__sub_829CCDD8) {
     ctx.r7 = total;
     sub_829CB4F8(ctx, base);
     if ((result = r32(ctx.r3)) != 0) break;
+    uint32_t data = guest::load_u32(base, address);
+    uint32_t readable = guest::load_u32(base, length);
+    const uint32_t all = guest::load_u32(base, total);
+    const bool staged = all > readable && readable < kWrapWindow;
+    if (staged) {
+      const uint32_t n = std::min(all, kWrapWindow);
+      guest::copy_guest(base, window, data, readable);
+      guest::copy_guest(base, window + readable, second_region(ctx, base, instance), n - readable);
+      data = window;
+      readable = n;
+    }
     ctx.r3 = instance;
-    ctx.r4 = guest::load_u32(base, address);
-    ctx.r5 = guest::load_u32(base, length);
+    ctx.r4 = data;
+    ctx.r5 = readable;
     ctx.r6 = consumed;
     ctx.r7 = extra;
-    ctx.r8 = guest::load_u32(base, total);
+    ctx.r8 = all;
     sub_829CCB48(ctx, base);
     if ((result = r32(ctx.r3)) != 0) break;
+    if (staged && readable == kWrapWindow && load_s32(base, consumed) == 0 &&
+        packet_beyond_window(ctx, base, instance, window, info)) {
+      guest::store_u32(base, consumed, 1);
+      guest::store_u32(base, extra, 1);
+    }
     const int32_t taken = load_s32(base, consumed);
     add_u64(base, instance + I::kConsumed, taken);
     add_u64(base, instance + I::kExtra, load_s32(base, extra));
@@ -281,7 +353,12 @@ PPC_FUNC_IMPL(__imp__sub_829CCB48) {
     }
     return done();
   }
-  if (propagate_input_end(ctx, base, instance) == 0 && length > n) {
+  // A header the parser held back (it reported nothing where a start code
+  // stands) waits for the rest of its bytes: nothing goes. Only where more
+  // bytes lie here than any run of headers takes is it broken; then its
+  // first byte goes, and the garbage skip finds the next start code.
+  const bool held_back = flags == 0 && start_class != 0 && length < int32_t{kHeaderRoom};
+  if (propagate_input_end(ctx, base, instance) == 0 && length > n && !held_back) {
     const uint32_t step = static_cast<uint32_t>(unit > 1 ? unit : 1);
     guest::store_u32(base, consumed, step);
     guest::store_u32(base, extra, step);
@@ -393,11 +470,14 @@ PPC_FUNC_IMPL(__imp__sub_829CC460) {
     --length;
     ++count;
   }
+  // The tail may be the first bytes of a start code that goes on after the
+  // ring's wrap: it goes only at the end of a channel holding its whole
+  // data, or once the input is finished.
   if (length >= 1 && length <= 3) {
     ctx.r3 = instance;
     ctx.r4 = data + static_cast<uint32_t>(length);
     sub_829CBEF8(ctx, base);
-    if (r32(ctx.r3) != 0) count += length;
+    if (r32(ctx.r3) != 0 && input_complete(ctx, base, instance)) count += length;
   }
   guest::store_u32(base, out, static_cast<uint32_t>(count));
 }

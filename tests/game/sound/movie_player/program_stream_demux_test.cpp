@@ -159,8 +159,14 @@ TEST_F(ProgramStreamDemuxTest, WithoutAPaddingUnitGarbageAfterABrokenLengthIsPas
   const auto swallowed = pes(0xE0, counting(14, 0x30));
   const auto last = counting(8, 0x60);
   const std::vector<uint8_t> broken = {0, 0, 1, 0xE0, 0, 40};
-  input(concat({broken, first, swallowed, std::vector<uint8_t>(10, 0xAA), pack_header(),
-                pes(0xE0, last), std::vector<uint8_t>(60, 0xAA), {0, 0, 1, 0xB9}}));
+  input(concat({broken,
+                first,
+                swallowed,
+                std::vector<uint8_t>(10, 0xAA),
+                pack_header(),
+                pes(0xE0, last),
+                std::vector<uint8_t>(60, 0xAA),
+                {0, 0, 1, 0xB9}}));
 
   EXPECT_EQ(call(sub_829CCEB0, {instance}), 0u);
   EXPECT_EQ(in_pos, in_end) << "the whole program was read";

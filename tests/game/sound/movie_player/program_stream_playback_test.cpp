@@ -20,16 +20,13 @@ namespace {
 using namespace game::movie_player;
 
 // DemuxTest whose parser handle is a real one (the parser's own parse
-// routine), whose video channel is a ring large enough for a whole short
-// movie with a time-stamp queue to match, and beside which the video
-// decoder library runs over the image's constants with one instance.
-class ProgramStreamPlaybackTest : public DemuxTest {
+// routine) and whose video and audio channels are rings large enough for a
+// whole short movie, the video one with a time-stamp queue to match.
+class RealParserDemuxTest : public DemuxTest {
  protected:
-  static constexpr uint32_t kLibraryBlock = 0x40200000;
-  static constexpr uint32_t kDecoder = kLibraryBlock;
-  static constexpr uint32_t kVideoRing = 0x48000000, kVideoRingSize = 0x00100000;
+  static constexpr uint32_t kVideoRing = 0x48000000, kAudioRing = 0x48400000;
+  static constexpr uint32_t kOutputRingSize = 0x00100000;
   static constexpr uint32_t kTimeQueue = 0x48200000, kTimeQueueSize = 0x10000;
-  static constexpr uint32_t kStream = 0x40800000;
 
   void SetUp() override {
     DemuxTest::SetUp();
@@ -38,14 +35,112 @@ class ProgramStreamPlaybackTest : public DemuxTest {
     run(sub_829D9AB0, kParser);
     ASSERT_EQ(u32(kParser + game::video_decoder::ParserHandle::kParseRoutine),
               game::video_decoder::kParseRoutineAddress);
-    rings[1] = Ring{kVideoRing, kVideoRingSize};
-    put_u32(channel(1) + StreamSlot::kStart, kVideoRing);
-    put_u32(channel(1) + StreamSlot::kCapacity, kVideoRingSize);
+    use_output_ring(1, kVideoRing, kOutputRingSize);
+    use_output_ring(2, kAudioRing, kOutputRingSize);
     ctx.r3 = channel(1) + StreamSlot::kTimestamps;
     ctx.r4 = kTimeQueue;
     ctx.r5 = kTimeQueueSize;
     sub_829D4040(ctx, base);
+  }
+};
 
+// ---- A program stream of our own ----------------------------------------------
+
+void put_be(std::vector<uint8_t>& out, uint64_t bits, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+}
+void start_code(std::vector<uint8_t>& out, uint8_t id) { out.insert(out.end(), {0, 0, 1, id}); }
+// A 33-bit clock in the 5-byte form 'pppp' t[32..30] 1 t[29..15] 1 t[14..0] 1.
+void put_clock(std::vector<uint8_t>& out, uint32_t prefix, uint64_t t) {
+  put_be(out,
+         uint64_t{prefix} << 36 | (t >> 30 & 7) << 33 | uint64_t{1} << 32 |
+             (t >> 15 & 0x7FFF) << 17 | uint64_t{1} << 16 | (t & 0x7FFF) << 1 | 1,
+         5);
+}
+
+struct ProgramStream {
+  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> video, audio;  // the payloads, in order
+  // Where the units lie: [start, start + length) and their kind.
+  struct Unit {
+    size_t start, length;
+    char kind;  // 'k' pack, 's' system header, 'v' / 'a' packet header, 'p' payload, 'x' padding
+  };
+  std::vector<Unit> units;
+
+  void add(char kind, const std::vector<uint8_t>& b) {
+    units.push_back({bytes.size(), b.size(), kind});
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  void pack(uint64_t scr) {
+    std::vector<uint8_t> b;
+    start_code(b, 0xBA);
+    put_clock(b, 0x2, scr);
+    put_be(b, 1u << 23 | 2500u << 1 | 1, 3);
+    add('k', b);
+  }
+  void system_header() {
+    std::vector<uint8_t> b;
+    start_code(b, 0xBB);
+    put_be(b, 6 + 2 * 3, 2);
+    put_be(b,
+           uint64_t{1} << 47 | uint64_t{2500} << 25 | uint64_t{1} << 24 | uint64_t{1} << 18 |
+               uint64_t{0x3} << 16 | uint64_t{1} << 13 | uint64_t{1} << 8 | 0xFF,
+           6);
+    for (const uint8_t id : {0xE0, 0xC0}) put_be(b, uint32_t{id} << 16 | 0xE000 | 46, 3);
+    add('s', b);
+  }
+  // A packet of `id` with an STD field and a time stamp, its payload made of
+  // bytes that never form a start code.
+  void packet(uint8_t id, uint32_t n, uint64_t pts) {
+    std::vector<uint8_t> payload(n);
+    for (uint32_t i = 0; i < n; ++i)
+      payload[i] = static_cast<uint8_t>(0x40 + (bytes.size() + 3 * i) % 0xB0);
+    std::vector<uint8_t> b;
+    start_code(b, id);
+    put_be(b, 2 + 5 + n, 2);
+    put_be(b, 0x4000 | 46, 2);
+    put_clock(b, 0x2, pts);
+    add(id == 0xE0 ? 'v' : 'a', b);
+    add('p', payload);
+    (id == 0xE0 ? video : audio)
+        .insert((id == 0xE0 ? video : audio).end(), payload.begin(), payload.end());
+  }
+  void padding(uint32_t n) {
+    std::vector<uint8_t> b;
+    start_code(b, 0xBE);
+    put_be(b, n, 2);
+    b.insert(b.end(), n, 0xFF);
+    add('x', b);
+  }
+  void end() {
+    std::vector<uint8_t> b;
+    start_code(b, 0xB9);
+    add('e', b);
+  }
+  // The kinds of the units the offset falls strictly inside (not at their
+  // start).
+  char straddled(size_t offset) const {
+    for (const Unit& u : units) {
+      if (offset > u.start && offset < u.start + u.length) return u.kind;
+    }
+    return 0;
+  }
+};
+
+#ifndef _WIN32
+
+// The decoder library over the image's constants with one instance beside
+// the demultiplexer, and ffmpeg to encode and to decode.
+class ProgramStreamPlaybackTest : public RealParserDemuxTest {
+ protected:
+  static constexpr uint32_t kLibraryBlock = 0x40200000;
+  static constexpr uint32_t kDecoder = kLibraryBlock;
+  static constexpr uint32_t kStream = 0x40800000;
+
+  void SetUp() override {
+    RealParserDemuxTest::SetUp();
+    if (HasFatalFailure()) return;
     decoder_image::put_decoder_image(base);
     ctx.r3 = 1;
     ctx.r4 = kLibraryBlock;
@@ -53,16 +148,12 @@ class ProgramStreamPlaybackTest : public DemuxTest {
     ASSERT_EQ(guest::r32(ctx.r3), 0u) << "decoder library set-up";
     sub_829D6640(ctx, base);
     ASSERT_EQ(guest::r32(ctx.r3), kDecoder) << "decoder instance creation";
-#ifdef _WIN32
-    GTEST_SKIP() << "ffmpeg is run on the native build only";
-#else
     if (!ffmpeg_reference::ffmpeg_present()) {
       GTEST_SKIP() << "ffmpeg is not installed (scripts/setup.sh installs it): the program "
                       "stream comparison is skipped";
     }
     ASSERT_TRUE(folder.ok()) << "no scratch folder";
     mpeg1_stream::place_memory_ports(ctx, base);
-#endif
   }
 
   // Runs demultiplexer steps until the input is read (at most `steps` of
@@ -73,12 +164,8 @@ class ProgramStreamPlaybackTest : public DemuxTest {
     }
   }
 
-#ifndef _WIN32
   ffmpeg_reference::ScratchFolder folder;
-#endif
 };
-
-#ifndef _WIN32
 
 TEST_F(ProgramStreamPlaybackTest, Mpeg1ProgramStreamPlaysFfmpegsPicturesWithinOne) {
   using namespace ffmpeg_reference;
@@ -87,8 +174,8 @@ TEST_F(ProgramStreamPlaybackTest, Mpeg1ProgramStreamPlaysFfmpegsPicturesWithinOn
   const std::string elementary = folder.file("movie.m1v");
   const std::string raw = folder.file("movie.yuv");
   ASSERT_TRUE(run_ffmpeg(encode_arguments(c, program, "mpeg1video", "mpeg")));
-  ASSERT_TRUE(run_ffmpeg({"-f", "mpeg", "-i", program, "-c:v", "copy", "-f", "mpeg1video", "-y",
-                          elementary}));
+  ASSERT_TRUE(run_ffmpeg(
+      {"-f", "mpeg", "-i", program, "-c:v", "copy", "-f", "mpeg1video", "-y", elementary}));
   const std::vector<uint8_t> stream = read_file(program);
   const std::vector<uint8_t> expected = read_file(elementary);
   const std::vector<uint8_t> pictures = ffmpeg_decode(program, raw, "mpeg");
@@ -122,11 +209,62 @@ TEST_F(ProgramStreamPlaybackTest, Mpeg1ProgramStreamPlaysFfmpegsPicturesWithinOn
               static_cast<unsigned long long>(d.off_by_one));
 }
 
-#else
-
-TEST_F(ProgramStreamPlaybackTest, Mpeg1ProgramStreamPlaysFfmpegsPicturesWithinOne) {}
-
 #endif  // _WIN32
+
+// A program stream of packs, a system header, video and audio packets and
+// padding fed through an input ring of 213 bytes without a tail margin: at
+// its wraps the readable data is split, and the stream is laid out so that
+// the splits fall inside pack headers, packet headers,
+// start codes and payloads. Every payload arrives whole and in order, byte
+// for byte, in its channel, and nothing else does.
+TEST_F(RealParserDemuxTest, PacketsSplitByTheInputRingsWrapArriveWhole) {
+  constexpr uint32_t kRing = 0x40310000, kRingSize = 213;
+  ProgramStream ps;
+  uint64_t clock = 3600;
+  for (uint32_t k = 0; k < 48; ++k) {
+    ps.pack(clock);
+    if (k == 0) ps.system_header();
+    ps.packet(0xE0, 23 + (k * 37) % 71, clock + 9000);
+    if (k % 3 == 1) ps.packet(0xC0, 11 + (k * 5) % 17, clock + 4500);
+    if (k % 5 == 2) ps.padding(3 + k % 7);
+    clock += 3003;
+  }
+  ps.padding(80);  // the last packet is followed by more than 64 bytes
+  ps.end();
+  // The splits of the stream fall where the ring wraps: at every multiple of
+  // its size.
+  std::string kinds;
+  bool start_code_split = false;
+  for (size_t at = kRingSize; at < ps.bytes.size(); at += kRingSize) {
+    const char kind = ps.straddled(at);
+    if (kind != 0 && kinds.find(kind) == std::string::npos) kinds += kind;
+    for (const auto& u : ps.units) {
+      if (u.kind != 'p' && at > u.start && at < u.start + 4) start_code_split = true;
+    }
+  }
+  for (const char kind : {'k', 'v', 'a', 'p', 'x'}) {
+    EXPECT_NE(kinds.find(kind), std::string::npos) << "no split inside a unit of kind " << kind;
+  }
+  EXPECT_TRUE(start_code_split) << "no split inside a start code";
+
+  use_input_ring(kRing, kRingSize, ps.bytes);
+  uint32_t before = ~0u;
+  for (int step = 0; step < 2000 && in_pos != before; ++step) {
+    before = in_pos;
+    feed();
+    ASSERT_EQ(call(sub_829CCEB0, {instance}), 0u) << "step " << step;
+    if (in_pos == before) {
+      feed();
+      ASSERT_EQ(call(sub_829CCEB0, {instance}), 0u) << "step " << step;
+    }
+  }
+  EXPECT_EQ(in_pos, in_end - 4) << "everything up to the final program end was read";
+  EXPECT_EQ(rings[1].held, ps.video.size());
+  EXPECT_TRUE(ring_bytes(1, 0, rings[1].held) == ps.video) << "the video payloads, whole";
+  EXPECT_EQ(rings[2].held, ps.audio.size());
+  EXPECT_TRUE(ring_bytes(2, 0, rings[2].held) == ps.audio) << "the audio payloads, whole";
+  EXPECT_TRUE(errors.empty());
+}
 
 }  // namespace
 }  // namespace velra::test

@@ -89,7 +89,7 @@ struct StreamCase {
 // pictures in groups of 6 with 2 B pictures between references, a fixed
 // quantiser scale, one thread.
 inline std::vector<std::string> encode_arguments(const StreamCase& c, const std::string& out,
-                                          const char* codec, const char* format) {
+                                                 const char* codec, const char* format) {
   std::vector<std::string> a = {
       "-threads",
       "1",
@@ -126,8 +126,8 @@ inline std::vector<std::string> encode_arguments(const StreamCase& c, const std:
 // program stream as "mpeg".
 inline std::vector<uint8_t> ffmpeg_decode(const std::string& stream, const std::string& raw,
                                           const char* format = "mpegvideo") {
-  if (!run_ffmpeg({"-threads", "1", "-idct", "faani", "-f", format, "-i", stream, "-threads",
-                   "1", "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-y",
+  if (!run_ffmpeg({"-threads", "1", "-idct", "faani", "-f", format, "-i", stream, "-threads", "1",
+                   "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-y",
                    raw})) {
     return {};
   }
@@ -141,7 +141,7 @@ struct Differences {
 // Compares our pictures with ffmpeg's raw output; the first sample that
 // differs by more than 1 is reported with its picture, plane and position.
 inline Differences compare(const std::vector<Picture>& ours, const std::vector<uint8_t>& raw,
-                    uint32_t width, uint32_t height) {
+                           uint32_t width, uint32_t height) {
   Differences d;
   const uint32_t cw = (width + 1) / 2, ch = (height + 1) / 2;
   const size_t frame = static_cast<size_t>(width) * height + 2 * static_cast<size_t>(cw) * ch;
