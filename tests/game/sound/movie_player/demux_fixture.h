@@ -110,14 +110,16 @@ class DemuxTest : public DecoderInstanceTest {
     in_pos = in_fed = 0;
     in_end = static_cast<uint32_t>(in_data.size());
   }
-  // Writes as much of the rest of `in_data` as the ring's free space takes,
-  // across its wrap.
-  void feed() {
+  // Writes as much of the rest of `in_data` as the ring's free space takes:
+  // across its wrap, or (up_to_end) only up to the ring's end, as a reader
+  // that fills one span at a time does.
+  void feed(bool up_to_end = false) {
     Ring& r = rings.at(0);
     while (in_fed < in_end && r.held < r.size) {
       put_u8(r.address + r.write, in_data[in_fed++]);
       r.write = (r.write + 1) % r.size;
       ++r.held;
+      if (up_to_end && r.write == 0) break;
     }
   }
   // Makes channel c a ring of `size` bytes at `address`.

@@ -5,6 +5,7 @@
 // takes out of the program stream, and the video decoder decodes them to
 // ffmpeg's own pictures, every sample within 1. Native only: the Windows
 // build has no ffmpeg to run.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,15 +80,17 @@ struct ProgramStream {
     put_be(b, 1u << 23 | 2500u << 1 | 1, 3);
     add('k', b);
   }
-  void system_header() {
+  void system_header(uint32_t rate_bound) {
     std::vector<uint8_t> b;
     start_code(b, 0xBB);
-    put_be(b, 6 + 2 * 3, 2);
+    put_be(b, 6 + 40 * 3, 2);
     put_be(b,
-           uint64_t{1} << 47 | uint64_t{2500} << 25 | uint64_t{1} << 24 | uint64_t{1} << 18 |
+           uint64_t{1} << 47 | uint64_t{rate_bound} << 25 | uint64_t{1} << 24 | uint64_t{1} << 18 |
                uint64_t{0x3} << 16 | uint64_t{1} << 13 | uint64_t{1} << 8 | 0xFF,
            6);
-    for (const uint8_t id : {0xE0, 0xC0}) put_be(b, uint32_t{id} << 16 | 0xE000 | 46, 3);
+    // 40 stream entries (ids 0xC0..0xE7), so that the header is longer than
+    // the 64 bytes a unit is parsed from.
+    for (uint32_t id = 0xC0; id < 0xE8; ++id) put_be(b, id << 16 | 0xE000 | 46, 3);
     add('s', b);
   }
   // A packet of `id` with an STD field and a time stamp, its payload made of
@@ -211,19 +214,22 @@ TEST_F(ProgramStreamPlaybackTest, Mpeg1ProgramStreamPlaysFfmpegsPicturesWithinOn
 
 #endif  // _WIN32
 
-// A program stream of packs, a system header, video and audio packets and
-// padding fed through an input ring of 213 bytes without a tail margin: at
+// A program stream of packs, system headers, video and audio packets and
+// padding fed through an input ring of 266 bytes without a tail margin: at
 // its wraps the readable data is split, and the stream is laid out so that
-// the splits fall inside pack headers, packet headers,
-// start codes and payloads. Every payload arrives whole and in order, byte
-// for byte, in its channel, and nothing else does.
+// the splits fall inside pack headers, system headers, packet headers,
+// start codes and payloads. The ring is filled across its wrap at each step,
+// or only up to its end (then a unit may end there for a step, with the
+// rest still to come). Either way every payload arrives whole and in order,
+// byte for byte, in its channel, nothing else does, and every system header
+// is parsed.
 TEST_F(RealParserDemuxTest, PacketsSplitByTheInputRingsWrapArriveWhole) {
-  constexpr uint32_t kRing = 0x40310000, kRingSize = 213;
+  constexpr uint32_t kRing = 0x40310000, kRingSize = 266;
   ProgramStream ps;
   uint64_t clock = 3600;
   for (uint32_t k = 0; k < 48; ++k) {
     ps.pack(clock);
-    if (k == 0) ps.system_header();
+    if (k % 8 == 0) ps.system_header(2500 + k);
     ps.packet(0xE0, 23 + (k * 37) % 71, clock + 9000);
     if (k % 3 == 1) ps.packet(0xC0, 11 + (k * 5) % 17, clock + 4500);
     if (k % 5 == 2) ps.padding(3 + k % 7);
@@ -233,37 +239,58 @@ TEST_F(RealParserDemuxTest, PacketsSplitByTheInputRingsWrapArriveWhole) {
   ps.end();
   // The splits of the stream fall where the ring wraps: at every multiple of
   // its size.
-  std::string kinds;
-  bool start_code_split = false;
+  std::string kinds, start_codes;
   for (size_t at = kRingSize; at < ps.bytes.size(); at += kRingSize) {
-    const char kind = ps.straddled(at);
-    if (kind != 0 && kinds.find(kind) == std::string::npos) kinds += kind;
     for (const auto& u : ps.units) {
-      if (u.kind != 'p' && at > u.start && at < u.start + 4) start_code_split = true;
+      if (at <= u.start || at >= u.start + u.length) continue;
+      if (kinds.find(u.kind) == std::string::npos) kinds += u.kind;
+      if (u.kind != 'p' && at < u.start + 4 && start_codes.find(u.kind) == std::string::npos) {
+        start_codes += u.kind;
+      }
     }
   }
-  for (const char kind : {'k', 'v', 'a', 'p', 'x'}) {
+  for (const char kind : {'k', 's', 'v', 'a', 'p', 'x'}) {
     EXPECT_NE(kinds.find(kind), std::string::npos) << "no split inside a unit of kind " << kind;
   }
-  EXPECT_TRUE(start_code_split) << "no split inside a start code";
+  EXPECT_GE(start_codes.size(), 3u) << "splits inside the start codes of " << start_codes;
 
-  use_input_ring(kRing, kRingSize, ps.bytes);
-  uint32_t before = ~0u;
-  for (int step = 0; step < 2000 && in_pos != before; ++step) {
-    before = in_pos;
-    feed();
-    ASSERT_EQ(call(sub_829CCEB0, {instance}), 0u) << "step " << step;
-    if (in_pos == before) {
-      feed();
+  // The system header hook notes the rate bound of each system header
+  // parsed (a unit that waits is parsed again at the next step).
+  constexpr uint32_t kSystemHeaderHook = 0x82A78F40;
+  std::set<uint32_t> system_headers;
+  fake(kSystemHeaderHook, [&](PPCContext& c, uint8_t*) {
+    system_headers.insert(
+        u32(guest::r32(c.r4) + game::video_decoder::SystemHeaderSummary::kRateBound));
+  });
+  const std::set<uint32_t> every_system_header = {2500, 2508, 2516, 2524, 2532, 2540};
+  put_u32(instance + DemuxInstance::kHookA, kSystemHeaderHook);
+  for (const bool up_to_end : {false, true}) {
+    SCOPED_TRACE(up_to_end ? "filled up to the ring's end" : "filled across the wrap");
+    rings[1] = Ring{kVideoRing, kOutputRingSize};
+    rings[2] = Ring{kAudioRing, kOutputRingSize};
+    taken.clear();
+    for (const uint32_t c : {1u, 2u}) put_u32(channel(c) + StreamSlot::kFinished, 0);
+    ctx.r3 = channel(1) + StreamSlot::kTimestamps;
+    sub_829D4028(ctx, base);
+    run(sub_829CBD48, demux);
+    put_u32(demux + ProgramStreamDemux::kParser, kParser);
+    use_input_ring(kRing, kRingSize, ps.bytes);
+    system_headers.clear();
+    uint32_t idle = 0;
+    for (int step = 0; step < 4000 && idle < 3; ++step) {
+      const uint32_t before = in_pos;
+      feed(up_to_end);
       ASSERT_EQ(call(sub_829CCEB0, {instance}), 0u) << "step " << step;
+      idle = in_pos == before ? idle + 1 : 0;
     }
+    EXPECT_EQ(in_pos, in_end - 4) << "everything up to the final program end was read";
+    EXPECT_EQ(system_headers, every_system_header) << "every system header was parsed whole";
+    EXPECT_EQ(rings[1].held, ps.video.size());
+    EXPECT_TRUE(ring_bytes(1, 0, rings[1].held) == ps.video) << "the video payloads, whole";
+    EXPECT_EQ(rings[2].held, ps.audio.size());
+    EXPECT_TRUE(ring_bytes(2, 0, rings[2].held) == ps.audio) << "the audio payloads, whole";
+    EXPECT_TRUE(errors.empty());
   }
-  EXPECT_EQ(in_pos, in_end - 4) << "everything up to the final program end was read";
-  EXPECT_EQ(rings[1].held, ps.video.size());
-  EXPECT_TRUE(ring_bytes(1, 0, rings[1].held) == ps.video) << "the video payloads, whole";
-  EXPECT_EQ(rings[2].held, ps.audio.size());
-  EXPECT_TRUE(ring_bytes(2, 0, rings[2].held) == ps.audio) << "the audio payloads, whole";
-  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
