@@ -293,5 +293,38 @@ TEST_F(RealParserDemuxTest, PacketsSplitByTheInputRingsWrapArriveWhole) {
   }
 }
 
+// A packet longer than the window a split unit is put together in cannot be
+// seen whole where the ring's wrap splits it: it is passed over, and the
+// demultiplexer goes on with the next pack rather than waiting for good. A
+// packet as long that the wrap does not split arrives whole.
+TEST_F(RealParserDemuxTest, APacketTooLongForTheWindowAtTheWrapIsPassedOver) {
+  constexpr uint32_t kRing = 0x40310000, kRingSize = 5000;
+  ProgramStream ps;
+  ps.pack(3600);
+  ps.packet(0xE0, 4090, 9000);  // bytes 0..4114, a packet of 4103 bytes inside the ring
+  ps.pack(6603);
+  ps.packet(0xE0, 500, 12003);  // up to 4640
+  const std::vector<uint8_t> before_wrap = ps.video;
+  ps.pack(9606);
+  ps.packet(0xE0, 4090, 15006);  // 4652..8754: split at 5000
+  ps.video = before_wrap;
+  ps.pack(12609);
+  ps.packet(0xE0, 60, 18009);
+  ps.padding(80);
+  ps.end();
+  use_input_ring(kRing, kRingSize, ps.bytes);
+  uint32_t idle = 0;
+  for (int step = 0; step < 200 && idle < 3; ++step) {
+    const uint32_t before = in_pos;
+    feed();
+    ASSERT_EQ(call(sub_829CCEB0, {instance}), 0u) << "step " << step;
+    idle = in_pos == before ? idle + 1 : 0;
+  }
+  EXPECT_EQ(in_pos, in_end - 4) << "everything up to the final program end was read";
+  EXPECT_EQ(rings[1].held, ps.video.size());
+  EXPECT_TRUE(ring_bytes(1, 0, rings[1].held) == ps.video);
+  EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
 }  // namespace velra::test
