@@ -75,8 +75,8 @@ bool input_complete(PPCContext& ctx, uint8_t* base, uint32_t instance) {
          channel_finished(ctx, base, instance, index) == 1;
 }
 
-// The window a unit split by the ring's wrap is put together in, and the
-// room a pack and a system header may take before the packet of their run.
+// The window a unit split by the ring's wrap is put together in, and more
+// bytes than any run of pack, system and packet headers takes.
 constexpr uint32_t kWrapWindow = 4096;
 constexpr uint32_t kHeaderRoom = 512;
 
@@ -94,18 +94,26 @@ uint32_t second_region(PPCContext& ctx, uint8_t* base, uint32_t instance) {
 }
 
 // True when the full window at `window` begins a packet (after at most a pack
-// and a system header) that is longer than the window can ever hold: the
-// parser's values of its last packet header, copied into `info`.
-bool packet_beyond_window(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t window,
-                          uint32_t info) {
-  const uint32_t cls = start_code_class(ctx, base, window, kWrapWindow);
-  if (cls != kClassPack && cls != kClassPes) return false;
-  ctx.r3 = guest::load_u32(base, demux_of(base, instance) + D::kParser);
-  ctx.r4 = info;
-  sub_829DB140(ctx, base);
-  if (r32(ctx.r3) != 0) return false;
-  const uint64_t packet = 6 + uint64_t{guest::load_u32(base, info + PesInfo::kPacketLength)};
-  return packet > kWrapWindow - kHeaderRoom;
+// and a system header, by their own lengths) that runs past the window's
+// end, so that it can never be seen whole there.
+bool packet_beyond_window(PPCContext& ctx, uint8_t* base, uint32_t window) {
+  constexpr uint32_t kPackBytes = 12, kHeaderBytes = 6;
+  uint32_t at = 0;
+  for (int i = 0; i < 2 && at + kHeaderBytes <= kWrapWindow; ++i) {
+    const uint32_t cls = start_code_class(ctx, base, window + at, int32_t(kWrapWindow - at));
+    if (cls == kClassPack) {
+      at += kPackBytes;
+    } else if (cls == kClassSystemHeader) {
+      at += kHeaderBytes + guest::load_u16(base, window + at + 4);
+    } else {
+      break;
+    }
+  }
+  if (at + kHeaderBytes > kWrapWindow ||
+      start_code_class(ctx, base, window + at, int32_t(kWrapWindow - at)) != kClassPes) {
+    return false;
+  }
+  return uint64_t{at} + kHeaderBytes + guest::load_u16(base, window + at + 4) > kWrapWindow;
 }
 
 }  // namespace
@@ -174,10 +182,10 @@ PPC_FUNC_IMPL(__imp__sub_829CB4E0) {
 // waits for it for good.
 PPC_FUNC_IMPL(__imp__sub_829CCDD8) {
   const uint32_t instance = r32(ctx.r3);
-  guest::Frame frame(ctx, base, 128 + kWrapWindow + PesInfo::kSize);
+  guest::Frame frame(ctx, base, 128 + kWrapWindow);
   const uint32_t address = frame.local(80), length = frame.local(84), total = frame.local(88);
   const uint32_t consumed = frame.local(92), extra = frame.local(96);
-  const uint32_t window = frame.local(128), info = window + kWrapWindow;
+  const uint32_t window = frame.local(128);
   const auto stop_requested = [&] {
     return guest::load_u32(base, instance + MoviePlayer::kStopRequest) != 0;
   };
@@ -210,7 +218,7 @@ PPC_FUNC_IMPL(__imp__sub_829CCDD8) {
     sub_829CCB48(ctx, base);
     if ((result = r32(ctx.r3)) != 0) break;
     if (staged && readable == kWrapWindow && load_s32(base, consumed) == 0 &&
-        packet_beyond_window(ctx, base, instance, window, info)) {
+        packet_beyond_window(ctx, base, window)) {
       guest::store_u32(base, consumed, 1);
       guest::store_u32(base, extra, 1);
     }
