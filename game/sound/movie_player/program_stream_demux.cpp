@@ -1,10 +1,11 @@
 // The program-stream demultiplexer of a decoder instance: each step drives
 // the stream parser over the input channel's readable data, one unit (pack,
 // system header, program end or PES packet) at a time, in place in the
-// channel's ring; it decides how many bytes every unit consumes, skips
-// padding and garbage between units, hands PES payloads on to their channels
-// and recognises the end of the program. It owns the instance's
-// `ProgramStreamDemux` record at +8712 and the module word 0x83DEF0A0.
+// channel's ring (near its wrap, in a window the unit is put together in);
+// it decides how many bytes every unit consumes, skips padding and garbage
+// between units, hands PES payloads on to their channels and recognises the
+// end of the program. It owns the instance's `ProgramStreamDemux` record at
+// +8712 and the module word 0x83DEF0A0.
 #include "sound/movie_player/program_stream_demux.h"
 
 #include <algorithm>
