@@ -304,7 +304,7 @@ PPC_FUNC_IMPL(__imp__sub_829CBDF8) {
   const uint32_t instance = r32(ctx.r3), demux = r32(ctx.r4), part = r32(ctx.r5);
   const uint32_t parser = guest::load_u32(base, demux + D::kParser);
   guest::Frame frame(ctx, base, 112);
-  const uint32_t flags = frame.local(80), unit = frame.local(84);
+  const uint32_t consumed = frame.local(80), kinds = frame.local(84);
   bool failed = false;
   for (const auto& [slot, length_word] :
        {std::pair{S::kHeaderA, S::kLengthA}, std::pair{S::kHeaderB, S::kLengthB}}) {
@@ -313,8 +313,8 @@ PPC_FUNC_IMPL(__imp__sub_829CBDF8) {
     ctx.r3 = parser;
     ctx.r4 = part + slot;
     ctx.r5 = static_cast<uint32_t>(n);
-    ctx.r6 = flags;
-    ctx.r7 = unit;
+    ctx.r6 = consumed;
+    ctx.r7 = kinds;
     sub_829D9DE0(ctx, base);
     if (r32(ctx.r3) != 0) failed = true;
   }

@@ -128,11 +128,11 @@ struct MoviePlayer {
   static constexpr uint32_t kPaceFrames = 4940;
   static constexpr uint32_t kPaceRefreshes = 4944;  // 0 = pacing off
   static constexpr uint32_t kPaceTaken = 4948;
-  static constexpr uint32_t kPacePhase = 4952;    // -1 = restart at the next gate
-  static constexpr uint32_t kChannels = 4992;     // 8 x StreamSlot
-  static constexpr uint32_t kFrameTable = 5920;   // 16 x 136 bytes, slots 3 and 5
-  static constexpr uint32_t kQueueMemory = 5164;  // slot 1's time-stamp queue memory
-  static constexpr uint32_t kQueueMemorySize = 5168;
+  static constexpr uint32_t kPacePhase = 4952;      // -1 = restart at the next gate
+  static constexpr uint32_t kChannels = 4992;       // 8 x StreamSlot
+  static constexpr uint32_t kFrameTable = 5920;     // 16 x 136 bytes, slots 3 and 5
+  static constexpr uint32_t kQueueMemory = 5164;    // slot 1's time-stamp queue entries
+  static constexpr uint32_t kQueueCapacity = 5168;  // s32, in 16-byte entries
   static constexpr uint32_t kComponents = 8096;     // 9 x PlayerNode
   static constexpr uint32_t kPictureStore = 8240;   // address; its word +0 is the core
   static constexpr uint32_t kInputChannel = 8248;   // video component +16: channel 0..7, 8 = none

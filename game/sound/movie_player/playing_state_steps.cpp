@@ -4,11 +4,14 @@
 // work test, the flush and the node broadcast of a step, and the reset that
 // rebuilds the object in place for the next movie while keeping its
 // settings.
+#include <algorithm>
 #include <array>
+#include <climits>
 
 #include "sound/movie_player/decoder_lock.h"
 #include "sound/movie_player/instance_check.h"
 #include "sound/movie_player/movie_player_records.h"
+#include "sound/video_decoder/stream_slots.h"
 #include "velra_pch.h"
 
 namespace {
@@ -30,6 +33,7 @@ constexpr uint32_t kNormalSpeed = 1000;
 constexpr uint32_t kCoreOptionsSize = 64;
 constexpr uint32_t kParameterTableSize = 4 * kOptionCount;
 constexpr uint32_t kResetFrameSize = 0x100;
+constexpr uint32_t kQueueEntrySize = velra::game::video_decoder::TimestampEntry::kSize;
 static_assert(0x50 + DecoderInstanceConfig::kSize + kCoreOptionsSize <= kResetFrameSize);
 
 int32_t word_of(const uint8_t* base, uint32_t player, uint32_t offset) {
@@ -55,7 +59,7 @@ struct KeptSettings {
   uint32_t time_callback = 0, time_user = 0;
   uint32_t counter_callback = 0, counter_wrap = 0, counter_user = 0;
   uint32_t pace_frames = 0, pace_refreshes = 0;
-  uint32_t queue_memory = 0, queue_size = 0;
+  uint32_t queue_memory = 0, queue_capacity = 0;
 };
 
 }  // namespace
@@ -255,7 +259,7 @@ PPC_FUNC_IMPL(__imp__sub_829C39D8) {
   kept.pace_frames = w(VDI::kPaceFrames);
   kept.pace_refreshes = w(VDI::kPaceRefreshes);
   kept.queue_memory = w(VDI::kQueueMemory);
-  kept.queue_size = w(VDI::kQueueMemorySize);
+  kept.queue_capacity = w(VDI::kQueueCapacity);
 
   call_routine(ctx, base, sub_829D3658, player + VDI::kBlock120);
   call_routine(ctx, base, sub_829D2A30, player);
@@ -298,6 +302,11 @@ PPC_FUNC_IMPL(__imp__sub_829C39D8) {
     call_routine(ctx, base, sub_829D20B0, rebuilt, kept.divisor, kept.multiplier);
     call_routine(ctx, base, sub_829D1DC0, rebuilt, kept.offset);
   }
-  call_routine(ctx, base, sub_829D4210, rebuilt, kept.queue_memory, kept.queue_size);
+  // The queue keeps its capacity in entries; the memory is given again in
+  // bytes, so that the rebuilt queue holds as many entries as before.
+  const int32_t capacity = std::clamp(static_cast<int32_t>(kept.queue_capacity), 0,
+                                      INT32_MAX / static_cast<int32_t>(kQueueEntrySize));
+  call_routine(ctx, base, sub_829D4210, rebuilt, kept.queue_memory,
+               static_cast<uint32_t>(capacity) * kQueueEntrySize);
   ctx.r3 = 0;
 }

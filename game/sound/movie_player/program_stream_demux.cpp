@@ -1,11 +1,14 @@
 // The program-stream demultiplexer of a decoder instance: each step drives
 // the stream parser over the input channel's readable data, one unit (pack,
 // system header, program end or PES packet) at a time, in place in the
-// channel's ring; it decides how many bytes every unit consumes, skips
-// padding and garbage between units, hands PES payloads on to their channels
-// and recognises the end of the program. It owns the instance's
-// `ProgramStreamDemux` record at +8712 and the module word 0x83DEF0A0.
+// channel's ring (near its wrap, in a window the unit is put together in);
+// it decides how many bytes every unit consumes, skips padding and garbage
+// between units, hands PES payloads on to their channels and recognises the
+// end of the program. It owns the instance's `ProgramStreamDemux` record at
+// +8712 and the module word 0x83DEF0A0.
 #include "sound/movie_player/program_stream_demux.h"
+
+#include <algorithm>
 
 #include "velra_pch.h"
 
@@ -63,6 +66,57 @@ void add_u64(uint8_t* base, uint32_t address, int64_t value) {
   guest::store_u64(base, address, guest::load_u64(base, address) + static_cast<uint64_t>(value));
 }
 
+// True when the instance's input channel holds its whole data (a reader
+// that is not the slot's own) or is finished: no byte follows its last one.
+bool input_complete(PPCContext& ctx, uint8_t* base, uint32_t instance) {
+  const uint32_t index = channel_index(base, instance, I::kInputChannel);
+  if (index >= kChannelCount) return false;
+  const uint32_t c = instance + MoviePlayer::kChannels + StreamSlot::kSize * index;
+  return guest::load_u32(base, c + StreamSlot::kWord12) != 0 ||
+         channel_finished(ctx, base, instance, index) == 1;
+}
+
+// The window a unit split by the ring's wrap is put together in, and more
+// bytes than any run of pack, system and packet headers takes.
+constexpr uint32_t kWrapWindow = 4096;
+constexpr uint32_t kHeaderRoom = 512;
+
+// Address of the second readable region of the instance's input channel
+// (the data after the ring's wrap).
+uint32_t second_region(PPCContext& ctx, uint8_t* base, uint32_t instance) {
+  guest::Frame frame(ctx, base, 112);
+  const uint32_t regions = frame.local(80);
+  guest::fill_guest(base, regions, 0, 28);
+  ctx.r3 = instance;
+  ctx.r4 = channel_index(base, instance, I::kInputChannel);
+  ctx.r5 = regions;
+  sub_829D2F40(ctx, base);
+  return guest::load_u32(base, regions + 8);
+}
+
+// True when the full window at `window` begins a packet (after at most a pack
+// and a system header, by their own lengths) that runs past the window's
+// end, so that it can never be seen whole there.
+bool packet_beyond_window(PPCContext& ctx, uint8_t* base, uint32_t window) {
+  constexpr uint32_t kPackBytes = 12, kHeaderBytes = 6;
+  uint32_t at = 0;
+  for (int i = 0; i < 2 && at + kHeaderBytes <= kWrapWindow; ++i) {
+    const uint32_t cls = start_code_class(ctx, base, window + at, int32_t(kWrapWindow - at));
+    if (cls == kClassPack) {
+      at += kPackBytes;
+    } else if (cls == kClassSystemHeader) {
+      at += kHeaderBytes + guest::load_u16(base, window + at + 4);
+    } else {
+      break;
+    }
+  }
+  if (at + kHeaderBytes > kWrapWindow ||
+      start_code_class(ctx, base, window + at, int32_t(kWrapWindow - at)) != kClassPes) {
+    return false;
+  }
+  return uint64_t{at} + kHeaderBytes + guest::load_u16(base, window + at + 4) > kWrapWindow;
+}
+
 }  // namespace
 
 // Component step entry of the demultiplexer (instance r3).
@@ -114,14 +168,25 @@ PPC_FUNC_IMPL(__imp__sub_829CB4E0) {
 }
 
 // Parse loop of the instance r3: while no stop is requested, the unit at the
-// head of the input channel's first readable region is parsed and the bytes
-// it took are consumed; the loop ends when a unit takes nothing or on an
-// error. The input position is updated at the end. r3 = 0 or the error.
+// head of the input channel's readable data is parsed and the bytes it took
+// are consumed; the loop ends when a unit takes nothing or on an error. The
+// input position is updated at the end. r3 = 0 or the error.
+//
+// A unit is parsed in place in the first readable region. Near the ring's
+// wrap, where the readable data goes on at the ring's start, a unit may be
+// split between the two regions (a pack, system or packet header, a start
+// code, a packet); there the head of both regions is copied into a window
+// on the stack first, so that the unit is seen whole. The window holds any
+// header and the packets of ordinary streams; a packet too long for it that
+// straddles the wrap cannot be seen whole and is passed over (its first byte
+// goes, and the garbage skip finds the next start code), so the loop never
+// waits for it for good.
 PPC_FUNC_IMPL(__imp__sub_829CCDD8) {
   const uint32_t instance = r32(ctx.r3);
-  guest::Frame frame(ctx, base, 128);
+  guest::Frame frame(ctx, base, 128 + kWrapWindow);
   const uint32_t address = frame.local(80), length = frame.local(84), total = frame.local(88);
   const uint32_t consumed = frame.local(92), extra = frame.local(96);
+  const uint32_t window = frame.local(128);
   const auto stop_requested = [&] {
     return guest::load_u32(base, instance + MoviePlayer::kStopRequest) != 0;
   };
@@ -134,14 +199,30 @@ PPC_FUNC_IMPL(__imp__sub_829CCDD8) {
     ctx.r7 = total;
     sub_829CB4F8(ctx, base);
     if ((result = r32(ctx.r3)) != 0) break;
+    uint32_t data = guest::load_u32(base, address);
+    uint32_t readable = guest::load_u32(base, length);
+    const uint32_t all = guest::load_u32(base, total);
+    const bool staged = all > readable && readable < kWrapWindow;
+    if (staged) {
+      const uint32_t n = std::min(all, kWrapWindow);
+      guest::copy_guest(base, window, data, readable);
+      guest::copy_guest(base, window + readable, second_region(ctx, base, instance), n - readable);
+      data = window;
+      readable = n;
+    }
     ctx.r3 = instance;
-    ctx.r4 = guest::load_u32(base, address);
-    ctx.r5 = guest::load_u32(base, length);
+    ctx.r4 = data;
+    ctx.r5 = readable;
     ctx.r6 = consumed;
     ctx.r7 = extra;
-    ctx.r8 = guest::load_u32(base, total);
+    ctx.r8 = all;
     sub_829CCB48(ctx, base);
     if ((result = r32(ctx.r3)) != 0) break;
+    if (staged && readable == kWrapWindow && load_s32(base, consumed) == 0 &&
+        packet_beyond_window(ctx, base, window)) {
+      guest::store_u32(base, consumed, 1);
+      guest::store_u32(base, extra, 1);
+    }
     const int32_t taken = load_s32(base, consumed);
     add_u64(base, instance + I::kConsumed, taken);
     add_u64(base, instance + I::kExtra, load_s32(base, extra));
@@ -215,11 +296,13 @@ PPC_FUNC_IMPL(__imp__sub_829CCB48) {
   const uint32_t taken_word = frame.local(88), answer_word = frame.local(92);
   guest::store_u32(base, flags_word, 0);
   guest::store_u32(base, unit_word, 0);
+  // The parser counts the bytes of the unit into its fourth argument and
+  // the kinds of the units it met into its fifth.
   ctx.r3 = parser;
   ctx.r4 = data;
   ctx.r5 = static_cast<uint32_t>(length);
-  ctx.r6 = flags_word;
-  ctx.r7 = unit_word;
+  ctx.r6 = unit_word;
+  ctx.r7 = flags_word;
   sub_829D9DE0(ctx, base);
   if (r32(ctx.r3) != 0) result = demux_error(ctx, base, instance, kErrParse);
   const uint32_t flags = guest::load_u32(base, flags_word);
@@ -279,7 +362,12 @@ PPC_FUNC_IMPL(__imp__sub_829CCB48) {
     }
     return done();
   }
-  if (propagate_input_end(ctx, base, instance) == 0 && length > n) {
+  // A header the parser held back (it reported nothing where a start code
+  // stands) waits for the rest of its bytes: nothing goes. Only where more
+  // bytes lie here than any run of headers takes is it broken; then its
+  // first byte goes, and the garbage skip finds the next start code.
+  const bool held_back = flags == 0 && start_class != 0 && length < int32_t{kHeaderRoom};
+  if (propagate_input_end(ctx, base, instance) == 0 && length > n && !held_back) {
     const uint32_t step = static_cast<uint32_t>(unit > 1 ? unit : 1);
     guest::store_u32(base, consumed, step);
     guest::store_u32(base, extra, step);
@@ -361,7 +449,10 @@ PPC_FUNC_IMPL(__imp__sub_829CB920) {
 // into the word r6: a whole padding unit of n zero bytes (n = instance +40)
 // goes at once when 3 more bytes follow it; otherwise every byte up to the
 // next program end, pack or PES start code, and a tail of 1 to 3 bytes when
-// it is the very end of the input channel's data.
+// it is the very end of the input channel's data. Without a padding unit
+// (n <= 0) there is no block to take, so the scan always runs: garbage after
+// a broken packet is passed over up to the next start code instead of
+// stopping the demultiplexer for good.
 PPC_FUNC_IMPL(__imp__sub_829CC460) {
   const uint32_t instance = r32(ctx.r3);
   uint32_t data = r32(ctx.r4);
@@ -369,7 +460,7 @@ PPC_FUNC_IMPL(__imp__sub_829CC460) {
   const uint32_t out = r32(ctx.r6);
   guest::store_u32(base, out, 0);
   const int32_t n = load_s32(base, instance + I::kPaddingUnit);
-  if (int64_t{length} >= int64_t{n} + 3) {
+  if (n > 0 && int64_t{length} >= int64_t{n} + 3) {
     ctx.r3 = data;
     ctx.r4 = static_cast<uint32_t>(n);
     sub_829CB5A0(ctx, base);
@@ -388,11 +479,14 @@ PPC_FUNC_IMPL(__imp__sub_829CC460) {
     --length;
     ++count;
   }
+  // The tail may be the first bytes of a start code that goes on after the
+  // ring's wrap: it goes only at the end of a channel holding its whole
+  // data, or once the input is finished.
   if (length >= 1 && length <= 3) {
     ctx.r3 = instance;
     ctx.r4 = data + static_cast<uint32_t>(length);
     sub_829CBEF8(ctx, base);
-    if (r32(ctx.r3) != 0) count += length;
+    if (r32(ctx.r3) != 0 && input_complete(ctx, base, instance)) count += length;
   }
   guest::store_u32(base, out, static_cast<uint32_t>(count));
 }

@@ -89,10 +89,25 @@ Handled header_unit(Unit& u) {
   return Handled::kDone;
 }
 
+// True when the decoder core holds a picture size other than the one the
+// picture store was laid out for: the core has read a later sequence header
+// of another size, which the player refused. Its pictures would be decoded
+// past the planes of the store's frames.
+bool core_size_differs(const Unit& u) {
+  const int32_t width = load_s32(u.base, u.instance + VDI::kStreamWidth);
+  if (width <= 0) return false;
+  const uint32_t core = guest::load_u32(u.base, u.store + Q::kCore);
+  return load_s32(u.base, core + VideoDecoderInstance::kHorizontalSize) != width ||
+         load_s32(u.base, core + VideoDecoderInstance::kVerticalSize) !=
+             load_s32(u.base, u.instance + VDI::kStreamHeight);
+}
+
 // First slice of a picture: the skip decision chooses between skipping the
-// picture and decoding it.
+// picture and decoding it. A picture of another size than the stream's is
+// always passed over, until a sequence header of the stream's size comes.
 Handled first_slice(Unit& u) {
-  if (call_s32(u.ctx, u.base, sub_829CA518, {u.instance, u.first_region()}) != 0) {
+  if (core_size_differs(u) ||
+      call_s32(u.ctx, u.base, sub_829CA518, {u.instance, u.first_region()}) != 0) {
     u.result = call_s32(u.ctx, u.base, sub_829C9750, {u.instance, u.buffer});
     if (u.result == 0) u.next();
   } else {

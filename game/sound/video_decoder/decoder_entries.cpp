@@ -37,6 +37,16 @@ void on_decoder(PPCContext& ctx, uint8_t* base, PPCFunc* routine, uint32_t decod
   routine(ctx, base);
 }
 
+// True when the line pitches of the planes laid out for the decoder's
+// picture take its whole width (rounded up to macroblocks): with narrower
+// pitches the rows of a picture would overlap and its last ones would run
+// past the planes the caller gave.
+bool planes_hold_width(const uint8_t* base, uint32_t decoder) {
+  const uint64_t width = (uint64_t{load_u32(base, decoder + VDI::kHorizontalSize)} + 15) / 16 * 16;
+  return guest::load_u16(base, decoder + VDI::kLumaPitch) >= width &&
+         guest::load_u16(base, decoder + VDI::kChromaPitch) >= width / 2;
+}
+
 }  // namespace
 
 // Decodes the slices of one picture: r3 = decoder, r4 = stream port, r5 =
@@ -45,8 +55,9 @@ void on_decoder(PPCContext& ctx, uint8_t* base, PPCFunc* routine, uint32_t decod
 // sequence information (to the area the request's +52 names) and the
 // increases of the counters +616 and +620 (request +56, +60, as differences,
 // so a wrapped counter still gives the right count). r3 = the loop's result,
-// -1 for an MPEG-2 stream (nothing else is done), 0xFF030209 for a bad
-// decoder.
+// -1 for an MPEG-2 stream (nothing else is done) or for offered planes whose
+// pitches are narrower than the picture (nothing is decoded into them),
+// 0xFF030209 for a bad decoder.
 PPC_FUNC_IMPL(__imp__sub_829D95E0) {
   const uint32_t decoder = r32(ctx.r3), port = r32(ctx.r4), request = r32(ctx.r5);
   if (!decoder_valid(ctx, base, decoder)) {
@@ -64,6 +75,10 @@ PPC_FUNC_IMPL(__imp__sub_829D95E0) {
   const uint32_t resync_before = load_u32(base, decoder + VDI::kFirstCount);
   const uint32_t second_before = load_u32(base, decoder + VDI::kSecondCount);
   on_decoder(ctx, base, sub_829DDFB8, decoder);
+  if (!planes_hold_width(base, decoder)) {
+    ctx.r3 = guest::sign_extend(-1);
+    return;
+  }
   on_decoder(ctx, base, sub_829DE8F8, decoder);
   on_decoder(ctx, base, sub_829DE940, decoder);
   on_decoder(ctx, base, sub_829DE3A0, decoder);

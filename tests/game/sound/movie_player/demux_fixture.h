@@ -98,6 +98,37 @@ class DemuxTest : public DecoderInstanceTest {
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
   }
+  // The input channel becomes a ring of `size` bytes at `address` (no tail
+  // margin, its reader the slot's own) that holds `data` as it is fed.
+  void use_input_ring(uint32_t address, uint32_t size, std::vector<uint8_t> data) {
+    using game::movie_player::StreamSlot;
+    input_is_ring = true;
+    rings[0] = Ring{address, size};
+    put_u32(channel(0) + StreamSlot::kStart, address);
+    put_u32(channel(0) + StreamSlot::kCapacity, size);
+    in_data = std::move(data);
+    in_pos = in_fed = 0;
+    in_end = static_cast<uint32_t>(in_data.size());
+  }
+  // Writes as much of the rest of `in_data` as the ring's free space takes:
+  // across its wrap, or (up_to_end) only up to the ring's end, as a reader
+  // that fills one span at a time does.
+  void feed(bool up_to_end = false) {
+    Ring& r = rings.at(0);
+    while (in_fed < in_end && r.held < r.size) {
+      put_u8(r.address + r.write, in_data[in_fed++]);
+      r.write = (r.write + 1) % r.size;
+      ++r.held;
+      if (up_to_end && r.write == 0) break;
+    }
+  }
+  // Makes channel c a ring of `size` bytes at `address`.
+  void use_output_ring(uint32_t c, uint32_t address, uint32_t size) {
+    using game::movie_player::StreamSlot;
+    rings[c] = Ring{address, size};
+    put_u32(channel(c) + StreamSlot::kStart, address);
+    put_u32(channel(c) + StreamSlot::kCapacity, size);
+  }
   std::vector<uint8_t> ring_bytes(uint32_t c, uint32_t offset, uint32_t n) const {
     return bytes(rings.at(c).address + offset, n);
   }
@@ -126,7 +157,13 @@ class DemuxTest : public DecoderInstanceTest {
   }
 
   uint32_t instance = 0, demux = 0;
-  uint32_t in_pos = 0, in_end = 0;
+  uint32_t in_pos = 0, in_end = 0;  // bytes of the input read, and its size
+  // With input_is_ring the input channel is the ring rings[0] (see
+  // use_input_ring), which `feed` fills from `in_data`; in_pos counts the
+  // bytes the demultiplexer has read out of it.
+  bool input_is_ring = false;
+  std::vector<uint8_t> in_data;
+  uint32_t in_fed = 0;
   std::map<uint32_t, Ring> rings;
   uint32_t parse_result = 0;
   int32_t pack_unit = kPackUnit;
@@ -160,7 +197,9 @@ class DemuxTest : public DecoderInstanceTest {
 
   // The bytes of a side the model holds, and where its next ones lie.
   std::pair<uint32_t, uint32_t> side(uint32_t c, uint32_t kind) const {
-    if (c == 0) return kind == 1 ? std::pair{kInput + in_pos, in_end - in_pos} : std::pair{0u, 0u};
+    if (c == 0 && !input_is_ring) {
+      return kind == 1 ? std::pair{kInput + in_pos, in_end - in_pos} : std::pair{0u, 0u};
+    }
     const Ring& r = rings.at(c);
     if (kind == 0) return {r.address + r.write, r.size - r.held};
     return {r.address + (r.write + r.size - r.held) % r.size, r.held};
@@ -198,7 +237,7 @@ class DemuxTest : public DecoderInstanceTest {
       const auto [address, held] = side(ch, kind);
       uint32_t& out = taken[ch];
       uint32_t at = address + out, n = held - std::min(held, out);
-      if (ch != 0) {
+      if (ch != 0 || input_is_ring) {
         const Ring& r = rings.at(ch);
         const uint32_t offset = (address - r.address + out) % r.size;
         at = r.address + offset;
@@ -218,10 +257,8 @@ class DemuxTest : public DecoderInstanceTest {
       const uint32_t n = u32(guest::r32(c.r5) + 4);
       uint32_t& out = taken[ch];
       out -= std::min(out, n);
-      if (ch == 0) {
-        if (kind == 0) in_pos += n;
-        return;
-      }
+      if (ch == 0 && kind == 0) in_pos += n;
+      if (ch == 0 && !input_is_ring) return;
       Ring& r = rings.at(ch);
       if (kind == 1) {
         r.write = (r.write + n) % r.size;
@@ -258,8 +295,8 @@ class DemuxTest : public DecoderInstanceTest {
         unit = 6;
         put_packet(u8(data + 3), u16(data + 4));
       }
-      put_u32(guest::r32(c.r6), cls);
-      put_u32(guest::r32(c.r7), unit);
+      put_u32(guest::r32(c.r6), unit);
+      put_u32(guest::r32(c.r7), cls);
       c.r3 = parse_result;
     });
   }

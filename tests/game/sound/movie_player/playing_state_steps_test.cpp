@@ -248,7 +248,7 @@ class PlayerResetTest : public InstanceControlTest {
     word(VDI::kPaceFrames, 1);
     word(VDI::kPaceRefreshes, 2);
     word(VDI::kQueueMemory, 0x40610000);
-    word(VDI::kQueueMemorySize, 0x800);
+    word(VDI::kQueueCapacity, 0x80);  // entries
     word(VDI::kBlock13760, kSaveArea);
     put_u32(kSaveArea + PlayerSaveArea::kCallerBase, 44100);
     put_u32(kSaveArea + PlayerSaveArea::kCallerDivisor, 2);
@@ -307,9 +307,43 @@ TEST_F(PlayerResetTest, RebuildKeepsTheSettings) {
   EXPECT_EQ(u32(kSaveArea + PlayerSaveArea::kCallerDivisor), 2u);
   EXPECT_EQ(u32(kSaveArea + PlayerSaveArea::kCallerMultiplier), 1u);
   EXPECT_EQ(u32(kSaveArea + PlayerSaveArea::kCallerOffset), 7u);
-  // The queue memory is given again as the two words it was kept as.
-  EXPECT_EQ(video_queue(), std::make_pair(0x40610000u, 0x800u / 16));
+  // The queue memory is given again: its entries and their number.
+  EXPECT_EQ(video_queue(), std::make_pair(0x40610000u, 0x80u));
   EXPECT_TRUE(errors.empty());
+}
+
+// The queue's capacity survives any number of resets: after ten, a queue
+// given 24 entries' worth of memory (8 bytes in, so 23 whole entries after
+// the alignment) still takes 23 pushes and refuses only the 24th.
+TEST_F(PlayerResetTest, TenResetsKeepTheWholeTimeStampQueue) {
+  constexpr uint32_t kMemory = 0x40620004, kEntry = 0x40630000, kFull = 0x40630020;
+  const auto push = [&] {
+    ctx.r3 = instance;
+    ctx.r4 = 1;
+    ctx.r5 = kEntry;
+    ctx.r6 = kFull;
+    sub_829D4278(ctx, base);
+    return guest::r32(ctx.r3);
+  };
+  word(VDI::kState, 1);
+  ASSERT_EQ(run(sub_829D4210, instance, kMemory, 24 * 16), 0u);
+  ASSERT_EQ(video_queue(), std::make_pair(0x40620008u, 23u));
+  for (int k = 0; k < 10; ++k) {
+    word(VDI::kState, 0);
+    ASSERT_EQ(run(sub_829C39D8, instance), 0u) << "reset " << k;
+  }
+  EXPECT_EQ(video_queue(), std::make_pair(0x40620008u, 23u));
+  watch_errors(instance + VDI::kErrorRecord, instance);
+  for (uint32_t i = 0; i < 23; ++i) {
+    put_u64(kEntry, 9000 + i);
+    put_u32(kEntry + 8, 0x100 * i);
+    put_u32(kEntry + 12, 0x80);
+    ASSERT_EQ(push(), 0u) << "push " << i;
+    EXPECT_EQ(u32(kFull), i == 22 ? 1u : 0u) << i;
+  }
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(push(), 0xFF000421u);
+  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{instance, 0xFF000421}}));
 }
 
 TEST_F(PlayerResetTest, NormalSpeedAndNoSaveAreaAreNotReapplied) {

@@ -120,8 +120,9 @@ TEST_F(ProgramStreamDemuxTest, GarbageSkipTakesPaddingWholeOrScansToTheNextUnit)
     uint32_t count;
   };
   const std::vector<Row> rows = {
-      // A padding unit of 0 bytes: nothing goes.
-      {0, {0xAA, 0xBB, 0xCC, 0xDD, 0, 0, 1, 0xBA}, false, 0},
+      // Without a padding unit the garbage is scanned up to the next pack.
+      {0, {0xAA, 0xBB, 0xCC, 0xDD, 0, 0, 1, 0xBA}, false, 4},
+      {0, {0, 0, 0, 0, 9, 0, 0, 1, 0xE0}, false, 5},
       // Four zero bytes with three more after them go at once.
       {4, {0, 0, 0, 0, 9, 9, 9}, false, 4},
       // With only two after them they are scanned like garbage.
@@ -145,6 +146,34 @@ TEST_F(ProgramStreamDemuxTest, GarbageSkipTakesPaddingWholeOrScansToTheNextUnit)
     call(sub_829CC460, {instance, kInput, size, kOut});
     EXPECT_EQ(u32(kOut), row.count);
   }
+}
+
+// A packet whose length claims 20 bytes more than it carries swallows the
+// next packet; the demultiplexer then stands in the middle of that one's
+// payload. Without a padding unit it passes over those bytes to the next
+// pack and goes on with the program to its end.
+TEST_F(ProgramStreamDemuxTest, WithoutAPaddingUnitGarbageAfterABrokenLengthIsPassedOver) {
+  put_u32(instance + I::kPaddingUnit, 0);
+  set_option(49, 1);
+  const auto first = counting(20, 0x10);
+  const auto swallowed = pes(0xE0, counting(14, 0x30));
+  const auto last = counting(8, 0x60);
+  const std::vector<uint8_t> broken = {0, 0, 1, 0xE0, 0, 40};
+  input(concat({broken,
+                first,
+                swallowed,
+                std::vector<uint8_t>(10, 0xAA),
+                pack_header(),
+                pes(0xE0, last),
+                std::vector<uint8_t>(60, 0xAA),
+                {0, 0, 1, 0xB9}}));
+
+  EXPECT_EQ(call(sub_829CCEB0, {instance}), 0u);
+  EXPECT_EQ(in_pos, in_end) << "the whole program was read";
+  EXPECT_EQ(demux_s32(D::kProgramEnds), 1);
+  EXPECT_EQ(rings[1].held, 48u);
+  EXPECT_EQ(ring_bytes(1, 0, 48), concat({first, swallowed, last}));
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ProgramStreamDemuxTest, SkippedBytesCountOnlyPastAPaddingUnit) {

@@ -262,6 +262,47 @@ TEST_F(VideoStepTest, UnitsGoToTheHandlerOfTheirClass) {
   }
 }
 
+// The core has read a later sequence header naming 352 x 240, which the
+// player refused for its 176 x 120 stream: the picture that follows is not
+// decoded into frames laid out for 176 x 120 but passed over up to the next
+// picture-level start code, without asking the skip decision. At the
+// stream's size the same picture asks it and is decoded.
+TEST_F(VideoStepTest, APictureOfAnotherSizeThanTheStreamsIsPassedOver) {
+  using CoreRecord = game::movie_player::VideoDecoderInstance;
+  constexpr uint32_t kSkipCallback = 0x82A70300;
+  size_t skip_decisions = 0;
+  fake(kSkipCallback, [&](PPCContext& c, uint8_t*) {
+    ++skip_decisions;
+    c.r3 = 0;
+  });
+  put_u32(kInstance + VDI::kSkipCallback, kSkipCallback);
+  put_u32(kInstance + VDI::kSeekTarget, 0xFFFFFFFF);
+  put_u32(kStore + Q::kHeader + game::movie_player::HeaderResults::kCodingType, 1);
+  option(2, 1);
+  put_u32(kInstance + VDI::kStreamWidth, 176);
+  put_u32(kInstance + VDI::kStreamHeight, 120);
+  struct Row {
+    uint32_t width, height, more, consumed;
+    size_t skip_decisions;
+  };
+  for (const Row& row : {Row{352, 240, 1, 5, 0}, Row{176, 240, 1, 5, 0}, Row{176, 120, 0, 0, 1}}) {
+    SCOPED_TRACE(testing::Message() << row.width << " x " << row.height);
+    put_u32(kCore + CoreRecord::kHorizontalSize, row.width);
+    put_u32(kCore + CoreRecord::kVerticalSize, row.height);
+    skip_decisions = 0;
+    read_total = 0;
+    input({0x00, 0x00, 0x01, 0x01, 0x99, 0x00, 0x00, 0x01, 0x00});
+    put_u32(kStore + Q::kAcceptedClasses, StartCodeClass::kAcceptAll);
+    put_u32(kStore + Q::kDecoding, 1);
+    constexpr uint32_t kMore = 0x40500000;
+    put_u32(kMore, 7);
+    EXPECT_EQ(run(sub_829CB080, {kInstance, 9, 3, 0, kMore}), 0u);
+    EXPECT_EQ(u32(kMore), row.more);
+    EXPECT_EQ(read_total, row.consumed);
+    EXPECT_EQ(skip_decisions, row.skip_decisions);
+  }
+}
+
 TEST_F(VideoStepTest, HeaderUnitsOpenTheStreamOrWaitForTheNextSequenceHeader) {
   struct Row {
     const char* name;

@@ -196,6 +196,49 @@ TEST_F(DecoderEntriesTest, DecodeCopiesTheRequestAndReportsCounterDifferences) {
   EXPECT_EQ(u32(kRequest + 60), 5u);
 }
 
+// Offered planes whose pitches are narrower than the 352-wide picture (luma
+// under 352, chroma under 176) would take rows that overlap and run past
+// their end: the decode is refused (-1) before any slice, and the planes and
+// the port stay untouched. Pitches as wide as the picture decode.
+TEST_F(DecoderEntriesTest, PlanesNarrowerThanThePictureAreRefused) {
+  constexpr uint32_t kLuma = 0x40900000, kCb = 0x40A00000, kCr = 0x40A80000;
+  const auto at = [](uint32_t field) { return kRequest + field - VDI::kPictureRequest; };
+  put_u32(kDecoder + VDI::kHorizontalSize, 352);
+  put_u32(kDecoder + VDI::kVerticalSize, 240);
+  put_u32(kDecoder + VDI::kSliceRoutine, kSliceRoutine);
+  put_u32(kDecoder + VDI::kLastMacroblock, 329);
+  int slices = 0;
+  fake(kSliceRoutine, [&](PPCContext&, uint8_t*) { ++slices; });
+  put_u32(kEndRoutineTable, kEndRoutine);
+  int end_calls = 0;
+  fake(kEndRoutine, [&](PPCContext&, uint8_t*) { ++end_calls; });
+  struct Row {
+    uint16_t luma_pitch, chroma_pitch;
+    bool decoded;
+  };
+  for (const Row& row : {Row{256, 256, false}, Row{384, 128, false}, Row{384, 256, true}}) {
+    SCOPED_TRACE(testing::Message() << row.luma_pitch << " / " << row.chroma_pitch);
+    stream(Bits().put_bytes({0, 0, 1, 1}).put("00001 0").align().put_bytes({0, 0, 1, 0xB7}));
+    for (uint32_t i = 0; i < 16; ++i) put_u32(kRequest + 4 * i, 0);
+    put_u32(at(VDI::kOfferedChromaA), kCb);
+    put_u32(at(VDI::kOfferedChromaB), kCr);
+    put_u32(at(VDI::kOfferedLuma), kLuma);
+    put_u16(at(VDI::kOfferedChromaPitch), row.chroma_pitch);
+    put_u16(at(VDI::kOfferedLumaPitch), row.luma_pitch);
+    put_u32(kRequest + 56, 0xC0DE0038);
+    slices = end_calls = 0;
+    const uint32_t answer = call(sub_829D95E0, kDecoder, Port::kObject, kRequest);
+    EXPECT_EQ(u32(kDecoder + VDI::kPlaneLuma), kLuma) << "the offered planes are used";
+    EXPECT_EQ(answer == 0xFFFFFFFFu, !row.decoded);
+    EXPECT_EQ(slices, row.decoded ? 1 : 0);
+    EXPECT_EQ(end_calls, row.decoded ? 1 : 0);
+    EXPECT_EQ(u32(kRequest + 56) == 0xC0DE0038u, !row.decoded) << "counters handed back";
+    if (!row.decoded) {
+      EXPECT_EQ(port.locks, 0u) << "the stream is not read";
+    }
+  }
+}
+
 TEST_F(DecoderEntriesTest, Mpeg2DecodeIsRefusedUntouched) {
   put_u32(kDecoder + VDI::kStreamKind, 2);
   for (uint32_t i = 0; i < 16; ++i) put_u32(kRequest + 4 * i, 0xC0DE0000 + i);
