@@ -20,12 +20,12 @@ TEST_F(CrtFormatTest, BoundedFormatWritesAtMostItsBuffer) {
     int64_t answer;
   };
   const Case cases[] = {
-      {u"<%s>", kTexts, 9, u"<abcdef>", 8},   // fits with its terminator
-      {u"<%s>", kTexts, 8, u"<abcdef", -1},   // one unit short: cut
-      {u"<%s>", kTexts, 1, u"", -1},          // room for the terminator only
-      {u"%s", kTexts + 0x40, 4, u"ab", -1},   // the pair would be split: both go
+      {u"<%s>", kTexts, 9, u"<abcdef>", 8},  // fits with its terminator
+      {u"<%s>", kTexts, 8, u"<abcdef", -1},  // one unit short: cut
+      {u"<%s>", kTexts, 1, u"", -1},         // room for the terminator only
+      {u"%s", kTexts + 0x40, 4, u"ab", -1},  // the pair would be split: both go
       {u"%s", kTexts + 0x40, 5, u"ab\U0001F600", 4},
-      {u"%n", kTexts, 8, u"", -1},            // refused: left empty
+      {u"%n", kTexts, 8, u"", -1},  // refused: left empty
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
