@@ -12,6 +12,7 @@
 #include "minigames/minigame_presentation/overlay_labels.h"
 #include "minigames/minigame_presentation/overlay_prompt.h"
 #include "minigames/minigame_presentation/presentation_slots.h"
+#include "platform/crt/bounded_text.h"
 #include "velra_pch.h"
 
 using guest::r32;
@@ -24,9 +25,11 @@ constexpr uint32_t kOverlaySwitch = 0x83323BAC;  // u8: 0 = the overlay is off
 constexpr uint32_t kOverlayFrames = 0x83323BB4;
 constexpr uint32_t kMoneyOverride = 0x833B7458;  // non-zero: every money test passes
 
-constexpr uint32_t kStartPrompt = 0x83DCA580;
-constexpr uint32_t kTurnPrompt = 0x83DC88C0;
-constexpr uint32_t kRaiseSummary = 0x83DCA500;
+// The prompt buffers and their sizes in wide units; a localised text longer
+// than its buffer is cut there.
+constexpr uint32_t kStartPrompt = 0x83DCA580, kStartPromptUnits = 64;
+constexpr uint32_t kTurnPrompt = 0x83DC88C0, kTurnPromptUnits = 128;
+constexpr uint32_t kRaiseSummary = 0x83DCA500, kRaiseSummaryUnits = 64;
 
 // Wide formats of the image.
 constexpr uint32_t kFormatStartOne = 0x822A7740;
@@ -59,25 +62,28 @@ constexpr uint32_t kFrameSize = 0x2C0;
 constexpr uint32_t kBox = 0x50;
 constexpr uint32_t kElement = 0x80;
 constexpr uint32_t kPiece = 0xB0;
+constexpr uint32_t kPieceUnits = 256;
+static_assert(kPiece + 2 * kPieceUnits <= kFrameSize);
 
-// Formats `format` with `values` into the wide buffer at `dest`.
-void format(PPCContext& ctx, uint8_t* base, uint32_t dest, uint32_t format,
+// Formats `format` with `values` into the wide buffer of `units` units at
+// `dest`.
+void format(PPCContext& ctx, uint8_t* base, uint32_t dest, uint32_t units, uint32_t format,
             std::initializer_list<uint32_t> values) {
   ctx.r3 = dest;
   ctx.r4 = format;
   uint64_t* slots[] = {&ctx.r5, &ctx.r6, &ctx.r7, &ctx.r8, &ctx.r9, &ctx.r10};
   uint32_t i = 0;
   for (uint32_t v : values) *slots[i++] = v;
-  sub_82781950(ctx, base);
+  velra::crt::format_wide_bounded(ctx, base, units);
 }
 
 // Formats one piece of the turn prompt on the stack and appends it.
 void append(PPCContext& ctx, uint8_t* base, uint32_t piece, uint32_t fmt,
             std::initializer_list<uint32_t> values) {
-  format(ctx, base, piece, fmt, values);
+  format(ctx, base, piece, kPieceUnits, fmt, values);
   ctx.r3 = kTurnPrompt;
   ctx.r4 = piece;
-  sub_82782070(ctx, base);
+  velra::crt::append_wide_bounded(ctx, base, kTurnPromptUnits);
 }
 
 uint32_t text(const uint8_t* base, int32_t message) { return mp::overlay_text(base, message); }
@@ -101,10 +107,10 @@ void start_prompt(PPCContext& ctx, uint8_t* base, uint32_t element, const cg::Po
     both = guest::load_u32(base, r32(ctx.r3)) >= kStartStakeUnits * stake;
   }
   if (both)
-    format(ctx, base, kStartPrompt, kFormatStartTwo,
+    format(ctx, base, kStartPrompt, kStartPromptUnits, kFormatStartTwo,
            {text(base, kTextLeave), text(base, kTextDeal)});
   else
-    format(ctx, base, kStartPrompt, kFormatStartOne, {text(base, kTextDeal)});
+    format(ctx, base, kStartPrompt, kStartPromptUnits, kFormatStartOne, {text(base, kTextDeal)});
   mp::draw_prompt_line(ctx, base, element, kStartPrompt);
 }
 
@@ -217,7 +223,7 @@ PPC_FUNC_IMPL(__imp__sub_82460590) {
   if (close_view && t.deal_wait.get() != 0 &&
       (state == cg::kPokerFirstBetting || state == cg::kPokerSecondBetting)) {
     guest::store_u16(base, kRaiseSummary, 0);
-    format(ctx, base, kRaiseSummary, text(base, kTextRaiseSummary),
+    format(ctx, base, kRaiseSummary, kRaiseSummaryUnits, text(base, kTextRaiseSummary),
            {t.raise_amount.get(), t.bet_cap.get() - t.current_bet.get()});
   }
 }

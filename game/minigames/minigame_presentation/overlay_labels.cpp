@@ -5,6 +5,7 @@
 // changes state (its seat's counter target and text).
 #include "minigames/minigame_presentation/overlay_labels.h"
 
+#include "platform/crt/bounded_text.h"
 #include "ui/drawing_2d/display_elements.h"
 #include "ui/drawing_2d/text_layout.h"
 #include "ui/window_manager/ui_text.h"
@@ -133,7 +134,7 @@ PPC_FUNC_IMPL(__imp__sub_82462658) {
   ctx.r3 = text;
   ctx.r4 = mp::kAmountFormat;
   ctx.r5 = guest::sign_extend(counter.current.get());
-  sub_82781950(ctx, base);
+  velra::crt::format_wide_bounded(ctx, base, mp::kAmountTextSize / 2);
   const mp::Place place = mp::label_place(base, seat);
   mp::draw_label(ctx, base, text, place.x - mp::f32(base, mp::kLabelLeft),
                  place.y + mp::f32(base, mp::kAmountDrop), mp::f32(base, mp::kBaseScale));

@@ -141,7 +141,9 @@ void assign_local_character(PPCContext& ctx, uint8_t* base) {
 }
 
 // Loads the lobby's 2D bundle into slot 22, one frame wait of the script
-// task after another until the load is in.
+// task after another until the load is in. A load the queue refused never
+// arrives: it is not waited for, counted or registered, and the lobby opens
+// without the bundle.
 void load_bundle(PPCContext& ctx, uint8_t* base) {
   sm::AssetStreamManager& stream = sm::asset_manager(base);
   if (stream.resource_object.requested_index != 0) {
@@ -164,13 +166,28 @@ void load_bundle(PPCContext& ctx, uint8_t* base) {
   ctx.r5 = guest::sign_extend(-30);
   ctx.r6 = 0;
   sub_82669FF8(ctx, base);
-  for (;;) {
+  const bool accepted = sm::load_accepted(id, ctx.r3);
+  while (accepted) {
     call(ctx, base, sub_8266A0B0, id, buffer);
     if (r32(ctx.r3) != 0) break;
     velra::game::flow::wait_one_frame(ctx, base, false);
   }
   d2::uncount_2d_load(base);
-  call(ctx, base, sub_824DC1C8, kBundleSlot);
+  if (accepted) call(ctx, base, sub_824DC1C8, kBundleSlot);
+}
+
+bool bundle_loaded(PPCContext& ctx, uint8_t* base) {
+  call(ctx, base, sub_8266A0B0, d2::slot_resource_id(base, kBundleSlot),
+       d2::slot_record(base, kBundleSlot).content);
+  return r32(ctx.r3) != 0;
+}
+
+// The bundle is in, or nothing is on its way into its buffer (the queue
+// refused the load): the lobby does not wait for it any longer.
+bool bundle_settled(PPCContext& ctx, uint8_t* base) {
+  if (bundle_loaded(ctx, base)) return true;
+  call(ctx, base, sub_8266A258, d2::slot_record(base, kBundleSlot).content);
+  return (r32(ctx.r3) & 0xFFFF) == sm::kNoResource;
 }
 
 bool ready_to_open(PPCContext& ctx, uint8_t* base) {
@@ -178,9 +195,7 @@ bool ready_to_open(PPCContext& ctx, uint8_t* base) {
   if (stream.resource_object.state != 0xFF || stream.resource_object.current_index != 0)
     return false;
   if (lobby_actor(base, 0).model_loaded == 0) return false;
-  call(ctx, base, sub_8266A0B0, d2::slot_resource_id(base, kBundleSlot),
-       d2::slot_record(base, kBundleSlot).content);
-  return r32(ctx.r3) != 0;
+  return bundle_settled(ctx, base);
 }
 
 // The typed chat line, once the keyboard call is over: at most 15 or 63
@@ -333,7 +348,7 @@ bool run_state(PPCContext& ctx, uint8_t* base, uint32_t at, LobbyScene& scene) {
       return true;
     case kHubWaitOpen:
       if (ready_to_open(ctx, base)) {
-        if (load_u32(base, d2::slot_refs(base, kBundleSlot)) == 0) {
+        if (load_u32(base, d2::slot_refs(base, kBundleSlot)) == 0 && bundle_loaded(ctx, base)) {
           call(ctx, base, sub_824DC1C8, kBundleSlot);
           d2::uncount_2d_load(base);
         }

@@ -12,7 +12,8 @@ namespace velra::game::online {
 // First half: the variant chosen by bit 0 of 0x834A3250 (at most the last
 // one), the slot's old content released, the slot bound to the buffer of
 // the word 0x82BFC8B8, the 2D load counted and the load queued. A slot
-// without variants is not loaded: false.
+// without variants is not loaded, and a load the queue refused is not
+// counted (it never arrives, so nobody waits for it): false.
 bool start_backdrop(PPCContext& ctx, uint8_t* base);
 // Second half: one frame after another until the load has arrived, then the
 // slot's content registered once and the 2D load counted finished.

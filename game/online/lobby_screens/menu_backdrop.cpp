@@ -6,6 +6,7 @@
 #include "online/lobby_screens/backdrop_load.h"
 #include "online/lobby_screens/online_screen.h"
 #include "online/lobby_screens/session_screens.h"
+#include "sound/sound_manager/sound_records.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "ui/menu_screens/caption_slots.h"
 #include "ui/photo_mode/minigame_session.h"
@@ -57,8 +58,8 @@ void reset_text_draw(PPCContext& ctx, uint8_t* base) {
 
 // Backdrop load, first half: the picture chosen, the slot's old content
 // released, the slot bound to the backdrop buffer and the load queued.
-// A slot without pictures (count 0 would give index 0xFFFF) is not loaded:
-// false.
+// A slot without pictures (count 0 would give index 0xFFFF) is not loaded,
+// and a load the queue refused is not waited for: false.
 bool start_backdrop(PPCContext& ctx, uint8_t* base) {
   d2::Resource2DSlotInfo& info = d2::slot_info(base, kBackdropSlot);
   const uint32_t count = info.variant_count;
@@ -78,7 +79,10 @@ bool start_backdrop(PPCContext& ctx, uint8_t* base) {
   ctx.r5 = kLoadMode;
   ctx.r6 = 0;
   sub_82669FF8(ctx, base);
-  return true;
+  if (sound_manager::load_accepted(id, ctx.r3)) return true;
+  // Refused by the queue: the picture never arrives and is not waited for.
+  d2::uncount_2d_load(base);
+  return false;
 }
 
 // Backdrop load, second half: one frame after another until the picture

@@ -99,7 +99,9 @@ void fresh_start(PPCContext& ctx, uint8_t* base) {
   const uint32_t save = guest::load_u32(base, kSaveData);
   ctx.r3 = save != 0 ? guest::load_u8(base, save + 4) : 0;
   sub_8266B4C0(ctx, base);
-  for (;;) {
+  // A bank the load queue refused never arrives and is not waited for.
+  const bool refused = static_cast<int32_t>(r32(ctx.r3)) < 0;
+  while (!refused) {
     ctx.r3 = guest::load_u32(base, kLoadedBuffer);
     sub_8266A1B8(ctx, base);
     if (r32(ctx.r3) != 0) break;

@@ -62,13 +62,24 @@ class TaskPause {
   guest::Frame frame_;
 };
 
-// Pauses the game's tasks, yields until ready() holds, then resumes them.
-// Returns at once when ready() holds already.
+// The most frames a wait with the tasks paused lasts. A slot whose load the
+// queue refused never becomes ready; the wait then gives up and the caller
+// goes on without the slot, as without its resource. Loads that arrive take
+// a small part of this.
+constexpr uint32_t kMostPausedFrames = 1800;
+
+// Pauses the game's tasks, yields until ready() holds (at most
+// kMostPausedFrames frames), then resumes them. Returns at once when ready()
+// holds already. True when ready() held, false when the wait gave up.
 template <typename Ready>
-void wait_with_tasks_paused(PPCContext& ctx, uint8_t* base, Ready ready) {
-  if (ready()) return;
+bool wait_with_tasks_paused(PPCContext& ctx, uint8_t* base, Ready ready) {
+  if (ready()) return true;
   TaskPause pause(ctx, base);
-  while (!ready()) yield_task_frame(ctx, base);
+  for (uint32_t frames = 0; frames < kMostPausedFrames; ++frames) {
+    yield_task_frame(ctx, base);
+    if (ready()) return true;
+  }
+  return false;
 }
 
 // Pauses the game's tasks for exactly one frame.

@@ -270,8 +270,9 @@ PPC_FUNC_IMPL(__imp__sub_8266A3B8) {
 }
 
 // Loads resource r3 into new physical memory and waits for it: r4 = word for
-// the byte size (0 none). r3 = the buffer; 0 when the entry does not open
-// or the memory cannot be had (the size word then holds 0).
+// the byte size (0 none). r3 = the buffer; 0 when the entry does not open,
+// the memory cannot be had or the load gave up (the memory is given back;
+// the size word then holds 0).
 PPC_FUNC_IMPL(__imp__sub_8266A8F0) {
   const uint16_t id = static_cast<uint16_t>(ctx.r3);
   const uint32_t size_word = r32(ctx.r4);
@@ -292,9 +293,16 @@ PPC_FUNC_IMPL(__imp__sub_8266A8F0) {
     ctx.r4 = buffer;
     ctx.r5 = 0;
     sub_82669F88(ctx, base);
-  } else {
-    size = 0;
+    if (static_cast<int32_t>(r32(ctx.r3)) < 0) {
+      // No read may land in the memory once it is given back.
+      ctx.r3 = buffer;
+      sub_8266A128(ctx, base);
+      ctx.r3 = buffer;
+      sub_82782560(ctx, base);
+      buffer = 0;
+    }
   }
+  if (buffer == 0) size = 0;
   if (size_word != 0) guest::store_u32(base, size_word, size);
   ctx.r3 = buffer;
 }
@@ -316,26 +324,35 @@ PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
 }
 
 // Loads resource r3 (low 16 bits) into buffer r4 and waits for it, pumping
-// the queue: r5 = parameter; r3 = 0. A request refused by a full queue, or
-// one that ended without its data, is queued again after each pump step.
-// The wait ends without the data when the pipeline was never started (no
-// reads allowed), after a run of pump steps in which no read ran, or when
-// the request's own reads keep ending without the data.
+// the queue: r5 = parameter. r3 = 0 once the resource is in (and for id
+// 0xFFFF, which asks for nothing); -1 when the wait gave up without it. A
+// request refused by a full queue, or one that ended without its data, is
+// queued again after each pump step. The wait gives up when the pipeline was
+// never started (no reads allowed), after a run of pump steps in which no
+// read ran, or when the request's own reads keep ending without the data.
 PPC_FUNC_IMPL(__imp__sub_82669F88) {
   const uint16_t id = static_cast<uint16_t>(ctx.r3);
   const uint32_t buffer = r32(ctx.r4), parameter = r32(ctx.r5);
-  if (id != kNoResource && load_queue(base).read_limit != 0) {
+  if (id == kNoResource) {
+    ctx.r3 = 0;
+    return;
+  }
+  bool in = false;
+  if (load_queue(base).read_limit != 0) {
     queue_sync_load(ctx, base, id, buffer, parameter);
     uint32_t idle = 0, failed = 0;
     while (idle < kIdlePumpSteps) {
       const bool was_queued = is_requested(base, id, buffer);
       sub_82669CF8(ctx, base);
-      if (is_loaded(ctx, base, id, buffer)) break;
+      if (is_loaded(ctx, base, id, buffer)) {
+        in = true;
+        break;
+      }
       idle = read_slot(base).file_handle.get() != 0 ? 0 : idle + 1;
       if (is_requested(base, id, buffer)) continue;
       if (was_queued && ++failed == kFailedReads) break;
       queue_sync_load(ctx, base, id, buffer, parameter);
     }
   }
-  ctx.r3 = 0;
+  ctx.r3 = in ? 0 : sign_extend(-1);
 }

@@ -357,19 +357,15 @@ PPC_FUNC_IMPL(__imp__sub_8266DD28) { model_release(ctx, base, kCharacterModels, 
 PPC_FUNC_IMPL(__imp__sub_8266F498) { model_release(ctx, base, kObjectModels, r32(ctx.r3)); }
 
 // Waits for character model slot r3 to be idle with a model, pausing the
-// game's tasks while it yields.
+// game's tasks while it yields (bounded as every paused wait is).
 PPC_FUNC_IMPL(__imp__sub_8266DBA0) {
   const uint32_t i = r32(ctx.r3);
   if (i >= kCharacterModels.count) return;
-  const ModelSlot& s = slot_of(base, kCharacterModels, i);
-  if (s.state == kSlotIdle && s.current_id != kNoResource) return;
-  TaskPause pause(ctx, base);
-  for (;;) {
+  wait_with_tasks_paused(ctx, base, [&] {
     ctx.r3 = i;
     sub_8266DB58(ctx, base);
-    if (r32(ctx.r3) != 0) break;
-    yield_task_frame(ctx, base);
-  }
+    return r32(ctx.r3) != 0;
+  });
 }
 
 // The first character model slot 0 to 3 idle with model r3 for character

@@ -169,7 +169,8 @@ PPC_FUNC_IMPL(__imp__sub_8266B440) {
 }
 
 // Starts the indexed load of index r3 (byte): r3 = 1 when it was queued, 0
-// when the buffer holds that resource already.
+// when the buffer holds that resource already, -1 when the queue refused it
+// (nothing is on its way, so nobody may wait for it).
 PPC_FUNC_IMPL(__imp__sub_8266B4C0) {
   const uint32_t id = indexed_id(base, r32(ctx.r3) & 0xFF);
   const uint32_t buffer = plan_word(base, kPlanIndexedBuffer);
@@ -177,12 +178,13 @@ PPC_FUNC_IMPL(__imp__sub_8266B4C0) {
     ctx.r3 = 0;
     return;
   }
-  queue_load(ctx, base, id, buffer, 0);
-  ctx.r3 = 1;
+  const int32_t answer = queue_load(ctx, base, id, buffer, 0);
+  ctx.r3 = load_accepted(id, static_cast<uint32_t>(answer)) ? 1 : guest::sign_extend(-1);
 }
 
 // Indexed load of the index byte at 0x833B745C; when queued, the calling
-// script task yields frame by frame until the buffer's size is known.
+// script task yields frame by frame until the buffer's size is known (a load
+// the queue refused is not waited for).
 PPC_FUNC_IMPL(__imp__sub_8266B538) {
   ctx.r3 = guest::load_u8(base, kIndexedLoadIndex);
   sub_8266B4C0(ctx, base);

@@ -581,6 +581,14 @@ constexpr uint8_t kRequestQueued = 254;
 constexpr uint16_t kNoResource = 0xFFFF;
 constexpr uint32_t kNoBuffer = 0xFFFFFFFF;
 
+// Whether the queue took a load: `answer` is r3 after sub_82669FF8 for
+// resource `id`. The queue answers -1 when it is full and 0 for id 0xFFFF,
+// which it never queues; a load it refused never arrives, so nobody waits
+// for it.
+constexpr bool load_accepted(uint32_t id, uint64_t answer) {
+  return (id & 0xFFFF) != kNoResource && static_cast<uint32_t>(answer) == 0;
+}
+
 // One loaded resource: sorted by buffer (unsigned), free records last; no
 // two records cover overlapping memory.
 struct LoadedResource {

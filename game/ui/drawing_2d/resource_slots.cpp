@@ -5,6 +5,7 @@
 // loads and the release of the asset streaming group. Owns the counter of
 // pending 2D loads and its flag.
 #include "core/main_loop/main_loop.h"
+#include "sound/sound_manager/sound_records.h"
 #include "ui/drawing_2d/draw_list.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "velra_pch.h"
@@ -37,12 +38,15 @@ uint32_t bound_buffer(const uint8_t* base, uint32_t slot) {
 void start_load(uint8_t* base) { velra::game::drawing_2d::count_2d_load(base); }
 void finish_load(uint8_t* base) { velra::game::drawing_2d::uncount_2d_load(base); }
 
-void queue_load(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer, int32_t mode) {
+// Queues the load; false when the queue refused it (id 0xFFFF, or a full
+// queue): that load never arrives.
+bool queue_load(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer, int32_t mode) {
   ctx.r3 = id;
   ctx.r4 = buffer;
   ctx.r5 = static_cast<uint64_t>(static_cast<int64_t>(mode));
   ctx.r6 = 0;
   sub_82669FF8(ctx, base);
+  return velra::game::sound_manager::load_accepted(id, ctx.r3);
 }
 
 bool load_done(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer) {
@@ -74,7 +78,8 @@ uint32_t buffer_holding(const uint8_t* base, uint32_t id, uint32_t current) {
 
 // Request: r3 = slot, r4 = buffer. Unloads the slot, binds it to the buffer,
 // unloads the slots whose memory the buffer overlaps and queues the current
-// variant asynchronously. r3 = 1.
+// variant asynchronously. r3 = 1; 0 when the queue refused the load: then no
+// load is counted outstanding, and waiting for the slot would never end.
 PPC_FUNC_IMPL(__imp__sub_824DB870) {
   const uint32_t slot = r32(ctx.r3), buffer = r32(ctx.r4);
   const uint32_t id = resource_id(base, slot);
@@ -85,7 +90,11 @@ PPC_FUNC_IMPL(__imp__sub_824DB870) {
   ctx.r4 = slot;
   sub_824DC0C0(ctx, base);
   start_load(base);
-  queue_load(ctx, base, id, buffer, 5);
+  if (!queue_load(ctx, base, id, buffer, 5)) {
+    finish_load(base);
+    ctx.r3 = 0;
+    return;
+  }
   ctx.r3 = 1;
 }
 
@@ -139,15 +148,16 @@ PPC_FUNC_IMPL(__imp__sub_824DBA58) {
 
 // Waiting load on a script fiber: r3 = slot (-1 nothing), r4 = buffer. Queues
 // the current variant and yields the task once per frame until it is loaded;
-// the slot is neither bound nor registered. r3 = 1.
+// a load the queue refused is not waited for (the buffer stays as it was).
+// The slot is neither bound nor registered. r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_824DBC50) {
   const auto slot = static_cast<int32_t>(ctx.r3);
   const uint32_t buffer = r32(ctx.r4);
   if (slot != -1) {
     const uint32_t id = resource_id(base, static_cast<uint32_t>(slot));
     start_load(base);
-    queue_load(ctx, base, id, buffer, -30);
-    while (!load_done(ctx, base, id, buffer)) {
+    const bool accepted = queue_load(ctx, base, id, buffer, -30);
+    while (accepted && !load_done(ctx, base, id, buffer)) {
       auto& task =
           velra::game::task(base, static_cast<uint32_t>(velra::game::kCurrentTask(base).get()));
       task.flags = task.flags.get() & ~velra::game::kTaskFresh;

@@ -185,6 +185,7 @@ void load_picture_waiting(PPCContext& ctx, uint8_t* base, uint32_t slot) {
   ctx.r3 = slot;
   ctx.r4 = where;
   sub_824DB870(ctx, base);
+  if (r32(ctx.r3) == 0) return;
   for (;;) {
     ctx.r3 = slot;
     ctx.r4 = where;

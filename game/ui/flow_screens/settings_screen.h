@@ -69,7 +69,7 @@ void apply_sound_options(PPCContext& ctx, uint8_t* base);
 // Hands the display values to the display defaults applier (A, C, B).
 void apply_display_values(PPCContext& ctx, uint8_t* base, float a, float b, float c);
 // Loads 2D resource slot `slot` anew and waits, a frame at a time, until the
-// picture is registered.
+// picture is registered; a load the queue refused is not waited for.
 void load_picture_waiting(PPCContext& ctx, uint8_t* base, uint32_t slot);
 // Shows the status message in `state` (1 saving, 3 done) for 15 frames.
 void show_status(uint8_t* base, uint32_t state);

@@ -10,6 +10,7 @@
 // tables, the pending-load counter and the loading flag carry it.
 #include "core/game_flow/game_flow.h"
 #include "platform/kernel/kernel_exports.h"
+#include "sound/sound_manager/sound_records.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "velra_pch.h"
 
@@ -110,8 +111,9 @@ void register_slot(PPCContext& ctx, uint8_t* base, uint32_t slot) {
 // The request step of a load: the slot unloaded (a queued load of the old
 // content cancelled, a loaded one forgotten and made writable again, the
 // reference words cleared), bound to `where`, the slots it overlaps evicted,
-// and the load counted and queued.
-void request(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
+// and the load counted and queued. False when the queue refused the load:
+// it is then not counted, and it never arrives.
+bool request(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
   const uint32_t id = d2::slot_resource_id(base, slot);
   ctx.r3 = slot;
   sub_824DBF68(ctx, base);
@@ -125,11 +127,15 @@ void request(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
   ctx.r5 = 5;
   ctx.r6 = 0;
   sub_82669FF8(ctx, base);
+  if (velra::game::sound_manager::load_accepted(id, ctx.r3)) return true;
+  d2::uncount_2d_load(base);
+  return false;
 }
 
 // A load with the variant already stored: nothing when the slot's bundle lies
-// at `where` loaded (registering it the first time), else the request.
-void load_at(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
+// at `where` loaded (registering it the first time), else the request. False
+// when the queue refused the request.
+bool load_at(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
   const uint32_t content = content_of(base, slot);
   if (where == 0 || content == where || content == 0) {
     if (loaded_into(ctx, base, d2::slot_resource_id(base, slot), content)) {
@@ -137,10 +143,10 @@ void load_at(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
         register_slot(ctx, base, slot);
         d2::uncount_2d_load(base);
       }
-      return;
+      return true;
     }
   }
-  request(ctx, base, slot, where);
+  return request(ctx, base, slot, where);
 }
 
 // The poll: 1 once the slot's bundle is loaded at `where` (the first such
@@ -166,9 +172,9 @@ int32_t row_variant(PPCContext& ctx, uint8_t* base, const LoaderRow& row) {
   return current_variant(base, row.slot);
 }
 
-void load(PPCContext& ctx, uint8_t* base, const LoaderRow& row) {
+bool load(PPCContext& ctx, uint8_t* base, const LoaderRow& row) {
   if (row.variant != Variant::kCurrent) set_variant(base, row.slot, row_variant(ctx, base, row));
-  load_at(ctx, base, row.slot, place(base, row));
+  return load_at(ctx, base, row.slot, place(base, row));
 }
 void poll(PPCContext& ctx, uint8_t* base, const LoaderRow& row) {
   ctx.r3 = poll_at(ctx, base, row.slot, place(base, row));
@@ -181,10 +187,12 @@ bool service_ready(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where
   sub_824DB928(ctx, base);
   return r32(ctx.r3) != 0;
 }
-void service_request(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
+// False when the load queue refused the request.
+bool service_request(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
   ctx.r3 = slot;
   ctx.r4 = where;
   sub_824DB870(ctx, base);
+  return r32(ctx.r3) != 0;
 }
 
 // Yields the script fiber frame by frame until `ready` answers true.
@@ -195,16 +203,19 @@ void wait_until(PPCContext& ctx, uint8_t* base, Ready ready) {
 void wait_loaded(PPCContext& ctx, uint8_t* base, const LoaderRow& row) {
   wait_until(ctx, base, [&] { return poll_at(ctx, base, row.slot, place(base, row)) != 0; });
 }
+// A load the queue refused is not waited for: the screen goes on without the
+// slot, as without its resource.
 void wait(PPCContext& ctx, uint8_t* base, const LoaderRow& row) {
-  load(ctx, base, row);
-  wait_loaded(ctx, base, row);
+  if (load(ctx, base, row)) wait_loaded(ctx, base, row);
 }
 // The waits of slots 30 and 40: the variant stored, the request made through
-// the 2D layer's services unless it reports the slot ready, then the poll.
+// the 2D layer's services unless it reports the slot ready, then the poll
+// (none when the queue refused the request).
 void wait_through_services(PPCContext& ctx, uint8_t* base, const LoaderRow& row) {
   set_variant(base, row.slot, row_variant(ctx, base, row));
   const uint32_t where = place(base, row);
-  if (!service_ready(ctx, base, row.slot, where)) service_request(ctx, base, row.slot, where);
+  if (!service_ready(ctx, base, row.slot, where) && !service_request(ctx, base, row.slot, where))
+    return;
   wait_loaded(ctx, base, row);
 }
 

@@ -7,6 +7,7 @@
 // {title id, description id}, ended by a title id of -1.
 #include <cstddef>
 
+#include "platform/crt/bounded_text.h"
 #include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
@@ -47,7 +48,8 @@ constexpr int32_t kDialogNo = 1171, kDialogYes = 1172, kDialogDescription = 1178
 constexpr uint32_t kHintFormat = 0x822009A4;        // one button and its text
 constexpr uint32_t kDialogHintFormat = 0x8220097C;  // two buttons and their texts
 constexpr uint32_t kConfirmButton = 0x41, kCancelButton = 0x42;
-constexpr uint32_t kHintLine = 0x833DE328;
+constexpr uint32_t kHintLine = 0x833DE328;  // the text layer's shared buffer
+constexpr uint32_t kHintLineUnits = 256;
 
 // Description block of the text layer.
 constexpr uint32_t kBoxShown = 0x83984154;
@@ -103,13 +105,14 @@ int32_t half(const uint8_t* base, uint32_t word) {
   return static_cast<int32_t>(guest::load_u32(base, word)) / 2;
 }
 
-// The hint line of the list: the confirm button and its text.
+// The hint line of the list: the confirm button and its text, cut to the
+// shared buffer.
 void format_list_hint(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kHintLine;
   ctx.r4 = kHintFormat;
   ctx.r5 = kConfirmButton;
   ctx.r6 = text(base, kHintConfirm);
-  sub_82781950(ctx, base);
+  velra::crt::format_wide_bounded(ctx, base, kHintLineUnits);
 }
 
 void copy_text(PPCContext& ctx, uint8_t* base, uint32_t destination, uint32_t capacity,
@@ -332,7 +335,7 @@ PPC_FUNC_IMPL(__imp__sub_824F4B90) {
   ctx.r6 = text(base, kHintConfirm);
   ctx.r7 = kCancelButton;
   ctx.r8 = text(base, kHintCancel);
-  sub_82781950(ctx, base);
+  velra::crt::format_wide_bounded(ctx, base, kHintLineUnits);
   copy_into_box(ctx, base, text(base, kDialogDescription));
 }
 

@@ -8,6 +8,7 @@
 
 #include "guest.h"
 #include "ui/screen_manager/screen_manager.h"
+#include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
 namespace {
@@ -19,6 +20,7 @@ using guest::r32;
 using guest::store_u32;
 using guest::store_u8;
 
+namespace ui_text = velra::game::ui_text;
 using velra::game::screens::ScreenStateEntry;
 constexpr uint32_t kEntries = velra::game::screens::kScreenStateEntries;
 constexpr uint32_t kQueueLength = 3;
@@ -33,9 +35,8 @@ constexpr uint32_t kWindowOpenFrames = 8;
 
 constexpr uint32_t kFreeLine = 0x83DC8FD0;   // DialogueEntry of a free line
 constexpr uint32_t kFixedLine = 0x83DC92F4;  // DialogueEntry of a fixed line
-constexpr uint32_t kFixedLineTexts = 0x82C0ACD8;
-constexpr uint32_t kFixedLineVoices = 0x82C0AE1C;
-constexpr guest::Global<be<uint32_t>> kSaveData{0x82E95C64};
+constexpr uint32_t kFixedLineTexts = velra::game::ui_text::kDialogueTable;
+constexpr uint32_t kNoVoice = 0xFFFFFFFFu;
 
 ScreenStateEntry& entry(uint8_t* base, uint32_t e) {
   return guest::at<ScreenStateEntry>(base, kEntries + 60 * e);
@@ -87,13 +88,19 @@ void reset_dialogue_stack(uint8_t* base) {
 }
 
 // Pushes fixed line `line`, column `column`, in the language of the save data
-// (language 0 without save data). r3 = the push result.
+// (language 0 without save data, and for a language byte outside the nine
+// columns). r3 = the push result. A column outside the line's nine speakers
+// (callers pass 254 or 255 when no character is current) or a line past the
+// table has no text: the line is pushed empty and without voice.
 void push_fixed_line(PPCContext& ctx, uint8_t* base, uint32_t line, uint32_t column) {
-  const uint32_t save = kSaveData(base);
-  const uint32_t language = save != 0 ? load_u8(base, save + 4) : 0;
-  store_u32(base, kFixedLine,
-            load_u32(base, kFixedLineTexts + 36 * (10 * line + column) + 4 * language));
-  store_u32(base, kFixedLine + 4, load_u32(base, kFixedLineVoices + 4 * (90 * line + column)));
+  uint32_t text = ui_text::kEmptyText, voice = kNoVoice;
+  if (ui_text::is_dialogue_line(line, column)) {
+    const uint32_t language = ui_text::language_column(base, ui_text::kCurrentLanguage);
+    text = load_u32(base, kFixedLineTexts + 36 * (10 * line + column) + 4 * language);
+    voice = load_u32(base, ui_text::dialogue_voice_id(line, column));
+  }
+  store_u32(base, kFixedLine, text);
+  store_u32(base, kFixedLine + 4, voice);
   store_u8(base, kFixedLine + 8, static_cast<uint8_t>(column));
   ctx.r3 = kFixedLine;
   sub_824D9588(ctx, base);

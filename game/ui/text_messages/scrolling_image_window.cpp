@@ -6,6 +6,7 @@
 // one still image is shown instead.
 #include "ui/drawing_2d/display_elements.h"
 #include "core/game_flow/game_flow.h"
+#include "sound/sound_manager/sound_records.h"
 #include "ui/text_messages/display_items.h"
 #include "ui/window_manager/ui_text.h"
 #include "ui/window_manager/window_manager.h"
@@ -186,7 +187,8 @@ void release_slot_buffer(PPCContext& ctx, uint8_t* base, uint32_t buffer) {
 // Boot: loads glyph sheet 21 into a buffer of the 2D memory region (waiting a
 // frame at a time on the game-flow task's fiber until it is loaded), registers
 // it and opens the window with the darkening; variant 0 (scroll once). When
-// the sheet does not fit the region no load is made (the slot stays unbound).
+// the sheet does not fit the region no load is made (the slot stays unbound);
+// when the load queue refuses the load, nothing is waited for or registered.
 PPC_FUNC_IMPL(__imp__sub_824D5F08) {
   sub_824DC270(ctx, base);
   const uint32_t buffer = take_region_buffer(base, guest::load_u32(base, kRangeEntry + 4));
@@ -215,7 +217,10 @@ PPC_FUNC_IMPL(__imp__sub_824D5F08) {
   ctx.r5 = 5;
   ctx.r6 = 0;
   sub_82669FF8(ctx, base);
-  for (;;) {
+  // A load the queue refused never arrives: the window opens without the
+  // images, as when the sheet does not fit, and the load counts finished.
+  const bool accepted = velra::game::sound_manager::load_accepted(id, ctx.r3);
+  while (accepted) {
     ctx.r3 = slot_resource_id(base);
     ctx.r4 = guest::load_u32(base, kSlotEntry + 4);
     sub_8266A0B0(ctx, base);
@@ -223,9 +228,11 @@ PPC_FUNC_IMPL(__imp__sub_824D5F08) {
     velra::game::flow::wait_one_frame(ctx, base, false);
   }
 
-  if (guest::load_u32(base, guest::load_u32(base, kBundleRecord)) == 0) {
-    ctx.r3 = kSheet;
-    sub_824DC1C8(ctx, base);
+  if (!accepted || guest::load_u32(base, guest::load_u32(base, kBundleRecord)) == 0) {
+    if (accepted) {
+      ctx.r3 = kSheet;
+      sub_824DC1C8(ctx, base);
+    }
     const int32_t left = static_cast<int32_t>(guest::load_u32(base, kLoadCounter)) - 1;
     guest::store_u32(base, kLoadCounter, static_cast<uint32_t>(left < 0 ? 0 : left));
     if (left <= 0) guest::store_u32(base, kLoadFlag, 0);

@@ -4,6 +4,7 @@
 // name plate with the row's picture, the caption panel, the frame element
 // and the row strip, all with the window's own fade. The fade value lives
 // in the name plate's opacity word and is kept from frame to frame.
+#include "platform/crt/bounded_text.h"
 #include "ppc/records/game_state_block.h"
 #include "ui/menu_screens/menu_panel_records.h"
 #include "ui/text_messages/message_box.h"
@@ -44,14 +45,15 @@ uint32_t row_code(const uint8_t* base, uint32_t row) {
   return load_u32(base, kRowCodes + 4 * (row < kRows ? row : 0));
 }
 
-// Formats "button, text" with the legend format into `buffer`.
+// Formats "button, text" with the legend format into `buffer`, a stack
+// buffer of kLegendUnits units: a longer text is cut there.
 void format_legend(PPCContext& ctx, uint8_t* base, uint32_t buffer, uint32_t button, int32_t text,
                    uint32_t language) {
   ctx.r3 = buffer;
   ctx.r4 = kLegendFormat;
   ctx.r5 = button;
   ctx.r6 = ui_text::localized_text(base, text, language);
-  sub_82781950(ctx, base);
+  velra::crt::format_wide_bounded(ctx, base, kLegendUnits);
 }
 
 // The message box needs its window opened: no message is up, its window is

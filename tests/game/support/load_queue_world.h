@@ -29,6 +29,20 @@ inline void free_load_requests(uint8_t* base) {
   }
 }
 
+// Every request record queued for loads of nobody's (ids 0x7000 on, buffers
+// 0x7F000000 on): the queue is full and refuses any new load with -1.
+inline void fill_load_queue(uint8_t* base) {
+  namespace sm = game::sound_manager;
+  for (uint32_t i = 0; i < sm::kLoadRequestCount; ++i) {
+    sm::LoadRequest& r = sm::load_queue(base).requests[i];
+    r.priority = 0;
+    r.state = sm::kRequestQueued;
+    r.resource_id = static_cast<uint16_t>(0x7000 + i);
+    r.buffer = 0x7F000000 + 0x1000 * i;
+    r.parameter = 0;
+  }
+}
+
 // Every request record and loaded-resource record free.
 inline void set_up_free_load_queue(uint8_t* base) {
   namespace sm = game::sound_manager;

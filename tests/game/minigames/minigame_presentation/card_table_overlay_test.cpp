@@ -205,6 +205,48 @@ TEST_F(CardTableOverlayTest, TurnPromptNeedsTheHumansTurnAndThePromptWord) {
   }
 }
 
+// Localised texts longer than a prompt buffer are cut there and terminated:
+// the start prompt and the raise summary hold 64 units, the turn prompt 128,
+// and each piece of the turn prompt is cut on the stack inside the overlay's
+// frame. The words just past every buffer (and the caller's stack) stay.
+TEST_F(CardTableOverlayTest, LongTextsAreCutAtTheirBuffers) {
+  constexpr uint32_t kLong = 0x83E20000, kGuard = 0x5A5A5A5Au;
+  auto long_message = [&](int32_t row, uint32_t at, std::u16string_view text) {
+    put_wide(at, text);
+    put_u32(0x82E55B08 + 36 * row + 4 * kLanguage, at);
+  };
+  long_message(1101, kLong, std::u16string(100, u'D'));
+  long_message(1103, kLong + 0x1000, std::u16string(300, u'S'));
+  long_message(1136, kLong + 0x2000, std::u16string(100, u'x') + u"%d");
+  const uint32_t stack = guest::r32(ctx.r1);
+  auto guard = [&](uint32_t past) {
+    put_u32(past, kGuard);
+    for (uint32_t k = 0; k < 16; ++k) put_u32(stack + 4 * k, kGuard + k);
+  };
+  auto guards_kept = [&](uint32_t past) {
+    EXPECT_EQ(u32(past), kGuard) << std::hex << past;
+    for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(u32(stack + 4 * k), kGuard + k) << k;
+  };
+
+  guard(kStartPrompt + 128);
+  put_u32(kOverride, 1);
+  redraw(2);
+  EXPECT_EQ(wide(kStartPrompt), u"Quit+" + std::u16string(58, u'D'));
+  guards_kept(kStartPrompt + 128);
+
+  guard(kTurnPrompt + 256);
+  table().seats[0].card_count = 0;
+  redraw(5);
+  EXPECT_EQ(wide(kTurnPrompt), u"<" + std::u16string(126, u'S')) << "no room left for (All)";
+  guards_kept(kTurnPrompt + 256);
+
+  guard(kSummary + 128);
+  table().bet_cap = 10;
+  redraw(4);
+  EXPECT_EQ(wide(kSummary), std::u16string(63, u'x'));
+  guards_kept(kSummary + 128);
+}
+
 // Seat 2 shows no amount; a raising current seat shows bet + raise units.
 TEST_F(CardTableOverlayTest, SeatAmountsSkipSeatTwoAndFollowTheRaise) {
   for (uint32_t p = 0; p < 4; ++p) table().seats[p].round_bet = static_cast<int32_t>(p + 1);

@@ -157,6 +157,17 @@ TEST_F(OverlayLabelsTest, AmountDrawsTheCurrentValueBelowTheLabelPlace) {
 }
 
 // The counters end at seat 3: the word behind them is not a counter.
+// Each seat's amount text holds 64 units: a longer format is cut there and
+// the next seat's text stays.
+TEST_F(OverlayLabelsTest, AnAmountTextStaysInsideItsSeatsBuffer) {
+  put_wide(0x822A7874, std::u16string(100, u'#') + u"%d");
+  put_wide(0x83DCA300 + 2 * 128, u"next");
+  put_counter(1, 0, 7, 0);
+  amount(1, 0);
+  EXPECT_EQ(wide(0x83DCA300 + 128), std::u16string(63, u'#'));
+  EXPECT_EQ(wide(0x83DCA300 + 2 * 128), u"next");
+}
+
 TEST_F(OverlayLabelsTest, SeatsPastTheFourCountersChangeNothing) {
   put_u32(kFrontSeat, 2);
   put_u32(0x83DCA500, 0xABCD1234);

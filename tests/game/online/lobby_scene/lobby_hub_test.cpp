@@ -95,31 +95,68 @@ TEST_F(LobbyHubLoadingTest, BundleLoadWaitsFramesAndKeepsAnAssignedLocalSlot) {
 
 // State 4 opens once the stream slot is idle, the local model has loaded
 // and the bundle is in; the bundle is registered (and its load uncounted)
-// only when its items are not filled yet.
+// only when its items are not filled yet. A bundle still queued is waited
+// for; one with nothing on its way (the queue refused it) is not: the lobby
+// opens without it, registering nothing.
 TEST_F(LobbyHubLoadingTest, WaitOpenAdvancesOnlyWhenEverythingIsReady) {
+  enum class Bundle { kIn, kQueued, kNone };
   struct Case {
-    bool model_loaded, stream_idle, bundle_in;
+    bool model_loaded, stream_idle;
+    Bundle bundle;
     uint32_t first_item;
     uint32_t state, pending;
   };
   const Case cases[] = {
-      {true, true, true, 0, on::kHubOpen, 1},      {true, true, true, 0x77, on::kHubOpen, 2},
-      {false, true, true, 0, on::kHubWaitOpen, 2}, {true, false, true, 0, on::kHubWaitOpen, 2},
-      {true, true, false, 0, on::kHubWaitOpen, 2},
+      {true, true, Bundle::kIn, 0, on::kHubOpen, 1},
+      {true, true, Bundle::kIn, 0x77, on::kHubOpen, 2},
+      {false, true, Bundle::kIn, 0, on::kHubWaitOpen, 2},
+      {true, false, Bundle::kIn, 0, on::kHubWaitOpen, 2},
+      {true, true, Bundle::kQueued, 0, on::kHubWaitOpen, 2},
+      {true, true, Bundle::kNone, 0, on::kHubOpen, 2},
   };
   for (const Case& c : cases) {
     set_up_free_load_queue(base);
     game::drawing_2d::slot_record(base, 22).content = kBundleBuffer;
-    if (c.bundle_in) put_loaded_resource(base, kBundleId, kBundleBuffer, 0x100);
+    if (c.bundle == Bundle::kIn) put_loaded_resource(base, kBundleId, kBundleBuffer, 0x100);
+    if (c.bundle == Bundle::kQueued) {
+      ctx.r3 = kBundleId;
+      ctx.r4 = kBundleBuffer;
+      ctx.r5 = 0;
+      ctx.r6 = 0;
+      sub_82669FF8(ctx, base);
+    }
     game::sound_manager::asset_manager(base).resource_object.state = c.stream_idle ? 0xFF : 0;
     on::lobby_actor(base, 0).model_loaded = c.model_loaded ? 1 : 0;
     put_u32(0x83E3E000, c.first_item);
     put_u32(0x83D9F90C, 2);
     scene().state = on::kHubWaitOpen;
     EXPECT_EQ(hub(), 0u);
-    EXPECT_EQ(scene().state, c.state) << c.model_loaded << c.stream_idle << c.bundle_in;
+    EXPECT_EQ(scene().state, c.state)
+        << c.model_loaded << c.stream_idle << static_cast<int>(c.bundle);
     EXPECT_EQ(u32(0x83D9F90C), c.pending) << c.first_item;
+    if (c.bundle == Bundle::kNone) {
+      EXPECT_EQ(u32(0x83E3E000), 0u) << "nothing registered";
+    }
   }
+}
+
+// State 3 with a load the queue refuses (full): no frame is waited, the
+// load is not left counted and nothing is registered; state 4 follows.
+TEST_F(LobbyHubLoadingTest, ABundleLoadTheQueueRefusesIsNotWaitedFor) {
+  on::lobby_actor(base, 0).slot_in_use = 1;
+  put_u32(0x83E3E000, 0x5555);
+  put_u32(0x83D9F90C, 2);
+  fill_load_queue(base);
+  scene().state = on::kHubLoadBundle;
+  {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, fn); }, [] {});
+    hub();
+    EXPECT_EQ(task.frames, 0);
+  }
+  EXPECT_EQ(scene().state, on::kHubWaitOpen);
+  EXPECT_EQ(u32(0x83E3E000), 0u) << "cleared, not registered";
+  EXPECT_EQ(u32(0x83D9F90C), 2u);
 }
 
 // Opening, a leave request that waited through the loading, and closing:

@@ -109,6 +109,23 @@ TEST_F(MenuBackdropTest, NoPicturesNoLoad) {
   EXPECT_TRUE(queued_loads(base).empty());
 }
 
+// A picture the load queue refuses (full) never arrives: the enter does not
+// wait a frame for it, leaves no load counted and registers nothing.
+TEST_F(MenuBackdropTest, APictureTheQueueRefusesIsNotWaitedFor) {
+  put_u8(kFlowMode, 2);
+  pictures(2, 1);
+  put_u32(kRefs, 5);
+  put_u32(kPending, 3);
+  put_u32(kBusy, 1);
+  fill_load_queue(base);
+  EXPECT_EQ(run_task(sub_82562200), 0);
+  EXPECT_EQ(d2::slot_record(base, 18).content.get(), kBuffer);
+  EXPECT_EQ(u32(kRefs), 0u) << "cleared, not registered";
+  EXPECT_EQ(backdrop_loaded(), 0xFFFFu);
+  EXPECT_EQ(u32(kPending), 3u);
+  EXPECT_EQ(u32(kBusy), 1u);
+}
+
 TEST_F(MenuBackdropTest, OldContentIsCancelledWhileQueuedElseForgotten) {
   put_u8(kFlowMode, 2);
   pictures(1, 0);

@@ -163,7 +163,7 @@ TEST_F(LoadPumpTest, ASynchronousLoadThatCannotArriveEnds) {
                  c.table_full ? kB + 0x1000 * (i + 1) : 0xFFFFFFFF, c.table_full ? 0x800 : 0);
     sm::load_queue(base).read_limit = c.started ? 1 : 0;
     clear_trace();
-    EXPECT_EQ(call(sub_82669F88, 9, kB), 0u);
+    EXPECT_EQ(call(sub_82669F88, 9, kB), 0xFFFFFFFFu) << "the give-up is a failure";
     EXPECT_EQ(call(sub_8266A0B0, 9, kB), 0u);
     EXPECT_EQ(file_calls(game::streaming::kTraceOpenEntry), c.opens_tried);
     EXPECT_EQ(call(sub_8266A0B0, 300, kB + 0x1000), c.table_full ? 1u : 0u);  // nothing else lost

@@ -163,6 +163,14 @@ TEST_F(LoadQueueTest, LoadIntoNewMemoryGivesZeroWhenNothingCanBeHad) {
   EXPECT_NE(buffer, 0u);
   EXPECT_EQ(call(sub_8266A0B0, 9, buffer), 1u);
   EXPECT_EQ(u32(kSizeWord), 2u * 2048);
+
+  // The memory was had but the load gave up (no reads run): no buffer that
+  // never loaded is handed out, and no request is left for it.
+  sm::load_queue(base).read_limit = 0;
+  put_u32(sm::kResourceFileTable + 4 * 10, 0x03000102);
+  EXPECT_EQ(call(sub_8266A8F0, 10, kSizeWord), 0u);
+  EXPECT_EQ(u32(kSizeWord), 0u);
+  EXPECT_EQ(request(0).state, sm::kRequestFree);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // readiness with 255 as no location, unload, look-up, the wait and making a
 // location current.
 #include "asset_streaming_fixture.h"
+#include "sound/sound_manager/asset_streaming.h"
 #include "task_frames.h"
 
 namespace velra::test {
@@ -216,6 +217,21 @@ TEST_F(LocationSlotTest, TheWaitPausesTheTasksUntilTheSlotHoldsItsLocation) {
   call(sub_82670FA8, 0);  // ready: no frame
   call(sub_82670FA8, 2);  // no such slot: no frame
   EXPECT_EQ(task.frames, 2);
+}
+
+// A slot whose load never arrives (the queue refused it) is not waited for
+// for ever: the wait gives up after its frame bound, resumes the tasks and
+// the caller goes on with the slot still busy.
+TEST_F(LocationSlotTest, TheWaitGivesUpOnASlotThatNeverBecomesReady) {
+  put_u8(sm::kPauseByte, 0);
+  slot(0).state = 2;
+  slot(0).requested_location = 6;
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [] {});
+  call(sub_82670FA8, 0);
+  EXPECT_EQ(task.frames, static_cast<int>(sm::kMostPausedFrames));
+  EXPECT_EQ(u8(sm::kPauseByte), 0) << "the tasks resumed";
+  EXPECT_EQ(slot(0).state, 2);
 }
 
 TEST_F(LocationSlotTest, MakeCurrentRequestsAMissingLocationAndWaitsForIt) {

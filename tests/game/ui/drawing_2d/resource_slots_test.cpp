@@ -215,5 +215,36 @@ TEST_F(ResourceSlotTest, WaitingLoadsQueueWithoutBindingAndReleaseResetsTheRegio
   EXPECT_EQ(u32(0x833BDE9C), 0u);
 }
 
+// A load the queue refuses (the queue full, or a variant naming no resource)
+// never arrives: the request answers 0 and leaves nothing counted, and the
+// waiting load goes on at once instead of waiting for it.
+TEST_F(ResourceSlotTest, ALoadTheQueueRefusesIsNotWaitedFor) {
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full queue" : "no resource");
+    set_up_free_load_queue(base);
+    if (full) fill_load_queue(base);
+    put_u32(kVariants + 4, full ? 0x22 : 0xFFFF);
+    put_u32(kPending, 0);
+    put_u32(kPendingFlag, 0);
+    EXPECT_EQ(call(sub_824DB870, kSlot, kBuffer), 0u);
+    EXPECT_EQ(u32(kPending), 0u);
+    EXPECT_EQ(u32(kPendingFlag), 0u);
+    {
+      TaskFrames task(
+          ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [] {});
+      EXPECT_EQ(call(sub_824DBC50, kSlot, kOtherBuffer), 1u);
+      EXPECT_EQ(task.frames, 0);
+    }
+    EXPECT_FALSE(loaded(0x22, kOtherBuffer));
+    EXPECT_EQ(u32(kPending), 0u);
+    EXPECT_EQ(u32(kPendingFlag), 0u);
+  }
+  // An accepted request still answers 1 and is counted.
+  set_up_free_load_queue(base);
+  put_u32(kVariants + 4, 0x22);
+  EXPECT_EQ(call(sub_824DB870, kSlot, kBuffer), 1u);
+  EXPECT_EQ(u32(kPending), 1u);
+}
+
 }  // namespace
 }  // namespace velra::test

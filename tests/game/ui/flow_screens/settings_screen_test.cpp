@@ -388,6 +388,26 @@ TEST_F(SettingsScreenTest, EnterFromScreenZeroStartsFreshElseResumes) {
   }
 }
 
+// Pictures the load queue refuses (one names no resource, the other meets a
+// full queue) are not waited for: a fresh entry goes on without them.
+TEST_F(SettingsScreenTest, EnterDoesNotWaitForPicturesTheQueueRefuses) {
+  constexpr uint32_t kIds = 0x83E40000;
+  put_u32(0x82C09498 + 12 * 20 + 8, kIds);
+  put_u32(0x82C09498 + 12 * 21 + 8, kIds + 4);
+  put_u32(kIds, 0xFFFF);
+  put_u32(kIds + 4, 0x0B15);
+  put_u32(0x82C09888 + 8 * 20 + 4, 0x83E50000);
+  put_u32(0x82C09888 + 8 * 21 + 4, 0x83E58000);
+  fill_load_queue(base);
+  manager(base).previous = 0;
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [] {});
+  sub_82590D90(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 1u);
+  EXPECT_EQ(task.frames, 0);
+  EXPECT_EQ(u32(0x83D9F90C), 0u) << "no load left counted";
+}
+
 TEST_F(SettingsScreenTest, ClassifierListsItsFlowStates) {
   for (uint32_t state = 0; state <= 45; ++state) {
     kFlowState(base) = state;

@@ -292,6 +292,28 @@ TEST_F(FrontEndLoaderTest, AWaitYieldsFramesUntilTheSlotIsReady) {
   EXPECT_EQ(u32(kPending), 0u) << "counted at the request, finished at the registration";
 }
 
+// A load the queue refuses (here a full queue) never arrives: the waits of
+// slot 14 (its own request) and slot 30 (through the 2D layer's request)
+// go on at once, with nothing left counted and nothing registered.
+TEST_F(FrontEndLoaderTest, AWaitForALoadTheQueueRefusesEndsAtOnce) {
+  constexpr int32_t kTask = 6;
+  game::kCurrentTask(base) = kTask;
+  game::task(base, kTask).flags = game::kTaskInUse | game::kTaskFresh;
+  slot(14, 1, 0, sub_area(5));
+  slot(30, 1, 0, sub_area(6));
+  fill_load_queue(base);
+  for (PPCFunc* wait : {sub_824C39E0, sub_824C2E70}) {
+    TaskFrames frames(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [] {});
+    wait(ctx, base);
+    EXPECT_EQ(frames.frames, 0);
+    EXPECT_EQ(u32(kPending), 0u);
+    EXPECT_EQ(u32(kFlag), 0u);
+  }
+  EXPECT_EQ(u32(kRefArrays + 64 * 14), 0u);
+  EXPECT_EQ(u32(kRefArrays + 64 * 30), 0u);
+}
+
 TEST_F(FrontEndLoaderTest, SecondaryScriptStateTest) {
   struct Case {
     uint8_t running, state;

@@ -239,6 +239,23 @@ TEST_F(EventPauseMenuTest, ConfirmationRequestSetsEveryByteAndClearsTheSpareOnes
   EXPECT_EQ(u32(kPopupRequest + 16), text(1171));
 }
 
+// The hint line is the text layer's shared buffer of 256 units: two long
+// button texts are cut there and the word after the buffer stays.
+TEST_F(EventPauseMenuTest, TheHintLineIsCutAtItsBuffer) {
+  constexpr uint32_t kLong = 0x83E70000;
+  wide(kLong, std::u16string(200, u'y'));
+  wide(kLong + 0x1000, std::u16string(200, u'n'));
+  for (uint32_t column : {0u, 2u}) {
+    put_u32(kTextTable + 36 * 751 + 4 * column, kLong);
+    put_u32(kTextTable + 36 * 752 + 4 * column, kLong + 0x1000);
+  }
+  put_u32(kHintLine + 512, 0x5A5A5A5A);
+  call(sub_824F4518, 0, 1);
+  call(sub_824F4B90);
+  EXPECT_EQ(read(kHintLine), u"A" + std::u16string(200, u'y') + u"B" + std::u16string(53, u'n'));
+  EXPECT_EQ(u32(kHintLine + 512), 0x5A5A5A5Au);
+}
+
 TEST_F(EventPauseMenuTest, CloseStartsTheClosingUnlessTheWindowIsClosingOrClosed) {
   for (uint32_t state = 0; state <= 7; ++state) {
     call(sub_824F4518, 0, 1);

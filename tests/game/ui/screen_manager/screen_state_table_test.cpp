@@ -195,6 +195,41 @@ TEST_F(ScreenStateTableTest, FixedLinesUseTheSaveLanguageAndTheListStartsEntryZe
   EXPECT_EQ(u8(kEntry0 + 50), 1u);
 }
 
+// Callers pass column 254 or 255 when no character is current: that line has
+// no text in the table and is pushed empty and unvoiced, where the column
+// would read about 9 KB past the line's ten rows. A language byte past the
+// nine columns reads column 0, the default.
+TEST_F(ScreenStateTableTest, FixedLinesStayInsideTheLineTable) {
+  constexpr uint32_t kSave = 0x83E00100, kEmptyText = 0x822A761C;
+  put_u32(0x82E95C64, kSave);
+  put_u8(kSave + 4, 0);
+  for (uint32_t column : {254u, 255u, 9u}) {
+    SCOPED_TRACE(column);
+    put_u32(0x82C0ACD8 + 36 * (10 + column), 0x82BAD000);
+    put_u32(0x82C0AE1C + 4 * (90 + column), 0x0BAD);
+    put_u8(kStackDepth, 0);
+    ctx.r4 = 1;
+    ctx.r5 = column;
+    sub_8259E2B8(ctx, base);
+    EXPECT_EQ(u32(kStackEntries), kEmptyText);
+    EXPECT_EQ(u32(kStackEntries + 4), 0xFFFFFFFFu);
+    EXPECT_EQ(u8(kStackEntries + 8), column);
+  }
+  put_u32(0x82C0ACD8 + 36 * 12, 0x82001000);
+  put_u32(0x82C0AE1C + 4 * 92, 321);
+  for (uint8_t language : {9, 12, 0xFE}) {
+    SCOPED_TRACE(int{language});
+    put_u8(kSave + 4, language);
+    put_u32(0x82C0ACD8 + 36 * 12 + 4 * language, 0x82BAD000);
+    put_u8(kStackDepth, 0);
+    ctx.r4 = 1;
+    ctx.r5 = 2;
+    sub_8259E2B8(ctx, base);
+    EXPECT_EQ(u32(kStackEntries), 0x82001000u);
+    EXPECT_EQ(u32(kStackEntries + 4), 321u);
+  }
+}
+
 TEST_F(ScreenStateTableTest, FreeLinePushesOneUnvoicedLineAndShowsIt) {
   put_u8(kStackDepth, 4);
   ctx.r3 = 1;

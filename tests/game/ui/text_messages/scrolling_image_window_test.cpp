@@ -268,6 +268,38 @@ TEST_F(ScrollingImageWindowTest, BootLoadsTheSheetIntoTheRegionAndOpensWithDarke
   EXPECT_EQ(u32(kVariant), 0u);
 }
 
+// A sheet load the queue refuses (a full queue, or a variant naming no
+// resource) never arrives: the boot does not wait a frame for it, registers
+// nothing, leaves no load counted and opens the window without the images.
+TEST_F(ScrollingImageWindowTest, ASheetLoadTheQueueRefusesIsNotWaitedFor) {
+  constexpr uint32_t kRegionBase = 0x83E60000, kVariants = 0x83E55000, kItems = 0x83E55100;
+  put_u32(0x833B87C8, kRegionBase);
+  put_u32(0x82C09598, 0x2345);
+  put_u16(0x82C09594, 1);
+  put_u32(0x82C0959C, kVariants);
+  put_u16(0x82C09930, 2);
+  put_u32(0x82BFC974, kItems);
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full queue" : "no resource");
+    put_u32(kVariants + 4, full ? 0x12340777 : 0x1234FFFF);
+    set_up_free_load_queue(base);
+    if (full) fill_load_queue(base);
+    put_u32(0x82C09934, 0);
+    put_u32(kVariant, 1);
+    {
+      TaskFrames task(
+          ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [] {});
+      sub_824D5F08(ctx, base);
+      EXPECT_EQ(task.frames, 0);
+    }
+    EXPECT_EQ(u32(kItems), 0u) << "nothing registered";
+    EXPECT_EQ(u32(0x83D9F90C), 0u);
+    EXPECT_EQ(u32(0x83CAF8A4), 0u);
+    EXPECT_EQ(u32(record()), ui::kWindowOpening);
+    EXPECT_EQ(u32(kVariant), 0u);
+  }
+}
+
 TEST_F(ScrollingImageWindowTest, ASheetThatDoesNotFitTheRegionIsNotLoaded) {
   constexpr uint32_t kRegionBase = 0x83E60000;
   put_u32(0x833B87C8, kRegionBase);

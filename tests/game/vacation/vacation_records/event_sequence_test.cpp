@@ -82,7 +82,8 @@ TEST_F(VacEventSequenceTest, TheLineIsTheCurrentGirlsAndGirlFiveDrawsHerGroup) {
     uint32_t girl;
     bool drawn;
   };
-  // No current girl (255) is kept as the speaker column and draws nothing.
+  // No current girl (255) is kept as the speaker byte and draws nothing; the
+  // line table has no text for her, so the line is pushed without one.
   for (uint32_t group : {151u, 152u})
     put_u32(kLineTexts + 36 * (10 * group + 255), kMarked | group << 8 | 255);
   for (const Case& c : {Case{3, false}, Case{5, true}, Case{5, true}, Case{255, false},
@@ -94,7 +95,8 @@ TEST_F(VacEventSequenceTest, TheLineIsTheCurrentGirlsAndGirlFiveDrawsHerGroup) {
     stack.depth = 0;
     const uint32_t group = c.drawn ? 152 - (twin() & 1) : 151;
     step();
-    EXPECT_EQ(queued(), (std::vector<QueuedLine>{{group, c.girl}}));
+    const QueuedLine line = c.girl == 255 ? QueuedLine{0xFFFFFFFF, 255} : QueuedLine{group, c.girl};
+    EXPECT_EQ(queued(), (std::vector<QueuedLine>{line}));
     EXPECT_EQ(u32(kRecord + 4), 1u) << "the line leads to state 1";
     EXPECT_EQ(state(), 0u);
     EXPECT_EQ(entry0().state.get(), 1);

@@ -158,6 +158,21 @@ TEST_F(VacGirlListTest, ARepeatShowsTheConfirmAndBackChoice) {
   EXPECT_EQ(u16(mb::kMainText), 0u);
 }
 
+// The legends are formatted into two 256-unit buffers at the top of the open
+// callback's frame: a longer text is cut inside its buffer, so the caller's
+// stack above the frame stays and the confirm legend beside it is whole.
+TEST_F(VacGirlListTest, ALongLegendTextStaysInsideItsStackBuffer) {
+  constexpr uint32_t kLong = 0x83E38000;
+  put_wide(kLong, std::u16string(300, u'b'));
+  put_u32(kTextTable + 4 * (9 * 759 + 2), kLong);
+  const uint32_t stack = guest::r32(ctx.r1);
+  for (uint32_t k = 0; k < 16; ++k) put_u32(stack + 4 * k, 0x5A5A0000u + k);
+  put_u16(kRepeat, 1);
+  open();
+  for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(u32(stack + 4 * k), 0x5A5A0000u + k) << k;
+  EXPECT_EQ(wide(mb::kLowerText2), u"A:OK");
+}
+
 TEST_F(VacGirlListTest, TheFadeRisesToItsTopAndFallsToItsFloorWhileClosing) {
   struct {
     uint32_t state;
