@@ -146,12 +146,14 @@ TEST_F(MatchResultsTest, BatchEndsAtAnotherPlayerAndTakesTheLocalPlayerForIdZero
 TEST_F(MatchResultsTest, PairResultCarriesTheValueAndTheIdsUpperHalf) {
   queue({{2, kQ, 0xAAAA0000BBBBCCCCull}});
   // Bytes a 32-bit property leaves alone: +4, and +20 past its value.
-  for (const uint32_t at : {kBlock + 280 + 4, kBlock + 280 + 20, kBlock + 304 + 4, kBlock + 304 + 20})
+  for (const uint32_t at :
+       {kBlock + 280 + 4, kBlock + 280 + 20, kBlock + 304 + 4, kBlock + 304 + 20})
     put_u32(at, 0x5A5A5A5A);
   block().retries = 9;
   build();
   EXPECT_EQ(block().retries, 0u) << "cleared when the write starts";
-  for (const uint32_t at : {kBlock + 280 + 4, kBlock + 280 + 20, kBlock + 304 + 4, kBlock + 304 + 20})
+  for (const uint32_t at :
+       {kBlock + 280 + 4, kBlock + 280 + 20, kBlock + 304 + 4, kBlock + 304 + 20})
     EXPECT_EQ(u32(at), 0x5A5A5A5Au) << at - kBlock;
   ASSERT_EQ(block().view_count, 1u);
   EXPECT_EQ(block().views[0].view_id, 0xFFFF0000u);
@@ -182,8 +184,8 @@ TEST_F(MatchResultsTest, LimitTableIsReadForKindsZeroToTwoOnly) {
 }
 
 TEST_F(MatchResultsTest, TheNextEntrysKindPicksTheLimitThatEndsTheBatch) {
-  put_u32(kLimits, 0);       // kind 0
-  put_u32(kLimits + 4, 5);   // kind 1: 5 + one view reaches 6
+  put_u32(kLimits, 0);      // kind 0
+  put_u32(kLimits + 4, 5);  // kind 1: 5 + one view reaches 6
   queue({{0, kP, 1}, {1, kP, 2}, {1, kP, 3}});
   build();
   EXPECT_EQ(views(), (std::vector<std::pair<uint32_t, uint64_t>>{{11, 1}}));
@@ -260,7 +262,8 @@ TEST_F(MatchResultsTest, SessionStepsJoinOnceThenMoveOnOrStopOnFailure) {
   struct Case {
     uint32_t step, joined, next;
   };
-  const Case cases[] = {{0, 0, 0}, {2, 0, 2}, {3, 0, 4}, {4, 1, 4}, {5, 0, 2}, {6, 0, 0}, {7, 1, 7}};
+  const Case cases[] = {{0, 0, 0}, {2, 0, 2}, {3, 0, 4}, {4, 1, 4},
+                        {5, 0, 2}, {6, 0, 0}, {7, 1, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
     block().state = 1;
