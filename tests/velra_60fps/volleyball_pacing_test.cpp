@@ -188,5 +188,130 @@ TEST_F(VolleyballPacingTest, PhaseStepMarksTheMinigameUpdateAtAnyTickScale) {
   EXPECT_EQ(native60::minigame_update_marker.load(), 3u);
 }
 
+// A slow-motion step the hook sees as a full one: counter + 1, modifier + step.
+void full_slow_step(PPCContext&, uint8_t* base) {
+  guest::store_u16(base, 0x8395299A, static_cast<uint16_t>(guest::load_u16(base, 0x8395299A) + 1));
+  guest::store_f32(base, 0x839529A0,
+                   guest::load_f32(base, 0x839529A0) + guest::load_f32(base, 0x839529A4));
+}
+
+TEST_F(VolleyballPacingTest, SlowMotionReportsItsFirstFourStepsThenEvery600th) {
+  half_speed();
+  put_u8(kSlowActive, 1);
+  put_f32(kSlowModifier, 0.0f);
+  put_f32(kSlowStep, 0.0f);
+  for (int i = 0; i < 1200; ++i) native60::PaceSpikeSlowMotion(ctx, base, full_slow_step);
+  const auto lines = core_lines("spike slow motion paced");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[4].rfind("VELRA native60 spike slow motion paced: steps=600 ", 0), 0u)
+      << lines[4];
+  EXPECT_EQ(lines[5].rfind("VELRA native60 spike slow motion paced: steps=1200 ", 0), 0u)
+      << lines[5];
+}
+
+// Counts every countdown of player r3's AI record down by one.
+void all_countdowns_body(PPCContext& ctx, uint8_t* base) {
+  const uint32_t record = kAi + 92 * guest::r32(ctx.r3);
+  for (const uint32_t off : {10u, 12u, 14u}) {
+    guest::store_u16(base, record + off,
+                     static_cast<uint16_t>(guest::load_u16(base, record + off) - 1));
+  }
+}
+
+TEST_F(VolleyballPacingTest, AiCountdownReportsTheFirstSixThenEvery600th) {
+  half_speed();
+  const uint32_t p1 = kAi + 92 * 1;
+  put_u16(p1 + 10, 40000);
+  put_u16(p1 + 12, 0);
+  put_u16(p1 + 14, 0);
+  ctx.r3 = 1;
+  // Every other call holds: 2,400 calls are 1,200 reports.
+  for (int i = 0; i < 2400; ++i)
+    native60::HoldAiCountdowns(ctx, base, all_countdowns_body, "82679A30", nullptr);
+  const auto lines = core_lines("AI countdown held");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0],
+            "VELRA native60 AI countdown held: site=82679A30 player=1 held=1 delay10=40000 "
+            "delay12=65535 blend14=65535");
+}
+
+TEST_F(VolleyballPacingTest, BlockTestSkipsReportTheFirstFourThenEvery1200th) {
+  half_speed();
+  put_f32(kBallTime, 0.5f);
+  for (int i = 0; i < 2400; ++i) native60::DeferBlockTest(ctx, base, slow_motion_body);
+  const auto lines = core_lines("block test deferred");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "VELRA native60 block test deferred to 30 Hz instant: skipped=1 ball_t=0.5");
+  EXPECT_EQ(lines[4],
+            "VELRA native60 block test deferred to 30 Hz instant: skipped=1200 ball_t=0.5");
+}
+
+// The match flow's counters through the hooks over the game's own steps.
+constexpr uint32_t kPhaseFrames = 0x839525B4, kPhase = 0x839528DC, kRequestedPhase = 0x839528E0;
+constexpr uint32_t kIntroCounter = 0x839528C8, kIntroStep = 0x839528CC;
+constexpr uint32_t kIntroType = 0x833B8516, kIntroSideFlags = 0x8394E874;
+constexpr uint32_t kResultsStep = 0x8395059C, kResultsCountdown = 0x8341F984;
+constexpr uint32_t kResultsFrames = 0x839525BC;
+
+TEST_F(VolleyballPacingTest, PhaseIntroAndResultsCountersAdvanceOncePerTwoUpdates) {
+  half_speed();
+  // Words beside each counter that the steps leave alone.
+  put_u32(kPhaseFrames - 4, 50);
+  put_u32(kPhaseFrames + 4, 60);
+  put_u32(kResultsCountdown, 100);
+  put_u32(kResultsCountdown - 4, 70);
+  put_u32(kResultsCountdown + 4, 80);
+  // A running intro step of type 1 whose players still play.
+  put_u8(kIntroType, 1);
+  put_u32(kIntroStep, 0x82F00000);
+  put_u8(0x82F00000, 1);
+  for (uint32_t side = 0; side < 4; ++side) put_u8(kIntroSideFlags + side, 1);
+  for (int i = 0; i < 4; ++i) {
+    sub_82687C20(ctx, base);
+    sub_82689E58(ctx, base);
+    sub_82689370(ctx, base);
+  }
+  EXPECT_EQ(u32(kPhaseFrames), 2u);
+  EXPECT_EQ(u32(kIntroCounter), 2u);
+  EXPECT_EQ(u32(kResultsCountdown), 98u);
+  EXPECT_EQ(u32(kResultsFrames), 2u);
+  EXPECT_EQ(u32(kPhaseFrames - 4), 50u);
+  EXPECT_EQ(u32(kPhaseFrames + 4), 60u);
+  EXPECT_EQ(u32(kResultsCountdown - 4), 70u);
+  EXPECT_EQ(u32(kResultsCountdown + 4), 80u);
+}
+
+TEST_F(VolleyballPacingTest, PhaseIntroAndResultsStepLinesAreWhole) {
+  set_flag("velra_native60_counter_scan", "true");
+  engine_frames(2);
+  // Phase 1 -> 3 after five frames.
+  put_u32(kPhase, 1);
+  put_u32(kRequestedPhase, 3);
+  put_u32(kPhaseFrames, 5);
+  sub_82687C20(ctx, base);
+  EXPECT_EQ(core_lines("volley phase"),
+            std::vector<std::string>{"VELRA native60 volley phase: 1 -> 3 after_frames=5 "
+                                     "match_phase=3 engine_frame=2"});
+  // The intro's last step (type 1) ends: the list's end (type 0) follows.
+  put_u8(kIntroType, 1);
+  put_u32(kIntroStep, 0x82F00000);
+  put_bytes(0x82F00000, {1, 0});
+  put_u32(kIntroCounter, 12);
+  sub_82689E58(ctx, base);
+  EXPECT_EQ(core_lines("intro step"),
+            std::vector<std::string>{"VELRA native60 intro step: ended_at=12 step_type=1 "
+                                     "next_type=0 done=1 engine_frame=2"});
+  // The results countdown runs out: step 0 -> 1, the frame counter as the
+  // step leaves it.
+  put_u32(kResultsStep, 0);
+  put_u32(kResultsCountdown, 1);
+  put_u32(kResultsFrames, 7);
+  ctx.r3 = 0x5A;
+  sub_82689370(ctx, base);
+  EXPECT_EQ(core_lines("results step"),
+            std::vector<std::string>{"VELRA native60 results step: 0 -> 1 countdown=1 frames=8 "
+                                     "done=0 engine_frame=2"});
+}
+
 }  // namespace
 }  // namespace velra::test

@@ -229,5 +229,140 @@ TEST_F(VolleyballReportsTest, MotionStartFrameRecordedOnlyForTheFourPlayers) {
   }
 }
 
+// The values every report line reads, each one that only its own field gives.
+void put_ball_values(uint8_t* base) {
+  guest::store_f32(base, 0x8395053C, 0.25f);  // ball_t
+  guest::store_f32(base, 0x83950554, 1.5f);   // planned_T
+  guest::store_u8(base, 0x8395054A, 3);       // ball_state
+  guest::store_f32(base, 0x833B84CC, 0.5f);   // step
+  guest::store_f32(base, 0x8394E7FC, 0.75f);  // set_timer
+}
+
+TEST_F(VolleyballReportsTest, QueueLineIsWholeAndStopsAfter6000) {
+  put_ball_values(base);
+  for (uint32_t p = 0; p < 4; ++p) put_u16(queued_field(p), 0xFFFF);
+  const native60::QueueSnapshot before = native60::TakeQueueSnapshot(base);
+  put_u16(queued_field(2), 9);
+  put_u16(kCharacters + 152 * 2 + 64, 0x150);
+  put_f32(kCharacters + 152 * 2 + 96, 2.5f);
+  const uint32_t timers = 0x83947DBC + 12 * 2;
+  put_u32(timers, 0xFFFFFFFC);  // state_frames -4
+  put_u16(timers + 4, 0x1111);
+  put_u16(timers + 6, 12);  // motion_frames
+  native60::ReportNative60Queue(base, "sub_82678990", before);
+  auto lines = core_lines("native60 queue");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "VELRA native60 queue: fn=sub_82678990 player=2 queued=9 current=336 frame=2.5 "
+            "ball_t=0.25 planned_T=1.5 ball_state=3 state_frames=-4 motion_frames=12 "
+            "set_timer=0.75 step=0.5");
+  for (int i = 0; i < 6000; ++i) native60::ReportNative60Queue(base, "sub_82678990", before);
+  EXPECT_EQ(core_lines("native60 queue").size(), 6000u);
+}
+
+TEST_F(VolleyballReportsTest, MotionStartLineIsWholeAndStopsAfter6000) {
+  set_flag("velra_native60_counter_scan", "true");
+  put_ball_values(base);
+  engine_frames(2);
+  const uint32_t record = kCharacters + 152 * 1;
+  put_u16(record + 64, 0x21E);
+  ctx.r3 = record;
+  ctx.r4 = 0x150;
+  ctx.f1 = 0.5;
+  ctx.lr = 0x82677000;
+  sub_8268DAE8(ctx, base);
+  const auto lines = core_lines("motion start");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "VELRA native60 motion start: player=1 motion=336 rate=0.5 previous=542 "
+            "caller=82677000 ball_t=0.25 planned_T=1.5 ball_state=3 step=0.5 engine_frame=2");
+  for (int i = 0; i < 6000; ++i) {
+    ctx.r3 = record;
+    ctx.r4 = 0x150;
+    sub_8268DAE8(ctx, base);
+  }
+  EXPECT_EQ(core_lines("motion start").size(), 6000u);
+}
+
+TEST_F(VolleyballReportsTest, BallCommitLineIsWholeAndStopsAfter2000) {
+  put_ball_values(base);
+  engine_frames(1);
+  put_u8(0x83950548, 0xFF);  // no ball event pending
+  put_u16(kCharacters + 152 * 2 + 64, 0x120);
+  put_u16(kCharacters + 152 * 2 + 66, 0x21);
+  ctx.r3 = 2;
+  ctx.r4 = 1;
+  ctx.f1 = 0.125;
+  ctx.lr = 0x82683000;
+  sub_82682590(ctx, base);
+  auto lines = core_lines("ball commit");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "VELRA native60 ball commit: n=1 player=2 action=1 pending_before=255 motion=288 "
+            "queued=33 arg=0.125 ball_t=0.25 caller=82683000 step=0.5 engine_frame=1");
+  for (int i = 0; i < 2000; ++i) {
+    ctx.r3 = 2;
+    ctx.r4 = 1;
+    sub_82682590(ctx, base);
+  }
+  lines = core_lines("ball commit");
+  ASSERT_EQ(lines.size(), 2000u);
+  EXPECT_EQ(lines.back().rfind("VELRA native60 ball commit: n=2000 ", 0), 0u) << lines.back();
+}
+
+TEST_F(VolleyballReportsTest, BallLaunchesStopAfter2000) {
+  for (int i = 0; i < 2001; ++i) {
+    ctx.f1 = 1.5;
+    sub_82684B08(ctx, base);
+  }
+  const auto lines = core_lines("ball launch");
+  ASSERT_EQ(lines.size(), 2000u);
+  EXPECT_EQ(lines.back().rfind("VELRA native60 ball launch: n=2000 kind=target_T ", 0), 0u)
+      << lines.back();
+}
+
+TEST_F(VolleyballReportsTest, HandTestLineGivesTheResultAfterTheBodyAndStopsAfter4000) {
+  put_ball_values(base);
+  constexpr uint32_t kHand = 0x83F00000, kBall = 0x83F00010, kAux = 0x83F00020;
+  const float values[9] = {1, 2, 3, 4, 5, 6, 4, 5, 6};  // aux on the ball: a miss
+  for (uint32_t i = 0; i < 9; ++i) put_f32(kHand + 16 * (i / 3) + 4 * (i % 3), values[i]);
+  auto test_hand = [&] {
+    ctx.r3 = kHand;
+    ctx.r4 = kBall;
+    ctx.r5 = kAux;
+    ctx.f1 = 0.5;
+    sub_8268DCF8(ctx, base);
+  };
+  test_hand();
+  const auto lines = core_lines("hand test");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "VELRA native60 hand test: result=0 radius=0.5 hand=(1.000,2.000,3.000) "
+            "ball=(4.000,5.000,6.000) aux=(4.000,5.000,6.000) ball_t=0.25 step=0.5");
+  for (int i = 0; i < 4000; ++i) test_hand();
+  EXPECT_EQ(core_lines("hand test").size(), 4000u);
+}
+
+TEST_F(VolleyballReportsTest, SpikeTriggerTakesTheThreeApproachMotionsOfTheFourPlayersOnly) {
+  set_flag("velra_native60_counter_scan", "true");
+  struct Case {
+    uint32_t player;
+    uint16_t current;
+    size_t lines;
+  };
+  const Case cases[] = {{0, 0x1D7, 3}, {2, 0x21F, 3}, {3, 0x21E, 3}, {1, 0x1D6, 0},
+                        {1, 0x1D8, 0}, {1, 0x21D, 0}, {1, 0x220, 0}, {4, 0x21E, 0}};
+  size_t total = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.player << " " << c.current);
+    put_u16(kCharacters + 152 * c.player + 64, c.current);
+    ctx.r3 = c.player;
+    ctx.r4 = 0x150;
+    sub_82678FF0(ctx, base);
+    total += c.lines;
+    EXPECT_EQ(core_lines("spike trigger").size(), total);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test

@@ -1,6 +1,7 @@
 // The data-driven exit destructors: their member lists against the function
 // table, each engine on its globals, and the exit processing running a mix of
 // them once each, the last registered first.
+#include <array>
 #include <cstring>
 #include <map>
 #include <set>
@@ -35,6 +36,94 @@ class TeardownLog {
  private:
   velra::game::UnbuiltObserver previous_;
 };
+
+// What each table-reset destructor puts back: routine -> {class table, the
+// object it is stored at first, the object it is stored at last (the first
+// element of a two-element array) or 0}.
+const std::map<uint32_t, std::array<uint32_t, 3>> kTableResets = {
+    {0x82A71740, {0x823E9620, 0x82E22780, 0}},
+    {0x82A71758, {0x823E9620, 0x82E227C0, 0}},
+    {0x82A71770, {0x823E9620, 0x82E22800, 0}},
+    {0x82A71788, {0x823E9620, 0x82E22840, 0}},
+    {0x82A717A0, {0x823E9620, 0x82E22880, 0}},
+    {0x82A717C8, {0x823E9620, 0x82E228C8, 0}},
+    {0x82A717E0, {0x823E9620, 0x82E22910, 0}},
+    {0x82A717F8, {0x823E9620, 0x82E22958, 0}},
+    {0x82A71810, {0x823E9620, 0x82E229A0, 0}},
+    {0x82A71828, {0x823E9620, 0x82E229E8, 0}},
+    {0x82A71848, {0x823E9620, 0x82E22A28, 0}},
+    {0x82A71860, {0x823E9620, 0x82E22A68, 0}},
+    {0x82A71878, {0x823E9620, 0x82E22AA8, 0}},
+    {0x82A71890, {0x823E9620, 0x82E22AE8, 0}},
+    {0x82A718A8, {0x823E9620, 0x82E22B28, 0}},
+    {0x82A718C8, {0x823BD07C, 0x82E257A0, 0x82E25408}},
+    {0x82A71998, {0x823BD104, 0x82E25DD8, 0}},
+    {0x82A71BD8, {0x823BD494, 0x82E27FB0, 0}},
+    {0x82A71BF8, {0x823BD494, 0x82E28180, 0}},
+    {0x82A71C10, {0x823BD4D8, 0x82E28200, 0}},
+    {0x82A71E20, {0x823BED0C, 0x82E29FC0, 0}},
+    {0x82A71E38, {0x823BECEC, 0x82E2A060, 0x82E2A010}},
+    {0x82A71E68, {0x823BECEC, 0x82E2A100, 0x82E2A0B0}},
+    {0x82A71E98, {0x823BECEC, 0x82E2A1A0, 0x82E2A150}},
+    {0x82A71EC8, {0x823BECEC, 0x82E2A240, 0x82E2A1F0}},
+    {0x82A71EF8, {0x823BECEC, 0x82E2A2E0, 0x82E2A290}},
+    {0x82A71F28, {0x823BECEC, 0x82E2A380, 0x82E2A330}},
+    {0x82A71FC0, {0x823E9620, 0x82E2AEB0, 0}},
+    {0x82A71FE0, {0x823BF714, 0x82E2AEC0, 0}},
+    {0x82A72058, {0x823BFA78, 0x82E2D9F0, 0}},
+    {0x82A72070, {0x823BFAD8, 0x82E2DA60, 0}},
+    {0x82A72218, {0x823BFBC8, 0x82E30D10, 0}},
+    {0x82A72240, {0x823BFBC8, 0x82E320C0, 0}},
+    {0x82A72258, {0x823BFBC8, 0x82E32140, 0}},
+    {0x82A72270, {0x823BFBC8, 0x82E32174, 0}},
+    {0x82A72288, {0x823BFBC8, 0x82E32194, 0}},
+    {0x82A722A0, {0x823BFBC8, 0x82E33E98, 0}},
+    {0x82A722B8, {0x823BFBC8, 0x82E33ECC, 0}},
+    {0x82A722D0, {0x823BFBC8, 0x82E33F00, 0}},
+    {0x82A722E8, {0x823BFBC8, 0x82E33F34, 0}},
+    {0x82A72300, {0x823C0524, 0x82E34BF8, 0x82E34B98}},
+    {0x82A72338, {0x823C0524, 0x82E36050, 0}},
+    {0x82A72380, {0x823BFAF4, 0x82E3A7B0, 0}},
+    {0x82A723A8, {0x823BFC20, 0x82E3AA70, 0}},
+    {0x82A723C0, {0x823BFBC8, 0x82E3ABE8, 0}},
+    {0x82A723D8, {0x823BFBC8, 0x82E3AC68, 0}},
+    {0x82A723F0, {0x823BFBC8, 0x82E3AC9C, 0}},
+    {0x82A72420, {0x823BFBC8, 0x82E3C2E0, 0}},
+    {0x82A72438, {0x823BFBC8, 0x82E3C314, 0}},
+    {0x82A72450, {0x823BFBC8, 0x82E40B08, 0}},
+    {0x82A72468, {0x823BFBC8, 0x82E41C9C, 0}},
+    {0x82A72480, {0x823BFBC8, 0x82E45F4C, 0}},
+    {0x82A72498, {0x823BFBC8, 0x82E47E88, 0}},
+    {0x82A724C0, {0x823BFAF4, 0x82E49730, 0}},
+    {0x82A724D8, {0x823BFBC8, 0x82E49890, 0}},
+    {0x82A72500, {0x823BFAF4, 0x82E4B8F0, 0}},
+    {0x82A72518, {0x823BFBC8, 0x82E4B9D0, 0}},
+    {0x82A72530, {0x823BFC20, 0x82E4BB00, 0}},
+    {0x82A72568, {0x823BFAF4, 0x82E4DC00, 0}},
+    {0x82A72580, {0x823BFBC8, 0x82E4E0C0, 0}},
+    {0x82A72598, {0x823BFBC8, 0x82E4E140, 0}},
+    {0x82A725D8, {0x823BFAF4, 0x82E52B30, 0}},
+    {0x82A725F0, {0x823BFBC8, 0x82E52C3C, 0}},
+    {0x82A72608, {0x823BFBC8, 0x82E52D20, 0}},
+    {0x82A72620, {0x823BFBC8, 0x82E52D54, 0}},
+    {0x82A72638, {0x823BFBC8, 0x82E52D88, 0}},
+    {0x82A72650, {0x823BFBC8, 0x82E52DA8, 0}},
+    {0x82A72668, {0x823BFC20, 0x82E530A0, 0x82E53030}},
+    {0x82A726B8, {0x823E9620, 0x82E53840, 0}},
+    {0x82A726E0, {0x823E9620, 0x82E53888, 0}},
+    {0x82A726F8, {0x823E9620, 0x82E538C8, 0}},
+    {0x82A72710, {0x823E9620, 0x82E53908, 0}},
+    {0x82A72728, {0x823E9620, 0x82E53948, 0}},
+    {0x82A72880, {0x823E7274, 0x82E53ED4, 0}},
+    {0x82A728D8, {0x823E7274, 0x82E53F04, 0}},
+    {0x82A72978, {0x823E8D88, 0x82E54AE8, 0}},
+    {0x82A72990, {0x823E8D88, 0x82E54B08, 0}},
+    {0x82A72B70, {0x823E986C, 0x82E55050, 0}},
+    {0x82A72B88, {0x823E97FC, 0x82E55054, 0}},
+    {0x82A72BA0, {0x823E9954, 0x82E55058, 0}},
+    {0x82A72BB8, {0x823E9A78, 0x82E5505C, 0}},
+    {0x82A72BD8, {0x823E9C38, 0x82E55070, 0}},
+    {0x82A72BF0, {0x82040840, 0x82A9B338, 0}}};
 
 class DestructorRowsTest : public GameTest {
  protected:
@@ -74,6 +163,29 @@ TEST_F(DestructorRowsTest, FamiliesHoldTheirMembersOnceInTheFunctionTable) {
 }
 
 TEST_F(DestructorRowsTest, ResetsStoreTheBaseTableAtEachObjectAndEmptyOnesChangeNothing) {
+  std::set<uint32_t> reset_routines;
+  for (const auto& m : rows::destructor_resets) reset_routines.insert(m.routine);
+  std::set<uint32_t> expected_routines;
+  for (const auto& [routine, row] : kTableResets) expected_routines.insert(routine);
+  EXPECT_EQ(reset_routines, expected_routines);
+  for (const auto& [routine, row] : kTableResets) {
+    const auto [table, first, second] = row;
+    for (uint32_t at : {first, second}) {
+      if (at == 0) continue;
+      put_u32(at, 0x11111111);
+      put_u32(at + 4, 0x33333333);
+    }
+    ctx.r3 = 0x1234;
+    guest::call_indirect(ctx, base, routine);
+    for (uint32_t at : {first, second}) {
+      if (at == 0) continue;
+      EXPECT_EQ(u32(at), table) << std::hex << routine;
+      EXPECT_EQ(u32(at + 4), 0x33333333u) << std::hex << routine;
+    }
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r11), table) << std::hex << routine;
+    // The last store is the array's first element.
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r10), second ? second : first) << std::hex << routine;
+  }
   for (const auto& m : rows::destructor_resets) {
     const uint32_t first = m.row.first, second = m.row.second;
     for (uint32_t at : {first, second}) {

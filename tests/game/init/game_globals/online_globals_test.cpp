@@ -21,6 +21,8 @@ class OnlineGlobalsTest : public HandInitialiserTest {
 TEST_F(OnlineGlobalsTest, OperationBlocksAndRequestsStartCleared) {
   fill(0x83C13C60, 32 + 2200, 0x5A);
   fill(0x83C14528, 480, 0x5A);
+  put_u32(0x83C14518, 0x33333333);  // the two words past block B's 2,200 bytes
+  put_u32(0x83C1451C, 0x44444444);
   put_u32(0x83C14524, 0x11111111);
   put_u32(0x83C14708, 0x22222222);
   sub_82A0F818(ctx, base);
@@ -31,12 +33,23 @@ TEST_F(OnlineGlobalsTest, OperationBlocksAndRequestsStartCleared) {
   EXPECT_TRUE(all(0x83C13C80, 8, 0));
   EXPECT_TRUE(all(0x83C13C8C, 2200 - 12, 0));
   EXPECT_TRUE(all(0x83C14528, 480, 0));
+  EXPECT_EQ(u32(0x83C14518), 0x33333333u);
+  EXPECT_EQ(u32(0x83C1451C), 0x44444444u);
   EXPECT_EQ(u32(0x83C14524), 0x11111111u);
   EXPECT_EQ(u32(0x83C14708), 0x22222222u);
   const std::vector<uint32_t> list = exit_list();
   ASSERT_GE(list.size(), 3u);
   EXPECT_EQ(std::vector<uint32_t>(list.end() - 3, list.end()),
             (std::vector<uint32_t>{0x82A71A88, 0x82A71A10, 0x82A71B78}));
+}
+
+TEST_F(OnlineGlobalsTest, ScreensOperationBlockIsClearedWithinIts1600Bytes) {
+  fill(0x83C24D30 - 4, 4 + 1600 + 8, 0x5A);
+  sub_82A10480(ctx, base);
+  EXPECT_TRUE(all(0x83C24D30, 1600, 0));
+  EXPECT_EQ(u32(0x83C24D30 - 4), 0x5A5A5A5Au);
+  EXPECT_EQ(u64(0x83C24D30 + 1600), 0x5A5A5A5A5A5A5A5Aull);
+  EXPECT_EQ(exit_list().back(), 0x82A71D28u);
 }
 
 TEST_F(OnlineGlobalsTest, RecordRingGetsAHelperAndTheSessionBlockIsReset) {

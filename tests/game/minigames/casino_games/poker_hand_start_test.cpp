@@ -55,7 +55,13 @@ class PokerHandStartTest : public PokerRoundTest {
 TEST_F(PokerHandStartTest, TheShuffleDrawsEachCardOnceFromTheSeededGenerator) {
   seat_players({0, 1, 4, 2});
   table().seat_of_interest = 0;  // the human seat says no line: no draw
+  // The words just past the shuffle's 52-card list (the caller's frame) and
+  // past the deal order stay.
+  put_u32(ctx.r1 + 0x10, 0x5A5A5A5A);
+  put_u32(kTable + 17508, 0x6B6B6B6B);
   run(sub_82459010);
+  EXPECT_EQ(u32(ctx.r1 + 0x10), 0x5A5A5A5Au);
+  EXPECT_EQ(u32(kTable + 17508), 0x6B6B6B6Bu);
   std::vector<uint32_t> left(52);
   for (uint32_t c = 0; c < 52; ++c) left[c] = c;
   std::set<uint32_t> seen;

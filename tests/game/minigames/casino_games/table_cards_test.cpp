@@ -51,8 +51,12 @@ TEST_F(TableCardsTest, CardTableFillsBothDecksWithTheDrawnBacks) {
   };
   for (const Case c : {Case{0, 2, 1}, Case{1, 0, 3}, Case{2, 0, 1}}) {
     for (uint32_t k = 0; k < kCardCount; ++k) put_u32(card_address(k) + 16, 0xD15A0000 + k);
+    for (uint32_t w = 0; w < 5; ++w) put_u32(card_address(kCardCount) + 4 * w, 0x5A5A5A5A);
     set_engine_draws(base, {engine_draw_of(c.draw, 3)});
     build_table();
+    for (uint32_t w = 0; w < 5; ++w) {
+      EXPECT_EQ(u32(card_address(kCardCount) + 4 * w), 0x5A5A5A5Au) << "past the 104 cards";
+    }
     EXPECT_EQ(engine_draws_made(base), 1u);
     struct Entry {
       uint32_t k;

@@ -122,6 +122,23 @@ TEST_F(BuoyPassTest, InSegmentZeroTheSegmentBehindBelongsToThePreviousLap) {
   EXPECT_EQ(b.marks[1], 0);
 }
 
+TEST_F(BuoyPassTest, ThreeLapsOfMarksAndSixtyFourListsBoundWhatIsJudged) {
+  // Lap 3 has no mark of its own: byte 3 is racer 1's lap 0.
+  CourseBuoy& b = add(0, 1, 14.0f, 3.0f, 1.0f);
+  r.laps = 3;
+  r.highest_lap = 3;
+  EXPECT_EQ(test(), 0u);
+  for (uint32_t m = 0; m < 12; ++m) EXPECT_EQ(b.marks[m], 0) << m;
+  // Segment 64 is past the 64 lists: the word after them is not one.
+  r.laps = 0;
+  r.highest_lap = 0;
+  put_u32(kBuoyLists + 4, 0);
+  put_u32(kBuoyLists + 4 * 64, buoy_at(0));
+  r.segment[1] = 64;
+  EXPECT_EQ(test(), 0u);
+  for (uint32_t m = 0; m < 12; ++m) EXPECT_EQ(b.marks[m], 0) << m;
+}
+
 TEST_F(BuoyPassTest, NothingIsJudgedBelowTheHighestLap) {
   add(0, 0, 5.0f, 1.0f, 1.0f);
   r.laps = 0;

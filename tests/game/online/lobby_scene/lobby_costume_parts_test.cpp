@@ -2,6 +2,8 @@
 // part kind (resolution of its list, the loads it starts and waits for),
 // building it (the list's entries applied to the record), the joint
 // attachment and the texture binding on a model.
+#include <bit>
+
 #include "online/lobby_scene/lobby_loading_fixture.h"
 #include "support/load_queue_world.h"
 
@@ -149,16 +151,19 @@ TEST_F(LobbyCostumePartsTest, PreparationResolvesTheKindsPartList) {
 }
 
 TEST_F(LobbyCostumePartsTest, PreparationOfTexturesCancelsOnlyLoadsThatAreNotWanted) {
-  // Group B slot 1's pending load goes into its second buffer (selector 0).
+  // Group B slot 1's pending load goes into the buffer its selector does not
+  // pick: the second for selector 0, the first for selector 1.
   constexpr uint32_t kFirst = 0x40400000, kSecond = 0x40410000;
   struct Case {
     const char* what;
     uint16_t held, requested;
     bool ready, cancelled;
+    uint8_t selector = 0;
   } cases[] = {
       {"held already: ready, the load stopped", 0x4242, 0x1111, true, true},
       {"a new id: the other load stopped", 0x1111, 0x2222, false, true},
       {"the id being loaded: kept", 0x1111, 0x4242, false, false},
+      {"selector 1: the load into the first buffer stopped", 0x1111, 0x2222, false, true, 1},
   };
   put_list(kList1, {2, 5, 1, 0x42, 0x42, 0});
   for (const Case& c : cases) {
@@ -168,18 +173,19 @@ TEST_F(LobbyCostumePartsTest, PreparationOfTexturesCancelsOnlyLoadsThatAreNotWan
     request.priority = 0;
     request.state = game::sound_manager::kRequestQueued;
     request.resource_id = 0x99;
-    request.buffer = kSecond;
+    const uint32_t loading = c.selector != 0 ? kFirst : kSecond;
+    request.buffer = loading;
     LobbyActor& a = actor();
     a.group_b_buffers[2] = kFirst;
     a.group_b_buffers[3] = kSecond;
-    a.group_b_selectors[1] = 0;
+    a.group_b_selectors[1] = c.selector;
     a.group_b_pending[1] = 1;
     a.group_b_held[3] = c.held;
     a.group_b_requests[1] = c.requested;
     EXPECT_EQ(prepare(0, 1), std::make_pair(1u, c.ready ? kList1 : 0u));
     EXPECT_EQ(a.group_b_requests[1], 0x4242);
     EXPECT_EQ(a.group_b_pending[1], c.cancelled ? 0 : 1);
-    EXPECT_EQ(request.buffer == kSecond, !c.cancelled);
+    EXPECT_EQ(request.buffer == loading, !c.cancelled);
   }
   // Kinds 1 to 3 use only their own slot, kind 0 only slots 0 and 1.
   for (const auto& [kind, named] :
@@ -224,6 +230,18 @@ TEST_F(LobbyCostumePartsTest, PreparationOfSlotsAndSlotTwoIds) {
     }
     EXPECT_EQ(a.group_b_requests[2], c.list[0] == 8 && !c.ready ? 0x11 : 0);
   }
+  // A kind whose slot byte is 255 has no group A slot: slot 0 is left alone.
+  put_u8(kPartKindSlots, 255);
+  put_list(kList1, {1, 6, 0, 0, 0, 0, 0});
+  actor().group_a_held[0] = 3;
+  actor().group_a_held[1] = 4;
+  actor().group_a_requests[0] = 9;
+  actor().group_a_flags[0] = 1;
+  EXPECT_EQ(prepare(0, 1), std::make_pair(1u, kList1));
+  EXPECT_EQ(actor().group_a_requests[0], 9);
+  EXPECT_EQ(actor().group_a_flags[0], 1);
+  put_u8(kPartKindSlots, 2);
+
   // Type 7 sets the base id that slot 2's selector picks.
   for (const uint8_t selector : {1, 0}) {
     put_list(kList1, {7, 4, 0x12, 0x34, 0});
@@ -262,9 +280,13 @@ TEST_F(LobbyCostumePartsTest, BuildAppliesTheListToTheRecord) {
   EXPECT_EQ(a.kinds_done[7], 1);
   EXPECT_EQ(a.joint_scales[3], 37.5f);
   // Kind 8 adjusts the second joint; angle units truncate toward zero.
-  put_list(kList1, {5,    20,   5,    0,    0, 5, 0, 0, 0, 0, 0, 0, 0, 0,  //
-                    0xFF, 0xD3, 0xFF, 0xFF, 0, 1, 0});                     // -45, -1, 1 degrees
+  put_u8(kPartKindSlots + 8, 3);
+  put_list(kList1, {1,    6,    6,    0,    0, 2, 5, 20, 5, 0, 0, 5, 0, 0,  // attach joint 6
+                    0,    0,    0,    0,    0, 0,                           //
+                    0xFF, 0xD3, 0xFF, 0xFF, 0, 1, 0});                      // -45, -1, 1 degrees
   build(8, kList1);
+  EXPECT_EQ(a.adjusted_joints[1], 6);
+  EXPECT_EQ(a.adjusted_joints[0], 5) << "kind 7's joint stays";
   EXPECT_EQ(a.joint_offsets[9], -8.0f);
   EXPECT_EQ(a.joint_offsets[10], -182.0f / 1024);
   EXPECT_EQ(a.joint_offsets[11], 182.0f / 1024);
@@ -273,6 +295,27 @@ TEST_F(LobbyCostumePartsTest, BuildAppliesTheListToTheRecord) {
   put_list(kList1, {4, 4, 1, 1, 0});
   build(7, kList1);
   EXPECT_EQ(a.part_value, 0.25f * (0.25f * 5 - 3));
+}
+
+TEST_F(LobbyCostumePartsTest, ThePartValuesInnerSumIsOneFusedMultiplyAdd) {
+  // c1 = 1 + 2^-23: c1 x 127 - 127 is 127 x 2^-23 when fused, 2^-16 when the
+  // product is rounded first.
+  const float c1 = std::bit_cast<float>(0x3F800001u);
+  put_f32(kPartValueScale, c1);
+  put_list(kList1, {4, 4, 0x81, 0x7F, 0});  // -127, 127
+  build(0, kList1);
+  const float inner = guest::fma(c1, 127.0f, -127.0f);
+  EXPECT_EQ(inner, 127.0f / 8388608);
+  EXPECT_EQ(actor().part_value, c1 * inner);
+}
+
+TEST_F(LobbyCostumePartsTest, NoListBuildsOnlyTheKind) {
+  // A list address of 0 is no list, whatever the guest's first bytes hold.
+  put_list(0, {6, 3, 4, 0});
+  build(1, 0);
+  EXPECT_EQ(actor().kinds_done[4], 0);
+  EXPECT_EQ(actor().kinds_done[1], 1);
+  put_u32(0, 0);
 }
 
 TEST_F(LobbyCostumePartsTest, TypeFiveEntriesNeedBothSlotValuesToPass) {

@@ -122,27 +122,39 @@ TEST_F(MatchResultsTest, BatchEndsAtAnotherPlayerAndTakesTheLocalPlayerForIdZero
     std::vector<std::pair<uint32_t, uint64_t>> views;
     uint32_t read;
     uint64_t user;
+    uint32_t end;  // another player's entry ends the batch without ending the session
   };
   const Case cases[] = {
-      {"two players", {{0, kP, 7}, {1, kQ, 8}}, {{11, 7}}, 1, kP},
-      {"local player", {{1, 0, 9}, {1, 0, 10}}, {{12, 9}}, 1, kLocalId},
-      {"kind 5 consumed", {{5, kP, 1}, {1, kP, 2}}, {{12, 2}}, 2, kP},
+      {"two players", {{0, kP, 7}, {1, kQ, 8}}, {{11, 7}}, 1, kP, 0},
+      {"local player", {{1, 0, 9}, {1, 0, 10}}, {{12, 9}}, 1, kLocalId, 0},
+      {"kind 5 consumed", {{5, kP, 1}, {1, kP, 2}}, {{12, 2}}, 2, kP, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     block().write_index = 0;
     block().read_index = 0;
+    block().end_session = 0;
     for (const auto& e : c.entries) queue({e});
     build();
     EXPECT_EQ(views(), c.views);
     EXPECT_EQ(block().read_index, c.read);
     EXPECT_EQ(block().batch_user, c.user);
+    EXPECT_EQ(block().end_session, c.end);
   }
 }
 
 TEST_F(MatchResultsTest, PairResultCarriesTheValueAndTheIdsUpperHalf) {
   queue({{2, kQ, 0xAAAA0000BBBBCCCCull}});
+  // Bytes a 32-bit property leaves alone: +4, and +20 past its value.
+  for (const uint32_t at :
+       {kBlock + 280 + 4, kBlock + 280 + 20, kBlock + 304 + 4, kBlock + 304 + 20})
+    put_u32(at, 0x5A5A5A5A);
+  block().retries = 9;
   build();
+  EXPECT_EQ(block().retries, 0u) << "cleared when the write starts";
+  for (const uint32_t at :
+       {kBlock + 280 + 4, kBlock + 280 + 20, kBlock + 304 + 4, kBlock + 304 + 20})
+    EXPECT_EQ(u32(at), 0x5A5A5A5Au) << at - kBlock;
   ASSERT_EQ(block().view_count, 1u);
   EXPECT_EQ(block().views[0].view_id, 0xFFFF0000u);
   const uint32_t p = block().views[0].properties;
@@ -169,6 +181,16 @@ TEST_F(MatchResultsTest, LimitTableIsReadForKindsZeroToTwoOnly) {
   build();
   EXPECT_EQ(views(), (std::vector<std::pair<uint32_t, uint64_t>>{{11, 1}, {11, 3}}));
   EXPECT_EQ(block().read_index, 3u);
+}
+
+TEST_F(MatchResultsTest, TheNextEntrysKindPicksTheLimitThatEndsTheBatch) {
+  put_u32(kLimits, 0);      // kind 0
+  put_u32(kLimits + 4, 5);  // kind 1: 5 + one view reaches 6
+  queue({{0, kP, 1}, {1, kP, 2}, {1, kP, 3}});
+  build();
+  EXPECT_EQ(views(), (std::vector<std::pair<uint32_t, uint64_t>>{{11, 1}}));
+  EXPECT_EQ(block().read_index, 1u);
+  EXPECT_EQ(block().end_session, 1u);
 }
 
 TEST_F(MatchResultsTest, BatchStopsAtFifteenViewsWhateverTheLimitSays) {
@@ -226,8 +248,46 @@ TEST_F(MatchResultsTest, SessionStepsJoinOnceThenMoveOnOrStopOnFailure) {
   EXPECT_EQ(block().session_step, 2u);
   EXPECT_EQ(block().state, 7u);
 
+  // The join goes to user 254 when the platform's index is 4 or more.
+  block().state = 1;
+  block().session_step = 1;
+  block().joined = 0;
+  root().user.user_index = 4;
+  step();
+  EXPECT_EQ(block().join_user, 254u);
+  EXPECT_EQ(block().joined, 1u);
+  root().user.user_index = 1;
+
+  // The other sub-steps, once their request has finished well.
+  struct Case {
+    uint32_t step, joined, next;
+  };
+  const Case cases[] = {{0, 0, 0}, {2, 0, 2}, {3, 0, 4}, {4, 1, 4},
+                        {5, 0, 2}, {6, 0, 0}, {7, 1, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    block().state = 1;
+    block().session_step = c.step;
+    block().joined = c.joined;
+    put_u32(kBlock + 2168, 0);
+    put_u32(kBlock + 2168 + 24, 0);
+    step();
+    EXPECT_EQ(block().session_step, c.next);
+    EXPECT_EQ(block().joined, c.joined);
+    EXPECT_EQ(block().state, 7u);
+  }
+
+  // A request still under way (997) holds the step.
   block().state = 1;
   block().session_step = 3;
+  put_u32(kBlock + 2168, 997);
+  step();
+  EXPECT_EQ(block().state, 1u);
+  EXPECT_EQ(block().session_step, 3u);
+
+  block().state = 1;
+  block().session_step = 3;
+  put_u32(kBlock + 2168, 0);
   put_u32(kBlock + 2168 + 24, 0x80070005);  // the step failed
   step();
   EXPECT_EQ(block().state, 10u);

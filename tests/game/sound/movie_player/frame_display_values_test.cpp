@@ -80,12 +80,22 @@ TEST_F(FrameDisplayValuesTest, DescriptionWordsAreCheckedOnceEach) {
     EXPECT_EQ(u32(out + 20), c.checked[2]);
     EXPECT_EQ(u32(out + 24), c.checked[3]);
   }
+  // The picture's class is checked too: class 4 is one report more.
+  put_u32(kRecord + F::kHoldMode, 4);
+  hook_texts.clear();
+  ctx.r3 = kHandle;
+  ctx.r4 = kRecord;
+  ctx.r5 = kRecord + F::kDisplayA;
+  ctx.r6 = kRecord + F::kDisplayB;
+  sub_829C1FA0(ctx, base);
+  EXPECT_EQ(hook_texts.size(), 5u);
 }
 
 TEST_F(FrameDisplayValuesTest, OutputModeFromTheOverrideOrTheHeaderSlot) {
   fill_slot(5, 1, 0, 0x61);  // header numbers 5, 13, ...
   fill_slot(6, 0, 0, 0x21);  // not filled
   fill_slot(7, 1, 0, 0xFFFFFFFF);
+  fill_slot(4, 1, 0, 0);  // header number 12: class code 0 is a mode like any other
   struct Case {
     const char* name;
     uint32_t override_mode;
@@ -94,7 +104,7 @@ TEST_F(FrameDisplayValuesTest, OutputModeFromTheOverrideOrTheHeaderSlot) {
   } cases[] = {
       {"override", 0x51, 13, 0x51, 0x77},        {"slot class code", 0, 13, 0x61, 0x61},
       {"slot never filled", 0, 6, 17, 17},       {"class code -1", 0, 15, 17, 17},
-      {"negative header number", 0, -3, 17, 17},
+      {"negative header number", 0, -3, 17, 17}, {"class code 0", 0, 12, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,6 +128,7 @@ TEST_F(FrameDisplayValuesTest, PictureFlagAndDisplayPair) {
   chunk_table_rig::write(base, kChunkInfo, kChunkTable, 24, 4321, static_cast<int32_t>(kChunkInfo));
   fill_slot(1, 1, 1, 0x21);  // header number 9: flag word 1
   fill_slot(2, 0, 1, 0x21);  // header number 10: flag word 1, slot not filled
+  fill_slot(3, 1, 2, 0x21);  // header number 11: flag word 2 is not 1
   struct Case {
     const char* name;
     uint32_t user_data;
@@ -129,6 +140,7 @@ TEST_F(FrameDisplayValuesTest, PictureFlagAndDisplayPair) {
       {"the record decides over the slot", kUserData, 'F', 9, 1},
       {"no record: the slot's flag word", 0, 'T', 9, 2},
       {"no record, slot not filled", 0, 'T', 10, 1},
+      {"no record, flag word 2", 0, 'T', 11, 1},
   };
   put_u32(kRecord + F::kScaledEnd, 24);
   for (const Case& c : cases) {

@@ -143,6 +143,26 @@ TEST_F(VacDeliveriesTest, ThePassGivesToGirlsWhoLikeTheCurrentGirlAt85OrMore) {
   EXPECT_EQ(queue(1), std::vector<uint32_t>{695});
   EXPECT_EQ(girl(1).flags289, 0x01);
   EXPECT_EQ(words_used(), 0u);
+
+  // Bit 31 of her own draw is cleared; a pool draw of 7 mod 10 is not below
+  // 7, so the recorded girl takes her own candidate; a candidate count of 794
+  // is more than there are items: no draw, nothing given.
+  for (uint32_t b = 0; b < 9; ++b) girl(b).pending_count = 0;
+  set_relation(1, 3, 85);
+  set_relation(1, 6, 85);
+  set_candidates(3, {460});
+  put_u16(kCandidateLists + kCandidateListSize * 6, 794);
+  script({
+      below_word(50, 100), 0x80000010,  // girl 1: no wish, then 16 mod 99 + 504
+      0, 17, 0,                         // girl 3: 0 mod 3, 17 mod 10 is 7, candidate 0
+      3,                                // girl 6: 3 mod 3, no candidate draw
+  });
+  sub_826BA468(ctx, base);
+  EXPECT_EQ(words_used(), 6u);
+  EXPECT_EQ(queue(1), std::vector<uint32_t>{520});
+  EXPECT_EQ(queue(3), std::vector<uint32_t>{460});
+  EXPECT_EQ(girl(1).received_count, 1) << "the pool is left alone";
+  EXPECT_EQ(queue(6), std::vector<uint32_t>{});
 }
 
 TEST_F(VacDeliveriesTest, DeliveriesAreTakenGirlByGirlFromEntry5MinusStillToTake) {
