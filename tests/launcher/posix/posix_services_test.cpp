@@ -121,6 +121,7 @@ TEST(EndToEnd, AnEntryDeclaringNoDataIsRefused) {
   test::WriteFile(base / "out" / "game" / "velra.exe", "old game");
   test::WriteFile(base / "out" / "game" / "data.bin", "old data");
   test::WriteFile(base / "config" / "launcher.ini", "settings");
+  test::WriteFile(dir.path() / "src" / "velra" / "launcher.exe", "new launcher");
   test::WriteFile(dir.path() / "src" / "velra" / "out" / "game" / "velra.exe", "new game");
   test::WriteFile(dir.path() / "src" / "velra" / "out" / "game" / "data.bin", "new data");
   fs::path zip = MakeZip(dir.path() / "src" / "velra", dir.path() / "velra-v9.0.0-win64.zip");
@@ -145,6 +146,13 @@ TEST(EndToEnd, AnEntryDeclaringNoDataIsRefused) {
   fs::create_directories(dir.path() / "x");
   ASSERT_EQ(tar.Extract(zip, dir.path() / "x"), 0) << "the unpacker takes the damage silently";
   ASSERT_EQ(fs::file_size(dir.path() / "x" / "out" / "game" / "data.bin"), 0u);
+  auto entries = tar.List(zip);
+  ASSERT_TRUE(entries) << "the directory reads";
+  auto data = std::find_if(entries->begin(), entries->end(),
+                           [](const ArchiveEntry& e) { return e.name == "./out/game/data.bin"; });
+  ASSERT_NE(data, entries->end());
+  EXPECT_EQ(data->size, 0u);
+  EXPECT_EQ(data->crc, Crc32("new data", 8));
 
   posix::OpenSslSha256 sha;
   const std::string digest = HashFileSha256(sha, zip, {});
@@ -176,6 +184,7 @@ TEST(EndToEnd, AnEntryDeclaringNoDataIsRefused) {
   EXPECT_EQ(p.message, L"The update could not be unpacked, so nothing was changed.");
   EXPECT_EQ(test::ReadFile(base / "out" / "game" / "data.bin"), "old data");
   EXPECT_EQ(test::ReadFile(base / "out" / "game" / "velra.exe"), "old game");
+  EXPECT_FALSE(fs::exists(base / "launcher.exe"));
   EXPECT_EQ(test::ReadFile(base / "config" / "launcher.ini"), "settings");
   EXPECT_FALSE(fs::exists(env.stagingDir));
 }

@@ -90,7 +90,9 @@ TEST_F(XexLoaderTest, DamagedHeadersAreInvalidImages) {
   auto two_entries = BuildXex(with_stack), two_formats = two_entries;
   orun::test::detail::put32(two_entries, 0x18 + 8 * 4, orun::xex::kHeaderEntryPoint);
   cases.push_back({"two entry points", two_entries});
+  // The second one names the first one's data: each alone is valid.
   orun::test::detail::put32(two_formats, 0x18 + 8 * 4, orun::xex::kHeaderFileFormatInfo);
+  orun::test::detail::put32(two_formats, 0x18 + 8 * 4 + 4, 0x18 + 8 * 5 + 24);
   cases.push_back({"two file formats", two_formats});
   XexLayout unaligned;
   unaligned.load_address = 0x82000800;
