@@ -96,6 +96,8 @@ bool FileOps::Walk(const fs::path& root, const std::function<bool(const WalkEntr
       e.kind = WalkEntry::Kind::Directory;
     } else if (fs::is_regular_file(st)) {
       e.kind = WalkEntry::Kind::File;
+      e.size = it->file_size(sec);
+      if (sec) return false;
     } else {
       e.kind = WalkEntry::Kind::Other;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -19,6 +20,7 @@ struct WalkEntry {
   fs::path path;  // full path
   fs::path rel;   // relative to the walked root
   Kind kind;
+  uint64_t size = 0;  // bytes, for files
 };
 
 class FileOps {

@@ -1,6 +1,8 @@
 #include "core/install.h"
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 #include "core/text.h"
@@ -111,24 +113,68 @@ bool IsProtectedTopLevel(const std::wstring& firstElement) {
   return false;
 }
 
+namespace {
+
+char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A name Windows opens as a device whatever folder it is in and whatever
+// extension follows: "NUL", "con.txt", "COM1.log", "LPT¹", "CONIN$".
+bool IsDeviceName(const std::string& part) {
+  std::string stem = part.substr(0, part.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) c = FoldCase(c);
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (stem == device) return true;
+  }
+  if (stem.size() < 4 || (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)) {
+    return false;
+  }
+  const std::string digit = stem.substr(3);
+  return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+         digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
+// The elements of an entry name without "." and empty elements, letter case
+// folded, joined by "/": two entries with one key are one file on Windows.
+std::string EntryKey(const std::string& name, bool foldCase) {
+  std::string key;
+  for (const std::string& part : SplitEntry(name)) {
+    if (part.empty() || part == ".") continue;
+    if (!key.empty()) key.push_back('/');
+    for (char c : part) key.push_back(foldCase ? FoldCase(c) : c);
+  }
+  return key;
+}
+
+}  // namespace
+
 bool IsSafeArchiveEntry(const std::string& name) {
   if (name.empty()) return false;
   if (name[0] == '/' || name[0] == '\\') return false;
   for (unsigned char c : name) {
     if (c < 0x20 || c == ':') return false;  // drive letters and alternate streams
+    if (c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*') return false;
   }
   for (const std::string& part : SplitEntry(name)) {
+    if (part.empty() || part == ".") continue;
     if (part == "..") return false;
     // Short names (8.3 forms) can name a different, existing folder.
     for (size_t i = 0; i + 1 < part.size(); ++i) {
       if (part[i] == '~' && part[i + 1] >= '0' && part[i + 1] <= '9') return false;
     }
     // Windows drops trailing dots and blanks: "config." is "config".
-    std::string folded = part;
-    while (!folded.empty() && (folded.back() == '.' || folded.back() == ' ')) folded.pop_back();
-    if (folded != part && part != "." && IsProtectedTopLevel(Widen(folded))) return false;
+    if (part.back() == '.' || part.back() == ' ') return false;
+    if (IsDeviceName(part)) return false;
   }
   return true;
+}
+
+bool HasDuplicateEntries(const std::vector<ArchiveEntry>& entries) {
+  std::set<std::string> keys;
+  for (const ArchiveEntry& entry : entries) {
+    if (!keys.insert(EntryKey(entry.name, true)).second) return true;
+  }
+  return false;
 }
 
 namespace {
@@ -155,6 +201,50 @@ bool ExtractedTreeIsSafe(FileOps& files, const fs::path& root) {
   });
   if (!walked && safe) throw std::runtime_error("could not read the unpacked files");
   return safe;
+}
+
+// CRC-32 of a whole file; nullopt when it cannot be read to the end.
+std::optional<uint32_t> FileCrc32(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<char> buffer(1 << 20);
+  uint32_t crc = 0;
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    crc = Crc32(buffer.data(), static_cast<size_t>(in.gcount()), crc);
+  }
+  if (!in.eof()) return std::nullopt;
+  return crc;
+}
+
+// Every file the archive's directory declares was unpacked with the size and
+// the CRC-32 the directory gives, and nothing else was: an entry whose data
+// does not match what it declares (a damaged or forged archive, which the
+// unpacker may write as an empty file and still succeed) refuses the release.
+bool ExtractedFilesMatch(FileOps& files, const fs::path& root,
+                         const std::vector<ArchiveEntry>& entries) {
+  std::map<std::string, const ArchiveEntry*> declared;
+  for (const ArchiveEntry& entry : entries) {
+    if (entry.name.back() != '/' && entry.name.back() != '\\') {
+      declared[EntryKey(entry.name, false)] = &entry;
+    }
+  }
+  size_t found = 0;
+  bool match = true;
+  bool walked = files.Walk(root, [&](const WalkEntry& e) {
+    if (e.kind != WalkEntry::Kind::File) return true;
+    std::string key;
+    for (const auto& part : e.rel) key += (key.empty() ? "" : "/") + Narrow(part.wstring());
+    auto it = declared.find(key);
+    if (it == declared.end() || it->second->size != e.size ||
+        FileCrc32(e.path) != it->second->crc) {
+      match = false;
+    }
+    ++found;
+    return match;
+  });
+  if (!walked && match) throw std::runtime_error("could not read the unpacked files");
+  return match && found == declared.size();
 }
 
 }  // namespace
@@ -239,14 +329,16 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
   auto entries = env.extractor->List(zipPath);
   bool namesSafe = entries.has_value();
   if (entries) {
-    for (const auto& name : *entries) {
-      if (!IsSafeArchiveEntry(name)) namesSafe = false;
+    for (const auto& entry : *entries) {
+      if (!IsSafeArchiveEntry(entry.name)) namesSafe = false;
     }
+    if (HasDuplicateEntries(*entries)) namesSafe = false;
   }
   if (!namesSafe) return unpackFailed();
   int exitCode = env.extractor->Extract(zipPath, extracted);
   if (exitCode != 0) return unpackFailed();
   if (!ExtractedTreeIsSafe(files, extracted)) return unpackFailed();
+  if (!ExtractedFilesMatch(files, extracted, *entries)) return unpackFailed();
 
   fs::path root = extracted;
   if (auto top = files.List(extracted);

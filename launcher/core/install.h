@@ -13,6 +13,7 @@
 #include "core/file_ops.h"
 #include "core/release_check.h"
 #include "core/update_progress.h"
+#include "core/zip_directory.h"
 
 namespace launcher {
 
@@ -55,16 +56,23 @@ class HashProgressThinner {
 class Extractor {
  public:
   virtual ~Extractor() = default;
-  // Entry names of the archive; nullopt when it cannot be listed.
-  virtual std::optional<std::vector<std::string>> List(const fs::path& zip) = 0;
+  // The entries of the archive's directory with their declared sizes;
+  // nullopt when it cannot be read.
+  virtual std::optional<std::vector<ArchiveEntry>> List(const fs::path& zip) = 0;
   // Exit code of the unpacker (1 when it could not be started or timed out).
   virtual int Extract(const fs::path& zip, const fs::path& targetDir) = 0;
 };
 
 // False for names that could leave the target folder or land somewhere else
 // than their text says on Windows: "..", absolute paths, drive letters, ":"
-// streams, short-name forms, and names that fold onto a protected folder.
+// streams, the characters Windows refuses in names (<>"|?*), short-name forms,
+// device names (NUL, CON.txt, COM1, CONIN$ ...), and elements that end in a
+// dot or a blank (Windows drops those, so "config." is "config").
 bool IsSafeArchiveEntry(const std::string& name);
+
+// True when two entries name the same file on Windows: the same elements
+// apart from letter case, "\\" for "/" and "." elements.
+bool HasDuplicateEntries(const std::vector<ArchiveEntry>& entries);
 
 // Folders of the installation that an update never writes.
 bool IsProtectedTopLevel(const std::wstring& firstElement);

@@ -25,21 +25,6 @@ inline std::string Narrow(std::wstring_view s) {
   return out;
 }
 
-// The non-empty lines of a tool's output, without their CR/LF endings.
-inline std::vector<std::string> NonEmptyLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(pos, end - pos));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(std::move(line));
-    pos = end + 1;
-  }
-  return lines;
-}
-
 inline std::wstring Dec(int64_t v) { return std::to_wstring(v); }
 inline std::wstring DecU(uint64_t v) { return std::to_wstring(v); }
 

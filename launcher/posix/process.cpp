@@ -70,10 +70,8 @@ int RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds t
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::optional<std::vector<std::string>> BsdtarExtractor::List(const fs::path& zip) {
-  std::string text;
-  if (RunProcess({program_, "-tf", zip.string()}, timeout_, &text) != 0) return std::nullopt;
-  return NonEmptyLines(text);
+std::optional<std::vector<ArchiveEntry>> BsdtarExtractor::List(const fs::path& zip) {
+  return ReadZipDirectory(zip);
 }
 
 int BsdtarExtractor::Extract(const fs::path& zip, const fs::path& targetDir) {

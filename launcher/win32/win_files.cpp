@@ -122,11 +122,8 @@ int RunHidden(const std::wstring& commandLine, std::chrono::milliseconds timeout
 
 std::wstring TarExeExtractor::TarPath() { return SystemFolder() + L"\\tar.exe"; }
 
-std::optional<std::vector<std::string>> TarExeExtractor::List(const fs::path& zip) {
-  std::string text;
-  std::wstring cmd = L"\"" + TarPath() + L"\" -tf \"" + zip.wstring() + L"\"";
-  if (RunHidden(cmd, timeout_, &text) != 0) return std::nullopt;
-  return NonEmptyLines(text);
+std::optional<std::vector<ArchiveEntry>> TarExeExtractor::List(const fs::path& zip) {
+  return ReadZipDirectory(zip);
 }
 
 int TarExeExtractor::Extract(const fs::path& zip, const fs::path& targetDir) {

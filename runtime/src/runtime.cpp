@@ -236,41 +236,42 @@ Status Runtime::Setup(const PPCImageInfo& image, RuntimeConfig config) {
   return kStatusSuccess;
 }
 
-Status Runtime::LoadXexImage(std::string_view guest_path) {
+Status Runtime::LoadXexImage(std::string_view guest_path, std::string* reason) {
   spdlog::logger* log = RuntimeLog();
+  auto fail = [&](Status status, const std::string& why) {
+    ORUN_LOG_ERROR(log, "Cannot load {}: {}", guest_path, why);
+    if (reason) *reason = why;
+    return status;
+  };
   if (!image_.function_table) {
-    ORUN_LOG_ERROR(log, "Cannot load {}: the runtime has not been set up", guest_path);
-    return kStatusUnsuccessful;
+    return fail(kStatusUnsuccessful, "the runtime has not been set up");
   }
   vfs::Resolved resolved;
   const vfs::Error resolve_error = vfs::FileSystem::Global().Resolve(guest_path, &resolved);
   if (resolve_error != vfs::Error::kNone) {
-    ORUN_LOG_ERROR(log, "Cannot load {}: {}", guest_path, vfs::ErrorName(resolve_error));
+    const std::string why(vfs::ErrorName(resolve_error));
     switch (resolve_error) {
-      case vfs::Error::kInvalidName: return kStatusObjectNameInvalid;
-      case vfs::Error::kFileNotFound: return kStatusObjectNameNotFound;
-      case vfs::Error::kAccessDenied: return kStatusAccessDenied;
-      default: return kStatusObjectPathNotFound;
+      case vfs::Error::kInvalidName: return fail(kStatusObjectNameInvalid, why);
+      case vfs::Error::kFileNotFound: return fail(kStatusObjectNameNotFound, why);
+      case vfs::Error::kAccessDenied: return fail(kStatusAccessDenied, why);
+      default: return fail(kStatusObjectPathNotFound, why);
     }
   }
   const std::filesystem::path* host_path = &resolved.host;
   const std::string host_text = filesystem::PathToUtf8(*host_path);
   std::error_code ec;
   if (resolved.is_root || !std::filesystem::is_regular_file(*host_path, ec)) {
-    ORUN_LOG_ERROR(log, "Cannot load {}: {} is not a file", guest_path, host_text);
-    return kStatusObjectNameNotFound;
+    return fail(kStatusObjectNameNotFound, fmt::format("{} is not a file", host_text));
   }
   const uintmax_t size = std::filesystem::file_size(*host_path, ec);
   if (ec || size > kMaxModuleFileSize) {
-    ORUN_LOG_ERROR(log, "Cannot load {}: {} has no readable size or is too large", guest_path,
-                   host_text);
-    return kStatusInvalidImageFormat;
+    return fail(kStatusInvalidImageFormat,
+                fmt::format("{} has no readable size or is too large", host_text));
   }
   std::vector<uint8_t> file(static_cast<size_t>(size));
   std::ifstream in(*host_path, std::ios::binary);
   if (!in || !in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(size))) {
-    ORUN_LOG_ERROR(log, "Cannot load {}: {} cannot be read", guest_path, host_text);
-    return kStatusAccessDenied;
+    return fail(kStatusAccessDenied, fmt::format("{} cannot be read", host_text));
   }
 
   xex::Header header;
@@ -288,10 +289,7 @@ Status Runtime::LoadXexImage(std::string_view guest_path) {
     status =
         xex::LoadModuleImage(file, header, *memory_, image_.image_base, image_.image_size, &error);
   }
-  if (!StatusSucceeded(status)) {
-    ORUN_LOG_ERROR(log, "Cannot load {}: {}", guest_path, error);
-    return status;
-  }
+  if (!StatusSucceeded(status)) return fail(status, error);
   const uint32_t title_id = header.execution_info ? header.execution_info->title_id : 0;
   title_.set_title_id(title_id);
   ORUN_LOG_INFO(log, "Loaded {}: title {:08X}, entry {:08X}, image {:08X} + {:X}", guest_path,

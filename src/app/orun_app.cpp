@@ -468,9 +468,14 @@ bool OrunApp::ConstructRuntime(const PathConfig& paths) {
     return false;
   }
 
-  const Status load = runtime_->LoadXexImage(module_path);
+  std::string reason;
+  const Status load = runtime_->LoadXexImage(module_path, &reason);
   if (!StatusSucceeded(load)) {
-    Fail(fmt::format("Failed to load XEX ({}): {:08X}", module_path, load), true);
+    // The status, then what was wrong with the file, so that the message box
+    // tells the user more than a number.
+    Fail(fmt::format("Failed to load XEX ({}): {:08X}{}", module_path, load,
+                     reason.empty() ? std::string() : ": " + reason),
+         true);
     return false;
   }
   OnModuleLoaded();

@@ -124,8 +124,14 @@ TEST_F(RuntimeTest, LoadFailuresShowTheStatusInEightHexDigits) {
   encrypted.encryption = 1;
   XexLayout entry_outside;
   entry_outside.entry = 0x82000000;
-  for (const Case& c : {Case{bad_magic, "C000007B"}, Case{encrypted, "C00000BB"},
-                        Case{entry_outside, "C000007B"}}) {
+  XexLayout unaligned;
+  unaligned.load_address = 0x82000800;
+  // The status, then the reason the loader found.
+  for (const Case& c :
+       {Case{bad_magic, "C000007B: not an XEX2 file"},
+        Case{encrypted, "C00000BB: image is encrypted"},
+        Case{entry_outside, "C000007B: entry point 82000000 lies outside"},
+        Case{unaligned, "C000007B: image base 82000800 is not a multiple of 1000"}}) {
     SCOPED_TRACE(c.status);
     const auto root = MakeGameRoot(c.layout);
     auto app = Prepared();

@@ -3,7 +3,10 @@
 // The current player's SaveDataRecord is addressed by the pointer word
 // 0x82E95C64; every routine that follows it does nothing with the record while
 // the pointer is 0.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "core/system_services/system_services.h"
 #include "velra_pch.h"
@@ -25,6 +28,43 @@ constexpr uint32_t kGammaTables = 0x834A2C28;
 constexpr uint32_t kDeviceWord = 0x83DC4F30;
 
 uint32_t save_pointer(uint8_t* base) { return guest::load_u32(base, kSaveDataPointer); }
+
+constexpr uint8_t kMaxVolume = 100;
+constexpr uint8_t kMaxListCount = 250;
+
+// One display level of the settings screen's display page: the slider's
+// minimum and maximum and the factor that turns the value into its save byte,
+// all floats of the game image, and the byte the defaults store.
+struct DisplayLevel {
+  uint32_t minimum, maximum, factor;
+  int32_t lowest_byte, highest_byte;  // what the byte can hold
+  int32_t default_byte;
+};
+constexpr DisplayLevel kDisplayLevels[3] = {
+    {0x82063DE0, 0x821CE4A4, 0x821CE7D4, 0, 255, 10},    // +24 brightness, unsigned
+    {0x820597E0, 0x822A77C4, 0x8228A5C0, -128, 127, 0},  // +25, signed
+    {0x82200960, 0x821CE7D4, 0x821CE4A4, -128, 127, 0},  // +26, signed
+};
+
+// Whether a stored display level is one the display page can write: its
+// default, or a byte between the truncated products of the slider's ends and
+// the factor. Ends whose bytes fall outside what the byte holds (the page
+// keeps only the low byte then) or are no numbers accept every value.
+bool display_level_possible(uint8_t* base, const DisplayLevel& level, int32_t stored) {
+  if (stored == level.default_byte) return true;
+  const float factor = guest::load_f32(base, level.factor);
+  const float ends[2] = {guest::load_f32(base, level.minimum),
+                         guest::load_f32(base, level.maximum)};
+  double bytes[2];
+  for (int i = 0; i < 2; ++i) {
+    const float product = static_cast<float>(double(ends[i]) * double(factor));
+    if (!std::isfinite(product)) return true;
+    bytes[i] = std::trunc(double(product));
+  }
+  const double low = std::min(bytes[0], bytes[1]), high = std::max(bytes[0], bytes[1]);
+  if (low < level.lowest_byte || high > level.highest_byte) return true;
+  return stored >= low && stored <= high;
+}
 
 void guest_copy(PPCContext& ctx, uint8_t* base, uint32_t dest, uint32_t src, uint32_t size) {
   ctx.r3 = dest;
@@ -65,12 +105,26 @@ PPC_FUNC_IMPL(__imp__sub_824101B0) {
 }
 
 // Option check of a loaded record: 1 when the two-valued bytes hold 0 or 1 and
-// the size word is right.
+// the size word is right, and every value the game reads by its range is one
+// the game can hold: the three volumes 0-100 and the output mode 0-1 (the
+// sound page), the display levels within the display page's sliders, the two
+// list counts at most 250, and a player name with its terminator within its
+// 16 units. A copy holding anything else is damaged, as a cut file is, so the
+// load goes on to the spare rather than taking the values into the game.
 PPC_FUNC_IMPL(__imp__sub_824102F8) {
   const auto& record = guest::at<SaveDataRecord>(base, r32(ctx.r3));
-  const bool valid = record.language[3] <= 1 && record.settings[1] <= 1 &&
-                     record.settings[5] <= 1 && record.settings[9] <= 1 &&
-                     record.settings[13] <= 1 && record.size == kSaveDataSize;
+  bool valid = record.language[3] <= 1 && record.settings[1] <= 1 && record.settings[5] <= 1 &&
+               record.settings[9] <= 1 && record.settings[13] <= 1 && record.size == kSaveDataSize;
+  valid = valid && record.options[0] <= kMaxVolume && record.options[1] <= kMaxVolume &&
+          record.options[2] <= kMaxVolume && record.options[3] <= 1;
+  valid = valid && record.list1[kEntryListBytes] <= kMaxListCount &&
+          record.list2[kEntryListBytes] <= kMaxListCount;
+  valid = valid && std::any_of(std::begin(record.tag.name), std::end(record.tag.name),
+                               [](const be<uint16_t>& unit) { return unit.get() == 0; });
+  const int32_t stored[3] = {record.brightness, record.display_levels[0], record.display_levels[1]};
+  for (int i = 0; i < 3 && valid; ++i) {
+    valid = display_level_possible(base, kDisplayLevels[i], stored[i]);
+  }
   ctx.r3 = valid ? 1 : 0;
 }
 

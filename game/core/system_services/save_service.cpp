@@ -404,11 +404,14 @@ void finish_write(PPCContext& ctx, uint8_t* base, uint32_t q) {
     failed = result < 0;
   }
   const bool spare = save_context(base, q).copy_in_use == 1;
+  // The main file's descriptor is kept as well: the file is opened again to
+  // read it back before the spare goes.
   ctx.r3 = q;
-  ctx.r4 = spare ? q + offsetof(SaveContext, copy_b) : 0;
+  ctx.r4 = q + (spare ? offsetof(SaveContext, copy_b) : offsetof(SaveContext, copy_a));
   sub_827407E0(ctx, base);
   const bool closing = r32(ctx.r3) != 0;
   if (spare) save_context(base, q).copy_b_address = q + offsetof(SaveContext, copy_b);
+  if (!spare && !failed) save_context(base, q).copy_a_address = q + offsetof(SaveContext, copy_a);
   if (closing) save_context(base, q).state = 4;
   guest::store_u32(base, kServiceState, closing ? 7 : 0);
   if (failed) {
@@ -440,7 +443,68 @@ void after_write(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     end_context(ctx, base, player, kind);
     guest::store_u32(base, kServiceState, 0);
   } else {
+    // The main file was just written: with a spare on the device it is read
+    // back first (states 11 to 13), and the spare goes only when it reads
+    // back whole.
+    const bool spare = save_context(base, q).copy_b_address != 0;
+    guest::store_u32(base, kServiceState, spare ? 11 : 8);
+  }
+}
+
+// Read-back of the main file after its write, before its spare is deleted.
+// State 11 opens it, 12 starts reading it into the kind's buffer (which held
+// exactly what was written), 13 waits for the read and closes the file.
+// Read back whole, and for the main save passing the record check: on to the
+// spare's deletion (8). Otherwise the save counts as a failed write: notice
+// 4, the request ends, and the spare stays on the device for the next load.
+void verify_main(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind,
+                 uint32_t state) {
+  if (state == 11) {
+    guest::store_u32(base, kCopySelector, 0);
+    ctx.r5 = kind;
+    sub_82415120(ctx, base);
+    if (r32(ctx.r3) == 0 && save_context(base, q).state == kSaveContextIdle) {
+      // The file cannot be opened: it does not read back.
+      guest::store_u32(base, kCopySelector, 4);
+      save_context(base, q).warning = 1;
+      guest::store_u32(base, kServiceState, 7);
+      return;
+    }
+    guest::store_u32(base, kServiceState, 12);
+    return;
+  }
+  if (state == 12) {
+    if (save_context(base, q).context.last_result == kResultDamaged) {
+      guest::store_u32(base, kCopySelector, 4);
+    } else {
+      start_job(ctx, base, player, kind, false);
+    }
+    guest::store_u32(base, kServiceState, 13);
+    return;
+  }
+  bool whole = guest::load_u32(base, kCopySelector) != 4;
+  if (whole) {
+    const int32_t result = poll_job(ctx, base);
+    if (result > 0) return;
+    whole = result == 0;
+  }
+  if (save_context(base, q).state == kSaveContextIdle) {
+    ctx.r3 = q;
+    sub_82740880(ctx, base);
+    if (r32(ctx.r3) != 0) save_context(base, q).state = 3;
+  }
+  if (whole && kind == 0) {
+    ctx.r3 = buffer_of(base, kind) + kSlotHeaderBytes;
+    sub_824102F8(ctx, base);
+    whole = r32(ctx.r3) != 0;
+  }
+  if (whole) {
+    guest::store_u32(base, kCopySelector, 0);
     guest::store_u32(base, kServiceState, 8);
+  } else {
+    guest::store_u32(base, kCopySelector, 4);
+    save_context(base, q).warning = 1;
+    guest::store_u32(base, kServiceState, 7);
   }
 }
 
@@ -522,6 +586,9 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
       return;
     }
     case 9: guest::store_u32(base, kServiceState, 10); return;
+    case 11:
+    case 12:
+    case 13: verify_main(ctx, base, q, player, kind, guest::load_u32(base, kServiceState)); return;
     case 10:
       if (guest::load_u32(base, kCopySelector) == 2) {
         guest::store_u32(base, kCopySelector, 0);

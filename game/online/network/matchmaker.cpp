@@ -400,8 +400,13 @@ PPC_FUNC_IMPL(__imp__sub_82527CB8) {
     }
   }
 
+  // The walk visits no more nodes than the list counts: a list whose links
+  // never lead back to its sentinel (damaged data, a node linked to itself)
+  // would otherwise be walked, and its handle closed, without end.
   const uint32_t deletions = mm + offsetof(Matchmaker, deletions);
-  for (uint32_t node = list_first(base, deletions); node != list_sentinel(base, deletions);) {
+  uint32_t remaining = guest::at<GuestList>(base, deletions).size;
+  for (uint32_t node = list_first(base, deletions);
+       node != list_sentinel(base, deletions) && remaining != 0; --remaining) {
     if (guest::load_u32(base, node + kNodeValue) == kPending) {
       node = list_next(base, node);
       continue;

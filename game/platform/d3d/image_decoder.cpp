@@ -222,6 +222,7 @@ class Decoder {
       const uint8_t precision = s[at] >> 4, id = s[at] & 15;
       const size_t entry = precision == 0 ? 1 : 2;
       if (id > 3 || precision > 1 || at + 1 + 64 * entry > bytes) return false;
+      quant_present_[id] = true;
       for (size_t k = 0; k < 64; ++k) {
         quant_[id][k] =
             entry == 1 ? s[at + 1 + k] : (uint16_t(s[at + 1 + 2 * k]) << 8) | s[at + 2 + 2 * k];
@@ -238,8 +239,10 @@ class Decoder {
       if (s[1 + 2 * c] != comp.id) return false;
       comp.dc_table = s[2 + 2 * c] >> 4;
       comp.ac_table = s[2 + 2 * c] & 15;
+      // A component must name tables the file defined before its scan: an
+      // undefined quantisation table would decode every block to grey.
       if (comp.dc_table > 3 || comp.ac_table > 3 || !tables_[0][comp.dc_table].present ||
-          !tables_[1][comp.ac_table].present) {
+          !tables_[1][comp.ac_table].present || !quant_present_[comp.quant]) {
         return false;
       }
     }
@@ -320,6 +323,7 @@ class Decoder {
   std::vector<Component> components_;
   HuffmanTable tables_[2][4];
   std::array<std::array<uint16_t, 64>, 4> quant_{};
+  std::array<bool, 4> quant_present_{};
   double cosines_[8][8] = {};
 };
 

@@ -60,6 +60,13 @@ bool read_bmp(const std::vector<uint8_t>& file, Picture* out, std::string* why) 
   const int32_t width = static_cast<int32_t>(le32(&file[18]));
   const int32_t signed_height = static_cast<int32_t>(le32(&file[22]));
   const uint32_t planes = le16(&file[26]), bits = le16(&file[28]), compression = le32(&file[30]);
+  // The pixels start behind both headers, and the information header lies
+  // inside the file.
+  if (info_size > file.size() - 14 || pixels < 14 + uint64_t{info_size}) {
+    *why = fmt::format("BMP with a header of {} bytes and pixels at {} in {} bytes", info_size,
+                       pixels, file.size());
+    return false;
+  }
   if (info_size < 40 || planes != 1 || (bits != 24 && bits != 32) || compression != 0) {
     *why =
         fmt::format("BMP of {} bits per pixel, compression {} (header {} bytes) is not read here",

@@ -33,19 +33,32 @@ std::filesystem::path content_root() {
   return user.empty() ? user : user / "content";
 }
 
-bool read_info(const std::string& file_name, ContentItem* item) {
-  std::ifstream in(ContentInfoPath(file_name, ".info"), std::ios::binary);
-  uint8_t header[4];
-  if (!in.read(reinterpret_cast<char*>(header), 4)) return false;
-  item->content_type =
-      (uint32_t(header[0]) << 24) | (header[1] << 16) | (header[2] << 8) | header[3];
+enum class InfoState { kRead, kDamaged };
+
+// Reads a package's info file: the content type word, then the display name in
+// 16-bit units (the first 127 count). Missing, not a regular file, shorter
+// than the type word or with an odd trailing byte: damaged, with the reason.
+InfoState read_info(const std::string& file_name, ContentItem* item, std::string* why) {
+  const std::filesystem::path path = ContentInfoPath(file_name, ".info");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    *why = "is missing or not a file";
+    return InfoState::kDamaged;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  if (bytes.size() < 4 || bytes.size() % 2 != 0) {
+    *why = fmt::format("holds {} bytes", bytes.size());
+    return InfoState::kDamaged;
+  }
+  item->content_type = (uint32_t(bytes[0]) << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
   item->file_name = file_name;
   item->display_name.clear();
-  uint8_t unit[2];
-  while (in.read(reinterpret_cast<char*>(unit), 2) && item->display_name.size() < 127) {
-    item->display_name.push_back(static_cast<char16_t>((unit[0] << 8) | unit[1]));
+  for (size_t i = 4; i + 1 < bytes.size() && item->display_name.size() < 127; i += 2) {
+    item->display_name.push_back(static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1]));
   }
-  return true;
+  return InfoState::kRead;
 }
 
 bool write_info(const ContentItem& item) {
@@ -76,18 +89,43 @@ std::filesystem::path ContentFolder(const std::string& file_name) {
   return root.empty() ? root : root / "data" / orun::filesystem::PathFromUtf8(file_name);
 }
 
+// The packages of a content type. A package folder whose info file is
+// damaged is listed as the type asked for when the folder holds files, with
+// no display name: the title's own check of the data then decides, rather
+// than the package being taken for missing (and a new one created over it).
+// What is not a folder where a folder belongs is skipped; both are logged.
 std::vector<ContentItem> ListContent(uint32_t content_type) {
   std::vector<ContentItem> items;
   const std::filesystem::path root = content_root();
   if (root.empty()) return items;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(root / "data", ec)) {
-    if (!entry.is_directory(ec)) continue;
-    ContentItem item;
-    if (read_info(orun::filesystem::PathToUtf8(entry.path().filename()), &item) &&
-        item.content_type == content_type) {
-      items.push_back(std::move(item));
+  const std::filesystem::path data = root / "data";
+  if (std::filesystem::exists(data, ec) && !std::filesystem::is_directory(data, ec)) {
+    kernel::log_error(fmt::format("content: {} is not a folder; no package can be listed",
+                                  orun::filesystem::PathToUtf8(data)));
+    return items;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(data, ec)) {
+    const std::string name = orun::filesystem::PathToUtf8(entry.path().filename());
+    if (!entry.is_directory(ec)) {
+      kernel::log_warning(fmt::format("content: package {} is not a folder; skipped", name));
+      continue;
     }
+    ContentItem item;
+    std::string why;
+    if (read_info(name, &item, &why) == InfoState::kDamaged) {
+      std::error_code ec2;
+      if (std::filesystem::directory_iterator(entry.path(), ec2) ==
+          std::filesystem::directory_iterator()) {
+        continue;
+      }
+      kernel::log_warning(
+          fmt::format("content: info of package {} {}; listed by its folder", name, why));
+      item = ContentItem{};
+      item.content_type = content_type;
+      item.file_name = name;
+    }
+    if (item.content_type == content_type) items.push_back(std::move(item));
   }
   std::sort(items.begin(), items.end(),
             [](const ContentItem& a, const ContentItem& b) { return a.file_name < b.file_name; });

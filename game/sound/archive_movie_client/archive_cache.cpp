@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "sound/sound_manager/archive_reads.h"
 #include "velra_pch.h"
 
 namespace velra::game::archive_cache {
@@ -29,9 +30,10 @@ constexpr uint32_t kMountTimeoutMs = 10000;
 uint64_t time_distance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
 
 // Starts the directory load of one archive from `path` and polls it until it
-// is loaded. A load that has not finished kMountTimeoutMs after its start
-// shows the damaged-disc screen for the first signed-in user (else user 0)
-// and answers false; the screen leaves the title.
+// is loaded, sleeping between polls. A load that has not finished
+// kMountTimeoutMs after its start (more than that many milliseconds) shows
+// the damaged-disc screen for the first signed-in user (else user 0) and
+// answers false; the screen leaves the title.
 bool mount_archive(PPCContext& ctx, uint8_t* base, const CacheArchiveEntry& entry, uint32_t path) {
   sub_82782080(ctx, base);
   const uint32_t started = r32(ctx.r3);
@@ -40,24 +42,10 @@ bool mount_archive(PPCContext& ctx, uint8_t* base, const CacheArchiveEntry& entr
   ctx.r5 = 0;
   ctx.r6 = entry.directory.get();
   sub_829A7A70(ctx, base);
-  for (;;) {
-    ctx.r3 = entry.archive.get();
-    sub_829A7900(ctx, base);
-    if (r32(ctx.r3) == kDirectoryLoaded) return true;
-    sub_82782080(ctx, base);
-    if (r32(ctx.r3) - started > kMountTimeoutMs) break;
+  if (sound_manager::wait_directory(ctx, base, entry.archive.get(), started, kMountTimeoutMs + 1)) {
+    return true;
   }
-  uint32_t user = 0;
-  for (uint32_t u = 0; u < 4; ++u) {
-    ctx.r3 = u;
-    sub_82781C00(ctx, base);
-    if (r32(ctx.r3) != 0) {
-      user = u;
-      break;
-    }
-  }
-  ctx.r3 = user;
-  sub_82780F88(ctx, base);
+  sound_manager::show_damaged_disc(ctx, base);
   return false;
 }
 

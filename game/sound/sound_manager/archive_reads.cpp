@@ -17,13 +17,20 @@ using guest::r32;
 namespace velra::game::sound_manager {
 
 bool wait_directory(PPCContext& ctx, uint8_t* base, uint32_t archive, uint32_t started,
-                    uint32_t limit_ms) {
-  for (;;) {
+                    uint32_t limit_ms, uint32_t* polls) {
+  for (uint32_t n = 1;; ++n) {
+    if (polls != nullptr) *polls = n;
     ctx.r3 = archive;
     sub_829A7900(ctx, base);
     if (r32(ctx.r3) == kDirectoryLoaded) return true;
     sub_82782080(ctx, base);
     if (r32(ctx.r3) - started >= limit_ms) return false;
+    // The load goes on on the library's own threads: give the core up for a
+    // millisecond between polls rather than spinning on a disc that may never
+    // answer.
+    ctx.r3 = 1;
+    ctx.r4 = 0;
+    sub_82783290(ctx, base);
   }
 }
 

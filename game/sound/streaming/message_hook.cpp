@@ -18,14 +18,16 @@ thread_local bool t_delivering = false;
 // word (0x82E73958) and r4 = the text, and r3 is what it leaves. A text
 // reported while the hook of this thread is still running (a hook that leads
 // back here, as the device registry's error callback does) is dropped too, so
-// the two never call each other without end.
+// the two never call each other without end. A hook word of 0 (an image whose
+// data never installed one) is the empty routine, as installing 0 makes it.
 PPC_FUNC_IMPL(__imp__sub_829A8918) {
   if (static_cast<int32_t>(guest::load_u32(base, kHookSuppress)) == -1) return;
   DeliveryGuard guard(t_delivering);
   if (!guard.entered()) return;
   ctx.r4 = r32(ctx.r3);
   ctx.r3 = guest::load_u32(base, kHookUser);
-  guest::call_indirect(ctx, base, guest::load_u32(base, kHookRoutine));
+  const uint32_t routine = guest::load_u32(base, kHookRoutine);
+  guest::call_indirect(ctx, base, routine != 0 ? routine : kEmptyRoutine);
 }
 
 // Install the hook: r3 = routine (0 = none), r4 = its user word. The user word

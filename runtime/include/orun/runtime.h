@@ -106,8 +106,9 @@ class Runtime {
   // Loads the console executable at a guest path ("game:\\default.xex") into
   // guest memory: its image must lie inside the image range given to Setup and
   // its entry point inside the code range. Records the title id and the entry
-  // point. Failures are logged on the "runtime" category with their reason.
-  Status LoadXexImage(std::string_view guest_path);
+  // point. Failures are logged on the "runtime" category with their reason,
+  // which also goes to `reason` when given.
+  Status LoadXexImage(std::string_view guest_path, std::string* reason = nullptr);
   bool module_loaded() const { return module_.has_value(); }
   const xex::Header* module_header() const { return module_ ? &*module_ : nullptr; }
 

@@ -39,6 +39,8 @@ Status Fail(std::string* error, Status status, std::string text) {
 
 constexpr uint32_t kSecurityImageSize = 0x004;
 constexpr uint32_t kSecurityLoadAddress = 0x110;
+// Images are placed on whole pages.
+constexpr uint32_t kImageAlignment = 0x1000;
 
 }  // namespace
 
@@ -61,9 +63,27 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
 
   uint32_t image_base_header = 0;
   bool have_entry = false;
+  // Everything the header's parts occupy; the image data must start behind it.
+  uint64_t header_end = 0x18 + uint64_t(count) * 8;
+  std::vector<uint32_t> keys_seen;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t key = r.u32(0x18 + 8 * uint64_t(i));
     const uint32_t value = r.u32(0x18 + 8 * uint64_t(i) + 4);
+    switch (key) {
+      case kHeaderEntryPoint:
+      case kHeaderImageBaseAddress:
+      case kHeaderDefaultStackSize:
+      case kHeaderExecutionInfo:
+      case kHeaderFileFormatInfo:
+        // A second copy of a header would silently replace the first.
+        if (std::find(keys_seen.begin(), keys_seen.end(), key) != keys_seen.end()) {
+          return Fail(error, kStatusInvalidImageFormat,
+                      fmt::format("optional header {:08X} appears twice", key));
+        }
+        keys_seen.push_back(key);
+        break;
+      default: break;
+    }
     switch (key) {
       case kHeaderEntryPoint:
         header->entry_point = value;
@@ -86,6 +106,7 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
         info.disc_count = r.u8(value + 19);
         info.savegame_id = r.u32(value + 20);
         header->execution_info = info;
+        header_end = std::max<uint64_t>(header_end, uint64_t(value) + 24);
         break;
       }
       case kHeaderFileFormatInfo: {
@@ -96,10 +117,14 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
         if (info_size < 8 || !r.has(value, info_size)) {
           return Fail(error, kStatusInvalidImageFormat, "file format info has a bad size");
         }
+        header_end = std::max<uint64_t>(header_end, uint64_t(value) + info_size);
         header->encryption = static_cast<Encryption>(r.u16(value + 4));
         header->compression = static_cast<Compression>(r.u16(value + 6));
         if (header->compression == Compression::kBasic) {
           const uint32_t blocks = (info_size - 8) / 8;
+          if (blocks == 0) {
+            return Fail(error, kStatusInvalidImageFormat, "basic compression info lists no blocks");
+          }
           header->basic_blocks.reserve(blocks);
           for (uint32_t b = 0; b < blocks; ++b) {
             header->basic_blocks.push_back(
@@ -115,12 +140,24 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
   if (!r.has(header->security_offset, kSecurityLoadAddress + 4)) {
     return Fail(error, kStatusInvalidImageFormat, "security info lies past the end");
   }
+  header_end =
+      std::max<uint64_t>(header_end, uint64_t(header->security_offset) + kSecurityLoadAddress + 4);
+  if (header->data_offset < header_end) {
+    return Fail(error, kStatusInvalidImageFormat,
+                fmt::format("image data at {:X} starts inside the header, which ends at {:X}",
+                            header->data_offset, header_end));
+  }
   header->image_size = r.u32(header->security_offset + kSecurityImageSize);
   const uint32_t security_load = r.u32(header->security_offset + kSecurityLoadAddress);
   header->load_address = image_base_header ? image_base_header : security_load;
   if (!have_entry) return Fail(error, kStatusInvalidImageFormat, "no entry point header");
   if (header->image_size == 0) return Fail(error, kStatusInvalidImageFormat, "image size is 0");
   if (header->load_address == 0) return Fail(error, kStatusInvalidImageFormat, "no load address");
+  if (header->load_address % kImageAlignment != 0) {
+    return Fail(error, kStatusInvalidImageFormat,
+                fmt::format("image base {:08X} is not a multiple of {:X}", header->load_address,
+                            kImageAlignment));
+  }
   return 0;
 }
 

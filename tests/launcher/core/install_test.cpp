@@ -56,16 +56,24 @@ class LineExtractor : public Extractor {
  public:
   int exitCode = 0;
   int extracts = 0;
-  std::vector<std::string> extraNames;  // names listed but not unpacked
-  std::optional<std::vector<std::string>> List(const fs::path& zip) override {
-    std::vector<std::string> names = extraNames;
-    for (auto& [name, content] : Parse(ReadFile(zip))) names.push_back(name);
-    return names;
+  std::vector<std::string> extraNames;       // names listed but not unpacked
+  std::map<std::string, uint64_t> declared;  // sizes the directory declares apart from the data
+  std::optional<std::vector<ArchiveEntry>> List(const fs::path& zip) override {
+    std::vector<ArchiveEntry> entries;
+    for (const auto& name : extraNames) entries.push_back({name, 0, 0});
+    for (auto& [name, content] : Parse(ReadFile(zip))) {
+      auto it = declared.find(name);
+      entries.push_back({name, it == declared.end() ? content.size() : it->second,
+                         Crc32(content.data(), content.size())});
+    }
+    return entries;
   }
+  std::pair<std::string, std::string> unlisted;  // a file unpacked but not listed
   int Extract(const fs::path& zip, const fs::path& dir) override {
     ++extracts;
     if (exitCode != 0) return exitCode;
     for (auto& [name, content] : Parse(ReadFile(zip))) WriteFile(dir / name, content);
+    if (!unlisted.first.empty()) WriteFile(dir / unlisted.first, unlisted.second);
     return 0;
   }
   static std::vector<std::pair<std::string, std::string>> Parse(const std::string& text) {
@@ -276,6 +284,27 @@ TEST_F(InstallTest, UnpackFailuresChangeNothing) {
       {"folds onto userdata",
        [](InstallTest& t) { t.extractor.extraNames = {"userdata /save.dat"}; }},
       {"short name", [](InstallTest& t) { t.extractor.extraNames = {"USERDA~1/save.dat"}; }},
+      {"device name", [](InstallTest& t) { t.extractor.extraNames = {"velra-reruve/out/NUL"}; }},
+      {"same name twice",
+       [](InstallTest& t) {
+         t.Release({{"velra-reruve/out/game/velra.exe", "new game"},
+                    {"velra-reruve/out/game/data.bin", "new data"},
+                    {"velra-reruve/out/game/data.bin", "other data"}});
+       }},
+      {"same name in other letter case",
+       [](InstallTest& t) {
+         t.Release({{"velra-reruve/out/game/velra.exe", "new game"},
+                    {"velra-reruve/out/game/data.bin", "new data"},
+                    {"velra-reruve/OUT/Game/DATA.bin", "other data"}});
+       }},
+      {"declared size 0 with data",
+       [](InstallTest& t) { t.extractor.declared["velra-reruve/out/game/data.bin"] = 0; }},
+      {"declared size larger than the data",
+       [](InstallTest& t) { t.extractor.declared["velra-reruve/out/game/velra.exe"] = 9; }},
+      {"unpacked file the directory does not declare",
+       [](InstallTest& t) {
+         t.extractor.unlisted = {"velra-reruve/out/game/hidden.dll", "x"};
+       }},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -288,6 +317,40 @@ TEST_F(InstallTest, UnpackFailuresChangeNothing) {
     EXPECT_FALSE(fs::exists(staging)) << c.name;
     ExpectInstallationUnchanged();
   }
+}
+
+// Each of these names means something else on Windows than its text says, so
+// an archive that holds it is refused before anything is unpacked.
+TEST(ArchiveEntryNames, WindowsDeviceAndFoldedNamesAreRefused) {
+  const char* refused[] = {"NUL",         "CON.txt",     "COM1",      "LPT1.dll",     "AUX",
+                           "CONIN$",      "conout$.log", "prn",       "a/nul.tar.gz", "COM9.x",
+                           "LPT\xC2\xB9", "NUL .txt",    "file.",     "dir./a.txt",   "name ",
+                           "dir /a.txt",  "a*b.txt",     "say\"hi\"", "a?b",          "a|b",
+                           "a<b",         "a>b",         "..",        "a/../../b"};
+  for (const char* name : refused) EXPECT_FALSE(IsSafeArchiveEntry(name)) << name;
+  const char* accepted[] = {"console.txt", "COM10",   "nullable/x", "LPT",       "CONFIGURE",
+                            "auxiliary",   "./top/a", "out/game/",  "a.b.c.txt", "..name"};
+  for (const char* name : accepted) EXPECT_TRUE(IsSafeArchiveEntry(name)) << name;
+}
+
+TEST(ArchiveEntryNames, DuplicatesAreFoundAcrossCaseSeparatorsAndDotElements) {
+  auto dup = [](std::vector<std::string> names) {
+    std::vector<ArchiveEntry> entries;
+    for (auto& n : names) entries.push_back({n, 0, 0});
+    return HasDuplicateEntries(entries);
+  };
+  EXPECT_TRUE(dup({"a/b.txt", "a/b.txt"}));
+  EXPECT_TRUE(dup({"a/b.txt", "A/B.TXT"}));
+  EXPECT_TRUE(dup({"a/b.txt", "a\\b.txt"}));
+  EXPECT_TRUE(dup({"./a/b.txt", "a/b.txt"}));
+  EXPECT_TRUE(dup({"a/", "a"}));
+  EXPECT_FALSE(dup({"a/", "a/b.txt", "a/c.txt", "ab.txt"}));
+}
+
+TEST(ZipChecks, Crc32OfTheCheckString) {
+  EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
+  EXPECT_EQ(Crc32("6789", 4, Crc32("12345", 5)), 0xCBF43926u);
+  EXPECT_EQ(Crc32("", 0), 0u);
 }
 
 #ifndef _WIN32

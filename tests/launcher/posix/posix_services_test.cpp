@@ -94,9 +94,14 @@ TEST(Bsdtar, ListsAndExtracts) {
   test::WriteFile(dir.path() / "src" / "top" / "out" / "game" / "velra.exe", "game");
   fs::path zip = MakeZip(dir.path() / "src", dir.path() / "r-win64.zip");
   posix::BsdtarExtractor tar;
-  auto names = tar.List(zip);
-  ASSERT_TRUE(names);
-  EXPECT_NE(std::find(names->begin(), names->end(), "./top/out/game/velra.exe"), names->end());
+  auto entries = tar.List(zip);
+  ASSERT_TRUE(entries);
+  auto game = std::find_if(entries->begin(), entries->end(), [](const ArchiveEntry& e) {
+    return e.name == "./top/out/game/velra.exe";
+  });
+  ASSERT_NE(game, entries->end());
+  EXPECT_EQ(game->size, 4u);
+  EXPECT_EQ(game->crc, Crc32("game", 4));
   fs::create_directories(dir.path() / "x");
   EXPECT_EQ(tar.Extract(zip, dir.path() / "x"), 0);
   EXPECT_EQ(test::ReadFile(dir.path() / "x" / "top" / "out" / "game" / "velra.exe"), "game");
@@ -105,6 +110,83 @@ TEST(Bsdtar, ListsAndExtracts) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(slow.Extract("5", dir.path()), 1);  // "sleep 5" outlives the time-out
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+// A zip whose entry declares no data in both its headers while it holds the
+// data: bsdtar unpacks an empty file and succeeds. The install refuses it by
+// the CRC-32 the directory gives, and the installation keeps its files.
+TEST(EndToEnd, AnEntryDeclaringNoDataIsRefused) {
+  test::TempDir dir;
+  const fs::path base = dir.path() / "install";
+  test::WriteFile(base / "out" / "game" / "velra.exe", "old game");
+  test::WriteFile(base / "out" / "game" / "data.bin", "old data");
+  test::WriteFile(base / "config" / "launcher.ini", "settings");
+  test::WriteFile(dir.path() / "src" / "velra" / "launcher.exe", "new launcher");
+  test::WriteFile(dir.path() / "src" / "velra" / "out" / "game" / "velra.exe", "new game");
+  test::WriteFile(dir.path() / "src" / "velra" / "out" / "game" / "data.bin", "new data");
+  fs::path zip = MakeZip(dir.path() / "src" / "velra", dir.path() / "velra-v9.0.0-win64.zip");
+  std::string bytes = test::ReadFile(zip);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  // The unpacked size of data.bin in its local header (+22) and its directory entry (+24).
+  for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+    for (size_t at = bytes.find(signature); at != std::string::npos;
+         at = bytes.find(signature, at + 4)) {
+      const bool local = signature[2] == 3;
+      const size_t nameAt = at + (local ? 30 : 46);
+      const size_t nameLength = uint8_t(bytes[at + (local ? 26 : 28)]);
+      if (bytes.compare(nameAt, nameLength, "./out/game/data.bin") == 0) {
+        put32(at + (local ? 22 : 24), 0);
+      }
+    }
+  }
+  test::WriteFile(zip, bytes);
+  posix::BsdtarExtractor tar;
+  fs::create_directories(dir.path() / "x");
+  ASSERT_EQ(tar.Extract(zip, dir.path() / "x"), 0) << "the unpacker takes the damage silently";
+  ASSERT_EQ(fs::file_size(dir.path() / "x" / "out" / "game" / "data.bin"), 0u);
+  auto entries = tar.List(zip);
+  ASSERT_TRUE(entries) << "the directory reads";
+  auto data = std::find_if(entries->begin(), entries->end(),
+                           [](const ArchiveEntry& e) { return e.name == "./out/game/data.bin"; });
+  ASSERT_NE(data, entries->end());
+  EXPECT_EQ(data->size, 0u);
+  EXPECT_EQ(data->crc, Crc32("new data", 8));
+
+  posix::OpenSslSha256 sha;
+  const std::string digest = HashFileSha256(sha, zip, {});
+  UpdateChannel channel;
+  channel.Post([](UpdateProgress& p) {
+    p.releaseTag = L"v9.0.0";
+    p.zipUrl = L"zip";
+    p.sumsUrl = L"sums";
+    p.zipName = L"velra-v9.0.0-win64.zip";
+  });
+  InstallEnvironment env;
+  env.httpGet = [&](const std::wstring& address, std::string* body, const fs::path* file,
+                    const HttpProgress&, std::wstring&) {
+    if (body) *body = digest + "  velra-v9.0.0-win64.zip\n";
+    if (file) fs::copy_file(zip, *file);
+    return address == L"zip" || address == L"sums";
+  };
+  env.hasher = &sha;
+  env.extractor = &tar;
+  env.files = &StdFileOps();
+  env.isGameRunning = [] { return false; };
+  env.baseDir = base;
+  env.stagingDir = dir.path() / "tmp" / "VELRA-Reruve-update";
+  env.launcherExe = base / "launcher.exe";
+  ASSERT_TRUE(channel.TryBeginJob());
+  InstallUpdate(channel, env);
+  UpdateProgress p = channel.Snapshot();
+  EXPECT_EQ(p.stepState[3], kStepFailed);
+  EXPECT_EQ(p.message, L"The update could not be unpacked, so nothing was changed.");
+  EXPECT_EQ(test::ReadFile(base / "out" / "game" / "data.bin"), "old data");
+  EXPECT_EQ(test::ReadFile(base / "out" / "game" / "velra.exe"), "old game");
+  EXPECT_FALSE(fs::exists(base / "launcher.exe"));
+  EXPECT_EQ(test::ReadFile(base / "config" / "launcher.ini"), "settings");
+  EXPECT_FALSE(fs::exists(env.stagingDir));
 }
 
 TEST(EndToEnd, CheckAndInstallFromALocalServer) {

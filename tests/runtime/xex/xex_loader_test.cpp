@@ -77,6 +77,29 @@ TEST_F(XexLoaderTest, DamagedHeadersAreInvalidImages) {
   auto entry = good;
   entry[0x19] = 0xEE;  // the entry point key becomes unknown: no entry point
   cases.push_back({"no entry", entry});
+  // Image data that starts inside the header would load header bytes as the
+  // image: inside the header table, the optional headers' data, the security info.
+  for (uint32_t offset : {0x10u, 0x30u, 0x60u, 0x100u}) {
+    auto inside = good;
+    orun::test::detail::put32(inside, 0x08, offset);
+    cases.push_back({"data inside the header", inside});
+  }
+  // A second entry point or file format header instead of the stack size one.
+  XexLayout with_stack;
+  with_stack.stack_size = 0x40000;
+  auto two_entries = BuildXex(with_stack), two_formats = two_entries;
+  orun::test::detail::put32(two_entries, 0x18 + 8 * 4, orun::xex::kHeaderEntryPoint);
+  cases.push_back({"two entry points", two_entries});
+  // The second one names the first one's data: each alone is valid.
+  orun::test::detail::put32(two_formats, 0x18 + 8 * 4, orun::xex::kHeaderFileFormatInfo);
+  orun::test::detail::put32(two_formats, 0x18 + 8 * 4 + 4, 0x18 + 8 * 5 + 24);
+  cases.push_back({"two file formats", two_formats});
+  XexLayout unaligned;
+  unaligned.load_address = 0x82000800;
+  cases.push_back({"unaligned image base", BuildXex(unaligned)});
+  XexLayout no_blocks;
+  no_blocks.compression = 1;
+  cases.push_back({"basic compression without blocks", BuildXex(no_blocks)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     orun::xex::Header header;

@@ -97,6 +97,48 @@ TEST_F(SaveDataTest, DefaultsPassTheCheckAndTheCheckRejectsBadFields) {
   }
 }
 
+// Values the game cannot hold make the copy damaged: volumes past 100, an
+// output mode past 1, list counts past 250, display levels outside the
+// display page's sliders (floats of the game image) and a name without its
+// terminator. The ends of each range pass.
+TEST_F(SaveDataTest, TheCheckRejectsValuesThePagesCannotWrite) {
+  // Sliders: brightness 0.0 .. 2.0 times 10 (bytes 0 .. 20); the second level
+  // -1.0 .. 1.0 times 10 (-10 .. 10); the third -5.0 .. 10.0 times 2
+  // (-10 .. 20): its maximum and factor are the brightness factor and maximum.
+  put_f32(0x82063DE0, 0.0f);
+  put_f32(0x821CE4A4, 2.0f);
+  put_f32(0x821CE7D4, 10.0f);
+  put_f32(0x820597E0, -1.0f);
+  put_f32(0x822A77C4, 1.0f);
+  put_f32(0x8228A5C0, 10.0f);
+  put_f32(0x82200960, -5.0f);
+  struct Case {
+    uint32_t offset;
+    int32_t value;
+    int32_t valid;
+  } cases[] = {{0, 101, 0},    {0, 100, 1},  {1, 255, 0},    {2, 101, 0},    {2, 0, 1},
+               {3, 2, 0},      {3, 1, 1},    {4044, 251, 0}, {4044, 250, 1}, {8045, 251, 0},
+               {8045, 250, 1}, {24, 21, 0},  {24, 20, 1},    {24, 0, 1},     {25, 11, 0},
+               {25, -11, 0},   {25, -10, 1}, {25, 10, 1},    {26, 21, 0},    {26, 20, 1},
+               {26, -11, 0},   {26, -10, 1}};
+  for (const auto& c : cases) {
+    ctx.r3 = kRecord;
+    sub_824101B0(ctx, base);
+    put_u8(kRecord + c.offset, static_cast<uint8_t>(c.value));
+    EXPECT_EQ(call_r3(sub_824102F8, kRecord), c.valid) << "offset " << c.offset << " = " << c.value;
+  }
+  // The defaults pass whatever the sliders say.
+  put_f32(0x821CE7D4, 0.0f);
+  ctx.r3 = kRecord;
+  sub_824101B0(ctx, base);
+  EXPECT_EQ(call_r3(sub_824102F8, kRecord), 1);
+  // A name of 16 units without its terminator; 15 and a terminator pass.
+  for (uint32_t i = 0; i < 16; ++i) put_u16(kRecord + 8081 + 2 * i, 'A');
+  EXPECT_EQ(call_r3(sub_824102F8, kRecord), 0);
+  put_u16(kRecord + 8081 + 30, 0);
+  EXPECT_EQ(call_r3(sub_824102F8, kRecord), 1);
+}
+
 TEST_F(SaveDataTest, DerivedLanguageBytes) {
   struct Case {
     uint8_t a, s, b6, b7;

@@ -257,6 +257,14 @@ TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
       {"cut short", [](std::vector<uint8_t>& f) { f.resize(1000); }},
       {"overwritten",
        [](std::vector<uint8_t>& f) { std::fill(f.begin() + 80, f.begin() + 200, 0xFF); }},
+      // Values the game cannot hold: the check passes them on size and
+      // flags alone, and they would be taken into the game.
+      {"volume past 100", [](std::vector<uint8_t>& f) { f[80 + 1] = 101; }},
+      {"list count past 250", [](std::vector<uint8_t>& f) { f[80 + 8045] = 251; }},
+      {"name without its terminator",
+       [](std::vector<uint8_t>& f) {
+         for (uint32_t i = 0; i < 32; i += 2) f[80 + 8081 + i] = 0, f[80 + 8081 + i + 1] = 'A';
+       }},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
@@ -289,6 +297,106 @@ TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
     EXPECT_EQ(read_file(main_file()), good) << "the main file rewritten from the spare";
     EXPECT_FALSE(fs::exists(package("SAVE_B"))) << "the spare is deleted after the rewrite";
     EXPECT_EQ(read_file(options_file()), options);
+  }
+}
+
+// The spare goes only once the main file has been written and read back
+// whole: a main file that does not read back (here cut right after its
+// write, as a device that lost the write leaves it) keeps the spare, and the
+// next load takes the data from there.
+TEST_F(SaveRoundTripTest, AMainFileThatDoesNotReadBackKeepsTheSpare) {
+  start_player();
+  play(0x42);
+  // What the play put into the save data: its options and game blocks.
+  auto played_parts = [&](uint32_t data) {
+    std::vector<uint8_t> parts = bytes(data + offsetof(SaveDataRecord, block8116), 18192);
+    const auto game =
+        bytes(data + offsetof(SaveDataRecord, game_state), kGameStateSize + kSecondBlockSize);
+    parts.insert(parts.end(), game.begin(), game.end());
+    parts.push_back(u8(data));
+    return parts;
+  };
+  const auto played = played_parts(slot0() + 80);
+  const auto options = read_file(options_file());
+  ctx.r3 = 0;
+  sub_82417150(ctx, base);
+  bool cut = false;
+  EXPECT_GT(settle([&] {
+              // State 12: the main file is written and open again for its read-back.
+              if (!cut && u32(kServiceState) == 12) {
+                auto file = read_file(main_file());
+                file.resize(1000);
+                write_file(main_file(), file);
+                cut = true;
+              }
+            }),
+            0);
+  ASSERT_TRUE(cut) << "the main file is read back before the spare is deleted";
+  ASSERT_TRUE(fs::exists(spare_file())) << "the spare stays";
+  const auto spare = read_file(spare_file());
+  ASSERT_EQ(spare.size(), kFileSize);
+  put_bytes(kKind1Buffer + 0x8000, spare.data() + 80, kSaveDataSize);
+  EXPECT_EQ(played_parts(kKind1Buffer + 0x8000), played) << "the spare holds the save";
+
+  forget_player();
+  std::vector<uint8_t> zero(kFileSize, 0);
+  put_bytes(kKind0Buffer, zero.data(), zero.size());
+  start_player();
+  EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+  EXPECT_EQ(played_parts(slot0() + 80), played) << "the spare's data";
+  EXPECT_EQ(read_file(main_file()).size(), kFileSize) << "the main file rewritten from the spare";
+  EXPECT_FALSE(fs::exists(package("SAVE_B"))) << "and then the spare deleted";
+  EXPECT_EQ(read_file(options_file()), options);
+}
+
+// A package whose info file is damaged is still found: its data loads when it
+// passes the check, and the damage is logged.
+TEST_F(SaveRoundTripTest, ADamagedInfoFileStillLoadsTheDataAndIsLogged) {
+  for (const std::vector<uint8_t>& info_bytes :
+       {std::vector<uint8_t>{}, std::vector<uint8_t>{0, 0}, std::vector<uint8_t>{0, 0, 0, 1, 0}}) {
+    SCOPED_TRACE(info_bytes.size());
+    forget_player();
+    fs::remove_all(root_ / "user");
+    start_player();
+    play(0x35);
+    save();
+    const auto saved = slot_bytes();
+    const auto good = read_file(main_file());
+    forget_player();
+    write_file(info("SAVE_A"), info_bytes);
+    start_player();
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize),
+              std::vector<uint8_t>(saved.begin() + 80, saved.end()));
+    EXPECT_EQ(read_file(main_file()), good);
+    EXPECT_TRUE(logged("kernel", "info of package SAVE_A"));
+  }
+}
+
+// A package or the package folder replaced by a file: the file is logged and
+// kept as it is, and nothing else on the device changes.
+TEST_F(SaveRoundTripTest, APackageReplacedByAFileIsLoggedAndKept) {
+  start_player();
+  play(0x36);
+  save();
+  const std::vector<uint8_t> user_bytes{1, 2, 3, 4};
+  struct Case {
+    const char* what;
+    fs::path file;
+    const char* logged;
+  };
+  for (const Case& c : {Case{"package", package("SAVE_A"), "package SAVE_A is not a folder"},
+                        Case{"package folder", root_ / "user" / "content" / "data",
+                             "is not a folder; no package can be listed"}}) {
+    SCOPED_TRACE(c.what);
+    forget_player();
+    fs::remove_all(c.file);
+    write_file(c.file, user_bytes);
+    start_player();
+    EXPECT_TRUE(logged("kernel", c.logged));
+    EXPECT_EQ(read_file(c.file), user_bytes) << "the file stays as it was";
+    forget_player();
+    fs::remove(c.file);
   }
 }
 

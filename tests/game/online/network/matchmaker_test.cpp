@@ -225,6 +225,16 @@ TEST_F(MatchmakerStepTest, FinishedDeletionsAreReaped) {
   EXPECT_EQ(closes(0xFFFFFFFF), 0u);
 }
 
+// A deletion list whose node links to itself (damaged data) is walked no
+// further than its count: the step ends, having closed the handle once.
+TEST_F(MatchmakerStepTest, ADeletionListThatNeverReturnsToItsSentinelEndsAtItsCount) {
+  const uint32_t node = put_node(kDeletions, 0, 0x50500001);
+  put_u32(node, node);
+  step();
+  EXPECT_EQ(closes(0x50500001), 1u);
+  EXPECT_EQ(mm().deletions.size, 0u);
+}
+
 // Phase 16 decision, run by the step: not signed in online clears all
 // (phase 0); a started session or a start or end in flight stays; else
 // clear and back online (6) unless a removal is queued or the host create

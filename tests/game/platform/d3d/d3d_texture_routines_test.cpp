@@ -386,4 +386,56 @@ TEST_F(D3dTextureRoutinesTest, DecoderReadsWhatTheEncoderWrote) {
   EXPECT_EQ(ctx.r3, 0x80004005u);
 }
 
+// A file whose scan names a quantisation table it never defined (none at
+// all, or an id the file leaves out) is refused, not decoded to a flat grey.
+TEST_F(D3dTextureRoutinesTest, DecoderRefusesFilesWithoutTheirQuantisationTables) {
+  const uint32_t width = 16, height = 8, pitch = 64;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      put_bytes(kTexels + y * pitch + 4 * x, {0x00, uint8_t(16 * x), uint8_t(30 * y), 0x80});
+    }
+  }
+  const uint32_t words = kScratch, sp = static_cast<uint32_t>(ctx.r1);
+  put_u64(sp + 0x50, 90);
+  ctx.r3 = words, ctx.r4 = words + 4, ctx.r5 = pitch, ctx.r6 = kTexels, ctx.r7 = width,
+  ctx.r8 = height, ctx.r9 = 0x1A200086, ctx.r10 = 0;
+  sub_8286FAE0(ctx, base);
+  ASSERT_EQ(ctx.r3, 0u);
+  const std::vector<uint8_t> good = bytes(u32(words), u32(words + 4));
+
+  // Segments of the file: marker at i, length behind it.
+  auto without_tables = good;
+  for (size_t i = 2; i + 4 < without_tables.size() && without_tables[i + 1] != 0xDA;) {
+    const size_t length = size_t(without_tables[i + 2]) << 8 | without_tables[i + 3];
+    if (without_tables[i + 1] == 0xDB) {
+      without_tables.erase(without_tables.begin() + long(i),
+                           without_tables.begin() + long(i + 2 + length));
+    } else {
+      i += 2 + length;
+    }
+  }
+  ASSERT_LT(without_tables.size(), good.size()) << "the encoder writes its tables";
+  auto undefined_table = good;
+  for (size_t i = 2; i + 4 < undefined_table.size() && undefined_table[i + 1] != 0xDA;) {
+    const size_t length = size_t(undefined_table[i + 2]) << 8 | undefined_table[i + 3];
+    if (undefined_table[i + 1] == 0xC0)
+      undefined_table[i + 2 + 8 + 2] = 3;  // first component: table 3
+    i += 2 + length;
+  }
+  const uint32_t dest = 0x40400000, file = 0x40500000;
+  auto decode = [&](const std::vector<uint8_t>& f) {
+    put_bytes(file, f.data(), f.size());
+    put_u32(dest, 0x12345678);
+    ctx.r3 = pitch, ctx.r4 = dest, ctx.r5 = width, ctx.r6 = height, ctx.r7 = 6, ctx.r8 = 0,
+    ctx.r9 = file, ctx.r10 = f.size();
+    sub_8286FEB0(ctx, base);
+    return static_cast<uint32_t>(ctx.r3);
+  };
+  EXPECT_EQ(decode(good), 0u);
+  EXPECT_EQ(decode(without_tables), 0x80004005u);
+  EXPECT_EQ(u32(dest), 0x12345678u);
+  EXPECT_EQ(decode(undefined_table), 0x80004005u);
+  EXPECT_EQ(u32(dest), 0x12345678u);
+}
+
 }  // namespace

@@ -169,6 +169,16 @@ TEST_F(TextureFromMemoryTest, RefusesFilesSizesAndFormatsItDoesNotMake) {
                        broken_jpeg = {0xFF, 0xD8, 0xFF, 0xD9};
   le(sixteen_bits, 28, 16, 2);
   le(compressed, 30, 1, 4);
+  // Pixels that start inside the file header or the information header, and
+  // an information header that reaches past the end of the file.
+  std::vector<std::vector<uint8_t>> inside_headers;
+  for (uint32_t offset : {0u, 1u, 14u, 53u}) {
+    inside_headers.push_back(good);
+    le(inside_headers.back(), 10, offset, 4);
+  }
+  std::vector<uint8_t> huge_header = good, longer_header = good;
+  le(huge_header, 14, 0xFFFFFFFF, 4);
+  le(longer_header, 14, 41, 4);  // ends at 55, behind the pixel offset 54
   struct Case {
     const char* name;
     const std::vector<uint8_t>* file;
@@ -180,6 +190,12 @@ TEST_F(TextureFromMemoryTest, RefusesFilesSizesAndFormatsItDoesNotMake) {
       {"16-bit BMP", &sixteen_bits, {}, kInvalidData},
       {"run-length BMP", &compressed, {}, kInvalidData},
       {"broken JPEG", &broken_jpeg, {}, kInvalidData},
+      {"pixels at 0", &inside_headers[0], {}, kInvalidData},
+      {"pixels at 1", &inside_headers[1], {}, kInvalidData},
+      {"pixels at 14", &inside_headers[2], {}, kInvalidData},
+      {"pixels at 53", &inside_headers[3], {}, kInvalidData},
+      {"header of 0xFFFFFFFF bytes", &huge_header, {}, kInvalidData},
+      {"header over the pixels", &longer_header, {}, kInvalidData},
       {"another size", &good, [&] { ctx.r6 = 4; }, kInvalidCall},
       {"a full mip chain", &good, [&] { ctx.r8 = 0; }, kInvalidCall},
       {"a 16-bit format", &good, [&] { ctx.r10 = 0x18280184; }, kInvalidCall},

@@ -197,6 +197,27 @@ TEST_F(ArchiveReadsTest, AFailedOwnFileReadDeletesTheOtherTasksThenShowsTheDamag
   EXPECT_EQ(reads(), 0u);  // no restart
 }
 
+// A directory that never loads (a disc that does not answer) is polled once a
+// millisecond at most: the wait sleeps between polls instead of spinning a
+// core, and it still ends at its limit.
+TEST_F(ArchiveReadsTest, TheDirectoryWaitSleepsBetweenPollsAndEndsAtItsLimit) {
+  constexpr uint32_t kLimitMs = 40, kNeverLoaded = 9;
+  bool loaded = true;
+  uint32_t polls = 0;
+  fake(kCodeBase + 0x6300, [&](PPCContext& c, uint8_t* b) {
+    sub_82782080(c, b);
+    const uint32_t started = guest::r32(c.r3);
+    loaded = sm::wait_directory(c, b, kNeverLoaded, started, kLimitMs, &polls);
+  });
+  const uint32_t thread = kernel.CreateThread(0, kCodeBase + 0x6300, 0, 0);
+  ASSERT_NE(thread, 0u);
+  ASSERT_EQ(kernel.WaitForSingleObject(thread, 120000), orun::kStatusSuccess);
+  EXPECT_FALSE(loaded);
+  EXPECT_GE(polls, 1u);
+  // Each poll but the last is followed by a sleep of at least a tick.
+  EXPECT_LE(polls, kLimitMs + 1);
+}
+
 TEST_F(ArchiveReadsTest, OnlyReaderZeroWithAHandleIsPolled) {
   set_status(sm::kReadFinished);
   EXPECT_EQ(poll(1), 0u);

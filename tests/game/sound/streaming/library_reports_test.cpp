@@ -46,6 +46,17 @@ TEST_F(LibraryReportsTest, InstallingNoHookStoresTheEmptyRoutineAndStillTheUserW
   EXPECT_TRUE(hook_texts.empty());
 }
 
+// An image whose data never installed a hook holds 0 in the hook word: a
+// report is the empty routine's call, not an unresolved call per text.
+TEST_F(LibraryReportsTest, AHookWordOfZeroIsTheEmptyRoutine) {
+  put_u32(kHookRoutine, 0);
+  put_u32(kHookUser, 0x5678);
+  report(text(kText, "dropped"));
+  EXPECT_TRUE(hook_texts.empty());
+  EXPECT_FALSE(logged("cpu", "resolves to no function"));
+  EXPECT_EQ(ctx.r3, 0x5678u) << "the empty routine leaves r3 as the user word";
+}
+
 TEST_F(LibraryReportsTest, AHookThatReportsAgainIsNotReenteredAndLaterReportsStillArrive) {
   int calls = 0;
   constexpr uint32_t kLooping = 0x82A70200;
