@@ -188,9 +188,12 @@ PPC_FUNC_IMPL(__imp__sub_82A72A50) {
   }
 }
 
-// The first online holder: its request, its two buffers, then all forty bytes.
+// The first online holder, the 32-byte lobby file download: its request, its
+// two buffers, then the record's four doublewords. The statistics block right
+// behind it (0x83C13C80) has its own destructor and keeps its bytes.
 PPC_FUNC_IMPL(__imp__sub_82A71A88) {
   constexpr uint32_t kHolder = 0x83C13C60;
+  constexpr uint32_t kHolderBytes = 32;
   guest::Frame frame(ctx, base, 112);
   if (const uint32_t request = guest::load_u32(base, kHolder + 8)) {
     ctx.r3 = request;
@@ -203,7 +206,7 @@ PPC_FUNC_IMPL(__imp__sub_82A71A88) {
     free_word(ctx, base, kHolder + at);
     guest::store_u32(base, kHolder + at, 0);
   }
-  for (uint32_t at = 0; at < 40; at += 8) guest::store_u64(base, kHolder + at, 0);
+  for (uint32_t at = 0; at < kHolderBytes; at += 8) guest::store_u64(base, kHolder + at, 0);
 }
 
 namespace {

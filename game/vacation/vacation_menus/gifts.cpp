@@ -223,10 +223,12 @@ PPC_FUNC_IMPL(__imp__sub_826BA250) {
   }
 }
 
-// Writes the newest pending gift into the record at r3 ({u16 item, byte +4
-// holder: 9 for the current girl}); r3 = that address, or 0 when there is
-// none (or r3 is 0). The current girl's own list comes first, when there is
-// a current girl.
+// Takes the newest pending gift out of its list (the count drops by one)
+// and writes it into the record at r3 ({u16 item, byte +4 holder: 9 for the
+// current girl}); r3 = that address, or 0 when there is none (or r3 is 0).
+// The current girl's own list comes first, when there is a current girl. A
+// gift handed out leaves the list, so the hand-over that asks again gets the
+// next one rather than the same gift for ever.
 PPC_FUNC_IMPL(__imp__sub_826BA6D0) {
   const uint32_t out = guest::r32(ctx.r3);
   if (out == 0) return;
@@ -242,6 +244,8 @@ PPC_FUNC_IMPL(__imp__sub_826BA6D0) {
     if (girl >= kGirls || (step != 0 && girl == c)) continue;
     const uint32_t item = newest(girl);
     if (item == 0xFFFF) continue;
+    GirlProfile& r = profile(base, girl);
+    r.pending_count = static_cast<uint8_t>(r.pending_count - 1);
     guest::store_u16(base, out, static_cast<uint16_t>(item));
     guest::store_u8(base, out + 4, static_cast<uint8_t>(step == 0 ? 9 : girl));
     ctx.r3 = out;

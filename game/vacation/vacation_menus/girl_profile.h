@@ -71,6 +71,13 @@ inline uint32_t item_state(PPCContext& ctx, uint8_t* base, uint32_t item, uint32
   sub_826CBE10(ctx, base);
   return guest::r32(ctx.r3);
 }
+// The girls at location k other than the current girl and her partner, in
+// girl order: their number (all of them, also past the capacity), the first
+// `capacity` of them written as bytes from `list` (0: only counted). The
+// guest routine sub_826B9AF8 lists into a buffer with room for every girl; a
+// caller with a smaller field passes its size, and no byte past it changes.
+uint32_t list_girls_at_location(PPCContext& ctx, uint8_t* base, uint32_t k, uint32_t list,
+                                uint32_t capacity);
 // Places an item in girl g's CharacterItemList (sub_826BBE70): entry or -1.
 inline int32_t place_item(PPCContext& ctx, uint8_t* base, uint32_t girl, uint32_t item) {
   ctx.r3 = girl;

@@ -102,23 +102,29 @@ PPC_FUNC_IMPL(__imp__sub_826B9BD8) {
   if (g == c) profile(base, h).location = profile(base, g).location;
 }
 
-// Lists the girls at location r3 into the byte array r4 (0: only count),
-// leaving out the current girl and her partner; r3 = the count.
-PPC_FUNC_IMPL(__imp__sub_826B9AF8) {
-  const uint32_t k = guest::r32(ctx.r3) & 0xFF, out = guest::r32(ctx.r4);
-  if (k >= kLocations) {
-    ctx.r3 = 0;
-    return;
-  }
+namespace velra::game::vacation {
+
+uint32_t list_girls_at_location(PPCContext& ctx, uint8_t* base, uint32_t k, uint32_t list,
+                                uint32_t capacity) {
+  if (k >= kLocations) return 0;
   const uint32_t c = current_girl(ctx, base);
   const uint32_t partner = is_girl(c) ? profile(base, c).partner : kNoGirl;
   uint32_t count = 0;
   for (uint32_t e = 0; e < kGirls; ++e) {
     if (e == c || e == partner || profile(base, e).location != k) continue;
-    if (out != 0) guest::store_u8(base, out + count, static_cast<uint8_t>(e));
+    if (list != 0 && count < capacity) guest::store_u8(base, list + count, static_cast<uint8_t>(e));
     ++count;
   }
-  ctx.r3 = count;
+  return count;
+}
+
+}  // namespace velra::game::vacation
+
+// Lists the girls at location r3 into the byte array r4 (0: only count),
+// leaving out the current girl and her partner; r3 = the count. The array
+// has room for all nine girls.
+PPC_FUNC_IMPL(__imp__sub_826B9AF8) {
+  ctx.r3 = list_girls_at_location(ctx, base, guest::r32(ctx.r3) & 0xFF, guest::r32(ctx.r4), kGirls);
 }
 
 // End of a period: every pair but the current girl's is dissolved, and hers

@@ -1,11 +1,15 @@
 // The closing sequence of a vacation, run by its own vacation screen on an
-// EventStepRecord: the current character speaks a fixed line, the day
-// number decides whether the vacation goes on (back to the earlier screen)
-// or ends, and an ending vacation waits for the storage step and the two
-// text objects, plays its movie (from the second vacation on a button cuts
-// it short), and either leaves or, after the closing question, starts a new
-// vacation. The screen's per-frame routine counts the record's frames and
-// enters the record's next state when a message finishes. Main thread.
+// EventStepRecord: the current character speaks a fixed line, and the day
+// number decides how the vacation ends. The screen is reached once an
+// activity has taken the day past 14, or before that when the player ends
+// the vacation early from the menu (offered from the second vacation on): an
+// early end leaves at once; a full one waits for the storage step and the
+// two text objects and plays its movie (from the second vacation on a button
+// cuts it short). Leaving enters state 9, whose entry work in the mode
+// switch starts the next vacation and commits the play time; the closing
+// question starts it on its own answer. The screen's per-frame routine
+// counts the record's frames and enters the record's next state when a
+// message finishes. Main thread.
 #include "core/items/items.h"
 #include "ui/text_messages/dialogue.h"
 #include "ui/window_manager/window_manager.h"
@@ -72,6 +76,8 @@ void return_to_earlier_screen(PPCContext& ctx, uint8_t* base) {
   sub_825A1428(ctx, base);
 }
 
+// The vacation is over: state 9 starts the next one (sub_826D0A88), then the
+// screen returns.
 void leave(PPCContext& ctx, uint8_t* base, uint32_t record) {
   set_state(ctx, base, record, kLeft);
   return_to_earlier_screen(ctx, base);

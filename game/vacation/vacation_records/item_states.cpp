@@ -3,14 +3,13 @@
 // table. Item ids of 794 and above have no word: tests answer 3 (nobody has
 // the item) and setters change nothing.
 #include "core/items/items.h"
+#include "vacation/vacation_records/camera_counts.h"
 #include "vacation/vacation_records/girl_bits.h"
 
 using namespace velra::game;
 using namespace velra::game::vacation;
 
 namespace {
-
-constexpr uint32_t kItem627 = 627;
 
 uint32_t item_arg(uint64_t r) { return guest::r32(r) & 0xFFFF; }
 
@@ -58,8 +57,7 @@ PPC_FUNC_IMPL(__imp__sub_826CBF30) {
     ctx.r3 = item;
     sub_82504EA8(ctx, base);
     if (girl < records::kGirlCount) {
-      records::game_state(base).type10_counts[girl][item == kItem627 ? 0 : 1] =
-          static_cast<uint8_t>(ctx.r3);
+      vacation::camera_count(base, girl, item) = static_cast<uint8_t>(ctx.r3);
     }
   }
   const uint32_t result = change_state(base, item, girl, kOwnedBit, true);

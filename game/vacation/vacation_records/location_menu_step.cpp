@@ -54,7 +54,6 @@ constexpr uint32_t kColourRows = 0x83C0ED30;  // 16-byte rows of four floats
 constexpr uint32_t kColourA = 0x823E9434, kColourB = 0x82200B40;
 constexpr uint32_t kColourC = 0x82063DE0, kColourD = 0x823ECA00;
 constexpr uint32_t kSceneRequestWord = 0x839715F4;
-constexpr uint32_t kSceneCallback = 0x826B6AB8;
 
 // What one frame of the step works with.
 struct MenuFrame {
@@ -237,10 +236,12 @@ void confirm_place(PPCContext& ctx, uint8_t* base, const MenuFrame& f) {
     return;
   }
   if (first_group_place(p)) {
-    ctx.r3 = static_cast<uint32_t>(p);
-    ctx.r4 = kMenuWindow + offsetof(VacationMenuWindow, visit_girls);
-    sub_826B9AF8(ctx, base);
-    const uint32_t n = guest::r32(ctx.r3);
+    // The others there, listed into the window's four-byte visit field: the
+    // count is all of them, the field takes the first four.
+    const uint32_t n =
+        list_girls_at_location(ctx, base, static_cast<uint32_t>(p),
+                               kMenuWindow + offsetof(VacationMenuWindow, visit_girls),
+                               sizeof(VacationMenuWindow::visit_girls));
     menu_window(base).others_at_place = static_cast<uint8_t>(n);
     if (n > 2) return;
     if (f.event == 7)
@@ -664,9 +665,10 @@ void request_location_scene(PPCContext& ctx, uint8_t* base, uint32_t code) {
   const int32_t held =
       items::kGameMode(base).get() == items::kVacationMode ? scene_state(base).asset_slot : -1;
   store_u32(base, kSceneRequestWord, 0);
+  // The switch takes the location code in r3 and the entry in r4 (a signed
+  // byte) and installs its own after-apply routine.
   ctx.r3 = code;
-  ctx.r4 = kSceneCallback;
-  ctx.r5 = guest::sign_extend(static_cast<int8_t>(1 - held));
+  ctx.r4 = guest::sign_extend(static_cast<int8_t>(1 - held));
   sub_8259B8E8(ctx, base);
 }
 

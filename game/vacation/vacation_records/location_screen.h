@@ -98,8 +98,11 @@ uint32_t save_language(uint8_t* base);
 // closed already.
 void close_dialogue_window(PPCContext& ctx, uint8_t* base);
 
-// Requests the location scene `code` with the scene callback, into the asset
-// slot other than the one the vacation mode holds (either, outside it).
+// Clears the scene request word and switches to the location scene `code`
+// (sub_8259B8E8, which installs the scene callback itself), into the asset
+// entry other than the one the vacation mode holds: entry 1 - held, which is
+// 2 outside the vacation mode or before a scene is held, an entry the switch
+// posts into entry 0.
 void request_location_scene(PPCContext& ctx, uint8_t* base, uint32_t code);
 
 // Colour row `row` of the location menu's float records: normal or

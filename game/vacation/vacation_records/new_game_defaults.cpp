@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/items/items.h"
+#include "vacation/vacation_records/camera_counts.h"
 #include "ppc/records/game_state_block.h"
 #include "vacation/vacation_records/local_date_stamp.h"
 #include "velra_pch.h"
@@ -26,7 +27,6 @@ constexpr uint32_t kOutfitTable = items::kDefaultOutfits;  // u32 outfit id per 
 constexpr uint32_t kCollectionSeeds = 0x82B49344;          // u16 first type-17 item per girl
 constexpr uint32_t kFirstSetItem = 628;                    // bit k of +296 stands for item 628 + k
 constexpr uint32_t kSetItemBits = 63;
-constexpr uint16_t kCountItemA = 625, kCountItemB = 627;
 
 enum class Op : uint8_t {
   kStore,      // value
@@ -190,8 +190,9 @@ PPC_FUNC_IMPL(__imp__sub_826ED030) {
   write_rows(base, block, kBlockRows);
   for (uint32_t g = 0; g < kGirlCount; ++g) {
     const uint32_t counts = block_field(block, offsetof(GameStateBlock, type10_counts)) + 2 * g;
-    guest::store_u8(base, counts, definition_byte12(base, kCountItemA));
-    guest::store_u8(base, counts + 1, definition_byte12(base, kCountItemB));
+    for (uint32_t item : {vacation::kFirstCamera, vacation::kSecondCamera})
+      guest::store_u8(base, counts + vacation::camera_count_index(item),
+                      definition_byte12(base, item));
   }
   for (uint32_t g = 0; g < kGirlCount; ++g) {
     const uint32_t profile =

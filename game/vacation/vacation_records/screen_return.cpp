@@ -9,6 +9,7 @@
 #include "core/items/items.h"
 #include "ppc/records/game_state_block.h"
 #include "ui/screen_manager/screen_manager.h"
+#include "vacation/vacation_records/location_screen.h"
 #include "vacation/vacation_records/vacation_scene_state.h"
 #include "vacation/vacation_records/vacation_title.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
@@ -31,8 +32,6 @@ constexpr uint32_t kMinigameReturns = 0x82BF5FD8;  // 16 bytes per minigame, +8 
 constexpr uint32_t kMinigameMoney = 0x839528EC;    // two words
 constexpr uint32_t kVisitGate = 0x834E6CB0, kVisitMode = 0x834D9D04, kAllPlaces = 0x834D86B0;
 constexpr uint8_t kMostVisits = 2;
-constexpr uint32_t kSceneCallback = 0x826B6AB8;
-constexpr uint32_t kSceneRequestBlock = 0x839715F0;
 constexpr uint32_t kPlaceChoicePopup = 0x8259C0E0;
 constexpr uint32_t kStreamingIdlePopup = 0x826E4558;
 constexpr uint32_t kPlaceFiberSlot = 5;
@@ -148,7 +147,7 @@ PPC_FUNC_IMPL(__imp__sub_826CF170) {
 
 // Back to the main screen after a scene: the place fiber, the title, the
 // place choice, the screen's resources, the scene's girl and the place's
-// scene with its entry callback.
+// scene (the switch installs its entry callback).
 PPC_FUNC_IMPL(__imp__sub_826CEE40) {
   start_place_fiber(ctx, base);
   call(ctx, base, sub_82507FC8, kMenuSettingsMode);
@@ -157,13 +156,7 @@ PPC_FUNC_IMPL(__imp__sub_826CEE40) {
   sub_826CEBC0(ctx, base);
   sub_826CEB08(ctx, base);
   sub_826B6628(ctx, base);
-  const uint32_t code = place_code(ctx, base);
-  guest::store_u32(base, kSceneRequestBlock + 4, 0);
-  ctx.r3 = code;
-  ctx.r4 = kSceneCallback;
-  ctx.r5 = other_entry(base);
-  ctx.r6 = kSceneRequestBlock;
-  sub_8259B8E8(ctx, base);
+  vacation::request_location_scene(ctx, base, place_code(ctx, base));
   sub_8259FE68(ctx, base);
 }
 

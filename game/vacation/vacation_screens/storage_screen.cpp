@@ -5,6 +5,7 @@
 // asks before discarding it. While a message of sequence 0 runs nothing but
 // the frame count moves; when it ends the pending mode is entered.
 #include "core/items/items.h"
+#include "vacation/vacation_records/camera_counts.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "ui/text_messages/dialogue.h"
 #include "ui/window_manager/window_manager.h"
@@ -37,7 +38,6 @@ constexpr uint32_t kDrawLayer = 3;
 constexpr uint32_t kFirstHalfPair = 0x82BF6DDC, kSecondHalfPair = 0x82BF6DD8;
 constexpr uint32_t kHalfFrames = 7;
 constexpr uint32_t kDiscardSound = 51;
-constexpr uint32_t kItem627 = 627;
 
 constexpr int32_t kListFull = 991, kDiscardQuestion = 1024, kOnlySeen = 1033, kNeverOwned = 1034;
 
@@ -187,7 +187,7 @@ void take_out(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t item, ui
     sub_82503728(ctx, base);
     const auto index = static_cast<int32_t>(r32(ctx.r3));
     if (index != -1 && items::definition(base, item).type.get() == 10) {
-      const uint8_t kept = records::game_state(base).type10_counts[c][item != kItem627 ? 1 : 0];
+      const uint8_t kept = vacation::camera_count(base, c, item);
       items::entry(base, c, static_cast<uint32_t>(index)).count = static_cast<int16_t>(256 * kept);
     }
   }

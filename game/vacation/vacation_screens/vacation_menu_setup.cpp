@@ -13,6 +13,7 @@
 #include "ppc/records/game_state_block.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "ui/screen_manager/screen_manager.h"
+#include "vacation/vacation_records/location_screen.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
 #include "vacation/vacation_screens/vacation_screen_record.h"
 #include "vacation/vacation_records/screen_2d_set.h"
@@ -48,8 +49,6 @@ constexpr uint32_t kRectValues[4] = {0x823EBD40, 0x823EBD3C, 0x8206434C, 0x82064
 constexpr uint32_t kSpecialScreen = 0x82AA60DF;
 constexpr uint32_t kSlotZeroFlag = 0x833B852A;  // CharacterState 0 byte +10
 constexpr uint32_t kPreviewWait = 0x839715F8;
-constexpr uint32_t kActivityWord = 0x839715F4;
-constexpr uint32_t kActivityDone = 0x826B6AB8;
 constexpr uint8_t kLastSlotScreen = 0xFE;
 
 // Scene-timeline player and its track slots.
@@ -118,17 +117,11 @@ int32_t activity_code(PPCContext& ctx, uint8_t* base, int32_t kind, int32_t slot
 }
 
 // Starts the activity of kind k in slot t: its code goes to the location
-// switch with the activity-done routine; in vacation mode 4 the switch's
-// entry follows the layer byte.
+// switch (which installs the activity-done routine); in vacation mode 4 the
+// switch's entry is the one other than the held scene's.
 void start_activity(PPCContext& ctx, uint8_t* base, int32_t kind, int32_t slot) {
   const int32_t code = activity_code(ctx, base, kind, slot);
-  store_u32(base, kActivityWord, 0);
-  const int32_t x =
-      load_u32(base, kModeWord) == 4 ? static_cast<int8_t>(load_u8(base, kLayerByte)) : -1;
-  ctx.r3 = sign_extend(code);
-  ctx.r4 = kActivityDone;
-  ctx.r5 = sign_extend(1 - x);
-  sub_8259B8E8(ctx, base);
+  velra::game::vacation::request_location_scene(ctx, base, static_cast<uint32_t>(code));
 }
 
 // The current track slot's record, or 0 when there is none (-1, 8 or more)

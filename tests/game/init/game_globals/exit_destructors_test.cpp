@@ -171,5 +171,31 @@ TEST_F(ExitDestructorsTest, PendingOperationReportsItsCompletionOnceUnlessAlread
   EXPECT_EQ(u32(kRecord + 172), 1u);
 }
 
+// The lobby file download's 32 bytes at 0x83C13C60 end zero with its two
+// buffers freed; the statistics block that follows at 0x83C13C80 keeps its
+// state and result words.
+TEST_F(ExitDestructorsTest, LobbyDownloadHolderClearsItsOwnThirtyTwoBytesOnly) {
+  constexpr uint32_t kHolder = 0x83C13C60, kStats = 0x83C13C80;
+  for (bool buffers : {true, false}) {
+    SCOPED_TRACE(buffers);
+    const uint32_t a = buffers ? heap_allocate(base, 256) : 0;
+    const uint32_t b = buffers ? heap_allocate(base, 256) : 0;
+    for (uint32_t at = 0; at < 32; at += 4) put_u32(kHolder + at, 0x11111111 * (at / 4 + 1));
+    put_u32(kHolder + 8, 0);  // no transfer
+    put_u32(kHolder + 16, a);
+    put_u32(kHolder + 20, b);
+    put_u32(kStats, 7);  // ready
+    put_u32(kStats + 4, 0xC0FFEE01);
+    sub_82A71A88(ctx, base);
+    for (uint32_t at = 0; at < 32; at += 4) EXPECT_EQ(u32(kHolder + at), 0u) << at;
+    EXPECT_EQ(u32(kStats), 7u);
+    EXPECT_EQ(u32(kStats + 4), 0xC0FFEE01u);
+    if (buffers) {
+      EXPECT_EQ(heap_block_size(base, a), 0u);
+      EXPECT_EQ(heap_block_size(base, b), 0u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velra::test

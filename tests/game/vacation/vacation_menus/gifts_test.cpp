@@ -225,7 +225,10 @@ TEST_F(VacGiftsTest, WishesFollowTheFixedOrderThenATenPercentDraw) {
   EXPECT_EQ(wish(), 0xFFFFu);
 }
 
-TEST_F(VacGiftsTest, NewestPendingGiftPrefersTheCurrentGirlsList) {
+// Each gift handed out leaves its list: the current girl's own list comes
+// first, then the others' in girl order, newest entry first, until only
+// entries that are not items are left.
+TEST_F(VacGiftsTest, PendingGiftsAreHandedOutOnceNewestFirstTheCurrentGirlsFirst) {
   const uint32_t out = 0x83700000;
   auto newest = [&](uint32_t address) {
     ctx.r3 = address;
@@ -234,21 +237,35 @@ TEST_F(VacGiftsTest, NewestPendingGiftPrefersTheCurrentGirlsList) {
   };
   EXPECT_EQ(newest(out), 0u);
   girl(6).pending_count = 2;
+  girl(6).pending[0].item = 122;
   girl(6).pending[1].item = 123;
+  girl(6).pending_second = 3;
   girl(3).pending_count = 1;
   girl(3).pending[0].item = 800;  // not an item
-  EXPECT_EQ(newest(out), out);
-  EXPECT_EQ(u16(out), 123);
-  EXPECT_EQ(u8(out + 4), 6);
   girl(kGiver).pending_count = 1;
   girl(kGiver).pending[0].item = 55;
-  EXPECT_EQ(newest(out), out);
-  EXPECT_EQ(u16(out), 55);
-  EXPECT_EQ(u8(out + 4), 9);
-  // Without a current girl the own list is skipped.
+  struct Round {
+    uint16_t item;
+    uint8_t holder;
+  };
+  for (const Round& want : {Round{55, 9}, Round{123, 6}, Round{122, 6}}) {
+    SCOPED_TRACE(want.item);
+    ASSERT_EQ(newest(out), out);
+    EXPECT_EQ(u16(out), want.item);
+    EXPECT_EQ(u8(out + 4), want.holder);
+  }
+  EXPECT_EQ(newest(out), 0u) << "every gift was handed out once";
+  EXPECT_EQ(girl(kGiver).pending_count, 0);
+  EXPECT_EQ(girl(6).pending_count, 0);
+  EXPECT_EQ(girl(6).pending_second, 3) << "the deliveries still to take are not touched";
+  EXPECT_EQ(girl(3).pending_count, 1) << "an entry that is not an item stays";
+  // Without a current girl the own list is skipped: girl 1's gift is taken
+  // as another girl's.
+  girl(kGiver).pending_count = 1;
   set_current(255);
   EXPECT_EQ(newest(out), out);
-  EXPECT_EQ(u8(out + 4), 1);
+  EXPECT_EQ(u16(out), 55);
+  EXPECT_EQ(u8(out + 4), kGiver);
   EXPECT_EQ(newest(0), 0u);
 }
 

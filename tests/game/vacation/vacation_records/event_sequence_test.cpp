@@ -120,6 +120,14 @@ TEST_F(VacEventSequenceTest, AfterTheLineItWaitsForTheFadeWithTheElementShown) {
   EXPECT_EQ(state(), 1u);
 }
 
+// The screen is reached once an activity has taken the day past 14, or
+// earlier through the menu's early-end command (offered from the second
+// vacation on, days 2 to 13). On day 14 or less the sequence leaves at once,
+// without the storage step and the movie; the leave enters state 9, whose
+// entry work starts the next vacation: the vacation counter counts one more,
+// the clock goes back to -1, the girl is recorded and the play time is
+// committed. From day 15 on the ending goes on to state 3 and nothing is
+// started yet.
 TEST_F(VacEventSequenceTest, TheDayNumberDecidesOnceTheDialogueWindowIsClosed) {
   struct Case {
     uint32_t window;
@@ -129,21 +137,31 @@ TEST_F(VacEventSequenceTest, TheDayNumberDecidesOnceTheDialogueWindowIsClosed) {
   };
   const Case cases[] = {
       {2, 56, 1, 2},     {4, 56, 1, 2},      // still open or closing: wait
-      {5, 55, 1, kLeft}, {6, 55, 0, kLeft},  // day 14: the vacation goes on
-      {5, -1, 1, kLeft},                     // before the first slot: day 1
-      {5, 56, 1, 3},     {6, 56, 1, 3},      // day 15: it ends
+      {5, 52, 1, kLeft}, {6, 55, 0, kLeft},  // ended early on day 14
+      {5, 8, 0, kLeft},                      // ended early on day 3
+      {5, 56, 1, 3},     {6, 56, 1, 3},      // day 15: the ending goes on
       {5, 56, 0, 2},                         // storage step not done yet
   };
+  set_current(4);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.window << " " << int{c.counter} << " " << c.storage_done);
     reset_manager();
     set_record(2);
     put_u32(kDialogueWindow, c.window);
     set_slot(c.counter);
+    auto& block = game::records::game_state(base);
+    block.repeat_count = 2;
+    put_u8(0x83989EAA, 0xEE);
+    put_u8(0x83989EC6, 0x33);
     put_u32(0x8397251C, c.storage_done);
     step();
     EXPECT_EQ(state(), c.next);
     EXPECT_EQ(left_screen(), c.next == kLeft);
+    const bool started = c.next == kLeft;
+    EXPECT_EQ(block.repeat_count.get(), started ? 3 : 2);
+    EXPECT_EQ(block.time_slot, started ? -1 : c.counter);
+    EXPECT_EQ(u8(0x83989EAA), started ? 4 : 0xEE) << "the girl of the next vacation";
+    EXPECT_EQ(u8(0x83989EC6), started ? 0xFF : 0x33) << "the play time committed";
   }
 }
 

@@ -117,19 +117,24 @@ TEST_F(VacItemStatesTest, MarkingOwnedRunsTheCompletionCheckEvenForIdsPastTheTab
     EXPECT_EQ(girl(g).collection, g == 6 || g == 2 ? game::records::kAllOutfitsOwned : 0) << g;
 }
 
+// The count of a camera the current girl holds is kept in the marked girl's
+// pair: item 625's in the first byte, item 627's in the second, the layout
+// the new-game defaults write.
 TEST_F(VacItemStatesTest, Type10ItemsKeepTheCurrentGirlsCount) {
   set_item(627, 10, 0xFFFF, 0);
-  set_item(610, 10, 0xFFFF, 0);
+  set_item(625, 10, 0xFFFF, 0);
   set_current(5);
   set_entry(5, 3, 627, 0);
   game::items::entry(base, 5, 3).count = 7;
-  set_entry(5, 4, 610, 0);
+  set_entry(5, 4, 625, 0);
   game::items::entry(base, 5, 4).count = 9;
   auto& counts = game::records::game_state(base).type10_counts;
   call(sub_826CBF30, 627, 2);
-  call(sub_826CBF30, 610, 2);
-  EXPECT_EQ(counts[2][0], 7);
-  EXPECT_EQ(counts[2][1], 9);
+  EXPECT_EQ(counts[2][0], 0) << "item 627 leaves the first byte alone";
+  EXPECT_EQ(counts[2][1], 7);
+  call(sub_826CBF30, 625, 2);
+  EXPECT_EQ(counts[2][0], 9);
+  EXPECT_EQ(counts[2][1], 7);
   // Girl 254 has no pair of counts: +10788 + 2 x 254 is inside the
   // received-items lists.
   const uint32_t stray = 0x83986D98 + 10788 + 2 * 254;

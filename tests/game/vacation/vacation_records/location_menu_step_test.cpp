@@ -9,6 +9,7 @@
 #include "ppc/records/game_state_block.h"
 #include "sound_probe.h"
 #include "ui/window_manager/window_manager.h"
+#include "vacation/vacation_records/location_screen.h"
 #include "vacation/vacation_screens/item_screen_fixture.h"
 
 namespace velra::test {
@@ -195,6 +196,34 @@ TEST_F(VacLocationMenuTest, ConfirmOfAPlaceByAvailabilityOthersAndEvent) {
   EXPECT_EQ(window().visit_girls[0], 4);  // the others are listed from +77
 }
 
+// Eight others at a place of the first group: all eight are counted, the
+// four-byte visit field takes the first four, and the bytes behind it (the
+// partner-speaks flags, the leave flag, the screen-7 mode) keep their values.
+TEST_F(VacLocationMenuTest, ManyOthersAtAPlaceFillOnlyTheFourByteVisitField) {
+  press(kConfirm);
+  girl(2).partner = 254;
+  for (uint32_t g = 0; g < 9; ++g) girl(g).location = 3;
+  offer({3});
+  set_slot_event(-1);
+  visit().place = 3;
+  window().menu_state = 1;
+  for (auto& v : window().visit_girls) v = 0xEE;
+  window().partner_speaks = 0x5A;
+  window().partner_spoke = 0x5B;
+  window().leave = 0;
+  window().screen7_mode = 0x5D;
+  step();
+  EXPECT_EQ(window().others_at_place, 8);
+  EXPECT_EQ(std::vector<uint8_t>(std::begin(window().visit_girls), std::end(window().visit_girls)),
+            (std::vector<uint8_t>{0, 1, 3, 4}));
+  EXPECT_EQ(window().partner_speaks, 0x5A);
+  EXPECT_EQ(window().partner_spoke, 0x5B);
+  EXPECT_EQ(window().leave, 0);
+  EXPECT_EQ(window().screen7_mode, 0x5D);
+  EXPECT_EQ(screen_asked(), -1) << "more than two others: the place is not entered";
+  EXPECT_TRUE(changes().empty());
+}
+
 TEST_F(VacLocationMenuTest, EventSixSendsTheCurrentGirlAndHerPartnerToScreen16) {
   set_partner(5);
   offer({2});
@@ -334,6 +363,36 @@ TEST_F(VacLocationMenuTest, APendingEventFreezesTheCursorButShowsItsPlace) {
 }
 
 // ---- States 2 and 10: the command lists ----
+
+// The scene switch takes the entry other than the held scene's in r4: a
+// location that no entry holds is posted into that entry, with its switch
+// flag raised and the after-apply routine installed. Outside the vacation
+// mode the entry is 2, which the switch posts into entry 0 without a flag.
+TEST_F(VacLocationMenuTest, TheSceneSwitchAsksForTheEntryOtherThanTheHeldScene) {
+  constexpr uint32_t kSwitch = 0x834BC960;  // +6 entry, +8 code, +9 / +10 flags, +12 routine
+  struct Case {
+    uint32_t mode;
+    uint8_t held;
+    uint8_t entry;
+    std::vector<uint8_t> flags;
+  };
+  const Case cases[] = {{4, 0, 1, {0, 1, 0}}, {4, 1, 0, {1, 0, 0}}, {2, 1, 0, {0, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << int{c.held});
+    for (uint32_t e = 0; e < 2; ++e) put_bytes(0x8394743C + 16 * e, {0xFF, 0, 0xFF, 0xFF});
+    put_bytes(kSwitch + 5, {0, 255, 9, 255, 0, 0, 0});
+    put_u32(kSwitch + 12, 0);
+    put_u32(0x833B84C8, c.mode);
+    scene().asset_slot = c.held;
+    put_u32(0x839715F4, 7);
+    game::vacation::request_location_scene(ctx, base, 0x2B);
+    EXPECT_EQ(u32(0x839715F4), 0u);
+    EXPECT_EQ(u8(kSwitch + 8), 0x2B);
+    EXPECT_EQ(u8(kSwitch + 6), c.entry);
+    EXPECT_EQ(std::vector<uint8_t>({u8(kSwitch + 9), u8(kSwitch + 10), u8(kSwitch + 11)}), c.flags);
+    EXPECT_EQ(u32(kSwitch + 12), 0x826B6AB8u);
+  }
+}
 
 class VacLocationCommandsTest : public VacLocationMenuTest {
  protected:

@@ -130,6 +130,25 @@ TEST_F(ReceivedItemsTest, NextItemTakesItsVariantByTheGiver) {
   }
 }
 
+// A gift taken for the hand-over leaves its pending list: the next round of
+// the run finds nothing and closes, instead of handing the same gift over
+// until the girl's list is full.
+TEST_F(ReceivedItemsTest, AGiftHandedOverIsNotTakenAgain) {
+  clear_pending();
+  pend(5, kOwnItem);
+  record().handed_over = 0;
+  step();
+  EXPECT_EQ(record().item_id.get(), kOwnItem);
+  EXPECT_EQ(record().handed_over, 1);
+  EXPECT_EQ(girl(5).pending_count, 0);
+  fresh_frame();
+  record().state = 0x201;
+  record().previous_state = 0x202;
+  step();
+  EXPECT_EQ(record().handed_over, 1) << "nothing more to hand over";
+  EXPECT_TRUE(closing_shown());
+}
+
 // In the last slot of a day the model is requested into the alternating
 // asset slot and waited for; in every slot the text channels are waited for.
 TEST_F(ReceivedItemsTest, ModelWaitInTheLastSlotAndAlternatingAssetSlots) {
@@ -168,6 +187,7 @@ TEST_F(ReceivedItemsTest, TheFirstItemOfARunPlaysItsSoundAndWaitsNinetyFrames) {
   EXPECT_EQ(record().handed_over, 1);
 
   put_u32(kDialogueWindow, 2);
+  pend(5, kOwnItem);  // a second gift: the first has left the list
   record().state = 0x201;
   step();
   EXPECT_TRUE(sound.take_cues().empty());

@@ -51,8 +51,9 @@ TEST_F(StorageStateTest, BackWinsOverDecideInTheGridDecideWinsInTheActionMenu) {
 }
 
 // A taken-out type-10 item counts the girl's kept count of it (the first of
-// her two bytes for item 627, the second for others) in units of 256; with
-// the list full nothing is added, but the item leaves storage all the same.
+// her two bytes for item 625, the second for item 627, as the new-game
+// defaults lay them out) in units of 256; with the list full nothing is
+// added, but the item leaves storage all the same.
 TEST_F(StorageStateTest, TakingOutAddsTheItemWithItsKeptCount) {
   auto& kept = game::records::game_state(base).type10_counts[kGirl];
   kept[0] = 5;
@@ -62,8 +63,8 @@ TEST_F(StorageStateTest, TakingOutAddsTheItemWithItsKeptCount) {
     bool full;
     int16_t count;  // of the new entry 0
   };
-  const Case cases[] = {{kItem, 10, false, 9 * 256},
-                        {627, 10, false, 5 * 256},
+  const Case cases[] = {{625, 10, false, 5 * 256},
+                        {627, 10, false, 9 * 256},
                         {kItem, 3, false, 0},
                         {kItem, 10, true, 0}};
   for (const Case& c : cases) {
