@@ -42,6 +42,9 @@ for name in listed:
     groups.setdefault(key, []).append(name)
 
 status = 0
+CONTEXT_RE = re.compile(r"^(\d{4}-\d\d-\d\dT|Running |Run on |CPU Caches:|  L\d |Load Average:|"
+                        r"\*\*\*WARNING\*\*\*)")
+context_seen = set()
 runs = []  # every repetition of every benchmark, in run order
 order = {}
 times = {}
@@ -55,9 +58,16 @@ def run(names, repetitions):
             pin + [program, f"--benchmark_filter={pattern}",
                    f"--benchmark_repetitions={repetitions}", "--benchmark_min_time=0.1",
                    "--benchmark_enable_random_interleaving=true", "--benchmark_out_format=json",
-                   f"--benchmark_out={out.name}"] + extra, stdout=subprocess.DEVNULL).returncode
-        if code:
-            status = code
+                   f"--benchmark_out={out.name}"] + extra, stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE, text=True)
+        if code.returncode:
+            status = code.returncode
+        # the machine description the library prints before each run is shown once
+        for line in code.stderr.splitlines():
+            if context_seen and CONTEXT_RE.match(line):
+                continue
+            print(line, file=sys.stderr)
+        context_seen.add(True)
         try:
             data = json.load(open(out.name))
         except ValueError:
