@@ -35,6 +35,7 @@ FIRST, MORE, STEADY = 5, 10, 0.02
 
 listed = subprocess.run(pin + [program, "--benchmark_list_tests=true"] + extra, check=True,
                         capture_output=True, text=True).stdout.split()
+rank = {name: i for i, name in enumerate(listed)}  # the order the program registers
 # A pair's two sides run together; a benchmark of no pair runs alone.
 groups = {}
 for name in listed:
@@ -109,7 +110,7 @@ def show(ns):
 
 print("ratio = ours / reference (fastest repetition, processor time; below 1.00 ours is faster)")
 print(f"{'pair':<26} {'ours':>12} {'reference':>12} {'ratio':>7} {'extra':>12}")
-for name in sorted(order, key=order.get):
+for name in sorted(order, key=lambda n: (rank.get(n, len(rank)), order[n])):
     if "/ours" not in name:
         continue
     reference = name.replace("/ours", "/host", 1)
@@ -123,7 +124,7 @@ for name in sorted(order, key=order.get):
           f"{sign + show(abs(extra)):>12}")
 
 # A wrapper's cost with its diagnostic flag on is no pair: its time per call.
-for name in sorted(order, key=order.get):
+for name in sorted(order, key=lambda n: (rank.get(n, len(rank)), order[n])):
     if name.endswith("/flag_on"):
         print(f"{name}: {show(fastest[name])} per call with the flag on")
 
