@@ -24,7 +24,13 @@ function(velra_guest_declarations)
     file(CONFIGURE OUTPUT ${out}/${list}.txt CONTENT "${lines}\n")
   endforeach()
   set(outputs)
+  set(members)
   foreach(source ${A_CONSUMERS})
+    # a unity batch: its declarations follow the sources it includes
+    get_source_file_property(batch ${source} VELRA_UNITY_MEMBERS)
+    if(batch)
+      list(APPEND members ${batch})
+    endif()
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${source})
     string(REPLACE ".." "_" rel "${rel}")
     list(APPEND outputs ${out}/${rel}/velra_pch.h)
@@ -41,7 +47,7 @@ function(velra_guest_declarations)
     COMMAND ${Python3_EXECUTABLE} ${VELRA_GUEST_GEN} pch --bodies ${out}/bodies.txt
             --consumers ${out}/consumers.txt --headers ${out}/headers.txt
             --root ${PROJECT_SOURCE_DIR} --out-dir ${out} ${index_args}
-    DEPENDS ${A_BODIES} ${A_CONSUMERS} ${A_HEADERS} ${out}/bodies.txt ${out}/consumers.txt
+    DEPENDS ${A_BODIES} ${A_CONSUMERS} ${members} ${A_HEADERS} ${out}/bodies.txt ${out}/consumers.txt
             ${out}/headers.txt ${VELRA_GUEST_GEN}
     COMMENT "Generating guest declarations (${A_NAME})"
     VERBATIM)
@@ -115,4 +121,73 @@ function(velra_use_hook_rows target)
   if(TARGET velra_hook_rows)
     add_dependencies(${target} velra_hook_rows)
   endif()
+endfunction()
+
+# velra_unity_batches(TARGET <target> SOURCES <files> OUT_VAR <var>)
+# With VELRA_UNITY_BATCH set to N (2 or more), packs the sources of each folder
+# into batches of at most N (tools/unity_batches.py: sources whose file-local
+# names clash go to different batches): <build>/<dir>/<target>_unity/<folder>/
+# batch_K.cpp includes its members by relative path (so the compiler cache
+# serves a second clone) and is compiled instead of them; the members stay in
+# the target as headers. OUT_VAR gets the sources to compile: the batches, the
+# sources alone in their batch and every source with SKIP_UNITY_BUILD_INCLUSION
+# set (a clash the packer misses). Give OUT_VAR as the CONSUMERS of
+# velra_guest_declarations: a batch gets the union of its members'
+# declarations. Batches are formed per folder, so adding a file repacks only
+# its folder. With VELRA_UNITY_BATCH 0 or 1, OUT_VAR is SOURCES.
+set(VELRA_UNITY_BATCH 0 CACHE STRING
+  "Sources compiled together in one unity batch (0: every source alone)")
+function(velra_unity_batches)
+  cmake_parse_arguments(A "" "TARGET;OUT_VAR" "SOURCES" ${ARGN})
+  if(VELRA_UNITY_BATCH LESS 2)
+    set(${A_OUT_VAR} ${A_SOURCES} PARENT_SCOPE)
+    return()
+  endif()
+  set(root ${CMAKE_CURRENT_BINARY_DIR}/${A_TARGET}_unity)
+  set(units)
+  set(packed)
+  foreach(source ${A_SOURCES})
+    get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      list(APPEND units ${source})
+    else()
+      list(APPEND packed ${source})
+    endif()
+  endforeach()
+  string(REPLACE ";" "\n" lines "${packed}")
+  file(CONFIGURE OUTPUT ${root}/sources.txt CONTENT "${lines}\n")
+  set(include_args)
+  foreach(dir ${PROJECT_SOURCE_DIR}/game ${PROJECT_SOURCE_DIR}/game/ppc
+              ${PROJECT_SOURCE_DIR}/runtime/include ${PROJECT_SOURCE_DIR}/src/velra_60fps
+              ${PROJECT_SOURCE_DIR}/tests/game ${PROJECT_SOURCE_DIR}/tests/game/support
+              ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR}/bench)
+    list(APPEND include_args -I ${dir})
+  endforeach()
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/unity_batches.py
+            --sources ${root}/sources.txt --size ${VELRA_UNITY_BATCH} --out-dir ${root}
+            --root ${PROJECT_SOURCE_DIR} --build-root ${PROJECT_BINARY_DIR} ${include_args}
+    OUTPUT_VARIABLE result RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "unity batches of ${A_TARGET}: tools/unity_batches.py failed")
+  endif()
+  string(REPLACE "\n" ";" result "${result}")
+  foreach(line ${result})
+    if(line STREQUAL "")
+      continue()
+    endif()
+    string(FIND "${line}" "\t" tab)
+    if(tab LESS 0)
+      list(APPEND units ${line})
+      continue()
+    endif()
+    string(SUBSTRING "${line}" 0 ${tab} unit)
+    math(EXPR from "${tab} + 1")
+    string(SUBSTRING "${line}" ${from} -1 members)
+    string(REPLACE "," ";" members "${members}")
+    set_source_files_properties(${members} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${unit} PROPERTIES VELRA_UNITY_MEMBERS "${members}")
+    list(APPEND units ${unit})
+  endforeach()
+  set(${A_OUT_VAR} ${units} PARENT_SCOPE)
 endfunction()

@@ -43,6 +43,7 @@ HOOK_RE = re.compile(r"^\s*PPC_FUNC\s*\(\s*sub_([0-9A-F]{8})\s*\)", re.M)
 REF_RE = re.compile(r"\b(?:__imp__)?sub_([0-9A-F]{8})\b")
 LEAST_RE = re.compile(r"\bunbuilt_routine(?:_result|_float)?\s*\(")
 LOWER_RE = re.compile(r"^\s*PPC_FUNC(?:_IMPL)?\s*\(\s*(?:__imp__)?sub_([0-9A-Fa-f]{8})\s*\)", re.M)
+INCLUDED_SOURCE_RE = re.compile(r'^#include "([^"]+\.cpp)"', re.M)
 LINE_RE = re.compile(r'^#line\s+(\d+)\s+"([^"]*)"\s*$')
 # VELRA_HOST_FORM(sub_X): the body of sub_X wraps a host form that host loops
 # call in its place (game/ppc/hooked_calls.h).
@@ -129,8 +130,14 @@ def gen_pch(addresses):
 
 
 def referenced(path):
+    """The guest functions a source names, with those of the sources it
+    includes (a unity batch includes its members)."""
     with open(path, encoding="utf-8", errors="replace") as f:
-        return {int(m.group(1), 16) for m in REF_RE.finditer(f.read())}
+        text = f.read()
+    found = {int(m.group(1), 16) for m in REF_RE.finditer(text)}
+    for m in INCLUDED_SOURCE_RE.finditer(text):
+        found |= referenced(os.path.join(os.path.dirname(path), m.group(1)))
+    return found
 
 
 def body_end(text, start):
