@@ -40,7 +40,9 @@ Vec4 direction(const engine::Mat4& m, const Vec4& v) {
 // Vertex write: r3 = the ModelPart, r4 = run flag (0 does nothing), r5 = the
 // scratch area handed to the normal rebuild. A part whose mesh has more work
 // records than the local array holds, or whose chain is longer than the
-// segment array, is left as it is.
+// segment array, is left as it is. A patch entry naming a record the builder
+// did not write (its word in the local array is old stack, or lies past the
+// array) is consumed and writes nothing.
 PPC_FUNC_IMPL(__imp__sub_8247AFC0) {
   const uint32_t part = r32(ctx.r3), area = r32(ctx.r5);
   if (r32(ctx.r4) == 0) return;
@@ -56,6 +58,7 @@ PPC_FUNC_IMPL(__imp__sub_8247AFC0) {
   guest::Frame frame(ctx, base, kFrameBytes);
   const uint32_t records = frame.local(kLocalRecords);
   const uint32_t count = build_mesh_work_records(ctx, base, records, model_data, mesh, slot);
+  const uint32_t built = built_work_records(count);
 
   const uint32_t bone = guest::load_u8(base, part + kPartBone);
   const engine::Mat4 inverse = engine::load_mat4(
@@ -106,13 +109,7 @@ PPC_FUNC_IMPL(__imp__sub_8247AFC0) {
       const Vec4 v =
           through_matrix(f, guest::load_f32(base, offsets), guest::load_f32(base, offsets + 4),
                          guest::load_f32(base, offsets + 8));
-      for (;;) {
-        const uint32_t place = work_record_place(base, records, e, 0x00FFFFFE);
-        for (int l = 0; l < 3; ++l) guest::store_f32(base, place + 4 * l, v[l]);
-        if ((e & 1) == 0) break;
-        e = guest::load_u32(base, patches);
-        patches += 4;
-      }
+      patches = write_patch_run(base, records, built, e, patches, v);
     }
     offsets += 16;  // the closing entry
   }

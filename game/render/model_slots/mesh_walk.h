@@ -3,6 +3,8 @@
 // a local array of 32 and must know beforehand how many the builder writes.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "guest.h"
@@ -27,6 +29,23 @@ inline uint32_t work_record_place(const uint8_t* base, uint32_t records, uint32_
   const uint32_t record = records + kMeshWorkRecordBytes * ((e >> 24) & 0x7F);
   return guest::load_u32(base, record + 4) + (e & offset_mask);
 }
+
+// Of the `count` records the builder returned, those that lie in the local
+// array: only they hold a vertex data address (the rest of the array is old
+// stack, and an index past it names no record of the array at all).
+inline uint32_t built_work_records(uint32_t count) { return std::min(count, kMeshWorkRecords); }
+
+// True when vertex reference or patch entry e names one of the first `built`
+// records of the array.
+inline bool names_built_record(uint32_t e, uint32_t built) { return ((e >> 24) & 0x7F) < built; }
+
+// Writes x, y and z of v as three floats to every place of the patch run that
+// starts with entry e (record in bits 24-30, even byte offset in bits 1-23);
+// while an entry's bit 0 is set the next one is read from `patches` on.
+// Returns the patch cursor past the run. An entry naming a record at or past
+// `built` is consumed but writes nothing.
+uint32_t write_patch_run(uint8_t* base, uint32_t records, uint32_t built, uint32_t e,
+                         uint32_t patches, const std::array<float, 4>& v);
 
 // Builds the work records of mesh m of the slot's model data word D into
 // `records` (with the slot's current-buffer word); returns their number.

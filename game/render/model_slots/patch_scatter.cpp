@@ -1,8 +1,8 @@
 // Vertex patch scatter and node frame of the chain vertex write-back: one
 // computed vertex copied to every place of the mesh's working vertex data
-// that shares it, as a stream of patch entries lists them; and the frame of
-// a chain node built from its direction and applied to a matrix.
-#include <algorithm>
+// that shares it, as a stream of patch entries lists them (the run writer
+// the chain vertex write and the rope draws share); and the frame of a chain
+// node built from its direction and applied to a matrix.
 #include <cstring>
 
 #include "render/model_slots/mesh_walk.h"
@@ -26,13 +26,13 @@ constexpr uint32_t kStreamEnd = 0xFFFFFFFF;
 // it is consumed like any other.
 PPC_FUNC_IMPL(__imp__sub_82471E48) {
   const uint32_t cursor = r32(ctx.r3), vertex = r32(ctx.r4), records = r32(ctx.r5);
-  const uint32_t built = std::min(r32(ctx.r6), kMeshWorkRecords);
+  const uint32_t built = built_work_records(r32(ctx.r6));
   uint32_t p = guest::load_u32(base, cursor);
   uint32_t e = guest::load_u32(base, p);
   if (e == kStreamEnd) return;
   bool more = true;
   while (more) {
-    if (((e >> 24) & 0x7F) < built) {
+    if (names_built_record(e, built)) {
       const uint32_t place = work_record_place(base, records, e, 0x00FFFFFE);
       if (!guest::crosses_high_region(place, 12) && !guest::crosses_high_region(vertex, 12)) {
         // The 12 bytes read whole before any is written, as a move of
@@ -55,6 +55,23 @@ PPC_FUNC_IMPL(__imp__sub_82471E48) {
   }
   guest::store_u32(base, cursor, p);
 }
+
+namespace velra::game::model_slots {
+
+uint32_t write_patch_run(uint8_t* base, uint32_t records, uint32_t built, uint32_t e,
+                         uint32_t patches, const std::array<float, 4>& v) {
+  for (;;) {
+    if (names_built_record(e, built)) {
+      const uint32_t place = work_record_place(base, records, e, 0x00FFFFFE);
+      for (uint32_t l = 0; l < 3; ++l) guest::store_f32(base, place + 4 * l, v[l]);
+    }
+    if ((e & 1) == 0) return patches;
+    e = guest::load_u32(base, patches);
+    patches += 4;
+  }
+}
+
+}  // namespace velra::game::model_slots
 
 // Node frame: r3 = a 4x4 matrix (rows 0 to 2 rewritten), v1 = direction d.
 // The frame's row 1 is -d normalised, row 2 the unit vector of

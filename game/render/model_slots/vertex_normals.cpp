@@ -5,7 +5,6 @@
 // negated into further places. Positions and sums live in a CPU scratch
 // area: 16 bytes per vertex each, so a mesh of more than 3,072 vertices is
 // left as it is.
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -84,9 +83,8 @@ void write_normals(uint8_t* base, uint32_t list, uint32_t vertices, uint32_t sum
     }
     for (uint32_t d = 0; d < count; ++d, list += 4) {
       const uint32_t e = guest::load_u32(base, list);
-      const uint32_t k = (e >> 24) & 0x7F;
-      if (k >= built) continue;
-      const uint32_t record = records + kMeshWorkRecordBytes * k;
+      if (!names_built_record(e, built)) continue;
+      const uint32_t record = records + kMeshWorkRecordBytes * ((e >> 24) & 0x7F);
       if (guest::load_u32(base, record + 32) == 0) continue;  // no normal element
       const uint32_t place = work_record_place(base, records, e);
       if (guest::load_u32(base, record + 36) == 0) {
@@ -234,10 +232,10 @@ PPC_FUNC_IMPL(__imp__sub_82479820) {
     }
   }
   const uint32_t references = guest::load_u32(base, record + kPositions);
-  const uint32_t built = std::min(count, kMeshWorkRecords);
+  const uint32_t built = built_work_records(count);
   for (uint32_t i = 0; i < vertices; ++i) {
     const uint32_t e = guest::load_u32(base, references + 4 * i);
-    if (((e >> 24) & 0x7F) >= built) {
+    if (!names_built_record(e, built)) {
       store_vec4(base, positions + 16 * i, {0.0f, 0.0f, 0.0f, k0});
       continue;
     }

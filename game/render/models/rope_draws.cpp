@@ -21,7 +21,6 @@ namespace {
 constexpr uint32_t kCurrent = velra::game::services::kCurrentMatrix;
 constexpr uint32_t kPitchUnits = 0x823EBD88;  // radians to turn units of the joint's pitch
 constexpr uint32_t kNoTarget = 0xFFFFFFFF;
-constexpr uint32_t kGroupGoesOn = 0x1;
 
 constexpr uint32_t kFrameBytes = 0x700;
 constexpr uint32_t kLocalRecords = 0x80;  // 32 records of 40 bytes
@@ -100,7 +99,9 @@ void joint_frame(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, cons
 // for a mesh drawn with the model, 0xFFFE, else from the bone's origin) and
 // runs the mesh's extra pass. On the direct road a rope with a mesh of its
 // own (0xFFFF) draws it at its first end. A rope longer than the link array
-// or a mesh with more work records than the local array is not patched.
+// or a mesh with more work records than the local array is not patched; a
+// patch word naming a record the build did not write is consumed and writes
+// nothing.
 PPC_FUNC_IMPL(__imp__sub_82484D20) {
   const uint32_t rope_at = r32(ctx.r3), pass_word = r32(ctx.r4), w = r32(ctx.r5);
   const auto& rope = guest::at<RopeChain>(base, rope_at);
@@ -115,13 +116,8 @@ PPC_FUNC_IMPL(__imp__sub_82484D20) {
   if (pass_word != 0 && w != 0 && n != 0 && n <= kRopeMaxPoints &&
       mesh_fits_work_records(base, model_data, mesh)) {
     const uint32_t records = frame.local(kLocalRecords);
-    ctx.r3 = records;
-    ctx.r4 = model_data;
-    ctx.r5 = mesh;
-    ctx.r6 = guest::load_u32(base, slot + kSlotPassIndex);
-    ctx.r7 = 1;
-    sub_824B5608(ctx, base);
-    const uint32_t count = r32(ctx.r3);
+    const uint32_t count = build_mesh_work_records(ctx, base, records, model_data, mesh, slot);
+    const uint32_t built = built_work_records(count);
 
     const float k0 = image_float(base, kK0);
     const Mat4 inverse =
@@ -153,13 +149,7 @@ PPC_FUNC_IMPL(__imp__sub_82484D20) {
         const Vec4 v =
             through_matrix(m, guest::load_f32(base, offsets), guest::load_f32(base, offsets + 4),
                            guest::load_f32(base, offsets + 8));
-        for (;;) {
-          const uint32_t place = work_record_place(base, records, e, 0x00FFFFFE);
-          for (uint32_t l = 0; l < 3; ++l) guest::store_f32(base, place + 4 * l, v[l]);
-          if ((e & kGroupGoesOn) == 0) break;
-          e = guest::load_u32(base, patches);
-          patches += 4;
-        }
+        patches = write_patch_run(base, records, built, e, patches, v);
       }
       offsets += 16;  // the entry that ends the joint's group
     }
@@ -172,9 +162,7 @@ PPC_FUNC_IMPL(__imp__sub_82484D20) {
       ctx.r7 = rope.model_index;
       sub_82479820(ctx, base);
     }
-    ctx.r3 = records;
-    ctx.r4 = count;
-    sub_824B5A40(ctx, base);
+    release_mesh_work_records(ctx, base, records, count);
   }
 
   if (form != kRopeOwnMesh || w != 0) return;

@@ -61,6 +61,31 @@ TEST_F(ChainVertexWriteTest, VerticesArePlacedInTheirNodesFramesAndWrittenToEver
   EXPECT_EQ(released(), 2);
 }
 
+// The builder writes two records into the local array of 32; record 2 still
+// holds an old stack word, and record 127 lies past the array. A place naming
+// either writes nothing (the words those addresses name stay as they are),
+// yet is consumed, and the places in the built records are written as before.
+TEST_F(ChainVertexWriteTest, PlacesInRecordsNotBuiltAreConsumedAndNotWritten) {
+  constexpr uint32_t kStale = 0x83570000, kPast = 0x83571000;
+  const uint32_t records = static_cast<uint32_t>(ctx.r1) - 0x5A0 + 0x80;
+  put_u32(records + 40 * 2 + 4, kStale);
+  put_u32(records + 40 * 127 + 4, kPast);
+  guest::fill_guest(base, kStale, 0x7F, 0x40);
+  guest::fill_guest(base, kPast, 0x7F, 0x40);
+  patch_words_ = 0;
+  for (uint32_t w : {0xFFFFFFFFu, 0x02000011u, 0x7F000011u, 0x01000020u, 0x00000030u})
+    put_u32(kPatches + 4 * patch_words_++, w);
+  write();
+  EXPECT_EQ(xyz(kRecord1 + 32), (V4{0, -0.5f, 0, 0}));
+  EXPECT_EQ(xyz(kRecord0 + 48), (V4{0, -2, 0.25f, 0}));  // node 1 reads the word after
+  EXPECT_EQ(xyz(kRecord0 + 16), (V4{0, 0, 0, 0}));
+  for (uint32_t w = 0; w < 16; ++w) {
+    EXPECT_EQ(u32(kStale + 4 * w), 0x7F7F7F7Fu) << w;
+    EXPECT_EQ(u32(kPast + 4 * w), 0x7F7F7F7Fu) << w;
+  }
+  EXPECT_EQ(released(), 2);
+}
+
 TEST_F(ChainVertexWriteTest, SelectorFFFEStartsTheChainAtTheAnchor) {
   put_u16(kSelector, 0xFFFE);
   write();

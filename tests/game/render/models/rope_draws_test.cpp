@@ -88,6 +88,34 @@ TEST_F(RopeDrawTest, AModelMeshIsPatchedThroughTheJointFramesAndNeverDrawn) {
   }
 }
 
+// Mesh 3 has two work records in the local array of 32: record 2 holds an
+// old stack word and record 127 lies past the array. Joint 0's group names
+// both before a built record: they write nothing (the words their addresses
+// name stay as they are) and are consumed, and every built place is written
+// as before.
+TEST_F(RopeDrawTest, PlacesInRecordsNotBuiltAreConsumedAndNotWritten) {
+  constexpr uint32_t kStale = 0x83E18000, kPast = 0x83E19000;
+  const uint32_t records = static_cast<uint32_t>(ctx.r1) - 0x700 + 0x80;
+  put_u32(records + 40 * 2 + 4, kStale);
+  put_u32(records + 40 * 127 + 4, kPast);
+  guest::fill_guest(base, kStale, 0x7F, 0x40);
+  guest::fill_guest(base, kPast, 0x7F, 0x40);
+  const uint32_t patches[] = {0x02000011, 0x7F000011, 0x00000020,
+                              0xFFFFFFFF, 0x00000030, 0x01000008};
+  for (uint32_t i = 0; i < 6; ++i) put_u32(kPatches + 4 * i, patches[i]);
+  parts({0xFFFE, 0x1803});
+  patched(1, 1);
+  EXPECT_EQ(xyz(kBuffer + 0x20), (V4{10, 1, 0, 0}));
+  EXPECT_EQ(u32(kBuffer + 0x10), 0x7F7F7F7Fu);
+  EXPECT_EQ(xyz(kBuffer + 0x30), (V4{11, 2, 0, 0}));
+  EXPECT_EQ(xyz(kBuffer + 0x400 + 8), (V4{10, 3, 0, 0}));
+  for (uint32_t w = 0; w < 16; ++w) {
+    EXPECT_EQ(u32(kStale + 4 * w), 0x7F7F7F7Fu) << w;
+    EXPECT_EQ(u32(kPast + 4 * w), 0x7F7F7F7Fu) << w;
+  }
+  EXPECT_EQ(released(3), 2);
+}
+
 TEST_F(RopeDrawTest, AnOwnMeshIsPatchedFromTheOriginAndDrawnOnTheDirectRoad) {
   parts({0xFFFF, 0x0803 | 0x0004});
   patched(1, 2);
