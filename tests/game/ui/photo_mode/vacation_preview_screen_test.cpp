@@ -205,6 +205,17 @@ TEST_F(VacationPreviewScreenTest, TheItemStripRepeatsItsEntriesAndFramesEveryCel
     EXPECT_EQ(piece[1].width, 16.0f * 6.0f) << "the middle piece is stretched";
     EXPECT_EQ(piece[2].x, x + 278.0f - 40.0f);
   }
+  // Eased from 137 by half of 98 to 186: cells from -110 (entry 2) to a last
+  // one exactly at the right edge, 1280 (entry 1, its picture at 1298).
+  item_strip(1, 137.0f);
+  EXPECT_EQ(f32(kBlock + kItemStripScroll), 186.0f);
+  const auto eased = sprites();
+  ASSERT_FALSE(eased.empty());
+  EXPECT_EQ(eased[0].frame, 0x00050003u);
+  EXPECT_EQ(eased[0].x, -92.0f);
+  size_t at_edge = 0;
+  for (const Drawn2D& d : eased) at_edge += d.frame == 0x00050001 && d.x == 1298.0f ? 1 : 0;
+  EXPECT_EQ(at_edge, 1u) << "a cell starting at x 1280 is drawn";
 }
 
 TEST_F(VacationPreviewScreenTest, TheItemStripReadsAtMost200EntriesAndNoneForAnEmptyList) {
@@ -317,6 +328,14 @@ TEST_F(VacationPreviewScreenTest, TheCarouselSearchesOnlyTheFivePreviewSlots) {
   ctx.r4 = kIds;
   sub_824FC0E8(ctx, base);
   EXPECT_EQ(f32(kBlock + kPreviewFadeIns + 4), 1.0f) << "at or above 1: the upper bound";
+  // The snap window is open at both ends: exactly 1 away eases by half.
+  for (const auto& [from, to] : {std::pair{11.0f, 10.5f}, std::pair{9.0f, 9.5f}}) {
+    put_f32(kBlock + kCarouselScroll, from);
+    ctx.r3 = kBlock;
+    ctx.r4 = kIds;
+    sub_824FC0E8(ctx, base);
+    EXPECT_EQ(f32(kBlock + kCarouselScroll), to) << from;
+  }
 }
 
 TEST_F(VacationPreviewScreenTest, TheFramedPanelFadesWithinItsBounds) {
