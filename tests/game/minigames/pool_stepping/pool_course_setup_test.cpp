@@ -143,6 +143,9 @@ TEST_F(PoolCourseSetupTest, GoalIndexStaysInsideTheCourseArray) {
 }
 
 TEST_F(PoolCourseSetupTest, CoursesKeepThePlacementRules) {
+  // A course B drawn with course A's counts is kept as drawn: over these
+  // set-ups some course B lays its floats and gaps out otherwise than A.
+  int32_t own_course_b = 0;
   for (int32_t mode = 0; mode < 4; ++mode) {
     level(1, 100, mode, {1, 2, 3}, {1, 2, 23});
     for (uint32_t s = 1; s <= 40; ++s) {
@@ -190,8 +193,15 @@ TEST_F(PoolCourseSetupTest, CoursesKeepThePlacementRules) {
       EXPECT_EQ(word(sf::kFloatsA), counts[0][0]);
       EXPECT_EQ(counts[1][0], counts[0][0]);
       EXPECT_EQ(counts[1][1], counts[0][1]);
+      for (int32_t i = 1; i < n; ++i) {
+        if ((float_number(false, i) == 0) != (float_number(true, i) == 0)) {
+          ++own_course_b;
+          break;
+        }
+      }
     }
   }
+  EXPECT_GT(own_course_b, 0);
 }
 
 TEST_F(PoolCourseSetupTest, FloatBudgetLimitsThePlacement) {

@@ -89,7 +89,11 @@ TEST_F(PoolUpdateTest, StartOfPlay) {
     put_u32(kSpeed, c.speed);
     put_f32(kScale, c.scale);
     state().timing_points = 5;
+    state().fade_step = 9;
+    state().finished = 1;
     sub_826969B8(ctx, base);
+    EXPECT_EQ(state().fade_step, 0);
+    EXPECT_EQ(state().finished, 0);
     EXPECT_EQ(u16(kTiming), c.timing);
     EXPECT_EQ(u8(0x833BC37D), 3);
     EXPECT_EQ(state().state, kPlay);
@@ -128,29 +132,132 @@ TEST_F(PoolUpdateTest, EmptySlotIndexReadsTheDefaultPad) {
   EXPECT_EQ(state().state, kPlay);
 }
 
-// Both sides finishing in the same frame is the rival's race.
+// Both sides finishing in the same frame is the rival's race; a side at the
+// goal whose motion still plays (countdown not 0) has not arrived yet, and
+// a race already finished is not watched.
 TEST_F(PoolUpdateTest, GoalWatchGivesASimultaneousArrivalToTheRival) {
   struct Case {
-    int32_t a_result, b_result;
+    int32_t a_result, a_countdown, b_result, b_countdown;
     int32_t won, cue;
     bool finished;
   };
   for (const Case& c :
-       {Case{kAtGoal, kAtGoal, 0, 6, true}, Case{kAtGoal, kOnCourse, 1, 5, true},
-        Case{kOnCourse, kAtGoal, 0, 6, true}, Case{kOnCourse, kOnCourse, 0, 0, false}}) {
+       {Case{kAtGoal, 0, kAtGoal, 0, 0, 6, true}, Case{kAtGoal, 0, kOnCourse, 0, 1, 5, true},
+        Case{kOnCourse, 0, kAtGoal, 0, 0, 6, true}, Case{kOnCourse, 0, kOnCourse, 0, 0, 0, false},
+        Case{kAtGoal, 3, kOnCourse, 0, 0, 0, false}, Case{kOnCourse, 0, kAtGoal, 3, 0, 0, false},
+        Case{kAtGoal, 0, kAtGoal, 3, 1, 5, true}}) {
+    SCOPED_TRACE(testing::Message() << c.a_result << "/" << c.a_countdown << " " << c.b_result
+                                    << "/" << c.b_countdown);
     state().versus = 1;
     state().state = kPlay;
     state().finished = 0;
     state().player_won = 0;
     state().camera_cue = 0;
     state().side_a.result = c.a_result;
+    state().side_a.countdown = c.a_countdown;
     state().side_b.result = c.b_result;
+    state().side_b.countdown = c.b_countdown;
     ctx.r3 = kPoolState;
     sub_82698670(ctx, base);
     EXPECT_EQ(state().player_won, c.won);
     EXPECT_EQ(state().camera_cue, c.cue);
     EXPECT_EQ(state().finished, c.finished ? 1 : 0);
     EXPECT_EQ(state().state, c.finished ? kFinishTally : kPlay);
+  }
+  // Finished already: both at the goal change nothing.
+  state().state = kPlay;
+  state().finished = 1;
+  state().player_won = 0;
+  state().camera_cue = 0;
+  state().side_a.result = kAtGoal;
+  state().side_a.countdown = 0;
+  state().side_b.result = kAtGoal;
+  state().side_b.countdown = 0;
+  ctx.r3 = kPoolState;
+  sub_82698670(ctx, base);
+  EXPECT_EQ(state().state, kPlay);
+  EXPECT_EQ(state().player_won, 0);
+  EXPECT_EQ(state().camera_cue, 0);
+}
+
+// The single variant's goal: cue 4 only on the way back.
+TEST_F(PoolUpdateTest, SingleGoalCuesOnlyTheWayBack) {
+  for (const int32_t leg : {0, 1}) {
+    SCOPED_TRACE(leg);
+    state().versus = 0;
+    state().leg = leg;
+    state().state = kPlay;
+    state().finished = 0;
+    state().camera_cue = 0;
+    state().cue_frames = 0;
+    state().side_a.result = kAtGoal;
+    state().side_a.countdown = 0;
+    ctx.r3 = kPoolState;
+    sub_82698670(ctx, base);
+    EXPECT_EQ(state().finished, 1);
+    EXPECT_EQ(state().player_won, 1);
+    EXPECT_EQ(state().camera_cue, leg ? 4 : 0);
+    EXPECT_EQ(state().cue_frames, leg ? 32 : 0);
+  }
+}
+
+// The start gate counts down only in the versus variant; at 0 the race
+// starts with cue 3 and the cue word 2.
+TEST_F(PoolUpdateTest, StartGateCountsOnlyInTheVersusVariant) {
+  state().state = kPlay;
+  state().versus = 0;
+  state().start_gate = 2;
+  sub_82696C08(ctx, base);
+  EXPECT_EQ(state().start_gate, 2);
+  state().versus = 1;
+  put_u32(0x82E253F4, 0);
+  sub_82696C08(ctx, base);
+  EXPECT_EQ(state().start_gate, 1);
+  EXPECT_EQ(state().camera_cue, 0);
+  sub_82696C08(ctx, base);
+  EXPECT_EQ(state().start_gate, 0);
+  EXPECT_EQ(state().camera_cue, 3);
+  EXPECT_EQ(state().cue_frames, 32);
+  EXPECT_EQ(u32(0x82E253F4), 2u);
+}
+
+// The camera cue runs out after its frames: the cue 0 and the cue word -1.
+// The playing word follows state 3 or an event pause byte of exactly 1.
+TEST_F(PoolUpdateTest, CueFramesRunOutAndThePlayingWord) {
+  state().state = 9;
+  state().camera_cue = 5;
+  state().cue_frames = 2;
+  put_u32(0x82E253F4, 7);
+  update();
+  EXPECT_EQ(state().cue_frames, 1);
+  EXPECT_EQ(state().camera_cue, 5);
+  EXPECT_EQ(u32(0x82E253F4), 7u);
+  update();
+  EXPECT_EQ(state().cue_frames, 0);
+  EXPECT_EQ(state().camera_cue, 0);
+  EXPECT_EQ(u32(0x82E253F4), 0xFFFFFFFFu);
+  for (const auto& [pause, playing] : {std::pair{0, 0u}, std::pair{1, 1u}, std::pair{2, 0u}}) {
+    SCOPED_TRACE(pause);
+    put_u8(0x833B8515, static_cast<uint8_t>(pause));
+    put_u32(0x82BE4A90, 0xEE);
+    update();
+    EXPECT_EQ(u32(0x82BE4A90), playing);
+  }
+}
+
+// The finish banner starts in the frame the tally leaves its countdown at 1.
+TEST_F(PoolUpdateTest, FinishBannerAtTallyCountdownOne) {
+  constexpr uint32_t kBannerItem = 0x833BC7C8;
+  for (const auto& [countdown, banner] : {std::pair{3, false}, std::pair{2, true}}) {
+    SCOPED_TRACE(countdown);
+    state().state = kFinishTally;
+    state().countdown = countdown;
+    guest::fill_guest(base, kBannerItem, 0xEE, 28);
+    update();
+    EXPECT_EQ(state().state, kFinishTally);
+    EXPECT_EQ(state().countdown, countdown - 1);
+    EXPECT_EQ(u8(kBannerItem), banner ? 1u : 0xEEu);
+    EXPECT_EQ(u16(kBannerItem + 16), banner ? 3839u : 0xEEEEu) << "the banner's fade in";
   }
 }
 

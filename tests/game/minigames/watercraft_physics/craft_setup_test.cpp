@@ -21,19 +21,32 @@ class CraftSetupTest : public CraftFixture {
     put_f32(0x821CD7A4, 7.5f);    // body parameter +252
     put_f32(0x82064494, 0.375f);  // shape centre y and radius
     put_f32(0x8228A5C0, 1.5f);    // shape half extent
-    for (uint32_t n = 0; n < 3; ++n) put_f32(0x821CE868 + 24 + 4 * n, 10.0f + n);  // class 2
-    for (uint32_t n = 0; n < 24; ++n) put_f32(0x82B5EBF0 + 4 * n, 100.0f + n);     // shapes
+    // Classes 1, 2 and 3: floats 20 to 22, 10 to 12 and 30 to 32.
+    for (uint32_t n = 0; n < 3; ++n) {
+      put_f32(0x821CE868 + 12 + 4 * n, 20.0f + n);
+      put_f32(0x821CE868 + 24 + 4 * n, 10.0f + n);
+      put_f32(0x821CE868 + 36 + 4 * n, 30.0f + n);
+    }
+    // The first cosine coefficient -1/2: cos x = 1 - x^2 / 2.
+    put_f32(0x820502D0 + 4, -0.5f);
+    for (uint32_t n = 0; n < 24; ++n) put_f32(0x82B5EBF0 + 4 * n, 100.0f + n);  // shapes
     const uint32_t present[4] = {1, 0, 1, 7};
+    const int32_t kinds[4] = {1, 3, 3, 2};
     for (uint32_t i = 0; i < 4; ++i) {
       put_u32(kRacerPresent + 4 * i, present[i]);
       racer(base, i).state = static_cast<int32_t>(20 + i);
-      racer(base, i).craft_kind = 2;
+      racer(base, i).craft_kind = kinds[i];
       guest::fill_guest(base, craft_at(i), 0x5A, 2528);
       guest::fill_guest(base, 0x834CF6C0 + 192 * i, 0x5A, 192);
       guest::fill_guest(base, 0x834CFBA0 + 8192 * i, 0x5A, 8192);
       guest::fill_guest(base, 0x834CE670 + 1024 * i, 0x5A, 1024);
     }
     guest::fill_guest(base, 0x834D7BA0, 0x5A, 32);
+    // What only the body routines of racer 1 would write.
+    guest::fill_guest(base, 0x834D7BC0 + 272, 0x5A, 272);
+    guest::fill_guest(base, 0x83CA2850 + 256, 0x5A, 256);
+    guest::fill_guest(base, 0x83CA2C50 + 256, 0x5A, 256);
+    put_u32(0x834CF670 + 4, 0x5A5A5A5A);
     guest::fill_guest(base, 0x834CF6A0, 0x5A, 32);
     put_u32(0x834CD958, 9);
     put_u32(0x834CD95C, 9);
@@ -111,11 +124,14 @@ TEST_F(CraftSetupTest, EveryRecordGetsItsStartValuesAndAbsentRacersNothingElse) 
   EXPECT_EQ(bytes(0x834D7BA0 + 8, 8), std::vector<uint8_t>(8, 0));
   EXPECT_EQ(bytes(0x834CF6A0 + 8, 8), std::vector<uint8_t>(8, 0));
   EXPECT_EQ(bytes(0x834CF6C0 + 192, 192), std::vector<uint8_t>(192, 0x5A));
-  for (const Call& call : seen) {
-    EXPECT_FALSE(call.r3 >= body_at(1) && call.r3 < body_at(1) + 256) << std::hex << call.address;
-    EXPECT_FALSE(call.r3 >= 0x834D7BC0 + 272 && call.r3 < 0x834D7BC0 + 544)
-        << std::hex << call.address;
-  }
+  EXPECT_EQ(bytes(0x834D7BC0 + 272, 272), std::vector<uint8_t>(272, 0x5A));
+  EXPECT_EQ(bytes(0x83CA2850 + 256, 256), std::vector<uint8_t>(256, 0x5A));
+  EXPECT_EQ(bytes(0x83CA2C50 + 256, 256), std::vector<uint8_t>(256, 0x5A));
+  EXPECT_EQ(u32(0x834CF670 + 4), 0x5A5A5A5Au);
+  // Each present racer's body parameters take its own class's second float.
+  EXPECT_EQ(f32(0x834D7BC0 + 244), 21.0f);
+  EXPECT_EQ(f32(0x834D7BC0 + 272 * 2 + 244), 31.0f);
+  EXPECT_EQ(f32(0x834D7BC0 + 272 * 3 + 256), 11.0f);
   // Once per present racer, in racer order, and the links last, over the
   // bodies the set-up made: each present craft with its two objects, racer
   // 2's craft with the others, the absent racer with nothing.
@@ -143,10 +159,13 @@ TEST_F(CraftSetupTest, APresentRacerGetsItsBodyListsAndObjects) {
   EXPECT_EQ(b.shapes, 0x834CF680u + 8 * i);
   EXPECT_EQ(vec(body_at(i) + 32), (Vec4{0.25f, 0.25f, 9.0f, 1.0f}));
   EXPECT_EQ(vec(body_at(0) + 32), (Vec4{0.25f, 0.25f, 0.0f, 1.0f}));
-  // Half angles (0.125, 0.25, 0.125); the image's sine series without its
-  // coefficients gives sin x = x and cos x = 1.
-  const Vec4 q{0.125f + 0.25f * 0.125f, 0.25f - 0.125f * 0.125f, 0.125f - 0.125f * 0.25f,
-               1.0f + 0.125f * 0.25f * 0.125f};
+  // Half angles (0.125, 0.25, 0.125); the image's series with only the
+  // cosine's first coefficient gives sin x = x and cos x = 1 - x^2 / 2:
+  // sines (1/8, 1/4, 1/8), cosines (127/128, 31/32, 127/128), all products exact.
+  const float sx = 0.125f, sy = 0.25f, sz = 0.125f;
+  const float cx = 127.0f / 128, cy = 31.0f / 32, cz = 127.0f / 128;
+  const Vec4 q{sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz,
+               cx * cy * sz - sx * sy * cz, cx * cy * cz + sx * sy * sz};
   EXPECT_EQ(vec(body_at(i) + 64), q);
   EXPECT_EQ(vec(body_at(0) + 64), q);
   // The collision shape: the mass 0.375 at (0.25, 0.375, 0.25) moves the

@@ -115,6 +115,9 @@ TEST_F(LobbyChoiceMenuDrawTest, PanelSitsBesideTheAnchorInsideTheScreenOnWholePi
       {"past the top by 20.5", 0.0f, 0.875f, 3, 640, 45, 540, 45},
       {"past the bottom by 9.75", 0.0f, -0.875f, 3, 640, 675, 540, 645},
       {"four rows: past the bottom by 24.75", 0.0f, -0.875f, 4, 640, 675, 540, 630},
+      // 30 rows, half height 440: 110.5 past the top and 99.75 past the
+      // bottom, both taken back.
+      {"taller than the screen", 0.0f, 0.0f, 30, 640, 360, 540, 350},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,6 +127,10 @@ TEST_F(LobbyChoiceMenuDrawTest, PanelSitsBesideTheAnchorInsideTheScreenOnWholePi
     EXPECT_EQ(p.px, c.px);
     EXPECT_EQ(p.py, c.py);
   }
+  // Wider than the screen (half width 500): at 660, 40.5 past the left and
+  // 59.25 past the right, both taken back.
+  put_f32(0x823EB98C, 500.0f);
+  EXPECT_EQ(on::place_choice_menu(base, -0.125f, 0.5f, 3).px, 641.0f);
 }
 
 TEST_F(LobbyChoiceMenuDrawTest, PanelGrowsOutOfTheAnchorWithAWobble) {
@@ -154,8 +161,9 @@ TEST_F(LobbyChoiceMenuDrawTest, PanelGrowsOutOfTheAnchorWithAWobble) {
 
 TEST_F(LobbyChoiceMenuDrawTest, RowsAppearInIndexOrderWithTheCursorRowLast) {
   // Rows 130 + 30 i, centred on the panel (540, 160); the cursor row (1)
-  // blue and 3 x 0.5 the size. Row i shows once the opacity reaches
-  // 0.25 (i + 1).
+  // blue and 3 x 0.5 the size. With the row opacity gain 2, row i shows once
+  // the menu is shown 0.125 (i + 1); the gained value is clamped to 1.
+  put_f32(0x82E71AB4, 2.0f);  // NA
   items({2, 0, 1});
   put_u32(0x83C29A8C, 1);
   const Row c{u"C", 540, 130, kPlain, 1}, b{u"B", 540, 190, kPlain, 1};
@@ -164,13 +172,16 @@ TEST_F(LobbyChoiceMenuDrawTest, RowsAppearInIndexOrderWithTheCursorRowLast) {
     float shown, hidden;
     std::vector<Row> want;
   } cases[] = {
-      {0.2f, 0.0f, {}},         {0.25f, 0.0f, {c}},   {0.5f, 0.0f, {c, a}},
-      {0.75f, 0.0f, {c, b, a}}, {1.0f, 0.5f, {c, a}},
+      {0.1f, 0.0f, {}},          {0.125f, 0.0f, {c}},  {0.25f, 0.0f, {c, a}},
+      {0.375f, 0.0f, {c, b, a}}, {1.0f, 0.5f, {c, a}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.shown << " " << k.hidden);
     EXPECT_EQ(rows(draw(3, 1, k.shown, k.hidden, 0.5f)), k.want);
   }
+  // A highlight progress past 1 counts as 1: the cursor row 3 x 1 the size.
+  const Row big{u"A", 540, 160, kCursor, 3.0f};
+  EXPECT_EQ(rows(draw(3, 1, 1.0f, 0.0f, 2.5f)), (std::vector<Row>{c, b, big}));
 }
 
 TEST_F(LobbyChoiceMenuDrawTest, CursorOutsideTheRowsDrawsEveryRowPlain) {
@@ -215,6 +226,15 @@ TEST_F(LobbyChoiceMenuDrawTest, KindsTextsAndBrightness) {
       got.emplace_back(t.text, t.colour);
     EXPECT_EQ(got, c.want);
   }
+  // An alpha above 255 is limited to 255; a negative one keeps its low byte
+  // (-0.25 x 255 = -63.75: -63, byte 0xC1).
+  put_f32(0x821E286C, 2.0f), put_f32(0x8228A5C0, -0.25f);
+  items({1, 5});
+  put_u32(ui_text::kSaveDataPointer, 0);
+  std::vector<uint32_t> colours;
+  for (const DrawnText& t : draw(2, -1, 1.0f, 0.0f, 0.0f)) colours.push_back(t.colour);
+  EXPECT_EQ(colours, (std::vector<uint32_t>{0xFF000000, 0xC1000000}));
+  put_f32(0x821E286C, 0.5f), put_f32(0x8228A5C0, 0.25f);
   // A text id of -1 reads the empty text too.
   put_u32(on::kChoiceKindTexts + 4 * 3, 0xFFFFFFFF);
   items({3});
@@ -226,6 +246,10 @@ TEST_F(LobbyChoiceMenuDrawTest, KindsTextsAndBrightness) {
 TEST_F(LobbyChoiceMenuDrawTest, DrawsOnTheVirtualScreenAndPutsTheDisplaySizeBack) {
   put_u32(0x83DC8680, 640), put_u32(0x83DC8684, 360);
   items({1});
+  // A menu without items puts the display size back after its rows as well.
+  draw(0, 0, 1.0f, 0.0f, 0.0f);
+  EXPECT_EQ(static_cast<int32_t>(u32(ui_text::kVirtualWidth)), 640);
+  EXPECT_EQ(static_cast<int32_t>(u32(ui_text::kVirtualHeight)), 360);
   const std::vector<DrawnText> drawn = draw(1, 0, 1.0f, 0.0f, 0.0f);
   EXPECT_EQ(static_cast<int32_t>(u32(ui_text::kVirtualWidth)), 640);
   EXPECT_EQ(static_cast<int32_t>(u32(ui_text::kVirtualHeight)), 360);

@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "core/system_services/system_services.h"
+#include "load_queue_world.h"
+#include "platform/xam/user_contexts.h"
+#include "platform/xam/xam.h"
+#include "ui/drawing_2d/resource_slots.h"
 #include "ui/text_messages/display_items.h"
 #include "session_screens_fixture.h"
 #include "task_frames.h"
@@ -24,6 +28,12 @@ class OnlineMenuEntryTest : public SessionScreensFixture {
     make_object(kSelector);
     put_u8(0x833B8DE8, 1);  // the secondary script fiber runs ...
     put_u8(0x833B8DEA, 2);  // ... and is done
+    platform::xam::ClearUserContexts();
+  }
+  void TearDown() override {
+    platform::xam::ClearUserContexts();
+    platform::xam::RestoreSignIns();
+    SessionScreensFixture::TearDown();
   }
   void privilege(uint32_t i, uint32_t id, uint32_t granted, uint32_t succeeded) {
     auto& p = root().user.privileges[i];
@@ -53,6 +63,72 @@ TEST_F(OnlineMenuEntryTest, ItemStatesFollowTheOnlinePrivilege) {
                 kind == 1 ? std::vector<uint32_t>{19} : std::vector<uint32_t>{});
     }
   }
+}
+
+// The online privilege is looked for in the ten records only: the last of
+// them counts, a record just past them does not.
+TEST_F(OnlineMenuEntryTest, ItemStatesReadTheTenPrivilegeRecordsOnly) {
+  on::online_screen_manager(base).pending_kind = 2;
+  for (const auto& [index, state] : {std::pair{9u, 3u}, std::pair{10u, 1u}}) {
+    SCOPED_TRACE(index);
+    guest::fill_guest(base, kRoot + 7140, 0, 12 * 11);
+    put_u32(kRoot + 7140 + 12 * index, 254);
+    put_u32(kRoot + 7140 + 12 * index + 4, 1);
+    put_u32(kRoot + 7140 + 12 * index + 8, 1);
+    run(sub_8255CE28, kSelector);
+    EXPECT_EQ(u32(kSelector + 160), state);
+    EXPECT_EQ(u32(kSelector + 168), state);
+  }
+}
+
+// A user signed in online gets the online menu's presence: context 5 = 7,
+// then the presence context 0x8001 = 0; a user signed in locally none.
+TEST_F(OnlineMenuEntryTest, EntryPublishesThePresenceOfAnOnlineUser) {
+  root().user.user_index = 2;
+  on::online_screen_manager(base).pending_kind = 2;
+  platform::xam::SetSignInState(2, 1);
+  run(sub_8255C7F0, kScreen);
+  EXPECT_EQ(platform::xam::UserContext(2, 5), std::nullopt);
+  platform::xam::SetSignInState(2, 2);
+  ctx.r3 = 2, ctx.r4 = 0x8001, ctx.r5 = 9;  // an old presence value
+  sub_82781B48(ctx, base);
+  run(sub_8255C7F0, kScreen);
+  EXPECT_EQ(platform::xam::UserContext(2, 5), 7u);
+  EXPECT_EQ(platform::xam::UserContext(2, 0x8001), 0u);
+}
+
+// Every entry, a re-entry too, loads the backdrop picture its choice bit
+// names into 2D slot 18, frame by frame until it has arrived.
+TEST_F(OnlineMenuEntryTest, EveryEntryLoadsTheBackdropOfItsChoice) {
+  namespace d2 = game::drawing_2d;
+  constexpr uint32_t kIds = 0x83E74000, kRefs = 0x83E75000, kBuffer = 0x40500000;
+  set_up_free_load_queue(base);
+  d2::Resource2DSlotInfo& info = d2::slot_info(base, 18);
+  info.ids = kIds;
+  info.variant_count = 2;
+  put_u32(kIds, 0xAB001201);
+  put_u32(kIds + 4, 0xAB001202);
+  put_u32(0x834A3250, 3);  // bit 0: the second picture
+  put_u32(0x82BFC8B8, kBuffer);
+  put_u32(0x82BFC920 + 4 * 18, kRefs);
+  d2::slot_record(base, 18).content = 0x40600000;
+  on::online_screen_manager(base).pending_kind = 2;
+  int frames = 0;
+  {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, fn); },
+        [&] {
+          ++frames;
+          complete_queued_loads(ctx, base, 0x100);
+        });
+    run(sub_8255C7F0, kScreen);
+  }
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(info.variant.get(), 1);
+  EXPECT_EQ(d2::slot_record(base, 18).content.get(), kBuffer);
+  ctx.r3 = kBuffer;
+  sub_8266A208(ctx, base);
+  EXPECT_EQ(ctx.r3 & 0xFFFF, 0x1202u);
 }
 
 TEST_F(OnlineMenuEntryTest, FirstEntryBindsTheUserAndReEntryDoesNot) {
@@ -111,6 +187,8 @@ TEST_F(OnlineMenuEntryTest, HeldInvitationSetsTheItemsAndKeepsTheWindowsShut) {
   EXPECT_EQ(u32(kFocusTarget), 0u);
 }
 
+// One leave step closes the menu window at once while an invitation is held,
+// the other always over 8 frames.
 TEST_F(OnlineMenuEntryTest, LeaveClosesTheMenuWindowAtOnceWithAnInvitation) {
   namespace ui = game::ui;
   for (uint64_t invite : {0ull, 0x77ull}) {
@@ -120,6 +198,10 @@ TEST_F(OnlineMenuEntryTest, LeaveClosesTheMenuWindowAtOnceWithAnInvitation) {
     run(sub_8255CD10, kScreen);
     EXPECT_EQ(ui::window(base, 4).state.get(), invite ? ui::kWindowClosed : ui::kWindowClosing);
     EXPECT_EQ(ui::window(base, 4).frames.get(), invite ? 0u : 8u);
+    bind_window(27, 4, ui::kWindowOpen);
+    run(sub_8255D0A0, kScreen);
+    EXPECT_EQ(ui::window(base, 4).state.get(), ui::kWindowClosing);
+    EXPECT_EQ(ui::window(base, 4).frames.get(), 8u);
   }
 }
 

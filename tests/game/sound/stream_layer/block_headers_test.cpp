@@ -108,6 +108,7 @@ TEST_F(BlockHeaderTest, InitialHistoryByVersion) {
       {"version 4, 31 bytes", 0x8000, 28, 4, 31, -1, kUntouched, kUntouched},
       {"version 4, size 27", 0x8000, 27, 4, 32, -1, kUntouched, kUntouched},
       {"size 15", 0x8000, 15, 3, 32, -1, kUntouched, kUntouched},
+      {"size -4 (signed)", 0x8000, -4, 3, 32, -1, kUntouched, kUntouched},
       {"19 bytes", 0x8000, 16, 3, 19, -1, kUntouched, kUntouched},
       {"unmarked", 0x8001, 28, 4, 32, -1, kUntouched, kUntouched},
   };
@@ -142,6 +143,7 @@ TEST_F(BlockHeaderTest, LoopDescriptionByLayout) {
       {"version 4, 59 bytes", 0x8000, 56, 4, 59, 0, -1},
       {"version 4, size 55", 0x8000, 55, 4, 60, 0, -1},
       {"version 5, 47 bytes", 0x8000, 44, 5, 47, 0, -1},
+      {"size -4 (signed)", 0x8000, -4, 4, 60, 0, -1},
       {"19 bytes", 0x8000, 44, 5, 19, 0, -1},
       {"unmarked", 0x8001, 56, 4, 60, 0, -2},
   };
@@ -199,6 +201,7 @@ TEST_F(BlockHeaderTest, MaskParametersByVersionAndCodingType) {
   };
   const Case cases[] = {
       {"version 3", 3, 8, {0, 0, 0}, {0, 0, 0}, false},
+      {"version 3, type 16", 3, 16, {1, 2, 3}, {0, 0, 0}, false},
       {"type 7", 4, 7, {1, 2, 3}, {0, 0, 0}, false},
       {"type 7 in its low byte", 4, 0x107, {1, 2, 3}, {0, 0, 0}, false},
       {"version 4 in its low byte", 0x204, 8, {0, 0, 0}, {5, 6, 7}, false},

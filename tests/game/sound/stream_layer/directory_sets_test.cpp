@@ -1,7 +1,9 @@
 // The library root and the resolution of names against it, the device-prefix
 // test, and directory handle sets: sizing, building in caller or heap memory,
 // and matching paths against them.
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "sound/stream_layer/job_records.h"
 #include "sound/stream_layer/module_records.h"
@@ -98,10 +100,15 @@ TEST_F(DirectorySetTest, SetRoot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path == nullptr ? "default" : c.path);
-    put_string(kRootPath, "old:\\");
+    // A full field of an old root: every byte past the new text is cleared.
+    guest::fill_guest(base, kRootPath, 'o', 259);
+    put_u8(kRootPath + 259, 0);
     put_u32(kDriveLength, 0);
     set_root(c.path);
     EXPECT_EQ(root(), c.root);
+    std::vector<uint8_t> field(260, 0);
+    std::copy(c.root.begin(), c.root.end(), field.begin());
+    EXPECT_EQ(bytes(kRootPath, 260), field);
     EXPECT_EQ(u32(kDriveLength), c.drive);
     if (c.text != 0) {
       EXPECT_TRUE(posted(c.text));
@@ -115,6 +122,7 @@ TEST_F(DirectorySetTest, ResolveAgainstTheRoot) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "D:\\data\\"},
       {"DISC:\\a.bin", "D:\\a.bin"},
+      {"Q:\\a.bin", "Q:\\a.bin"},  // only the five-character prefix is rewritten
       {"cache:\\a.bin", "cache:\\a.bin"},
       {"\\top.bin", "D:\\top.bin"},
       {"rel\\f.bin", "D:\\data\\rel\\f.bin"},

@@ -225,10 +225,13 @@ TEST_F(JobThreadTest, ModuleLocksLiveUntilTheLastRelease) {
     EXPECT_EQ(u32(c.count), 0u);
     EXPECT_EQ(u32(c.lock), 0u);
   }
-  // The root block: only its first user clears the root.
-  put_string(kRootPath, "D:\\old\\");
+  // The root block: only its first user clears the root, all 260 bytes of it
+  // and not the drive length word after them.
+  guest::fill_guest(base, kRootPath, 'r', 260);
+  put_u32(kRootPath + 260, 0x5A5A5A5A);
   sub_829B53B8(ctx, base);
-  EXPECT_EQ(u8(kRootPath), 0u);
+  EXPECT_EQ(bytes(kRootPath, 260), std::vector<uint8_t>(260, 0));
+  EXPECT_EQ(u32(kRootPath + 260), 0x5A5A5A5Au);
   put_string(kRootPath, "D:\\new\\");
   sub_829B53B8(ctx, base);
   EXPECT_EQ(guest::read_cstring(base, kRootPath), "D:\\new\\");

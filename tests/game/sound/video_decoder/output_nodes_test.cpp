@@ -141,12 +141,24 @@ TEST_F(OutputNodesTest, LevelGoesThroughTheControlRecordsSetter) {
   EXPECT_EQ(levels.size(), 1u);
 }
 
-// The source's end of data marks its output slot only.
+// The source's end of data marks its output slot only: the slot its output
+// port names, here slot 2.
 TEST_F(OutputNodesTest, EndOfDataMarksOnlyTheSourceSlot) {
+  put_u32(node(0) + kNodeOutputPort0, 2);
   EXPECT_EQ(run(sub_829D0918, {kPlayer}), 0u);
-  EXPECT_EQ(u32(slot(0) + 8), 1u);
+  EXPECT_EQ(u32(slot(2) + 8), 1u);
+  EXPECT_EQ(u32(slot(0) + 8), 0u);
   EXPECT_EQ(u32(slot(1) + 8), 0u);
   EXPECT_EQ(u32(node(1)), 0u);
+}
+
+// The third stream's service step takes both flags of its input slot (7).
+TEST_F(OutputNodesTest, ThirdStreamServiceStepTakesTheStopAndTheEndFlag) {
+  put_u32(slot(7) + 8, 1);
+  put_u32(slot(7) + 12, 1);
+  EXPECT_EQ(run(sub_829CEB88, {kPlayer}), 0u);
+  EXPECT_EQ(u32(node(8)), 1u);
+  EXPECT_EQ(u32(node(8) + 4), 1u);
 }
 
 // A third-stream buffer is written to its descriptor and mirrored into the
@@ -163,8 +175,11 @@ TEST_F(OutputNodesTest, ThirdStreamBufferIndexIsBoundedToTheThreeDescriptors) {
     return std::vector<uint32_t>{u32(at), u32(at + 4), u32(at + 8), u32(at + 12)};
   };
   guest::fill_guest(base, mirror, 0xCD, 52);
+  guest::fill_guest(base, record, 0xEF, ThirdStreamRecord::kSize);  // the set-up clears it all
   EXPECT_EQ(run(sub_829CEC30, {kPlayer}), 0u);
   EXPECT_EQ(u32(node(8) + kNodeContext), record);
+  EXPECT_EQ(bytes(record, ThirdStreamRecord::kSize),
+            std::vector<uint8_t>(ThirdStreamRecord::kSize, 0));
   for (uint32_t i = 0; i < 3; ++i) {
     EXPECT_EQ(mirrored(i), (std::vector<uint32_t>{0, 0, 0, 0})) << i;
   }
@@ -177,6 +192,13 @@ TEST_F(OutputNodesTest, ThirdStreamBufferIndexIsBoundedToTheThreeDescriptors) {
   EXPECT_EQ(mirrored(2), (std::vector<uint32_t>{0, 0, 0, 0}));
   EXPECT_EQ(u32(record + 4 + 16), 0x1000u);
   EXPECT_EQ(u32(record + 4 + 20), 4096u);
+  // A descriptor written over old words: all four are stored.
+  guest::fill_guest(base, record + 4, 0xEF, 16);
+  EXPECT_EQ(run(sub_829CE9E8, {kPlayer, 0, 0x3000, 128}), 0u);
+  EXPECT_EQ(bytes(record + 4, 16),
+            (std::vector<uint8_t>{0, 0, 0x30, 0, 0, 0, 0, 128, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(mirrored(0), (std::vector<uint32_t>{0x3000, 128, 0, 0}));
+  EXPECT_EQ(run(sub_829CE9E8, {kPlayer, 0, 0, 0}), 0u);
   for (const uint32_t index : {3u, 0xFFFFFFFFu}) {
     EXPECT_EQ(run(sub_829CE9E8, {kPlayer, index, 0x2000, 64}), 0xFFFFFFFFu);
   }

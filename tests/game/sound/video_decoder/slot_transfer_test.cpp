@@ -71,6 +71,23 @@ TEST_F(SlotTransferTest, WrappedDataComesInTwoRegionsAndTheTotalsCountTheCommits
   EXPECT_EQ(read(0, 8), 0u);
 }
 
+// The source node lends the free space of the slot its output port names
+// (here slot 2) and commits the bytes written into it.
+TEST_F(SlotTransferTest, TheSourceWritesThroughItsOutputSlot) {
+  namespace mp = game::movie_player;
+  put_u32(mp::component_address(kPlayer, 0) + mp::PlayerNode::kSourceChannel, 2);
+  const uint32_t a = area(2);
+  guest::fill_guest(base, kOut, 0xEE, 28);
+  EXPECT_EQ(call(sub_829D0948, {kPlayer, kOut}), 0u);
+  std::vector<uint32_t> lent;
+  for (uint32_t i = 0; i < 7; ++i) lent.push_back(u32(kOut + 4 * i));
+  EXPECT_EQ(lent, (std::vector<uint32_t>{a, 64, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(call(sub_829D0958, {kPlayer, 48, 0}), 0u);
+  EXPECT_EQ(regions(sub_829D2F40, 2), (std::vector<uint32_t>{a, 48, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(regions(sub_829D2F38, 2), (std::vector<uint32_t>{a + 48, 16, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(no_codes());
+}
+
 // Reading past the mark drops it, in the video slot only.
 TEST_F(SlotTransferTest, AMarkOutsideTheDataIsDroppedFromTheVideoSlot) {
   struct Row {

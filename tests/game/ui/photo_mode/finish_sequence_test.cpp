@@ -2,6 +2,7 @@
 // steps of the close.
 #include "online/network/session_roles.h"
 #include "minigame_test.h"
+#include "task_frames.h"
 
 namespace velra::test {
 namespace {
@@ -98,6 +99,40 @@ TEST_F(FinishSequenceTest, ThePathFollowsTheSessionModeAndTheOtherMachineWaits) 
   sub_824FF740(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);
   EXPECT_EQ(session().finish_sub_state.get(), 5u);
+  // The host's wait: no event outstanding, so the close is done at once.
+  session().finish_sub_state = 3;
+  sub_824FF740(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u);
+  EXPECT_EQ(session().finish_sub_state.get(), 5u);
+}
+
+// The blocking finish returns at once while the result is shown, or when
+// both sessions are in mode 4 or 7 (the other machine has closed); any other
+// pair of modes runs the close to its end and sets the outcome 3.
+TEST_F(FinishSequenceTest, BlockingFinishSkipsOnlyAClosedPairOfModes) {
+  struct Case {
+    uint32_t result_state, mode, second;
+    bool runs;
+  } cases[] = {{5, 0, 0, false}, {0, 4, 4, false}, {0, 4, 7, false}, {0, 7, 4, false},
+               {0, 7, 7, false}, {0, 4, 2, true},  {0, 2, 4, true},  {0, 0, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.result_state << " " << c.mode << " " << c.second);
+    kResultState(base) = c.result_state;
+    kSessionMode(base) = c.mode;
+    kSessionSecondMode(base) = c.second;
+    session().finish_sub_state = 9;
+    kOutcome(base) = 0;
+    round_closing();
+    int frames = 0;
+    {
+      TaskFrames task(
+          ctx, base, [this](uint32_t a, auto fn) { fake(a, fn); }, [&] { ++frames; });
+      sub_824FFC80(ctx, base);
+    }
+    EXPECT_EQ(kOutcome(base), c.runs ? 3 : 0);
+    EXPECT_EQ(frames, c.runs ? 1 : 0);
+    EXPECT_EQ(session().finish_sub_state.get(), c.runs ? 5u : 9u);
+  }
 }
 
 }  // namespace

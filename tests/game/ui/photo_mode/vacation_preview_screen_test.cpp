@@ -205,6 +205,17 @@ TEST_F(VacationPreviewScreenTest, TheItemStripRepeatsItsEntriesAndFramesEveryCel
     EXPECT_EQ(piece[1].width, 16.0f * 6.0f) << "the middle piece is stretched";
     EXPECT_EQ(piece[2].x, x + 278.0f - 40.0f);
   }
+  // Eased from 137 by half of 98 to 186: cells from -110 (entry 2) to a last
+  // one exactly at the right edge, 1280 (entry 1, its picture at 1298).
+  item_strip(1, 137.0f);
+  EXPECT_EQ(f32(kBlock + kItemStripScroll), 186.0f);
+  const auto eased = sprites();
+  ASSERT_FALSE(eased.empty());
+  EXPECT_EQ(eased[0].frame, 0x00050003u);
+  EXPECT_EQ(eased[0].x, -92.0f);
+  size_t at_edge = 0;
+  for (const Drawn2D& d : eased) at_edge += d.frame == 0x00050001 && d.x == 1298.0f ? 1 : 0;
+  EXPECT_EQ(at_edge, 1u) << "a cell starting at x 1280 is drawn";
 }
 
 TEST_F(VacationPreviewScreenTest, TheItemStripReadsAtMost200EntriesAndNoneForAnEmptyList) {
@@ -317,6 +328,14 @@ TEST_F(VacationPreviewScreenTest, TheCarouselSearchesOnlyTheFivePreviewSlots) {
   ctx.r4 = kIds;
   sub_824FC0E8(ctx, base);
   EXPECT_EQ(f32(kBlock + kPreviewFadeIns + 4), 1.0f) << "at or above 1: the upper bound";
+  // The snap window is open at both ends: exactly 1 away eases by half.
+  for (const auto& [from, to] : {std::pair{11.0f, 10.5f}, std::pair{9.0f, 9.5f}}) {
+    put_f32(kBlock + kCarouselScroll, from);
+    ctx.r3 = kBlock;
+    ctx.r4 = kIds;
+    sub_824FC0E8(ctx, base);
+    EXPECT_EQ(f32(kBlock + kCarouselScroll), to) << from;
+  }
 }
 
 TEST_F(VacationPreviewScreenTest, TheFramedPanelFadesWithinItsBounds) {
@@ -324,10 +343,20 @@ TEST_F(VacationPreviewScreenTest, TheFramedPanelFadesWithinItsBounds) {
   sized_frame(kSheet28, 5, 20, 6);
   sized_frame(kSheet28, 6, 14, 6);
   sized_frame(kSheet28, 7, 10, 8);
+  // Every piece of rows 3 to 7 a height of its own: each stretched row goes
+  // by its left piece alone.
+  for (uint32_t s = 10; s < 25; ++s) sized_frame(kSheet28, s, 12, static_cast<int16_t>(s));
   put_f32(0x8228A5C0, 0.25f);
   put_f32(0x8228B9A0, 24.0f);  // row 2: scale 3
+  put_f32(0x823EBFE0, 39.0f);  // row 4: 39 / 13, scale 3
+  put_f32(0x823EBFFC, 76.0f);  // row 6: 76 / 19, scale 4
   put_f32(0x821E30F4, 100.0f);
   put_f32(0x823EBFC4, 255.0f);
+  const uint32_t row_y[7] = {0x821E2DCC, 0x823EBFF8, 0x823EBFC0, 0x823EBFF4,
+                             0x823EBFC8, 0x823EBFF0, 0x823EBFEC};
+  for (uint32_t r = 0; r < 7; ++r) put_f32(row_y[r], 40.0f + 10.0f * static_cast<float>(r));
+  put_f32(0x823EBFE8, 500.0f);  // the extra sprite
+  put_f32(0x823EBFE4, 300.0f);
   struct Case {
     float fade;
     uint32_t direction;
@@ -350,7 +379,23 @@ TEST_F(VacationPreviewScreenTest, TheFramedPanelFadesWithinItsBounds) {
   EXPECT_EQ(drawn[2].x, 630.0f);
   EXPECT_EQ(drawn[3].height, 8.0f * 3.0f);
   EXPECT_EQ(drawn[4].x, 370.0f) << "every row places its middle by row 1's left piece";
+  for (uint32_t piece = 0; piece < 21; ++piece) {
+    SCOPED_TRACE(piece);
+    EXPECT_EQ(drawn[piece].frame, 0x001C0004u + piece);
+    EXPECT_EQ(drawn[piece].y, 40.0f + 10.0f * static_cast<float>(piece / 3));
+  }
+  // Rows 3, 5 and 7 unscaled; rows 4 and 6 by 39 / 13 and 76 / 19.
+  EXPECT_EQ(drawn[6].height, 10.0f);
+  EXPECT_EQ(drawn[9].height, 13.0f * 3.0f);
+  EXPECT_EQ(drawn[10].height, 14.0f * 3.0f);
+  EXPECT_EQ(drawn[11].height, 15.0f * 3.0f);
+  EXPECT_EQ(drawn[12].height, 16.0f);
+  EXPECT_EQ(drawn[15].height, 19.0f * 4.0f);
+  EXPECT_EQ(drawn[17].height, 21.0f * 4.0f);
+  EXPECT_EQ(drawn[18].height, 22.0f);
   EXPECT_EQ(drawn[21].frame, 0x001C001Du);
+  EXPECT_EQ(drawn[21].x, 500.0f);
+  EXPECT_EQ(drawn[21].y, 300.0f);
 }
 
 TEST_F(VacationPreviewScreenTest, TheMarkersPulseOverFortyFrames) {
@@ -359,15 +404,14 @@ TEST_F(VacationPreviewScreenTest, TheMarkersPulseOverFortyFrames) {
   put_f32(0x823EBFBC, 500.0f);
   put_f32(0x823EBFB8, 700.0f);
   put_f32(0x823EBFB0, 900.0f);
+  put_f32(kBlock + kPreviewOpacity, 0.5f);
   struct Case {
     int32_t counter;
-    uint32_t alpha;  // 255 x t / 40
+    uint32_t alpha;  // the page's opacity 0.5 x 255 x t / 40
     int32_t next;
-  } cases[] = {{0, 0, 1},
-               {19, 242, 20},
-               {20, 255, 21},
-               {39, 12, 0},
-               {45, 193, 6}};  // 45: t = -10, alpha -63
+  } cases[] = {{0, 0, 1},    {19, 121, 20}, {20, 127, 21},
+               {39, 6, 0},   {45, 225, 6},  // 45: t = -10, alpha -31
+               {-5, 225, -4}};              // the signed remainder of -4
   for (const Case& c : cases) {
     using Routine = void (*)(PPCContext&, uint8_t*);
     for (const auto& [routine, counter, sprite_a, x_b] :
