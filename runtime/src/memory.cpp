@@ -24,6 +24,9 @@
 
 namespace orun {
 
+static_assert(Memory::kGuardBytes >= guest::kMaxRecordBytes,
+              "a record that starts at 0xFFFFFFFF must end inside the reservation");
+
 namespace {
 
 #if defined(_WIN32)
