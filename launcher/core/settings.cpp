@@ -4,9 +4,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
+
+#include "core/text.h"
 
 namespace launcher {
 
@@ -22,32 +26,105 @@ BindingTable LauncherSettings::DefaultPadBindings() {
   return t;
 }
 
+namespace {
+
+// The lines of an ini text: after a leading UTF-8 byte-order mark, ending at
+// LF, CR LF or a CR alone; fn(line, number from 1).
+template <typename Fn>
+void ForEachIniLine(std::string_view text, Fn&& fn) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  size_t pos = 0, number = 1;
+  while (pos < text.size()) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    fn(text.substr(pos, end - pos), number++);
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
+    pos = end + 1;
+  }
+}
+
+// The value as GetIniInt reads it: base 10 the way strtol reads it, nothing
+// when no digit can be read or the number does not fit in 32 bits.
+std::optional<int32_t> ReadIniInt(const std::string& value) {
+  const char* begin = value.c_str();
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(begin, &end, 10);
+  if (end == begin || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
 IniEntries ParseIniText(std::string_view text) {
   IniEntries entries;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    // A CR before the LF belongs to the line end, not to the value.
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  ForEachIniLine(text, [&](std::string_view line, size_t) {
     size_t eq = line.find('=');
-    if (line.empty() || eq == std::string_view::npos) continue;
+    if (line.empty() || eq == std::string_view::npos) return;
+    // A NUL byte cannot be part of a setting: the line keeps its default
+    // (FindUnreadableIni reports it).
+    if (line.find('\0') != std::string_view::npos) return;
     entries[std::string(line.substr(0, eq))] = std::string(line.substr(eq + 1));
-  }
+  });
   return entries;
+}
+
+std::vector<std::string> FindUnreadableIni(std::string_view text) {
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    return {"config\\launcher.ini is UTF-16 text"};
+  }
+  // Which options are bools and which numbers, from the file the launcher
+  // writes for the defaults (bindings are not checked), and the bool
+  // native_renderer of older files.
+  static const std::map<std::string, bool> kIsBool = [] {
+    std::map<std::string, bool> kinds = {{"native_renderer", true}};
+    for (const auto& [key, value] : ParseIniText(FormatSettingsIni(LauncherSettings{}))) {
+      if (key.starts_with("key_") || key.starts_with("pad_")) continue;
+      kinds[key] = value == "true" || value == "false";
+    }
+    return kinds;
+  }();
+  // A line as the message shows it: printable ASCII, at most 40 characters.
+  auto shown = [](std::string_view line) {
+    std::string out;
+    for (char c : line.substr(0, 40)) out.push_back(c >= 0x20 && c < 0x7F ? c : '?');
+    if (line.size() > 40) out += "...";
+    return out;
+  };
+  std::vector<std::string> problems;
+  ForEachIniLine(text, [&](std::string_view line, size_t number) {
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (line.find('\0') != std::string_view::npos) {
+      problems.push_back(where + "holds a NUL byte");
+      return;
+    }
+    if (line.empty() || line.front() == '#') return;
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+      problems.push_back(where + "\"" + shown(line) + "\" is not key=value");
+      return;
+    }
+    const auto kind = kIsBool.find(std::string(line.substr(0, eq)));
+    if (kind == kIsBool.end()) return;
+    const std::string value(line.substr(eq + 1));
+    if (kind->second) {
+      if (value != "true" && value != "false" && value != "1" && value != "0") {
+        problems.push_back(where + shown(line) + " is not true or false");
+      }
+    } else if (!ReadIniInt(value)) {
+      problems.push_back(where + shown(line) + " is not a number");
+    }
+  });
+  return problems;
 }
 
 int32_t GetIniInt(const IniEntries& entries, const std::string& key, int32_t def) {
   auto it = entries.find(key);
   if (it == entries.end()) return def;
-  const char* begin = it->second.c_str();
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(begin, &end, 10);
-  if (end == begin || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return def;
-  return static_cast<int32_t>(v);
+  return ReadIniInt(it->second).value_or(def);
 }
 
 bool GetIniBool(const IniEntries& entries, const std::string& key, bool def) {
@@ -149,20 +226,90 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& baseDir) {
   return baseDir / "config" / "launcher.ini";
 }
 
-LauncherSettings LoadSettingsFile(const std::filesystem::path& baseDir) {
+SettingsLoad LoadSettings(const std::filesystem::path& baseDir) {
+  namespace fs = std::filesystem;
+  SettingsLoad load;
+  const fs::path config = baseDir / "config";
+  const fs::path file = SettingsFilePath(baseDir);
+  std::error_code ec;
+  const fs::file_type entry = fs::symlink_status(file, ec).type();
+  if (entry == fs::file_type::not_found) return load;  // the first save creates it
+  // Only a regular file is opened: a FIFO would block the start-up and a
+  // folder would read as empty. What the launcher cannot save over safely is
+  // never written (SaveSettingsFile refuses it too).
+  if (fs::status(file, ec).type() != fs::file_type::regular) {
+    load.problems.push_back("config\\launcher.ini is not a file");
+    load.writable = false;
+    return load;
+  }
+  if (entry == fs::file_type::symlink ||
+      fs::symlink_status(config, ec).type() == fs::file_type::symlink) {
+    load.problems.push_back("config\\launcher.ini is reached through a link");
+    load.writable = false;
+  }
   // Read as bytes: in text mode the Windows C runtime ends the file at a 0x1A
   // byte, and the next save would write defaults over every setting after it.
-  // A CR before each LF is dropped by the line parser.
-  std::ifstream in(SettingsFilePath(baseDir), std::ios::binary);
-  if (!in) return LauncherSettings{};
+  std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
-  text << in.rdbuf();
-  return SettingsFromIni(ParseIniText(text.str()));
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    load.problems.push_back("config\\launcher.ini cannot be read");
+    load.writable = false;
+    return load;
+  }
+  const std::string content = text.str();
+  load.settings = SettingsFromIni(ParseIniText(content));
+  std::vector<std::string> unreadable = FindUnreadableIni(content);
+  if (unreadable.empty()) return load;
+  load.problems.insert(load.problems.end(), unreadable.begin(), unreadable.end());
+  // The next save would put the settings read over the user's lines: keep the
+  // file under a new name first.
+  for (int n = 1; n <= 99 && load.kept.empty(); ++n) {
+    const fs::path copy = config / (n == 1 ? std::string("launcher-unreadable.ini")
+                                           : "launcher-unreadable-" + std::to_string(n) + ".ini");
+    if (fs::symlink_status(copy, ec).type() != fs::file_type::not_found) continue;
+    if (!fs::copy_file(file, copy, fs::copy_options::none, ec)) break;
+    load.kept = copy;
+  }
+  if (load.kept.empty()) load.writable = false;
+  return load;
+}
+
+LauncherSettings LoadSettingsFile(const std::filesystem::path& baseDir) {
+  return LoadSettings(baseDir).settings;
+}
+
+std::wstring SettingsLoadMessage(const SettingsLoad& load) {
+  if (load.problems.empty()) return L"";
+  const std::string& first = load.problems.front();
+  std::wstring text;
+  if (first.starts_with("line ")) {
+    text = L"config\\launcher.ini cannot be read whole (" + Widen(first);
+    if (load.problems.size() > 1)
+      text += L", and " + Dec(int64_t(load.problems.size() - 1)) + L" more";
+    text += L")";
+  } else {
+    text = Widen(first);
+  }
+  if (!load.kept.empty()) {
+    text += L"; your file is kept as config\\" + Widen(load.kept.filename().string()) +
+            L" and the settings that could be read are used";
+  } else if (!load.writable) {
+    text += L"; setting changes are not saved";
+  }
+  return text + L".";
 }
 
 bool SaveSettingsFile(const LauncherSettings& s, const std::filesystem::path& baseDir) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  std::filesystem::create_directories(baseDir / "config", ec);
+  const fs::path config = baseDir / "config";
+  fs::create_directories(config, ec);
+  // Only a regular file inside the installation: a link (even a dangling one)
+  // could lead the write anywhere, and a FIFO would block it.
+  if (fs::symlink_status(config, ec).type() != fs::file_type::directory) return false;
+  const fs::file_type entry = fs::symlink_status(SettingsFilePath(baseDir), ec).type();
+  if (entry != fs::file_type::regular && entry != fs::file_type::not_found) return false;
   std::ofstream out(SettingsFilePath(baseDir), std::ios::out | std::ios::trunc);  // text mode
   if (!out) return false;
   out << FormatSettingsIni(s);

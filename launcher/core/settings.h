@@ -49,8 +49,16 @@ struct LauncherSettings {
 using IniEntries = std::map<std::string, std::string>;
 using Resolution = std::pair<int32_t, int32_t>;
 
-// Lines "key=value"; lines without "=" are skipped; the last line of a key wins.
+// Lines "key=value"; lines without "=" or with a NUL byte are skipped; the last
+// line of a key wins. A leading UTF-8 byte-order mark is skipped; lines end at LF, CR LF or a CR
+// alone.
 IniEntries ParseIniText(std::string_view text);
+// What in text cannot be read as the launcher writes it, one entry per line or
+// value ("line 4: vsync=yes is not true or false"): UTF-16 text, a NUL byte, a
+// line that is neither empty, a "#" comment nor key=value, and a value of an
+// option that is not a number or not "true"/"false" ("1"/"0"). Keys the
+// launcher does not know and binding values are not looked at.
+std::vector<std::string> FindUnreadableIni(std::string_view text);
 int32_t GetIniInt(const IniEntries& entries, const std::string& key, int32_t def);
 bool GetIniBool(const IniEntries& entries, const std::string& key, bool def);
 
@@ -60,9 +68,33 @@ LauncherSettings SettingsFromIni(const IniEntries& entries);
 std::string FormatSettingsIni(const LauncherSettings& s);
 
 std::filesystem::path SettingsFilePath(const std::filesystem::path& baseDir);
-// Reads the file if it can be opened; otherwise the defaults.
+
+// The outcome of loading the settings file.
+struct SettingsLoad {
+  LauncherSettings settings;
+  // What could not be read (FindUnreadableIni), or why the file was not read
+  // at all; empty for a missing file and for one read whole.
+  std::vector<std::string> problems;
+  // Where the user's file was copied before anything is saved over it: the
+  // file could be opened but not read whole. Empty otherwise.
+  std::filesystem::path kept;
+  // False when the launcher must not save over the path: it is not a regular
+  // file of the installation (a folder, a FIFO, a link), it could not be
+  // read, or its unreadable content could not be copied away.
+  bool writable = true;
+};
+
+// Reads config/launcher.ini: only a regular file. A file that cannot be read
+// whole is copied to config/launcher-unreadable.ini (or -2, -3, ... when that
+// name is taken) before the settings that it holds are used.
+SettingsLoad LoadSettings(const std::filesystem::path& baseDir);
+// LoadSettings(baseDir).settings.
 LauncherSettings LoadSettingsFile(const std::filesystem::path& baseDir);
-// Creates config/ and writes the file in place; false when nothing could be written.
+// What the launcher shows after a load with problems (empty without them).
+std::wstring SettingsLoadMessage(const SettingsLoad& load);
+// Creates config/ and writes the file in place; false when nothing could be
+// written. Writes only a regular file inside the installation: config must be
+// a folder and launcher.ini a regular file or missing, neither of them a link.
 bool SaveSettingsFile(const LauncherSettings& s, const std::filesystem::path& baseDir);
 
 // Display modes within 640..4095 x 480..4095 plus the saved size, without

@@ -30,6 +30,8 @@ constexpr wchar_t kClassName[] = L"VELRAReruvePublicLauncher";
 constexpr wchar_t kExampleClassName[] = L"VELRAReruvePhotoExample";
 
 fs::path g_baseDir;
+// False when the loaded settings file must not be saved over (see LoadSettings).
+bool g_settingsWritable = true;
 HWND g_mainWindow = nullptr;
 HINSTANCE g_instance = nullptr;
 App g_app;
@@ -53,7 +55,9 @@ class WinServices : public Services {
  public:
   WinServices() : channel_([] { PostMessageW(g_mainWindow, WM_UPDATE_PROGRESS, 0, 0); }) {}
 
-  void SaveSettings(const LauncherSettings& s) override { SaveSettingsFile(s, g_baseDir); }
+  void SaveSettings(const LauncherSettings& s) override {
+    if (g_settingsWritable) SaveSettingsFile(s, g_baseDir);
+  }
   Existence FileExists(const fs::path& p) override { return Files().Exists(p); }
   bool StartGame(const std::wstring& commandLine, const fs::path& workDir,
                  uint32_t& systemError) override {
@@ -419,11 +423,14 @@ int Run(HINSTANCE instance, int show) {
   g_services = &services;
   g_app.services = &services;
   g_app.baseDir = g_baseDir;
-  g_app.settings = LoadSettingsFile(g_baseDir);
+  const SettingsLoad settings = LoadSettings(g_baseDir);
+  g_app.settings = settings.settings;
+  g_settingsWritable = settings.writable;
   g_app.resolutions = BuildResolutions(DisplayModes(), g_app.settings.width, g_app.settings.height);
   if (!GameFilesPresent(g_app)) {
     g_app.SetStatus(L"Extract your game disc into \"extracted game files here\" to play.", true);
   }
+  if (!settings.problems.empty()) g_app.SetStatus(SettingsLoadMessage(settings), true);
 
   WNDCLASSEXW wc{sizeof wc};
   wc.lpfnWndProc = MainWndProc;

@@ -11,6 +11,7 @@
 #include <set>
 #include <toml++/toml.h>
 
+#include "config_file.h"
 #include "orun/cvar.h"
 #include "orun/filesystem.h"
 #include "orun/logging.h"
@@ -125,26 +126,11 @@ class ConfigLoader {
 
 bool LoadConfig(const std::filesystem::path& path) {
   detail::LinkRuntimeFlags();
-  const std::string label = filesystem::PathToUtf8(path);
-  std::string content;
-  if (!filesystem::ReadWholeFile(path, content)) {
-    ORUN_LOG_ERROR(Log(), "Cannot read configuration file '{}'", label);
-    return false;
-  }
-  try {
-    const toml::table root = toml::parse(content, label);
-    ConfigLoader loader(label);
-    loader.LoadTable(root);
-    return loader.ok();
-  } catch (const toml::parse_error& e) {
-    ORUN_LOG_ERROR(Log(),
-                   "Configuration file '{}' is malformed at line {}, column {}: {}; "
-                   "no flag was changed",
-                   label, e.source().begin.line, e.source().begin.column, e.description());
-  } catch (const std::exception& e) {
-    ORUN_LOG_ERROR(Log(), "Loading configuration file '{}' failed: {}", label, e.what());
-  }
-  return false;
+  const auto root = config_file::Read(path, Log(), "no flag was changed");
+  if (!root) return false;
+  ConfigLoader loader(filesystem::PathToUtf8(path));
+  loader.LoadTable(*root);
+  return loader.ok();
 }
 
 }  // namespace orun::cvar

@@ -17,6 +17,10 @@ std::string PathToUtf8(const std::filesystem::path& path) {
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content) {
+  // Only a regular file: opening a FIFO blocks until a writer comes, and a
+  // folder opens and reads as empty.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
   std::ostringstream buffer;

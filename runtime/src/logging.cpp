@@ -202,16 +202,32 @@ bool InitLogging(const LogConfig& config) {
   if (!config.file_name.empty()) {
     std::filesystem::path path = filesystem::PathFromUtf8(config.file_name);
     if (!config.folder.empty()) path = filesystem::PathFromUtf8(config.folder) / path;
-    if (!path.has_extension()) path += ".log";
+    // A name that is a folder is refused rather than turned into a file
+    // beside it ("logs" -> "logs.log"); anything but a regular file at the
+    // final name too (opening a FIFO to append blocks).
     std::error_code error;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-    file = std::make_shared<FileSink>(path);
-    if (!file->is_open()) {
+    const std::string named = filesystem::PathToUtf8(path);
+    const bool names_folder = !path.has_filename() || std::filesystem::is_directory(path, error);
+    if (!path.has_extension()) path += ".log";
+    const auto type = std::filesystem::status(path, error).type();
+    const bool other_than_file = type != std::filesystem::file_type::regular &&
+                                 type != std::filesystem::file_type::not_found &&
+                                 type != std::filesystem::file_type::none;
+    error.clear();
+    if (names_folder || other_than_file) {
+      problems.push_back(fmt::format("The log file '{}' {}; logging to the console only",
+                                     names_folder ? named : filesystem::PathToUtf8(path),
+                                     names_folder ? "names a folder" : "is not a file"));
+    } else {
+      if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+      file = std::make_shared<FileSink>(path);
+    }
+    if (file && !file->is_open()) {
       problems.push_back(fmt::format("Cannot open the log file '{}'{}; logging to the console only",
                                      filesystem::PathToUtf8(path),
                                      error ? fmt::format(" ({})", error.message()) : ""));
       file.reset();
-    } else {
+    } else if (file) {
       file->set_formatter(MakeFormatter());
     }
   }

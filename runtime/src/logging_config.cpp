@@ -3,6 +3,7 @@
 #include <cctype>
 #include <toml++/toml.h>
 
+#include "config_file.h"
 #include "orun/filesystem.h"
 #include "orun/logging.h"
 
@@ -35,36 +36,23 @@ std::map<std::string, std::string> ParseCategoryLevelsFromConfig(
     return levels;
   }
   if (!exists) return levels;
-  std::string content;
-  if (!filesystem::ReadWholeFile(path, content)) {
-    ORUN_LOG_ERROR(log, "Cannot read the configuration file '{}'", label);
+  const auto root = config_file::Read(path, log, "no log level was changed");
+  if (!root) return levels;
+  const toml::node* node = root->get("log_levels");
+  if (!node) return levels;
+  const toml::table* table = node->as_table();
+  if (!table) {
+    ORUN_LOG_ERROR(log, "{}:{}: log_levels must be a table ([log_levels]); ignored", label,
+                   node->source().begin.line);
     return levels;
   }
-  try {
-    const toml::table root = toml::parse(content, label);
-    const toml::node* node = root.get("log_levels");
-    if (!node) return levels;
-    const toml::table* table = node->as_table();
-    if (!table) {
-      ORUN_LOG_ERROR(log, "{}:{}: log_levels must be a table ([log_levels]); ignored", label,
-                     node->source().begin.line);
-      return levels;
+  for (const auto& [key, value] : *table) {
+    if (const auto* text = value.as_string()) {
+      levels[std::string(key.str())] = text->get();
+    } else {
+      ORUN_LOG_ERROR(log, "{}:{}: the level of category '{}' must be a string; ignored", label,
+                     key.source().begin.line, key.str());
     }
-    for (const auto& [key, value] : *table) {
-      if (const auto* text = value.as_string()) {
-        levels[std::string(key.str())] = text->get();
-      } else {
-        ORUN_LOG_ERROR(log, "{}:{}: the level of category '{}' must be a string; ignored", label,
-                       key.source().begin.line, key.str());
-      }
-    }
-  } catch (const toml::parse_error& e) {
-    ORUN_LOG_ERROR(log, "Configuration file '{}' is malformed at line {}, column {}: {}", label,
-                   e.source().begin.line, e.source().begin.column, e.description());
-    levels.clear();
-  } catch (const std::exception& e) {
-    ORUN_LOG_ERROR(log, "Reading the log levels of '{}' failed: {}", label, e.what());
-    levels.clear();
   }
   return levels;
 }

@@ -1,4 +1,5 @@
-// Guest memory image: one reservation of 4 GiB + 4 KiB, committed on use.
+// Guest memory image: one reservation of 4 GiB + 4 KiB and the guard region after
+// it, committed on use.
 //
 // On Linux the reservation is an anonymous no-reserve mapping, which the kernel
 // backs with zero pages on first touch. On Windows the range is reserved and a
@@ -22,6 +23,9 @@
 #endif
 
 namespace orun {
+
+static_assert(Memory::kGuardBytes >= guest::kMaxRecordBytes,
+              "a record that starts at 0xFFFFFFFF must end inside the reservation");
 
 namespace {
 

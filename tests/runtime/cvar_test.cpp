@@ -11,6 +11,10 @@
 #include <tuple>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #if defined(_WIN32)
 #include <windows.h>
 #endif
@@ -224,6 +228,62 @@ TEST_F(CvarTest, MalformedConfigFileChangesNothing) {
 
   EXPECT_FALSE(orun::cvar::LoadConfig(std::filesystem::path(testing::TempDir()) / "cv_none.toml"));
   EXPECT_TRUE(logged("cvar", "Cannot read configuration file"));
+}
+
+// A file that nests deeper than the parser can follow is refused, with its
+// file and line, before the parser sees it; no flag changes.
+TEST_F(CvarTest, DeeplyNestedConfigFileIsRefusedBeforeParsing) {
+  std::string dotted, arrays, tables;
+  for (int i = 0; i < 100000; ++i) dotted += "a.";
+  for (int i = 0; i < 100000; ++i) arrays += "[";
+  for (int i = 0; i < 100000; ++i) tables += "{a=";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* line;
+  } cases[] = {
+      {"cv_deep_key.toml", "cv_toml_kept = 9\n" + dotted + "a = 1\n", ":2:"},
+      {"cv_deep_array.toml", "cv_toml_kept = 9\n# [[[[\nx = " + arrays + "\n", ":3:"},
+      {"cv_deep_table.toml", "cv_toml_kept = 9\n[test]\nx = " + tables + "\n", ":3:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto config = WriteFile(c.name, c.text);
+    EXPECT_FALSE(orun::cvar::LoadConfig(config));
+    EXPECT_EQ(FLAGS_cv_toml_kept_storage_(), 4);
+    EXPECT_TRUE(logged(
+        "cvar", std::string(c.name) + c.line + " the configuration nests deeper than 64 levels"));
+  }
+  // Dots inside a quoted key or a value nest nothing; 64 key parts are
+  // allowed (the parser's own answer follows: an unknown table).
+  std::string parts = "a", dots;
+  for (int i = 1; i < 64; ++i) parts += ".a";
+  for (int i = 0; i < 200; ++i) dots += "a.";
+  const auto shallow =
+      WriteFile("cv_shallow.toml", "\"" + dots + "\" = 1\n" + "cv_toml_double = 1.5\n" +
+                                       "cv_toml_str = \"" + dots + "\"\n" + parts + " = 1\n");
+  EXPECT_FALSE(orun::cvar::LoadConfig(shallow));
+  EXPECT_EQ(FLAGS_cv_toml_double_storage_(), 1.5);
+  EXPECT_EQ(FLAGS_cv_toml_str_storage_(), dots);
+  EXPECT_TRUE(logged("cvar", "cv_shallow.toml:4: unknown table [a]"));
+  EXPECT_FALSE(logged("cvar", "cv_shallow.toml:1: the configuration nests"));
+}
+
+// Only a regular file is read: a folder named like the file, or a FIFO (whose
+// open would block the start-up), is reported and changes nothing.
+TEST_F(CvarTest, ConfigPathThatIsNotAFileIsReported) {
+  const auto folder = std::filesystem::path(testing::TempDir()) / "cv_folder.toml";
+  std::filesystem::create_directories(folder);
+  EXPECT_FALSE(orun::cvar::LoadConfig(folder));
+  EXPECT_TRUE(logged("cvar", "cv_folder.toml' is not a file; no flag was changed"));
+#if !defined(_WIN32)
+  const auto fifo = std::filesystem::path(testing::TempDir()) / "cv_fifo.toml";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(orun::cvar::LoadConfig(fifo));
+  EXPECT_TRUE(logged("cvar", "cv_fifo.toml' is not a file"));
+  std::filesystem::remove(fifo);
+#endif
 }
 
 TEST_F(CvarTest, ChangeCallbacksSeeEveryAcceptedChange) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "guest_test.h"
+#include "orun/memory.h"
 
 namespace {
 
@@ -111,6 +112,28 @@ TEST_F(GuestMemoryTest, ZeroClearsExactlyTheRangeAcrossPartialPages) {
   put_u32(0x40001800, 7);
   EXPECT_EQ(u32(0x40001800), 7u);
   EXPECT_FALSE(memory.Zero(0xFFFFF000, 0x2000));
+}
+
+// A record or value that starts just below 4 GiB (a pointer read from damaged
+// data) ends in the guard region after the image, inside the reservation, and
+// never reaches guest address 0.
+TEST_F(GuestMemoryTest, RecordAtTheTopOfGuestMemoryEndsInsideTheReservation) {
+  const uint8_t* end_of_reservation = base + orun::Memory::kReservedBytes;
+  auto& rec = guest::at<SampleRecord>(base, 0xFFFFFFF0);
+  const auto* record_end = reinterpret_cast<const uint8_t*>(&rec) + sizeof(rec);
+  EXPECT_LE(record_end, end_of_reservation);
+  EXPECT_LE(guest::host_ptr(base, 0xFFFFFFFF) + 1 + orun::Memory::kGuardBytes, end_of_reservation);
+
+  rec.flags = 0x01020304;
+  rec.ticks = 0x1122334455667788ull;  // bytes 0xFFFFFFFC..0x100000003
+  EXPECT_EQ(rec.ticks, 0x1122334455667788ull);
+  EXPECT_EQ(u32(0xFFFFFFFC), 0x11223344u);
+  guest::store_u64(base, 0xFFFFFFFE, 0xA1A2A3A4A5A6A7A8ull);
+  EXPECT_EQ(guest::load_u64(base, 0xFFFFFFFE), 0xA1A2A3A4A5A6A7A8ull);
+  EXPECT_EQ(u64(0), 0u) << "the guard is not guest address 0";
+  // The guard is committed like the image and cleared by a reset.
+  memory.Reset();
+  EXPECT_EQ(guest::load_u64(base, 0xFFFFFFFE), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "guest.h"
 #include "orun/cvar.h"
 #include "orun/filesystem.h"
@@ -249,6 +253,50 @@ TEST_F(LoggingTest, CategoryLevelsComeFromTheLogLevelsTable) {
   std::ofstream(broken) << "[log_levels]\ncore = \n";
   EXPECT_TRUE(orun::ParseCategoryLevelsFromConfig(broken).empty());
   EXPECT_TRUE(capture().has("logging", "malformed at line 2"));
+}
+
+// The log levels are read from the same file with the same checks: a file
+// that nests too deep or is no regular file gives no levels and a message.
+TEST_F(LoggingTest, LogLevelsOfADeepOrNonFileConfigAreRefused) {
+  const auto deep = TempPath("lt_deep.toml");
+  std::string dotted;
+  for (int i = 0; i < 100000; ++i) dotted += "a.";
+  std::ofstream(deep) << "[log_levels]\ncore = \"debug\"\n" << dotted << "a = 1\n";
+  EXPECT_TRUE(orun::ParseCategoryLevelsFromConfig(deep).empty());
+  EXPECT_TRUE(capture().has("logging", "lt_deep.toml:3: the configuration nests deeper"));
+
+  const auto folder = TempPath("lt_folder.toml");
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(orun::ParseCategoryLevelsFromConfig(folder).empty());
+  EXPECT_TRUE(capture().has("logging", "lt_folder.toml' is not a file"));
+#if !defined(_WIN32)
+  const auto fifo = TempPath("lt_fifo.toml");
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(orun::ParseCategoryLevelsFromConfig(fifo).empty());
+  EXPECT_TRUE(capture().has("logging", "lt_fifo.toml' is not a file"));
+  std::filesystem::remove(fifo);
+#endif
+}
+
+// A log file name that is a folder is refused with a message; nothing is
+// created beside it.
+TEST_F(LoggingTest, LogFileNamingAFolderIsRefused) {
+  const auto folder = TempPath("lt_folder_log");
+  std::filesystem::remove_all(folder);
+  std::filesystem::remove(TempPath("lt_folder_log.log"));
+  std::filesystem::create_directories(folder);
+  for (const std::string& name :
+       {orun::filesystem::PathToUtf8(folder), orun::filesystem::PathToUtf8(folder) + "/"}) {
+    SCOPED_TRACE(name);
+    capture().clear();
+    EXPECT_FALSE(orun::InitLogging(orun::BuildLogConfig(name, "info", {})));
+    EXPECT_TRUE(capture().has("logging", "names a folder; logging to the console only"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(TempPath("lt_folder_log.log")));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  ORUN_LOG_INFO(orun::GetCategoryLogger("lt_folder"), "still logged");
+  EXPECT_TRUE(capture().has("lt_folder", "still logged"));
 }
 
 TEST_F(LoggingTest, LogLevelFlagChangesTheLevelAtRunTime) {

@@ -283,7 +283,10 @@ class Decoder {
     const auto& quant = quant_[comp.quant];
     const int dc_size = decode_symbol(reader, tables_[0][comp.dc_table]);
     if (dc_size < 0 || dc_size > 11) return false;
-    comp.previous_dc += extend(reader.bits(dc_size), dc_size);
+    // The running DC value is a 32-bit word that wraps, however long the scan.
+    comp.previous_dc =
+        static_cast<int32_t>(static_cast<uint32_t>(comp.previous_dc) +
+                             static_cast<uint32_t>(extend(reader.bits(dc_size), dc_size)));
     coefficients[0] = double(comp.previous_dc) * quant[0];
     for (int k = 1; k < 64;) {
       const int symbol = decode_symbol(reader, tables_[1][comp.ac_table]);

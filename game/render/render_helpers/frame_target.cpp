@@ -214,20 +214,23 @@ PPC_FUNC_IMPL(__imp__sub_82754F30) {
   } else {
     const bool along_x = target.split_direction == 1;
     const uint32_t split = along_x ? width : height;
-    const int32_t step = static_cast<int32_t>(round32((split + count - 1) / count));
-    const int32_t margin = static_cast<int32_t>(target.overlap) * 32;
-    const uint32_t extent = static_cast<uint32_t>(step + (count < 3 ? margin : 2 * margin));
+    // Positions are 32-bit words that wrap as the guest's adds do; they are
+    // read as signed only when stored.
+    const uint32_t step = round32((split + count - 1) / count);
+    const uint32_t margin = uint32_t{target.overlap} * 32;
+    const uint32_t extent = step + (count < 3 ? margin : 2 * margin);
     for (uint32_t i = 0; i < count; ++i) {
       const bool last = i + 1 == count;
-      const int32_t low = static_cast<int32_t>(i) * step;
-      const int32_t resolve_high = last ? static_cast<int32_t>(split) : low + step;
-      const int32_t tile_low = i == 0 ? 0 : low - margin;
-      const int32_t tile_high = last ? static_cast<int32_t>(split) : low + step + margin;
-      auto place = [&](TileRect& rect, int32_t from, int32_t to) {
+      const uint32_t low = i * step;
+      const uint32_t resolve_high = last ? split : low + step;
+      const uint32_t tile_low = i == 0 ? 0 : low - margin;
+      const uint32_t tile_high = last ? split : low + step + margin;
+      auto place = [&](TileRect& rect, uint32_t from, uint32_t to) {
+        const auto word = [](uint32_t value) { return static_cast<int32_t>(value); };
         if (along_x) {
-          rect = {from, 0, to, static_cast<int32_t>(height)};
+          rect = {word(from), 0, word(to), word(height)};
         } else {
-          rect = {0, from, static_cast<int32_t>(width), to};
+          rect = {0, word(from), word(width), word(to)};
         }
       };
       place(target.resolves[i], low, resolve_high);

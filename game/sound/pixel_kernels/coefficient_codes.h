@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <iterator>
 
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/pixel_kernels/block_decoder_records.h"
@@ -62,25 +63,29 @@ constexpr std::array<ShortCodeAction, 512> make_short_code_actions() {
     uint32_t used = 0;
     while (!a.end && a.count < 3) {
       const uint32_t left = kDispatchBits - used;
-      const ShortCoefficientCode* found = nullptr;
-      for (const ShortCoefficientCode& c : kShortCoefficientCodes) {
+      // An index, not a pointer: a null test of a pointer into the table is
+      // not a constant expression once the sanitizers instrument it.
+      size_t match = std::size(kShortCoefficientCodes);
+      for (size_t i = 0; i < std::size(kShortCoefficientCodes); ++i) {
+        const ShortCoefficientCode& c = kShortCoefficientCodes[i];
         const uint32_t n = c.length + (c.level != 0 ? 1 : 0);
         if (n <= left && ((v >> (left - c.length)) & ((1u << c.length) - 1)) == c.bits) {
-          found = &c;
+          match = i;
           break;
         }
       }
-      if (!found) break;
-      if (found->level == 0) {
-        used += found->length;
+      if (match == std::size(kShortCoefficientCodes)) break;
+      const ShortCoefficientCode& found = kShortCoefficientCodes[match];
+      if (found.level == 0) {
+        used += found.length;
         a.end = true;
         break;
       }
-      const bool negative = (v >> (left - found->length - 1)) & 1;
-      a.advance[a.count] = static_cast<uint8_t>(found->run + 1);
-      a.word[a.count] = coef_word(negative ? -found->level : found->level, 0);
+      const bool negative = (v >> (left - found.length - 1)) & 1;
+      a.advance[a.count] = static_cast<uint8_t>(found.run + 1);
+      a.word[a.count] = coef_word(negative ? -found.level : found.level, 0);
       ++a.count;
-      used += found->length + 1;
+      used += found.length + 1;
     }
     a.length = static_cast<uint8_t>(used);
   }

@@ -20,7 +20,8 @@ std::filesystem::path GetUserFolder();
 std::filesystem::path PathFromUtf8(std::string_view text);
 std::string PathToUtf8(const std::filesystem::path& path);
 
-// Reads a whole file into content. False when it cannot be opened or read.
+// Reads a whole regular file into content. False when path names anything else
+// (a folder, a FIFO, a device) or the file cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content);
 
 }  // namespace orun::filesystem

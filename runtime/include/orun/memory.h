@@ -1,16 +1,24 @@
-// The guest memory image: 4 GiB + 4 KiB reserved at start, committed on use.
+// The guest memory image: 4 GiB + 4 KiB and a guard region reserved at start,
+// committed on use.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "ppc/ppc_memory.h"
+
 namespace orun {
 
 class Memory {
  public:
-  // Bytes reserved for the image: the whole 32-bit guest space plus the 4 KiB
-  // that addresses at or above 0xE0000000 are shifted by.
-  static constexpr uint64_t kReservedBytes = 0x100000000ull + 0x1000;
+  // Bytes reserved for the image: the whole 32-bit guest space, the 4 KiB
+  // that addresses at or above 0xE0000000 are shifted by, and the guard region
+  // after it, where a value or record starting near 0xFFFFFFFF ends. The guard
+  // is committed on touch like the image, so such an access reads zeros or
+  // what was written there and touches nothing outside the reservation.
+  static constexpr uint64_t kGuardBytes = 0x1000000;
+  static constexpr uint64_t kReservedBytes =
+      0x100000000ull + guest::kHighRegionOffset + kGuardBytes;
 
   Memory() = default;
   ~Memory();

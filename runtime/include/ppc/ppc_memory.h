@@ -4,7 +4,9 @@
 //
 // Guest memory is one big-endian image; the host address of guest address a is
 // base + a, plus 0x1000 for a >= 0xE0000000. Code never does that arithmetic
-// itself: it goes through the functions here.
+// itself: it goes through the functions here. The runtime reserves a guard
+// region after the image, so a value or a record that starts near the top of
+// guest memory (a pointer read from damaged data) ends inside the reservation.
 #pragma once
 
 #include <bit>
@@ -27,6 +29,9 @@ namespace guest {
 
 constexpr uint32_t kHighRegionStart = 0xE0000000u;
 constexpr uint32_t kHighRegionOffset = 0x1000u;
+// The largest record `at` hands out; the guard region after the image is at
+// least this large.
+constexpr uint32_t kMaxRecordBytes = 0x1000000u;
 
 // Where the indirect-call table lies and which code range it covers. The runtime
 // fills these in its Setup from the image description; until then every indirect
@@ -133,6 +138,7 @@ inline void store_f64(uint8_t* b, uint32_t a, double v) { store<double>(b, a, v)
 template <typename T>
 inline T& at(uint8_t* base, uint32_t address) {
   static_assert(alignof(T) == 1, "guest records are built from be<> members");
+  static_assert(sizeof(T) <= kMaxRecordBytes, "a record must end in the guard after the image");
   return *reinterpret_cast<T*>(host_ptr(base, address));
 }
 

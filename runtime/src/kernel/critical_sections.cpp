@@ -32,9 +32,14 @@ namespace orun {
 namespace {
 
 // A big-endian word of a guest record as an atomic host word. Records lie on
-// 4-byte boundaries, as the guest's own lock instructions need.
-std::atomic_ref<uint32_t> record_word(uint8_t* base, uint32_t address) {
-  return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(guest::host_ptr(base, address)));
+// 4-byte boundaries, as the guest's own lock instructions need (see
+// usable_record). The word is reached through the record's own view, so a
+// record at the top of guest memory keeps all its words together in the
+// guard after the image instead of wrapping to guest address 0.
+template <typename Word>
+std::atomic_ref<uint32_t> record_word(Word& word) {
+  static_assert(sizeof(Word) == sizeof(uint32_t));
+  return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(word.bytes));
 }
 
 // Adds delta to the lock count; the count after the change.
@@ -57,12 +62,26 @@ bool try_to_own(std::atomic_ref<uint32_t> owner, uint32_t me) {
 
 constexpr uint8_t kInitialisedType = 1;
 
+// The guest's lock instructions fault on a record that is not on a 4-byte
+// boundary, so no working caller passes one; such an address (a pointer read
+// from damaged data) is reported and the call leaves memory alone: an enter
+// or initialisation does nothing, a try-enter answers false and a leave
+// answers "not owned".
+bool usable_record(uint32_t address, const char* call) {
+  if ((address & 3u) == 0) return true;
+  ORUN_LOG_ERROR_LIMITED(GetCategoryLogger("kernel"),
+                         "{} of critical section {:08X}, which is not on a 4-byte boundary: "
+                         "ignored",
+                         call, address);
+  return false;
+}
+
 // The record's words as atomics.
 struct RecordWords {
   RecordWords(uint8_t* base, uint32_t address)
       : record(guest::at<GuestCriticalSection>(base, address)),
-        count(record_word(base, address + offsetof(GuestCriticalSection, lock_count))),
-        owner(record_word(base, address + offsetof(GuestCriticalSection, owning_thread))) {}
+        count(record_word(record.lock_count)),
+        owner(record_word(record.owning_thread)) {}
 
   bool owned_by(uint32_t me) const {
     return owner.load(std::memory_order_relaxed) == guest::byteswap(me);
@@ -131,6 +150,7 @@ KernelState::CriticalSectionLock& KernelState::LockFor(uint32_t address) {
 }
 
 void KernelState::InitializeCriticalSection(uint32_t address, uint32_t spin_count) {
+  if (!usable_record(address, "initialisation")) return;
   RecordWords words(memory_.base(), address);
   GuestCriticalSection& cs = words.record;
   cs.type = 1;
@@ -145,6 +165,7 @@ void KernelState::InitializeCriticalSection(uint32_t address, uint32_t spin_coun
 }
 
 void KernelState::EnterCriticalSection(uint32_t address) {
+  if (!usable_record(address, "enter")) return;
   const uint32_t me = CurrentThreadId();
   RecordWords words(memory_.base(), address);
   if (!enter_without_waiting(words, me)) WaitToOwnCriticalSection(address, me);
@@ -170,6 +191,7 @@ void KernelState::WaitToOwnCriticalSection(uint32_t address, uint32_t me) {
 }
 
 bool KernelState::TryEnterCriticalSection(uint32_t address) {
+  if (!usable_record(address, "try-enter")) return false;
   const uint32_t me = CurrentThreadId();
   RecordWords words(memory_.base(), address);
   if (words.owned_by(me)) {
@@ -206,6 +228,7 @@ Status FinishLeave(KernelState& kernel, uint32_t address, uint32_t me, Leave lea
 }  // namespace
 
 Status KernelState::LeaveCriticalSection(uint32_t address) {
+  if (!usable_record(address, "leave")) return kStatusMutantNotOwned;
   const uint32_t me = CurrentThreadId();
   RecordWords words(memory_.base(), address);
   return FinishLeave(*this, address, me, leave_record(words, me));
@@ -238,12 +261,14 @@ void KernelState::WakeCriticalSectionWaiter(uint32_t address) {
 }
 
 void EnterGuestCriticalSection(uint8_t* base, uint32_t address) {
+  if (!usable_record(address, "enter")) return;
   const uint32_t me = CurrentThreadId();
   RecordWords words(base, address);
   if (!enter_without_waiting(words, me)) CurrentKernelState().WaitToOwnCriticalSection(address, me);
 }
 
 Status LeaveGuestCriticalSection(uint8_t* base, uint32_t address) {
+  if (!usable_record(address, "leave")) return kStatusMutantNotOwned;
   const uint32_t me = CurrentThreadId();
   RecordWords words(base, address);
   const Leave leave = leave_record(words, me);

@@ -4,9 +4,14 @@
 
 #include "core/test_util.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace launcher {
 namespace {
 
+namespace fs = std::filesystem;
 using test::kEol;
 using test::ReadFile;
 using test::TempDir;
@@ -225,6 +230,111 @@ TEST(LauncherIni, SaveIntoAnUnwritablePlaceReportsFailure) {
   TempDir dir;
   WriteFile(dir.path() / "config", "a file where the folder should be");
   EXPECT_FALSE(SaveSettingsFile(LauncherSettings{}, dir.path()));
+}
+
+TEST(LauncherIni, ByteOrderMarkAndCrOrCrLfLineEndsAreRead) {
+  TempDir dir;
+  WriteFile(SettingsFilePath(dir.path()),
+            "\xEF\xBB\xBFwidth=1000\rheight=700\r\nvsync=false\rfullscreen=true\n");
+  const SettingsLoad load = LoadSettings(dir.path());
+  EXPECT_EQ(load.settings.width, 1000);
+  EXPECT_EQ(load.settings.height, 700);
+  EXPECT_FALSE(load.settings.vsync);
+  EXPECT_TRUE(load.settings.fullscreen);
+  EXPECT_TRUE(load.problems.empty());
+  EXPECT_TRUE(load.writable);
+  EXPECT_TRUE(load.kept.empty());
+  EXPECT_FALSE(fs::exists(dir.path() / "config" / "launcher-unreadable.ini"));
+}
+
+// A file that cannot be read whole is kept under a new name before a save
+// writes over it, and the launcher says so; what could be read is used.
+TEST(LauncherIni, UnreadableFileIsKeptBeforeASaveAndReported) {
+  const struct {
+    std::string text;
+    const char* problem;
+  } cases[] = {
+      {"width=1000\nvsync=yes\n", "line 2: vsync=yes is not true or false"},
+      {"width=1000\nvsync=TRUE\n", "line 2: vsync=TRUE is not true or false"},
+      {"width=1000\nheight=abc\n", "line 2: height=abc is not a number"},
+      {std::string("width=1000\nkey_a=Sp\0ce\n", 23), "line 2: holds a NUL byte"},
+      {std::string("\xFF\xFEw\0=\0"
+                   "1\0",
+                   8),
+       "is UTF-16 text"},
+      {"width=1000\nmy own note\n", "line 2: \"my own note\" is not key=value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    TempDir dir;
+    const fs::path file = SettingsFilePath(dir.path());
+    WriteFile(file, c.text);
+    const SettingsLoad load = LoadSettings(dir.path());
+    ASSERT_FALSE(load.problems.empty());
+    EXPECT_NE(load.problems.front().find(c.problem), std::string::npos) << load.problems.front();
+    EXPECT_EQ(load.kept, dir.path() / "config" / "launcher-unreadable.ini");
+    EXPECT_TRUE(load.writable);
+    EXPECT_EQ(ReadFile(load.kept), c.text);
+    EXPECT_NE(SettingsLoadMessage(load).find(L"kept as config\\launcher-unreadable.ini"),
+              std::wstring::npos);
+    if (c.text.starts_with("width=1000")) {
+      EXPECT_EQ(load.settings.width, 1000) << "what can be read is used";
+    }
+    ASSERT_TRUE(SaveSettingsFile(load.settings, dir.path()));
+    EXPECT_EQ(ReadFile(load.kept), c.text) << "the save leaves the kept file alone";
+    EXPECT_TRUE(LoadSettings(dir.path()).problems.empty()) << "the saved file reads whole";
+  }
+  // A second damaged file does not replace the first copy.
+  TempDir dir;
+  WriteFile(SettingsFilePath(dir.path()), "vsync=yes\n");
+  WriteFile(dir.path() / "config" / "launcher-unreadable.ini", "an earlier copy");
+  const SettingsLoad load = LoadSettings(dir.path());
+  EXPECT_EQ(load.kept, dir.path() / "config" / "launcher-unreadable-2.ini");
+  EXPECT_EQ(ReadFile(dir.path() / "config" / "launcher-unreadable.ini"), "an earlier copy");
+  EXPECT_EQ(SettingsLoadMessage(load),
+            L"config\\launcher.ini cannot be read whole (line 1: vsync=yes is not true or false); "
+            L"your file is kept as config\\launcher-unreadable-2.ini and the settings that could "
+            L"be read are used.");
+}
+
+// Only a regular file inside the installation is read or written: a folder
+// or a FIFO named launcher.ini gives the defaults and a message, and no save
+// goes through a link.
+TEST(LauncherIni, OnlyARegularFileIsReadOrWritten) {
+  {
+    TempDir dir;
+    fs::create_directories(SettingsFilePath(dir.path()));
+    const SettingsLoad load = LoadSettings(dir.path());
+    EXPECT_EQ(load.settings, LauncherSettings{});
+    EXPECT_FALSE(load.writable);
+    EXPECT_EQ(SettingsLoadMessage(load),
+              L"config\\launcher.ini is not a file; setting changes are not saved.");
+    EXPECT_FALSE(SaveSettingsFile(LauncherSettings{}, dir.path()));
+    EXPECT_TRUE(fs::is_directory(SettingsFilePath(dir.path())));
+  }
+#if !defined(_WIN32)
+  {
+    TempDir dir;
+    fs::create_directories(dir.path() / "config");
+    ASSERT_EQ(mkfifo(SettingsFilePath(dir.path()).c_str(), 0600), 0);
+    const SettingsLoad load = LoadSettings(dir.path());  // returns: the FIFO is never opened
+    EXPECT_EQ(load.settings, LauncherSettings{});
+    EXPECT_FALSE(load.writable);
+    EXPECT_FALSE(SaveSettingsFile(LauncherSettings{}, dir.path()));
+  }
+  {
+    // A dangling link, and a config folder that is a link, lead outside.
+    TempDir dir, outside;
+    fs::create_directories(dir.path() / "config");
+    fs::create_symlink(outside.path() / "launcher.ini", SettingsFilePath(dir.path()));
+    EXPECT_FALSE(LoadSettings(dir.path()).writable);
+    EXPECT_FALSE(SaveSettingsFile(LauncherSettings{}, dir.path()));
+    TempDir linked;
+    fs::create_directory_symlink(outside.path(), linked.path() / "config");
+    EXPECT_FALSE(SaveSettingsFile(LauncherSettings{}, linked.path()));
+    EXPECT_TRUE(fs::is_empty(outside.path())) << "nothing is written outside the installation";
+  }
+#endif
 }
 
 TEST(Resolutions, ModesAreFilteredDeduplicatedAndOrderedByPixels) {

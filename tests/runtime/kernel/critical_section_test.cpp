@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -164,6 +165,42 @@ TEST_F(KernelCriticalSectionTest, WaitersCountInTheLockAndTryEnterNeverWaits) {
   EXPECT_EQ(lock_count(), -1);
   EXPECT_TRUE(kernel.TryEnterCriticalSection(kSection));
   EXPECT_EQ(kernel.LeaveCriticalSection(kSection), kStatusSuccess);
+}
+
+// A critical section whose record starts in the last word of guest memory is
+// entered and left like any other: its words past 4 GiB lie in the guard
+// region after the image.
+TEST_F(KernelCriticalSectionTest, RecordAtTheTopOfGuestMemoryWorksInsideTheReservation) {
+  constexpr uint32_t kTop = 0xFFFFFFFC;
+  const uint32_t me = CurrentThreadId();
+  kernel.InitializeCriticalSection(kTop, 0);
+  EnterGuestCriticalSection(base, kTop);
+  const uint8_t* owner_word = guest::host_ptr(base, kTop) + 24;
+  EXPECT_LE(owner_word + 4, base + Memory::kReservedBytes);
+  EXPECT_EQ(guest::load_u32(base, kTop + 0u), 0x01000000u) << "type byte only, in the last word";
+  EXPECT_EQ(guest::byteswap(*reinterpret_cast<const uint32_t*>(owner_word)), me);
+  EXPECT_EQ(LeaveGuestCriticalSection(base, kTop), kStatusSuccess);
+  EXPECT_EQ(u64(0), 0u) << "nothing wraps to guest address 0";
+}
+
+// The guest's lock instructions need a word-aligned record; a pointer that is
+// not (0xFFFFFFFF, read from damaged data) is reported and memory is left as
+// it was.
+TEST_F(KernelCriticalSectionTest, MisalignedRecordIsReportedAndLeftAlone) {
+  for (const uint32_t address : {0xFFFFFFFFu, kSection + 1u, kSection + 2u}) {
+    SCOPED_TRACE(address);
+    uint8_t* host = guest::host_ptr(base, address & ~3u);
+    std::memset(host, 0xA5, 32);
+    const std::vector<uint8_t> before(host, host + 32);
+    kernel.InitializeCriticalSection(address, 10);
+    EnterGuestCriticalSection(base, address);
+    kernel.EnterCriticalSection(address);
+    EXPECT_FALSE(kernel.TryEnterCriticalSection(address));
+    EXPECT_EQ(LeaveGuestCriticalSection(base, address), kStatusMutantNotOwned);
+    EXPECT_EQ(kernel.LeaveCriticalSection(address), kStatusMutantNotOwned);
+    EXPECT_EQ(std::vector<uint8_t>(host, host + 32), before);
+  }
+  EXPECT_TRUE(logged("kernel", "not on a 4-byte boundary"));
 }
 
 }  // namespace

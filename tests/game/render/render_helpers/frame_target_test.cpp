@@ -150,6 +150,8 @@ constexpr uint32_t tiling(uint32_t count, uint32_t direction, uint32_t overlap) 
   return count << 24 | direction << 16 | overlap << 8 | 0x77;
 }
 
+constexpr int32_t word(uint32_t value) { return static_cast<int32_t>(value); }
+
 TEST_F(FrameTargetTest, TileLayoutForEachModeAndMultisampleType) {
   struct Case {
     const char* name;
@@ -210,6 +212,24 @@ TEST_F(FrameTargetTest, TileLayoutForEachModeAndMultisampleType) {
        1280,
        256,
        1280 * 256 * 4},
+      // Positions wrap as 32-bit words: the third tile starts at 2^31, the last
+      // ends at the width read as signed.
+      {"four side by side past 2^31, overlap 1",
+       0xFFFFFFE0,
+       720,
+       0,
+       tiling(4, 1, 1),
+       {{0, 0, 0x40000020, 720},
+        {0x3FFFFFE0, 0, word(0x80000020), 720},
+        {0x7FFFFFE0, 0, word(0xC0000020), 720},
+        {word(0xBFFFFFE0), 0, -32, 720}},
+       {{0, 0, 0x40000000, 720},
+        {0x40000000, 0, word(0x80000000), 720},
+        {word(0x80000000), 0, word(0xC0000000), 720},
+        {word(0xC0000000), 0, -32, 720}},
+       0x40000040,
+       736,
+       0x2E000},  // 0x40000040 x 736 x 4 in 32 bits
       {"six requested: held to four",
        1280,
        720,
