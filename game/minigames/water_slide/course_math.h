@@ -201,8 +201,9 @@ inline Lanes clamped_point(const uint8_t* base, int32_t row, int32_t column) {
 
 // The caller's frame of a routine that hands points to a blend: the points
 // go to the outgoing argument area (stack argument 8 on, after the matrix
-// passed in r3..r10), the scratch vector after it.
-constexpr uint32_t kBlendCallerFrame = 0xA0;
+// passed in r3..r10), the scratch vector after it. A frame's last 8 bytes
+// hold the link register its routine was entered with.
+constexpr uint32_t kBlendCallerFrame = 0xB0;
 constexpr uint32_t kBlendCallerScratch = 0x90;
 
 // The fetch routine: the control point (row, column), clamped. Points and

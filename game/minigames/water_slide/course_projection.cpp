@@ -162,7 +162,7 @@ PPC_FUNC_IMPL(__imp__sub_826A8908) {
   const Lanes world = vreg(ctx, 1);
   const Lanes p = add(vreg(ctx, 2), vreg(ctx, 3));
   store(base, coordinates, p);
-  guest::Frame frame(ctx, base, 0x60);
+  guest::Frame frame(ctx, base, 0x70);
   const uint32_t scratch = frame.local(0x50);
   const float x = lane(p, 0), s = lane(p, 2);
   const Lanes o = sub(world, at_call(ctx, base, sub_826A9FE8, scratch, x, s));

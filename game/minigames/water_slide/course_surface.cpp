@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "hooked_calls.h"
 #include "minigames/water_slide/course_math.h"
 #include "velra_pch.h"
 
@@ -54,7 +55,7 @@ Lanes column_call(PPCContext& ctx, uint8_t* base, uint32_t scratch, float x, int
 // The frame of a tangent: the segment the locator fills, the scratch vector
 // of the point calls. The kind routine keeps the points it gets in this
 // frame's argument save area (below 0x50).
-constexpr uint32_t kTangentFrame = 0x70;
+constexpr uint32_t kTangentFrame = 0x80;
 constexpr uint32_t kTangentSegment = 0x50;
 constexpr uint32_t kTangentScratch = 0x60;
 
@@ -63,10 +64,13 @@ constexpr uint32_t kTangentScratch = 0x60;
 // the image's segment-kind table names for the segment's kind: the points
 // by value in r3..r10 (each as two doublewords, the first element in the
 // high word), u in f1, the result in v1. A kind outside the table gives the
-// zero vector.
+// zero vector. The kind routines' hooks read the link register: it names the
+// tangent routine at `routine`.
 template <typename Point>
-Lanes tangent(PPCContext& ctx, uint8_t* base, float p, int32_t last, Point point) {
+Lanes tangent(PPCContext& ctx, uint8_t* base, uint32_t routine, float p, int32_t last,
+              Point point) {
   guest::Frame frame(ctx, base, kTangentFrame);
+  const guest::CallsFrom calls(ctx, routine);
   const uint32_t segment = frame.local(kTangentSegment), scratch = frame.local(kTangentScratch);
   ctx.r3 = segment;
   ctx.r5 = static_cast<uint32_t>(last);
@@ -146,7 +150,8 @@ PPC_FUNC_IMPL(__imp__sub_826A8580) {
 PPC_FUNC_IMPL(__imp__sub_826A8DE0) {
   const uint32_t out = guest::r32(ctx.r3);
   const auto x = static_cast<float>(ctx.f1), s = static_cast<float>(ctx.f2);
-  store(base, out, tangent(ctx, base, x, last_row(base), [&](int32_t r, uint32_t scratch) {
+  store(base, out,
+        tangent(ctx, base, 0x826A8DE0, x, last_row(base), [&](int32_t r, uint32_t scratch) {
           return row_call(ctx, base, sub_826A8580, scratch, r, s);
         }));
   ctx.r3 = out;
@@ -154,7 +159,8 @@ PPC_FUNC_IMPL(__imp__sub_826A8DE0) {
 PPC_FUNC_IMPL(__imp__sub_826A8EA8) {
   const uint32_t out = guest::r32(ctx.r3);
   const auto x = static_cast<float>(ctx.f1), s = static_cast<float>(ctx.f2);
-  store(base, out, tangent(ctx, base, s, last_column(base), [&](int32_t k, uint32_t scratch) {
+  store(base, out,
+        tangent(ctx, base, 0x826A8EA8, s, last_column(base), [&](int32_t k, uint32_t scratch) {
           return column_call(ctx, base, scratch, x, k);
         }));
   ctx.r3 = out;
@@ -164,7 +170,7 @@ PPC_FUNC_IMPL(__imp__sub_826A8F70) {
   const auto x = static_cast<float>(ctx.f1), s = static_cast<float>(ctx.f2);
   Lanes normal;
   {
-    guest::Frame frame(ctx, base, 0x70);
+    guest::Frame frame(ctx, base, 0x80);
     const Lanes a = at_call(ctx, base, sub_826A8DE0, frame.local(0x50), x, s);
     const Lanes b = at_call(ctx, base, sub_826A8EA8, frame.local(0x60), x, s);
     normal = cross(b, a);
