@@ -51,7 +51,7 @@ inline Lanes with_w(Lanes v, float w) {
 }
 
 // Vector registers and vector stores (which ignore the low four address
-// bits) with the lanes of the host form.
+// bits) as four lanes.
 inline Lanes vreg(const PPCContext& ctx, int n) { return engine::lanes::of(engine::vreg(ctx, n)); }
 inline void set_vreg(PPCContext& ctx, int n, Lanes v) {
   engine::set_vreg(ctx, n, engine::lanes::vec(v));
