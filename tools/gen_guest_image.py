@@ -27,7 +27,8 @@ and hook sources for hooks, PPC_FUNC(sub_XXXXXXXX), and writes:
 
 A doubled body (between hand bodies and rows alike), a doubled hook, a hook
 without a body, a host-form mark of a hooked routine (its host loops would
-bypass the hook) or a malformed row is an error, so a
+bypass the hook), a body source that calls a translated body past its table
+entry (__imp__sub_X outside its definition) or a malformed row is an error, so a
 mistake fails the build instead of silently calling the wrong code. Output files
 are rewritten only when their content changes, so an edit that adds no function
 does not rebuild every translated file.
@@ -48,6 +49,9 @@ LINE_RE = re.compile(r'^#line\s+(\d+)\s+"([^"]*)"\s*$')
 # VELRA_HOST_FORM(sub_X): the body of sub_X wraps a host form that host loops
 # call in its place (game/ppc/hooked_calls.h).
 HOST_FORM_RE = re.compile(r"^\s*VELRA_HOST_FORM\s*\(\s*sub_([0-9A-F]{8})\s*\)", re.M)
+# A translated body named outside its own definition: a call that skips the
+# routine's table entry.
+BODY_NAME_RE = re.compile(r"\b__imp__sub_([0-9A-F]{8})\b")
 
 
 def read_list(path):
@@ -509,11 +513,16 @@ def gen_rows(data_files, root, out_dir, header="game_rows.h"):
     return []
 
 
-def check_host_forms(files, bodies, hooks):
-    """A host form stands in for its routine only where no hook is in the way:
+def check_bypasses(files, bodies, hooks):
+    """Calls that would bypass a routine's table entry, and so a hook over it.
+    A host form stands in for its routine only where no hook is in the way:
     calls of the host form never reach the routine's table entry, so a hook
     (or a hook row) over the routine would miss them. Refuses a mark of a
-    hooked routine and a mark of a routine without a body."""
+    hooked routine and a mark of a routine without a body. A body source
+    naming a translated body (__imp__sub_X) anywhere but at its definition
+    calls it past its table entry: every caller calls sub_X, so that is
+    refused for every routine (line comments and the routine's one-line hook,
+    a hook row's, aside)."""
     errors = []
     for path in files:
         with open(path, encoding="utf-8", errors="replace") as f:
@@ -527,6 +536,18 @@ def check_host_forms(files, bodies, hooks):
             elif addr in hooks:
                 errors.append(f"{where(m.start())}: {name(addr)} is hooked in {hooks[addr]}: "
                               f"its callers call {name(addr)}, not its host form")
+        definitions = {m.start(0) + m.group(0).index("__imp__") for m in BODY_RE.finditer(text)}
+        # a one-line hook of the routine (a hook row's) calls its body
+        hook_lines = {(int(m.group(1), 16), text.count("\n", 0, m.end()))
+                      for m in HOOK_RE.finditer(text)}
+        for m in BODY_NAME_RE.finditer(text):
+            line_start = text.rfind("\n", 0, m.start()) + 1
+            addr = int(m.group(1), 16)
+            if (m.start() in definitions or "//" in text[line_start:m.start()]
+                    or (addr, text.count("\n", 0, m.start())) in hook_lines):
+                continue
+            errors.append(f"{where(m.start())}: __imp__{name(addr)} is called past its table "
+                          f"entry: its callers call {name(addr)}")
     return errors
 
 
@@ -561,7 +582,7 @@ def main(argv):
         for addr, path in sorted(hooks.items()):
             if addr not in bodies:
                 errors.append(f"{path}: hook {name(addr)} has no translated body")
-        errors += check_host_forms(read_list(args.bodies), bodies, hooks)
+        errors += check_bypasses(read_list(args.bodies), bodies, hooks)
     if errors:
         for e in errors:
             print(f"gen_guest_image: error: {e}", file=sys.stderr)

@@ -5,7 +5,8 @@ per-source declarations, the function index with its count line, the bodies
 it writes from data files (malformed and doubled rows fail the build with the
 data file and line) and the hooks it writes from data files of the hook form
 (which meet the hand-written hooks' refusals in the table step), and the
-refusal of a host form that would bypass a hook."""
+refusals of calls that would bypass a hook: a host form of a hooked routine,
+a translated body called past its table entry."""
 import os
 import subprocess
 import sys
@@ -140,6 +141,23 @@ class GeneratorRefusals(unittest.TestCase):
                             "VELRA_HOST_FORM(sub_82410020);\n"], [])
         self.assertNotEqual(code, 0)
         self.assertIn("b0.cpp:2: host form of sub_82410020, which has no translated body", err)
+
+    def test_a_translated_body_called_past_its_table_entry(self):
+        # Every caller calls sub_X: a body source that names __imp__sub_X
+        # outside its definition skips the table entry and any hook over it,
+        # hooked yet or not. Hooks call the body; a line comment may name it.
+        callee = "PPC_FUNC_IMPL(__imp__sub_82410000) {}\n"
+        through = ("PPC_FUNC_IMPL(__imp__sub_82410010) {\n  // not __imp__sub_82410000\n"
+                   "  sub_82410000(ctx, base);\n}\n")
+        past = "PPC_FUNC_IMPL(__imp__sub_82410010) {\n  __imp__sub_82410000(ctx, base);\n}\n"
+        hook = "PPC_FUNC(sub_82410000) { __imp__sub_82410000(ctx, base); }\n"
+        code, err, _ = run([callee, through], [hook])
+        self.assertEqual(code, 0, err)
+        for hooks in ([], [hook]):
+            code, err, _ = run([callee, past], hooks)
+            self.assertNotEqual(code, 0)
+            self.assertIn("b1.cpp:2: __imp__sub_82410000 is called past its table entry: its "
+                          "callers call sub_82410000", err)
 
     def test_sorted_output(self):
         code, _, table = run(["PPC_FUNC_IMPL(__imp__sub_82410008) {}\n"

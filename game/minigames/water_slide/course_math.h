@@ -1,15 +1,15 @@
 // The course evaluation's arithmetic, shared by the surface sampling, the
-// surface point, the segment blends and the projection: the grid read once
-// per query, the clamped fetch of a control point, the segment locator, the
-// one curve rule by which a row, a column and the surface are evaluated, the
-// blends of a segment's points with a basis matrix and the lengths the
-// projection compares. Vector work is four single-precision lanes, every
+// surface point, the segment blends and the projection: the image constants
+// of a curve, the one curve rule by which a row, a column and the surface
+// are evaluated, the cubic blend of a middle segment, the lengths the
+// projection compares, and the guest calls by which the course routines
+// reach one another. Vector work is four single-precision lanes, every
 // product and sum rounded on its own and denormal results flushed, as the
 // guest's vector unit forms it; the weights of a segment are scalar singles.
 //
-// The course routines call one another through these host forms: a query of
-// the projection evaluates some hundred grid points, and the guest call of
-// each fetch and each row would cost more than the arithmetic.
+// The course routines call one another through their table entries, as the
+// guest does (a fetch per control point, a row evaluation per row, a
+// segment-kind routine per tangent): hooks over any of them see every call.
 #pragma once
 
 #include <algorithm>
@@ -51,7 +51,7 @@ inline Lanes with_w(Lanes v, float w) {
 }
 
 // Vector registers and vector stores (which ignore the low four address
-// bits) with the lanes of the host form.
+// bits) as four lanes.
 inline Lanes vreg(const PPCContext& ctx, int n) { return engine::lanes::of(engine::vreg(ctx, n)); }
 inline void set_vreg(PPCContext& ctx, int n, Lanes v) {
   engine::set_vreg(ctx, n, engine::lanes::vec(v));
@@ -96,111 +96,22 @@ struct Watched {
   bool clean() const { return _mm_movemask_epi8(seen) == 0; }
 };
 
-// ---- The grid ----
+// ---- Curve constants ----
 
-// What one query of the course reads of the image and the grid record, read
-// once when the query starts (nothing here changes while it runs): the grid's
-// size and row addresses, the zero and unit values, the cubic coefficients,
-// the end segments' bases and the segment-kind routines with their bases.
-struct Grid {
-  static constexpr int32_t kCachedRows = 64;
-  uint32_t rows;
-  int32_t last_column;
-  int32_t last_row;
-  bool rows_cached;  // row_address holds every row's address
+// The zero and unit values and the cubic coefficients c0..c3 of the middle
+// weights, as the image holds them.
+constexpr uint32_t kCourseZero = 0x823E9434;
+constexpr uint32_t kCourseUnit = 0x82063DE0;
+struct CurveConstants {
   float zero, one;
   float c[4];
-  Mat4 first_end, last_end;
-  // Per segment kind: the table's routine and, for a known segment blend
-  // entry, its basis and point count (0 for any other routine).
-  uint32_t kind_routine[3];
-  int kind_points[3];
-  Mat4 kind_basis[3];
-  uint32_t row_address[kCachedRows];
-  // Where every cached row is 16-byte aligned and lies below the high
-  // region as a whole, its host address: a fetch is then one load.
-  bool rows_direct;
-  const uint8_t* row_host[kCachedRows];
 };
-
-// Fills the segment-kind fields of g from the image's table.
-void resolve_segment_kinds(const uint8_t* base, Grid& g);
-
-inline Grid grid(const uint8_t* base) {
-  Grid g;
-  g.rows = guest::load_u32(base, kSlideCourseGridAddress);
-  g.last_column = static_cast<int32_t>(guest::load_u32(base, kSlideCourseGridAddress + 4));
-  g.last_row = static_cast<int32_t>(guest::load_u32(base, kSlideCourseGridAddress + 8));
-  g.rows_cached = g.last_row >= 0 && g.last_row < Grid::kCachedRows;
-  g.rows_direct = g.rows_cached && g.last_column >= 0;
-  if (g.rows_cached) {
-    const uint64_t row_bytes = 16 * (uint64_t{static_cast<uint32_t>(g.last_column)} + 1);
-    for (int32_t r = 0; r <= g.last_row; ++r) {
-      const uint32_t row = guest::load_u32(base, g.rows + 4 * static_cast<uint32_t>(r));
-      g.row_address[r] = row;
-      g.rows_direct =
-          g.rows_direct && (row & 15) == 0 && row + row_bytes <= guest::kHighRegionStart;
-      g.row_host[r] = base + row;
-    }
-  }
-  g.zero = image_float(base, 0x823E9434);
-  g.one = image_float(base, 0x82063DE0);
-  for (uint32_t i = 0; i < 4; ++i) g.c[i] = image_float(base, kSlideCubicCoefficients + 4 * i);
-  g.first_end = engine::lanes::load_mat4(base, kSlideFirstSegmentBasis);
-  g.last_end = engine::lanes::load_mat4(base, kSlideLastSegmentBasis);
-  resolve_segment_kinds(base, g);
-  return g;
-}
-
-// The control point as stored, row and column taken as given, read as the
-// vector load reads it (the low four address bits ignored).
-inline Lanes fetch_raw(const uint8_t* base, const Grid& g, int32_t row, int32_t column) {
-  if (g.rows_direct && static_cast<uint32_t>(row) <= static_cast<uint32_t>(g.last_row) &&
-      static_cast<uint32_t>(column) <= static_cast<uint32_t>(g.last_column)) {
-    const __m128i raw = _mm_loadu_si128(
-        reinterpret_cast<const __m128i*>(g.row_host[row] + 16 * static_cast<uint32_t>(column)));
-    return _mm_castsi128_ps(engine::lanes::swap_words(raw));
-  }
-  const uint32_t points =
-      g.rows_cached && static_cast<uint32_t>(row) <= static_cast<uint32_t>(g.last_row)
-          ? g.row_address[row]
-          : guest::load_u32(base, g.rows + 4 * static_cast<uint32_t>(row));
-  return engine::lanes::load_vec(base, (points + 16 * static_cast<uint32_t>(column)) & ~15u);
-}
-
-// The control point of row `row` and column `column`, both clamped into the
-// grid (first raised to 0, then lowered to the last index).
-[[gnu::always_inline]] inline Lanes fetch(const uint8_t* base, const Grid& g, int32_t row,
-                                          int32_t column) {
-  row = std::min(std::max(row, 0), g.last_row);
-  column = std::min(std::max(column, 0), g.last_column);
-  if (g.rows_direct) {
-    const __m128i raw = _mm_loadu_si128(
-        reinterpret_cast<const __m128i*>(g.row_host[row] + 16 * static_cast<uint32_t>(column)));
-    return _mm_castsi128_ps(engine::lanes::swap_words(raw));
-  }
-  return fetch_raw(base, g, row, column);
-}
-
-// ---- Segments ----
-
-struct Segment {
-  float u;
-  int32_t kind;
-  int32_t first;
-  int32_t count;
-};
-
-// The segment of the range 0..last that parameter p falls in: the first
-// segment up to the unit value (u = p, so also below zero), the last from
-// last - 1 on (u = p - (last - 1), so also beyond last), else the middle
-// segment of four points from one index before p's whole part.
-inline Segment locate(float zero, float one, float p, int32_t last) {
-  if (!(one < p)) return {p, kSlideSegmentFirst, 0, 3};
-  const float u = p - static_cast<float>(offset_index(last, -1));
-  if (!(u < zero)) return {u, kSlideSegmentLast, offset_index(last, -2), 3};
-  const int32_t i = guest::to_s32(p);
-  return {p - static_cast<float>(i), kSlideSegmentMiddle, offset_index(i, -1), 4};
+inline CurveConstants curve_constants(const uint8_t* base) {
+  CurveConstants k;
+  k.zero = image_float(base, kCourseZero);
+  k.one = image_float(base, kCourseUnit);
+  for (uint32_t i = 0; i < 4; ++i) k.c[i] = image_float(base, kSlideCubicCoefficients + 4 * i);
+  return k;
 }
 
 // ---- Blends ----
@@ -218,11 +129,11 @@ inline Lanes cubic_sum(Ops& o, const Lanes (&p)[4], float w0, float w1, float w2
 //   w0 = c3 t^3 + t^2 + c3 t          w1 = c1 t^3 + c0 t^2 + 1
 //   w2 = -c1 t^3 - c2 t^2 - c3 t      w3 = -c3 t^3 + c3 t^2
 // and the points summed in order.
-inline Lanes cubic_blend(const Grid& g, float t, const Lanes (&p)[4]) {
-  const float c0 = g.c[0], c1 = g.c[1], c2 = g.c[2], c3 = g.c[3];
+inline Lanes cubic_blend(const CurveConstants& k, float t, const Lanes (&p)[4]) {
+  const float c0 = k.c[0], c1 = k.c[1], c2 = k.c[2], c3 = k.c[3];
   const float t2 = t * t, t3 = t2 * t;
   const float w0 = (c3 * t3 + t2) + c3 * t;
-  const float w1 = (c1 * t3 + c0 * t2) + g.one;
+  const float w1 = (c1 * t3 + c0 * t2) + k.one;
   const float w2 = (-(c1 * t3) - c2 * t2) - c3 * t;
   const float w3 = -(c3 * t3) + c3 * t2;
   Watched watched;
@@ -233,46 +144,17 @@ inline Lanes cubic_blend(const Grid& g, float t, const Lanes (&p)[4]) {
   return cubic_sum(flushed, p, w0, w1, w2, w3);
 }
 
-// The weights U1 * row 0 + u * row 1 (+ u^2 * row 2) of b and the points
-// weighed by them, summed in order.
-template <int Points, bool Square, typename Ops>
-inline Lanes basis_sum(Ops& o, const Mat4& b, float one, float u, const Lanes* p) {
-  Lanes w = o.add(o.mul(engine::lanes::lanes_of(b, 0), splat(one)),
-                  o.mul(engine::lanes::lanes_of(b, 1), splat(u)));
-  if constexpr (Square) w = o.add(w, o.mul(engine::lanes::lanes_of(b, 2), splat(u * u)));
-  alignas(16) float wi[4];
-  _mm_store_ps(wi, w);
-  Lanes r = o.mul(p[0], splat(wi[0]));
-  for (int i = 1; i < Points; ++i) r = o.add(r, o.mul(p[i], splat(wi[i])));
-  return r;
-}
-
-// The blend of `Points` points with the basis matrix b at u: point i weighs
-// lane i of U1 * row 0 + u * row 1 (+ u^2 * row 2 where `Square`), the
-// points summed in order. The end segments of a curve blend three points
-// with the square term; the derivative blends of the segment-kind routines
-// four with it and three without.
-template <int Points, bool Square>
-inline Lanes basis_blend(float one, const Mat4& b, float u, const Lanes* p) {
-  Watched watched;
-  const Lanes r = basis_sum<Points, Square>(watched, b, one, u, p);
-  if (watched.clean()) [[likely]]
-    return r;
-  Flushed flushed;
-  return basis_sum<Points, Square>(flushed, b, one, u, p);
-}
-
 // ---- The one curve rule ----
 
 // A curve through the points point(0) .. point(last) at parameter p: the
 // point itself where p is a whole index inside 0..last; the cubic of the
 // four points around p inside (1, last - 1); otherwise the quadratic end
-// segment of the first or the last three points with its basis matrix (the
-// first where p is below the unit value), extrapolated beyond the ends.
-// `point` clamps its index.
-template <typename Point>
-inline Lanes curve_point(const Grid& g, float p, int32_t last, Point point) {
-  const float zero = g.zero, one = g.one;
+// segment of the first or the last three points, extrapolated beyond the
+// ends: end(first_segment, u, first index) (the first segment where p is
+// below the unit value). `point` clamps its index.
+template <typename Point, typename End>
+inline Lanes curve_point(const CurveConstants& k, float p, int32_t last, Point point, End end) {
+  const float zero = k.zero, one = k.one;
   const int32_t i = guest::to_s32(p);
   const float f = p - static_cast<float>(i);
   if (f == zero && !(p < zero) && !(p > static_cast<float>(last))) return point(i);
@@ -280,43 +162,101 @@ inline Lanes curve_point(const Grid& g, float p, int32_t last, Point point) {
   if (one < p && p < before_last) {
     const Lanes q[4] = {point(offset_index(i, -1)), point(i), point(offset_index(i, 1)),
                         point(offset_index(i, 2))};
-    return cubic_blend(g, f, q);
+    return cubic_blend(k, f, q);
   }
   const bool first_segment = p < one;
-  const float u = first_segment ? p : p - before_last;
-  const int32_t first = first_segment ? 0 : offset_index(last, -2);
-  const Lanes q[3] = {point(first), point(offset_index(first, 1)), point(offset_index(first, 2))};
-  return basis_blend<3, true>(one, first_segment ? g.first_end : g.last_end, u, q);
+  return end(first_segment, first_segment ? p : p - before_last,
+             first_segment ? 0 : offset_index(last, -2));
 }
 
-// Row r of the grid at the along-course parameter s.
-inline Lanes row_point(const uint8_t* base, const Grid& g, int32_t r, float s) {
-  return curve_point(g, s, g.last_column, [&](int32_t k) { return fetch(base, g, r, k); });
+// ---- The grid ----
+
+// The grid's last column and last row index, as the record holds them.
+inline int32_t last_column(const uint8_t* base) {
+  return static_cast<int32_t>(guest::load_u32(base, kSlideCourseGridAddress + 4));
+}
+inline int32_t last_row(const uint8_t* base) {
+  return static_cast<int32_t>(guest::load_u32(base, kSlideCourseGridAddress + 8));
 }
 
-// Column c of the grid at the lateral parameter x.
-inline Lanes column_point(const uint8_t* base, const Grid& g, float x, int32_t c) {
-  return curve_point(g, x, g.last_row, [&](int32_t k) { return fetch(base, g, k, c); });
+// The control point of row `row` and column `column`, both clamped into the
+// grid (first raised to 0, then lowered to the last index), read as the
+// vector load reads it (the low four address bits ignored). The fetch
+// routine's rule; the end segments of a row and of a column read their
+// points by it in line, as the guest does.
+inline Lanes clamped_point(const uint8_t* base, int32_t row, int32_t column) {
+  row = std::min(std::max(row, 0), last_row(base));
+  column = std::min(std::max(column, 0), last_column(base));
+  const uint32_t points = guest::load_u32(
+      base, guest::load_u32(base, kSlideCourseGridAddress) + 4 * static_cast<uint32_t>(row));
+  return engine::lanes::load_vec(base, (points + 16 * static_cast<uint32_t>(column)) & ~15u);
 }
 
-// The surface at (x, s): the rows around x evaluated at s, blended across.
-inline Lanes surface_point(const uint8_t* base, const Grid& g, float x, float s) {
-  return curve_point(g, x, g.last_row, [&](int32_t k) { return row_point(base, g, k, s); });
+// ---- Guest calls of the course routines ----
+//
+// Each passes its arguments in the registers the routine takes (the caller
+// names the routine's table entry), through a 16-byte aligned scratch vector
+// of the caller's frame where the routine stores its result, and returns
+// the result.
+
+// The caller's frame of a routine that hands points to a blend: the points
+// go to the outgoing argument area (stack argument 8 on, after the matrix
+// passed in r3..r10), the scratch vector after it. A frame's last 8 bytes
+// hold the link register its routine was entered with.
+constexpr uint32_t kBlendCallerFrame = 0xB0;
+constexpr uint32_t kBlendCallerScratch = 0x90;
+
+// The fetch routine: the control point (row, column), clamped. Points and
+// rows are read back from memory, as stored (a vector register flushes a
+// denormal lane the guest's load and store keep).
+inline Lanes fetch_call(PPCContext& ctx, uint8_t* base, PPCFunc* fetch, uint32_t scratch,
+                        int32_t row, int32_t column) {
+  ctx.r3 = scratch;
+  ctx.r5 = static_cast<uint32_t>(row);
+  ctx.r6 = static_cast<uint32_t>(column);
+  fetch(ctx, base);
+  return load(base, scratch);
 }
 
-// ---- Tangents and normal ----
+// The row evaluation: row `row` at the along-course parameter s.
+inline Lanes row_call(PPCContext& ctx, uint8_t* base, PPCFunc* row_evaluation, uint32_t scratch,
+                      int32_t row, float s) {
+  ctx.r3 = scratch;
+  ctx.r4 = kSlideCourseGridAddress;
+  ctx.r5 = static_cast<uint32_t>(row);
+  ctx.f1 = s;
+  row_evaluation(ctx, base);
+  return load(base, scratch);
+}
 
-// The derivative of a segment's curve by the segment-kind routine the image's
-// table names for the segment's kind (points by value, u in f1, result in
-// v1). The known routines are the segment blend entries; their blend is
-// formed here. Any other routine is called.
-Lanes segment_derivative(PPCContext& ctx, uint8_t* base, const Grid& g, const Segment& s,
-                         const Lanes (&p)[4]);
+// The end-segment blend of three points at u with the first or the last
+// segment's basis: the 64-byte basis by value in r3..r10, the points in the
+// outgoing argument area of the caller's frame (stack pointer `sp`); v1.
+inline Lanes end_blend_call(PPCContext& ctx, uint8_t* base, PPCFunc* blend, uint32_t sp,
+                            bool first_segment, float u, const Lanes (&p)[3]) {
+  const uint32_t basis = first_segment ? kSlideFirstSegmentBasis : kSlideLastSegmentBasis;
+  const uint32_t area = guest::stack_arg_address(sp, 8);
+  for (uint32_t i = 0; i < 3; ++i) engine::lanes::store_vec(base, area + 16 * i, p[i]);
+  for (uint32_t k = 0; k < 8; ++k) ctx.gpr(3 + k) = guest::load_u64(base, basis + 8 * k);
+  ctx.f1 = u;
+  blend(ctx, base);
+  return vreg(ctx, 1);
+}
 
-// d/dx and d/ds of the surface at (x, s), and their cross product, the
-// along-course tangent crossed with the lateral one (unnormalised).
-Lanes lateral_tangent(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s);
-Lanes along_tangent(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s);
+// A vector routine of (r3 = destination, f1 = x, f2 = s, r4 = the grid
+// record): the surface point, the tangents and the normal; the vector it
+// stores.
+inline Lanes at_call(PPCContext& ctx, uint8_t* base, PPCFunc* routine, uint32_t scratch, float x,
+                     float s) {
+  ctx.r3 = scratch;
+  ctx.r4 = kSlideCourseGridAddress;
+  ctx.f1 = x;
+  ctx.f2 = s;
+  routine(ctx, base);
+  return load(base, scratch);
+}
+
+// ---- Cross product ----
 
 // b x a over x, y and z, each lane as b.y a.z - b.z a.y and so on; the w lane
 // is b.w a.w - b.w a.w (zero for finite input).
@@ -326,22 +266,6 @@ inline Lanes cross(Lanes b, Lanes a) {
   const Lanes b2 = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
   const Lanes a1 = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
   return sub(mul(b1, a2), mul(b2, a1));
-}
-
-// The surface point (unless `with_point` is false) and both tangents at
-// (x, s), evaluated as the surface point, the lateral tangent and the
-// along-course tangent are, in that order; each control point and each row
-// at s they share is evaluated once.
-struct SurfaceFrame {
-  Lanes point, lateral, along;
-};
-SurfaceFrame surface_frame(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s,
-                           bool with_point = true);
-
-inline Lanes normal(PPCContext& ctx, uint8_t* base, const Grid& g, float x, float s) {
-  const Lanes a = lateral_tangent(ctx, base, g, x, s);
-  const Lanes b = along_tangent(ctx, base, g, x, s);
-  return cross(b, a);
 }
 
 // ---- Lengths ----

@@ -15,25 +15,18 @@ namespace {
 
 // A segment-kind routine: its guest address, its basis matrix and the blend
 // it hands the points to (four points with the square term, or three
-// without).
+// without), called through its table entry.
 struct SegmentBlendEntry {
   uint32_t routine;
   uint32_t basis;
   PPCFunc* blend;
-  int points;
 };
 
 const SegmentBlendEntry kSegmentBlendEntries[] = {
-    {0x826A33B8, kSlideFourPointBasis, sub_826A9E28, 4},
-    {0x826A3440, kSlideBlendBasisA, sub_826A9F28, 3},
-    {0x826A34C8, kSlideBlendBasisB, sub_826A9F28, 3},
+    {0x826A33B8, kSlideFourPointBasis, sub_826A9E28},
+    {0x826A3440, kSlideBlendBasisA, sub_826A9F28},
+    {0x826A34C8, kSlideBlendBasisB, sub_826A9F28},
 };
-
-const SegmentBlendEntry* entry_of(uint32_t routine) {
-  for (const SegmentBlendEntry& e : kSegmentBlendEntries)
-    if (e.routine == routine) return &e;
-  return nullptr;
-}
 
 // The entry's guest form: the 64 bytes of points it received in r3..r10 go
 // to its caller's argument save area and from there to its own outgoing
@@ -49,34 +42,6 @@ void forward_to_blend(PPCContext& ctx, uint8_t* base, const SegmentBlendEntry& e
 }
 
 }  // namespace
-
-void resolve_segment_kinds(const uint8_t* base, Grid& g) {
-  for (uint32_t kind = 0; kind < 3; ++kind) {
-    g.kind_routine[kind] = guest::load_u32(base, kSlideSegmentKindRoutines + 4 * kind);
-    const SegmentBlendEntry* e = entry_of(g.kind_routine[kind]);
-    g.kind_points[kind] = e != nullptr ? e->points : 0;
-    if (e != nullptr) g.kind_basis[kind] = engine::lanes::load_mat4(base, e->basis);
-  }
-}
-
-Lanes segment_derivative(PPCContext& ctx, uint8_t* base, const Grid& g, const Segment& s,
-                         const Lanes (&p)[4]) {
-  const uint32_t routine = g.kind_routine[s.kind];
-  if (g.kind_points[s.kind] == 4) return basis_blend<4, true>(g.one, g.kind_basis[s.kind], s.u, p);
-  if (g.kind_points[s.kind] == 3) return basis_blend<3, false>(g.one, g.kind_basis[s.kind], s.u, p);
-  // Another routine: the points by value in r3..r10 (each as two doublewords,
-  // the first element in the high word), u in f1.
-  for (int i = 0; i < 4; ++i) {
-    alignas(16) uint32_t w[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(w), _mm_castps_si128(p[i]));
-    ctx.gpr(3 + 2 * i) = (uint64_t{w[0]} << 32) | w[1];
-    ctx.gpr(4 + 2 * i) = (uint64_t{w[2]} << 32) | w[3];
-  }
-  ctx.f1 = s.u;
-  guest::call_indirect(ctx, base, routine);
-  return vreg(ctx, 1);
-}
-
 }  // namespace velra::game::water_slide::course
 
 using namespace velra::game::water_slide;

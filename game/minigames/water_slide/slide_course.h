@@ -1,7 +1,7 @@
 // The water slide's course surface: the grid of control points it is spanned
-// by, the curve segment a parameter falls in, and the host forms of the
-// course routines other slide code calls (surface point, tangents, normal,
-// the projection of a world position into course coordinates). Course
+// by, the curve segment a parameter falls in, and the calls of the course
+// routines other slide code makes (surface point, tangents, normal, the
+// projection of a world position into course coordinates). Course
 // coordinates are a vector whose x lane is the lateral parameter (a real row
 // index), whose y lane is the height along the surface normal and whose z
 // lane is the along-course parameter (a real column index). The course set-up
@@ -66,9 +66,9 @@ constexpr uint32_t kSlideProjectionTolerance = 0x8228A57C;  // residual that end
 constexpr int kSlideProjectionSteps = 100;                  // Newton steps at most
 constexpr int32_t kSlideSearchHalfWidth = 5;                // columns either side of the guess
 
-// ---- The course routines in host form ----
+// ---- Calls of the course routines ----
 //
-// Each calls the guest routine by its address (so a hook on it applies),
+// Each calls the routine's table entry (so a hook on it sees the call),
 // through a scratch vector in a small frame of the caller's stack.
 
 namespace course_call {
