@@ -4,6 +4,7 @@
 // through the builder its shapes and weights call for. The lock at
 // 0x83C0DFF8 guards pushes, takes and the switch; a job itself is run
 // outside it, so a job must be queued only once per list fill.
+#include "orun/logging.h"
 #include "ppc/records/section_lock.h"
 #include "render/model_instances/shape_blend.h"
 #include "velra_pch.h"

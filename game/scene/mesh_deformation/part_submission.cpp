@@ -4,6 +4,8 @@
 // model's node matrix and leaves as a command list from the frame's scratch
 // memory, drawn at once, queued or run through its first command by the
 // job's mode.
+#include <utility>
+
 #include "scene/mesh_deformation/deform_draw.h"
 #include "velra_pch.h"
 

@@ -1,6 +1,8 @@
 // How busy the sound system is: counts of engine-level sounds over all the
 // manager's voices, and the query of the stream an event's script names. They
 // change nothing but scratch memory on the stack.
+#include <optional>
+
 #include "sound/sound_manager/sound_records.h"
 #include "velra_pch.h"
 
