@@ -1,0 +1,80 @@
+// The locks the game, the hooks and the log contend for every frame, taken by
+// several threads at once: the race scenery's lock (worker and render
+// threads), the log (category lookup, the repeated-report table, the sinks'
+// fan-out) and fresh capture stores, whose first contention is where the
+// Windows threads layer's mutex loses a wake-up. A lost wake-up hangs the run
+// (the harness's time limit ends it); a lock that lets two owners in loses
+// counts. Every bound is a count of iterations.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "capture_stores.h"
+#include "guest_test.h"
+#include "orun/logging.h"
+#include "scene/motion_prop_scenes/race_course_scenery.h"
+
+namespace velra::test {
+namespace {
+
+using HostLockStressTest = GuestTest;
+
+TEST_F(HostLockStressTest, ThreadsThroughTheSceneryLockTheLogAndFreshCaptureStores) {
+  constexpr int kThreads = 4, kStores = 512, kNotes = 4;
+  constexpr uint64_t kReports = uint64_t(kThreads) * kStores * kNotes;
+  auto stores = std::make_unique<std::unique_ptr<native60::CaptureEdgeStore>[]>(kStores);
+  for (int i = 0; i < kStores; ++i)
+    stores[i] = std::make_unique<native60::CaptureEdgeStore>(native60::kCaptureStoreMaxEntries);
+  uint64_t scenery_holds = 0;  // changed only under the scenery lock
+  const spdlog::source_loc where{"lock_stress.cpp", 7, "stress"};
+
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      ready.fetch_add(1);
+      while (ready.load() < kThreads) std::this_thread::yield();
+      native60::CaptureCall call;
+      call.fn = 0x825B0050;
+      call.caller = 0x825B016C;
+      call.thread = native60::ThreadTag();  // one identity per thread and store
+      for (int i = 0; i < kStores; ++i) {
+        for (int n = 0; n < kNotes; ++n) {
+          stores[i]->Note(call);
+          {
+            // The fill holds the lock and takes it again, as the preparation does.
+            std::lock_guard outer(game::location_scenes::race_scenery_lock());
+            std::lock_guard inner(game::location_scenes::race_scenery_lock());
+            ++scenery_holds;
+          }
+          orun::LogRepeatLimited(orun::GetCategoryLogger("lock_stress"), spdlog::level::warn, where,
+                                 "contended");
+          orun::FlushLogging();
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+
+  EXPECT_EQ(scenery_holds, kReports);
+  for (int i = 0; i < kStores; ++i) {
+    const auto contents = stores[i]->Read();
+    ASSERT_EQ(contents.used, uint64_t(kThreads)) << "store " << i;
+    ASSERT_EQ(contents.events, uint64_t(kThreads) * kNotes) << "store " << i;
+    for (const auto& edge : contents.entries) ASSERT_EQ(edge.calls, uint64_t(kNotes));
+  }
+  // Every report was counted once: the first, then 10, 100 and 1000, then the
+  // whole count at the flush.
+  orun::FlushRepeatedReports();
+  EXPECT_EQ(
+      log_texts("lock_stress"),
+      (std::vector<std::string>{"contended", "contended (repeated 10 times)",
+                                "contended (repeated 100 times)", "contended (repeated 1000 times)",
+                                "contended (repeated " + std::to_string(kReports) + " times)"}));
+}
+
+}  // namespace
+}  // namespace velra::test
