@@ -37,7 +37,7 @@ void RunTogether(Body body) {
 // Each lock's count is only ever changed under it: with one owner at a time
 // every thread's increments are all there.
 TEST(HostSyncTest, FreshLocksCountEveryHoldOfEveryThread) {
-  constexpr int kLocks = 2048, kHolds = 4;
+  constexpr int kLocks = 8192, kHolds = 4;
   struct Counted {
     orun::HostMutex lock;
     int count = 0;
@@ -70,7 +70,7 @@ TEST(HostSyncTest, FreshLocksCountEveryHoldOfEveryThread) {
 // Pairs of threads hand a token back and forth through fresh condition
 // variables: every hand-off needs the other thread's wake-up.
 TEST(HostSyncTest, ConditionHandOffsLoseNoWakeUp) {
-  constexpr int kPairs = 1024, kRounds = 4;
+  constexpr int kPairs = 4096, kRounds = 4;
   struct Baton {
     orun::HostMutex lock;
     orun::HostCondition changed;
@@ -100,7 +100,7 @@ TEST(HostSyncTest, ConditionHandOffsLoseNoWakeUp) {
 // Writers change two words together under the exclusive lock; readers under
 // the shared lock never see them apart.
 TEST(HostSyncTest, FreshSharedLocksKeepWritersWhole) {
-  constexpr int kLocks = 1024, kTurns = 8;
+  constexpr int kLocks = 4096, kTurns = 8;
   struct Pair {
     orun::HostSharedMutex lock;
     int first = 0, second = 0;

@@ -23,7 +23,7 @@ namespace {
 using HostLockStressTest = GuestTest;
 
 TEST_F(HostLockStressTest, ThreadsThroughTheSceneryLockTheLogAndFreshCaptureStores) {
-  constexpr int kThreads = 4, kStores = 512, kNotes = 4;
+  constexpr int kThreads = 4, kStores = 2048, kNotes = 8;
   constexpr uint64_t kReports = uint64_t(kThreads) * kStores * kNotes;
   auto stores = std::make_unique<std::unique_ptr<native60::CaptureEdgeStore>[]>(kStores);
   for (int i = 0; i < kStores; ++i)
@@ -66,14 +66,14 @@ TEST_F(HostLockStressTest, ThreadsThroughTheSceneryLockTheLogAndFreshCaptureStor
     ASSERT_EQ(contents.events, uint64_t(kThreads) * kNotes) << "store " << i;
     for (const auto& edge : contents.entries) ASSERT_EQ(edge.calls, uint64_t(kNotes));
   }
-  // Every report was counted once: the first, then 10, 100 and 1000, then the
-  // whole count at the flush.
+  // Every report was counted once: the first, then 10, 100, 1000 and 10000,
+  // then the whole count (65536) at the flush.
   orun::FlushRepeatedReports();
-  EXPECT_EQ(
-      log_texts("lock_stress"),
-      (std::vector<std::string>{"contended", "contended (repeated 10 times)",
-                                "contended (repeated 100 times)", "contended (repeated 1000 times)",
-                                "contended (repeated " + std::to_string(kReports) + " times)"}));
+  EXPECT_EQ(log_texts("lock_stress"),
+            (std::vector<std::string>{
+                "contended", "contended (repeated 10 times)", "contended (repeated 100 times)",
+                "contended (repeated 1000 times)", "contended (repeated 10000 times)",
+                "contended (repeated 65536 times)"}));
 }
 
 }  // namespace
