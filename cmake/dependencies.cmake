@@ -36,12 +36,23 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${VELRA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 include(GoogleTest)
+# On Windows, a test that fails when the binary gives a thread_local object a
+# destructor: the threads layer there frees thread_local storage before it runs
+# them (tests/tools/check_thread_locals.py).
+function(velra_check_thread_locals target)
+  if(WIN32)
+    add_test(NAME ${target}_thread_locals
+             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/check_thread_locals.py
+                     ${CMAKE_NM} ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}>)
+  endif()
+endfunction()
 # Registers a test binary with CTest: one test per case natively; one test per
 # binary under the Windows emulator, where every process start is expensive.
 function(velra_register_tests target)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES TIMEOUT 900)
+    velra_check_thread_locals(${target})
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 300)
