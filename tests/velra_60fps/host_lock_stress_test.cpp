@@ -23,57 +23,62 @@ namespace {
 using HostLockStressTest = GuestTest;
 
 TEST_F(HostLockStressTest, ThreadsThroughTheSceneryLockTheLogAndFreshCaptureStores) {
-  constexpr int kThreads = 4, kStores = 2048, kNotes = 8;
-  constexpr uint64_t kReports = uint64_t(kThreads) * kStores * kNotes;
-  auto stores = std::make_unique<std::unique_ptr<native60::CaptureEdgeStore>[]>(kStores);
-  for (int i = 0; i < kStores; ++i)
-    stores[i] = std::make_unique<native60::CaptureEdgeStore>(native60::kCaptureStoreMaxEntries);
+  // Each round starts fresh threads at fresh stores: a lock's first
+  // contention is met 4 * 2048 times per round.
+  constexpr int kRounds = 4, kThreads = 4, kStores = 2048, kNotes = 8;
+  constexpr uint64_t kReports = uint64_t(kRounds) * kThreads * kStores * kNotes;
   uint64_t scenery_holds = 0;  // changed only under the scenery lock
   const spdlog::source_loc where{"lock_stress.cpp", 7, "stress"};
 
-  std::atomic<int> ready{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&] {
-      ready.fetch_add(1);
-      while (ready.load() < kThreads) std::this_thread::yield();
-      native60::CaptureCall call;
-      call.fn = 0x825B0050;
-      call.caller = 0x825B016C;
-      call.thread = native60::ThreadTag();  // one identity per thread and store
-      for (int i = 0; i < kStores; ++i) {
-        for (int n = 0; n < kNotes; ++n) {
-          stores[i]->Note(call);
-          {
-            // The fill holds the lock and takes it again, as the preparation does.
-            std::lock_guard outer(game::location_scenes::race_scenery_lock());
-            std::lock_guard inner(game::location_scenes::race_scenery_lock());
-            ++scenery_holds;
+  for (int round = 0; round < kRounds; ++round) {
+    auto stores = std::make_unique<std::unique_ptr<native60::CaptureEdgeStore>[]>(kStores);
+    for (int i = 0; i < kStores; ++i)
+      stores[i] = std::make_unique<native60::CaptureEdgeStore>(native60::kCaptureStoreMaxEntries);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&] {
+        ready.fetch_add(1);
+        while (ready.load() < kThreads) std::this_thread::yield();
+        native60::CaptureCall call;
+        call.fn = 0x825B0050;
+        call.caller = 0x825B016C;
+        call.thread = native60::ThreadTag();  // one identity per thread and store
+        for (int i = 0; i < kStores; ++i) {
+          for (int n = 0; n < kNotes; ++n) {
+            stores[i]->Note(call);
+            {
+              // The fill holds the lock and takes it again, as the preparation does.
+              std::lock_guard outer(game::location_scenes::race_scenery_lock());
+              std::lock_guard inner(game::location_scenes::race_scenery_lock());
+              ++scenery_holds;
+            }
+            orun::LogRepeatLimited(orun::GetCategoryLogger("lock_stress"), spdlog::level::warn,
+                                   where, "contended");
+            orun::FlushLogging();
           }
-          orun::LogRepeatLimited(orun::GetCategoryLogger("lock_stress"), spdlog::level::warn, where,
-                                 "contended");
-          orun::FlushLogging();
         }
-      }
-    });
-  }
-  for (auto& thread : threads) thread.join();
+      });
+    }
+    for (auto& thread : threads) thread.join();
 
-  EXPECT_EQ(scenery_holds, kReports);
-  for (int i = 0; i < kStores; ++i) {
-    const auto contents = stores[i]->Read();
-    ASSERT_EQ(contents.used, uint64_t(kThreads)) << "store " << i;
-    ASSERT_EQ(contents.events, uint64_t(kThreads) * kNotes) << "store " << i;
-    for (const auto& edge : contents.entries) ASSERT_EQ(edge.calls, uint64_t(kNotes));
+    for (int i = 0; i < kStores; ++i) {
+      const auto contents = stores[i]->Read();
+      ASSERT_EQ(contents.used, uint64_t(kThreads)) << "round " << round << ", store " << i;
+      ASSERT_EQ(contents.events, uint64_t(kThreads) * kNotes)
+          << "round " << round << ", store " << i;
+      for (const auto& edge : contents.entries) ASSERT_EQ(edge.calls, uint64_t(kNotes));
+    }
   }
-  // Every report was counted once: the first, then 10, 100, 1000 and 10000,
-  // then the whole count (65536) at the flush.
+  EXPECT_EQ(scenery_holds, kReports);
+  // Every report was counted once: the first, then at each power of ten, then
+  // the whole count (262,144) at the flush.
   orun::FlushRepeatedReports();
   EXPECT_EQ(log_texts("lock_stress"),
             (std::vector<std::string>{
                 "contended", "contended (repeated 10 times)", "contended (repeated 100 times)",
                 "contended (repeated 1000 times)", "contended (repeated 10000 times)",
-                "contended (repeated 65536 times)"}));
+                "contended (repeated 100000 times)", "contended (repeated 262144 times)"}));
 }
 
 }  // namespace
