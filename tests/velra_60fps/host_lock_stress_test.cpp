@@ -5,6 +5,8 @@
 // Windows threads layer's mutex loses a wake-up. A lost wake-up hangs the run
 // (the harness's time limit ends it); a lock that lets two owners in loses
 // counts. Every bound is a count of iterations.
+#include <gmock/gmock.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -72,13 +74,14 @@ TEST_F(HostLockStressTest, ThreadsThroughTheSceneryLockTheLogAndFreshCaptureStor
   }
   EXPECT_EQ(scenery_holds, kReports);
   // Every report was counted once: the first, then at each power of ten, then
-  // the whole count (262,144) at the flush.
+  // the whole count (262,144) at the flush. The lines are written after the
+  // count is taken, so two threads' lines may come in either order.
   orun::FlushRepeatedReports();
-  EXPECT_EQ(log_texts("lock_stress"),
-            (std::vector<std::string>{
-                "contended", "contended (repeated 10 times)", "contended (repeated 100 times)",
-                "contended (repeated 1000 times)", "contended (repeated 10000 times)",
-                "contended (repeated 100000 times)", "contended (repeated 262144 times)"}));
+  EXPECT_THAT(log_texts("lock_stress"),
+              ::testing::UnorderedElementsAre(
+                  "contended", "contended (repeated 10 times)", "contended (repeated 100 times)",
+                  "contended (repeated 1000 times)", "contended (repeated 10000 times)",
+                  "contended (repeated 100000 times)", "contended (repeated 262144 times)"));
 }
 
 }  // namespace
