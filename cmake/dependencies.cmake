@@ -36,6 +36,17 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${VELRA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 include(GoogleTest)
+# On Windows, a test that fails when the binary gives a thread_local object a
+# destructor: the threads layer there frees thread_local storage before it runs
+# them (tests/tools/check_thread_locals.py).
+function(velra_check_thread_locals target)
+  if(WIN32)
+    add_test(NAME ${target}_thread_locals
+             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/check_thread_locals.py
+                     ${CMAKE_NM} ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}>)
+  endif()
+endfunction()
+
 # Registers a test binary with CTest: one test per case natively; under the
 # Windows emulator, where every process start is expensive, one test per binary
 # or, with SHARDS n, n tests that each run every n-th case (the test framework's
@@ -43,6 +54,7 @@ include(GoogleTest)
 function(velra_register_tests target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "")
   if(CMAKE_CROSSCOMPILING)
+    velra_check_thread_locals(${target})
     if(NOT arg_SHARDS OR arg_SHARDS LESS 2)
       add_test(NAME ${target} COMMAND ${target})
       set_tests_properties(${target} PROPERTIES TIMEOUT 900)

@@ -10,15 +10,16 @@
 #include <shared_mutex>
 
 #include "guest.h"
+#include "orun/host_sync.h"
 
 namespace velra::game {
 
 namespace {
-std::shared_mutex g_observer_mutex;
+orun::HostSharedMutex g_observer_mutex;
 UnbuiltObserver g_observer;
 // Set while an observer is installed, so that calls without one take no lock.
 std::atomic<bool> g_observed{false};
-std::mutex g_reported_mutex;
+orun::HostMutex g_reported_mutex;
 std::set<uint32_t> g_reported;
 // Addresses this thread has already seen reported, direct-mapped by address:
 // a routine called every frame takes the reporting lock only on its first call.

@@ -8,19 +8,19 @@ namespace launcher {
 
 void UpdateChannel::Post(const Change& change) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<orun::HostMutex> lock(mutex_);
     change(progress_);
   }
   if (notify_) notify_();
 }
 
 UpdateProgress UpdateChannel::Snapshot() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<orun::HostMutex> lock(mutex_);
   return progress_;
 }
 
 bool UpdateChannel::TryBeginJob() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<orun::HostMutex> lock(mutex_);
   if (progress_.busy) return false;
   progress_.busy = true;
   return true;

@@ -5,8 +5,9 @@
 
 #include <array>
 #include <functional>
-#include <mutex>
 #include <string>
+
+#include "orun/host_sync.h"
 
 namespace launcher {
 
@@ -53,7 +54,7 @@ class UpdateChannel {
   void ReportException(const std::string& what);
 
  private:
-  mutable std::mutex mutex_;
+  mutable orun::HostMutex mutex_;
   UpdateProgress progress_;
   std::function<void()> notify_;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "orun/host_sync.h"
 #include "orun/logging.h"
 
 namespace orun::cvar {
@@ -32,7 +33,7 @@ struct Record {
 
 struct Registry {
   // Recursive: a parse or format callable may look at the registry.
-  std::recursive_mutex mutex;
+  HostRecursiveMutex mutex;
   std::map<std::string, std::unique_ptr<Record>, std::less<>> flags;
   std::map<std::string, std::string> keybinds;
   uint64_t next_id = 1;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "orun/cvar_flags.h"
+#include "orun/host_sync.h"
 #include "orun/logging.h"
 
 namespace orun::cvar::detail {
@@ -172,7 +173,7 @@ struct Cell {
   bool bool_value = false;
   int32_t int32_value = 0;
   double double_value = 0.0;
-  std::mutex string_lock;
+  HostMutex string_lock;
   std::string string_value;
   std::atomic<bool> noted{false};
 };

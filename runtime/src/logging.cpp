@@ -5,13 +5,14 @@
 // swaps the fan-out's list under its lock, so loggers never see a half-changed
 // sink list while other threads log. Until the log file is opened the fan-out
 // also keeps a copy of the lines, which it writes into the file when it opens.
+// The console sink is the library's single-threaded form: only the fan-out
+// writes into it, under the fan-out's lock.
 #include "orun/logging.h"
 
 #include <fmt/format.h>
 #include <spdlog/details/log_msg_buffer.h>
 #include <spdlog/logger.h>
 #include <spdlog/pattern_formatter.h>
-#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <fstream>
@@ -21,6 +22,7 @@
 
 #include "orun/cvar_flags.h"
 #include "orun/filesystem.h"
+#include "orun/host_sink.h"
 
 namespace orun {
 namespace {
@@ -53,7 +55,7 @@ std::unique_ptr<spdlog::formatter> MakeFormatter() {
 
 // A log file opened through std::filesystem::path, so that non-ASCII folders
 // work on Windows too.
-class FileSink final : public spdlog::sinks::base_sink<std::mutex> {
+class FileSink final : public HostSinkBase {
  public:
   explicit FileSink(const std::filesystem::path& path)
       : file_(path, std::ios::binary | std::ios::trunc) {}
@@ -71,7 +73,7 @@ class FileSink final : public spdlog::sinks::base_sink<std::mutex> {
   std::ofstream file_;
 };
 
-class FanoutSink final : public spdlog::sinks::base_sink<std::mutex> {
+class FanoutSink final : public HostSinkBase {
  public:
   using SinkList = std::vector<std::shared_ptr<spdlog::sinks::sink>>;
 
@@ -134,7 +136,7 @@ class FanoutSink final : public spdlog::sinks::base_sink<std::mutex> {
 };
 
 struct LoggingState {
-  std::mutex mutex;
+  HostMutex mutex;
   std::shared_ptr<FanoutSink> fanout = std::make_shared<FanoutSink>();
   std::shared_ptr<spdlog::sinks::sink> console;
   std::shared_ptr<spdlog::sinks::sink> file;
@@ -146,7 +148,7 @@ struct LoggingState {
   bool fully_initialized = false;
 
   LoggingState() {
-    console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    console = std::make_shared<spdlog::sinks::stderr_color_sink_st>();
     console->set_formatter(MakeFormatter());
     fanout->Reconfigure({console}, nullptr);
   }

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "orun/host_sync.h"
 #include "orun/logging.h"
 
 namespace orun {
@@ -74,7 +75,7 @@ struct ReportCount {
 };
 
 struct ReportTable {
-  std::mutex mutex;
+  HostMutex mutex;
   std::unordered_map<ReportKey, ReportCount, ReportHash, ReportEqual> reports;
   uint64_t next_order = 0;
 };

@@ -16,6 +16,7 @@
 #include "orun/audio/audio_system.h"
 #include "orun/filesystem.h"
 #include "orun/gpu/graphics_system.h"
+#include "orun/host_sync.h"
 #include "orun/input/input_system.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/logging.h"
@@ -35,7 +36,7 @@ struct InstalledTable {
   size_t count = 0;
 };
 std::atomic<const InstalledTable*> g_installed{nullptr};
-std::mutex g_install_mutex;
+HostMutex g_install_mutex;
 
 void report(const char* text, uint64_t value) {
   // Logging may not exist yet when the table is installed (tests install it

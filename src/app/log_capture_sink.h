@@ -3,15 +3,13 @@
 // until the last of them lets go.
 #pragma once
 
-#include <spdlog/sinks/base_sink.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "orun/host_sink.h"
 #include "orun/ui/dialogs.h"
 
 namespace orun {
@@ -22,7 +20,7 @@ struct LogCaptureEntry {
   std::string text;  // as the sink's formatter renders it, without trailing line breaks
 };
 
-class LogCaptureSink final : public spdlog::sinks::base_sink<std::mutex>, public ui::LogLineSource {
+class LogCaptureSink final : public HostSinkBase, public ui::LogLineSource {
  public:
   static constexpr size_t kCapacity = 2048;
 
@@ -44,7 +42,7 @@ class LogCaptureSink final : public spdlog::sinks::base_sink<std::mutex>, public
   uint64_t head_ = 0;
   uint64_t count_ = 0;
   uint64_t total_ = 0;
-  mutable std::mutex mutex_;
+  mutable HostMutex mutex_;
 };
 
 }  // namespace orun

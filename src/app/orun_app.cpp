@@ -15,6 +15,7 @@
 #include "orun/cvar_flags.h"
 #include "orun/filesystem.h"
 #include "orun/gpu/graphics_system.h"
+#include "orun/host_sync.h"
 #include "orun/input/input_system.h"
 #include "orun/kernel/xthread.h"
 #include "orun/logging.h"
@@ -95,7 +96,7 @@ std::optional<std::filesystem::path> ModuleHostPath(const std::filesystem::path&
 // keeps for the life of the process: teardown clears the app, after which the
 // callback does nothing.
 struct OrunApp::FullscreenWatch {
-  std::mutex mutex;
+  orun::HostMutex mutex;
   OrunApp* app = nullptr;
 };
 

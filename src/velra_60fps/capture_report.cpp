@@ -8,6 +8,7 @@
 #include "capture_stores.h"
 #include "d3d_device_hooks.h"
 #include "native60_common.h"
+#include "orun/thread_owned.h"
 #include "seam.h"
 #include "velra_pch.h"
 #include "verification_probes.h"
@@ -23,14 +24,12 @@ struct ThreadState {
   uint64_t probed_frames = 0;
 };
 
-// Some 360 KiB of records per thread: made on the thread's first use.
-thread_local std::unique_ptr<ThreadState> t_state;
-ThreadState& state() {
-  if (!t_state) t_state = std::make_unique<ThreadState>();
-  return *t_state;
-}
+// Some 360 KiB of records per thread: made on the thread's first use, freed at
+// its end.
+orun::ThreadOwned<ThreadState> g_state;
+ThreadState& state() { return g_state.get(); }
 
-void reset_state() { t_state.reset(); }
+void reset_state() { g_state.reset(); }
 const seam::ResetRegistration g_reset{&reset_state};
 
 // Closes the history frame: the summary with its complete byte.

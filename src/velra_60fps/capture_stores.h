@@ -8,9 +8,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
+#include "orun/host_sync.h"
 #include "ppc/ppc_context.h"
 
 namespace velra::native60 {
@@ -63,7 +63,7 @@ class CaptureEdgeStore {
   void ResetForTest();
 
  private:
-  mutable std::mutex mutex_;
+  mutable orun::HostMutex mutex_;
   size_t capacity_;
   std::array<CaptureEdge, kCaptureStoreMaxEntries> entries_{};
   uint64_t used_ = 0;

@@ -20,6 +20,7 @@
 
 #include "character_pacing.h"
 #include "native60_common.h"
+#include "orun/host_sync.h"
 #include "race_markers.h"
 #include "seam.h"
 #include "velra_pch.h"
@@ -62,7 +63,7 @@ uint64_t g_fixes = 0, g_unwinds = 0, g_spreads = 0;
 std::map<uint32_t, CharacterBlendCarry> g_blend_carries;
 uint64_t g_blend_calls = 0;
 std::array<std::atomic<uint32_t>, kCharacterSlots> g_slots{};
-std::mutex g_probe_mutex;
+orun::HostMutex g_probe_mutex;
 std::set<uint32_t> g_probed;
 thread_local uint32_t t_pole_context = 0;
 std::atomic<uint64_t> g_pole_smoothings{0};

@@ -16,6 +16,7 @@
 #include "native60_common.h"
 #include "native_markers.h"
 #include "orun/filesystem.h"
+#include "orun/host_sync.h"
 #include "seam.h"
 
 namespace velra::native60::d3d_trace {
@@ -42,7 +43,7 @@ struct State {
   bool file_full = false;
 };
 
-std::mutex g_mutex;
+orun::HostMutex g_mutex;
 State g;
 
 void reset_state() {

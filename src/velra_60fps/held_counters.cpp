@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "native60_common.h"
+#include "orun/host_sync.h"
 #include "seam.h"
 #include "velra_pch.h"
 
@@ -25,7 +26,7 @@ constexpr uint32_t kCurrentFiberSlot = 0x834A34F8;
 constexpr uint64_t kHeldReportPeriod = 1800;
 
 struct SeenSites {
-  std::mutex mutex;
+  orun::HostMutex mutex;
   std::set<std::string> sites;
 };
 SeenSites& seen_sites() {

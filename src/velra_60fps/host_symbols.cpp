@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "orun/host_sync.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 // windows.h first: dbghelp.h builds on its types.
@@ -30,7 +32,7 @@ namespace {
 // The symbol handler is not safe for concurrent calls: one lock around all of
 // them. Loaded at the first Initialize and kept for the process.
 struct SymbolHandler {
-  std::mutex mutex;
+  orun::HostMutex mutex;
   bool ready = false;
   DWORD(WINAPI* set_options)(DWORD) = nullptr;
   BOOL(WINAPI* initialize)(HANDLE, PCSTR, BOOL) = nullptr;

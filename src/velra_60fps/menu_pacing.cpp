@@ -10,6 +10,7 @@
 
 #include "menu_timing.h"
 #include "native60_common.h"
+#include "orun/host_sync.h"
 #include "seam.h"
 #include "velra_pch.h"
 
@@ -35,7 +36,7 @@ struct TransitionCalls {
   uint32_t calls = 0;
 };
 struct TransitionMap {
-  std::mutex mutex;
+  orun::HostMutex mutex;
   std::map<uint32_t, TransitionCalls> records;
   uint32_t lines = 0;
 };

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "native60_common.h"
+#include "orun/host_sync.h"
 #include "seam.h"
 #include "velra_pch.h"
 
@@ -25,7 +26,7 @@ constexpr size_t kMaxRepeatPairs = 63;
 constexpr uint32_t kTransitionLines = 2000;
 
 struct RepeatPairs {
-  std::mutex mutex;
+  orun::HostMutex mutex;
   std::set<std::pair<uint32_t, uint32_t>> pairs;
 };
 RepeatPairs& repeat_pairs() {

@@ -20,6 +20,7 @@
 
 #include "native60_common.h"
 #include "orun/audio/audio_system.h"
+#include "orun/host_sync.h"
 #include "orun/input/input_system.h"
 #include "orun/runtime.h"
 #include "seam.h"
@@ -42,7 +43,7 @@ constexpr int64_t kDisarmWindowNs = 299'999'999;
 constexpr uint16_t kSkipButtons = orun::input::kButtonA | orun::input::kStart;
 
 struct MovieTable {
-  std::mutex lock;
+  orun::HostMutex lock;
   std::map<uint32_t, std::string> names;
   std::map<uint32_t, int64_t> start_ns;
   std::set<uint32_t> skipped;

@@ -15,6 +15,7 @@
 #include "game_step.h"
 #include "menu_timing.h"
 #include "native60_common.h"
+#include "orun/host_sync.h"
 #include "scene_reports.h"
 #include "seam.h"
 #include "velra_pch.h"
@@ -139,7 +140,7 @@ void timeline_correction(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
 }  // namespace
 
 const char* HookName(uint32_t address) {
-  static std::mutex mutex;
+  static orun::HostMutex mutex;
   static std::map<uint32_t, std::array<char, 13>> names;
   std::lock_guard lock(mutex);
   auto [it, fresh] = names.try_emplace(address);

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "held_counters.h"
+#include "orun/host_sync.h"
 #include "slide_markers.h"
 #include "native60_common.h"
 #include "scene_reports.h"
@@ -63,7 +64,7 @@ struct Shared {
 };
 Shared g_shared;
 
-std::mutex g_users_mutex;
+orun::HostMutex g_users_mutex;
 std::set<uint32_t> g_non_camera_users;
 
 void reset_state() {

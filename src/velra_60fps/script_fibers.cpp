@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "game_step.h"
+#include "orun/host_sync.h"
 #include "script_fibers.h"
 #include "held_counters.h"
 #include "native60_common.h"
@@ -87,7 +88,7 @@ struct SchedulerState {
 SchedulerState g_state;
 
 struct YieldCensus {
-  std::mutex mutex;
+  orun::HostMutex mutex;
   std::map<std::pair<int32_t, uint32_t>, uint64_t> counts;
   std::set<std::pair<int32_t, uint32_t>> seen;
   uint64_t last_report = 0;

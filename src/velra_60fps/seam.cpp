@@ -8,6 +8,7 @@
 #include <set>
 
 #include "orun/filesystem.h"
+#include "orun/host_sync.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -20,7 +21,7 @@ namespace velra::native60::seam {
 namespace {
 
 struct TestState {
-  std::mutex mutex;
+  orun::HostMutex mutex;
   std::set<int> keys_down;
   bool keys_taken = false;
   bool clock_taken = false;
@@ -43,8 +44,8 @@ std::vector<void (*)()>& resets() {
   return list;
 }
 
-std::mutex& entry_mutex() {
-  static std::mutex m;
+orun::HostMutex& entry_mutex() {
+  static orun::HostMutex m;
   return m;
 }
 std::vector<std::string>& entry_args() {

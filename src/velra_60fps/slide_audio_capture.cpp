@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "native60_common.h"
+#include "orun/host_sync.h"
 #include "seam.h"
 #include "slide_smoothing.h"
 #include "velra_pch.h"
@@ -30,7 +31,7 @@ constexpr uint32_t kBytesPerSecond = 48'000 * kChannels * 4;    // 1,152,000
 constexpr uint32_t kMaxDataBytes = 30 * kBytesPerSecond;
 
 struct CaptureState {
-  std::mutex lock;  // slide_capture_lock
+  orun::HostMutex lock;  // slide_capture_lock
   std::FILE* wav = nullptr;
   std::FILE* frames = nullptr;
   uint32_t data_bytes = 0;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "native60_common.h"
+#include "orun/host_sync.h"
 #include "seam.h"
 #include "slide_smoothing.h"
 #include "velra_pch.h"
@@ -22,7 +23,7 @@ constexpr uint64_t kXformMessages = 400;
 constexpr uint32_t kSoundMessages = 6000;
 
 struct XformState {
-  std::mutex mutex;
+  orun::HostMutex mutex;
   std::map<std::pair<uint32_t, uint32_t>, uint64_t> paths;
   uint64_t total = 0;
   uint64_t messages = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "native60_common.h"
+#include "orun/host_sync.h"
 #include "seam.h"
 #include "slide_diagnostics.h"
 #include "slide_pacing.h"
@@ -87,7 +88,7 @@ struct State {
 };
 State g;
 Native60SlideHoldState g_hold;
-std::mutex g_slide_mutex;  // the ride's watch list and stored values
+orun::HostMutex g_slide_mutex;  // the ride's watch list and stored values
 
 void reset_state() {
   g = State{};

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "native60_common.h"
+#include "orun/host_sync.h"
 #include "seam.h"
 #include "slide_markers.h"
 #include "title_stamps.h"
@@ -45,12 +46,12 @@ struct EmitterPlayRecord {
 };
 
 struct RequestTable {
-  std::mutex mutex;
+  orun::HostMutex mutex;
   std::array<SoundRequestRecord, 64> slots{};
   uint32_t ring = 0;
 };
 struct EmitterTable {
-  std::mutex mutex;
+  orun::HostMutex mutex;
   std::array<EmitterPlayRecord, 32> slots{};
   uint32_t ring = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "capture_stores.h"
 #include "native60_common.h"
+#include "orun/thread_owned.h"
 #include "seam.h"
 #include "velra_pch.h"
 
@@ -54,14 +55,11 @@ struct ThreadState {
   HierarchyPacketState packet;
 };
 
-// Some 60 KiB per thread: made on the thread's first use.
-thread_local std::unique_ptr<ThreadState> t_state;
-ThreadState& state() {
-  if (!t_state) t_state = std::make_unique<ThreadState>();
-  return *t_state;
-}
+// Some 60 KiB per thread: made on the thread's first use, freed at its end.
+orun::ThreadOwned<ThreadState> g_state;
+ThreadState& state() { return g_state.get(); }
 
-void reset_state() { t_state.reset(); }
+void reset_state() { g_state.reset(); }
 const seam::ResetRegistration g_reset{&reset_state};
 
 bool probe_on() { return VELRA_FLAG(velra_render_queue_probe); }
@@ -387,8 +385,8 @@ void TraceHierarchyPacket(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
 }
 
 void TraceHierarchyNode(PPCContext& ctx, uint8_t* base, PPCFunc* body) {
-  if (t_state) {
-    HierarchyPacketState& p = t_state->packet;
+  if (ThreadState* s = g_state.find()) {
+    HierarchyPacketState& p = s->packet;
     if (p.active != 0 && p.complete != 0) {
       const uint32_t node = r32(ctx.r3);
       bool seen = p.nodes >= kHierarchyNodes;

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "native60_common.h"
+#include "orun/host_sync.h"
 #include "seam.h"
 #include "velra_pch.h"
 #include "write_attribution_wrappers.h"
@@ -119,8 +120,8 @@ const std::array<uint32_t, 16> Native60WatchedTimerAddresses = {
     0x833B3D3C, 0x838FCD14, 0x833B4338, 0x833B433C, 0x833B4368, 0x833A2F48, 0x833A3298, 0x833B3B44,
 };
 
-std::mutex& Native60WriterStatsMutex() {
-  static std::mutex mutex;
+orun::HostMutex& Native60WriterStatsMutex() {
+  static orun::HostMutex mutex;
   return mutex;
 }
 

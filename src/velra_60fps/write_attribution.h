@@ -8,8 +8,9 @@
 
 #include <array>
 #include <cstdint>
-#include <mutex>
 #include <optional>
+
+#include "orun/host_sync.h"
 
 namespace velra::native60 {
 
@@ -67,7 +68,7 @@ struct Native60WriterCounts {
 };
 
 // Guards the writer maps and the camera-mode map of the game step.
-std::mutex& Native60WriterStatsMutex();
+orun::HostMutex& Native60WriterStatsMutex();
 
 // Prints the camera-mode counts and every writer with writes, then zeroes
 // them (every 600th game step with the counter scan on).

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "native60_common.h"
+#include "orun/host_sync.h"
 #include "ppc/ppc_memory.h"
 #include "seam.h"
 
@@ -28,7 +29,7 @@ std::array<std::atomic<int32_t>, kSlots> hit_counters{};
 namespace {
 
 // Guards the writer map and nothing else.
-std::mutex g_mutex;
+orun::HostMutex g_mutex;
 WriterMap g_writers;
 
 constexpr uint32_t kSingleStep = 0x80000004;

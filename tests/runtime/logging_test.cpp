@@ -2,7 +2,6 @@
 // the translated code's "cpu" messages.
 #include <gtest/gtest.h>
 #include <spdlog/logger.h>
-#include <spdlog/sinks/base_sink.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "guest.h"
 #include "orun/cvar.h"
 #include "orun/filesystem.h"
+#include "orun/host_sink.h"
 #include "orun/logging.h"
 
 namespace {
@@ -30,7 +30,7 @@ struct Line {
   std::string formatted;
 };
 
-class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
+class CaptureSink final : public orun::HostSinkBase {
  public:
   std::vector<Line> lines() {
     std::lock_guard lock(lines_mutex_);
@@ -66,7 +66,7 @@ class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
   void flush_() override {}
 
  private:
-  std::mutex lines_mutex_;
+  orun::HostMutex lines_mutex_;
   std::vector<Line> lines_;
 };
 

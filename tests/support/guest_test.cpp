@@ -1,11 +1,10 @@
 #include "guest_test.h"
 
-#include <spdlog/sinks/base_sink.h>
-
 #include <array>
 #include <mutex>
 #include <utility>
 
+#include "orun/host_sink.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/kernel/tick_count.h"
 #include "orun/logging.h"
@@ -16,7 +15,7 @@ namespace velra::test {
 namespace {
 
 // Captures every log line of every category while a test runs.
-class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
+class CaptureSink final : public orun::HostSinkBase {
  public:
   std::vector<LogLine> lines() {
     std::lock_guard lock(lines_mutex_);
@@ -37,7 +36,7 @@ class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
   void flush_() override {}
 
  private:
-  std::mutex lines_mutex_;
+  orun::HostMutex lines_mutex_;
   std::vector<LogLine> lines_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "core/engine_audio/audio_records.h"
 #include "core/engine_heap/engine_heap.h"
+#include "orun/host_sync.h"
 #include "velra_pch.h"
 
 namespace {
@@ -45,7 +46,7 @@ static_assert(sizeof(SoundBankEntry) == 44);
 
 // The wave player's and the slot pool's locks both reach the cache; this lock
 // keeps an acquire under one from overlapping a release under the other.
-std::recursive_mutex g_cache_mutex;
+orun::HostRecursiveMutex g_cache_mutex;
 
 using guest::call_virtual;
 

@@ -17,13 +17,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <source_location>
 #include <string_view>
 #include <vector>
 
 #include "guest.h"
+#include "orun/host_sync.h"
 #include "platform/d3d/d3d.h"
 
 namespace velra::platform::audio {
@@ -174,7 +174,7 @@ class VoiceStore {
   void clear();
 
  private:
-  mutable std::mutex mutex_;
+  mutable orun::HostMutex mutex_;
   std::vector<VoiceInfo> voices_;
 };
 VoiceStore& Voices();

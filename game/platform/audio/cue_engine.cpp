@@ -21,6 +21,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "orun/host_sync.h"
 #include "platform/audio/audio.h"
 #include "platform/crt/crt.h"
 #include "velra_pch.h"
@@ -30,7 +31,7 @@ namespace velra::platform::audio {
 namespace {
 
 std::atomic<uint32_t> g_play_ticks{kDefaultPlayTicks};
-std::recursive_mutex g_engine_lock;
+orun::HostRecursiveMutex g_engine_lock;
 
 CueEngineRecord& engine_at(uint8_t* base, uint32_t engine) {
   return guest::at<CueEngineRecord>(base, engine);

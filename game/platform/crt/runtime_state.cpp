@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "crt.h"
+#include "orun/host_sync.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/logging.h"
 #include "orun/memory.h"
@@ -33,8 +34,8 @@ constexpr uint32_t kMinBlock = 32;
 constexpr uint32_t kUsedMagic = 0x55534544;  // word +8 of a used block
 constexpr uint32_t kExitListFirstSlots = 32;
 
-std::recursive_mutex g_heap_lock;
-std::mutex g_exit_lock;
+orun::HostRecursiveMutex g_heap_lock;
+orun::HostMutex g_exit_lock;
 uint32_t g_region = 0;  // the reserved region, once per process
 uint32_t g_generation = 0;
 

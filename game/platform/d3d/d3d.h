@@ -12,12 +12,12 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "orun/host_sync.h"
 #include "velra_pch.h"
 
 namespace velra::platform::d3d {
@@ -50,7 +50,7 @@ class CallLogStore {
   void clear();
 
  private:
-  mutable std::mutex mutex_;
+  mutable orun::HostMutex mutex_;
   // Filled in order up to kCapacity; from then on a ring whose oldest record
   // lies at next_.
   std::vector<CallRecord> records_;

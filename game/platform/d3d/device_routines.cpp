@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "d3d.h"
+#include "orun/host_sync.h"
 #include "orun/runtime.h"
 
 namespace {
@@ -21,7 +22,7 @@ using namespace velra::platform::d3d;
 
 using guest::r32;
 // The device lock: suspend and resume run under it.
-std::recursive_mutex g_device_lock;
+orun::HostRecursiveMutex g_device_lock;
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 
 #include "content.h"
 #include "orun/filesystem.h"
+#include "orun/host_sync.h"
 #include "platform/crt/crt.h"
 #include "platform/misc/console.h"
 
@@ -165,7 +166,7 @@ constexpr uint32_t kMaxFileName = 41;
 constexpr uint64_t kBlockSize = 0x4000;  // the package's allocation unit
 
 // Root names of the packages mounted now, by lower-case name.
-std::mutex g_open_mutex;
+orun::HostMutex g_open_mutex;
 std::map<std::string, std::string> g_open;  // root -> file name
 
 // Completes a request: through the block (answer 997) or directly.

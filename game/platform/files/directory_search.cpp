@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orun/filesystem.h"
+#include "orun/host_sync.h"
 #include "platform/files/files.h"
 
 namespace {
@@ -37,7 +38,7 @@ class DirectorySearch final : public PlatformObject {
  public:
   std::vector<FoundEntry> entries;
   size_t next = 0;  // guarded by mutex
-  std::mutex mutex;
+  orun::HostMutex mutex;
 };
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -18,9 +18,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "orun/host_sync.h"
 #include "orun/vfs.h"
 #include "platform/kernel/kernel.h"
 
@@ -38,7 +38,7 @@ class OpenFile final : public kernel::PlatformObject {
   bool can_write = false;
   bool write_attributes = false;
   bool overlapped = false;  // opened for overlapped transfers: the file pointer is not used
-  std::mutex mutex;
+  orun::HostMutex mutex;
   uint64_t position = 0;  // guarded by mutex
 };
 

@@ -2,6 +2,7 @@
 // library (see pads.h).
 #include <mutex>
 
+#include "orun/host_sync.h"
 #include "orun/runtime.h"
 #include "platform/input/pads.h"
 #include "velra_pch.h"
@@ -20,7 +21,7 @@ class RuntimePadSource : public PadSource {
   }
 };
 
-std::mutex g_mutex;
+orun::HostMutex g_mutex;
 RuntimePadSource g_runtime_source;
 PadSource* g_source = nullptr;
 std::array<Vibration, kPadPorts> g_vibration{};

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "console.h"
+#include "orun/host_sync.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/kernel_exports.h"
 
@@ -19,7 +20,7 @@ namespace console = velra::platform::console;
 constexpr uint32_t kUserCategory = 3;
 constexpr uint32_t kLanguageSetting = 9;
 
-std::mutex g_video_mode_lock;
+orun::HostMutex g_video_mode_lock;
 console::VideoMode g_video_mode;
 
 std::atomic<uint32_t> g_game_region{console::kGameRegion};

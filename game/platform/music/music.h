@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "orun/host_sync.h"
 #include "platform/kernel/kernel.h"
 
 namespace velra::platform::music {
@@ -72,7 +73,7 @@ class MusicPlayer {
   void reset();
 
  private:
-  mutable std::mutex mutex_;
+  mutable orun::HostMutex mutex_;
   PlayerState state_;
 };
 MusicPlayer& Player();

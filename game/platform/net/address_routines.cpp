@@ -13,6 +13,7 @@
 #include <set>
 #include <utility>
 
+#include "orun/host_sync.h"
 #include "platform/crt/crt.h"
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
@@ -41,7 +42,7 @@ struct Remembered {
   std::array<uint8_t, kSessionIdSize> session{};
 };
 
-std::mutex g_lock;
+orun::HostMutex g_lock;
 std::map<uint32_t, Remembered> g_addresses;
 std::vector<QosHost> g_qos_hosts;
 uint32_t g_qos_pending = 0;

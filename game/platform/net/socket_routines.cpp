@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "orun/host_sync.h"
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
 #include "platform/net/net_internal.h"
@@ -42,7 +43,7 @@ struct ScriptedSend {
   uint32_t error;
 };
 
-std::mutex g_lock;
+orun::HostMutex g_lock;
 std::map<uint32_t, Socket> g_sockets;
 uint32_t g_next_handle = kFirstHandle;
 std::deque<Datagram> g_arrivals;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "orun/host_sync.h"
 #include "platform/files/content.h"
 #include "platform/kernel/kernel.h"
 
@@ -23,11 +24,11 @@ class Listener final : public PlatformObject {
  public:
   explicit Listener(uint64_t mask) : mask(mask) {}
   const uint64_t mask;
-  std::mutex mutex;
+  orun::HostMutex mutex;
   std::deque<std::pair<uint32_t, uint32_t>> queue;
 };
 
-std::mutex g_listeners_mutex;
+orun::HostMutex g_listeners_mutex;
 std::vector<std::weak_ptr<Listener>> g_listeners;
 
 // A notification id carries its area in the top seven bits: the system

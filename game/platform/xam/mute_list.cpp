@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "orun/host_sync.h"
 #include "velra_pch.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr uint32_t kUsers = 4;
 constexpr uint32_t kErrorSuccess = 0;
 constexpr uint32_t kErrorNoSuchUser = 1317;
 
-std::mutex g_lock;
+orun::HostMutex g_lock;
 std::set<std::pair<uint32_t, uint64_t>> g_muted;
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "orun/host_sync.h"
 #include "platform/kernel/kernel.h"
 #include "platform/xam/xam.h"
 
@@ -13,13 +14,13 @@ namespace velra::platform::xam {
 
 namespace {
 
-std::mutex observer_lock;
+orun::HostMutex observer_lock;
 ServiceObserver observer;
 
 }  // namespace
 
 ServiceObserver SetServiceObserver(ServiceObserver next) {
-  std::lock_guard<std::mutex> hold(observer_lock);
+  std::lock_guard<orun::HostMutex> hold(observer_lock);
   std::swap(observer, next);
   return next;
 }
@@ -31,7 +32,7 @@ void service_request(PPCContext& ctx, uint8_t* base, const ServiceRequestRow& ro
           : std::string("online-service call refused (offline console)"));
   ServiceObserver seen;
   {
-    std::lock_guard<std::mutex> hold(observer_lock);
+    std::lock_guard<orun::HostMutex> hold(observer_lock);
     seen = observer;
   }
   if (!seen || !seen(row.routine, ctx, base)) ctx.r3 = row.answer;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "orun/host_sync.h"
 #include "velra_pch.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr uint32_t kUsers = 4;
 constexpr uint32_t kErrorSuccess = 0;
 constexpr uint32_t kErrorInvalidParameter = 87;
 
-std::mutex g_lock;
+orun::HostMutex g_lock;
 std::map<std::pair<uint32_t, uint32_t>, uint32_t> g_contexts;
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "guest.h"
+#include "orun/host_sync.h"
 #include "velra_pch.h"
 
 namespace {
@@ -122,8 +123,8 @@ void begin_batch_fill(PPCContext& ctx, uint8_t* base, uint32_t batch) {
 
 namespace velra::game::location_scenes {
 
-std::recursive_mutex& race_scenery_lock() {
-  static std::recursive_mutex lock;
+orun::HostRecursiveMutex& race_scenery_lock() {
+  static orun::HostRecursiveMutex lock;
   return lock;
 }
 

@@ -6,12 +6,12 @@
 // hold this lock, so a draw sees a fill either whole or not begun.
 #pragma once
 
-#include <mutex>
+#include "orun/host_sync.h"
 
 namespace velra::game::location_scenes {
 
 // Recursive: the preparation holds it around the first fill, which takes it
 // again.
-std::recursive_mutex& race_scenery_lock();
+orun::HostRecursiveMutex& race_scenery_lock();
 
 }  // namespace velra::game::location_scenes

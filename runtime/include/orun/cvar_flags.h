@@ -36,6 +36,7 @@
 #include <type_traits>
 
 #include "orun/cvar.h"
+#include "orun/host_sync.h"
 
 namespace orun::cvar {
 
@@ -137,7 +138,7 @@ inline FlagEntry MakeDoubleEntry(const char* name, const char* category, const c
 }
 
 inline FlagEntry MakeStringEntry(const char* name, const char* category, const char* description,
-                                 std::string& (*storage)(), std::mutex& (*lock)()) {
+                                 std::string& (*storage)(), ::orun::HostMutex& (*lock)()) {
   return MakeEntry(
       name, FlagType::kString, category, description,
       [storage, lock](std::string_view text) {
@@ -170,8 +171,8 @@ inline FlagEntry MakeStringEntry(const char* name, const char* category, const c
     static std::string value(default_value);                  \
     return value;                                             \
   }                                                           \
-  std::mutex& FLAGS_##name##_lock_() {                        \
-    static std::mutex lock;                                   \
+  ::orun::HostMutex& FLAGS_##name##_lock_() {                 \
+    static ::orun::HostMutex lock;                            \
     return lock;                                              \
   }                                                           \
   std::string FLAGS_##name##_copy_() {                        \
@@ -225,9 +226,9 @@ inline FlagEntry MakeStringEntry(const char* name, const char* category, const c
 #define ORUN_DECLARE_FLAG_BOOL(name) bool& FLAGS_##name##_storage_()
 #define ORUN_DECLARE_FLAG_INT32(name) int32_t& FLAGS_##name##_storage_()
 #define ORUN_DECLARE_FLAG_DOUBLE(name) double& FLAGS_##name##_storage_()
-#define ORUN_DECLARE_FLAG_STRING(name)    \
-  std::string& FLAGS_##name##_storage_(); \
-  std::mutex& FLAGS_##name##_lock_();     \
+#define ORUN_DECLARE_FLAG_STRING(name)       \
+  std::string& FLAGS_##name##_storage_();    \
+  ::orun::HostMutex& FLAGS_##name##_lock_(); \
   std::string FLAGS_##name##_copy_()
 
 // The runtime's own flags (category "ORUN"), defined in the runtime library.

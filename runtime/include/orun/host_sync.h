@@ -1,11 +1,14 @@
-// The host locks and condition variables the kernel's waits are built on.
+// The host locks and condition variables: every lock of the runtime, the game,
+// the host hooks and the launcher is one of these.
 //
 // On Windows they are the system's slim reader/writer lock and condition
 // variable. The C++ library's own types there sit on a POSIX threads layer
-// whose mutex can hand a waiter a wake-up it never registered and whose
-// condition wait can fail outright under contention; the kernel's critical
-// sections, object waits and thread bookkeeping contend all the time, so they
-// use these. Elsewhere they are the standard types.
+// whose mutex can lose the wake-up of the first thread that contends for it
+// and whose condition wait can then fail outright, so no code of ours uses
+// them (tests/tools/test_host_locks.py keeps it so). Elsewhere they are the
+// standard types. The standard lock holders (std::lock_guard, std::unique_lock,
+// std::shared_lock) hold no state of the threads layer and work with all of
+// them.
 #pragma once
 
 #include <atomic>

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "orun/host_sync.h"
 
 namespace orun {
 
@@ -39,7 +40,7 @@ class AchievementManager {
   std::vector<AchievementEvent> unlocked() const;
 
  private:
-  mutable std::mutex mutex_;
+  mutable HostMutex mutex_;
   uint64_t next_id_ = 1;
   std::map<uint64_t, Callback> callbacks_;
   std::vector<AchievementEvent> unlocked_;

@@ -26,11 +26,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "orun/host_sync.h"
 
 namespace orun::vfs {
 
@@ -112,7 +113,7 @@ class File {
   const std::filesystem::path host_;
   std::FILE* stream_;  // null for a directory
   const bool writable_;
-  std::mutex mutex_;
+  HostMutex mutex_;
 };
 
 struct OpenResult {
@@ -163,7 +164,7 @@ class FileSystem {
  private:
   void EnsureInitialized() const;
 
-  mutable std::mutex mutex_;
+  mutable HostMutex mutex_;
   mutable bool initialized_ = false;
   Roots roots_;
   std::map<std::string, MountPoint, std::less<>> mounts_;

@@ -3,11 +3,11 @@
 // start at all.
 #include <SDL2/SDL.h>
 
-#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 
+#include "orun/host_sync.h"
 #include "orun/logging.h"
 #include "orun/ui/app_context.h"
 #include "orun/ui/window.h"
@@ -88,8 +88,8 @@ struct SDLWindowedAppContext::Platform {
   uint32_t wake_event = static_cast<uint32_t>(-1);
   std::map<uint32_t, SDLWindow*> windows;  // by SDL window id; UI thread only
   // Headless waiting.
-  std::mutex mutex;
-  std::condition_variable wake;
+  HostMutex mutex;
+  HostCondition wake;
   bool notified = false;
 };
 

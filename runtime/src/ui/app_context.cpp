@@ -1,8 +1,6 @@
 // The UI thread's queue of work, and the headless context.
 #include "orun/ui/app_context.h"
 
-#include <condition_variable>
-
 #include "orun/ui/window.h"
 
 namespace orun::ui {
@@ -69,8 +67,8 @@ void WindowedAppContext::QuitFromUIThread(int exit_code) {
 // ---- Headless ----
 
 struct HeadlessAppContext::Waiter {
-  std::mutex mutex;
-  std::condition_variable wake;
+  HostMutex mutex;
+  HostCondition wake;
   bool notified = false;
 };
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "orun/cvar.h"
+#include "orun/host_sync.h"
 #include "orun/logging.h"
 
 namespace orun::ui {
@@ -17,7 +18,7 @@ struct Bind {
 };
 
 struct Registry {
-  std::mutex mutex;
+  HostMutex mutex;
   std::vector<Bind> binds;
 };
 

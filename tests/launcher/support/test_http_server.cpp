@@ -89,7 +89,7 @@ std::string TestHttpServer::Url(const std::string& path) const {
 }
 
 std::vector<std::string> TestHttpServer::RequestHeads() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<orun::HostMutex> lock(mutex_);
   return heads_;
 }
 
@@ -109,7 +109,7 @@ void TestHttpServer::Serve() {
       head.append(buf, static_cast<size_t>(n));
     }
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::lock_guard<orun::HostMutex> lock(mutex_);
       heads_.push_back(head);
     }
     std::string path;

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "orun/host_sync.h"
+
 namespace launcher::test {
 
 struct Route {
@@ -39,7 +41,7 @@ class TestHttpServer {
   intptr_t listener_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
-  std::mutex mutex_;
+  orun::HostMutex mutex_;
   std::vector<std::string> heads_;
   std::thread thread_;
 };

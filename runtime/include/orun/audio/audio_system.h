@@ -3,9 +3,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "orun/host_sync.h"
 
 namespace orun::ui {
 class FunctionDispatcher;
@@ -28,7 +29,7 @@ class TitlePlaylist {
   std::string Describe() const;
 
  private:
-  mutable std::mutex mutex_;
+  mutable HostMutex mutex_;
   float volume_ = 1.0f;
   bool playing_ = false;
   std::string song_;

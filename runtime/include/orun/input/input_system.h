@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
+#include "orun/host_sync.h"
 #include "orun/ui/keys.h"
 #include "orun/ui/window.h"
 
@@ -89,7 +89,7 @@ class InputSystem : public ui::WindowInputListener {
 
   const bool keyboard_enabled_;
   ui::Window* window_ = nullptr;
-  mutable std::mutex mutex_;
+  mutable HostMutex mutex_;
   ActiveCallback active_callback_;
   std::array<std::vector<ui::VirtualKey>, 24> keys_;
   std::array<bool, 256> key_down_{};

@@ -10,9 +10,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <thread>
+
+#include "orun/host_sync.h"
 
 namespace orun::ui {
 
@@ -74,7 +75,7 @@ class WindowedAppContext : public FunctionDispatcher {
   bool Queue(std::function<void()> fn);
 
   const std::thread::id ui_thread_;
-  std::mutex mutex_;
+  HostMutex mutex_;
   std::deque<std::function<void()>> pending_;
   bool accepting_ = true;
   bool quit_requested_ = false;

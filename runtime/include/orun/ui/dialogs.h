@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "orun/host_sync.h"
 #include "orun/kernel_title.h"
 #include "orun/ui/imgui_drawer.h"
 
@@ -105,7 +105,7 @@ class AchievementToastDialog final : public ImGuiDialog {
  private:
   ImmediateDrawer* immediate_drawer_;
   Runtime* runtime_;
-  mutable std::mutex mutex_;
+  mutable HostMutex mutex_;
   std::deque<AchievementEvent> toasts_;
 };
 

@@ -17,6 +17,7 @@
 #include "core/main_loop/main_loop.h"
 #include "ppc/unbuilt_routine.h"
 #include "game_test.h"
+#include "orun/host_sync.h"
 #include "orun/kernel/fiber.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/runtime.h"
@@ -130,7 +131,7 @@ class MainLoopTest : public GameTest {
   // Optional answer to unbuilt routines (results they would give).
   std::function<void(uint32_t, PPCContext&, uint8_t*)> answer;
 
-  std::mutex trace_mutex;
+  orun::HostMutex trace_mutex;
   std::vector<std::string> trace;
   std::vector<size_t> trace_d3d;  // Direct3D calls made before each trace entry
   orun::KernelState kernel{memory};

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "minigames/water_surface/water_records.h"
+#include "orun/host_sync.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test::water_fixture {
@@ -41,7 +42,7 @@ class WaterCalls {
   std::function<void(uint32_t, PPCContext&, uint8_t*)> answer;
 
  private:
-  std::mutex mutex_;
+  orun::HostMutex mutex_;
   std::vector<std::string> calls_;
 };
 

@@ -134,7 +134,7 @@ class ModelInstanceTest : public WorkerLoopTest {
     return static_cast<uint32_t>(ctx.r3);
   }
   std::function<void(uint32_t, PPCContext&)> on_kernel;
-  std::mutex calls_mutex;
+  orun::HostMutex calls_mutex;
   std::vector<Call> calls;
 };
 

@@ -88,7 +88,7 @@ class GeometryWorkerTest : public WorkerLoopTest {
   static constexpr uint32_t kWorkerEntry = 0x82A79100;
   static constexpr uint32_t kRecords = 0x82E22750;
   GeometryJobWorld world;
-  std::mutex mutex;
+  orun::HostMutex mutex;
   std::vector<uint32_t> owners;
   std::set<std::thread::id> threads;
 
