@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -37,6 +38,18 @@ struct InstalledTable {
 };
 std::atomic<const InstalledTable*> g_installed{nullptr};
 HostMutex g_install_mutex;
+
+// Every table ever installed, the current one last. An installation never
+// frees the one before it (a thread may still be searching it); they all go
+// at exit, after the search has been pointed at none.
+struct InstalledTables {
+  std::deque<InstalledTable> all;  // elements keep their address as it grows
+  ~InstalledTables() { g_installed.store(nullptr, std::memory_order_release); }
+};
+InstalledTables& installed_tables() {  // guarded by g_install_mutex
+  static InstalledTables tables;
+  return tables;
+}
 
 void report(const char* text, uint64_t value) {
   // Logging may not exist yet when the table is installed (tests install it
@@ -98,8 +111,9 @@ Status InstallFunctionTable(Memory& memory, const PPCImageInfo& image) {
   std::lock_guard lock(g_install_mutex);
   const InstalledTable* current = g_installed.load(std::memory_order_acquire);
   if (!current || current->entries != image.function_table || current->count != count) {
-    // Earlier tables stay alive: a thread may still be searching one.
-    g_installed.store(new InstalledTable{image.function_table, count}, std::memory_order_release);
+    std::deque<InstalledTable>& all = installed_tables().all;
+    all.push_back(InstalledTable{image.function_table, count});
+    g_installed.store(&all.back(), std::memory_order_release);
   }
   guest::g_image_layout = guest::ImageLayout{image.code_base, image.code_size, table_base};
   return kStatusSuccess;

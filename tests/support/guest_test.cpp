@@ -129,7 +129,7 @@ void GuestTest::put_string(uint32_t a, std::string_view text) {
 
 std::vector<uint8_t> GuestTest::bytes(uint32_t a, size_t size) const {
   std::vector<uint8_t> out(size);
-  guest::copy_from_guest(base, a, out.data(), size);
+  if (size != 0) guest::copy_from_guest(base, a, out.data(), size);  // data() may be null
   return out;
 }
 

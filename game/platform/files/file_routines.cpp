@@ -140,12 +140,13 @@ void transfer(PPCContext& ctx, uint8_t* base, bool write) {
   std::vector<uint8_t> data(count);
   uint32_t done = 0;
   vfs::Error error;
+  // An empty transfer has no host buffer (data() may be null): nothing is copied.
   if (write) {
-    guest::copy_from_guest(base, buffer, data.data(), count);
+    if (count != 0) guest::copy_from_guest(base, buffer, data.data(), count);
     error = file->file->Write(offset, data.data(), count, &done);
   } else {
     error = file->file->Read(offset, data.data(), count, &done);
-    guest::copy_to_guest(base, buffer, data.data(), done);
+    if (done != 0) guest::copy_to_guest(base, buffer, data.data(), done);
   }
   if (!file->overlapped) file->position = offset + done;
   uint32_t result = ErrorFromVfs(error);

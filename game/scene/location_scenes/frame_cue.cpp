@@ -25,8 +25,9 @@ constexpr uint32_t kSpawnEffect = 0x82672E40;
 bool hits(const CueFrames& frames, int32_t f) {
   if (!frames.list.empty()) return std::ranges::find(frames.list, f) != frames.list.end();
   if (frames.last < frames.first) return false;  // no frames
-  return static_cast<uint32_t>(f - frames.first) <=
-         static_cast<uint32_t>(frames.last - frames.first);
+  // One unsigned compare: the distances wrap as 32-bit words.
+  const auto word = [](int32_t v) { return static_cast<uint32_t>(v); };
+  return word(f) - word(frames.first) <= word(frames.last) - word(frames.first);
 }
 
 void spawn_at(PPCContext& ctx, uint8_t* base, const FrameCueRow& row, uint32_t point) {

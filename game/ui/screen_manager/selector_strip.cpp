@@ -23,9 +23,7 @@ constexpr uint8_t kRestFrames = 10;
 constexpr int32_t kSlideFrames = 10;
 constexpr uint32_t kPanelFrames = 8;
 
-int32_t display_width(const uint8_t* base) {
-  return static_cast<int32_t>(guest::load_u32(base, kDisplayWidthWord));
-}
+uint32_t display_width(const uint8_t* base) { return guest::load_u32(base, kDisplayWidthWord); }
 int32_t entry_width(const uint8_t* base) {
   return static_cast<int32_t>(guest::load_u32(base, kStripEntryWidth));
 }
@@ -62,15 +60,17 @@ using namespace velra::game::screens;
 // the strip inactive, its panel drawn by the strip's draw routine.
 PPC_FUNC_IMPL(__imp__sub_8259EBD0) {
   auto& strip = selector_strip(base);
+  // Places are 32-bit words that wrap as the guest's adds do; they are read
+  // as signed only when converted.
   const int32_t ew = entry_width(base);
-  const auto half = static_cast<int32_t>(static_cast<uint32_t>(display_width(base) - ew) >> 1);
-  const int32_t x0 = ((half - 512) & 0x7FFFFFFF) + ew / 2;
+  const uint32_t half = (display_width(base) - static_cast<uint32_t>(ew)) >> 1;
+  const uint32_t x0 = ((half - 512) & 0x7FFFFFFF) + static_cast<uint32_t>(ew / 2);
   const float low = fade_low(base), high = fade_high(base);
   for (uint32_t i = 0; i < kStripEntries; ++i) {
     SelectorEntry& e = strip.entries[i];
     e.state = kEntryInRow;
     e.code = strip_code(base, i);
-    const auto x = static_cast<float>(x0 + kStripSpacing * static_cast<int32_t>(i));
+    const auto x = static_cast<float>(static_cast<int32_t>(x0 + kStripSpacing * i));
     e.slide_start = x;
     e.slide_end = x;
     e.x = x;
@@ -121,16 +121,15 @@ PPC_FUNC_IMPL(__imp__sub_8259EFC0) { ctx.r3 = strip_entries_in_row(base); }
 // on the entries in state 0; the slides start where the entries stand.
 PPC_FUNC_IMPL(__imp__sub_8259FAA0) {
   auto& strip = selector_strip(base);
-  const auto n = static_cast<int32_t>(strip_entries_in_row(base));
+  const uint32_t n = strip_entries_in_row(base);
   const int32_t ew = entry_width(base);
-  int32_t x = static_cast<int32_t>(static_cast<uint32_t>(display_width(base) + kStripSpacing -
-                                                         kStripSpacing * n - ew) >>
-                                   1) +
-              ew / 2;
+  uint32_t x =
+      ((display_width(base) + kStripSpacing - kStripSpacing * n - static_cast<uint32_t>(ew)) >> 1) +
+      static_cast<uint32_t>(ew / 2);
   for (SelectorEntry& e : strip.entries) {
     e.slide_start = e.x.get();
     if (e.state.get() != kEntryOut) {
-      e.slide_end = static_cast<float>(x);
+      e.slide_end = static_cast<float>(static_cast<int32_t>(x));
       x += kStripSpacing;
     } else {
       e.slide_end = e.x.get();

@@ -86,7 +86,8 @@ Error File::Write(uint64_t offset, const void* data, uint32_t size, uint32_t* do
   if (!stream_ || !writable_) return Error::kAccessDenied;
   std::lock_guard lock(mutex_);
   if (seek(stream_, offset) != 0) return from_errno(errno);
-  const size_t put = std::fwrite(data, 1, size, stream_);
+  // An empty write may come with no data at all; fwrite is not given it.
+  const size_t put = size == 0 ? 0 : std::fwrite(data, 1, size, stream_);
   *done = static_cast<uint32_t>(put);
   if (put < size || std::fflush(stream_) != 0) {
     const Error error = from_errno(errno);

@@ -78,7 +78,7 @@ class ChipSweepTest : public SoundPlayTest {
     }
   }
   void start(std::vector<uint8_t> winners, uint32_t target = kTarget) {
-    put_bytes(kList, winners.data(), winners.size());
+    if (!winners.empty()) put_bytes(kList, winners.data(), winners.size());
     ctx.r3 = kList;
     ctx.r4 = winners.size();
     ctx.r5 = target;

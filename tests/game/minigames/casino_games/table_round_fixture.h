@@ -161,7 +161,7 @@ class TableRoundTest : public TableRunTest {
   CounterRoll money_roll() { return velra::test::money_roll(counter()); }
 
   // Fills a hand with cards of these point values.
-  static void fill(CasinoHand& hand, std::initializer_list<int32_t> points) {
+  static void fill(CasinoHand& hand, const std::vector<int32_t>& points) {
     hand.card_count = 0;
     hand.hard_total = 0;
     hand.has_ace = 0;

@@ -210,7 +210,7 @@ TEST_F(TableSettlementTest, CommentKindOfOneHand) {
 
 TEST_F(TableSettlementTest, CommentKindOfSplitHandsByNetScore) {
   struct Hand {
-    std::initializer_list<int32_t> points;
+    std::vector<int32_t> points;
     bool doubled;
   };
   struct Row {

@@ -31,7 +31,7 @@ TEST_F(CrtAllocationTest, BlocksAreAlignedDisjointAndReused) {
     EXPECT_GE(block, 0x40000000u);
     EXPECT_LT(block, 0x80000000u);
     EXPECT_GE(velra::crt::heap_block_size(base, block), size);
-    guest::copy_to_guest(base, block, std::vector<uint8_t>(size, 0xA5).data(), size);
+    if (size != 0) guest::copy_to_guest(base, block, std::vector<uint8_t>(size, 0xA5).data(), size);
     blocks.push_back({block, std::max(size, 1u)});
   }
   for (const auto& [a, an] : blocks) {

@@ -15,7 +15,9 @@
 
 namespace velra::test {
 
-class PartBufferRoadFixture : public virtual GameTest {
+// Aligned as its virtual base (the register context is 16-byte aligned), so
+// that as a base of a test with a second fixture it is placed aligned.
+class alignas(16) PartBufferRoadFixture : public virtual GameTest {
  protected:
   static constexpr uint32_t kSlot = 3;
   static constexpr uint32_t kHandle = 0x83E30000, kObject = 0x83E30010;

@@ -9,7 +9,9 @@
 
 namespace velra::test {
 
-class ClothGridFixture : public virtual GameTest {
+// Aligned as its virtual base (the register context is 16-byte aligned), so
+// that as a base of a test with a second fixture it is placed aligned.
+class alignas(16) ClothGridFixture : public virtual GameTest {
  protected:
   static constexpr uint32_t kGrid = 0x83E40000, kDesc = 0x83E40100;
   static constexpr uint32_t kInitial = 0x83E41000, kNodes = 0x83E42000;

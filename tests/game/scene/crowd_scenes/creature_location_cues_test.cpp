@@ -66,6 +66,7 @@ TEST_F(CreatureCueTest, FramesSpawnAtTheirPoints) {
       {"spray 538", sub_82609BA8, 538.0f, V{10, 10, 20, 20}},
       {"spray 555.99", sub_82609BA8, 555.99f, V{10, 10, 20, 20}},
       {"spray 556", sub_82609BA8, 556.0f, V{}},
+      {"spray at clock -2^31", sub_82609BA8, -2147483648.0f, V{}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -138,8 +138,8 @@ class VideoStepTest : public GameTest {
     const uint32_t n0 = std::min<uint32_t>(first, static_cast<uint32_t>(data.size()));
     address1 = kRing;
     address0 = kRing + 0x1000 - n0;
-    put_bytes(address0, data.data(), n0);
-    put_bytes(address1, data.data() + n0, data.size() - n0);
+    if (n0 != 0) put_bytes(address0, data.data(), n0);
+    if (data.size() > n0) put_bytes(address1, data.data() + n0, data.size() - n0);
     length0 = static_cast<int32_t>(n0);
     length1 = static_cast<int32_t>(data.size() - n0);
     if (length1 == 0) address1 = 0;

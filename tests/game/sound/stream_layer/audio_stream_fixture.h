@@ -103,7 +103,7 @@ class AudioStreamTest : public GameTest {
     sl::acquire_region(ctx, base, object, sl::kFreeSpace, static_cast<uint32_t>(data.size()),
                        region);
     ASSERT_EQ(u32(region + 4), data.size());
-    put_bytes(u32(region), data.data(), data.size());
+    if (!data.empty()) put_bytes(u32(region), data.data(), data.size());
     sl::commit_region(ctx, base, object, sl::kData, region);
   }
   // Takes `count` bytes of data out of a ring (consumed).

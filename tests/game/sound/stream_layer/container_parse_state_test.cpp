@@ -277,7 +277,7 @@ TEST_F(ContainerParseStateTest, ThePlainHeaderReaderBoundsItsLoopArea) {
     put_be(b, 0, 0x8000, 2);
     put_be(b, 2, h, 2);
     b[7] = 2;
-    b[18] = version;
+    if (length > 18) b[18] = version;  // a cut header ends before its version
     const size_t area = version == 4 ? 32 : 20;
     if (area + 4 <= length) put_be(b, area + 2, loops, 2);
     return b;

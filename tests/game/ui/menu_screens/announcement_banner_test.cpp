@@ -181,7 +181,7 @@ TEST_F(AnnouncementBannerTest, CountdownAndFrameCounter) {
       {0x40000000, 0, 0x40000000, 8},  // no countdown: only the counter runs
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.countdown * 10 + c.pause);
+    SCOPED_TRACE(testing::Message() << "countdown " << c.countdown << ", pause " << int{c.pause});
     banner().requested = banner().shown = 3;
     banner().countdown = c.countdown;
     banner().frame_counter = 7;

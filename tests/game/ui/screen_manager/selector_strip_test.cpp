@@ -77,6 +77,25 @@ TEST_F(SelectorStripTest, ResetPlacesTheRowAndTakingOneOutRecentresTheOthers) {
   EXPECT_EQ(call(sub_8259EFC0), 8u);
 }
 
+TEST_F(SelectorStripTest, PlacesAreWordsThatWrapPastTheSignedRange) {
+  // A display width of 0xFFFFFF00: the places pass 2^31 and are read as
+  // signed words when converted.
+  const auto place = [](uint32_t word) { return static_cast<float>(static_cast<int32_t>(word)); };
+  put_u32(kDisplayWidthWord, 0xFFFFFF00);
+  sub_8259EBD0(ctx, base);
+  // x0 = (((0xFFFFFF00 - 100) >> 1) - 512) + 50 = 0x7FFFFD80.
+  for (uint32_t i = 0; i < kStripEntries; ++i)
+    EXPECT_EQ(strip().entries[i].x.get(), place(0x7FFFFD80 + 128 * i)) << i;
+  EXPECT_EQ(strip().entries[5].x.get(), -2147483648.0f);
+
+  // Eight in the row: ((0xFFFFFF00 + 128 - 1024 - 100) >> 1) + 50 = 0x7FFFFDC0.
+  set_state(4, kEntryOut);
+  const uint32_t expected[] = {0x7FFFFDC0, 0x7FFFFE40, 0x7FFFFEC0, 0x7FFFFF40, 0x7FFFFF80,
+                               0x7FFFFFC0, 0x80000040, 0x800000C0, 0x80000140};
+  for (uint32_t i = 0; i < kStripEntries; ++i)
+    EXPECT_EQ(strip().entries[i].slide_end.get(), place(expected[i])) << i;
+}
+
 TEST_F(SelectorStripTest, UpdateSlidesOverTenFramesAndStopsWithAClosedPanel) {
   sub_8259F060(ctx, base);
   ASSERT_EQ(strip().active, 1);
