@@ -184,6 +184,12 @@ TEST_F(LobbyAnimPlayerTest, RequestStartsPlainlyFirstThenFadesAndRestartsTheBind
   request(0);
   EXPECT_EQ(pl(1).animation, 0);
   EXPECT_EQ(calls_of(1, 5).size(), 2u);
+  // Animation 0 counts as played: the next request fades too.
+  pl(1).fade_length = 0;
+  pl(1).frame = 4;
+  request(1);
+  EXPECT_EQ(pl(1).animation, 1);
+  EXPECT_EQ(pl(1).fade_length, 10);
 }
 
 TEST_F(LobbyAnimPlayerTest, StepLoopsQueuesAndEnds) {

@@ -160,6 +160,7 @@ TEST_F(LobbyMemberSyncTest, AnAppliedStateSnapsTheCharacterOnlyOnNews) {
       {"nothing new", 0x80, 1, 0x1234, 6, false, 0, 8},
       {"loading rises", 0x81, 1, 0x1234, 6, true, 0, 0},
       {"new request", 0x80, 4, 0x1234, 6, true, 4, 0},
+      {"the last gesture, 10", 0x80, 10, 0x1234, 6, true, 10, 0},
       {"request outside 0 to 10", 0x80, 11, 0x1234, 6, false, 9, 8},
       {"new target yaw", 0x80, 1, 0x2ABCD, 6, true, 0, 0},
       {"the clock moved", 0x80, 1, 0x1234, 7, false, 0, 7},

@@ -341,5 +341,21 @@ TEST_F(TextEntryFieldTest, StartStepAndQueries) {
   EXPECT_EQ(run(sub_82558308, 1), 0u);
 }
 
+TEST_F(TextEntryFieldTest, DisplayTextShowsNoSegmentsWhenTheirReadIsRefused) {
+  // Composing in a conversion state, but the input method refuses the read
+  // of the segments: old bytes on the stack where they would have landed
+  // must not show up in the display text.
+  auto& session = guest::at<on::KanaSession>(base, on::kKanaSession);
+  session.ready = 1;
+  for (uint32_t state : {1u, 2u}) {
+    SCOPED_TRACE(state);
+    session.state = state;
+    set_text(u"abc", 1, on::kChatField);
+    const uint32_t sp = guest::r32(ctx.r1);
+    for (uint32_t a = sp - 2048; a < sp; a += 2) put_u16(a, u'Q');
+    EXPECT_EQ(guest::read_wstring(base, run(sub_82558308, 1)), u"abc");
+  }
+}
+
 }  // namespace
 }  // namespace velra::test

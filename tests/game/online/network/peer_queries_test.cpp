@@ -30,6 +30,7 @@ TEST_F(PeerQueriesTest, ParticipantListEndsAtTheFirstEmptyId) {
   EXPECT_EQ(participant(1), 0u);
   EXPECT_EQ(participant(2), 0u) << "after the first 0";
   for (uint32_t i = 0; i < 4; ++i) put_u64(kParticipants + 8 * i, kA + i);
+  put_u64(kParticipants + 32, kB);  // the word after the list is no fifth id
   EXPECT_EQ(participant(3), kA + 3);
   EXPECT_EQ(participant(4), 0u);
   EXPECT_EQ(participant(0xFFFFFFFFu), 0u) << "the index compares unsigned";

@@ -141,6 +141,12 @@ TEST_F(ChatLogTest, TheStepCountsNewLinesAndAgesTheShownOnes) {
   step();
   EXPECT_EQ(log().added.get(), 0u);
   EXPECT_EQ(line(1).shown.get(), 118u);
+  // Pointers on no line: each walk goes once round the 32 lines and stops.
+  log().previous = entry(1) + 4;
+  log().oldest_marker = entry(1) + 4;
+  step();
+  EXPECT_EQ(log().added.get(), 32u);
+  EXPECT_EQ(line(3).shown.get(), 117u) << "the newest line aged once";
 }
 
 TEST_F(ChatLogTest, AnAcceptedTextGoesToTheChatReceiversAndIntoTheLog) {

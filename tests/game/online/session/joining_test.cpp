@@ -162,7 +162,14 @@ class WelcomeTest : public PeerSendersTest {
 TEST_F(WelcomeTest, WaitingMachineTakesTheWelcomesTableAndGreetsTheOthers) {
   table().notices_enabled = 1;
   table().oldest_notice = kTable + 1248;  // a notice queued from before
-  receive(put_welcome());
+  // The record after the three listed stays as it was, though the message
+  // goes on past the third entry.
+  const uint32_t fourth = game::online::peer_record(kTable, 3);
+  for (uint32_t i = 0; i < 62; ++i) put_u8(fourth + i, 0xEE);
+  const uint32_t size = put_welcome();
+  put_entry(kMessage + 217 + 62 * 3, 0x44);
+  receive(size);
+  for (uint32_t i = 0; i < 62; ++i) ASSERT_EQ(u8(fourth + i), 0xEE) << i;
   EXPECT_EQ(u32(kState + ns::kState), 10u);
   EXPECT_EQ(u32(kState + ns::kJoined), 1u);
   EXPECT_EQ(u64(kState + ns::kSessionObject), 0x5E55101EC0FFEE01ull);

@@ -54,6 +54,11 @@ TEST_F(PeerTableTest, RemovalMovesTheLaterRecordsUpAndClearsTheLastPlace) {
   const Case cases[] = {
       {{kA, kB, kC}, kB, {kA, kC}, 2},
       {{kA}, kA, {}, 0},
+      // Only a second record of the local id that becomes first would be
+      // exchanged; none of these moves the records out of order.
+      {{kL, kA, kB}, kL, {kA, kB}, 2},
+      {{kA, kL, kB}, kA, {kL, kB}, 2},
+      {{kL, kA, kL, kB}, kL, {kL, kA, kB}, 3},  // the higher record goes
       {{kA, kB, kC}, kA, {kB, kC}, 2},
   };
   for (const Case& c : cases) {

@@ -139,12 +139,14 @@ TEST_F(SyncControlTest, OwnStartTakesTheLargestDelayAndAnnouncesToTheOthers) {
   EXPECT_EQ(sent[1].to, std::vector<uint32_t>{address_word(0x33)})
       << "members without a peer record are left out";
 
-  // Alone: no one to wait for.
+  // Alone: no one to wait for, and no one to tell, though the id after the
+  // count has a peer record.
   sent.clear();
-  members({kLocal});
+  members({kLocal, 0x22});
   sync().member_count = 1;
   start_own();
   EXPECT_EQ(sync().pending.get(), 0u);
+  for (const Sent& m : sent) EXPECT_TRUE(m.to.empty());
 }
 
 TEST_F(SyncControlTest, OwnStartBoundsSAndNToTheRing) {

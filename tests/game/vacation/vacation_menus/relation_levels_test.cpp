@@ -147,6 +147,7 @@ TEST_F(VacLevelsTest, GroupResetAndTheCountOfGirlsApart) {
 
   const uint8_t groups[9] = {4, 3, 0, 255, 1, 5, 2, 3, 0};
   for (uint32_t g = 0; g < 9; ++g) girl(g).status = groups[g];
+  girl(9).status = 7;  // the bytes after the ninth girl count for no one
   sub_826BC248(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 3u);
 }

@@ -2,6 +2,9 @@
 // selected girl, which user is served, opening the editor, playback set-up
 // with the girl's scenes queued into the playlist, skipping, and the waits
 // after a playback.
+#include <cstring>
+#include <vector>
+
 #include "scene_playlist_fixture.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "vacation/vacation_screens/scene_screen_block.h"
@@ -239,11 +242,28 @@ TEST_F(GirlChoiceScreenTest, PlayWaitsForTheCaptionThenQueuesTheGirlsScenes) {
 }
 
 TEST_F(GirlChoiceScreenTest, NoSelectedGirlQueuesNothing) {
-  block().girl = 9;
-  empty_playlist(kChoice, 0);
-  ctx.r3 = kBlock;
-  sub_826F1D68(ctx, base);
-  EXPECT_EQ(playlist().count, 0u);
+  // Girl 8's one-scene playlist, and its bytes again where a tenth girl's
+  // would follow: girl 9 stands for no girl, not for a list.
+  put_script(60, 100);
+  block().playlists[8].head = 0;
+  block().playlists[8].count = 1;
+  vac::SceneEntry& e = node(8, 0, -1);
+  e.scene_id = 60;
+  e.length = 80;
+  e.cast_girl = 8;
+  e.second_girl = 9;
+  const uint32_t lists = kBlock + offsetof(vac::SceneScreenBlock, playlists);
+  std::vector<uint8_t> copy(1096);
+  std::memcpy(copy.data(), guest::host_ptr(base, lists + 1096 * 8), copy.size());
+  put_bytes(lists + 1096 * 9, copy.data(), copy.size());
+  for (uint32_t girl : {8u, 9u}) {
+    SCOPED_TRACE(girl);
+    block().girl = girl;
+    empty_playlist(kChoice, 0);
+    ctx.r3 = kBlock;
+    sub_826F1D68(ctx, base);
+    EXPECT_EQ(playlist().count, girl == 8 ? 1u : 0u);
+  }
 }
 
 TEST_F(GirlChoiceScreenTest, FirstPlaybackFrameUnloadsSlot29AndASkipPressSetsTheSkipByte) {

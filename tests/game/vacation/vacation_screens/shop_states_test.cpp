@@ -235,6 +235,17 @@ TEST_F(VacShopStatesTest, LeavingReturnsOnItsTwentySixthStep) {
   EXPECT_EQ(m.return_steps.get(), 1);
 }
 
+TEST_F(VacShopStatesTest, OnlyLeavingBrowsingMakesTheListInactive) {
+  for (int32_t left : {1, 2, 5}) {
+    SCOPED_TRACE(left);
+    visit().shop_mode = static_cast<uint32_t>(left);
+    put_u8(kList + 0x20, 1);
+    enter(4);  // a state without an entry action
+    EXPECT_EQ(u8(kList + 0x20), left == 1 ? 0 : 1);
+    EXPECT_EQ(visit().previous_state.get(), left);
+  }
+}
+
 TEST_F(VacShopStatesTest, ScreenChangeOnlyCountsFrames) {
   enter(6);
   s::manager(base).state = 2;
