@@ -77,18 +77,18 @@ TEST_F(CharacterPacingTest, WithoutARaceTheBlendIsTheBodyAndTheSlotTableStillFil
 // x position moves by exactly the step the hook left.
 class RootMotionTest : public Native60Test {
  protected:
-  static constexpr uint32_t kStep = 0x83426FD0 + 116;
-  static constexpr uint32_t kX = 0x833B8520 + 152 + 12;
-  // The x moves of calls with the given x steps.
-  std::vector<float> moves(std::initializer_list<float> steps) {
+  static constexpr uint32_t step_of(uint32_t player) { return 0x83426FD0 + 116 * player; }
+  static constexpr uint32_t x_of(uint32_t player) { return 0x833B8520 + 152 * player + 12; }
+  // The x moves of calls for the player with the given x steps.
+  std::vector<float> moves(std::initializer_list<float> steps, uint32_t player = 1) {
     std::vector<float> out;
     for (const float x : steps) {
-      const float before = f32(kX);
-      put_f32(kStep, x);
-      put_f32(kStep + 8, 0.0f);
-      ctx.r3 = 1;
+      const float before = f32(x_of(player));
+      put_f32(step_of(player), x);
+      put_f32(step_of(player) + 8, 0.0f);
+      ctx.r3 = player;
       sub_82510218(ctx, base);
-      out.push_back(f32(kX) - before);
+      out.push_back(f32(x_of(player)) - before);
     }
     return out;
   }
@@ -124,6 +124,15 @@ TEST_F(RootMotionTest, IsolatedDoubleStepIsSpreadOverEightCalls) {
 TEST_F(RootMotionTest, WithoutTheFlagSprintStepsPassUnchanged) {
   const std::vector<float> got = moves({0.1f, 0.1f, 0.1f, 0.1f, 0.0f, 0.2f});
   expect_moves(got, {0.1f, 0.1f, 0.1f, 0.1f, 0.0f, 0.2f});
+}
+
+// Only players 0 to 3 are evened out: a fifth slot's steps pass unchanged
+// while the flag sprint runs.
+TEST_F(RootMotionTest, AFifthSlotIsNoPlayerAndItsStepsPassUnchanged) {
+  native60::flags_update_marker.store(0);
+  const std::vector<float> got = moves({0.1f, 0.1f, 0.1f, 0.1f, 0.0f, 0.2f}, 4);
+  expect_moves(got, {0.1f, 0.1f, 0.1f, 0.1f, 0.0f, 0.2f});
+  EXPECT_TRUE(core_lines("root motion stall carried").empty());
 }
 
 // Smoothing factors inside a character's pole update, measured by blending an

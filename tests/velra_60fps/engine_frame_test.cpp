@@ -92,6 +92,8 @@ TEST_F(EngineFrameTest, BridgeValidity) {
       {0.5f, 0.50002f, 50, false},  // the mirror differs by more than 0.00001
       {0.5f, 0.5f, 49, false},      // the percentage does not match
       {1.5f, 1.5f, 150, false},
+      // 100 v is exactly 0.01 from the percentage 0: the widest gap still valid.
+      {0.0001f, 0.0001f, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.percent);

@@ -264,18 +264,30 @@ TEST_F(HeapSweepTest, ThreeF9PressesWriteTheSweepFileNamedForTheRate) {
     const uint32_t block = heap_block(0x2000);
     const float steady[] = {1.0f, 2.0f, 4.0f};
     const float small[] = {5.0f, 5.005f, 5.01f};  // moves 0.01 in all: left out
+    // A first or last value is kept when it is 0 or at least 1e-20 in
+    // magnitude; a smaller one leaves its word out.
+    const float from_zero[] = {0.0f, 1.0f, 3.0f};
+    const float from_least[] = {1e-20f, 1.0f, 3.0f};
+    const float from_tiny[] = {-1e-21f, 1.0f, 3.0f};
+    const float to_tiny[] = {3.0f, 1.0f, 1e-21f};
     for (int press = 0; press < 3; ++press) {
       put_f32(block + 0x1008, steady[press]);
       put_f32(block + 0x100C, small[press]);
+      put_f32(block + 0x1010, from_zero[press]);
+      put_f32(block + 0x1014, from_least[press]);
+      put_f32(block + 0x1018, from_tiny[press]);
+      put_f32(block + 0x101C, to_tiny[press]);
       press_f9();
     }
     const fs::path file = logs / fmt::format("anim_sweep_{}_1.txt", rate);
     std::ifstream in(file);
     ASSERT_TRUE(in) << file;
     std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(text, fmt::format("{:08X} 1 1 2\n", block + 0x1008)) << rate;
+    EXPECT_EQ(text, fmt::format("{:08X} 1 1 2\n{:08X} 0 1 2\n{:08X} 1e-20 1 2\n", block + 0x1008,
+                                block + 0x1010, block + 0x1014))
+        << rate;
     EXPECT_EQ(
-        core_lines(fmt::format("VELRA native60 jet heap scan done: 1 lines -> {}", file.string()))
+        core_lines(fmt::format("VELRA native60 jet heap scan done: 3 lines -> {}", file.string()))
             .size(),
         1u);
     EXPECT_EQ(core_lines("VELRA native60 jet heap snapshot").size(), 2u);

@@ -108,11 +108,12 @@ TEST_F(SlideAudioCaptureTest, TenSecondsMakeTheWaveDataAndOneFrameRecordPerBlock
 }
 
 // A buffer below the first pointer writes nothing and keeps the capture
-// open; 400 calls away from a slide update keep it too, the 401st closes it.
+// open, one at the first pointer writes its block; 400 calls away from a
+// slide update keep it too, the 401st closes it.
 TEST_F(SlideAudioCaptureTest, ACaptureClosesOnTheFourHundredAndFirstIdleCall) {
   Capture(base, 0x3FFFFC00);
   idle_calls(400);
-  Capture(base, kBuffer);
+  Capture(base, 0x40000000);
   idle_calls(400);
   EXPECT_EQ(capture_lines().size(), 1u);
   idle_calls(1);

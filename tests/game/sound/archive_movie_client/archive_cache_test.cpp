@@ -70,6 +70,19 @@ TEST_F(ArchiveCacheTest, ValidationKeepsMatchingCopiesAndDeletesTheRest) {
   sub_826B0648(ctx, base);
   EXPECT_EQ(ac::kCopyNeeded(base).get(), 0);
   for (uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(fs::exists(copy_file(i))) << i;
+
+  // The room on the cache drive is asked for only when a copy was deleted:
+  // with its root on the read-only disc (no free space) a deletion gives -1,
+  // and good copies keep 0. Only cached entries' sizes count.
+  put_u32(ac::kCacheArchiveTable + 28 * 0 + 16, 3000);
+  put_u32(ac::kCacheArchiveTable + 28 * 4 + 16, 0);
+  put_string(ac::kCacheRootPath, "game:\\");
+  fs::remove(copy_file(3));
+  sub_826B0648(ctx, base);
+  EXPECT_EQ(ac::kCopyNeeded(base).get(), -1);
+  make_copy(3);
+  sub_826B0648(ctx, base);
+  EXPECT_EQ(ac::kCopyNeeded(base).get(), 0);
 }
 
 TEST_F(ArchiveCacheTest, StartUpRecordsArchivesMountsCopiesAndStartsTheWorker) {
@@ -197,6 +210,9 @@ TEST_F(ArchiveCacheTest, CachedEntryLookupsAndTheCacheTest) {
       {24, 1, 1, 1}, {24, 0, 1, 0}, {24, 1, 0, 0}, {25, 1, 1, 0},  // entry 5: no cache word
       {99, 1, 1, 0},  // no entry carries it, though the last one is cached
   };
+  // The words past the table's eleven entries would be a cached entry of 99.
+  put_u32(ac::kDataArchiveTable + 28 * ac::kArchiveCount, 99);
+  put_u32(ac::kDataArchiveTable + 28 * ac::kArchiveCount + 12, kPaths + 64);
   for (const Test& t : tests) {
     put_u32(kBlock + ac::kUtilityDrive, t.utility);
     put_u32(kBlock + ac::kCacheReady, t.ready);

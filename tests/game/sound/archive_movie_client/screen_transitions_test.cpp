@@ -1,5 +1,6 @@
 // Screen transitions: the pick of the next effect, the per-frame step with
 // its capture, countdown and renderer, and the renderers' geometry.
+#include <random>
 #include <set>
 #include <vector>
 
@@ -57,6 +58,21 @@ TEST_F(TransitionStateTest, PickNeverRepeatsTheLastEffect) {
     first.insert(state().next);
   }
   EXPECT_EQ(first, (std::set<int32_t>{0, 1, 4, 6})) << "after start-up any pick stands";
+}
+
+// A generator that keeps giving the effect that ran last is followed for 64
+// draws only; then the first list entry that differs is taken. With a scale
+// of 0 every draw is index 0 (effect 0): the pick ends at effect 1, and the
+// engine's generator stands at its 65th word.
+TEST_F(TransitionStateTest, AStuckGeneratorEndsThePickAfterSixtyFourDraws) {
+  put_f32(0x823EC090, 0.0f);
+  state().current = 0;
+  sub_826B2978(ctx, base);
+  EXPECT_EQ(state().next, 1);
+  sub_8273FA10(ctx, base);  // the next raw word
+  std::mt19937 reference(5489);
+  reference.discard(64);
+  EXPECT_EQ(guest::r32(ctx.r3), reference());
 }
 
 TEST_F(TransitionStateTest, StepCapturesCountsDownAndRunsTheRenderer) {

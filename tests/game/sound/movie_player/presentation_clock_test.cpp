@@ -131,6 +131,8 @@ TEST_F(PresentationClockTest, AnEmptySlotOrASourceOutsideTheTableReadsSourceZero
     SCOPED_TRACE(source);
     neighbours.clear();
     const uint32_t i = clocked_instance(0, 4, source);
+    // The word past the table names source 3 (it writes nothing): never read.
+    put_u32(i + VDI::kClockBlock + 24, 0x829C6438);
     EXPECT_EQ(read(i), 0u);
     EXPECT_EQ(reading(), std::make_pair(-2, 1));  // source 0: no clock
   }

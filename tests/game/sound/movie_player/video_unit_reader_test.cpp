@@ -55,6 +55,9 @@ TEST_F(VideoUnitReaderTest, UnitsEndAtTheLastBoundaryWithAWholePicture) {
       {"a group unit ends at the next group", kGroup + kSlice + kGroup, {15, 8, 0}},
       {"a group after a sequence header needs a group ahead", kSequence + kGroup, {0, 0, 0}},
       {"a slice unit ends at the picture after it", kSlice + kPicture, {7, 3, 0}},
+      {"a boundary right after the head's code ends a unit of that code",
+       {0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00},
+       {4, 3, 0}},
       {"a start code alone: no unit", kPicture, {0, 0, 0}},
   };
   for (const Row& row : rows) {

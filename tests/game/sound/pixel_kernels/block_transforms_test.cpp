@@ -220,7 +220,9 @@ TEST_F(BlockTransformsTest, MaskSelectsBlocksAndOutputsFromTheTransformTable) {
   };
   for (const Case& c : {Case{0, 0}, Case{0x04000000 | 0x03FFFFFF, 1u << 5},
                         Case{0x48000000, (1u << 1) | (1u << 4)}, Case{0xFC000000, 0x3F}}) {
-    guest::fill_guest(base, kSamples, 0xEE, 6 * 256);
+    // The word after the table's six names a seventh block: never written.
+    put_u32(kIdctTable + 24, kSamples + 6 * 256);
+    guest::fill_guest(base, kSamples, 0xEE, 7 * 256);
     for (uint32_t b = 0; b < 6; ++b) {
       double f[8][8] = {};
       f[0][0] = 8.0 * (b + 2);  // block b gives b + 2
@@ -237,6 +239,7 @@ TEST_F(BlockTransformsTest, MaskSelectsBlocksAndOutputsFromTheTransformTable) {
       EXPECT_EQ(bytes(kSamples + 256 * b + 128, 128), std::vector<uint8_t>(128, 0xEE));
     }
     EXPECT_EQ(bytes(kOtherSamples, 6 * 256), std::vector<uint8_t>(6 * 256, 0xEE));
+    EXPECT_EQ(bytes(kSamples + 6 * 256, 256), std::vector<uint8_t>(256, 0xEE)) << c.mask;
   }
 }
 

@@ -2,8 +2,10 @@
 // global motion set, the character model slots, the slot motion sets and the
 // progress measure.
 #include <array>
+#include <cstddef>
 
 #include "asset_streaming_fixture.h"
+#include "platform/crt/crt.h"
 
 namespace velra::test {
 namespace {
@@ -220,6 +222,39 @@ TEST_F(AssetStreamFrameTest, PairAReloadedUnderAKeptPairBGetsTheKindsRooms) {
   call(sub_8266BFB0, 3);
   EXPECT_EQ(m().characters[3].room_a, 0xF00000u);
   EXPECT_EQ(m().characters[3].load_mask, 0u);
+}
+
+// A slot whose load was cut short holds cell A without registering it: the
+// unload still destroys it, then empties the slot.
+TEST_F(AssetStreamFrameTest, UnloadDestroysACellThatWasNeverRegistered) {
+  sm::CharacterSlot& s = m().characters[2];
+  const uint32_t cell = velra::crt::heap_allocate(base, 4);
+  ASSERT_NE(cell, 0u);
+  put_u32(cell, 0);  // no model in it yet
+  s.cell_a = cell;
+  s.state = 5;
+  s.requested_asset = 4;
+  s.requested_variant = 1;
+  s.descriptor = 0x52000000 + 0x400 + 8;
+  put_u8(0x833B8510 + 2, 1);
+  call(sub_8266CA00, 2);
+  EXPECT_EQ(velra::crt::heap_block_size(base, cell), 0u) << "cell A was destroyed";
+  EXPECT_EQ(s.cell_a, 0u);
+  EXPECT_EQ(s.state, 0xFF);
+  EXPECT_EQ(s.requested_asset, 0xFF);
+  EXPECT_EQ(s.descriptor, 0u);
+  EXPECT_EQ(u8(0x833B8510 + 2), 0);
+}
+
+// Only slots 0 to 3 exist: a request for slot 4 is refused and writes
+// nothing into the record behind the four.
+TEST_F(AssetStreamFrameTest, ARequestForAFifthCharacterSlotIsRefused) {
+  const uint32_t behind = sm::kAssetStreamManager + offsetof(sm::AssetStreamManager, motion);
+  const std::vector<uint8_t> before = bytes(behind, sizeof(sm::MotionDataSlot));
+  const uint8_t pending = m().work_pending;
+  EXPECT_EQ(call(sub_8266C618, 4, 3, 0), 0u);
+  EXPECT_EQ(bytes(behind, sizeof(sm::MotionDataSlot)), before);
+  EXPECT_EQ(m().work_pending, pending);
 }
 
 TEST_F(AssetStreamFrameTest, SlotMotionSetsMatchClaimAndLookUpTheirIds) {

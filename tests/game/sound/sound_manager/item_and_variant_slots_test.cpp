@@ -167,6 +167,7 @@ TEST_F(ItemAndVariantSlotTest, VariantByteFollowsTheFlaggedItemsTheExtraItemAndT
       {2, {}, 502, 0, 0, 32 + 3},  // the character's own extra item
       {2, {}, 503, 0, 0, 32 + 0},
       {2, {}, 1, 0, 1, 32 + 3},     // any extra item under the override
+      {8, {}, 508, 0, 0, 128 + 3},  // the last character with one
       {9, {}, 509, 0, 0, 144 + 0},  // character 9 has no own extra item
       {4, {}, 0xFFFF, 0, 0, 64 + 4},
       {5, {10}, 0xFFFF, 0, 0, 80 + 4 + 2},

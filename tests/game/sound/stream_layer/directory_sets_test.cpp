@@ -95,6 +95,7 @@ TEST_F(DirectorySetTest, SetRoot) {
       {"nocolon", "", 0, kTextRootNoColon},
       {":abc", "", 0, kTextRootNoColon},
       {"x", "", 0, kTextRootShort},
+      {"x:", "x:\\", 1, 0},  // two characters are enough
       {long_path.c_str(), long_path + "\\", 5, 0},
       {too_long.c_str(), "", 0, kTextRootShort},
   };

@@ -252,6 +252,19 @@ TEST_F(CallbackTableTest, TheGroupLocksLiveUntilTheStopThatBringsTheCountToZero)
   EXPECT_EQ(u32(kNoticeCallback), 0u);
   EXPECT_EQ(u32(kTestAndSetRoutine), 0u);
   EXPECT_EQ(entry(4, 0).routine, kRoutine);  // entries stay until removed
+
+  // The next start-up makes the eight sections again and writes nothing past
+  // them: group 0's hook behind the section words and the words after the
+  // count stay.
+  put_u32(kGroupHooks, 0x82A70410);
+  put_u32(kOuterDepth, 2);
+  put_u32(kDecoderErrorCallback, 0x82A70420);
+  sub_829B0C80(ctx, base);
+  EXPECT_EQ(u32(kCallbackCount), 1u);
+  EXPECT_EQ(u32(kGroupLocks + 28), sections[7]);
+  EXPECT_EQ(u32(kGroupHooks), 0x82A70410u);
+  EXPECT_EQ(u32(kOuterDepth), 2u);
+  EXPECT_EQ(u32(kDecoderErrorCallback), 0x82A70420u);
 }
 
 }  // namespace

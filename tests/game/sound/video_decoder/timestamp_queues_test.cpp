@@ -113,16 +113,18 @@ TEST_F(TimestampQueueTest, ALookupDropsTheOlderEntriesAndKeepsTheOneFound) {
 }
 
 // An entry that runs past the ring's end covers its tail and as many bytes
-// from the ring's start; a position at or past the end is one ring back.
+// from the ring's start; a position at or past the end is one ring back (two
+// rings past is the ring's end itself, which the entry does not cover).
 TEST_F(TimestampQueueTest, AnEntryAcrossTheRingsEndCoversItsStart) {
   give_memory(64);
   struct Row {
     uint32_t position;
     int64_t time;
   };
-  for (const Row& row : {Row{kRing + kRingSize - 16, 700}, Row{kRing + kRingSize - 1, 700},
-                         Row{kRing, 700}, Row{kRing + 31, 700}, Row{kRing + 32, -1},
-                         Row{kRing + kRingSize + 5, 700}, Row{kRing + kRingSize - 17, -1}}) {
+  for (const Row& row :
+       {Row{kRing + kRingSize - 16, 700}, Row{kRing + kRingSize - 1, 700}, Row{kRing, 700},
+        Row{kRing + 31, 700}, Row{kRing + 32, -1}, Row{kRing + kRingSize + 5, 700},
+        Row{kRing + kRingSize - 17, -1}, Row{kRing + 2 * kRingSize, -1}}) {
     SCOPED_TRACE(row.position - kRing);
     call(sub_829D4028, {queue(1)});
     push(700, kRing + kRingSize - 16, 48);
