@@ -119,7 +119,9 @@ TEST_F(CrtHelpersTest, SortAndSearchThroughAGuestComparison) {
   sub_829EE698(ctx, base);
   ASSERT_NE(ctx.r3, 0u);
   EXPECT_EQ(u32(static_cast<uint32_t>(ctx.r3)), 5u);
+  // A key above every element: the word just past the array holds it, and is not searched.
   put_u32(kScratch + 0x4000, 99);
+  put_u32(kArray + 6 * 1000, 99);
   ctx.r3 = kScratch + 0x4000, ctx.r4 = kArray, ctx.r5 = 1000, ctx.r6 = 6, ctx.r7 = 0x82500000;
   sub_829EE698(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);

@@ -208,6 +208,18 @@ TEST_F(D3dRoutinesTest, TextureHeaderSizesAndPlacement) {
   sub_8286EDA8(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_TRUE(logged("d3d", "refused"));
+  EXPECT_FALSE(logged("d3d", "not page aligned")) << "every base offset above is 0";
+  // A base offset inside a page is reported; the header keeps its page.
+  {
+    const uint32_t sp = static_cast<uint32_t>(ctx.r1);
+    put_u64(sp + 0x50, 0), put_u64(sp + 0x58, kHeader), put_u64(sp + 0x60, 0),
+        put_u64(sp + 0x68, 0);
+    ctx.r3 = 64, ctx.r4 = 64, ctx.r5 = 1, ctx.r6 = 0, ctx.r7 = 0x18280186, ctx.r8 = 0,
+    ctx.r9 = 0x3800, ctx.r10 = 0xFFFFFFFF;
+    sub_8286EDA8(ctx, base);
+    EXPECT_EQ(u32(kHeader + 32) & ~0xFFFu, 0x3000u);
+    EXPECT_TRUE(logged("d3d", "base offset 0x3800 is not page aligned"));
+  }
 }
 
 }  // namespace

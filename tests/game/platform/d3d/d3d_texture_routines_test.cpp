@@ -137,6 +137,14 @@ TEST_F(D3dTextureRoutinesTest, InlineVerticesAreReservedInTheCommandBufferAndEnd
   EXPECT_EQ(CallLog().records("KickCommandBuffer").size(), 1u);
   // One that cannot fit even an empty buffer is refused.
   EXPECT_EQ(begin_vertices(13, 100, 24), 0u);
+  // Only the two refusals report that there was no room.
+  std::vector<std::string> no_room;
+  for (const std::string& text : log_texts("d3d")) {
+    if (text.find("no room") != std::string::npos) no_room.push_back(text);
+  }
+  ASSERT_EQ(no_room.size(), 2u);
+  EXPECT_NE(no_room[0].find("no room for 4 vertices of 24 bytes"), std::string::npos);
+  EXPECT_NE(no_room[1].find("no room for 100 vertices of 24 bytes"), std::string::npos);
 
   const auto log = CallLog().records("BeginVertices");
   ASSERT_EQ(log.size(), 4u);
@@ -372,6 +380,19 @@ TEST_F(D3dTextureRoutinesTest, DecoderReadsWhatTheEncoderWrote) {
     }
   }
   EXPECT_LE(worst, 8) << "quality 100 keeps a smooth picture within a few steps";
+
+  // A destination smaller than the picture takes its top-left 20 x 10 texels:
+  // the texel right of a row and the row below the last stay as they were.
+  const uint32_t small = 0x40480000;
+  put_u32(small + 4 * 20, 0xA5A5A5A5);
+  put_u32(small + 10 * 256, 0xA5A5A5A5);
+  ctx.r3 = 256, ctx.r4 = small, ctx.r5 = 20, ctx.r6 = 10, ctx.r7 = 6, ctx.r8 = 0, ctx.r9 = file,
+  ctx.r10 = bytes;
+  sub_8286FEB0(ctx, base);
+  ASSERT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(u8(small + 9 * 256 + 4 * 19), 0xFF) << "the last texel is written";
+  EXPECT_EQ(u32(small + 4 * 20), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(small + 10 * 256), 0xA5A5A5A5u);
 
   // A cut file and a foreign one are refused; the destination stays as it was.
   put_u32(dest, 0x12345678);

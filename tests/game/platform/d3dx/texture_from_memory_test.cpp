@@ -121,6 +121,8 @@ TEST_F(TextureFromMemoryTest, BmpFilesBecomeTexturesOfTheirPixels) {
       for (uint32_t x = 0; x < c.w; ++x)
         ASSERT_EQ(texel(texture, x, y), 0xFF000000u | colour(x, y)) << x << "," << y;
     }
+    for (uint32_t x = 0; x < c.w; ++x)
+      ASSERT_EQ(texel(texture, x, c.h), 0u) << "the padding row below the picture stays clear";
     const auto record = CallLog().records("TextureFromFileInMemory");
     ASSERT_FALSE(record.empty());
     EXPECT_EQ(record.back().args.back(), texture);

@@ -208,6 +208,38 @@ TEST_F(KernelRoutinesTest, AlertableSleepRunsQueuedCompletions) {
   close(thread);
 }
 
+// A completion queued before the thread's signal-and-wait calls: the call
+// that is not alertable times out and leaves it; the alertable one runs it
+// and returns at once with 192.
+TEST_F(KernelRoutinesTest, SignalAndWaitRunsCompletionsOnlyWhenAlertable) {
+  const uint32_t go = create_event(false, false), signal = create_event(false, false);
+  const uint32_t never = create_event(true, false);
+  fake(kEntry, [=](PPCContext& c, uint8_t* b) {
+    c.r3 = go, c.r4 = 0xFFFFFFFF;
+    sub_82782C58(c, b);
+    c.r3 = signal, c.r4 = never, c.r5 = 0, c.r6 = 0;
+    sub_82782DB0(c, b);
+    const uint64_t plain = c.r3;
+    c.r3 = signal, c.r4 = never, c.r5 = 5000, c.r6 = 1;
+    sub_82782DB0(c, b);
+    c.r3 = (c.r3 << 16) | plain;
+  });
+  ctx.r3 = 0, ctx.r4 = 0, ctx.r5 = kEntry, ctx.r6 = 0, ctx.r7 = 0, ctx.r8 = 0;
+  sub_82782608(ctx, base);
+  const auto thread = static_cast<uint32_t>(ctx.r3);
+  ASSERT_NE(thread, 0u);
+  std::atomic<bool> ran{false};
+  EXPECT_EQ(Kernel().QueueUserCompletion(thread, [&] { ran = true; }), orun::kStatusSuccess);
+  ctx.r3 = go;
+  sub_82782C60(ctx, base);
+  EXPECT_EQ(wait(thread, 10000), 0u);
+  uint32_t code = 0;
+  Kernel().GetThreadExitCode(thread, &code);
+  EXPECT_EQ(code, (192u << 16) | 0x102u);
+  EXPECT_TRUE(ran);
+  for (uint32_t handle : {thread, go, signal, never}) close(handle);
+}
+
 TEST_F(KernelRoutinesTest, CriticalSectionExportsAreRecursiveForTheOwner) {
   constexpr uint32_t kSection = kScratch + 0x100;
   ctx.r3 = kSection;
@@ -371,13 +403,22 @@ TEST_F(KernelRoutinesTest, VirtualAndPhysicalMemory) {
   sub_827824C8(ctx, base);
   EXPECT_EQ(ctx.r3, 0u) << "no block fits below the limit";
 
-  // Attributed allocation: heap and physical, zeroed on request.
+  // Attributed allocation: heap and physical, zeroed on request. A block of
+  // the same size written over and released first hands its bytes back.
+  ctx.r3 = 100, ctx.r4 = 0x24800000;
+  sub_827855A0(ctx, base);
+  const auto used_block = static_cast<uint32_t>(ctx.r3);
+  ASSERT_NE(used_block, 0u);
+  for (uint32_t i = 0; i < 100; i += 4) put_u32(used_block + i, 0xA5A5A5A5);
+  ctx.r3 = used_block, ctx.r4 = 0x24800000;
+  sub_82785638(ctx, base);
   ctx.r3 = 100, ctx.r4 = 0x24800000 | (1u << 30);
   sub_827855A0(ctx, base);
   const auto heap_block = static_cast<uint32_t>(ctx.r3);
   ASSERT_NE(heap_block, 0u);
+  EXPECT_EQ(heap_block, used_block) << "the released block is taken again";
   EXPECT_EQ(heap_block % 16, 0u);
-  EXPECT_EQ(u32(heap_block + 96), 0u);
+  for (uint32_t i = 0; i < 100; i += 4) EXPECT_EQ(u32(heap_block + i), 0u) << i;
   ctx.r3 = 0x2000, ctx.r4 = 0x80000000u | (12u << 24);
   sub_827855A0(ctx, base);
   const auto physical_block = static_cast<uint32_t>(ctx.r3);

@@ -108,6 +108,13 @@ TEST_F(NetLibraryTest, SendsAreRecordedAndCanBeScripted) {
   EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 0xA4}));
   EXPECT_EQ(sent[1].bytes, (std::vector<uint8_t>{0xA1, 0xA2, 0xA3}));
   EXPECT_TRUE(net::TakeSent().empty());
+
+  // The largest datagram, 65,507 bytes, goes; one byte more is refused.
+  constexpr uint32_t kLarge = 0x40100000;
+  EXPECT_EQ(call(sub_82980A10, {socket, kLarge, 65507, 0, kAddress, 16}), 65507u);
+  EXPECT_EQ(call(sub_82980A10, {socket, kLarge, 65508, 0, kAddress, 16}), kMinusOne);
+  EXPECT_EQ(last_error(), 10040u);
+  EXPECT_EQ(net::TakeSent().size(), 1u);
 }
 
 TEST_F(NetLibraryTest, SocketCallsRefuseWhatTheConsoleDoesNotOffer) {
@@ -174,6 +181,11 @@ TEST_F(NetLibraryTest, LookupsAnswerWhatTheHostSetUp) {
   EXPECT_EQ(call(sub_829808C0, {block}), 0u);
   EXPECT_EQ(call(sub_829808C0, {block}), 87u);
   EXPECT_EQ(call(sub_82980858, {0, 0, 0, 0, 0, 0, 0, 8}), 87u);
+  // Addresses alone: the IPv4 array is needed, and only then.
+  ASSERT_EQ(call(sub_82980858, {0, 0, 0, 0, 2, kPointers, 0, 8}), 0u);
+  EXPECT_EQ(u32(u32(kResult)), 2u);
+  EXPECT_EQ(call(sub_829808C0, {u32(kResult)}), 0u);
+  EXPECT_EQ(call(sub_82980858, {0, 0, 0, 0, 2, 0, 0, 8}), 87u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "function_table.h"
 #include "game_rows.h"
 #include "game_test.h"
+#include "platform/xam/mute_list.h"
 #include "platform/xam/xam.h"
 
 namespace velra::test {
@@ -39,6 +40,33 @@ TEST_F(OnlineServicesTest, EveryRequestIsRefusedWithoutTouchingItsArguments) {
     for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(u32(kArea + 4 * i), 997u) << i;
   }
   EXPECT_EQ(keystroke_reads, 1u);
+}
+
+// The mute list answers per user for the four controllers; index 4 is past
+// them and answers 1317 with the result word left alone.
+TEST_F(OnlineServicesTest, MuteListQueryAnswersForTheFourControllers) {
+  constexpr uint32_t kWord = 0x83100000;
+  constexpr uint64_t kPlayer = 0x0009000012345678;
+  platform::xam::SetMuted(3, kPlayer, true);
+  struct Case {
+    uint32_t user;
+    uint64_t player;
+    uint32_t result, word;
+  } cases[] = {
+      {3, kPlayer, 0, 1},
+      {2, kPlayer, 0, 0},
+      {3, kPlayer + 1, 0, 0},
+      {4, kPlayer, 1317, 0xA5A5A5A5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    put_u32(kWord, 0xA5A5A5A5);
+    ctx.r3 = c.user, ctx.r4 = c.player, ctx.r5 = kWord;
+    sub_829824D0(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), c.result);
+    EXPECT_EQ(u32(kWord), c.word);
+  }
+  platform::xam::ClearMuteLists();
 }
 
 TEST_F(OnlineServicesTest, SignedInUsersHaveAnIdAndNoOnlinePrivilege) {
