@@ -95,5 +95,30 @@ TEST_F(ReplayMarkerTest, StartOffsetIsZeroForEveryRingSize) {
   EXPECT_EQ(ctx.r3, 80u) << "a longer recording starts 420 frames before its end";
 }
 
+TEST_F(ReplayMarkerTest, LongRecordingsEndAtTheNewestTimeFrom390Frames) {
+  put_u8(kNewest, 0);
+  entry(0, 0, 3, 0.0f);  // not a point kind: entry 1's marker holds E
+  entry(1, 1, 4, 10.0f);
+  for (const auto& [n, e] : {std::pair{389, 359.0f}, std::pair{390, 1000.0f}}) {
+    kFrameCount(base) = n;
+    EXPECT_EQ(markers(), 3) << n;
+    EXPECT_EQ(time(0), e) << n;
+  }
+}
+
+TEST_F(ReplayMarkerTest, LongRecordingStartWalksToTheFirstFlaggedPoint) {
+  // Candidates -90 minus the running sum of durations: 110 after entry 0,
+  // 210 after the unflagged point of entry 1; entry 2's flagged point ends
+  // the walk with it.
+  put_u8(kNewest, 0);
+  entry(0, 0, 3, -200.0f);
+  entry(1, 1, 5, -100.0f);
+  entry(2, 2, 6, 0.0f);
+  put_u8(kHistory + 20 * 6 + 4, 1);  // entry 2 sits in slot 6: its flag
+  kFrameCount(base) = 500;
+  sub_82503038(ctx, base);
+  EXPECT_EQ(ctx.r3, 210u);
+}
+
 }  // namespace
 }  // namespace velra::test
