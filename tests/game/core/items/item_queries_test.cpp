@@ -273,10 +273,25 @@ TEST_F(ItemTest, AssetSlotRecorderTouchesOnlyItsByteOfMatchingEntries) {
   put_u16(0x83420F18 + 16 * (60 * 2 + 15 + 3), 300);
   put_u16(0x83420D38 + 16 * (15 + 4), 300);
   put_u16(0x83420D38 + 16 * 4, 300);
+  // The last entry of page 1 in shop 0 and the first entries past page 1 in
+  // shop 0 and past the special table's two pages.
+  put_u16(0x83420F18 + 16 * (15 + 14), 300);
+  put_u16(0x83420F18 + 16 * 30, 300);
+  put_u16(0x83420D38 + 16 * 30, 300);
   call(sub_825077C8, 5, 300, 255);
   EXPECT_EQ(u8(0x83420F18 + 16 * (60 * 2 + 15 + 3) + 2), 5);
   EXPECT_EQ(u8(0x83420D38 + 16 * (15 + 4) + 2), 5);
   EXPECT_EQ(u8(0x83420D38 + 16 * 4 + 2), 0) << "another page";
+  EXPECT_EQ(u8(0x83420F18 + 16 * (15 + 14) + 2), 5);
+  EXPECT_EQ(u8(0x83420F18 + 16 * 30 + 2), 0) << "page 2";
+  EXPECT_EQ(u8(0x83420D38 + 16 * 30 + 2), 0) << "past the special pages: shop 0, page 0";
+  // Page 2 lies past the two special pages: only the shops' page 2 is marked
+  // (the special table's page 2 would be shop 0's page 0).
+  put_u8(0x82E5404C, 2);
+  put_u16(0x83420F18 + 16 * (60 + 30), 300);
+  call(sub_825077C8, 7, 300, 255);
+  EXPECT_EQ(u8(0x83420F18 + 16 * (60 + 30) + 2), 7);
+  EXPECT_EQ(u8(0x83420D38 + 16 * 30 + 2), 0);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Replay start offset and the segment markers cut from the play history,
 // at the edges of the history ring and of the record ring.
+#include <utility>
+#include <vector>
+
 #include "core/main_loop/main_loop_test.h"
 #include "core/match_replay/match_replay.h"
 
@@ -107,17 +110,33 @@ TEST_F(ReplayMarkerTest, LongRecordingsEndAtTheNewestTimeFrom390Frames) {
 }
 
 TEST_F(ReplayMarkerTest, LongRecordingStartWalksToTheFirstFlaggedPoint) {
-  // Candidates -90 minus the running sum of durations: 110 after entry 0,
-  // 210 after the unflagged point of entry 1; entry 2's flagged point ends
-  // the walk with it.
+  // Candidates -90 minus the running sum of durations, set by points and
+  // by kinds 3 and 8; the first flagged point ends the walk with the last
+  // candidate.
+  struct Entry {
+    uint8_t kind, flag;
+    float duration;
+  };
+  struct Case {
+    std::vector<Entry> entries;  // from the newest on
+    uint32_t offset;
+  };
+  const Case cases[] = {
+      {{{3, 0, -200.0f}, {6, 1, 0.0f}}, 110},
+      {{{8, 0, -200.0f}, {6, 1, 0.0f}}, 110},
+      {{{4, 0, -200.0f}, {6, 1, 0.0f}}, 0},
+      {{{3, 0, -200.0f}, {5, 0, -100.0f}, {6, 1, 0.0f}}, 210},
+  };
   put_u8(kNewest, 0);
-  entry(0, 0, 3, -200.0f);
-  entry(1, 1, 5, -100.0f);
-  entry(2, 2, 6, 0.0f);
-  put_u8(kHistory + 20 * 6 + 4, 1);  // entry 2 sits in slot 6: its flag
   kFrameCount(base) = 500;
-  sub_82503038(ctx, base);
-  EXPECT_EQ(ctx.r3, 210u);
+  for (const Case& c : cases) {
+    for (uint32_t i = 0; i < c.entries.size(); ++i) {
+      entry(i, 0, c.entries[i].kind, c.entries[i].duration);
+      put_u8(kHistory + 20 * ((8 - i) & 7) + 4, c.entries[i].flag);
+    }
+    sub_82503038(ctx, base);
+    EXPECT_EQ(ctx.r3, c.offset) << int{c.entries[0].kind} << " " << c.entries.size();
+  }
 }
 
 }  // namespace
