@@ -245,10 +245,15 @@ TEST_F(GameFlowTest, HoldSkipsTheCurrentTaskAndMarksFreeSlots) {
   EXPECT_EQ(task(base, 2).flags.get(), kTaskInUse) << "the current task is never suspended";
   EXPECT_EQ(task(base, 5).flags.get(), 0u);
   task(base, 5).flags = kTaskInUse | kTaskSuspended;
+  // A mark past the 24 slots resumes nothing: the word after the last
+  // record keeps its flags.
+  put_u8(kHold + 24, 1);
+  task(base, 24).flags = kTaskInUse | kTaskSuspended;
   ctx.r3 = kHold;
   sub_8250B5C8(ctx, base);
   EXPECT_EQ(task(base, 1).flags.get(), kTaskInUse);
   EXPECT_EQ(task(base, 5).flags.get(), kTaskInUse);
+  EXPECT_EQ(task(base, 24).flags.get(), kTaskInUse | kTaskSuspended);
 }
 
 TEST_F(GameFlowTest, StopwatchResumesOnceAndLeavesPausedTimeOut) {

@@ -107,6 +107,23 @@ TEST_P(ItemListTest, LinkedOutfitResetsFlaggedItemsAndWearsItsAccessory) {
   EXPECT_EQ(call(sub_82504B08, g, 3), 0) << "flags 0x40 stay allowed";
 }
 
+TEST_P(ItemListTest, TheSignatureOutfitBlocksOnlyAccessoriesWithBit1) {
+  const uint32_t g = GetParam();
+  define(40 + g, 2);  // the girl's signature outfit
+  define(310, 5, 0x01);
+  define(311, 5, 0x30);  // bits only a linked outfit blocks
+  for (uint32_t id : {40 + g, 310u, 311u}) add(id, g);
+  EXPECT_EQ(call(sub_825047B8, g, 0), 1);
+  EXPECT_EQ(call(sub_82504B08, g, 1), -1);
+  EXPECT_EQ(item(g, 1).state, kHeld);
+  EXPECT_EQ(call(sub_82504B08, g, 2), 0);
+  EXPECT_EQ(item(g, 2).state, kWornAccessory);
+  // Under an outfit that is not her signature one, bit 0x01 is worn.
+  put_u32(kSignatureOutfits + 4 * g, 50);
+  EXPECT_EQ(call(sub_82504B08, g, 1), 0);
+  EXPECT_EQ(item(g, 1).state, kWornAccessory);
+}
+
 TEST_P(ItemListTest, ActivationKeepsOneActiveItemPerTypeAndTakeOffFollowsTheType) {
   const uint32_t g = GetParam();
   define(400, 9);

@@ -131,6 +131,17 @@ TEST_F(ItemTest, ValuesDerivedFromWornAccessories) {
   EXPECT_EQ(call(sub_82503E88, 1), 1) << "the last entry in state 4 is not in the ranges";
   item(1, 2).state = 6;
   EXPECT_EQ(call(sub_82503E88, 1), 3);
+  // A lone entry in state 4 at each end of the four upper ranges and one
+  // step outside them.
+  for (uint32_t k = 1; k < 3; ++k) item(1, k).state = 0;
+  for (const uint32_t id : {371u, 389u, 412u, 422u, 432u, 434u, 442u, 445u}) {
+    item(1, 0).id = id;
+    EXPECT_EQ(call(sub_82503E88, 1), 2) << id;
+  }
+  for (const uint32_t id : {370u, 390u, 411u, 423u, 431u, 435u, 441u, 446u}) {
+    item(1, 0).id = id;
+    EXPECT_EQ(call(sub_82503E88, 1), 1) << id;
+  }
 }
 
 class BundleTest : public ItemTest {
@@ -204,6 +215,11 @@ TEST_F(BundleTest, ShopMembershipAndCollectionChecks) {
   put_u32(kStateWords + 4 * 101, 0x3FFFF);
   define(355, 1, 0, 0, 0, 0, 0xFFFF);
   EXPECT_EQ(call(sub_82507D08), 0);
+  // Item 312, outside every shop range, takes part by its definition.
+  define(355, 1, 0, 0, 0, 0, 0x0001);
+  EXPECT_EQ(call(sub_82507D08), 1);
+  define(312, 1, 0, 0, 0, 0, 0xFFFF);
+  EXPECT_EQ(call(sub_82507D08), 0);
 }
 
 TEST_F(ItemTest, WornAccessoryQueriesAndTheFilter) {
@@ -239,6 +255,13 @@ TEST_F(ItemTest, AssetSlotRecorderTouchesOnlyItsByteOfMatchingEntries) {
   EXPECT_EQ(item(0, 0).own_slot, 0xFF);
   EXPECT_EQ(item(2, 0).own_slot, 0xFF);
   // Cast slot 2 selects list 2, which holds nothing of item 300.
+  // No cast slot of the four holds variant 7 (the record past them does):
+  // list 0.
+  put_u8(0x833B8520 + 152 * 4 + 1, 7);
+  add(300, 4);
+  call(sub_825077C8, 6, 300, 7);
+  EXPECT_EQ(item(0, 0).own_slot, 6);
+  EXPECT_EQ(item(4, 0).own_slot, 0xFF);
   kGameMode(base) = 4;
   put_u8(kGirlCodeMap + 12, 8);
   call(sub_825077C8, 4, 300, 12);
@@ -250,10 +273,25 @@ TEST_F(ItemTest, AssetSlotRecorderTouchesOnlyItsByteOfMatchingEntries) {
   put_u16(0x83420F18 + 16 * (60 * 2 + 15 + 3), 300);
   put_u16(0x83420D38 + 16 * (15 + 4), 300);
   put_u16(0x83420D38 + 16 * 4, 300);
+  // The last entry of page 1 in shop 0 and the first entries past page 1 in
+  // shop 0 and past the special table's two pages.
+  put_u16(0x83420F18 + 16 * (15 + 14), 300);
+  put_u16(0x83420F18 + 16 * 30, 300);
+  put_u16(0x83420D38 + 16 * 30, 300);
   call(sub_825077C8, 5, 300, 255);
   EXPECT_EQ(u8(0x83420F18 + 16 * (60 * 2 + 15 + 3) + 2), 5);
   EXPECT_EQ(u8(0x83420D38 + 16 * (15 + 4) + 2), 5);
   EXPECT_EQ(u8(0x83420D38 + 16 * 4 + 2), 0) << "another page";
+  EXPECT_EQ(u8(0x83420F18 + 16 * (15 + 14) + 2), 5);
+  EXPECT_EQ(u8(0x83420F18 + 16 * 30 + 2), 0) << "page 2";
+  EXPECT_EQ(u8(0x83420D38 + 16 * 30 + 2), 0) << "past the special pages: shop 0, page 0";
+  // Page 2 lies past the two special pages: only the shops' page 2 is marked
+  // (the special table's page 2 would be shop 0's page 0).
+  put_u8(0x82E5404C, 2);
+  put_u16(0x83420F18 + 16 * (60 + 30), 300);
+  call(sub_825077C8, 7, 300, 255);
+  EXPECT_EQ(u8(0x83420F18 + 16 * (60 + 30) + 2), 7);
+  EXPECT_EQ(u8(0x83420D38 + 16 * 30 + 2), 0);
 }
 
 }  // namespace

@@ -54,6 +54,21 @@ TEST_F(FrameCallsTest, GateCountDecidesWhichGatesTheFrameLeavesClosed) {
   }
 }
 
+TEST_F(FrameCallsTest, TileCountFollowsTheIndexOnlyWhileTheTilingWordIsOne) {
+  create_events(base);
+  struct Case {
+    uint32_t tiling, index, count;  // count 77: left as it was
+  };
+  const Case cases[] = {{1, 0, 1}, {1, 1, 2}, {1, 2, 4}, {1, 3, 77}, {0, 2, 77}, {2, 1, 77}};
+  for (const Case& c : cases) {
+    put_u32(0x82E54F20, c.tiling);
+    put_u32(0x82B85498, c.index);
+    put_u32(0x82E54F1C, 77);
+    run_frame();
+    EXPECT_EQ(u32(0x82E54F1C), c.count) << c.tiling << " " << c.index;
+  }
+}
+
 TEST_F(FrameCallsTest, DeformationEntriesGetTheSpeedStepOrOneForZero) {
   create_events(base);
   put_f32(kConstOne, 1.0f);

@@ -28,6 +28,7 @@ TEST_F(InputMappingTest, PadsMapThroughTheButtonTableWithTheFirstTwoWordsSwapped
   put_u32(kPads + 68 * 3 + 8, 0x1);          // matches nothing
   put_f32(kPads + 68 * 1 + 64, -0.5f);
   put_u32(kCast + 44 * 4 + 20, 0xABCD);  // record 4's analogue words stay
+  put_u32(kCast + 44 * 4 + 8, 0x800);    // last frame's union bits go
 
   sub_8258CEF0(ctx, base);
 
@@ -39,6 +40,7 @@ TEST_F(InputMappingTest, PadsMapThroughTheButtonTableWithTheFirstTwoWordsSwapped
   const uint32_t any = kCast + 44 * 4;
   EXPECT_EQ(u32(any + 0), 0x102u);
   EXPECT_EQ(u32(any + 4), 0x2u);
+  EXPECT_EQ(u32(any + 8), 0u);
   EXPECT_EQ(u32(any + 16), 0x40u);
   EXPECT_EQ(u32(any + 20), 0xABCDu);
 }

@@ -1,5 +1,8 @@
 // Replay start offset and the segment markers cut from the play history,
 // at the edges of the history ring and of the record ring.
+#include <utility>
+#include <vector>
+
 #include "core/main_loop/main_loop_test.h"
 #include "core/match_replay/match_replay.h"
 
@@ -93,6 +96,47 @@ TEST_F(ReplayMarkerTest, StartOffsetIsZeroForEveryRingSize) {
   kFrameCount(base) = 500;
   sub_82503038(ctx, base);
   EXPECT_EQ(ctx.r3, 80u) << "a longer recording starts 420 frames before its end";
+}
+
+TEST_F(ReplayMarkerTest, LongRecordingsEndAtTheNewestTimeFrom390Frames) {
+  put_u8(kNewest, 0);
+  entry(0, 0, 3, 0.0f);  // not a point kind: entry 1's marker holds E
+  entry(1, 1, 4, 10.0f);
+  for (const auto& [n, e] : {std::pair{389, 359.0f}, std::pair{390, 1000.0f}}) {
+    kFrameCount(base) = n;
+    EXPECT_EQ(markers(), 3) << n;
+    EXPECT_EQ(time(0), e) << n;
+  }
+}
+
+TEST_F(ReplayMarkerTest, LongRecordingStartWalksToTheFirstFlaggedPoint) {
+  // Candidates -90 minus the running sum of durations, set by points and
+  // by kinds 3 and 8; the first flagged point ends the walk with the last
+  // candidate.
+  struct Entry {
+    uint8_t kind, flag;
+    float duration;
+  };
+  struct Case {
+    std::vector<Entry> entries;  // from the newest on
+    uint32_t offset;
+  };
+  const Case cases[] = {
+      {{{3, 0, -200.0f}, {6, 1, 0.0f}}, 110},
+      {{{8, 0, -200.0f}, {6, 1, 0.0f}}, 110},
+      {{{4, 0, -200.0f}, {6, 1, 0.0f}}, 0},
+      {{{3, 0, -200.0f}, {5, 0, -100.0f}, {6, 1, 0.0f}}, 210},
+  };
+  put_u8(kNewest, 0);
+  kFrameCount(base) = 500;
+  for (const Case& c : cases) {
+    for (uint32_t i = 0; i < c.entries.size(); ++i) {
+      entry(i, 0, c.entries[i].kind, c.entries[i].duration);
+      put_u8(kHistory + 20 * ((8 - i) & 7) + 4, c.entries[i].flag);
+    }
+    sub_82503038(ctx, base);
+    EXPECT_EQ(ctx.r3, c.offset) << int{c.entries[0].kind} << " " << c.entries.size();
+  }
 }
 
 }  // namespace

@@ -305,6 +305,9 @@ TEST_F(PauseMenuTest, ConfirmationAnswersAndBack) {
 TEST_F(PauseMenuTest, QuitEndsTheMenuOnTheSixteenthUpdateAndResumesPlay) {
   put_u8(kChannelEntries + 40 * 4 + 37, 2);
   put_u8(kChannelEntries + 40 * 7 + 37, 3);
+  put_u8(kChannelEntries + 40 * 11 + 37, 2);  // the last of the twelve
+  put_u8(kChannelEntries + 40 * 12 + 37, 2);  // past them
+  put_u8(0x833BC6C0 + 32, 0x5A);              // past the 32-byte fade template
   open_menu();
   list({16, 0xFF});
   EXPECT_EQ(driver(), 0u);  // pad 2 shows nothing yet: a frame in the list
@@ -332,6 +335,9 @@ TEST_F(PauseMenuTest, QuitEndsTheMenuOnTheSixteenthUpdateAndResumesPlay) {
   EXPECT_EQ(kStopwatch(base).running, 1);
   EXPECT_EQ(u8(kChannelEntries + 40 * 4 + 37), 1);
   EXPECT_EQ(u8(kChannelEntries + 40 * 7 + 37), 3);
+  EXPECT_EQ(u8(kChannelEntries + 40 * 11 + 37), 1);
+  EXPECT_EQ(u8(kChannelEntries + 40 * 12 + 37), 2);
+  EXPECT_EQ(u8(0x833BC6C0 + 32), 0x5A);
   EXPECT_EQ(music(), std::vector<uint32_t>{23}) << "the music restored";
   EXPECT_EQ(u32(kPausedDevice + 16), 1u) << "a quit stops the sounds instead of resuming them";
   EXPECT_EQ(u32(0x82B484E0), 5u);

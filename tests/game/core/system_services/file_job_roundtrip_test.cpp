@@ -2,6 +2,7 @@
 // services on a worker thread, and a failed open reported as a failure.
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -90,6 +91,17 @@ TEST_F(FileJobRoundTripTest, AFileOnADeviceNotMountedIsReportedAsAFailure) {
   start(kBack, 16, 0x80000000, 3);
   EXPECT_EQ(finish(), -1);
   EXPECT_EQ(guest::at<FileJob>(base, kFileJob).status.get(), -1);
+}
+
+TEST_F(FileJobRoundTripTest, AStartThatFailsAfterTheOpenClosesTheFile) {
+  // Reading an empty file ends at once (end of file), not pending.
+  { std::ofstream(root_ / "cache" / "empty.bin"); }
+  put_string(kPath, "cache:\\empty.bin");
+  ctx.r3 = kFileJob, ctx.r4 = kPath, ctx.r5 = kBack, ctx.r6 = 16, ctx.r7 = 0x80000000, ctx.r8 = 3;
+  sub_8262BDE8(ctx, base);
+  EXPECT_EQ(static_cast<int32_t>(ctx.r3), -1);
+  EXPECT_EQ(guest::at<FileJob>(base, kFileJob).status.get(), -1);
+  EXPECT_EQ(guest::at<FileJob>(base, kFileJob).handle.get(), 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // The system message boxes and the storage operation's list filter.
+#include <string>
+#include <vector>
+
 #include "core/system_services/system_services.h"
 #include "game_test.h"
 #include "orun/kernel/kernel_state.h"
@@ -60,6 +63,45 @@ TEST_F(StorageOperationTest, ExtensionTestMatchesTheWholeExtensionOnly) {
     ctx.r3 = ext_word, ctx.r4 = item;
     sub_82413E28(ctx, base);
     EXPECT_EQ(ctx.r3, c.match) << c.name;
+  }
+}
+
+TEST_F(StorageOperationTest, ListFilterMovesMatchesAheadAndListsOnOnlyWhileRoomIsLeft) {
+  put_u16(kEmptyWideText, 0x2A00);  // "*": not at the start of "sav"
+  const uint32_t ext = 0x82F02000, manager = 0x83120000, context = 0x83121000;
+  put_string(ext, "sav");
+  auto name = [&](uint32_t i) {
+    return kContentList + static_cast<uint32_t>(sizeof(ContentData)) * i +
+           static_cast<uint32_t>(offsetof(ContentData, file_name));
+  };
+  struct Case {
+    const char* what;
+    uint32_t old_count;
+    std::vector<std::string> names;  // the step's records from old_count on
+    uint32_t count, result;          // 0: the next step is asked for
+    std::vector<std::string> after;  // the records from old_count on
+  };
+  std::vector<std::string> full(12, "s.sav"), room = full;
+  room[0] = "x.txt";
+  std::vector<std::string> room_after = full;
+  room_after[11] = "x.txt";
+  const Case cases[] = {
+      {"a short step", 0, {"a.sav", "b.txt", "c.sav"}, 2, 1, {"a.sav", "c.sav", "b.txt"}},
+      {"the last room filled with matches", 500, full, 512, 1, full},
+      {"the last room filled, one left out", 500, room, 511, 0, room_after},
+  };
+  for (const Case& c : cases) {
+    guest::at<SystemListManager>(base, manager).context = context;
+    guest::at<SystemListManager>(base, manager).count = c.old_count;
+    put_u32(context + offsetof(ContentContextView, enum_returned),
+            static_cast<uint32_t>(c.names.size()));
+    for (uint32_t k = 0; k < c.names.size(); ++k) put_string(name(c.old_count + k), c.names[k]);
+    ctx.r3 = manager, ctx.r4 = ext;
+    sub_82415250(ctx, base);
+    EXPECT_EQ(ctx.r3, c.result) << c.what;
+    EXPECT_EQ(guest::at<SystemListManager>(base, manager).count.get(), c.count) << c.what;
+    for (uint32_t k = 0; k < c.after.size(); ++k)
+      EXPECT_EQ(guest::read_cstring(base, name(c.old_count + k), 42), c.after[k]) << c.what << k;
   }
 }
 

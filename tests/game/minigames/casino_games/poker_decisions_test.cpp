@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "minigames/volleyball/random_draws.h"
 #include "platform/kernel/kernel_exports.h"
 #include "poker_table_fixture.h"
 
@@ -350,6 +351,16 @@ TEST_F(PokerTableModeDecisionsTest, EarlyFoldWhenTheUserPressesAndAnotherHandIsB
   }
 }
 
+TEST_F(PokerTableModeDecisionsTest, SeatOutsideTheTableFoldsWithoutDrawing) {
+  set_engine_draws(base, {});
+  for (const uint32_t s : {3u, 4u}) {  // seat 3 holds seat word 4: nobody
+    table().current_seat = s;
+    EXPECT_EQ(decide(), 4u) << s;
+  }
+  EXPECT_EQ(engine_draws_made(base), 0u);
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(PokerTableModeDecisionsTest, HighCardBelowTwelveRaisesOnTheGiveUpTestsFloat) {
   // The give-up test gets the address of a stack word holding 0.25 and
   // rewrites it with the chance of four to a flush, 0.5: with the scale 100
@@ -379,6 +390,225 @@ TEST_F(PokerTableModeDecisionsTest, HighCardBelowTwelveRaisesOnTheGiveUpTestsFlo
   hold(1);
   give_up_percent(200);
   EXPECT_EQ(decide(), 4u);
+}
+
+// Every draw of the decision scripted (a draw in [0, n] that comes out as
+// value), so that each comparison of a draw with a personality word, the
+// raise gate, the keep chance or the round bet meets the draw exactly and one
+// step across. A trailing draw the decision does not take gives the other
+// reading of a boundary a different end. The girl's personality words start
+// at 0 with the raise refused (+4 = 100: the refusal roll always holds); the
+// raise she makes is 7 (spread row 2: base 7, spread 0).
+TEST_F(PokerTableModeDecisionsTest, EachDrawBoundaryTakesItsSide) {
+  put_f32(0x823E9434, 0.25f);   // the give-up chance handed over ...
+  put_f32(0x823EC59C, 0.5f);    // ... rewritten by four hearts to 0.5
+  put_f32(0x821CE4A4, 100.0f);  // x = 50
+  spread(7, 0);
+  struct Draw {
+    uint32_t n, value;
+  };
+  struct Setup {
+    int32_t bet = 12;
+    uint32_t hand = 3;  // 1: no pair, four hearts; 2: one pair; 3: two pairs
+    uint32_t style = 1;
+    uint32_t user_category = 0;  // player 0's hand: 4 beats her two pairs
+    int32_t user_word = 0;       // 20: k = 10, the early fold below 15
+    int32_t p0 = 0, p4 = 100, p8 = 0, p16 = 0, p20 = 0, p24 = 0;
+    int32_t weight = 0;  // gate 7 x weight (style 1, user not best)
+    int32_t rule_base = 0, round_bet = -1;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Draw> draws;
+    uint32_t taken;  // the draws the decision takes
+    uint32_t want;
+    Setup s;
+  };
+  const Case cases[] = {
+      // Early fold: P+8 40, keep 20 + 30; past it P+24 100 and gate 0 call.
+      {"early: 14 below 15, 40 above 39, keep 50 not above 50",
+       {{99, 14}, {99, 39}, {99, 50}},
+       3,
+       4,
+       {.user_category = 4, .user_word = 20, .p8 = 40, .p24 = 100, .rule_base = 20}},
+      {"early: 15 not below 15",
+       {{99, 15}, {99, 0}, {99, 60}},
+       3,
+       2,
+       {.user_category = 4, .user_word = 20, .p8 = 40, .p24 = 100, .rule_base = 20}},
+      {"early: P+8 40 not above 40",
+       {{99, 14}, {99, 40}, {99, 50}, {99, 0}},
+       4,
+       2,
+       {.user_category = 4, .user_word = 20, .p8 = 40, .p24 = 100, .rule_base = 20}},
+      {"early: keep 50 above 49",
+       {{99, 14}, {99, 39}, {99, 49}, {99, 0}, {99, 0}},
+       5,
+       2,
+       {.user_category = 4, .user_word = 20, .p8 = 40, .p24 = 100, .rule_base = 20}},
+      {"early: no rule base keeps nothing",
+       {{99, 14}, {99, 39}, {99, 29}, {99, 0}, {99, 0}},
+       3,
+       4,
+       {.user_category = 4, .user_word = 20, .p8 = 40, .p24 = 100, .rule_base = 0}},
+      // Below 12 with no pair: x = 50 against the draw, then P+20 30.
+      {"high card: x 50 not above 50",
+       {{99, 0}, {99, 50}, {99, 0}, {2, 0}},
+       2,
+       2,
+       {.bet = 11, .hand = 1, .p20 = 30}},
+      {"high card: x 50 above 49, P+20 30 above 29",
+       {{99, 0}, {99, 49}, {99, 29}, {2, 0}},
+       4,
+       3,
+       {.bet = 11, .hand = 1, .p20 = 30}},
+      {"high card: P+20 30 not above 30",
+       {{99, 0}, {99, 49}, {99, 30}, {2, 0}},
+       3,
+       2,
+       {.bet = 11, .hand = 1, .p20 = 30}},
+      // Below 12 with two pairs: P+16 and P+20 against draw100, then P+20
+      // against draw200.
+      {"below 12: P+16 40 not above 40, P+20 30 above 10, 30 not above 30",
+       {{99, 0}, {99, 40}, {99, 10}, {199, 30}, {2, 0}},
+       4,
+       2,
+       {.bet = 11, .p16 = 40, .p20 = 30}},
+      {"below 12: P+16 41 above 40, P+20 30 above 29",
+       {{99, 0}, {99, 40}, {199, 29}, {2, 0}},
+       4,
+       3,
+       {.bet = 11, .p16 = 41, .p20 = 30}},
+      {"below 12: P+20 60 not above 60",
+       {{99, 0}, {99, 40}, {99, 60}, {199, 0}, {2, 0}},
+       3,
+       2,
+       {.bet = 11, .p16 = 0, .p20 = 60}},
+      {"below 12: P+20 50 not above the 199 draw 50",
+       {{99, 0}, {99, 0}, {199, 50}, {2, 0}},
+       3,
+       2,
+       {.bet = 11, .p16 = 100, .p20 = 50}},
+      // From 12 with two pairs: P+24, gate 35, P+0, the raise test (bound
+      // 119) and P+8 against draw200.
+      {"pair: P+24 40 above 39, gate 35 not above 35",
+       {{99, 0}, {99, 39}, {99, 35}, {99, 0}},
+       3,
+       2,
+       {.p0 = 100, .p24 = 40, .weight = 5}},
+      {"pair: gate above 34, P+0 20 above 19, round bet 109 below 110",
+       {{99, 0}, {99, 39}, {99, 34}, {99, 19}, {119, 110}, {2, 0}},
+       6,
+       3,
+       {.p0 = 20, .p24 = 40, .weight = 5, .round_bet = 109}},
+      {"pair: round bet 110 meets 110",
+       {{99, 0}, {99, 39}, {99, 34}, {99, 19}, {119, 110}, {2, 0}},
+       5,
+       2,
+       {.p0 = 20, .p24 = 40, .weight = 5, .round_bet = 110}},
+      {"pair: P+0 20 not above 20, no raise allowed",
+       {{99, 0}, {99, 39}, {99, 34}, {99, 20}, {99, 0}, {2, 0}},
+       5,
+       2,
+       {.p0 = 20, .p24 = 40, .weight = 5}},
+      {"pair: P+24 40 not above 40, gate 35 not above 35, beaten",
+       {{99, 0}, {99, 40}, {99, 35}},
+       3,
+       4,
+       {.user_category = 4, .p24 = 40, .weight = 5}},
+      {"pair: best, P+8 50 not above the 199 draw 50",
+       {{99, 0}, {99, 40}, {99, 35}, {199, 50}, {99, 0}},
+       4,
+       4,
+       {.p8 = 50, .p24 = 40, .weight = 5}},
+      {"pair: best, P+8 51 above 50",
+       {{99, 0}, {99, 40}, {99, 35}, {199, 50}},
+       4,
+       2,
+       {.p8 = 51, .p24 = 40, .weight = 5}},
+      {"one pair: best, P+8 51 above 50",
+       {{99, 0}, {99, 40}, {99, 35}, {199, 50}},
+       4,
+       2,
+       {.hand = 2, .p8 = 51, .p24 = 40, .weight = 5}},
+      {"pair: gate 35 above 34, P+0 20 not above the 199 draw 20",
+       {{99, 0}, {99, 40}, {99, 34}, {199, 20}, {99, 0}, {119, 0}, {2, 0}},
+       5,
+       2,
+       {.p0 = 20, .p24 = 40, .weight = 5}},
+      {"pair: P+0 21 above the 199 draw 20",
+       {{99, 0}, {99, 40}, {99, 34}, {199, 20}, {119, 0}, {2, 0}},
+       6,
+       3,
+       {.p0 = 21, .p24 = 40, .weight = 5}},
+      // From 12 with no pair (four hearts: the give-up test keeps it).
+      {"no pair: P+24 40 not above 40",
+       {{99, 0}, {99, 40}, {99, 0}, {119, 0}, {2, 0}},
+       2,
+       4,
+       {.hand = 1, .style = 2, .p0 = 100, .p24 = 40}},
+      {"no pair: P+0 30 not above 30, no raise allowed",
+       {{99, 0}, {99, 40}, {99, 30}, {99, 0}, {119, 0}, {2, 0}},
+       4,
+       2,
+       {.hand = 1, .style = 2, .p0 = 30, .p24 = 41}},
+      {"no pair: P+0 31 above 30, round bet 109 below the 119 draw 110",
+       {{99, 0}, {99, 40}, {99, 30}, {119, 110}, {2, 0}},
+       5,
+       3,
+       {.hand = 1, .style = 2, .p0 = 31, .p24 = 41, .round_bet = 109}},
+      {"no pair: the user's category 1 is not above 1",
+       {{99, 0}, {99, 40}, {99, 0}, {119, 0}, {2, 0}},
+       5,
+       3,
+       {.hand = 1, .user_category = 1, .p0 = 100, .p24 = 41}},
+      {"no pair: the user's category 2, the raise refused",
+       {{99, 0}, {99, 40}, {99, 0}},
+       3,
+       4,
+       {.hand = 1, .user_category = 2, .p0 = 100, .p24 = 41}},
+      // The raise allowed by the two rolls 0 (under 100 - 50) and 0 (at
+      // P+8 0); the raise test's bound is 99 here.
+      {"no pair, user 2: P+0 31 above 30, round bet 95 meets the 99 draw 95",
+       {{99, 0}, {99, 40}, {99, 0}, {99, 0}, {99, 30}, {99, 95}, {2, 0}},
+       6,
+       2,
+       {.hand = 1, .user_category = 2, .p0 = 31, .p4 = 50, .p24 = 41, .round_bet = 95}},
+      {"no pair, user 2: round bet 94 below 95",
+       {{99, 0}, {99, 40}, {99, 0}, {99, 0}, {99, 30}, {99, 95}, {2, 0}},
+       7,
+       3,
+       {.hand = 1, .user_category = 2, .p0 = 31, .p4 = 50, .p24 = 41, .round_bet = 94}},
+      {"no pair, user 2: P+0 30 not above 30, the second roll 60 refuses",
+       {{99, 0}, {99, 40}, {99, 0}, {99, 0}, {99, 30}, {99, 60}, {99, 0}, {2, 0}},
+       6,
+       2,
+       {.hand = 1, .user_category = 2, .p0 = 30, .p4 = 50, .p24 = 41}},
+  };
+  for (const Case& c : cases) {
+    table().current_bet = c.s.bet;
+    table().style = c.s.style;
+    table().user_action_word = c.s.user_word;
+    if (c.s.hand == 1)
+      deal(2, {{13, 1}, {9, 1}, {6, 1}, {4, 1}, {2, 0}}, 1);
+    else
+      hold(c.s.hand);
+    seat(2).round_bet = c.s.round_bet;
+    seat(0).category = c.s.user_category;
+    put_u32(rule(c.s.hand) + 8, static_cast<uint32_t>(c.s.rule_base));
+    put_u32(kCategoryWeights + 8 * c.s.hand, static_cast<uint32_t>(c.s.weight));
+    const std::pair<uint32_t, int32_t> words[] = {{0, c.s.p0},   {4, c.s.p4},   {8, c.s.p8},
+                                                  {16, c.s.p16}, {20, c.s.p20}, {24, c.s.p24}};
+    for (const auto& [offset, value] : words)
+      put_u32(kPersonality + offset, static_cast<uint32_t>(value));
+    std::vector<uint32_t> script;
+    for (const Draw& d : c.draws) script.push_back(engine_draw_of(d.value, d.n + 1));
+    set_engine_draws(base, script);
+    table().raise_amount = 0;
+    EXPECT_EQ(decide(), c.want) << c.name;
+    EXPECT_EQ(engine_draws_made(base), c.taken) << c.name;
+    EXPECT_EQ(table().raise_amount, c.want == 3 ? 7u : 0u) << c.name;
+  }
 }
 
 }  // namespace

@@ -175,7 +175,8 @@ TEST_F(RouletteRoundsTest, RoundOpeningTakesTwoFramesFromZeroAndOneFromTheFirstR
     calls.clear();
     put_u8(kStepByte, c.b);
     record().cursor_flag = 0;
-    for (uint32_t j = 0; j < 4; ++j)
+    // Four reactions and a guard record past them.
+    for (uint32_t j = 0; j < 5; ++j)
       put_bytes(kSeatReactions + 12 * j, {0, 0, 0, 4, 0, 0, 0, 9, 0, 0, 0, 1});
     put_u32(0x82D6E654, 2);
     for (uint32_t j = 0; j < 8; ++j) put_u8(kStepList + 32 + j, 0xFF);
@@ -190,6 +191,8 @@ TEST_F(RouletteRoundsTest, RoundOpeningTakesTwoFramesFromZeroAndOneFromTheFirstR
     for (uint32_t j = 0; j < 4; ++j)
       EXPECT_EQ(bytes(kSeatReactions + 12 * j, 12),
                 (std::vector<uint8_t>{255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bytes(kSeatReactions + 48, 12),
+              (std::vector<uint8_t>{0, 0, 0, 4, 0, 0, 0, 9, 0, 0, 0, 1}));
     EXPECT_EQ(u32(0x82D6E654), 0xFFFFFFFFu);
   }
 }
