@@ -203,6 +203,15 @@ TEST_F(CardTableOverlayTest, TurnPromptNeedsTheHumansTurnAndThePromptWord) {
     EXPECT_EQ(wide(kTurnPrompt), c.prompt);
     EXPECT_EQ(wide(kSummary), c.summary);
   }
+  // The summary belongs to both betting rounds and to no other state.
+  table().current_seat = 0;
+  table().seats[0].folded = 0;
+  table().deal_wait = 1;
+  for (const auto& [state, summary] : {std::pair{6, u"2 of 9"}, std::pair{5, u"kept"}}) {
+    put_wide(kSummary, u"kept");
+    draw(state);
+    EXPECT_EQ(wide(kSummary), summary) << state;
+  }
 }
 
 // Localised texts longer than a prompt buffer are cut there and terminated:

@@ -81,6 +81,7 @@ TEST_F(TableSeatSetUpTest, SeatedPlayersGetTheirCharacterAndScreenPoint) {
     put_f32(marker(s) + 16, 7.0f);  // the old point
     put_u8(marker(s) + 60, 1);
     put_u32(marker(s) + 56, 30);
+    put_u32(marker(s) + 44, 0x5A5A5A5A);  // the word after the three values
   }
   const uint32_t seats[4] = {2, 4, 0, 5};  // seat 3's word names no player
   for (uint32_t s = 0; s < 4; ++s) put_u32(kSeats + 4 * s, seats[s]);
@@ -96,6 +97,7 @@ TEST_F(TableSeatSetUpTest, SeatedPlayersGetTheirCharacterAndScreenPoint) {
     EXPECT_EQ(u32(marker(s)), ids[s]);
     EXPECT_EQ(f32(marker(s) + 16), points[s]);
     for (uint32_t v = 0; v < 3; ++v) EXPECT_EQ(f32(marker(s) + 32 + 4 * v), 0.125f);
+    EXPECT_EQ(u32(marker(s) + 44), 0x5A5A5A5Au);
     EXPECT_EQ(f32(marker(s) + 52), 1.0f);
     EXPECT_EQ(u32(marker(s) + 56), 0u);
     EXPECT_EQ(u8(marker(s) + 60), 0u) << "hidden until shown";

@@ -163,6 +163,26 @@ TEST_F(PushContestIntroTest, LoadStateWaitsForTheStartStep) {
   EXPECT_EQ(u32(0x82E2DD28), 0u);
 }
 
+// State 0's exit: each of the four characters takes the motion and model
+// slot of its own index (the record after them is not one), and the motion
+// task's hold byte follows the suspend record's.
+TEST_F(PushContestIntroTest, LoadExitGivesEachCharacterItsOwnSlots) {
+  for (uint32_t c = 0; c < 5; ++c) {
+    put_u8(character(c) + 3, 9);
+    put_u8(character(c) + 4, 9);
+  }
+  put_u8(0x839578B0 + 24, 1);
+  ctx.r3 = kR;
+  sub_8269A398(ctx, base);
+  for (uint32_t c = 0; c < 4; ++c) {
+    EXPECT_EQ(u8(character(c) + 3), c) << c;
+    EXPECT_EQ(u8(character(c) + 4), c) << c;
+  }
+  EXPECT_EQ(u8(character(4) + 3), 9);
+  EXPECT_EQ(u8(character(4) + 4), 9);
+  EXPECT_EQ(u8(0x833B74B1), 1);
+}
+
 // State 0's set-up: the match reset, player 0 on the pad and player 1 on the
 // computer with their motion fields, and no cue.
 TEST_F(PushContestIntroTest, LoadSetUpPutsPlayerZeroOnThePad) {

@@ -256,6 +256,18 @@ TEST_F(TugOfWarResultAmbienceTest, WeightSwaysTheRatesAndALoudCreakHoldsOffQuiet
   EXPECT_EQ(u32(kView + 48), 69u);
   EXPECT_EQ(sound.voices().size(), 1u);
   EXPECT_FLOAT_EQ(f32(kView + 32), -0.375f);
+  // Capped at 1.25, the loudness is not above the last 0.75 plus the margin
+  // (no restart while held off); it is above 0.625 plus the margin.
+  put_f32(0x82289490, 1.25f);
+  put_f32(kView + 44, 0.75f);
+  ambience();
+  EXPECT_EQ(sound.voices().size(), 1u);
+  EXPECT_EQ(u32(kView + 48), 68u);
+  put_f32(kView + 44, 0.625f);
+  ambience();
+  EXPECT_EQ(sound.voices().size(), 2u);
+  EXPECT_EQ(f32(kView + 44), 1.25f);
+  EXPECT_EQ(u32(kView + 48), 70u);
 }
 
 TEST_F(TugOfWarResultAmbienceTest, QuietSwayCreaksSoftlyAndAMovingViewStaysSilent) {

@@ -167,5 +167,21 @@ TEST_F(TugOfWarTasksTest, TeardownMarksGirlsAndDeletesTheTasks) {
   EXPECT_EQ(kEventActive(base), 0);
 }
 
+// A start list without its end byte: the walk deletes one entry per task
+// slot (24) and leaves the task named by a 25th entry alone.
+TEST_F(TugOfWarTasksTest, TheTeardownWalksAtMostOneStartEntryPerTaskSlot) {
+  constexpr uint32_t kLiveTask = 9;
+  for (uint32_t i = 0; i < 24; ++i) put_u8(kStartList + 8 * i, kPlayerTask);
+  put_u8(kStartList + 8 * 24, kLiveTask);
+  RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
+    make_scheduler_fiber(c, b);
+    create_task(c, b, kPlayerTask, 0x826A13E8);
+    create_task(c, b, kLiveTask, 0x826A13E8);
+    sub_8269F9F0(c, b);
+  });
+  EXPECT_EQ(velra::game::task(base, kPlayerTask).flags.get() & 1, 0u);
+  EXPECT_EQ(velra::game::task(base, kLiveTask).flags.get() & 1, 1u);
+}
+
 }  // namespace
 }  // namespace velra::test

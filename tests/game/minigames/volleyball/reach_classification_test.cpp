@@ -213,6 +213,11 @@ TEST_F(ReachClassificationTest, ClassFromDistance) {
     EXPECT_EQ(classify_by_distance(1, kPoint), 212 + c.reach) << c.dx;
     expect_choice(1, 0, 0, c.reach, std::array<int32_t, 4>{1, 4, 3, 2}[c.reach]);
   }
+  // A point exactly at the reach height is not below it: band 1 of class 1
+  // (elevation 0, distance 2), not the ground id 213.
+  point(kPoint, 0.0f, 1.5f, 4.0f);
+  EXPECT_EQ(classify_by_distance(1, kPoint), 198u + 1 + 2);
+  expect_choice(1, 0, 1, 1, 4);
   // Above it the distance to the point counts its weighted height:
   // sqrt(2² + 1.5² + 2²) = 3.2 is class 2 (the horizontal 2.5 or the
   // unweighted 2.7 would be class 1), and elevation 11054 band 3.

@@ -270,7 +270,11 @@ TEST_F(WaterSetupTest, WakeSideGivesEachRacerItsGroupAndParameters) {
   for (uint32_t k = 0; k < 4; ++k) put_u32(kRacerStates + 736 * k + 8, 0x100 + k);
   guest::fill_guest(base, kWakeProducers, 0xEE, 112);
   guest::fill_guest(base, kWakeSources, 0xEE, 80 * 124);
+  // The parameter records right after the four producers are the producers'
+  // to fill when they emit: the set-up leaves them.
+  guest::fill_guest(base, kWakeParams, 0xEE, 160);
   sub_82656B38(ctx, base);
+  EXPECT_EQ(bytes(kWakeParams, 160), std::vector<uint8_t>(160, 0xEE));
   for (uint32_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
     const uint32_t p = kWakeProducers + 28 * k;

@@ -160,8 +160,9 @@ TEST_F(WaveSourcesTest, RestartCutsMoreThan200CrestsAndFallsBackToDefaults) {
       // ceiling float times 0.375; exactly 200 keep their length.
       {"201 half wavelengths", 0.75f, 201 * 0.375f, 0.0f, 200, 192 * 0.375f, 21},
       {"200 half wavelengths", 0.75f, 75.0f, 0.0f, 200, 75.0f, 21},
-      // A wavelength below the smallest counts as one: half wavelength 0.5.
+      // A wavelength not above the smallest counts as one: half wavelength 0.5.
       {"tiny wavelength", 0.0005f, 10.25f, 0.0f, 20, 10.25f, 21},
+      {"the smallest wavelength", 0.001f, 10.25f, 0.0f, 20, 10.25f, 21},
   };
   for (const Case& c : cases) {
     WaveParams& p = params(1);

@@ -333,6 +333,16 @@ TEST_F(ContactQueriesTest, TheStartLaneIsTheBandAroundTheFirstCellsLine) {
     sub_82649130(ctx, base);
     EXPECT_EQ(guest::r32(ctx.r3), c.inside);
   }
+  // Heading along z: the distance is x - 2 exactly, and a racer at the half
+  // width on either side is outside the band.
+  vec(kCell + 32, {0, 0, 1, 9});
+  for (const auto& [x, inside] :
+       {std::pair{3.0f, 0u}, std::pair{1.0f, 0u}, std::pair{2.9375f, 1u}}) {
+    rig(base, kRacer).position = {x, 0, 8, 1};
+    ctx.r3 = kRacer;
+    sub_82649130(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), inside) << x;
+  }
   put_u32(kSegments, 0);  // segment 0 without cells
   rig(base, kRacer).position = {2, 0, 3, 1};
   ctx.r3 = kRacer;

@@ -81,6 +81,9 @@ class TriangleContactTest : public CraftFixture {
 // pair slide, so the friction added is the kinetic one and the anchor
 // integrates 0.5 v.
 TEST_F(TriangleContactTest, AContactAddsItsTermsAndStartsTheSlide) {
+  // A sphere and a triangle past their lists' counts of one: never tested.
+  sphere(1, 0.75f, 0.625f);
+  triangle(1, {-10, 0, -10, 1}, {-10, 0, 30, 1}, {30, 0, -10, 1}, 3, 0x80);
   handle();
   using A = game::watercraft::ContactAccumulator;
   const A& s = guest::at<A>(base, kSummary);

@@ -79,7 +79,14 @@ TEST_F(PathFollowingTest, DrivesCoastsOrSkipsEachRacer) {
 TEST_F(PathFollowingTest, ARacerWithoutItsFlagCoastsFromStandstill) {
   for (uint32_t i = 0; i < 4; ++i) route_control(base).follow_flag[i] = 0;
   route_state(base, 1).speed = 0.0f;
+  // Where a fifth racer's records would lie: a long route and a speed to coast.
+  route(base, 4).last_index = 9;
+  racer(base, 4).state = 2;
+  route_state(base, 4).speed = 2.0f;
+  put_u32(kCraftCommands + 96 * 4 + 64, 0xC0FFEE);
   update();
+  EXPECT_EQ(route_state(base, 4).speed, 2.0f) << "four racers only";
+  EXPECT_EQ(u32(kCraftCommands + 96 * 4 + 64), 0xC0FFEEu);
   EXPECT_EQ(route_state(base, 1).speed, 0.0f);
   expect_heading_velocity(velocity(1), 0.0f, 0.75f);
   for (uint32_t i : {0u, 2u, 3u}) expect_heading_velocity(velocity(i), 1.5f, 0.75f);

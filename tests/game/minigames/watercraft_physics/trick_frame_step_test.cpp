@@ -115,14 +115,19 @@ TEST_F(TrickFrameStepTest, FallingEstimatesTheAirtimeOnceFromTheHeightAboveTheWa
 
 TEST_F(TrickFrameStepTest, AFastFallWithAHighHullValueStopsTheAnimationButStillSteps) {
   record().airtime_left = 2.0f;
-  state().hull_value = 0.75f;
-  for (const float vy : {-0.5f, -0.25f}) {
+  // Both limits are strict: a hull value of 0.5 or a fall at -0.5 goes on.
+  const struct {
+    float hull, vy;
+    bool stops;
+  } cases[] = {{0.75f, -0.5f, false}, {0.75f, -0.25f, true}, {0.5f, -0.25f, false}};
+  for (const auto& c : cases) {
     record().anim_id = 40;
     record().anim_mode = 1;
     record().frame_step = 1;
-    state().velocity.y = vy;
-    const bool stops = vy > -0.5f;
-    EXPECT_EQ(step(), stops ? 1u : 0u) << vy;
+    state().hull_value = c.hull;
+    state().velocity.y = c.vy;
+    const bool stops = c.stops;
+    EXPECT_EQ(step(), stops ? 1u : 0u) << c.hull << " " << c.vy;
     EXPECT_EQ(record().anim_id, stops ? -1 : 40);
     EXPECT_EQ(record().anim_mode, stops ? 0 : 1);
     EXPECT_FLOAT_EQ(record().target_step, 9.0f);

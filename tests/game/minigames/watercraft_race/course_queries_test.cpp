@@ -62,6 +62,18 @@ TEST_F(CourseQueryTest, APointOnAGatePlaneBelongsToTheFirstSegmentInGateOrder) {
   EXPECT_EQ(words(), (std::pair{0, 3})) << "not found: the course's last gate";
 }
 
+// A course built with two groups whose layout then counts one: the second
+// group's segments (x 20 to 40) stay in memory but are no longer searched.
+TEST_F(CourseQueryTest, GroupsPastTheCountAreNotSearched) {
+  place_course({{{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {30, 0, 0}, {40, 0, 0}}});
+  build_course();
+  ASSERT_EQ(flat_segment({25, 0, 0, 1}), 2);
+  put_u32(kCourseLayout + 4, 1);
+  EXPECT_EQ(flat_segment({25, 0, 0, 1}), -1);
+  EXPECT_EQ(segment({25, 0, 0, 1}), 0u);
+  EXPECT_EQ(words(), (std::pair{0, 1}));
+}
+
 // Groups of 1, 1 and 2 gates at x = 0, 10, 20, 30.
 TEST_F(CourseQueryTest, StepMovesAtMostOneGate) {
   place_course({{{0, 0, 0}}, {{10, 0, 0}}, {{20, 0, 0}, {30, 0, 0}}});

@@ -213,15 +213,21 @@ TEST_F(FinalScoreTest, InMode4APositiveBonusBelow50StillAddsOne) {
   EXPECT_EQ(result().buoy_count, 101);
 }
 
-TEST_F(FinalScoreTest, AnUnfinishedRacerScoresNothing) {
-  put_bytes(kOut, std::vector<uint8_t>(20, 0xAA).data(), 20);
+TEST_F(FinalScoreTest, AnUnfinishedRacerOrAnIndexPastTheRacersScoresNothing) {
   progress(base, 1).phase = 5;
-  const RacerScore got = result();
-  EXPECT_EQ(got.buoy_count, 0);
-  EXPECT_EQ(got.buoy_points, 0);
-  EXPECT_EQ(got.manoeuvre_points, 0);
-  EXPECT_EQ(got.state9_points, 0);
-  EXPECT_EQ(got.fifth, 0);
+  // The words where a fifth racer's records would lie say finished with a score.
+  progress(base, 4).phase = 3;
+  score(base, 4) = RacerScore{101, 20, 30, 40, 5};
+  for (const uint32_t k : {1u, 4u}) {
+    SCOPED_TRACE(k);
+    put_bytes(kOut, std::vector<uint8_t>(20, 0xAA).data(), 20);
+    const RacerScore got = result(k);
+    EXPECT_EQ(got.buoy_count, 0);
+    EXPECT_EQ(got.buoy_points, 0);
+    EXPECT_EQ(got.manoeuvre_points, 0);
+    EXPECT_EQ(got.state9_points, 0);
+    EXPECT_EQ(got.fifth, 0);
+  }
 }
 
 TEST_F(FinalScoreTest, RankAndRowStayInsideTheTables) {
