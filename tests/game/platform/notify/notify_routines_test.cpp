@@ -1,8 +1,11 @@
 // Notification listeners receive exactly the areas of their mask.
 #include "game_test.h"
+#include "platform/kernel/kernel.h"
 #include "platform/notify/notify.h"
 
 namespace {
+
+using velra::platform::kernel::Kernel;
 
 class NotifyTest : public velra::test::GameTest {
  protected:
@@ -34,6 +37,26 @@ TEST_F(NotifyTest, AreasComeFromTheTopBitsOfTheId) {
   sub_82781478(ctx, base);
   ctx.r3 = music;
   sub_82781478(ctx, base);
+}
+
+// The overlapped result waits on the event only while the request is pending:
+// an auto-reset event that starts signalled is consumed by that wait alone.
+TEST_F(NotifyTest, OverlappedResultWaitsOnlyWhilePending) {
+  constexpr uint32_t kBlock = 0x83000100, kLength = 0x83000200;
+  for (const bool pending : {true, false}) {
+    SCOPED_TRACE(pending ? "pending" : "complete");
+    const uint32_t event = Kernel().CreateEventHandle(false, true);
+    put_u32(kBlock, pending ? 997u : 0u);
+    put_u32(kBlock + 4, 5);
+    put_u32(kBlock + 12, event);
+    put_u32(kLength, 0xDEADBEEF);
+    ctx.r3 = kBlock, ctx.r4 = kLength, ctx.r5 = 1;
+    sub_82781998(ctx, base);
+    EXPECT_EQ(ctx.r3, pending ? 996u : 0u);
+    EXPECT_EQ(u32(kLength), pending ? 0xDEADBEEFu : 5u);
+    const bool still_signalled = Kernel().WaitForSingleObject(event, 0) == orun::kStatusSuccess;
+    EXPECT_EQ(still_signalled, !pending) << "only a pending request waits";
+  }
 }
 
 }  // namespace
