@@ -366,5 +366,40 @@ TEST_F(TimelinePlayerTest, WatchMarksAChangedMotionWordForOneUpdate) {
   EXPECT_EQ(player().characterWatch[1].word8, 0u);
 }
 
+TEST_F(TimelinePlayerTest, UpdateStartKeepsTheCurrentSlotWhenNoSlotIsActive) {
+  // The memory just past the eight slots looks active: the search must not reach it.
+  guest::fill_guest(base, slot_at(8), 0xAB, st::kSlotSize);
+  player().currentSlot = 3;
+  ctx.r3 = kPlayer;
+  sub_824183F0(ctx, base);
+  EXPECT_EQ(player().currentSlot, 3);
+  EXPECT_EQ(player().activeSlots[0], 0);
+  EXPECT_EQ(player().activeSlots[1], -1);
+}
+
+TEST_F(TimelinePlayerTest, WatchMarksAChangedMotionIdForOneUpdate) {
+  init_slot(0);
+  constexpr uint32_t kCharacter = 0x833B8520 + 152 * 2;  // character 2
+  const auto update = [&] {
+    ctx.r3 = kPlayer;
+    sub_824183F0(ctx, base);
+    ctx.r3 = kPlayer;
+    sub_824186C8(ctx, base);
+  };
+  guest::store_u16(base, kCharacter + 52, 0x1234);
+  update();
+  ctx.r3 = kPlayer;
+  sub_824183F0(ctx, base);
+  EXPECT_EQ(player().characterWatch[2].motionId, 0x1234u);
+  EXPECT_EQ(player().characterWatch[2].motionIdChanged, 0u) << "same id as last update";
+  guest::store_u16(base, kCharacter + 52, 0x1235);
+  ctx.r3 = kPlayer;
+  sub_824186C8(ctx, base);
+  ctx.r3 = kPlayer;
+  sub_824183F0(ctx, base);
+  EXPECT_EQ(player().characterWatch[2].motionId, 0x1235u);
+  EXPECT_EQ(player().characterWatch[2].motionIdChanged, 1u);
+}
+
 }  // namespace
 }  // namespace velra::test
