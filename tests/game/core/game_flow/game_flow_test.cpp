@@ -4,6 +4,7 @@
 
 #include "core/main_loop/main_loop_test.h"
 #include "core/game_flow/game_flow.h"
+#include "support/task_frames.h"
 
 namespace velra::test {
 namespace {
@@ -331,6 +332,62 @@ TEST_F(GameFlowTest, RandomFrontEndsFollowTheStandardSequence) {
   for (double f : floats) {
     EXPECT_GE(f, 0.0);
     EXPECT_LE(f, 1.0);
+  }
+}
+
+// With the online player present the boot shows no message and sets no audio
+// options: it waits the one frame, sets the start words and opens the title.
+TEST_F(GameFlowTest, BootWithAnOnlinePlayerSetsTheStartWordsAndSelectsTheTitle) {
+  constexpr uint32_t kSession = 0x83E40000;
+  put_u32(0x82E27BD8, kSession);
+  put_u64(kSession + 7320, 0x0009000000000001ull);
+  put_u32(0x83DC8690, 0);
+  put_u32(0x83DC5D30, 0xAABBCCDD);
+  put_u32(0x82B85498, 0x55);
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [] {});
+  sub_8250AA48(ctx, base);
+  EXPECT_EQ(task.frames, 1);
+  EXPECT_EQ(u32(0x83DC8690), 1u);
+  EXPECT_EQ(u32(0x83DC5D30), 0x020100DDu) << "three bytes set, the fourth kept";
+  EXPECT_EQ(u8(0x83DC4F28), 1);
+  EXPECT_EQ(u32(0x82B85498), 0x55u) << "no audio options without a local player";
+  EXPECT_EQ(kNextState(base), 1);
+}
+
+// The title press on screen 2 binds pad k to cast slot 0, then selects user k
+// unless that user's content is open and it is already the current one.
+TEST_F(GameFlowTest, TitlePressBindsThePadAndSelectsItsUserUnlessAlreadyCurrentWithContent) {
+  constexpr uint32_t kSaveDataPointer = 0x82E95C64, kCurrent = 0x83983C64;
+  struct Case {
+    uint8_t content_open;
+    uint32_t current;
+    bool selects;
+  };
+  static constexpr Case kCases[] = {{1, 2, false}, {0, 2, true}, {1, 3, true}, {7, 2, false}};
+  for (const Case& c : kCases) {
+    for (uint32_t r = 0; r < 4; ++r) put_u32(kRecordSlot + 4 * r, 255);
+    put_u32(kSlotActive, 0);
+    put_u8(0x833B8DF8 + 4, 2);
+    put_u8(0x833B8DF8 + 6, 0);
+    put_u8(0x833B8DF8 + 7, 9);
+    for (uint32_t k = 0; k < 4; ++k) put_u32(kCastRecords + 44 * k + 8, k == 2 ? 0x10 : 0x01);
+    put_u8(kUserSlots + kUserSlotSize * 2 + 50189, c.content_open);
+    put_u32(kCurrent, c.current);
+    put_u32(kSaveDataPointer, 0xDEADBEEF);
+    sub_8250BB60(ctx, base);
+    SCOPED_TRACE(::testing::Message()
+                 << "open " << int(c.content_open) << " current " << c.current);
+    EXPECT_EQ(u32(kSlotActive), 1u);
+    EXPECT_EQ(u32(kRecordSlot + 8), 0u);
+    EXPECT_EQ(u32(kRecordSlot + 4), 255u);
+    EXPECT_EQ(u32(kSlotRecord), 2u);
+    EXPECT_EQ(u32(kSlotInput), 2u);
+    EXPECT_EQ(u32(kInputSlot + 8), 0u);
+    EXPECT_EQ(u8(0x833B8DF8 + 6), 15);
+    EXPECT_EQ(u8(0x833B8DF8 + 7), 0);
+    EXPECT_EQ(u32(kSaveDataPointer), c.selects ? kUserSlots + kUserSlotSize * 2 + 80 : 0xDEADBEEFu);
+    EXPECT_EQ(u32(kCurrent), 2u);
   }
 }
 
