@@ -280,6 +280,40 @@ TEST_F(BlockTransformsTest, IgnoredControlBitsAndAnUnalignedOutputKeepTheSamples
   }
 }
 
+// Basis tables 4 bytes past a 16-byte boundary: each row load takes its
+// first three floats and reads the fourth lane as 0, so the samples are those
+// of aligned tables whose rows end in 0 (and not those of the whole rows).
+TEST_F(BlockTransformsTest, UnalignedBasisTablesReadTheirRowsUpToTheBoundary) {
+  constexpr uint32_t kShiftedEven = 0x40500404, kShiftedOdd = 0x40500484;
+  constexpr uint32_t kCutEven = 0x40500600, kCutOdd = 0x40500680;
+  double f[8][8] = {};
+  Xorshift rnd;
+  for (auto& row : f)
+    for (double& v : row) v = static_cast<int>(rnd.next() % 401) - 200;
+  put_block(0, f);
+  run(0x80000000);
+  const std::vector<uint8_t> whole_rows = bytes(kSamples, 128);
+
+  decoder_image::put_basis_tables(base, kCutEven, kCutOdd);
+  for (uint32_t j = 0; j < 4; ++j) {
+    put_f32(kCutEven + 16 * j + 12, 0.0f);
+    put_f32(kCutOdd + 16 * j + 12, 0.0f);
+  }
+  put_u32(kState + DecodingStateBlock::kEvenBasis, kCutEven);
+  put_u32(kState + DecodingStateBlock::kOddBasis, kCutOdd);
+  guest::fill_guest(base, kSamples, 0xEE, 256);
+  run(0x80000000);
+  const std::vector<uint8_t> cut_rows = bytes(kSamples, 128);
+  ASSERT_NE(cut_rows, whole_rows);
+
+  decoder_image::put_basis_tables(base, kShiftedEven, kShiftedOdd);
+  put_u32(kState + DecodingStateBlock::kEvenBasis, kShiftedEven);
+  put_u32(kState + DecodingStateBlock::kOddBasis, kShiftedOdd);
+  guest::fill_guest(base, kSamples, 0xEE, 256);
+  run(0x80000000);
+  EXPECT_EQ(bytes(kSamples, 128), cut_rows);
+}
+
 // Bases and coefficients at the edges of single precision (subnormals,
 // signed zeros, magnitudes whose products fall below the normal range or
 // overflow, infinities, NaN) give the same samples in the four-lane form (the
