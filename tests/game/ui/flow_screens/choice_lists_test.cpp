@@ -2,6 +2,7 @@
 // list kind, the choice texts read through the kinds' text id tables, and the
 // handler callbacks' answers.
 #include "game_test.h"
+#include "ui/screen_manager/screen_manager.h"
 
 namespace velra::test {
 namespace {
@@ -58,6 +59,28 @@ TEST_F(MessageChoiceListsTest, FlowResetHandlerClearsTheFlowWordsAndAnswersOne) 
   EXPECT_EQ(u32(0x83984F50), 0u);
   EXPECT_EQ(call(sub_825918B0, 0), 1u);
   EXPECT_EQ(u32(0x833BB6B0), 1u);
+}
+
+TEST_F(MessageChoiceListsTest, LeaveOrConfirmHandlerReturnsOneScreenBack) {
+  namespace screens = game::screens;
+  for (uint32_t k = 0; k < 4; ++k) {
+    put_u32(0x83426238 + 4 * k, 1);  // active, cast record k
+    put_u32(0x83426248 + 4 * k, k);
+    put_u8(screens::menu_input_user(k), static_cast<uint8_t>(k));
+  }
+  auto& m = guest::at<screens::ScreenManager>(base, screens::kScreenManager);
+  const struct {
+    uint32_t down;  // buttons newly pressed on user 0's pad
+    bool returns;
+  } cases[] = {{0, false}, {0x0100, true}, {0x0020, true}};
+  for (const auto& c : cases) {
+    m.state = 0;
+    m.return_steps = 0;
+    put_u32(0x834A3508 + 8, c.down);
+    EXPECT_EQ(call(sub_825918E8, 0), 1u);
+    EXPECT_EQ(m.state.get() == screens::kStateReturning, c.returns) << c.down;
+    EXPECT_EQ(m.return_steps.get(), c.returns ? 1 : 0) << c.down;
+  }
 }
 
 }  // namespace

@@ -110,12 +110,16 @@ TEST_F(PictureAlbumTest, BrowsingSkipsTheHeaderOnceAStateChangeTookPlace) {
 
 TEST_F(PictureAlbumTest, OpeningCountsTenFramesAndClosingTen) {
   put_u32(kAlbumTextures + 4 * 7, 0x1234);
+  put_u32(kAlbumTextures + 4 * 511, 0x1234);
+  put_u32(kAlbumTextures + 4 * 512, 0x5A5A);  // past the 512 words
   std::vector<uint32_t> pulse_a;
   for (int i = 0; i < 11; ++i) {
     run(sub_82592180);
     pulse_a.push_back(a().pulse_a);
   }
   EXPECT_EQ(u32(kAlbumTextures + 4 * 7), 0u);
+  EXPECT_EQ(u32(kAlbumTextures + 4 * 511), 0u);
+  EXPECT_EQ(u32(kAlbumTextures + 4 * 512), 0x5A5Au);
   EXPECT_EQ(pulse_a, (std::vector<uint32_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(states, (std::vector<int32_t>{kBrowsing}));
   EXPECT_FLOAT_EQ(a().grid_fade[0], 10 * kStep);
@@ -207,11 +211,16 @@ TEST_F(PictureAlbumTest, DamagedThumbnailIsMarkedAndConfirmRefusesIt) {
   browse(3);
   for (auto& t : a().slot_tried) t = 0;
   a().loader_slot = 1;
+  a().slot_age[0] = 0;  // its thumbnail came in last frame
   put_u32(kStorage + 124, 0x80070570);
   run(sub_82593C48);
   EXPECT_EQ(a().slot_tried[1].get(), 1u);
   EXPECT_EQ(a().slot_damaged[1].get(), 1u);
   EXPECT_EQ(a().loader_slot, kLoaderPickNext);
+  // Every shown thumbnail ages, one of age 0 as well; an empty slot does not.
+  EXPECT_EQ(a().slot_age[0], 1);
+  EXPECT_EQ(a().slot_age[2], 6);
+  EXPECT_EQ(a().slot_age[3], -1);
 
   a().cursor = 1;  // position 1 shows slot 1
   a().selected_slot = 1;
@@ -219,6 +228,16 @@ TEST_F(PictureAlbumTest, DamagedThumbnailIsMarkedAndConfirmRefusesIt) {
   press(kButtonConfirm);
   run(sub_82594630);
   EXPECT_TRUE(states.empty());
+  // A selected slot past the twelve opens nothing, whatever the words after
+  // the damaged flags and the ages hold (the cursor 0 and slot 0's item 5).
+  a().cursor = 0;
+  a().selected_slot = 12;
+  a().slot_item[0] = 5;
+  run(sub_82594630);
+  EXPECT_TRUE(states.empty());
+  a().cursor = 1;
+  a().selected_slot = 1;
+  a().slot_item[0] = 0;
   a().slot_damaged[1] = 0;
   run(sub_82594630);
   EXPECT_EQ(states, (std::vector<int32_t>{kPictureView}));
@@ -227,20 +246,25 @@ TEST_F(PictureAlbumTest, DamagedThumbnailIsMarkedAndConfirmRefusesIt) {
 
 TEST_F(PictureAlbumTest, SlideshowNeedsTwoMarkedItemsIncludingTheSelected) {
   struct Case {
+    int32_t item;
     int32_t marked_count;
     bool selected_marked;
     uint32_t slideshow;
   };
-  for (const Case c : {Case{1, true, 0}, Case{2, false, 0}, Case{2, true, 1}, Case{3, true, 1}}) {
+  // Item 512 lies past the 512 mark flags: the word after them (the first
+  // delete-list word) is not read as its flag.
+  for (const Case c : {Case{0, 1, true, 0}, Case{0, 2, false, 0}, Case{0, 2, true, 1},
+                       Case{0, 3, true, 1}, Case{512, 2, true, 0}}) {
     browse(4);
     a().cursor = 0;
     a().selected_slot = 0;
-    a().selected_item = 0;
+    a().selected_item = c.item;
     a().marked_count = c.marked_count;
     a().marked[0] = c.selected_marked ? 1 : 0;
+    a().delete_list[0] = c.selected_marked ? 1 : 0;
     press(kButtonConfirm2);
     run(sub_82594630);
-    EXPECT_EQ(a().slideshow.get(), c.slideshow) << c.marked_count << c.selected_marked;
+    EXPECT_EQ(a().slideshow.get(), c.slideshow) << c.item << c.marked_count << c.selected_marked;
   }
 }
 
@@ -303,6 +327,17 @@ TEST_F(PictureAlbumTest, GridMovesSkipEmptyPositionsAndFlipPages) {
   EXPECT_EQ(a().slot_item[2], -1);
   EXPECT_EQ(a().loader_slot, kLoaderWaitStorage);
   EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(76)}));
+
+  // Right from column 3 of row 1 lands on position 4 of page 1, which shows
+  // slot 2: empty there, so the cursor goes to 0.
+  a().page = 0;
+  run(sub_82593B88);
+  a().cursor = 7;
+  press(0, 0, 0x8);
+  run(sub_82593EE0);
+  EXPECT_EQ(a().page, 1);
+  EXPECT_EQ(a().cursor, 0);
+  EXPECT_EQ(a().selected_item, 12);
 
   // Position 2 shows slot 6, empty on this page: the move is undone silently.
   for (auto& age : a().slot_age) age = 5;

@@ -119,6 +119,26 @@ TEST_F(CharacterDrawEntryTest, TheMaskPathBindsHerMaskAndSendsBoolean68OnChangeO
   EXPECT_EQ(u32(kDevice + 12272 + 4), 0u);
 }
 
+TEST_F(CharacterDrawEntryTest, AHandedOnBatchTurnsBoolean0OnOnlyWithoutAMaterialFlag) {
+  // Batch material index 1 of a two-material container; element 1's word
+  // +16 decides. Index 2 equals the count: no material at all, although
+  // the array holds one there.
+  constexpr uint32_t kArray = 0x83E10180, kMaterial = 0x83E10280;
+  put_u32(kMaterials + 20, 2);
+  put_u32(kMaterials + 32, kArray);
+  put_u32(kArray + 4, kMaterial);
+  put_u32(kArray + 8, kMaterial);
+  const struct { uint32_t index, flag, boolean0; } cases[] = {{1, 0, 1}, {1, 5, 0}, {2, 5, 1}};
+  for (const auto& c : cases) {
+    put_u32(kBatch, c.index);
+    put_u32(kMaterial + 16, c.flag);
+    put_u32(kCache + 2596, 7);
+    EXPECT_EQ(draw(append(0, 0), 52), 1u);
+    EXPECT_EQ(u32(kCache + 2596), c.boolean0) << c.index << " " << c.flag;
+    put_u32(kChain, 0);
+  }
+}
+
 TEST_F(CharacterDrawEntryTest, AMorphDrawUsesFiveStreamsAndEndsWithBoolean0OffAndMode1) {
   for (uint32_t a = 0x83984058; a <= 0x83984100; a += 4) put_u32(a, 0x10000 + (a & 0xFFF));
   const uint32_t entry = append(0, 0);

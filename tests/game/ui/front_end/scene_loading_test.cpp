@@ -135,6 +135,8 @@ TEST_F(SceneLoadingTest, LoadingRequestsTheSceneAndSetsUpItsCharactersAndLocatio
   for (uint32_t k = 0; k < 16; ++k) {
     for (uint32_t i = 0; i < kIdleBank.size(); ++i) put_u8(kSoundBanks + 24 * k + i, kIdleBank[i]);
   }
+  put_u8(0x833B8DE0, 0x5A);  // past the four copied pairs
+  put_u8(0x833B8DE1, 0x5A);
   sub_824BFA58(ctx, base);
 
   EXPECT_EQ(u8(kWorkPending), 0) << "no load was started";
@@ -170,6 +172,13 @@ TEST_F(SceneLoadingTest, LoadingRequestsTheSceneAndSetsUpItsCharactersAndLocatio
   EXPECT_EQ(u8(other + 4), 1);
   EXPECT_EQ(thread().swaps[0].old_model.get(), kModel);
   EXPECT_EQ(thread().swaps[0].new_asset_slot, 0);
+  // Bytes +13 and +14 of the four 48-byte manager records (the character
+  // slots' pairs) are copied per character, and nothing past the fourth.
+  const uint8_t pairs[4][2] = {{5, 2}, {6, 0}, {5, 1}, {0xFF, 0xFF}};
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(bytes(0x833B8DD0 + 4 * k, 2), (std::vector<uint8_t>{pairs[k][0], pairs[k][1]})) << k;
+  }
+  EXPECT_EQ(bytes(0x833B8DE0, 2), (std::vector<uint8_t>{0x5A, 0x5A}));
 
   EXPECT_EQ(u8(0x833B851C + 1), 33) << "the location's entry gets its code";
   EXPECT_EQ(u8(0x833B745F), 1);
@@ -188,6 +197,62 @@ TEST_F(SceneLoadingTest, LocationTheGroupDoesNotHoldWritesNoEntry) {
   EXPECT_EQ(u8(0x8394743C + 16 + 2), 0xFF);
   EXPECT_EQ(u8(0x833B851B), 0x5A);
   EXPECT_EQ(u8(0x833B745F), 2);
+}
+
+TEST_F(SceneLoadingTest, ASceneItemIsGivenToHerProfileAndUsed) {
+  // Item 7 (an outfit any girl may wear) for code 5, whose profile is 3.
+  record(5, {11, kModel, 5, 0xFFFF});
+  thread().current_script = 5;
+  guest::fill_guest(base, kLiveScriptThread + 332, 0xFF, 60);
+  put_u8(0x82BE4B58 + 5, 3);
+  put_model_slot(kObjectModels, kModel, 5);  // loaded already: the scene does not wait
+  sub_824BFA58(ctx, base);
+  const uint32_t entry = 0x83421A58 + 16 * 51 * 3;
+  EXPECT_EQ(u16(entry), kModel);
+  EXPECT_EQ(u8(entry + 4), 2) << "the outfit is worn";
+}
+
+TEST_F(SceneLoadingTest, LookAheadRequestsTheGroup6BankAndSetsTheStreamingBlockUp) {
+  // Script 12 has a group-6 entry (files 0x100, 0x101), script 13 none; both
+  // scene records are empty.
+  record(12, {0xFFFF});
+  put_u32(game::front_end::kSceneRecordTable + 4 * 13, kRecord);
+  put_bytes(0x82B21020, {0, 12, 0x01, 0x00, 0x01, 0x01, 0xFF, 0xFF});
+  put_u16(0x82B21538, 0xFFFF);  // the lookup's entry for ids without files
+  put_u16(0x82B2AD92, 0x0123);  // the block's default id
+  const auto look_ahead = [&](uint32_t id) {
+    for (uint32_t k = 0; k < 16; ++k) {
+      for (uint32_t i = 0; i < kIdleBank.size(); ++i)
+        put_u8(kSoundBanks + 24 * k + i, kIdleBank[i]);
+    }
+    ctx.r3 = id, ctx.r4 = 255, ctx.r5 = 4, ctx.r6 = 0;
+    sub_824BF888(ctx, base);
+  };
+  look_ahead(13);
+  EXPECT_EQ(bytes(kSoundBanks, kIdleBank.size()), kIdleBank) << "no group-6 request";
+  look_ahead(12);
+  EXPECT_EQ(u8(kSoundBanks + 3), 6) << "group 6 is requested";
+  EXPECT_EQ(u16(kSoundBanks + 6), 12u) << "for the script's id";
+
+  // The block is kept only while byte +344 is 255 and word +348 is not -1
+  // (a word of 2 is kept here, unlike in the loading).
+  const struct {
+    uint8_t byte344;
+    uint32_t word348;
+    bool kept;
+  } cases[] = {{255, 2, true}, {255, 0xFFFFFFFF, false}, {254, 2, false}};
+  for (const auto& c : cases) {
+    put_u8(kBlock, 0);
+    put_u8(kBlock + 344, c.byte344);
+    put_u32(kBlock + 348, c.word348);
+    put_u16(kBlock + 346, 0x0777);
+    look_ahead(13);
+    const uint32_t w348 = c.kept ? c.word348 : 1;
+    EXPECT_EQ(u8(kBlock + 344), c.kept ? c.byte344 : 0) << c.word348;
+    EXPECT_EQ(u32(kBlock + 348), w348);
+    EXPECT_EQ(u16(kBlock + 346), c.kept ? 0x0777u : 0x0123u);
+    EXPECT_EQ(u8(kBlock), c.kept ? 0 : 1) << "a set-up block starts loading";
+  }
 }
 
 class LookAheadPreparationTest : public SceneLoadingTest {

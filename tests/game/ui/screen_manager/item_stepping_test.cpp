@@ -181,16 +181,17 @@ TEST_F(ItemSteppingTest, PositionItemFallsBackToTheWornItem) {
   put_u32(0x823BD13C + 16, 1500);
   struct Case {
     uint16_t row_item;
-    bool usable;
+    bool usable_below, usable_above;  // items 1010 and 1020
     uint16_t expected[3];
   };
   const Case cases[] = {
-      {1011, true, {1010, 1020, 0xFFFF}},     // stepped to the next usable item
-      {1011, false, {0xFFFF, 1500, 0xFFFF}},  // nothing usable: the worn item
+      {1011, true, true, {1010, 1020, 0xFFFF}},      // stepped to the next usable item
+      {1011, true, false, {0xFFFF, 1010, 0xFFFF}},   // none further: stepped back instead
+      {1011, false, false, {0xFFFF, 1500, 0xFFFF}},  // nothing usable: the worn item
   };
   for (const Case& c : cases) {
-    allow(10, c.usable ? 0x0010 : 0);
-    allow(20, c.usable ? 0x0010 : 0);
+    allow(10, c.usable_below ? 0x0010 : 0);
+    allow(20, c.usable_above ? 0x0010 : 0);
     put_u16(kSideSelectState + 892 + 8, c.row_item);
     ctx.r3 = r;
     ctx.r4 = 0;
@@ -198,7 +199,7 @@ TEST_F(ItemSteppingTest, PositionItemFallsBackToTheWornItem) {
     ctx.r6 = 1;
     sub_82596D80(ctx, base);
     for (uint32_t n = 0; n < 3; ++n) {
-      EXPECT_EQ(position.shown[n].get(), c.expected[n]) << c.usable << " " << n;
+      EXPECT_EQ(position.shown[n].get(), c.expected[n]) << c.usable_below << c.usable_above << n;
       EXPECT_EQ(u16(kDisplay + 108 + 36 * n + 6), c.expected[n]);
     }
     EXPECT_EQ(u32(kDisplay + 108 + 32), 1u);
