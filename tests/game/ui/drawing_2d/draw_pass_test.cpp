@@ -70,6 +70,21 @@ TEST_F(DrawPassLayersTest, GlyphKindsWaitInTheDeferredListOfTheirLayer) {
   EXPECT_EQ(draw_list(base, kSecondDrawList).next_command, kArea);
 }
 
+// With a deferred list of 10 layers its layer 9 still gets the second pass:
+// the item quad drawer writes the command's corners into the pass's vertex
+// scratch (the 0x140-byte frame's four vertices at +0xB0), which keep them.
+TEST_F(DrawPassLayersTest, SecondDeferredPassDrawsPageNineOfATenLayerList) {
+  draw_list(base, kSecondDrawList).layer_count = 10;
+  const uint32_t nine = add(17, 0, 9, 0);
+  put_f32(nine + 4, 37.0f);
+  put_f32(nine + 8, 53.0f);
+  const uint32_t scratch = static_cast<uint32_t>(ctx.r1) - 0x140 + 0xB0;
+  sub_824DD9A8(ctx, base);
+  ASSERT_EQ(deferred(9), (std::vector<uint32_t>{nine}));
+  EXPECT_EQ(f32(scratch), 37.0f);
+  EXPECT_EQ(f32(scratch + 4), 53.0f);
+}
+
 // A list of layer count 0 draws nothing, fills no deferred layer and leaves
 // no 2D depth surface behind.
 TEST_F(DrawPassLayersTest, ListWithoutLayersLeavesNoDepthSurface) {

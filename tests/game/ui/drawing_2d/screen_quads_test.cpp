@@ -64,6 +64,22 @@ TEST_F(ScreenQuadQueueTest, CommandCarriesTheQuadScaledIntoScreenUnits) {
   EXPECT_EQ(queue(0), 0u);
 }
 
+// The texture size: level 0's width and height of a texture header, both 0
+// for no texture.
+TEST_F(ScreenQuadQueueTest, TextureSizeOfLevelZeroOrZeroWithoutATexture) {
+  constexpr uint32_t kTexture = 0x83E01000, kWidth = 0x83E02000, kHeight = 0x83E02004;
+  put_u32(kTexture + 32, 6);
+  put_u32(kTexture + 36, (200 - 1) | (72 - 1) << 13);
+  ctx.r3 = kTexture, ctx.r4 = kWidth, ctx.r5 = kHeight;
+  sub_824E2D28(ctx, base);
+  EXPECT_EQ(u32(kWidth), 200u);
+  EXPECT_EQ(u32(kHeight), 72u);
+  ctx.r3 = 0, ctx.r4 = kWidth, ctx.r5 = kHeight;
+  sub_824E2D28(ctx, base);
+  EXPECT_EQ(u32(kWidth), 0u);
+  EXPECT_EQ(u32(kHeight), 0u);
+}
+
 TEST_F(ScreenQuadQueueTest, PictureLayerEntriesScaleByWholeFactorsAndStopAtTen) {
   constexpr uint32_t kBlock = 0x833DE540, kSource = 0x83E00400;
   put_u32(0x834A324C, 1439);  // below twice 720: factor 1

@@ -76,6 +76,22 @@ TEST_F(DisplayItemCycleTest, ZeroFadeInStepsAtFullProgressAndEndsAtOnce) {
   EXPECT_EQ(item(2).length.get(), -1);
 }
 
+TEST_F(DisplayItemCycleTest, EndOfAKindThreeFadeInClearsTheEffectSwitchWhenTheSetAsks) {
+  struct Case {
+    uint8_t kind;
+    uint32_t set_word, switch_after;
+  } cases[] = {{3, 1, 0}, {3, 0, 1}, {2, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " word " << c.set_word);
+    start(0, c.kind, 0, 0, 1);
+    ut::display_item_set(base).kind3_word = c.set_word;
+    put_u32(ut::kEffectSwitch, 1);
+    frame();  // a fade in of length 0 ends at once
+    EXPECT_EQ(item(0).phase.get(), ut::kItemHold);
+    EXPECT_EQ(u32(ut::kEffectSwitch), c.switch_after);
+  }
+}
+
 TEST_F(DisplayItemCycleTest, LinearFadeInThenKindTwoFadesItselfOutOverFifteenFrames) {
   start(1, 2, 2, 0, 0);
   frame();  // counter 1 of 2

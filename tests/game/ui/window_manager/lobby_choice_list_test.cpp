@@ -174,6 +174,17 @@ TEST_F(LobbyChoiceListTest, EvenListStartsAtTheCentreAndUnmatchedKindDrawsOnlyTh
   EXPECT_EQ(drawn.boxes[1], "box 320 360 380 44 B4");
   EXPECT_EQ(drawn.cursors, std::vector<std::string>{"cursor 120000 after 4 boxes 0 texts"});
   EXPECT_EQ(u32(kRowsB + 4), 0u);  // only list 0 has its states written
+  // The captions are drawn at once, not through the list: the text element
+  // left in the routine's frame (0xC0 bytes, element at +0x70) holds the last
+  // caption, that of unselected row 1 (alpha 255 x 0.5, truncated). Only state
+  // 1 greys it.
+  const uint32_t caption = static_cast<uint32_t>(ctx.r1) - 0xC0 + 0x70;
+  for (const auto& [state, colour] :
+       {std::pair<uint32_t, uint32_t>{1, 0x7F888888}, {2, 0x7FFFFFFF}, {0, 0x7FFFFFFF}}) {
+    put_u32(kRowsB + 12, state);
+    run(5);
+    EXPECT_EQ(u32(caption + 16), colour) << state;
+  }
   const Drawn none = run(9);
   EXPECT_TRUE(none.boxes.empty());
   EXPECT_TRUE(none.texts.empty());

@@ -93,6 +93,32 @@ TEST_F(OptionSelectorDrawTest, OneColumnUsesHalfTheDrawnWidthAsPitch) {
   EXPECT_EQ(cells[0].u32(4), 0x501u);
 }
 
+TEST_F(OptionSelectorDrawTest, TextCellsTakeTheEntryAsTextOrAsMessageId) {
+  set_up_drawn_2d_world(base);
+  for (uint32_t i = 0; i < 3; ++i) {
+    const uint32_t text = 0x83E00700 + 8 * i;
+    put_u16(text, static_cast<uint16_t>('A' + i));
+    put_u16(text + 2, 0);
+    put_u32(game::ui_text::kTextTable + 4 * 9 * (0x600 + i), text);
+  }
+  // Flag 0x08: the entry is the text itself; no flag: a message id.
+  struct Case {
+    uint16_t flags;
+    uint32_t entry0;
+  } cases[] = {{0x08, 0x83E00700}, {0x00, 0x600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    put_u16(kDesc + 0x0A, c.flags);
+    for (uint32_t i = 0; i < 3; ++i)
+      put_u32(kTable + 4 * i, c.entry0 + (c.flags == 0x08 ? 8 : 1) * i);
+    set_up_item_quad_probe_list(base);
+    draw(1);
+    std::vector<std::u16string> texts;
+    for (const DrawnText& t : drawn_texts(base)) texts.push_back(t.text);
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"A", u"B", u"C"}));
+  }
+}
+
 TEST_F(OptionSelectorDrawTest, RendererStylesGetTheEmbeddedSelector) {
   put_u8(kStyle, 0);
   put_u16(kDesc + 0x0A, 0x08);
