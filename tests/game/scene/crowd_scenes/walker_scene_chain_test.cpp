@@ -48,10 +48,15 @@ class WalkerChainTest : public GameTest {
 };
 
 TEST_F(WalkerChainTest, ResetHoldsNodeZeroAndNode140OnlyWithAllNodes) {
+  // Guard words past the chain's last node: the reset frees 141 nodes only.
+  put_u32(node(141) + 80, 0xABCD);
+  put_u32(node(141) + 96, 0xABCE);
   for (uint32_t count : {141u, 140u}) {
     put_u32(kDefinition + 20, count);
     play(87, 0.0f);
     sub_8260FB30(ctx, base);
+    EXPECT_EQ(u32(node(141) + 80), 0xABCDu) << count;
+    EXPECT_EQ(u32(node(141) + 96), 0xABCEu) << count;
     EXPECT_EQ(u32(node(0) + 96), 1u) << count;
     EXPECT_FLOAT_EQ(f32(node(0)), 5.0f) << count;
     EXPECT_EQ(u32(node(140) + 96), count == 141 ? 1u : 0u) << count;

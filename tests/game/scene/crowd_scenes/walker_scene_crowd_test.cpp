@@ -283,6 +283,7 @@ TEST_F(WalkerCrowdTest, CallTimerPlaysAtZeroAndVoicesFollowTheWalker) {
         for (int i = 0; i < 4; ++i) guest::store_f32(b, uint32_t(c.r3) + 20 * i, 1.0f);
       });
   const uint32_t table = 0x83E50000, manager = 0x83E51000, voice = 0x83E52000, emitter = 0x83E53000;
+  const uint32_t other_voice = 0x83E54000, other_emitter = 0x83E55000;
   put_u32(0x8398669C, table);
   put_u32(table + 16, 682);
   put_u32(table + 20, 0x40);
@@ -290,10 +291,17 @@ TEST_F(WalkerCrowdTest, CallTimerPlaysAtZeroAndVoicesFollowTheWalker) {
   put_u32(table + 36, 0x80);
   put_u32(0x83986698, manager);
   put_u32(manager + 36, voice);
-  put_u32(voice, manager + 36);
+  put_u32(voice, other_voice);
   put_u32(voice + 12, table + 0x80);
   put_u32(voice + 216, emitter);
   put_u32(emitter, voice + 216);
+  // A live voice of another sound keeps its emitter where it is.
+  put_u32(other_voice, manager + 36);
+  put_u32(other_voice + 12, table + 0xC0);
+  put_u32(other_voice + 216, other_emitter);
+  put_u32(other_emitter, other_voice + 216);
+  put_u32(other_emitter + 16, 0xABCD);
+  put_u32(other_emitter + 32, 0xABCE);
   put_f32(walker(0) + 240, 7.0f);
   put_u32(walker(0) + 304, 1);
   randoms = {305};
@@ -303,6 +311,8 @@ TEST_F(WalkerCrowdTest, CallTimerPlaysAtZeroAndVoicesFollowTheWalker) {
   EXPECT_EQ(u32(walker(0) + 304), 305u % 120 + 180);
   EXPECT_FLOAT_EQ(f32(emitter + 16), 7.0f);
   EXPECT_FLOAT_EQ(f32(emitter + 32 + 8), 1.0f);  // the facing probe's z
+  EXPECT_EQ(u32(other_emitter + 16), 0xABCDu);
+  EXPECT_EQ(u32(other_emitter + 32), 0xABCEu);
   ctx.r3 = walker(0);
   sub_82610520(ctx, base);
   EXPECT_EQ(sounds.size(), 1u);
@@ -338,6 +348,30 @@ TEST_F(WalkerCrowdTest, ScriptedSceneOpeningHoldsTheCrowdStill) {
     sub_82610E78(ctx, base);  // both references at the walker
     EXPECT_EQ(uint32_t(ctx.r3), c.result) << c.clock << " " << c.state;
     EXPECT_EQ(u32(walker(0) + 300), c.result) << c.clock;
+  }
+}
+
+// Both radii are strict: a reference exactly at the startle radius does not
+// startle, one exactly at the far radius is not far.
+TEST_F(WalkerCrowdTest, ReactionRadiiAreStrictBounds) {
+  put_f32(kCrowd, 3.0f);  // reference 0 at distance 5
+  put_f32(kCrowd + 8, 4.0f);
+  put_f32(kCrowd + 16, 5.0f);  // reference 1 at distance 13
+  put_f32(kCrowd + 16 + 4, 12.0f);
+  struct Case {
+    float startle, far;
+    uint32_t far_test, result, startled;
+  };
+  for (const Case& c : {Case{5.0f, 13.0f, 1, 0, 0}, Case{5.5f, 13.0f, 0, 1, 1},
+                        Case{5.0f, 12.5f, 1, 1, 0}, Case{5.0f, 12.5f, 0, 0, 0}}) {
+    put_f32(0x821CE5A0, c.startle);
+    put_f32(0x821CE354, c.far);
+    put_u32(walker(0) + 300, 0);
+    ctx.r3 = walker(0);
+    ctx.r6 = c.far_test;
+    sub_82610E78(ctx, base);
+    EXPECT_EQ(uint32_t(ctx.r3), c.result) << c.startle << " " << c.far << " " << c.far_test;
+    EXPECT_EQ(u32(walker(0) + 300), c.startled) << c.startle << " " << c.far;
   }
 }
 

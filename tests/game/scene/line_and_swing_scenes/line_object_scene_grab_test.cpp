@@ -117,6 +117,7 @@ TEST_F(LineObjectGrabTest, HeldPinsTheChosenEntryAndReleaseSparesTheEnds) {
   put_u32(kStates + 4, 2);
   put_u32(kChosenSets + 4, 0);
   put_u32(kChosenEntries + 4, 140);
+  put_u32(kStates + 16, 1);  // the word past the four states holds no attachment point
   for (uint32_t i : {0u, 1u, 70u, 139u, 140u}) {
     put_u32(entry(0, i) + 96, 1);
     put_f32(entry(0, i), 5.0f + i);

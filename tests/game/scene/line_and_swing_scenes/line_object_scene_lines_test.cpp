@@ -97,12 +97,19 @@ TEST_F(LineObjectLinesTest, ALineWithoutRoomForTheLastPointKeepsItUnpinned) {
   put_u32(kParameters[1] + 20, 140);
   put_u32(kLines[0] + 52, 0);  // line 0 has no point array: nothing is pinned or put at rest
   put_u32(point(0, 0) + 96, 7);
+  // The object after the two lines looks like a line but is none of the scene's.
+  constexpr uint32_t kNext = 0x82E53110, kNextParameters = 0x83E45200, kNextPoints = 0x83E46000;
+  put_u32(kNext + 48, kNextParameters);
+  put_u32(kNextParameters + 20, 141);
+  put_u32(kNext + 52, kNextPoints);
+  put_u32(kNextPoints + 96, 7);
   log(0x825A57F8, "model");
   sub_826243A0(ctx, base);
   EXPECT_EQ(u32(point(1, 0) + 96), 1u);
   EXPECT_EQ(u32(point(1, 140) + 96), 0u);
   EXPECT_EQ(u32(point(0, 0) + 96), 7u);
   EXPECT_EQ(u32(point(0, 140) + 96), 0u);
+  EXPECT_EQ(u32(kNextPoints + 96), 7u);
 }
 
 TEST_F(LineObjectLinesTest, PreparationSetsUpTheModelTablesAndChains) {

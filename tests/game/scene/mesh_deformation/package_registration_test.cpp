@@ -365,6 +365,28 @@ TEST_F(PackageRegistrationTest, CharacterModelIdMarksTheSpecialModels) {
   }
 }
 
+// Masks 0 and 3 refresh both the channels and the layer set of the slot,
+// 1 only the channels, 2 only the layer set, other masks neither: each reset
+// clears the first motion word of its record.
+TEST_F(PackageRegistrationTest, CharacterModelIdRefreshesThePartsOfTheMask) {
+  put_u32(0x8398404C, 1);                                  // the slots' shape-blend state is set up
+  constexpr uint32_t kChannel = 0x833B3AC8 + 176 * 2 * 2;  // slot 2, channel 0
+  constexpr uint32_t kLayerSet = 0x833A2F18 + 588 * 2;
+  struct Case {
+    uint32_t mask;
+    bool channels, layers;
+  };
+  for (const Case& c : {Case{0, true, true}, Case{1, true, false}, Case{2, false, true},
+                        Case{3, true, true}, Case{4, false, false}}) {
+    SCOPED_TRACE(c.mask);
+    put_u32(kChannel + 4, 0xABCD);
+    put_u32(kLayerSet + 4, 0xABCD);
+    call(sub_8248DE10, 2, c.mask);
+    EXPECT_EQ(u32(kChannel + 4), c.channels ? 0u : 0xABCDu);
+    EXPECT_EQ(u32(kLayerSet + 4), c.layers ? 0u : 0xABCDu);
+  }
+}
+
 TEST_F(PackageRegistrationTest, PartTableWordFollowsTheCharacterCode) {
   constexpr uint32_t kState = 0x833B8520 + 152 * 3;
   const uint32_t table = kPackage + 0x100;

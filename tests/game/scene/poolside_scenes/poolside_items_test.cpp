@@ -1,5 +1,6 @@
 // The poolside item set: the item slots around a step, and the motion step's
 // zero steering, speed bound and steering decay.
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -76,15 +77,20 @@ TEST_F(PoolsideItemsTest, EmptySetDoesNothing) {
 }
 
 TEST_F(PoolsideItemsTest, ZeroSteeringKeepsHeadingsAndSpeedAtTheBoundStays) {
-  one_record(2.0f);
+  // The maximum is the speed of (3, 0, 0) as the step measures it: q times
+  // the once-refined reciprocal square root of q. Rescaling 3 by 1 / |v| and
+  // back would not give 3 again, so only "not rescaled" keeps it.
+  const float q = 9.0f, r = 1.0f / std::sqrt(q);
+  one_record(q * (r * (1.5f - 0.5f * q * (r * r))));
+  put_f32(kItemRecords + 128, 3.0f);
   sub_825F3110(ctx, base);
   EXPECT_EQ(slots, (std::vector<uint32_t>{11, 13, 3}));
   EXPECT_EQ(f32(kItemRecords + 144), 0.75f);
   EXPECT_EQ(f32(kItemRecords + 148), -0.5f);
-  EXPECT_EQ(f32(kItemRecords + 128), 2.0f);  // exactly at the maximum: not rescaled
+  EXPECT_EQ(f32(kItemRecords + 128), 3.0f);  // exactly at the maximum: not rescaled
   EXPECT_EQ(bounds, (std::vector<float>{1, 1, 1}));
   // Translation row: the velocity scaled by K_C (1) in x and z, by c0 in y.
-  EXPECT_EQ(f32(kItemRecords + 48), 2.0f);
+  EXPECT_EQ(f32(kItemRecords + 48), 3.0f);
   EXPECT_EQ(f32(kItemRecords + 60), 1.0f);
 }
 

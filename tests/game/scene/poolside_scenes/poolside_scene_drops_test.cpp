@@ -88,13 +88,16 @@ TEST_F(PoolsideDropTest, SecondObjectClampsItsMotionDropAtBothEnds) {
       {1.0f, 1.5f, 3.0f},   // above the surface: twice the motion
       {-1.0f, 3.0f, 3.0f},  // not above: the weak factor
       {-1.0f, 1.0f, 2.5f},  // below the low bound: the first double
+      {-1.0f, 2.0f, 2.0f},  // exactly the low bound: kept
+      {1.0f, 5.0f, 9.0f},   // exactly the high bound: the second double
       {1.0f, 6.0f, 9.0f},   // past the high bound: the second double
   };
   put_f32(kDropEventTime, 8.0f);
   for (const Case& c : cases) {
     drops.clear();
     put_f32(0x833B53C0 + 4, c.body_y);
-    move(5, c.motion);
+    // The motion as the x distance of the second pair: exact, unlike a length.
+    put_f32(pool::model_object(5) + 128, c.motion);
     sub_825F3F98(ctx, base);
     ASSERT_EQ(drops.size(), 1u) << c.motion;
     EXPECT_FLOAT_EQ(drops[0][3], c.strength) << c.motion;
