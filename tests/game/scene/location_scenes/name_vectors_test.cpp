@@ -163,14 +163,17 @@ TEST_F(NameVectorsTest, ClearKeepsTheStorageAndDestroyLeavesStringsEmpty) {
     EXPECT_EQ(u8(e + 4), 0u);
   }
 
-  // Three copies built in raw storage, then destroyed.
+  // Three copies built in raw storage, then destroyed; the string slot
+  // past the third stays as it was.
   const uint32_t raw = 0x83E02000;
+  for (uint32_t k = 0; k < 7; ++k) put_u32(raw + 84 + 4 * k, 0xA5A5A5A5);
   ctx.r4 = raw;
   ctx.r5 = 3;
   ctx.r6 = source(2, kLong);
   sub_825CC0F0(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), raw + 84);
   EXPECT_EQ(text(raw + 56), kLong);
+  for (uint32_t k = 0; k < 7; ++k) EXPECT_EQ(u32(raw + 84 + 4 * k), 0xA5A5A5A5u) << k;
   ctx.r4 = raw;
   ctx.r5 = raw + 84;
   sub_825CC3E8(ctx, base);

@@ -1,11 +1,12 @@
 // The camera-target scene's off-screen camera pass: the camera slot it
-// borrows and gives back, the viewport it restores, and the flip-book prop's
-// frame drawn at the prop's matrix.
+// borrows and gives back, the viewport it restores, the flip-book prop's
+// frame drawn at the prop's matrix, and the resolve into the render texture.
 #include <vector>
 
 #include "core/engine/render_context.h"
 #include "core/engine/shader_state.h"
 #include "game_test.h"
+#include "platform/d3d/d3d.h"
 
 namespace velra::test {
 namespace {
@@ -81,6 +82,21 @@ TEST_F(CameraTargetPassTest, CameraSlotIsBorrowedOnlyWhileDrivenAndGivenBackBelo
     EXPECT_EQ(matrix_props, std::vector<uint32_t>{kProps + 40 * 20}) << c.what;
     EXPECT_EQ(translation, 7.0f);
     EXPECT_EQ(u16(kProps + 40 * 20 + 8), 2u);
+  }
+}
+
+TEST_F(CameraTargetPassTest, ResolvesOnlyIntoAnExistingRenderTexture) {
+  for (const uint32_t texture : {0u, 0x83E60000u}) {
+    SCOPED_TRACE(texture);
+    platform::d3d::CallLog().clear();
+    put_u32(0x8398518C, texture);
+    ctx.r3 = kObject;
+    sub_825DD008(ctx, base);
+    const auto resolves = platform::d3d::CallLog().records("Resolve");
+    ASSERT_EQ(resolves.size(), texture != 0 ? 1u : 0u);
+    if (texture != 0) {
+      EXPECT_EQ(resolves[0].args[3], texture);
+    }
   }
 }
 

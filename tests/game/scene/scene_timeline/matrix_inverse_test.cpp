@@ -190,11 +190,15 @@ TEST_F(SceneMatrixInverseTest, RegistersHomesAndAlignment) {
   const Mat4 m = {{{2, 0, 0, 0}, {0, 4, 0, 0}, {0, 0, 8, 0}, {1, 2, 3, 1}}};
   const uint32_t sp = guest::r32(ctx.r1);
 
-  // The determinant's registers r3..r10 go to r1 + 16 .. r1 + 79.
+  // The determinant's registers r3..r10 go to r1 + 16 .. r1 + 79, and no
+  // further: r11 is no part of the matrix.
   engine::pass_matrix(ctx, base, m, 0);
+  ctx.r11 = 0x1111;
+  put_u64(sp + 80, 0x5A5A5A5A5A5A5A5Aull);
   sub_8241EA40(ctx, base);
   EXPECT_EQ(engine::load_mat4(base, sp + 16).m[3][0], 1.0f);
   EXPECT_EQ(engine::load_mat4(base, sp + 16).m[2][2], 8.0f);
+  EXPECT_EQ(u64(sp + 80), 0x5A5A5A5A5A5A5A5Aull);
 
   // The inverse: r4 at r1 + 28, r5..r10 at r1 + 32 .. r1 + 79; an unaligned
   // determinant address is taken down to 16 bytes.

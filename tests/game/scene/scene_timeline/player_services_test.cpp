@@ -1,5 +1,7 @@
 // Timeline player services: slot placement, pose copy between slots and the
 // motion history ring.
+#include <vector>
+
 #include "slot_camera_test.h"
 #include "trig_constants.h"
 
@@ -71,14 +73,19 @@ TEST_F(PlayerServicesTest, PoseCopyByMask) {
 
 TEST_F(PlayerServicesTest, HistoryWritesAtTheIndexThenAdvances) {
   // Sample (g, m) comes from record m of group g of the source table.
-  for (uint32_t g = 0; g < 4; ++g)
+  // Record 15 of each group is not a row: it is never recorded.
+  for (uint32_t g = 0; g < 4; ++g) {
     for (uint32_t m = 0; m < 15; ++m) put_u32(0x833B5340 + 2048 * g + 64 * m, 1000 * g + m);
+    put_u32(0x833B5340 + 2048 * g + 64 * 15, 0xEEEE);
+  }
   put_u32(kHistoryIndex, 191);
   record_history();
   EXPECT_EQ(u32(kHistoryIndex), 0u) << "191 wraps to 0";
   for (uint32_t g = 0; g < 4; ++g)
     for (uint32_t m = 0; m < 15; ++m)
       EXPECT_EQ(u32(kPlayer + 1008 + 46080 * g + 3072 * m + 16 * 191), 1000 * g + m) << g << m;
+  EXPECT_EQ(bytes(kHistoryIndex + 4, 16 * 192 - 4), std::vector<uint8_t>(16 * 192 - 4, 0))
+      << "nothing past the ring";
 
   put_u32(0x833B5340, 77);
   record_history();

@@ -154,7 +154,12 @@ TEST_F(MultiModeSeatsTest, ElementResetClearsTheSeatMapAndGivesParticipantsTheir
   put_u32(kSets + 28, 2);
   put_u32(kInstances, kTable);
   put_u32(kInstances + 200, kTable);
+  // Past set 1's two instances and the nine participants: an instance and an
+  // element word that the reset must not reach.
+  put_u32(kInstances + 400, kTable);
   for (uint32_t i = 0; i < 9; ++i) put_u32(0x821DDE74 + 4 * i, 10 + i);
+  put_u32(0x821DDE74 + 4 * 9, 30);
+  put_u32(kElementArray + 40 * 30 + 16, 0x55);
   put_u32(0x83AB3830, 0);
   clear_map();
   ctx.r3 = kObject;
@@ -163,6 +168,7 @@ TEST_F(MultiModeSeatsTest, ElementResetClearsTheSeatMapAndGivesParticipantsTheir
   for (uint32_t p = 0; p < 9; ++p) EXPECT_EQ(u32(kSeatOf + 4 * p), 0u);
   for (uint32_t s = 0; s < 4; ++s) EXPECT_EQ(u32(kAtSeat + 4 * s), 0u);
   for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(u32(kElementArray + 40 * (10 + i) + 16), 0x82B7CA00u);
+  EXPECT_EQ(u32(kElementArray + 40 * 30 + 16), 0x55u);
   EXPECT_EQ(calls.size(), 8u);  // the set update ran in between
 }
 
