@@ -103,10 +103,16 @@ TEST_F(ChainSimStepTest, ResetAndSetUpReturnToTheRestShape) {
   put_vec(node(1), {5, 5, 5, 5});
   put_vec(node(1) + 32, {9, 9, 9, 9});
   pin(1, {3, 3, 3, 1});
+  // Guard words: a rest entry and a node just past the two of the chain.
+  put_vec(kRest + 32, {7, 7, 7, 7});
+  put_vec(node(2), {8, 8, 8, 8});
+  put_vec(node(2) + 16, {8, 8, 8, 8});
+  const std::vector<uint8_t> past = bytes(node(2), 112);
   ctx.r3 = kSim;
   guest::v128_set_element(ctx.v[1], 0, 4.0f);
   guest::v128_set_element(ctx.v[2], 1, 6.0f);
   sub_825B12C8(ctx, base);
+  EXPECT_EQ(bytes(node(2), 112), past);
   EXPECT_EQ(vec(node(1)), (Vec{2, 2, 2, 1}));
   EXPECT_EQ(vec(node(1) + 32), (Vec{9, 9, 9, 9}));  // kept by the set-up
   EXPECT_EQ(u32(node(1) + 96), 1u);
@@ -125,6 +131,7 @@ TEST_F(ChainSimStepTest, ResetAndSetUpReturnToTheRestShape) {
   }
   ctx.r3 = kSim;
   sub_825B2DD0(ctx, base);
+  EXPECT_EQ(bytes(node(2), 112), past);
   EXPECT_EQ(vec(node(1)), (Vec{2, 2, 2, 1}));
   EXPECT_EQ(vec(node(1) + 32), (Vec{0, 0, 0, 0}));
   EXPECT_EQ(vec(node(1) + 80), (Vec{0, 0, 0, 0}));

@@ -138,9 +138,14 @@ TEST_F(ClothGridTest, PlacementPutsTheNodesBackAndKeepsTheirVelocities) {
   set_vector(node(1), {9, 9, 9, 9});
   set_vector(node(1) + 16, {8, 8, 8, 8});
   set_vector(node(1) + 32, {7, 7, 7, 7});
+  // Guard words: an initial entry and a node just past the grid's two.
+  set_vector(kInitial + 32, {6, 6, 6, 6});
+  guest::fill_guest(base, node(2), 0x5A, 112);
+  const std::vector<uint8_t> past = bytes(node(2), 112);
   ctx.r3 = kGrid;
   game::engine::set_vreg(ctx, 1, {1, 2, 3, 4});
   sub_825A7DF8(ctx, base);
+  EXPECT_EQ(bytes(node(2), 112), past);
   EXPECT_EQ(vector(kGrid + 16), (std::array<float, 4>{1, 2, 3, 4}));
   EXPECT_EQ(vector(kGrid + 32), (std::array<float, 4>{1, 2, 3, 4}));
   EXPECT_EQ(vector(node(1)), (std::array<float, 4>{1, 0, 0, 1}));

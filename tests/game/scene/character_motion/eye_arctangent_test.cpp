@@ -70,7 +70,16 @@ TEST_F(EyeArctangentTest, EachLaneFollowsTheSpecialCasesAndStaysWithinAQuarterTu
 TEST_F(EyeArctangentTest, SingleArgumentArctangentKeepsTheSign) {
   const float t[4] = {-1.0f, 0.0f, -0.0f, 1.0e6f};
   for (int i = 0; i < 4; ++i) guest::v128_set_element(ctx.v[1], i, t[i]);
+  // Only v1 is written: its neighbouring registers keep their lanes.
+  for (int i = 0; i < 4; ++i) {
+    guest::v128_set_element(ctx.v[0], i, 1.0f);
+    guest::v128_set_element(ctx.v[2], i, 1.0f);
+  }
   sub_825180F0(ctx, base);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(guest::v128_element(ctx.v[0], i), 1.0f) << i;
+    EXPECT_EQ(guest::v128_element(ctx.v[2], i), 1.0f) << i;
+  }
   EXPECT_NEAR(guest::v128_element(ctx.v[1], 0), -kPiF / 4, 1e-6f);
   EXPECT_TRUE(std::signbit(guest::v128_element(ctx.v[1], 2)));
   EXPECT_FALSE(std::signbit(guest::v128_element(ctx.v[1], 1)));

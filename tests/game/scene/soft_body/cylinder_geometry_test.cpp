@@ -88,6 +88,9 @@ TEST_F(SoftBodyCylinderGeometryTest, SegmentTestClipsToTheSlabBeforeTheDisc) {
       {"passing just inside the radius", {-2, 0, 0.9f, 1}, {2, 0, 0.9f, 1}, 1},
       {"over the disc only outside the slab", {-0.5f, 5, 0, 1}, {5, -0.5f, 0, 1}, 0},
       {"one end on the top plane, inside", {0.5f, 1, 0, 1}, {3, 0, 0, 1}, 1},
+      // h = 0 is not below K1: a segment lying in a cap plane is not clipped.
+      {"in the top plane, from inside the disc out", {0.5f, 1, 0, 1}, {3, 1, 0, 1}, 1},
+      {"in the bottom plane, from inside the disc out", {0.5f, -1, 0, 1}, {3, -1, 0, 1}, 1},
       {"closest point beyond the segment's end", {2, 0, 0, 1}, {4, 0, 0, 1}, 0},
   };
   for (const Case& c : cases) {

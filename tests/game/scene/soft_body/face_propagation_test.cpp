@@ -189,7 +189,10 @@ TEST_F(SoftBodyFacePropagationTest, SmallestKeyFirstAndEqualKeysInFilingOrder) {
   for (const Case& c : cases) {
     build(5, {{0, 1, 2}, {0, 1, 3}, {0, 1, 4}}, {0, 0, c.keys[0], c.keys[1], c.keys[2]});
     put_plane(0, -100.0f, 0);  // misses everything
+    // The triangle record after the last is not filed or linked.
+    const std::vector<uint8_t> past = bytes(tri(3), 48);
     run(attach(0));
+    EXPECT_EQ(bytes(tri(3), 48), past) << c.what;
     for (int t = 0; t < 3; ++t) {
       EXPECT_EQ(step(t), c.steps[t]) << c.what << ", triangle " << t;
       EXPECT_EQ(rank(2 + t), kFirstRank - c.steps[t]) << c.what << ", triangle " << t;
@@ -226,7 +229,14 @@ TEST_F(SoftBodyFacePropagationTest, WithoutCollisionNodesOnlyThePointsAreReset) 
   build(3, {{0, 1, 2}}, {}, {0});
   put_u32(tri(0) + 32, 77);
   put_u32(tri(0) + 24, 0x55);
+  // Guard words: the point record after the last keeps its rank, touched
+  // word and hit mask.
+  put_u32(point(3) + 104, 0x12345);
+  put_u32(point(3) + 108, 1);
+  put_u32(point(3) + 112, 0xFFFF);
+  const std::vector<uint8_t> past = bytes(point(3), 128);
   run(0);
+  EXPECT_EQ(bytes(point(3), 128), past);
   EXPECT_EQ(rank(0), kSeedRank);
   EXPECT_EQ(rank(1), 0);
   EXPECT_EQ(rank(2), 0);

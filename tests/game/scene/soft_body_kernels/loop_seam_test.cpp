@@ -40,13 +40,29 @@ TEST_F(SoftBodySeamTest, VertexShiftLandsOnTheHighestCrossing) {
   for (int32_t shift : {0, 1, 3, 5, -1, -5}) {
     SCOPED_TRACE(shift);
     make_loop(shift);
+    put_vec(kScratch + 16 * 4, {7, 7, 7, 7});  // the table entry after the loop's four
     run();
     for (int32_t k = 0; k < 4; ++k) {
       const int32_t d = ((k + shift) % 4 + 4) % 4;
       EXPECT_EQ(vec(point(d)), mids[k]) << "k " << k;
     }
     EXPECT_EQ(u32(kArrays - 4), 0x5E47u);
+    EXPECT_EQ(vec(kScratch + 16 * 4), (V{7, 7, 7, 7}));
   }
+}
+
+TEST_F(SoftBodySeamTest, OnEqualHeightsTheFirstCrossingInLoopOrderWins) {
+  // Edges 0-1 and 1-2 both cross x = 0 at y = 1 (at z = 0 and z = 0.5);
+  // edges 2-3 and 3-0 cross lower, at y = 0.
+  make_loop(0);
+  const V corners[] = {{1, 1, 0, 1}, {-1, 1, 0, 1}, {1, 1, 1, 1}, {-1, -1, 0, 1}};
+  for (int32_t i = 0; i < 4; ++i) put_vec(point(i), corners[i]);
+  run();
+  // Vertex 0 on the crossing of edge 0-1, the others on the following edges.
+  EXPECT_EQ(vec(point(0)), (V{0, 1, 0, 1}));
+  EXPECT_EQ(vec(point(1)), (V{0, 1, 0.5f, 1}));
+  EXPECT_EQ(vec(point(2)), (V{0, 0, 0.5f, 1}));
+  EXPECT_EQ(vec(point(3)), (V{0, 0, 0, 1}));
 }
 
 TEST_F(SoftBodySeamTest, LockedVertexStaysAndAPlaneVertexTakesTheStandIn) {
