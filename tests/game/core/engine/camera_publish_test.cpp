@@ -69,6 +69,13 @@ TEST_F(CameraPublishTest, WorldRunsLightsProjectorsAndPalette) {
   lights.local_type[1] = 2;
   put_vec(kLightSet + 208 + 16, {1, 2, 3, 10});
   put_vec(kLightSet + 400 + 16, {0, 0, 2, 0});
+  // Light 0: directional, and an old position left behind without a type.
+  lights.directional[0] = 1;
+  put_vec(kLightSet + 64, {2, 0, 0, 0});
+  put_vec(kLightSet + 208, {4, 0, 0, 0});
+  // Guards: the arrays right after the four directions and the four positions.
+  put_vec(kShaderStateCache + 1424, {0.25f, 0.5f, 0.75f, 1});
+  put_vec(kShaderStateCache + 1552, {0.25f, 0.5f, 0.75f, 1});
   cache().local_count = 1;
   cache().local_list[0] = 1;
   put_matrix(kShaderStateCache + 2608, translation(5, 0, 0));
@@ -84,6 +91,9 @@ TEST_F(CameraPublishTest, WorldRunsLightsProjectorsAndPalette) {
   // Object-space light from the inverse world: position moved, spot normalised.
   EXPECT_EQ(vec(kShaderStateCache + 1488 + 16), (Vec4{0, 1, 2, 10}));
   EXPECT_EQ(vec(kShaderStateCache + 1680 + 16), (Vec4{0, 0, 1, 0}));
+  EXPECT_EQ(vec(kShaderStateCache + 1360), (Vec4{1, 0, 0, 0}));  // translation ignored
+  EXPECT_EQ(vec(kShaderStateCache + 1424), (Vec4{0.25f, 0.5f, 0.75f, 1})) << "four lights only";
+  EXPECT_EQ(vec(kShaderStateCache + 1552), (Vec4{0.25f, 0.5f, 0.75f, 1})) << "four lights only";
   // Palette matrix 0 went to c50..c53 and its inverse was kept.
   EXPECT_EQ(vertex_constant(53), (Vec4{1, 1, 1, 1}));
   EXPECT_EQ(vec(kShaderStateCache + 2752 + 48), (Vec4{-1, -1, -1, 1}));

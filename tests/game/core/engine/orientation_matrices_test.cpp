@@ -70,6 +70,17 @@ TEST_F(OrientationTest, TurnRotatesAIntoBAndFallsBackWhenOpposite) {
   set_vreg(ctx, 2, {-1, 0, 0, 0});
   sub_82742C08(ctx, base);
   expect_matrix({-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}, 0.0f);
+
+  // e + 1 exactly at the threshold is not above it: the fallback; just above: the turn.
+  put_f32(0x823EBBF0, 0.5f);
+  ctx.r3 = kDest;
+  set_vreg(ctx, 2, {-0.5f, 0, 0, 0});
+  sub_82742C08(ctx, base);
+  expect_matrix({-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}, 0.0f);
+  ctx.r3 = kDest;
+  set_vreg(ctx, 2, {-0.25f, 0, 0, 0});
+  sub_82742C08(ctx, base);
+  expect_matrix({-0.25f, 0, 0, 0, 0, -0.25f, 0, 0, 0, 0, -0.25f, 0, 0, 0, 0, 1}, 0.0f);
 }
 
 class BlendTest : public OrientationTest {

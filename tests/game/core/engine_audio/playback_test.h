@@ -161,6 +161,31 @@ class PlaybackTest : public WaveTest {
     return at;
   }
   void signal(uint32_t event) { put_u32(event + 4, 1); }
+  // The player's words after its third channel, up to its lock (the pending
+  // word and the parked request), laid out like an active channel that plays
+  // a two-frame fade-in; returns them. A walk past the three channels would
+  // take them for a fourth whose wave word is the lock's count: non-zero
+  // while a second entry holds the lock, as the test thread's own does here
+  // (leave it with leave_player_lock).
+  std::vector<uint32_t> fill_past_the_channels() {
+    const uint32_t looks_busy[] = {1u, kPlayPlaying, kFadeIn, std::bit_cast<uint32_t>(1.0f), 0u,
+                                   2u};
+    for (uint32_t i = 0; i < 6; ++i) put_u32(kPastTheChannels + 8 + 4 * i, looks_busy[i]);
+    ctx.r3 = kWavePlayer + offsetof(WavePlayer, lock);
+    RtlEnterCriticalSection(ctx, base);
+    return past_the_channels();
+  }
+  void leave_player_lock() {
+    ctx.r3 = kWavePlayer + offsetof(WavePlayer, lock);
+    RtlLeaveCriticalSection(ctx, base);
+  }
+  std::vector<uint32_t> past_the_channels() const {
+    std::vector<uint32_t> words;
+    for (uint32_t a = kPastTheChannels; a < kWavePlayer + offsetof(WavePlayer, lock); a += 4)
+      words.push_back(u32(a));
+    return words;
+  }
+  static constexpr uint32_t kPastTheChannels = kWavePlayer + offsetof(WavePlayer, pending);
   void set_category(uint32_t k, float level) { put_f32(kCategories + 16 * k, level); }
 
   void calculate(PPCContext& c, uint8_t* b, bool stereo) {

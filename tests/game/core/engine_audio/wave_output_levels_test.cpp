@@ -128,14 +128,17 @@ TEST_F(WaveOutputLevelsTest, ChannelGetsLevelsInEveryStateButIdleAndCountsOnlyWh
     EXPECT_EQ(maps.size(), c.levelled ? 1u : 0u);
     EXPECT_EQ(ch.frames_played, c.frames);
   }
-  // Not active, or without a prepared wave: nothing.
+  // Not active, or without a prepared wave: nothing; and no channel past the third.
   maps.clear();
   channel(1).active = 0u;
   channel(2).active = 1u;
   channel(2).play_state = kPlayPlaying;
+  const std::vector<uint32_t> past = fill_past_the_channels();
   ctx.r3 = kAudioDevice;
   sub_8274D350(ctx, base);
   EXPECT_TRUE(maps.empty());
+  EXPECT_EQ(past_the_channels(), past);
+  leave_player_lock();
 }
 
 TEST_F(WaveOutputLevelsTest, MonoSlotSplitsTheCalculatorsFactorsIntoDirectAndSend) {

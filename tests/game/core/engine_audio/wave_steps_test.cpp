@@ -214,6 +214,7 @@ TEST_F(WaveStepsTest, ChannelFadeMovesAThirdOfTheWayThenHalfThenLands) {
   channel(0).level = 1.0f;
   channel(0).target = 0.0f;
   channel(0).fade_length = 3u;
+  const std::vector<uint32_t> past = fill_past_the_channels();
   const float first = 1.0f - 1.0f / 3.0f;
   const float second = first - first / 2.0f;
   std::vector<float> levels;
@@ -222,6 +223,8 @@ TEST_F(WaveStepsTest, ChannelFadeMovesAThirdOfTheWayThenHalfThenLands) {
     levels.push_back(channel(0).level);
   }
   EXPECT_EQ(levels, (std::vector<float>{first, second, 0.0f, 0.0f}));
+  EXPECT_EQ(past_the_channels(), past) << "three channels only";
+  leave_player_lock();
   EXPECT_EQ(channel(0).fade_state, kFadeSteady);
   EXPECT_EQ(channel(0).fade_length, 0u);
   EXPECT_EQ(player().state, kPlayerNormal);

@@ -199,6 +199,12 @@ TEST_F(PadInputTest, DirectionClassifier) {
       {0, 9000, 0, 0, kStickUp},
       {1000, -9000, 0, 1, kStickDown},
       {20000, 8000, 0, 0, kStickRight},  // s = -2.5: no vertical bit
+      // Every limit is strict: a slope right on one sets neither of its bits.
+      {4140, -10000, 0, 0, kStickDown},   // s = 0.414: not right
+      {-12070, -5000, 0, 0, kStickLeft},  // s = -2.414: not down
+      {12070, -5000, 0, 0, kStickRight},  // s = 2.414: not down
+      {-4140, 10000, 0, 0, kStickUp},     // s = 0.414: not left
+      {4140, 10000, 0, 0, kStickUp},      // s = -0.414: not right
   };
   for (const auto& c : cases) {
     ctx.r3 = kBlock;
@@ -266,6 +272,11 @@ TEST_F(PadInputTest, TheMergedRecordCombinesConnectedPads) {
   EXPECT_EQ(pad(4).analog[2], 0.25f) << "opposite ways: the sum";
   EXPECT_EQ(buttons(4).current, 0x0011u | kStickRight | kStickUp | (kStickRight << 4));
   EXPECT_EQ(buttons(4).analog[2], 0.25f);
+  // The merge ends with the six analog words: the capability bytes after them
+  // stay the merged record's own.
+  guest::store_f32(base, pad_at(0) + offsetof(PadRecord, capabilities), 0.25f);
+  update();
+  EXPECT_EQ(u32(pad_at(4) + offsetof(PadRecord, capabilities)), 0u);
   pads.ports[3].reset();
   update();
   EXPECT_EQ(pad(4).buttons, 0x0001u) << "a pulled pad no longer merges";
