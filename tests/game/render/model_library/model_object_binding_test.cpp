@@ -197,6 +197,30 @@ TEST_F(ModelLibraryTest, FadeOnAOneChannelOrMissingBlockInstallsNothing) {
   EXPECT_TRUE(ramps.empty());
 }
 
+TEST_F(ModelLibraryTest, FadeStopsBeforeTheChannelCount) {
+  build_model({{3}});
+  ASSERT_EQ(bind(), 1u);
+  // A store that answers for every channel, a non-zero value that may be
+  // animated: only the count bounds the channels faded.
+  std::vector<uint32_t> asked;
+  put_u32(game::kChannelStoreClassTable + 4 * game::kStoreValue,
+          stand_in([&asked](PPCContext& x, uint8_t*) {
+            asked.push_back(guest::r32(x.r5));
+            x.f1 = 0.5;
+          }));
+  put_u32(game::kChannelStoreClassTable + 4 * game::kStoreChannelCheck,
+          stand_in([](PPCContext& x, uint8_t*) { x.r3 = 1; }));
+  ctx.r3 = kObject;
+  ctx.r4 = 0;
+  ctx.f1 = 0.25;
+  sub_8275CD80(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 1u);
+  std::vector<uint32_t> ramped;
+  for (const auto& r : ramps) ramped.push_back(r.channel);
+  EXPECT_EQ(ramped, (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(asked, (std::vector<uint32_t>{1, 1, 2, 2}));
+}
+
 TEST_F(ModelLibraryTest, DestructorLeavesTheRingAndMendsItsNeighbours) {
   const uint32_t a = kObject, b = kObject + 32, c = kObject + 64, lone = kObject + 96;
   for (uint32_t o : {a, b, c, lone}) {

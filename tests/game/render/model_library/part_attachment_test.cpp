@@ -270,6 +270,19 @@ TEST_F(PartAttachmentTest, DrawPartQueriesAnswerMissingBindingsWithDefaults) {
   EXPECT_EQ(ask(sub_8275EAC8, 1, 1), 7u);
   EXPECT_EQ(ask(sub_8275EAC8, 1, 2), 0xFFFFFFFFu);
   EXPECT_EQ(ask(sub_8275E968, 3), 0u);
+
+  // The interface's own answers: no entry, and a missing block's values
+  // (the unit value on channel 0 only).
+  put_f32(game::kLibraryUnit, 1.5f);
+  put_f32(game::kLibraryZero, -0.25f);
+  EXPECT_EQ(ask(sub_8275F1F8, 0), 0xFFFFFFFFu);
+  for (const auto& [j, value] :
+       std::vector<std::pair<uint32_t, float>>{{0, 1.5f}, {1, -0.25f}, {2, -0.25f}}) {
+    ctx.r3 = game::kDefaultDrawPart;
+    ctx.r5 = j;
+    sub_8275F200(ctx, base);
+    EXPECT_EQ(static_cast<float>(ctx.f1), value) << "channel " << j;
+  }
 }
 
 TEST_F(ModelLibraryTest, DataHolderServesItsTwoTables) {

@@ -204,7 +204,11 @@ TEST_F(PackedModelLoadTest, BindsThePartsThatPassTheirTagAndGivesEveryPartOneIns
 
 TEST_F(PackedModelLoadTest, RefreshGivesLocalTimesPlacementOnlyForOutOfDateInstances) {
   put_bundle(false);
+  // A hierarchy code in the word past the directory's codes lists nothing.
+  put_u32(kDirectory + 32 + 4 * 7, 16);
+  set_resource(7, kHierarchy);
   ASSERT_EQ(create(), 1u);
+  EXPECT_FALSE(prepared(kHierarchy));
   // Without a hierarchy every node matrix is identity.
   for (uint32_t slot = 0; slot < 2; ++slot) EXPECT_EQ(matrix(node_matrix(slot)), of(kIdentity));
 
@@ -257,9 +261,13 @@ TEST_F(PackedModelLoadTest, AHolderThatHoldsAModelIsLeftAlone) {
 TEST_F(PackedModelLoadTest, ABundleWithoutPartsLoadsWithEmptyArrays) {
   put_bundle(false);
   put_block(kModelBlock, "MODLBLK", {});
+  // The empty node array has no storage: setting its matrices to identity
+  // writes nothing, not even at address 0.
+  for (uint32_t at = 0; at < 64; at += 4) put_u32(at, 0xA5A5A5A5);
   EXPECT_EQ(create(), 1u);
   EXPECT_EQ(u32(model() + 84), u32(model() + 88));
   EXPECT_EQ(u32(model() + 100), u32(model() + 104));
+  for (uint32_t at = 0; at < 64; at += 4) EXPECT_EQ(u32(at), 0xA5A5A5A5u) << at;
 }
 
 }  // namespace

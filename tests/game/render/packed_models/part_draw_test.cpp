@@ -122,7 +122,8 @@ TEST_F(PartDrawTest, BlendLevelSelectsTheShaderModeBeforeTheBatches) {
 }
 
 TEST_F(PartDrawTest, EveryBatchIsDrawnAndRestoredInTableOrder) {
-  put_batches({0, 0});
+  put_batches({0, 0, 0});
+  put_u32(kPart + 20, 2);  // the third table entry, a drawable batch, lies past the count
   draw(0, 255);
   EXPECT_EQ(draws(), (std::vector<uint64_t>{0, 10}));
   // 200 x 255 >> 8, then the restore of the tracked state, batch by batch.

@@ -11,7 +11,7 @@ namespace {
 using velra::test::Vec;
 
 constexpr float kSpread = 4, kRise = 8, kKick = 2, kFall3 = -0.25f, kFall1 = -0.5f;
-constexpr float kHalfSize = 3, kStep34 = 0.125f, kStep1 = 0.25f, kStep2 = 0.0625f, kLand = 1;
+constexpr float kHalfSize = 3, kStep34 = 0.1f, kStep1 = 0.25f, kStep2 = 0.0625f, kLand = 1;
 constexpr float kCompanionRise = 6, kCompanionSpread = 12;
 constexpr uint32_t kMergeTexture = 0x834563A4, kMergeWord = 0x834566CC;
 
@@ -170,6 +170,26 @@ TEST_F(JointParticlePoolTest, AFallingParticleLivesTwentyFramesOrLandsAndCallsCo
   EXPECT_EQ(f32(record(kJointPool, 0) + 72), 3 * kStep1);
   EXPECT_EQ(u32(kCompanion), 1u);
   EXPECT_EQ(counted(run_frames(4)), 2) << "counted in the landing frame and two more";
+}
+
+TEST_F(JointParticlePoolTest, FreeParticlesFadeOverTheirLastEightFrames) {
+  // 8 x STEP34 is not FULL: the eighth-last frame shows which rule it took.
+  put_particle(kJointPool, 0, 3, 10);
+  put_particle(kJointPool, 1, 4, 10);
+  put_f32(kSceneFrame, 2.0f);
+  for (int32_t life_before = 10; life_before > 0; --life_before) {
+    step();
+    const float fade = life_before <= 8 ? static_cast<float>(life_before) * kStep34 : 1.0f;
+    for (uint32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(f32(record(kJointPool, i) + 72), fade)
+          << "record " << i << ", life " << life_before;
+      EXPECT_EQ(life(kJointPool, i), life_before - 1);
+    }
+    EXPECT_EQ(u32(kJointLive), 2u);
+  }
+  step();
+  EXPECT_EQ(active_count(kJointPool), 0u) << "life 0 ends the particle uncounted";
+  EXPECT_EQ(u32(kJointLive), 0u);
 }
 
 TEST_F(JointParticlePoolTest, ACompanionRidesOnItsJointAndIsCutToFiveFramesInModeThree) {
