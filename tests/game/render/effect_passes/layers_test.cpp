@@ -144,6 +144,18 @@ TEST_F(LayersTest, LayerCountZeroDrawsNothingButUpdatesTheLagVector) {
   EXPECT_EQ(u32(ly::kLayerCount), 0u);
 }
 
+TEST_F(LayersTest, EventTableIsUsedOnlyWhileAnEventFromTwoToSixIsActive) {
+  const struct {
+    uint32_t active, id, answer;
+  } cases[] = {{1, 1, 0}, {1, 2, 1}, {1, 6, 1}, {1, 7, 0}, {0, 4, 0}, {5, 4, 1}};
+  for (const auto& c : cases) {
+    put_u32(0x834204BC, c.active);
+    put_u32(0x833B7454, c.id);
+    sub_8253B9E0(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), c.answer) << c.active << " " << c.id;
+  }
+}
+
 TEST_F(LayersTest, DispatcherPassResolvesTheFrameAndEmptiesTheListOnEveryPath) {
   put_u32(kRenderContext + 1268, 0x83710000);
   put_u32(kRenderContext + 1272, 0x83720000);

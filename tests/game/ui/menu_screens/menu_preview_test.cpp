@@ -219,7 +219,10 @@ TEST_F(MenuPreviewSlotsTest, AnIdWithoutAFreeSlotFreesTheFirstKeptOneAndIsReques
   // Every slot busy and none kept: the new id waits, nothing is requested.
   record().slot_state[7] = ms::kSlotReady;
   const auto before = ids();
+  // The word after the twelve states reads like a kept state: it is no slot.
+  put_u32(kRecord + ms::kCaptureTargetOffset, ms::kSlotKept);
   keep({650, 651, 652, 671, 654, 655, 656, 657});
+  EXPECT_EQ(u32(kRecord + ms::kCaptureTargetOffset), static_cast<uint32_t>(ms::kSlotKept));
   EXPECT_TRUE(requests.empty());
   EXPECT_EQ(releases, std::vector<uint32_t>{3}) << "670 is no longer wanted while loading";
   EXPECT_EQ(ids(), before);
