@@ -152,6 +152,18 @@ TEST_F(ClassBEmittersTest, OnlyAStrictRiseDuringTheTwoEventsSpawns) {
     // Outside the two events the previous points are not followed.
     EXPECT_EQ(f32(kPreviousPoints + 4), c.event == 140 ? c.previous : c.current) << c.name;
   }
+  // The offsets alone are rebuilt: the seven end where the previous points
+  // begin, and joint 0, already above the level, has not risen.
+  g_spawns.clear();
+  put_u32(kGuard, 2);
+  set_previous(0, 1.5f);
+  put_u16(0x833B4C6E, 141);
+  put_u32(0x833B4C7C, 5);
+  place_joint(0, 2.0f);
+  spawner();
+  EXPECT_EQ(u32(kGuard), 3u);
+  EXPECT_EQ(f32(kOffsets + 16 * 5), 0.5f);
+  EXPECT_TRUE(g_spawns.empty());
 }
 
 TEST_F(ClassBEmittersTest, AScaleBelowTheThresholdSpawnsNothingOneEqualToItSpawns) {

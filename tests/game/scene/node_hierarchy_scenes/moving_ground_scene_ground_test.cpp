@@ -43,7 +43,7 @@ TEST_F(GameTest, ClassDGroundPieceFollowsTheModelsMatrixAfterItsUpdate) {
       });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (uint32_t a = kVertices; a < kTriangles + 16; ++a) put_u8(a, 0xAA);
+    for (uint32_t a = kVertices; a < kTriangles + 24; ++a) put_u8(a, 0xAA);
     engine::store_mat4(base, kModel + 0xE0, Mat4{});  // stale until the update
     g_update_matrix = c.matrix;
     sub_825D8798(ctx, base);
@@ -64,6 +64,7 @@ TEST_F(GameTest, ClassDGroundPieceFollowsTheModelsMatrixAfterItsUpdate) {
     }
     EXPECT_EQ(bytes(kTriangles, 16),
               (std::vector<uint8_t>{0, 0, 0, 1, 0, 2, 3, 0, 0, 3, 0, 2, 0, 1, 3, 0}));
+    EXPECT_EQ(bytes(kTriangles + 16, 8), std::vector<uint8_t>(8, 0xAA)) << "two triangles only";
   }
 }
 
