@@ -28,6 +28,10 @@ TEST_F(EffectCoreTest, InitialisationFillsTablesAndFreesThePool) {
   put_u32(fx::kKindBlendWord + 4 * 21, 1);
   put_u32(fx::kKindTexture + 4 * 18, 55);
   put_u32(fx::kBuildParity, 1);
+  // A record just past the pool's capacity of 5: neither freed nor numbered.
+  put_u32(record(5), kClassTable);
+  put_u32(record(5) + fx::kParticleKind, 7);
+  put_u32(record(5) + fx::kParticlePoolIndex, 0xEEEE);
   make_pool(5);
 
   EXPECT_EQ(u32(fx::kEffectSystemReady), 1u);
@@ -48,6 +52,8 @@ TEST_F(EffectCoreTest, InitialisationFillsTablesAndFreesThePool) {
     EXPECT_EQ(kind(i), -1);
     EXPECT_EQ(u32(record(i) + fx::kParticlePoolIndex), i);
   }
+  EXPECT_EQ(kind(5), 7);
+  EXPECT_EQ(u32(record(5) + fx::kParticlePoolIndex), 0xEEEEu);
   EXPECT_EQ(u32(fx::kBuildParity), 0u);
   EXPECT_EQ(u32(fx::kDrawParity), 1u);
 }

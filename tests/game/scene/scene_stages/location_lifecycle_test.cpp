@@ -323,7 +323,11 @@ TEST_F(LocationLifecycleTest, TheItemPassStartsEveryItemAndLinksTheModelSlots) {
     put_u32(kItems + 40 * k + 12, 9);
     put_u32(kItems + 40 * k + 28, 3);
   }
+  for (uint32_t w = 0; w < 16; ++w) put_u32(model + 16 + 4 * w, 0xEEEEEEEE);  // placement
   sub_825C3670(ctx, base);
+  // The model's root transform (its placement at +16) is reset to the identity.
+  for (uint32_t w = 0; w < 16; ++w)
+    EXPECT_EQ(f32(model + 16 + 4 * w), w % 5 == 0 ? 1.0f : 0.0f) << w;
   EXPECT_EQ(u32(0x839850C8), kItems);
   EXPECT_EQ(u32(0x839850C4), data);
   EXPECT_EQ(u32(0x839850CC), 72u);

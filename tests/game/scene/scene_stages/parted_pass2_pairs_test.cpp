@@ -55,7 +55,8 @@ class PartedPass2PairsTest : public GameTest {
         for (int c = 0; c < 4; ++c) m.m[r][c] = 10.0f * (k + 1) + 4 * r + c;
       game::engine::store_mat4(base, kPass1 + 64 * k, m);
     }
-    for (uint32_t w = 0; w < 3 * 32; ++w) put_u32(kPairs + 4 * w, 0xEEEEEEEE);
+    // The three parts' pairs and one past the part count.
+    for (uint32_t w = 0; w < 4 * 32; ++w) put_u32(kPairs + 4 * w, 0xEEEEEEEE);
     // Model data of the pass-2 objects, for pairing without a link table.
     put_u32(kClass + 4, kModelMethod);
     fake(
@@ -114,12 +115,16 @@ TEST_F(PartedPass2PairsTest, LinkTablePairsFollowModeAndKind) {
   put_u32(kHeader + 52, kLinks);
   put_u32(kPass2List, object(0, 0));
   put_u32(kPass2List + 8, object(2, 0));
+  // A fourth object and link past the model's three parts: never paired.
+  put_u32(kPass2List + 12, object(3, 0));
   const struct { uint32_t mode, kind2; } rows[] = {{1, 2}, {0, 2}, {0, 0}};
   for (const auto& row : rows) {
     link(0, 1, 10, 11);
     link(2, row.kind2, 11, 12);
+    link(3, 1, 10, 11);
     pair(row.mode);
     expect_untouched(1);
+    expect_untouched(3);
     if (row.mode != 0) {
       // Kind 1 searches a and moves b; any other kind searches b and moves a.
       expect_pair(0, world(10), moved(0, 1.0f, 11));
