@@ -132,6 +132,15 @@ TEST_F(EngineHeapTest, BestFitTakesTheSmallestFittingBlockAndTheEarlierOfEqualOn
 TEST_F(EngineHeapTest, RequestsThatCannotBeMetReturnZero) {
   EXPECT_EQ(allocate(16), 0u) << "heap not set up";
   ASSERT_EQ(set_up(kArea, 256), 1u);
+  // The largest request that does not wrap, 0xFFFFFFF0 bytes, is searched
+  // like any other: it fails, and the merges of its search stay (48 + 16 +
+  // 32 + 16 + 128 bytes, the whole heap free and last again).
+  const uint32_t a = allocate(40), b = allocate(20);
+  engine_heap_release(base, a);
+  engine_heap_release(base, b);
+  EXPECT_EQ(allocate(0xFFFFFFF0u), 0u);
+  EXPECT_EQ(header(kArea).size, 240u);
+  EXPECT_EQ(header(kArea).last, 1u);
   EXPECT_EQ(allocate(241), 0u);
   EXPECT_EQ(allocate(0xFFFFFFF8u), 0u) << "a request near 4 GiB must not wrap to a tiny block";
   EXPECT_EQ(header(kArea).in_use, 0u);
