@@ -51,6 +51,7 @@ TEST_F(LimbCapsuleTest, SurfacesAndTheirLimits) {
       {"lower line, root side", false, {-1.5f, 5, 0, 0}, 0.5f - sec},
       {"upper over the middle", true, {0, 5, 0.6f, 0}, 1.8f},
       {"upper over the middle, z 0", true, {0, 5, 0, 0}, 2},
+      {"upper over the middle, z on the radius", true, {0, 5, -1, 0}, 1},
       {"middle sphere", true, {0.1f, 5, 0, 0}, 1 + std::sqrt(0.99f)},
       {"upper line", true, {1.5f, 5, 0, 0}, 0.5f + sec},
       {"upper line far beyond the end", true, {30, 5, 0, 0}, -9 + sec},

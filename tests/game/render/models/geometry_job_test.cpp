@@ -59,6 +59,22 @@ TEST_F(GeometryJobRunTest, FlagWordsStampAndPassWordChooseTheWork) {
   EXPECT_EQ(u32(scratch_cursor(1)), 0u);
 }
 
+TEST_F(GeometryJobRunTest, TheExtraPassesEndAfterTheFourthEntry) {
+  const uint32_t m = job_slot(4);
+  // Four entries without a rebuild record: their passes draw nothing.
+  const uint32_t idle = kFree + 0x8000;
+  for (uint32_t i = 0; i < 4; ++i) put_u32(m + 0xBD60 + 8 * i, idle);
+  // The word after them is the first vertex copy: an empty description whose
+  // second word, read as an extra pass entry, would name a rebuild record.
+  const uint32_t copy = kFree + 0x8100;
+  put_u32(copy + 4, rebuild_record());
+  put_u32(m + 0xBD80, copy);
+  run(9, 4, 0x00, 1, 2);
+  // Only a rebuild moves the cursor to the area's end (the element lists
+  // take scratch below it).
+  EXPECT_NE(u32(scratch_cursor(2)), scratch_end(2)) << "no fifth extra pass";
+}
+
 class VertexCopyTest : public GeometryJobTest {
  protected:
   static constexpr uint32_t kDesc = kFree + 0x100, kList = kFree + 0x200;
