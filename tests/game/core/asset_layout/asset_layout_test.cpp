@@ -70,6 +70,28 @@ TEST_F(AssetLayoutTest, EveryModeCutsThePoolToItsTotal) {
   EXPECT_EQ(u32(kScratch + region(10) + 4), kPool + 0x2F80000);
 }
 
+// The reset before the placement: a mode that places nothing (19 and above)
+// leaves the per-mode fields 0, set count 1, and every other word (record 0,
+// the persistent buffers, the words never written, the size flags) as it was.
+TEST_F(AssetLayoutTest, ResetClearsExactlyThePerModeFields) {
+  constexpr uint32_t kJunk = 0xA5A5A5A5;
+  const std::pair<uint32_t, uint32_t> zeroed[] = {
+      {80, 272},    {272, 296},   {296, 500}, {544, 576}, {600, 840}, {852, 1464},
+      {1472, 1500}, {1516, 1544}, {500, 504}, {508, 516}, {520, 544}, {576, 584}};
+  for (uint32_t mode : {19u, 255u}) {
+    for (uint32_t i = 0; i < kLayoutSize; i += 4) put_u32(kScratch + i, kJunk);
+    EXPECT_EQ(build(mode), 0u);
+    for (uint32_t o = 0; o < kLayoutSize; o += 4) {
+      uint32_t expected = kJunk;
+      for (const auto& [from, to] : zeroed)
+        if (o >= from && o < to) expected = 0;
+      if (o == kMode) expected = mode;
+      if (o == kSetCount) expected = 1;
+      EXPECT_EQ(u32(kScratch + o), expected) << "mode " << mode << " +" << o;
+    }
+  }
+}
+
 TEST_F(AssetLayoutTest, ModeSwitchReleasesExactlyWhatMovesOrShrinks) {
   struct Case {
     uint32_t from, to;
@@ -86,6 +108,44 @@ TEST_F(AssetLayoutTest, ModeSwitchReleasesExactlyWhatMovesOrShrinks) {
     sub_82507FC8(ctx, base);
     EXPECT_EQ(released_slots() > 0, c.releases) << c.from << " -> " << c.to;
     EXPECT_EQ(u32(kLayout + kMode), c.to);
+  }
+}
+
+// The single buffer +520 is released only when it was placed and moves; a
+// released two-slot entry clears the byte of the entry 0x833B745F names, or
+// else the timing block's word +20.
+TEST_F(AssetLayoutTest, SingleBufferAndTwoSlotReleasesClearTheirWords) {
+  auto& common = game::sound_manager::asset_manager(base).common;
+  struct Case {
+    uint32_t from, to;
+    uint8_t named_entry;
+    uint16_t resource_after;
+    uint8_t byte_after;
+    uint32_t word_after;
+  } cases[] = {
+      {2, 255, 9, 0xFFFF, 7, 0},  // +520 placed, then gone: released
+      {255, 2, 9, 0x0123, 7, 0},  // +520 newly placed: nothing held there
+      {2, 7, 1, 0xFFFF, 0, 5},    // only two-slot entry 1 moves: the named one
+      {2, 7, 0, 0xFFFF, 7, 0},    // another entry: the word instead
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " entry " << int{c.named_entry});
+    for (uint32_t i = 0; i < kLayoutSize; i += 4) put_u32(kLayout + i, 0);
+    put_u32(kLayout + kPoolBase, kPool);
+    build(c.from, kLayout, kPool);
+    common.state = 0xFF;
+    common.priority = 0;
+    common.resource_id = 0x0123;
+    common.current_index = -1;
+    common.buffer = 0;
+    put_u8(0x833B745F, c.named_entry);
+    put_u8(0x833B8514, 7);
+    put_u32(0x82E2DD24, 5);
+    ctx.r3 = c.to;
+    sub_82507FC8(ctx, base);
+    EXPECT_EQ(common.resource_id.get(), c.resource_after);
+    EXPECT_EQ(u8(0x833B8514), c.byte_after);
+    EXPECT_EQ(u32(0x82E2DD24), c.word_after);
   }
 }
 
