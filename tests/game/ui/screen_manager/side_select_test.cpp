@@ -5,6 +5,8 @@
 
 #include "game_test.h"
 #include "sound_probe.h"
+#include "support/load_queue_world.h"
+#include "support/task_frames.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "ui/screen_manager/side_select.h"
@@ -384,6 +386,36 @@ TEST_F(SideSelectTest, NoticeIsDroppedWhileAFramedMessageIsUp) {
   EXPECT_EQ(u16(0x82C09CD0), 1);
   EXPECT_EQ(u16(0x82C09CD4), 0xFFFF);
   EXPECT_EQ(u32(0x833B8E08 + 20 * id), 2u);
+}
+
+// The enter lays out the closing menu from the mode 1 templates in mode 1
+// and from the list after them otherwise; its first entry is made a plain
+// one. The layout, the slot group and the pack it waits for are all ready
+// (no layout for the screen, no group slot, the pack loads at the first
+// frame it is waited for).
+TEST_F(SideSelectTest, EnterPicksTheClosingMenuTemplatesOfItsMode) {
+  constexpr uint32_t kDescriptor = 0x834A9DB8, kModeOne = 0x82B84C80, kModeTwo = 0x82B84D70;
+  for (uint32_t row = 0; row < 2; ++row) put_u8(0x82B83DC4 + 12 * row, 0x7F);
+  for (uint32_t k = 0; k < 9; ++k) put_u32(0x8221860C + 4 * k, 0xFFFFFFFF);
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+      [this] { complete_queued_loads(ctx, base); });
+  struct Case {
+    uint32_t mode, templates, other;
+  };
+  for (const Case& c : {Case{1, kModeOne, kModeTwo}, Case{2, kModeTwo, kModeOne}}) {
+    set_up_free_load_queue(base);
+    set_mode(c.mode);
+    put_u32(kModeOne + 20, 0x55);
+    put_u32(kModeTwo + 20, 0x55);
+    ctx.r3 = screens::kScreenManager;
+    sub_82594C50(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), 1u) << c.mode;
+    EXPECT_EQ(u32(kDescriptor), c.templates) << c.mode;
+    EXPECT_EQ(u32(kDescriptor + 4), 10u) << c.mode;
+    EXPECT_EQ(u32(c.templates + 20), 3u) << c.mode;
+    EXPECT_EQ(u32(c.other + 20), 0x55u) << c.mode;
+  }
 }
 
 }  // namespace
