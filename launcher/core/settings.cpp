@@ -300,7 +300,12 @@ void KeepUnreadableCopy(const std::filesystem::path& file, const std::filesystem
     if (!fs::copy_file(file, *freeName, fs::copy_options::none, ec)) return;
     load.kept = *freeName;
   } else if (oldest) {
-    if (!fs::copy_file(file, *oldest, fs::copy_options::overwrite_existing, ec)) return;
+    // The bytes just read, written over the copy in place: copy_file with
+    // overwrite_existing fails with "File exists" in the MinGW C++ library.
+    std::ofstream out(*oldest, std::ios::binary | std::ios::trunc);
+    out << content;
+    out.close();
+    if (!out) return;
     load.kept = *oldest;
     load.replacedOldestCopy = true;
   } else {
