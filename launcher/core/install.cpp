@@ -321,18 +321,18 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
 
   // Unpack (step 3). Every entry is checked before anything is replaced.
   channel.StepRunning(3, L"Unpacking files", -1.0f);
-  auto unpackFailed = [&] {
-    channel.StepFailed(3, L"Unpacking failed",
-                       L"The update could not be unpacked, so nothing was changed.");
+  auto unpackFailed = [&](ZipFault why = ZipFault::kNone) {
+    channel.StepFailed(3, L"Unpacking failed", ZipFaultMessage(why));
     files.RemoveAll(staging);
   };
-  auto entries = env.extractor->List(zipPath);
-  bool namesSafe = entries.has_value();
-  if (entries) {
-    for (const auto& entry : *entries) {
-      if (!IsSafeArchiveEntry(entry.name)) namesSafe = false;
-    }
-    if (HasDuplicateEntries(*entries)) namesSafe = false;
+  // Only an archive whose entries are where its directory says is unpacked:
+  // the directory is what the checks below look at.
+  ZipFault fault = ZipFault::kNone;
+  auto entries = env.extractor->List(zipPath, fault);
+  if (!entries) return unpackFailed(fault);
+  bool namesSafe = !HasDuplicateEntries(*entries);
+  for (const auto& entry : *entries) {
+    if (!IsSafeArchiveEntry(entry.name)) namesSafe = false;
   }
   if (!namesSafe) return unpackFailed();
   int exitCode = env.extractor->Extract(zipPath, extracted);

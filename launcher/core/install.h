@@ -57,8 +57,9 @@ class Extractor {
  public:
   virtual ~Extractor() = default;
   // The entries of the archive's directory with their declared sizes;
-  // nullopt when it cannot be read.
-  virtual std::optional<std::vector<ArchiveEntry>> List(const fs::path& zip) = 0;
+  // nullopt, with fault set to why, when it cannot be read or the archive is
+  // not the one its directory describes.
+  virtual std::optional<std::vector<ArchiveEntry>> List(const fs::path& zip, ZipFault& fault) = 0;
   // Exit code of the unpacker (1 when it could not be started or timed out).
   virtual int Extract(const fs::path& zip, const fs::path& targetDir) = 0;
 };

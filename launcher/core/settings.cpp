@@ -46,15 +46,26 @@ void ForEachIniLine(std::string_view text, Fn&& fn) {
   }
 }
 
-// The value as GetIniInt reads it: base 10 the way strtol reads it, nothing
-// when no digit can be read or the number does not fit in 32 bits.
+// The value as GetIniInt reads it: a base-10 number the way strtol reads it
+// (leading blanks and a sign allowed) that makes up the whole value; nothing
+// when text follows the digits ("0x780", "1e3", "1920px": the user meant
+// something else than the leading digits), when no digit can be read or when
+// the number does not fit in 32 bits.
 std::optional<int32_t> ReadIniInt(const std::string& value) {
   const char* begin = value.c_str();
   char* end = nullptr;
   errno = 0;
   long long v = std::strtoll(begin, &end, 10);
-  if (end == begin || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  if (end == begin || end != begin + value.size()) return std::nullopt;
+  if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
   return static_cast<int32_t>(v);
+}
+
+// The value as GetIniBool reads it: "true"/"1" and "false"/"0", nothing else.
+std::optional<bool> ReadIniBool(const std::string& value) {
+  if (value == "true" || value == "1") return true;
+  if (value == "false" || value == "0") return false;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -107,13 +118,23 @@ std::vector<std::string> FindUnreadableIni(std::string_view text) {
       problems.push_back(where + "\"" + shown(line) + "\" is not key=value");
       return;
     }
-    const auto kind = kIsBool.find(std::string(line.substr(0, eq)));
+    const std::string_view key = line.substr(0, eq);
+    // The launcher writes no key with a blank or a 0x1A byte: such a line is
+    // a damaged setting ("width =800", an editor's end-of-file mark), not a
+    // key of another program, and the next save would drop it.
+    if (key.find('\x1A') != std::string_view::npos) {
+      problems.push_back(where + shown(line) + " holds a 0x1A byte in its key");
+      return;
+    }
+    if (key.find_first_of(" \t") != std::string_view::npos) {
+      problems.push_back(where + "\"" + shown(line) + "\" has a blank in its key");
+      return;
+    }
+    const auto kind = kIsBool.find(std::string(key));
     if (kind == kIsBool.end()) return;
     const std::string value(line.substr(eq + 1));
     if (kind->second) {
-      if (value != "true" && value != "false" && value != "1" && value != "0") {
-        problems.push_back(where + shown(line) + " is not true or false");
-      }
+      if (!ReadIniBool(value)) problems.push_back(where + shown(line) + " is not true or false");
     } else if (!ReadIniInt(value)) {
       problems.push_back(where + shown(line) + " is not a number");
     }
@@ -130,7 +151,7 @@ int32_t GetIniInt(const IniEntries& entries, const std::string& key, int32_t def
 bool GetIniBool(const IniEntries& entries, const std::string& key, bool def) {
   auto it = entries.find(key);
   if (it == entries.end()) return def;
-  return it->second == "1" || it->second == "true";
+  return ReadIniBool(it->second).value_or(def);
 }
 
 namespace {
@@ -226,6 +247,77 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& baseDir) {
   return baseDir / "config" / "launcher.ini";
 }
 
+namespace {
+
+std::filesystem::path UnreadableCopyPath(const std::filesystem::path& config, int n) {
+  return config / (n == 1 ? std::string("launcher-unreadable.ini")
+                          : "launcher-unreadable-" + std::to_string(n) + ".ini");
+}
+
+// True when path is a regular file that holds exactly bytes.
+bool HoldsBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) != bytes.size() || ec) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  return in && !in.bad() && text.str() == bytes;
+}
+
+// Copies the damaged file (whose bytes are content) to launcher-unreadable.ini
+// or -2 ... -99 in config and sets load.kept. A copy that holds the same bytes
+// already is the one kept: a start that saved nothing finds the same file
+// again. When every name is taken, the copy replaces the one kept longest ago,
+// so that the user's current lines are kept and settings are saved again; the
+// message says so.
+void KeepUnreadableCopy(const std::filesystem::path& file, const std::filesystem::path& config,
+                        const std::string& content, SettingsLoad& load) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::optional<fs::path> freeName, oldest;
+  fs::file_time_type oldestTime{};
+  for (int n = 1; n <= kUnreadableCopies; ++n) {
+    const fs::path copy = UnreadableCopyPath(config, n);
+    const fs::file_type type = fs::symlink_status(copy, ec).type();
+    if (type == fs::file_type::not_found) {
+      if (!freeName) freeName = copy;
+      continue;
+    }
+    // Only regular files are read or replaced: a FIFO would block, a link
+    // could lead outside.
+    if (type != fs::file_type::regular) continue;
+    if (HoldsBytes(copy, content)) {
+      load.kept = copy;
+      return;
+    }
+    const fs::file_time_type time = fs::last_write_time(copy, ec);
+    if (!ec && (!oldest || time < oldestTime)) {
+      oldest = copy;
+      oldestTime = time;
+    }
+  }
+  if (freeName) {
+    if (!fs::copy_file(file, *freeName, fs::copy_options::none, ec)) return;
+    load.kept = *freeName;
+  } else if (oldest) {
+    // The bytes just read, written over the copy in place: copy_file with
+    // overwrite_existing fails with "File exists" in the MinGW C++ library.
+    std::ofstream out(*oldest, std::ios::binary | std::ios::trunc);
+    out << content;
+    out.close();
+    if (!out) return;
+    load.kept = *oldest;
+    load.replacedOldestCopy = true;
+  } else {
+    return;
+  }
+  // The time of keeping, not the time the user last edited the file (some
+  // copies carry that over): it orders the copies for the replacement above.
+  fs::last_write_time(load.kept, fs::file_time_type::clock::now(), ec);
+}
+
+}  // namespace
+
 SettingsLoad LoadSettings(const std::filesystem::path& baseDir) {
   namespace fs = std::filesystem;
   SettingsLoad load;
@@ -262,15 +354,12 @@ SettingsLoad LoadSettings(const std::filesystem::path& baseDir) {
   std::vector<std::string> unreadable = FindUnreadableIni(content);
   if (unreadable.empty()) return load;
   load.problems.insert(load.problems.end(), unreadable.begin(), unreadable.end());
+  // Saves are refused (a link): nothing is written over the file, and no copy
+  // is written through the link either.
+  if (!load.writable) return load;
   // The next save would put the settings read over the user's lines: keep the
   // file under a new name first.
-  for (int n = 1; n <= 99 && load.kept.empty(); ++n) {
-    const fs::path copy = config / (n == 1 ? std::string("launcher-unreadable.ini")
-                                           : "launcher-unreadable-" + std::to_string(n) + ".ini");
-    if (fs::symlink_status(copy, ec).type() != fs::file_type::not_found) continue;
-    if (!fs::copy_file(file, copy, fs::copy_options::none, ec)) break;
-    load.kept = copy;
-  }
+  KeepUnreadableCopy(file, config, content, load);
   if (load.kept.empty()) load.writable = false;
   return load;
 }
@@ -292,8 +381,9 @@ std::wstring SettingsLoadMessage(const SettingsLoad& load) {
     text = Widen(first);
   }
   if (!load.kept.empty()) {
-    text += L"; your file is kept as config\\" + Widen(load.kept.filename().string()) +
-            L" and the settings that could be read are used";
+    text += L"; your file is kept as config\\" + Widen(load.kept.filename().string());
+    if (load.replacedOldestCopy) text += L" in place of the oldest kept copy";
+    text += L" and the settings that could be read are used";
   } else if (!load.writable) {
     text += L"; setting changes are not saved";
   }

@@ -56,9 +56,12 @@ IniEntries ParseIniText(std::string_view text);
 // What in text cannot be read as the launcher writes it, one entry per line or
 // value ("line 4: vsync=yes is not true or false"): UTF-16 text, a NUL byte, a
 // line that is neither empty, a "#" comment nor key=value, and a value of an
-// option that is not a number or not "true"/"false" ("1"/"0"). Keys the
-// launcher does not know and binding values are not looked at.
+// option that is not a number read whole or not "true"/"false" ("1"/"0"), and
+// a key with a blank or a 0x1A byte. Other keys the launcher does not know and
+// binding values are not looked at.
 std::vector<std::string> FindUnreadableIni(std::string_view text);
+// The value of key, or def when the key is missing or its value cannot be
+// read whole (a number with text after it, a bool other than true/false/1/0).
 int32_t GetIniInt(const IniEntries& entries, const std::string& key, int32_t def);
 bool GetIniBool(const IniEntries& entries, const std::string& key, bool def);
 
@@ -78,15 +81,23 @@ struct SettingsLoad {
   // Where the user's file was copied before anything is saved over it: the
   // file could be opened but not read whole. Empty otherwise.
   std::filesystem::path kept;
+  // True when every copy name was taken and kept is the oldest copy, replaced.
+  bool replacedOldestCopy = false;
   // False when the launcher must not save over the path: it is not a regular
   // file of the installation (a folder, a FIFO, a link), it could not be
   // read, or its unreadable content could not be copied away.
   bool writable = true;
 };
 
+// How many names a damaged launcher.ini can be kept under: launcher-unreadable.ini
+// and launcher-unreadable-2.ini ... -99.ini.
+inline constexpr int kUnreadableCopies = 99;
+
 // Reads config/launcher.ini: only a regular file. A file that cannot be read
 // whole is copied to config/launcher-unreadable.ini (or -2, -3, ... when that
-// name is taken) before the settings that it holds are used.
+// name is taken) before the settings that it holds are used; a copy with the
+// same bytes is not made twice, and when all names are taken the oldest copy
+// is replaced. No copy is made when saves are refused anyway (a link).
 SettingsLoad LoadSettings(const std::filesystem::path& baseDir);
 // LoadSettings(baseDir).settings.
 LauncherSettings LoadSettingsFile(const std::filesystem::path& baseDir);

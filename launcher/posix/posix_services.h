@@ -44,7 +44,7 @@ class BsdtarExtractor : public Extractor {
   explicit BsdtarExtractor(std::string program = "bsdtar",
                            std::chrono::milliseconds timeout = std::chrono::minutes(10))
       : program_(std::move(program)), timeout_(timeout) {}
-  std::optional<std::vector<ArchiveEntry>> List(const fs::path& zip) override;
+  std::optional<std::vector<ArchiveEntry>> List(const fs::path& zip, ZipFault& fault) override;
   int Extract(const fs::path& zip, const fs::path& targetDir) override;
 
  private:

@@ -70,8 +70,9 @@ int RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds t
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::optional<std::vector<ArchiveEntry>> BsdtarExtractor::List(const fs::path& zip) {
-  return ReadZipDirectory(zip);
+std::optional<std::vector<ArchiveEntry>> BsdtarExtractor::List(const fs::path& zip,
+                                                               ZipFault& fault) {
+  return ReadZipDirectory(zip, &fault);
 }
 
 int BsdtarExtractor::Extract(const fs::path& zip, const fs::path& targetDir) {

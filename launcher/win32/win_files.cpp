@@ -122,8 +122,9 @@ int RunHidden(const std::wstring& commandLine, std::chrono::milliseconds timeout
 
 std::wstring TarExeExtractor::TarPath() { return SystemFolder() + L"\\tar.exe"; }
 
-std::optional<std::vector<ArchiveEntry>> TarExeExtractor::List(const fs::path& zip) {
-  return ReadZipDirectory(zip);
+std::optional<std::vector<ArchiveEntry>> TarExeExtractor::List(const fs::path& zip,
+                                                               ZipFault& fault) {
+  return ReadZipDirectory(zip, &fault);
 }
 
 int TarExeExtractor::Extract(const fs::path& zip, const fs::path& targetDir) {

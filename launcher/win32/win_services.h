@@ -58,7 +58,7 @@ class TarExeExtractor : public Extractor {
  public:
   explicit TarExeExtractor(std::chrono::milliseconds timeout = std::chrono::minutes(10))
       : timeout_(timeout) {}
-  std::optional<std::vector<ArchiveEntry>> List(const fs::path& zip) override;
+  std::optional<std::vector<ArchiveEntry>> List(const fs::path& zip, ZipFault& fault) override;
   int Extract(const fs::path& zip, const fs::path& targetDir) override;
   static std::wstring TarPath();
 

@@ -58,7 +58,12 @@ class LineExtractor : public Extractor {
   int extracts = 0;
   std::vector<std::string> extraNames;       // names listed but not unpacked
   std::map<std::string, uint64_t> declared;  // sizes the directory declares apart from the data
-  std::optional<std::vector<ArchiveEntry>> List(const fs::path& zip) override {
+  std::optional<ZipFault> refused;           // the reader refuses the archive for this
+  std::optional<std::vector<ArchiveEntry>> List(const fs::path& zip, ZipFault& fault) override {
+    if (refused) {
+      fault = *refused;
+      return std::nullopt;
+    }
     std::vector<ArchiveEntry> entries;
     for (const auto& name : extraNames) entries.push_back({name, 0, 0});
     for (auto& [name, content] : Parse(ReadFile(zip))) {
@@ -317,6 +322,20 @@ TEST_F(InstallTest, UnpackFailuresChangeNothing) {
     EXPECT_FALSE(fs::exists(staging)) << c.name;
     ExpectInstallationUnchanged();
   }
+}
+
+// The zip reader's refusal is shown as its own reason, and nothing is unpacked.
+TEST_F(InstallTest, AnArchiveTheReaderRefusesIsNotUnpacked) {
+  extractor.refused = ZipFault::kLocalHeaders;
+  UpdateProgress p = Run();
+  EXPECT_EQ(p.stepState[3], kStepFailed);
+  EXPECT_EQ(p.stepText[3], L"Unpacking failed");
+  EXPECT_EQ(p.message,
+            L"The download is not a well-formed zip archive (its entries do not match its "
+            L"directory), so nothing was changed.");
+  EXPECT_EQ(extractor.extracts, 0);
+  EXPECT_FALSE(fs::exists(staging));
+  ExpectInstallationUnchanged();
 }
 
 // Each of these names means something else on Windows than its text says, so

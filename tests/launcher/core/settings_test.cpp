@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iterator>
+
 #include "core/test_util.h"
 
 #if !defined(_WIN32)
@@ -136,7 +139,10 @@ TEST(LauncherIni, LoadClampsAndSkipsMalformedLines) {
       {"width=100", width, 640},
       {"width=5000", width, 4095},
       {"width=abc", width, 1280},
-      {"width=800px", width, 800},
+      // A number is read whole or not at all: the default is kept.
+      {"width=0x780", width, 1280},
+      {"width=1e3", width, 1280},
+      {"width=1920px", width, 1280},
       {"width= 800", width, 800},
       {"width =800", width, 1280},  // the key "width " is unknown
       {"width=99999999999", width, 1280},
@@ -154,9 +160,13 @@ TEST(LauncherIni, LoadClampsAndSkipsMalformedLines) {
       {"money_multiplier=5", ints(&LauncherSettings::money_multiplier), 1},
       {"money_multiplier=100", ints(&LauncherSettings::money_multiplier), 100},
       {"money_multiplier=15", ints(&LauncherSettings::money_multiplier), 15},
-      {"vsync=TRUE", bools(&LauncherSettings::vsync), 0},
-      {"vsync=yes", bools(&LauncherSettings::vsync), 0},
-      {"vsync=", bools(&LauncherSettings::vsync), 0},
+      // An unreadable bool keeps its default (vsync is on by default).
+      {"vsync=TRUE", bools(&LauncherSettings::vsync), 1},
+      {"vsync=yes", bools(&LauncherSettings::vsync), 1},
+      {"vsync=", bools(&LauncherSettings::vsync), 1},
+      {"vsync=0", bools(&LauncherSettings::vsync), 0},
+      {"vsync=false", bools(&LauncherSettings::vsync), 0},
+      {"shadows=no", bools(&LauncherSettings::shadows), 1},
       {"vsync=1", bools(&LauncherSettings::vsync), 1},
       {"fullscreen=true", bools(&LauncherSettings::fullscreen), 1},
       {"native_renderer=false", ints(&LauncherSettings::renderer), 0},
@@ -263,6 +273,11 @@ TEST(LauncherIni, UnreadableFileIsKeptBeforeASaveAndReported) {
                    8),
        "is UTF-16 text"},
       {"width=1000\nmy own note\n", "line 2: \"my own note\" is not key=value"},
+      {"width=1000\nheight=0x2D0\n", "line 2: height=0x2D0 is not a number"},
+      {"width=1000\nheight=1e3\n", "line 2: height=1e3 is not a number"},
+      {"width=1000\nheight=1080px\n", "line 2: height=1080px is not a number"},
+      {"width=1000\nvsync =false\n", "line 2: \"vsync =false\" has a blank in its key"},
+      {"width=1000\n\x1Avsync=false\n", "line 2: ?vsync=false holds a 0x1A byte in its key"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);
@@ -295,6 +310,60 @@ TEST(LauncherIni, UnreadableFileIsKeptBeforeASaveAndReported) {
             L"config\\launcher.ini cannot be read whole (line 1: vsync=yes is not true or false); "
             L"your file is kept as config\\launcher-unreadable-2.ini and the settings that could "
             L"be read are used.");
+}
+
+// The line numbers of the message count a CR LF (what the launcher writes on
+// Windows) as one line end.
+TEST(LauncherIni, CrLfLinesAreNumberedOnce) {
+  EXPECT_EQ(FindUnreadableIni("width=1000\r\nheight=abc\r\n\r\nvsync=yes\r\n"),
+            (std::vector<std::string>{"line 2: height=abc is not a number",
+                                      "line 4: vsync=yes is not true or false"}));
+}
+
+// A damaged file that is found again (no save came between the starts) is not
+// copied again: a kept copy with the same bytes is the one named, wherever it is.
+TEST(LauncherIni, AnIdenticalKeptCopyIsNotMadeTwice) {
+  TempDir dir;
+  const fs::path config = dir.path() / "config";
+  WriteFile(SettingsFilePath(dir.path()), "vsync=yes\n");
+  EXPECT_EQ(LoadSettings(dir.path()).kept, config / "launcher-unreadable.ini");
+  EXPECT_EQ(LoadSettings(dir.path()).kept, config / "launcher-unreadable.ini");
+  EXPECT_FALSE(fs::exists(config / "launcher-unreadable-2.ini"));
+
+  WriteFile(config / "launcher-unreadable.ini", "an earlier copy");
+  WriteFile(config / "launcher-unreadable-3.ini", "vsync=yes\n");
+  const SettingsLoad load = LoadSettings(dir.path());
+  EXPECT_EQ(load.kept, config / "launcher-unreadable-3.ini");
+  EXPECT_TRUE(load.writable);
+  EXPECT_FALSE(fs::exists(config / "launcher-unreadable-2.ini"));
+  EXPECT_EQ(ReadFile(config / "launcher-unreadable.ini"), "an earlier copy");
+}
+
+// With every copy name taken, the oldest copy makes room: the user's current
+// lines are kept and the settings are saved again.
+TEST(LauncherIni, WhenEveryCopyNameIsTakenTheOldestCopyIsReplaced) {
+  TempDir dir;
+  const fs::path config = dir.path() / "config";
+  const auto now = fs::file_time_type::clock::now();
+  for (int n = 1; n <= kUnreadableCopies; ++n) {
+    const fs::path copy = config / (n == 1 ? std::string("launcher-unreadable.ini")
+                                           : "launcher-unreadable-" + std::to_string(n) + ".ini");
+    WriteFile(copy, "copy " + std::to_string(n));
+    fs::last_write_time(copy, now - std::chrono::hours(n == 37 ? 30 : 20 - n % 7));
+  }
+  WriteFile(SettingsFilePath(dir.path()), "width=1000\nvsync=yes\n");
+  const SettingsLoad load = LoadSettings(dir.path());
+  EXPECT_EQ(load.kept, config / "launcher-unreadable-37.ini");
+  EXPECT_TRUE(load.writable);
+  EXPECT_EQ(ReadFile(load.kept), "width=1000\nvsync=yes\n");
+  EXPECT_EQ(ReadFile(config / "launcher-unreadable-36.ini"), "copy 36");
+  EXPECT_EQ(ReadFile(config / "launcher-unreadable.ini"), "copy 1");
+  EXPECT_EQ(SettingsLoadMessage(load),
+            L"config\\launcher.ini cannot be read whole (line 2: vsync=yes is not true or false); "
+            L"your file is kept as config\\launcher-unreadable-37.ini in place of the oldest kept "
+            L"copy and the settings that could be read are used.");
+  ASSERT_TRUE(SaveSettingsFile(load.settings, dir.path()));
+  EXPECT_TRUE(LoadSettings(dir.path()).problems.empty());
 }
 
 // Only a regular file inside the installation is read or written: a folder
@@ -333,6 +402,18 @@ TEST(LauncherIni, OnlyARegularFileIsReadOrWritten) {
     fs::create_directory_symlink(outside.path(), linked.path() / "config");
     EXPECT_FALSE(SaveSettingsFile(LauncherSettings{}, linked.path()));
     EXPECT_TRUE(fs::is_empty(outside.path())) << "nothing is written outside the installation";
+  }
+  {
+    // A damaged file behind a config link is not copied through the link.
+    TempDir dir, outside;
+    WriteFile(outside.path() / "launcher.ini", "vsync=yes\n");
+    fs::create_directory_symlink(outside.path(), dir.path() / "config");
+    const SettingsLoad load = LoadSettings(dir.path());
+    EXPECT_FALSE(load.writable);
+    EXPECT_TRUE(load.kept.empty());
+    EXPECT_EQ(SettingsLoadMessage(load),
+              L"config\\launcher.ini is reached through a link; setting changes are not saved.");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator{}), 1);
   }
 #endif
 }

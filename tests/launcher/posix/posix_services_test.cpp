@@ -94,8 +94,10 @@ TEST(Bsdtar, ListsAndExtracts) {
   test::WriteFile(dir.path() / "src" / "top" / "out" / "game" / "velra.exe", "game");
   fs::path zip = MakeZip(dir.path() / "src", dir.path() / "r-win64.zip");
   posix::BsdtarExtractor tar;
-  auto entries = tar.List(zip);
+  ZipFault fault = ZipFault::kUnreadable;
+  auto entries = tar.List(zip, fault);
   ASSERT_TRUE(entries);
+  EXPECT_EQ(fault, ZipFault::kNone);
   auto game = std::find_if(entries->begin(), entries->end(), [](const ArchiveEntry& e) {
     return e.name == "./top/out/game/velra.exe";
   });
@@ -110,6 +112,89 @@ TEST(Bsdtar, ListsAndExtracts) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(slow.Extract("5", dir.path()), 1);  // "sleep 5" outlives the time-out
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+// Installs the archive at zip, served as velra-v9.0.0-win64.zip with its
+// right checksum, over base with the real services; the job's last state.
+UpdateProgress InstallLocalArchive(const fs::path& zip, const fs::path& base,
+                                   const fs::path& staging) {
+  posix::OpenSslSha256 sha;
+  const std::string digest = HashFileSha256(sha, zip, {});
+  UpdateChannel channel;
+  channel.Post([](UpdateProgress& p) {
+    p.releaseTag = L"v9.0.0";
+    p.zipUrl = L"zip";
+    p.sumsUrl = L"sums";
+    p.zipName = L"velra-v9.0.0-win64.zip";
+  });
+  posix::BsdtarExtractor tar;
+  InstallEnvironment env;
+  env.httpGet = [&](const std::wstring& address, std::string* body, const fs::path* file,
+                    const HttpProgress&, std::wstring&) {
+    if (body) *body = digest + "  velra-v9.0.0-win64.zip\n";
+    if (file) fs::copy_file(zip, *file);
+    return address == L"zip" || address == L"sums";
+  };
+  env.hasher = &sha;
+  env.extractor = &tar;
+  env.files = &StdFileOps();
+  env.isGameRunning = [] { return false; };
+  env.baseDir = base;
+  env.stagingDir = staging;
+  env.launcherExe = base / "launcher.exe";
+  EXPECT_TRUE(channel.TryBeginJob());
+  InstallUpdate(channel, env);
+  return channel.Snapshot();
+}
+
+// A tar of a release with the directory of a zip of the same files appended:
+// the directory declares exactly what the unpacker, which takes the file as
+// the tar, puts out. The archive does not start with the entries its
+// directory lists, so it is refused before anything is unpacked.
+TEST(EndToEnd, ATarWithAZipDirectoryAppendedIsRefused) {
+  test::TempDir dir;
+  const fs::path base = dir.path() / "install";
+  test::WriteFile(base / "out" / "game" / "velra.exe", "old game");
+  test::WriteFile(dir.path() / "src" / "launcher.exe", "new launcher");
+  test::WriteFile(dir.path() / "src" / "out" / "game" / "velra.exe", "new game");
+  const fs::path zip = MakeZip(dir.path() / "src", dir.path() / "r.zip");
+  const fs::path tar = dir.path() / "r.tar";
+  ASSERT_EQ(
+      posix::RunProcess({"bsdtar", "-cf", tar.string(), "-C", (dir.path() / "src").string(), "."},
+                        std::chrono::seconds(30)),
+      0);
+  const std::string zipBytes = test::ReadFile(zip), tarBytes = test::ReadFile(tar);
+  const size_t end = zipBytes.rfind(std::string("PK\x05\x06", 4));
+  ASSERT_NE(end, std::string::npos);
+  auto le32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(zipBytes[at + i]);
+    return v;
+  };
+  std::string appended = tarBytes + zipBytes.substr(le32(end + 16));
+  const size_t newEnd = appended.size() - (zipBytes.size() - end);
+  for (int i = 0; i < 4; ++i) {
+    appended[newEnd + 16 + i] = static_cast<char>(uint32_t(tarBytes.size()) >> (8 * i));
+  }
+  const fs::path polyglot = dir.path() / "velra-v9.0.0-win64.zip";
+  test::WriteFile(polyglot, appended);
+  fs::create_directories(dir.path() / "x");
+  ASSERT_EQ(posix::BsdtarExtractor().Extract(polyglot, dir.path() / "x"), 0);
+  ASSERT_EQ(test::ReadFile(dir.path() / "x" / "out" / "game" / "velra.exe"), "new game")
+      << "the unpacker takes the file as the tar";
+
+  const fs::path staging = dir.path() / "tmp" / "VELRA-Reruve-update";
+  const UpdateProgress p = InstallLocalArchive(polyglot, base, staging);
+  EXPECT_EQ(p.stepState[3], kStepFailed);
+  EXPECT_EQ(p.message,
+            L"The download is not a well-formed zip archive (its entries do not match its "
+            L"directory), so nothing was changed.");
+  EXPECT_EQ(test::ReadFile(base / "out" / "game" / "velra.exe"), "old game");
+  EXPECT_FALSE(fs::exists(base / "launcher.exe"));
+  EXPECT_FALSE(fs::exists(staging));
+  // The zip itself installs.
+  EXPECT_TRUE(InstallLocalArchive(zip, base, staging).restartReady);
+  EXPECT_EQ(test::ReadFile(base / "out" / "game" / "velra.exe"), "new game");
 }
 
 // A zip whose entry declares no data in both its headers while it holds the
@@ -146,7 +231,8 @@ TEST(EndToEnd, AnEntryDeclaringNoDataIsRefused) {
   fs::create_directories(dir.path() / "x");
   ASSERT_EQ(tar.Extract(zip, dir.path() / "x"), 0) << "the unpacker takes the damage silently";
   ASSERT_EQ(fs::file_size(dir.path() / "x" / "out" / "game" / "data.bin"), 0u);
-  auto entries = tar.List(zip);
+  ZipFault fault = ZipFault::kUnreadable;
+  auto entries = tar.List(zip, fault);
   ASSERT_TRUE(entries) << "the directory reads";
   auto data = std::find_if(entries->begin(), entries->end(),
                            [](const ArchiveEntry& e) { return e.name == "./out/game/data.bin"; });
@@ -154,39 +240,15 @@ TEST(EndToEnd, AnEntryDeclaringNoDataIsRefused) {
   EXPECT_EQ(data->size, 0u);
   EXPECT_EQ(data->crc, Crc32("new data", 8));
 
-  posix::OpenSslSha256 sha;
-  const std::string digest = HashFileSha256(sha, zip, {});
-  UpdateChannel channel;
-  channel.Post([](UpdateProgress& p) {
-    p.releaseTag = L"v9.0.0";
-    p.zipUrl = L"zip";
-    p.sumsUrl = L"sums";
-    p.zipName = L"velra-v9.0.0-win64.zip";
-  });
-  InstallEnvironment env;
-  env.httpGet = [&](const std::wstring& address, std::string* body, const fs::path* file,
-                    const HttpProgress&, std::wstring&) {
-    if (body) *body = digest + "  velra-v9.0.0-win64.zip\n";
-    if (file) fs::copy_file(zip, *file);
-    return address == L"zip" || address == L"sums";
-  };
-  env.hasher = &sha;
-  env.extractor = &tar;
-  env.files = &StdFileOps();
-  env.isGameRunning = [] { return false; };
-  env.baseDir = base;
-  env.stagingDir = dir.path() / "tmp" / "VELRA-Reruve-update";
-  env.launcherExe = base / "launcher.exe";
-  ASSERT_TRUE(channel.TryBeginJob());
-  InstallUpdate(channel, env);
-  UpdateProgress p = channel.Snapshot();
+  const fs::path staging = dir.path() / "tmp" / "VELRA-Reruve-update";
+  const UpdateProgress p = InstallLocalArchive(zip, base, staging);
   EXPECT_EQ(p.stepState[3], kStepFailed);
   EXPECT_EQ(p.message, L"The update could not be unpacked, so nothing was changed.");
   EXPECT_EQ(test::ReadFile(base / "out" / "game" / "data.bin"), "old data");
   EXPECT_EQ(test::ReadFile(base / "out" / "game" / "velra.exe"), "old game");
   EXPECT_FALSE(fs::exists(base / "launcher.exe"));
   EXPECT_EQ(test::ReadFile(base / "config" / "launcher.ini"), "settings");
-  EXPECT_FALSE(fs::exists(env.stagingDir));
+  EXPECT_FALSE(fs::exists(staging));
 }
 
 TEST(EndToEnd, CheckAndInstallFromALocalServer) {

@@ -96,7 +96,9 @@ TEST(TarExe, AMissingTarFailsTheUnpack) {
   if (win32::Files().Exists(win32::TarExeExtractor::TarPath()) == Existence::Present) {
     GTEST_SKIP() << "this system has tar.exe";
   }
-  EXPECT_FALSE(tar.List(dir.path() / "x.zip").has_value());
+  ZipFault fault = ZipFault::kNone;
+  EXPECT_FALSE(tar.List(dir.path() / "x.zip", fault).has_value());
+  EXPECT_EQ(fault, ZipFault::kUnreadable);
   EXPECT_EQ(tar.Extract(dir.path() / "x.zip", dir.path()), 1);
 }
 
