@@ -138,6 +138,22 @@ void send_requests(PPCContext& ctx, uint8_t* base) {
   }
 }
 
+// True while the session is still in phase 2, the phase the exchange runs
+// in: once it leaves 2 the session has moved on and the exchange is over.
+bool in_exchange_phase(uint8_t* base) {
+  return guest::load_u32(base, kSessionRecord + kSessionPhase) == 2;
+}
+
+// The host's wait for a transfer poll of the request block: a frame at a
+// time until `poll` answers nonzero, the phase leaves 2 or the session is
+// interrupted. A member that never answers holds the host no longer than the
+// members' own side of the exchange waits.
+void wait_for_members(PPCContext& ctx, uint8_t* base, PPCFunc* poll) {
+  while (call_answer(ctx, base, poll, kRequestBlock) == 0 && in_exchange_phase(base)) {
+    if (!online_wait(ctx, base)) return;
+  }
+}
+
 // After an interrupted exchange: until the phase leaves 2, a machine that the
 // member walk makes host runs the host step and waits for it to close, and
 // the others follow the target phase. A pass that moves nothing waits a
@@ -145,7 +161,7 @@ void send_requests(PPCContext& ctx, uint8_t* base) {
 void resynchronise(PPCContext& ctx, uint8_t* base) {
   const uint32_t phase_word = kSessionRecord + kSessionPhase;
   const uint32_t target_word = kSessionRecord + kSessionTargetPhase;
-  while (guest::load_u32(base, phase_word) == 2) {
+  while (in_exchange_phase(base)) {
     const uint32_t phase = guest::load_u32(base, phase_word);
     const uint32_t target = guest::load_u32(base, target_word);
     if (call_answer(ctx, base, sub_82521008, kSessionRecord) != 0) {
@@ -240,14 +256,15 @@ PPC_FUNC_IMPL(__imp__sub_82598D38) {
 // lets the request handler answer and waits for the table; the host puts its
 // own record into the table, asks the members for theirs, waits for the
 // replies, builds the blocks and sends the table. Every wait ends once the
-// session is interrupted; then the phase handshake is brought on until the
-// phase leaves 2. The host's own record is placed only for slots 0 to 3.
+// session phase leaves 2 or the session is interrupted; after an interrupted
+// session the phase handshake is brought on until the phase leaves 2. The
+// host's own record is placed only for slots 0 to 3.
 PPC_FUNC_IMPL(__imp__sub_82598758) {
   const int32_t role = static_cast<int32_t>(call_answer(ctx, base, sub_82522070));
   if (role == 0) {
     kTableArrived(base) = 0;
     kAwaitingRequest(base) = 1;
-    while (guest::load_u32(base, kSessionRecord + kSessionPhase) == 2 && kTableArrived(base) == 0) {
+    while (in_exchange_phase(base) && kTableArrived(base) == 0) {
       if (!online_wait(ctx, base)) break;
     }
   } else if (role == 1) {
@@ -262,7 +279,7 @@ PPC_FUNC_IMPL(__imp__sub_82598758) {
       call_answer(ctx, base, sub_825213C0, kRequestBlock, 1);
       send_requests(ctx, base);
     }
-    wait_until_done(ctx, base, sub_825215E0, kRequestBlock);
+    wait_for_members(ctx, base, sub_825215E0);
     ctx.r3 = kRecordTable;
     sub_82598D38(ctx, base);
     ctx.r3 = kRequestBlock;
@@ -270,7 +287,7 @@ PPC_FUNC_IMPL(__imp__sub_82598758) {
     ctx.r5 = kRecordTable;
     ctx.r6 = kTableSize;
     sub_82521508(ctx, base);
-    wait_until_done(ctx, base, sub_825216C8, kRequestBlock);
+    wait_for_members(ctx, base, sub_825216C8);
   }
   kTableArrived(base) = 0;
   kAwaitingRequest(base) = 0;

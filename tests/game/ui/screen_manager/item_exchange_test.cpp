@@ -7,6 +7,7 @@
 #include "online/network/network_root.h"
 #include "online/session/net_records.h"
 #include "platform/net/net.h"
+#include "task_frames.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 #include "ui/screen_manager/screen_manager.h"
 
@@ -241,6 +242,84 @@ TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
   const auto table = bytes(kTable, 448);
   EXPECT_NE(std::search(sent[1].bytes.begin(), sent[1].bytes.end(), table.begin(), table.end()),
             sent[1].bytes.end());
+}
+
+// The host waits frame by frame for the member's record and for its
+// acknowledgement of the table, but no longer than the session stays in
+// phase 2: here the phase moves on to 5 on the third frame. A member that
+// answers in time is taken in as before; a silent one no longer holds the
+// host, which goes on to send the table and leaves the transfer unfinished.
+// The fixture interrupts the session on frame 40 so that a wait that
+// overlooks the phase still ends.
+TEST_F(ItemExchangeTest, HostWaitsForItsMemberOnlyWhileThePhaseIs2) {
+  constexpr uint64_t kMember = 0x2222;
+  constexpr uint32_t kTransfer = 0x83C13468;
+  constexpr uint32_t kHandlers = 0x83E45000;
+  constexpr uint32_t kAnswer = 0x83E46000;
+  constexpr int kPhaseMoves = 3, kBound = 40;
+  game::screens::kOnlineFlag(base) = 1;
+  auto& members = game::online::session_record(base).members.list;
+  members.count = 2;
+  members.entries[0].id = kLocalId;  // the host
+  members.entries[1].id = kMember;
+  known_peer(kMember);
+  put_u32(kTransfer + 12, kHandlers);
+  put_u32(kHandlers + 4 * 2, 0x82598B58);  // record replies go into the table
+  // The member's answer to the transfer that is out, as the network update
+  // hands it over: its record (slot 1, character 0 owns item 6) or, with no
+  // payload, the acknowledgement of the table.
+  const auto answer = [&](uint32_t kind, uint16_t length) {
+    put_u64(kAnswer + 13, kMember);
+    put_u32(kAnswer + 21, kind);
+    put_u32(kAnswer + 25, u32(kTransfer + 4));
+    put_u16(kAnswer + 29, length);
+    put_u64(kAnswer + 31, 1ull << 6);
+    put_u8(kAnswer + 31 + 108, 1);
+    PPCContext net = ctx;
+    net.r3 = kTransfer;
+    net.r4 = kAnswer;
+    sub_825217B0(net, base);
+  };
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "the member answers" : "the member stays silent");
+    put_u32(0x8342D690, 0);
+    put_u32(kRecord + 1272, 2);
+    put_u32(kTransfer, 0);
+    guest::fill_guest(base, kTable + 112, 0xEE, 112);
+    platform::net::TakeSent();
+    int frame = 0;
+    {
+      TaskFrames task(
+          ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+          [&] {
+            ++frame;
+            if (answers && frame == 1) answer(2, 112);
+            if (answers && frame == 2) answer(0, 0);
+            if (frame == kPhaseMoves) put_u32(kRecord + 1272, 5);
+            if (frame == kBound) put_u32(0x8342D690, 0x80000000);
+          });
+      sub_82598758(ctx, base);
+    }
+    EXPECT_EQ(frame, kPhaseMoves) << "the exchange returns once the phase has left 2";
+    const auto sent = platform::net::TakeSent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().ip, 0x0A000002u);
+    ASSERT_GE(sent.back().bytes.size(), 31u + 448);
+    EXPECT_EQ(sent.back().bytes[24], 3) << "the table goes out either way";
+    const uint32_t block_item6 = kBlocks + 2016 * 9 + 32 * 6 + 28;  // widget 1, character 0
+    if (answers) {
+      EXPECT_EQ(u32(kTransfer), 4u) << "the table acknowledged";
+      EXPECT_EQ(u64(kTable + 112), 1ull << 6) << "the member's record in its slot";
+      EXPECT_EQ(u32(block_item6), 3u);
+      EXPECT_EQ(sent.back().bytes[31 + 112 + 7], 1u << 6) << "and in the table sent";
+    } else {
+      EXPECT_EQ(u32(kTransfer), 3u) << "the table still out";
+      EXPECT_NE(u32(kTransfer + 560 + 12), 0u) << "the member not taken as acknowledged";
+      sub_825216C8(ctx, base);
+      EXPECT_EQ(guest::r32(ctx.r3), 0u) << "the transfer is not reported done";
+      EXPECT_EQ(u8(kTable + 112), 0xEE) << "the member's slot left as it was";
+    }
+  }
 }
 
 TEST_F(ItemExchangeTest, TableMessageBuildsBlocksAndIsAcknowledged) {
