@@ -269,6 +269,55 @@ TEST_F(CvarTest, DeeplyNestedConfigFileIsRefusedBeforeParsing) {
   EXPECT_FALSE(logged("cvar", "cv_shallow.toml:1: the configuration nests"));
 }
 
+// Each level counts once, whatever form it takes: 64 levels reach the parser
+// (which answers with its own complaint about the unknown table or flag), 65
+// are refused. An inline table is one level like a dotted key's part, and the
+// keys below a table header continue from the header's parts.
+TEST_F(CvarTest, NestingLimitCountsEachLevelOnce) {
+  const auto parts = [](int n) {
+    std::string text = "a";
+    for (int i = 1; i < n; ++i) text += ".a";
+    return text;
+  };
+  const auto repeat = [](std::string_view piece, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += piece;
+    return text;
+  };
+  enum Form { kDotted, kArrays, kInlineTables, kHeaderAndKey };
+  const auto text = [&](Form form, int n) -> std::string {
+    switch (form) {
+      case kDotted: return parts(n) + " = 1\n";
+      case kArrays: return "x = " + repeat("[", n - 1) + "1" + repeat("]", n - 1) + "\n";
+      case kInlineTables: return "x = " + repeat("{a = ", n - 1) + "1" + repeat("}", n - 1) + "\n";
+      // 40 header parts and the rest in the key below it: neither alone is deep.
+      case kHeaderAndKey: return "[" + parts(40) + "]\n" + parts(n - 40) + " = 1\n";
+    }
+    return {};
+  };
+  const struct {
+    Form form;
+    const char* line;           // where the refusal points
+    const char* parser_answer;  // what the parser makes of 64 levels
+  } forms[] = {
+      {kDotted, ":1:", ":1: unknown table [a]"},
+      {kArrays, ":1:", ":1: flag 'x' needs a string"},
+      {kInlineTables, ":1:", ":1: unknown table [x]"},
+      {kHeaderAndKey, ":2:", ":1: unknown table [a]"},
+  };
+  for (const auto& f : forms) {
+    for (const int levels : {64, 65}) {
+      const std::string name =
+          "cv_levels_" + std::to_string(f.form) + "_" + std::to_string(levels) + ".toml";
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(orun::cvar::LoadConfig(WriteFile(name, text(f.form, levels))));
+      EXPECT_EQ(logged("cvar", name + f.line + " the configuration nests deeper than 64 levels"),
+                levels > 64);
+      EXPECT_EQ(logged("cvar", name + f.parser_answer), levels <= 64);
+    }
+  }
+}
+
 // Only a regular file is read: a folder named like the file, or a FIFO (whose
 // open would block the start-up), is reported and changes nothing.
 TEST_F(CvarTest, ConfigPathThatIsNotAFileIsReported) {
