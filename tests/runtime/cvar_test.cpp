@@ -39,6 +39,8 @@ ORUN_DEFINE_FLAG_DOUBLE(cv_toml_double, 0.0, "TEST", "file, float in category ta
 ORUN_DEFINE_FLAG_STRING(cv_toml_str, "", "TEST", "file, string in category table");
 ORUN_DEFINE_FLAG_INT32(cv_toml_bad, 8, "TEST", "file, rejected value");
 ORUN_DEFINE_FLAG_INT32(cv_toml_kept, 4, "TEST", "file, malformed");
+ORUN_DEFINE_FLAG_INT32(cv_toml_range, 6, "TEST", "file, integer range");
+ORUN_DEFINE_FLAG_DOUBLE(cv_toml_wide, 0.0, "TEST", "file, whole-number float");
 ORUN_DEFINE_FLAG_INT32(cv_callback, 0, "TEST", "change callbacks");
 ORUN_DEFINE_FLAG_BOOL(cv_callback_throws, false, "TEST", "throwing change callback");
 
@@ -217,6 +219,39 @@ TEST_F(CvarTest, ConfigFileErrorsNameFlagFileAndLine) {
   EXPECT_TRUE(logged("cvar", "Unknown flag 'cv_nowhere'"));
   EXPECT_TRUE(logged("cvar", "cv_bad.toml:3: flag 'cv_toml_top'"));
   EXPECT_TRUE(logged("cvar", "cv_bad.toml:4: unknown table [NOSUCH]"));
+}
+
+// A whole number written as a float reaches an integer flag with its
+// magnitude: one beyond the flag's range is refused by name, as the same
+// number on the command line is, and the flag keeps its value. In range, and
+// for a float flag, the number is taken as before.
+TEST_F(CvarTest, ConfigFileNumbersOutsideAnIntegerFlagsRangeAreRefused) {
+  const char* argv[] = {"velra", "--cv_toml_range=10000000000000000"};
+  orun::cvar::Init(2, argv);
+  EXPECT_TRUE(logged("cvar",
+                     "Invalid value '10000000000000000' for flag 'cv_toml_range' "
+                     "(command line); keeping '6'"));
+  struct Case {
+    const char* value;
+    const char* refused;  // the text the refusal names; nullptr: accepted
+    int32_t want;
+  };
+  for (const Case& c :
+       {Case{"1e16", "10000000000000000", 6}, Case{"-1e20", "-100000000000000000000", 6},
+        Case{"4.0", nullptr, 4}, Case{"2.5e9", "2500000000", 4}}) {
+    SCOPED_TRACE(c.value);
+    const auto config =
+        WriteFile("cv_range.toml", std::string("cv_toml_range = ") + c.value + "\n");
+    EXPECT_EQ(orun::cvar::LoadConfig(config), c.refused == nullptr);
+    EXPECT_EQ(FLAGS_cv_toml_range_storage_(), c.want);
+    if (c.refused) {
+      EXPECT_TRUE(logged("cvar", std::string("Invalid value '") + c.refused +
+                                     "' for flag 'cv_toml_range' (" +
+                                     orun::filesystem::PathToUtf8(config) + ":1)"));
+    }
+  }
+  EXPECT_TRUE(orun::cvar::LoadConfig(WriteFile("cv_wide.toml", "cv_toml_wide = -1.25e300\n")));
+  EXPECT_EQ(FLAGS_cv_toml_wide_storage_(), -1.25e300);
 }
 
 TEST_F(CvarTest, MalformedConfigFileChangesNothing) {
