@@ -145,9 +145,15 @@ std::optional<toml::table> Read(const std::filesystem::path& path, spdlog::logge
   const std::string label = filesystem::PathToUtf8(path);
   std::error_code error;
   const auto type = std::filesystem::status(path, error).type();
-  if (type != std::filesystem::file_type::regular &&
-      type != std::filesystem::file_type::not_found && !error) {
-    ORUN_LOG_ERROR(log, "Configuration file '{}' is not a file; {}", label, consequence);
+  // A link whose target is missing is named like a file but leads to none.
+  std::error_code link_error;
+  const bool dangling =
+      type == std::filesystem::file_type::not_found &&
+      std::filesystem::is_symlink(std::filesystem::symlink_status(path, link_error));
+  if (dangling || (type != std::filesystem::file_type::regular &&
+                   type != std::filesystem::file_type::not_found && !error)) {
+    ORUN_LOG_ERROR(log, "Configuration file '{}' is not a file{}; {}", label,
+                   dangling ? " (a link to something that does not exist)" : "", consequence);
     return std::nullopt;
   }
   std::string content;

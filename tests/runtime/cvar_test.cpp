@@ -353,8 +353,9 @@ TEST_F(CvarTest, NestingLimitCountsEachLevelOnce) {
   }
 }
 
-// Only a regular file is read: a folder named like the file, or a FIFO (whose
-// open would block the start-up), is reported and changes nothing.
+// Only a regular file is read: a folder named like the file, a FIFO (whose
+// open would block the start-up) or a link to nothing is reported and changes
+// nothing.
 TEST_F(CvarTest, ConfigPathThatIsNotAFileIsReported) {
   const auto folder = std::filesystem::path(testing::TempDir()) / "cv_folder.toml";
   std::filesystem::create_directories(folder);
@@ -367,6 +368,15 @@ TEST_F(CvarTest, ConfigPathThatIsNotAFileIsReported) {
   EXPECT_FALSE(orun::cvar::LoadConfig(fifo));
   EXPECT_TRUE(logged("cvar", "cv_fifo.toml' is not a file"));
   std::filesystem::remove(fifo);
+  const auto dangling = std::filesystem::path(testing::TempDir()) / "cv_dangling.toml";
+  std::filesystem::remove(dangling);
+  std::filesystem::create_symlink(std::filesystem::path(testing::TempDir()) / "cv_gone.toml",
+                                  dangling);
+  EXPECT_FALSE(orun::cvar::LoadConfig(dangling));
+  EXPECT_TRUE(logged("cvar",
+                     "cv_dangling.toml' is not a file (a link to something that does "
+                     "not exist); no flag was changed"));
+  std::filesystem::remove(dangling);
 #endif
 }
 
