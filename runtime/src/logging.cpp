@@ -205,8 +205,8 @@ bool InitLogging(const LogConfig& config) {
     std::filesystem::path path = filesystem::PathFromUtf8(config.file_name);
     if (!config.folder.empty()) path = filesystem::PathFromUtf8(config.folder) / path;
     // A name that is a folder is refused rather than turned into a file
-    // beside it ("logs" -> "logs.log"), and so is a name that is anything
-    // else but a regular file ("/dev/null" -> "/dev/null.log"); anything but a
+    // beside it ("logs" -> "logs.log"), and so is an existing name that is
+    // not a regular file ("/dev/null" -> "/dev/null.log"); anything but a
     // regular file at the final name too (opening a FIFO to append blocks).
     std::error_code error;
     const std::string named = filesystem::PathToUtf8(path);
