@@ -54,6 +54,7 @@ size_t FirstLineNestedDeeperThan(std::string_view text, size_t max_nesting) {
   size_t outside = 0;      // the level the key being read starts at
   size_t key_parts = 0;    // its parts so far (dots + 1)
   size_t value_level = 0;  // the level of the value being read
+  size_t table_level = 0;  // the parts of the last table header: keys below it start there
   bool in_key = true, header = false;
   const auto start_key = [&](size_t level) {
     in_key = true;
@@ -65,7 +66,7 @@ size_t FirstLineNestedDeeperThan(std::string_view text, size_t max_nesting) {
     if (c == '\n') {
       ++line;
       if (open.empty()) {
-        start_key(0);
+        start_key(table_level);
         header = false;
       }
       continue;
@@ -77,11 +78,13 @@ size_t FirstLineNestedDeeperThan(std::string_view text, size_t max_nesting) {
     }
     if (in_key) {
       if (c == '[' && open.empty() && key_parts == 0) {
-        header = true;  // [table] or [[array of tables]]
+        header = true;  // [table] or [[array of tables]]; its parts count from the top
+        outside = 0;
         continue;
       }
       if (c == ']' && header) {
         in_key = false;
+        table_level = key_parts;
         value_level = 0;
         continue;
       }
@@ -113,7 +116,9 @@ size_t FirstLineNestedDeeperThan(std::string_view text, size_t max_nesting) {
       open.push_back({c, value_level + 1});
       if (value_level + 1 > max_nesting) return line;
       if (c == '{') {
-        start_key(value_level + 1);
+        // The table is the value of the key before it; its own keys are the
+        // next level, as the parts of a dotted key are.
+        start_key(value_level);
       } else {
         value_level += 1;
       }
@@ -126,7 +131,7 @@ size_t FirstLineNestedDeeperThan(std::string_view text, size_t max_nesting) {
     }
     if (c == ',' && !open.empty()) {
       if (open.back().bracket == '{') {
-        start_key(open.back().inside);
+        start_key(open.back().inside - 1);
       } else {
         value_level = open.back().inside;
       }
@@ -140,9 +145,15 @@ std::optional<toml::table> Read(const std::filesystem::path& path, spdlog::logge
   const std::string label = filesystem::PathToUtf8(path);
   std::error_code error;
   const auto type = std::filesystem::status(path, error).type();
-  if (type != std::filesystem::file_type::regular &&
-      type != std::filesystem::file_type::not_found && !error) {
-    ORUN_LOG_ERROR(log, "Configuration file '{}' is not a file; {}", label, consequence);
+  // A link whose target is missing is named like a file but leads to none.
+  std::error_code link_error;
+  const bool dangling =
+      type == std::filesystem::file_type::not_found &&
+      std::filesystem::is_symlink(std::filesystem::symlink_status(path, link_error));
+  if (dangling || (type != std::filesystem::file_type::regular &&
+                   type != std::filesystem::file_type::not_found && !error)) {
+    ORUN_LOG_ERROR(log, "Configuration file '{}' is not a file{}; {}", label,
+                   dangling ? " (a link to something that does not exist)" : "", consequence);
     return std::nullopt;
   }
   std::string content;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <cmath>
 #include <set>
 #include <toml++/toml.h>
 
@@ -44,8 +45,16 @@ std::optional<std::string> ValueText(const toml::node& node) {
   if (const auto* s = node.as_string()) return s->get();
   if (const auto* b = node.as_boolean()) return std::string(b->get() ? "true" : "false");
   if (const auto* i = node.as_integer()) return fmt::format("{}", i->get());
-  // Shortest text that reads back as the same double ("0.85", "1e+20", "inf").
-  if (const auto* f = node.as_floating_point()) return fmt::format("{}", f->get());
+  if (const auto* f = node.as_floating_point()) {
+    // A whole number in plain digits, so that an integer flag's parse sees its
+    // magnitude and refuses one outside its range as it does on the command
+    // line (1e16 read as "1e+16" would give 1). Digits read back as the same
+    // double. Anything else: the shortest text that reads back as the same
+    // double ("0.85", "inf").
+    const double value = f->get();
+    if (std::isfinite(value) && std::trunc(value) == value) return fmt::format("{:.0f}", value);
+    return fmt::format("{}", value);
+  }
   return std::nullopt;
 }
 

@@ -205,21 +205,29 @@ bool InitLogging(const LogConfig& config) {
     std::filesystem::path path = filesystem::PathFromUtf8(config.file_name);
     if (!config.folder.empty()) path = filesystem::PathFromUtf8(config.folder) / path;
     // A name that is a folder is refused rather than turned into a file
-    // beside it ("logs" -> "logs.log"); anything but a regular file at the
-    // final name too (opening a FIFO to append blocks).
+    // beside it ("logs" -> "logs.log"), and so is an existing name that is
+    // not a regular file ("/dev/null" -> "/dev/null.log"); anything but a
+    // regular file at the final name too (opening a FIFO to append blocks).
     std::error_code error;
     const std::string named = filesystem::PathToUtf8(path);
-    const bool names_folder = !path.has_filename() || std::filesystem::is_directory(path, error);
-    if (!path.has_extension()) path += ".log";
-    const auto type = std::filesystem::status(path, error).type();
-    const bool other_than_file = type != std::filesystem::file_type::regular &&
-                                 type != std::filesystem::file_type::not_found &&
-                                 type != std::filesystem::file_type::none;
+    const auto is_other_than_file = [](std::filesystem::file_type type) {
+      return type != std::filesystem::file_type::regular &&
+             type != std::filesystem::file_type::not_found &&
+             type != std::filesystem::file_type::none;
+    };
+    const auto named_type = std::filesystem::status(path, error).type();
+    const bool names_folder =
+        !path.has_filename() || named_type == std::filesystem::file_type::directory;
+    const bool names_other = !names_folder && is_other_than_file(named_type);
+    if (!names_folder && !names_other && !path.has_extension()) path += ".log";
+    const bool other_than_file =
+        names_other || is_other_than_file(std::filesystem::status(path, error).type());
     error.clear();
     if (names_folder || other_than_file) {
-      problems.push_back(fmt::format("The log file '{}' {}; logging to the console only",
-                                     names_folder ? named : filesystem::PathToUtf8(path),
-                                     names_folder ? "names a folder" : "is not a file"));
+      problems.push_back(
+          fmt::format("The log file '{}' {}; logging to the console only",
+                      names_folder || names_other ? named : filesystem::PathToUtf8(path),
+                      names_folder ? "names a folder" : "is not a file"));
     } else {
       if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
       file = std::make_shared<FileSink>(path);

@@ -29,8 +29,12 @@ std::map<std::string, std::string> ParseCategoryLevelsFromConfig(
   std::map<std::string, std::string> levels;
   spdlog::logger* log = GetCategoryLogger("logging");
   const std::string label = filesystem::PathToUtf8(path);
+  // The path itself, not what a link leads to: a link to nothing is reported
+  // by the read below rather than taken for a missing file.
   std::error_code error;
-  const bool exists = std::filesystem::exists(path, error);
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) error.clear();
+  const bool exists = std::filesystem::exists(status);
   if (error) {
     ORUN_LOG_ERROR(log, "Cannot check the configuration file '{}': {}", label, error.message());
     return levels;

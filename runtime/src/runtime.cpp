@@ -230,6 +230,11 @@ spdlog::logger* RuntimeLog() { return GetCategoryLogger("runtime"); }
 constexpr uintmax_t kMaxModuleFileSize = 256ull << 20;
 // Stack of the module's main thread when its header names none.
 constexpr uint32_t kDefaultMainThreadStack = 256u << 10;
+// The largest stack the kernel can give a thread: stack and thread block
+// together fill the virtual range at most.
+constexpr uint64_t kMaxThreadStack =
+    (kVirtualWindowEnd - kVirtualWindowBegin) - XThread::kThreadBlockSize;
+static_assert(kMaxThreadStack % kPageSize == 0);
 }  // namespace
 
 Status Runtime::Setup(const PPCImageInfo& image, RuntimeConfig config) {
@@ -298,6 +303,12 @@ Status Runtime::LoadXexImage(std::string_view guest_path, std::string* reason) {
       status = kStatusInvalidImageFormat;
       error = fmt::format("entry point {:08X} lies outside the code range {:08X}..{:08X}",
                           header.entry_point, image_.code_base, code_end);
+    } else if (header.default_stack_size > kMaxThreadStack) {
+      // Refused here, with the reason the user sees, rather than when the
+      // main thread cannot be made.
+      status = kStatusInvalidImageFormat;
+      error = fmt::format("default stack size {:X} is larger than a thread's stack can be ({:X})",
+                          header.default_stack_size, kMaxThreadStack);
     }
   }
   if (StatusSucceeded(status)) {

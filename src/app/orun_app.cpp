@@ -185,9 +185,18 @@ bool OrunApp::SetupEnvironment() {
   config_path_ = paths.config_path;
   path_config_ = paths;
 
+  // The configuration path itself is looked at, not what a link leads to: a
+  // link to nothing is handed to the loader, which says so, rather than taken
+  // for a missing file.
   std::error_code config_error;
-  const bool config_exists = std::filesystem::exists(config_path_, config_error);
+  const auto config_status = std::filesystem::symlink_status(config_path_, config_error);
+  if (config_status.type() == std::filesystem::file_type::not_found) config_error.clear();
+  const bool config_exists = std::filesystem::exists(config_status);
   if (config_exists) cvar::LoadConfig(config_path_);
+  // Only a regular file is read; for anything else the loader has said why not.
+  std::error_code type_error;
+  const bool config_read =
+      config_exists && std::filesystem::is_regular_file(config_path_, type_error);
 
   const std::string log_file = FLAGS_log_file_copy_();
   std::string level = FLAGS_log_level_copy_();
@@ -212,7 +221,7 @@ bool OrunApp::SetupEnvironment() {
     ORUN_LOG_WARN(log, "Cannot check the configuration file {}: {}", PathToUtf8(config_path_),
                   config_error.message());
   }
-  if (config_exists) {
+  if (config_read) {
     ORUN_LOG_DEBUG(log, "Loaded config: {}", PathToUtf8(config_path_.filename()));
   }
   ORUN_LOG_DEBUG(log, "{} starting", app_name_);

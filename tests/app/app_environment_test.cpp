@@ -4,6 +4,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <filesystem>
+
 #include "orun/filesystem.h"
 #include "orun/logging.h"
 #include "test_app.h"
@@ -65,6 +67,28 @@ TEST_F(EnvironmentTest, GivenRootsAndConfigFileAreLoggedInOrder) {
                                   "  Cache root:     " + PathToUtf8(temp.path() / "u" / "cache"),
                                   "  Metadata root:  " + PathToUtf8(temp.path() / "m"),
                               }));
+}
+
+// A configuration file that is a link to nothing is neither taken for a
+// missing file nor reported as loaded: the flags and the logging each say that
+// it is not a file, as they do for a folder of that name.
+TEST_F(EnvironmentTest, ConfigFileThatLinksToNothingIsReported) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "creating a symbolic link needs a privilege on Windows";
+#else
+  flags.Set("log_level", "debug");
+  std::filesystem::create_symlink(temp.path() / "gone.toml", temp.path() / "velra.toml");
+  auto app = MakeApp();
+  ASSERT_TRUE(app->SetupEnvironment());
+  EXPECT_TRUE(logged("cvar",
+                     "velra.toml' is not a file (a link to something that does not "
+                     "exist); no flag was changed"));
+  EXPECT_TRUE(logged("logging",
+                     "velra.toml' is not a file (a link to something that does not "
+                     "exist); no log level was changed"));
+  EXPECT_FALSE(logged("core", "Loaded config"));
+  EXPECT_FALSE(logged("core", "Cannot check the configuration file"));
+#endif
 }
 
 TEST_F(EnvironmentTest, CacheDefaultFollowsTheUserRoot) {

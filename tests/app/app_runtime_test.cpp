@@ -126,12 +126,16 @@ TEST_F(RuntimeTest, LoadFailuresShowTheStatusInEightHexDigits) {
   entry_outside.entry = 0x82000000;
   XexLayout unaligned;
   unaligned.load_address = 0x82000800;
+  XexLayout huge_stack;
+  huge_stack.stack_size = 0xFFFFF000;
   // The status, then the reason the loader found.
   for (const Case& c :
        {Case{bad_magic, "C000007B: not an XEX2 file"},
         Case{encrypted, "C00000BB: image is encrypted"},
         Case{entry_outside, "C000007B: entry point 82000000 lies outside"},
-        Case{unaligned, "C000007B: image base 82000800 is not a multiple of 1000"}}) {
+        Case{unaligned, "C000007B: image base 82000800 is not a multiple of 1000"},
+        Case{huge_stack,
+             "C000007B: default stack size FFFFF000 is larger than a thread's stack"}}) {
     SCOPED_TRACE(c.status);
     const auto root = MakeGameRoot(c.layout);
     auto app = Prepared();

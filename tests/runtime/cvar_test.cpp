@@ -39,6 +39,8 @@ ORUN_DEFINE_FLAG_DOUBLE(cv_toml_double, 0.0, "TEST", "file, float in category ta
 ORUN_DEFINE_FLAG_STRING(cv_toml_str, "", "TEST", "file, string in category table");
 ORUN_DEFINE_FLAG_INT32(cv_toml_bad, 8, "TEST", "file, rejected value");
 ORUN_DEFINE_FLAG_INT32(cv_toml_kept, 4, "TEST", "file, malformed");
+ORUN_DEFINE_FLAG_INT32(cv_toml_range, 6, "TEST", "file, integer range");
+ORUN_DEFINE_FLAG_DOUBLE(cv_toml_wide, 0.0, "TEST", "file, whole-number float");
 ORUN_DEFINE_FLAG_INT32(cv_callback, 0, "TEST", "change callbacks");
 ORUN_DEFINE_FLAG_BOOL(cv_callback_throws, false, "TEST", "throwing change callback");
 
@@ -219,6 +221,39 @@ TEST_F(CvarTest, ConfigFileErrorsNameFlagFileAndLine) {
   EXPECT_TRUE(logged("cvar", "cv_bad.toml:4: unknown table [NOSUCH]"));
 }
 
+// A whole number written as a float reaches an integer flag with its
+// magnitude: one beyond the flag's range is refused by name, as the same
+// number on the command line is, and the flag keeps its value. In range, and
+// for a float flag, the number is taken as before.
+TEST_F(CvarTest, ConfigFileNumbersOutsideAnIntegerFlagsRangeAreRefused) {
+  const char* argv[] = {"velra", "--cv_toml_range=10000000000000000"};
+  orun::cvar::Init(2, argv);
+  EXPECT_TRUE(logged("cvar",
+                     "Invalid value '10000000000000000' for flag 'cv_toml_range' "
+                     "(command line); keeping '6'"));
+  struct Case {
+    const char* value;
+    const char* refused;  // the text the refusal names; nullptr: accepted
+    int32_t want;
+  };
+  for (const Case& c :
+       {Case{"1e16", "10000000000000000", 6}, Case{"-1e20", "-100000000000000000000", 6},
+        Case{"4.0", nullptr, 4}, Case{"2.5e9", "2500000000", 4}}) {
+    SCOPED_TRACE(c.value);
+    const auto config =
+        WriteFile("cv_range.toml", std::string("cv_toml_range = ") + c.value + "\n");
+    EXPECT_EQ(orun::cvar::LoadConfig(config), c.refused == nullptr);
+    EXPECT_EQ(FLAGS_cv_toml_range_storage_(), c.want);
+    if (c.refused) {
+      EXPECT_TRUE(logged("cvar", std::string("Invalid value '") + c.refused +
+                                     "' for flag 'cv_toml_range' (" +
+                                     orun::filesystem::PathToUtf8(config) + ":1)"));
+    }
+  }
+  EXPECT_TRUE(orun::cvar::LoadConfig(WriteFile("cv_wide.toml", "cv_toml_wide = -1.25e300\n")));
+  EXPECT_EQ(FLAGS_cv_toml_wide_storage_(), -1.25e300);
+}
+
 TEST_F(CvarTest, MalformedConfigFileChangesNothing) {
   const auto config =
       WriteFile("cv_malformed.toml", "cv_toml_kept = 9\n[TEST\ncv_toml_kept = 10\n");
@@ -269,8 +304,58 @@ TEST_F(CvarTest, DeeplyNestedConfigFileIsRefusedBeforeParsing) {
   EXPECT_FALSE(logged("cvar", "cv_shallow.toml:1: the configuration nests"));
 }
 
-// Only a regular file is read: a folder named like the file, or a FIFO (whose
-// open would block the start-up), is reported and changes nothing.
+// Each level counts once, whatever form it takes: 64 levels reach the parser
+// (which answers with its own complaint about the unknown table or flag), 65
+// are refused. An inline table is one level like a dotted key's part, and the
+// keys below a table header continue from the header's parts.
+TEST_F(CvarTest, NestingLimitCountsEachLevelOnce) {
+  const auto parts = [](int n) {
+    std::string text = "a";
+    for (int i = 1; i < n; ++i) text += ".a";
+    return text;
+  };
+  const auto repeat = [](std::string_view piece, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += piece;
+    return text;
+  };
+  enum Form { kDotted, kArrays, kInlineTables, kHeaderAndKey };
+  const auto text = [&](Form form, int n) -> std::string {
+    switch (form) {
+      case kDotted: return parts(n) + " = 1\n";
+      case kArrays: return "x = " + repeat("[", n - 1) + "1" + repeat("]", n - 1) + "\n";
+      case kInlineTables: return "x = " + repeat("{a = ", n - 1) + "1" + repeat("}", n - 1) + "\n";
+      // 40 header parts and the rest in the key below it: neither alone is deep.
+      case kHeaderAndKey: return "[" + parts(40) + "]\n" + parts(n - 40) + " = 1\n";
+    }
+    return {};
+  };
+  const struct {
+    Form form;
+    const char* line;           // where the refusal points
+    const char* parser_answer;  // what the parser makes of 64 levels
+  } forms[] = {
+      {kDotted, ":1:", ":1: unknown table [a]"},
+      {kArrays, ":1:", ":1: flag 'x' needs a string"},
+      {kInlineTables, ":1:", ":1: unknown table [x]"},
+      {kHeaderAndKey, ":2:", ":1: unknown table [a]"},
+  };
+  for (const auto& f : forms) {
+    for (const int levels : {64, 65}) {
+      const std::string name =
+          "cv_levels_" + std::to_string(f.form) + "_" + std::to_string(levels) + ".toml";
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(orun::cvar::LoadConfig(WriteFile(name, text(f.form, levels))));
+      EXPECT_EQ(logged("cvar", name + f.line + " the configuration nests deeper than 64 levels"),
+                levels > 64);
+      EXPECT_EQ(logged("cvar", name + f.parser_answer), levels <= 64);
+    }
+  }
+}
+
+// Only a regular file is read: a folder named like the file, a FIFO (whose
+// open would block the start-up) or a link to nothing is reported and changes
+// nothing.
 TEST_F(CvarTest, ConfigPathThatIsNotAFileIsReported) {
   const auto folder = std::filesystem::path(testing::TempDir()) / "cv_folder.toml";
   std::filesystem::create_directories(folder);
@@ -283,6 +368,15 @@ TEST_F(CvarTest, ConfigPathThatIsNotAFileIsReported) {
   EXPECT_FALSE(orun::cvar::LoadConfig(fifo));
   EXPECT_TRUE(logged("cvar", "cv_fifo.toml' is not a file"));
   std::filesystem::remove(fifo);
+  const auto dangling = std::filesystem::path(testing::TempDir()) / "cv_dangling.toml";
+  std::filesystem::remove(dangling);
+  std::filesystem::create_symlink(std::filesystem::path(testing::TempDir()) / "cv_gone.toml",
+                                  dangling);
+  EXPECT_FALSE(orun::cvar::LoadConfig(dangling));
+  EXPECT_TRUE(logged("cvar",
+                     "cv_dangling.toml' is not a file (a link to something that does "
+                     "not exist); no flag was changed"));
+  std::filesystem::remove(dangling);
 #endif
 }
 

@@ -299,6 +299,24 @@ TEST_F(LoggingTest, LogFileNamingAFolderIsRefused) {
   EXPECT_TRUE(capture().has("lt_folder", "still logged"));
 }
 
+// A name without an extension that is neither a file nor missing (a device, a
+// FIFO) is refused like a folder, not turned into a new file beside it.
+TEST_F(LoggingTest, LogFileNamingAnythingButAFileIsRefused) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no FIFO on Windows";
+#else
+  const auto fifo = TempPath("lt_fifo_log");
+  std::filesystem::remove(fifo);
+  std::filesystem::remove(TempPath("lt_fifo_log.log"));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(orun::InitLogging(orun::BuildLogConfig(fifo.string(), "info", {})));
+  EXPECT_TRUE(capture().has("logging", "The log file '" + fifo.string() +
+                                           "' is not a file; logging to the console only"));
+  EXPECT_FALSE(std::filesystem::exists(TempPath("lt_fifo_log.log")));
+  std::filesystem::remove(fifo);
+#endif
+}
+
 TEST_F(LoggingTest, LogLevelFlagChangesTheLevelAtRunTime) {
   ASSERT_TRUE(orun::InitLogging(orun::BuildLogConfig(std::nullopt, "info", {{"lt_own", "error"}})));
   orun::RegisterLogLevelCallback();

@@ -104,8 +104,9 @@ class Runtime {
   Status Setup(const PPCImageInfo& image, RuntimeConfig config);
 
   // Loads the console executable at a guest path ("game:\\default.xex") into
-  // guest memory: its image must lie inside the image range given to Setup and
-  // its entry point inside the code range. Records the title id and the entry
+  // guest memory: its image must lie inside the image range given to Setup, its
+  // entry point inside the code range, and its default stack size must be one
+  // the kernel can give a thread. Records the title id and the entry
   // point. Failures are logged on the "runtime" category with their reason,
   // which also goes to `reason` when given.
   Status LoadXexImage(std::string_view guest_path, std::string* reason = nullptr);

@@ -120,10 +120,23 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
         header_end = std::max<uint64_t>(header_end, uint64_t(value) + info_size);
         header->encryption = static_cast<Encryption>(r.u16(value + 4));
         header->compression = static_cast<Compression>(r.u16(value + 6));
+        // A plain image has nothing after the two type words; a basic one has
+        // whole blocks: a part of one would be left out of the image unseen.
+        if (header->compression == Compression::kNone && info_size != 8) {
+          return Fail(
+              error, kStatusInvalidImageFormat,
+              fmt::format("file format info of a plain image has {} bytes, not 8", info_size));
+        }
         if (header->compression == Compression::kBasic) {
           const uint32_t blocks = (info_size - 8) / 8;
           if (blocks == 0) {
             return Fail(error, kStatusInvalidImageFormat, "basic compression info lists no blocks");
+          }
+          if ((info_size - 8) % 8 != 0) {
+            return Fail(error, kStatusInvalidImageFormat,
+                        fmt::format("basic compression info of {} bytes ends inside its "
+                                    "block {}",
+                                    info_size, blocks + 1));
           }
           header->basic_blocks.reserve(blocks);
           for (uint32_t b = 0; b < blocks; ++b) {
@@ -140,6 +153,15 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
   if (!r.has(header->security_offset, kSecurityLoadAddress + 4)) {
     return Fail(error, kStatusInvalidImageFormat, "security info lies past the end");
   }
+  // Inside the header table its image size and load address would be words
+  // of the optional headers.
+  const uint64_t table_end = 0x18 + uint64_t(count) * 8;
+  if (header->security_offset < table_end) {
+    return Fail(error, kStatusInvalidImageFormat,
+                fmt::format("security info at {:X} lies inside the header table, which ends at "
+                            "{:X}",
+                            header->security_offset, table_end));
+  }
   header_end =
       std::max<uint64_t>(header_end, uint64_t(header->security_offset) + kSecurityLoadAddress + 4);
   if (header->data_offset < header_end) {
@@ -152,6 +174,11 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
   header->load_address = image_base_header ? image_base_header : security_load;
   if (!have_entry) return Fail(error, kStatusInvalidImageFormat, "no entry point header");
   if (header->image_size == 0) return Fail(error, kStatusInvalidImageFormat, "image size is 0");
+  if (header->image_size % kImageAlignment != 0) {
+    return Fail(error, kStatusInvalidImageFormat,
+                fmt::format("image size {:X} is not a multiple of {:X}", header->image_size,
+                            kImageAlignment));
+  }
   if (header->load_address == 0) return Fail(error, kStatusInvalidImageFormat, "no load address");
   if (header->load_address % kImageAlignment != 0) {
     return Fail(error, kStatusInvalidImageFormat,

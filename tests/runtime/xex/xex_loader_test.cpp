@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "guest_test.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/runtime.h"
@@ -100,6 +102,32 @@ TEST_F(XexLoaderTest, DamagedHeadersAreInvalidImages) {
   XexLayout no_blocks;
   no_blocks.compression = 1;
   cases.push_back({"basic compression without blocks", BuildXex(no_blocks)});
+  // A plain image's file format info is its size and the two type words; the
+  // builder puts it at 0x50, with 8 free bytes before the security info.
+  for (uint32_t size : {9u, 16u}) {
+    auto plain_info = good;
+    orun::test::detail::put32(plain_info, 0x50, size);
+    cases.push_back({"plain file format info longer than 8", plain_info});
+  }
+  // Basic compression info cut inside its second block: only the first would load.
+  XexLayout two_blocks;
+  two_blocks.compression = 1;
+  two_blocks.blocks = {{0x1000, 0}, {0, 0}};
+  auto cut_block = BuildXex(two_blocks);
+  orun::test::detail::put32(cut_block, 0x50, 8 + 8 + 7);
+  cases.push_back({"basic compression info ending inside a block", cut_block});
+  // The security info moved onto the stack size entry (0x38): its image size
+  // word would be that entry's value, a plausible 0x2000.
+  XexLayout stack_entry;
+  stack_entry.stack_size = 0x2000;
+  auto security_in_table = BuildXex(stack_entry);
+  orun::test::detail::put32(security_in_table, 0x10, 0x38);
+  cases.push_back({"security info inside the header table", security_in_table});
+  for (uint32_t size : {1u, 0x1001u}) {
+    XexLayout partial_page;
+    partial_page.image_size = size;
+    cases.push_back({"image size not whole pages", BuildXex(partial_page)});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     orun::xex::Header header;
@@ -107,6 +135,27 @@ TEST_F(XexLoaderTest, DamagedHeadersAreInvalidImages) {
     EXPECT_EQ(orun::xex::ParseHeader(c.file, &header, &error), orun::kStatusInvalidImageFormat);
     EXPECT_FALSE(error.empty());
   }
+}
+
+// The image data may start right where the header's last part (the security
+// info up to its load address word, at 0x60 + 0x114 in the builder's layout)
+// ends, and not a byte earlier.
+TEST_F(XexLoaderTest, ImageDataMayStartRightAtTheHeaderEnd) {
+  constexpr uint32_t kHeaderEnd = 0x60 + 0x114;
+  auto file = BuildXex({});
+  file.resize(kHeaderEnd);
+  file.insert(file.end(), {0x5A, 0x6B, 0x7C});
+  orun::test::detail::put32(file, 0x08, kHeaderEnd);
+  orun::xex::Header header;
+  std::string error;
+  ASSERT_EQ(orun::xex::ParseHeader(file, &header, &error), 0u) << error;
+  ASSERT_EQ(orun::xex::LoadModuleImage(file, header, memory, kImageBase, kImageSize, &error), 0u)
+      << error;
+  EXPECT_EQ(bytes(0x82000000, 4), (std::vector<uint8_t>{0x5A, 0x6B, 0x7C, 0}));
+
+  orun::test::detail::put32(file, 0x08, kHeaderEnd - 1);
+  EXPECT_EQ(orun::xex::ParseHeader(file, &header, &error), orun::kStatusInvalidImageFormat);
+  EXPECT_NE(error.find("starts inside the header, which ends at 174"), std::string::npos) << error;
 }
 
 TEST_F(XexLoaderTest, PlainImageLandsAtItsLoadAddressZeroFilled) {
@@ -124,6 +173,7 @@ TEST_F(XexLoaderTest, BasicCompressionExpandsZeroRuns) {
   layout.compression = 1;
   layout.image = {0xA1, 0xA2, 0xB1, 0xB2, 0xB3};
   layout.blocks = {{2, 0x10}, {3, 0x20}};
+  layout.image_size = 0x1000;  // whole pages; the blocks give the first 0x35 bytes
   put_u8(0x82000005, 0x77);
   ASSERT_EQ(Load(layout), 0u);
   EXPECT_EQ(bytes(0x82000000, 3), (std::vector<uint8_t>{0xA1, 0xA2, 0}));
@@ -148,12 +198,13 @@ TEST_F(XexLoaderTest, LoadFailuresAreReportedWithTheirStatus) {
   past_file.compression = 1;
   past_file.image = {1, 2};
   past_file.blocks = {{2, 0}, {0x100, 0}};
+  past_file.image_size = 0x1000;
   cases.push_back({"block past the file", past_file, orun::kStatusInvalidImageFormat});
   XexLayout past_image;
   past_image.compression = 1;
   past_image.image = {1, 2, 3, 4};
-  past_image.blocks = {{4, 0x10}};
-  past_image.image_size = 8;
+  past_image.blocks = {{4, 0x1000}};
+  past_image.image_size = 0x1000;
   cases.push_back({"blocks past the image", past_image, orun::kStatusInvalidImageFormat});
   XexLayout below;
   below.load_address = 0x81FFF000;
@@ -220,6 +271,30 @@ TEST_F(RuntimeModuleTest, LoadsTheModuleAndLaunchesItsEntry) {
   thread->Resume();
   EXPECT_EQ(thread->Wait(5000), orun::kStatusSuccess);
   EXPECT_EQ(g_entry_calls.load(), 1);
+}
+
+// A default stack size no thread can have is refused when the module loads,
+// with its reason, not left for the launch to fail on; the largest one the
+// kernel can give (the virtual range less the thread block) loads.
+TEST_F(RuntimeModuleTest, StackSizeNoThreadCanHaveIsRefusedAtLoad) {
+  auto runtime = MakeRuntime();
+  for (const uint32_t stack : {0x3FFFF001u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(stack);
+    XexLayout layout;
+    layout.stack_size = stack;
+    Write("default.xex", BuildXex(layout));
+    std::string reason;
+    EXPECT_EQ(runtime->LoadXexImage("game:\\default.xex", &reason),
+              orun::kStatusInvalidImageFormat);
+    EXPECT_EQ(reason, fmt::format("default stack size {:X} is larger than a thread's stack can "
+                                  "be (3FFFF000)",
+                                  stack));
+    EXPECT_FALSE(runtime->module_loaded());
+  }
+  XexLayout largest;
+  largest.stack_size = 0x3FFFF000;
+  Write("default.xex", BuildXex(largest));
+  EXPECT_EQ(runtime->LoadXexImage("game:\\default.xex"), 0u);
 }
 
 TEST_F(RuntimeModuleTest, EntryWithoutFunctionIsReportedAndTheThreadEnds) {
