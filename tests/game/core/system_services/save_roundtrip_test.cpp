@@ -21,7 +21,7 @@ namespace {
 using namespace velra::game::services;
 namespace fs = std::filesystem;
 
-constexpr uint32_t kServiceState = 0x832BD5D4, kBusyHold = 0x832BD5CC;
+constexpr uint32_t kServiceState = 0x832BD5D4, kBusyHold = 0x832BD5CC, kRequestKind = 0x832BD5C8;
 constexpr uint32_t kKind0BufferWord = 0x832BD5C0, kKind1BufferWord = 0x832BD5BC;
 constexpr uint32_t kKind0Buffer = 0x50000000, kKind1Buffer = 0x50010000;
 constexpr uint32_t kFileSize = 51200, kSlotBytes = 80 + kSaveDataSize;
@@ -248,22 +248,49 @@ TEST_F(SaveRoundTripTest, SaveIsWrittenToTheMainFileAndReadBackByteForByte) {
   EXPECT_EQ(read_file(main_file()), file) << "a clean load writes nothing";
 }
 
+// File offsets of the check word behind the slot header and the record.
+constexpr uint32_t kTagAt = kSlotBytes, kCrcAt = kSlotBytes + 8;
+
 TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
   struct Damage {
     const char* what;
-    std::function<void(std::vector<uint8_t>&)> apply;
+    // The main file, and the file of the save before it.
+    std::function<void(std::vector<uint8_t>&, const std::vector<uint8_t>&)> apply;
+  };
+  using File = std::vector<uint8_t>;
+  auto flip = [](uint32_t at, uint8_t bits) {
+    return [at, bits](File& f, const File&) { f[at] ^= bits; };
   };
   const Damage damages[] = {
-      {"cut short", [](std::vector<uint8_t>& f) { f.resize(1000); }},
+      {"cut short", [](File& f, const File&) { f.resize(1000); }},
       {"overwritten",
-       [](std::vector<uint8_t>& f) { std::fill(f.begin() + 80, f.begin() + 200, 0xFF); }},
+       [](File& f, const File&) { std::fill(f.begin() + 80, f.begin() + 200, 0xFF); }},
       // Values the game cannot hold: the check passes them on size and
       // flags alone, and they would be taken into the game.
-      {"volume past 100", [](std::vector<uint8_t>& f) { f[80 + 1] = 101; }},
-      {"list count past 250", [](std::vector<uint8_t>& f) { f[80 + 8045] = 251; }},
+      {"volume past 100", [](File& f, const File&) { f[80 + 1] = 101; }},
+      {"list count past 250", [](File& f, const File&) { f[80 + 8045] = 251; }},
       {"name without its terminator",
-       [](std::vector<uint8_t>& f) {
+       [](File& f, const File&) {
          for (uint32_t i = 0; i < 32; i += 2) f[80 + 8081 + i] = 0, f[80 + 8081 + i + 1] = 'A';
+       }},
+      // Bytes that may hold any value: only the check word sees them change.
+      {"owner identity", flip(5, 0x40)},
+      {"play time", flip(80 + 34, 0x02)},
+      {"device id", flip(80 + 39, 0x01)},
+      {"progress byte", flip(80 + 8116 + 1234, 0x80)},
+      {"game state byte", flip(80 + 26312 + 4321, 0x08)},
+      {"second block byte", flip(80 + 40128 + 9000, 0x20)},
+      {"a bit of the tag", flip(kTagAt + 3, 0x04)},
+      {"tag bits and a progress byte",
+       [](File& f, const File&) {
+         f[kTagAt] ^= 0x81, f[kTagAt + 6] ^= 0x10, f[80 + 9000] ^= 0x01;
+       }},
+      {"a bit of the check word", flip(kCrcAt + 2, 0x10)},
+      // A power cut during the write: the new bytes up to the cut, the old
+      // ones behind it.
+      {"torn write",
+       [](File& f, const File& older) {
+         std::copy(older.begin() + 30000, older.end(), f.begin() + 30000);
        }},
   };
   for (const Damage& damage : damages) {
@@ -271,6 +298,9 @@ TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
     forget_player();
     fs::remove_all(root_ / "user");
     start_player();
+    play(0x14);
+    save();
+    const auto older = read_file(main_file());
     play(0x21);
     save();
     const auto saved = slot_bytes();
@@ -281,7 +311,8 @@ TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
     fs::copy(package("SAVE_A"), package("SAVE_B"));
     fs::copy_file(info("SAVE_A"), info("SAVE_B"));
     auto bad = good;
-    damage.apply(bad);
+    damage.apply(bad, older);
+    ASSERT_NE(bad, good);
     write_file(main_file(), bad);
 
     forget_player();
@@ -298,6 +329,43 @@ TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
     EXPECT_FALSE(fs::exists(package("SAVE_B"))) << "the spare is deleted after the rewrite";
     EXPECT_EQ(read_file(options_file()), options);
   }
+}
+
+// A main file written before the check word existed holds zeros where the
+// word goes: it loads as it always did, and the next save gives it the word.
+TEST_F(SaveRoundTripTest, AFileWithoutTheCheckWordLoadsAndTheNextSaveAddsIt) {
+  start_player();
+  play(0x52);
+  save();
+  const auto saved = slot_bytes();
+  auto old_file = read_file(main_file());
+  ASSERT_EQ(old_file.size(), kFileSize);
+  std::fill(old_file.begin() + kTagAt, old_file.end(), 0);
+  write_file(main_file(), old_file);
+
+  forget_player();
+  start_player();
+  EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+  EXPECT_EQ(slot_bytes(), saved);
+  EXPECT_EQ(read_file(main_file()), old_file) << "a clean load writes nothing";
+
+  save();
+  const auto file = read_file(main_file());
+  ASSERT_EQ(file.size(), kFileSize);
+  const auto slot = slot_bytes();
+  EXPECT_TRUE(std::equal(slot.begin(), slot.end(), file.begin()));
+  EXPECT_EQ(std::string(file.begin() + kTagAt, file.begin() + kCrcAt), "VSAVECRC");
+  // The check word is the CRC-32 of the bytes before it, most significant
+  // byte first.
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint32_t i = 0; i < kCrcAt; ++i) {
+    crc ^= file[i];
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  crc = ~crc;
+  EXPECT_EQ((uint32_t(file[kCrcAt]) << 24) | (file[kCrcAt + 1] << 16) | (file[kCrcAt + 2] << 8) |
+                file[kCrcAt + 3],
+            crc);
 }
 
 // The spare goes only once the main file has been written and read back
@@ -347,6 +415,81 @@ TEST_F(SaveRoundTripTest, AMainFileThatDoesNotReadBackKeepsTheSpare) {
   EXPECT_EQ(read_file(main_file()).size(), kFileSize) << "the main file rewritten from the spare";
   EXPECT_FALSE(fs::exists(package("SAVE_B"))) << "and then the spare deleted";
   EXPECT_EQ(read_file(options_file()), options);
+}
+
+// The read-back compares the main file with what was written: a main file
+// that reads back whole and passes the record check but holds other bytes
+// (garbled, partly zeroed, or an older save put in its place between the
+// write and the read-back) keeps the spare, and the save counts as failed.
+TEST_F(SaveRoundTripTest, AMainFileChangedBeforeItsReadBackKeepsTheSpare) {
+  using File = std::vector<uint8_t>;
+  struct Change {
+    const char* what;
+    std::function<void(File&, const File&)> apply;  // the file, the save before
+  };
+  const Change changes[] = {
+      {"garbled", [](File& f, const File&) { f[80 + 8116 + 77] ^= 0x55; }},
+      {"zeroed", [](File& f, const File&) { std::fill(f.begin() + 12000, f.end(), 0); }},
+      {"an older save", [](File& f, const File& older) { f = older; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    forget_player();
+    fs::remove_all(root_ / "user");
+    start_player();
+    play(0x19);
+    save();
+    const auto older = read_file(main_file());
+    play(0x63);
+    ctx.r3 = 0;
+    sub_82417150(ctx, base);
+    const auto saved = slot_bytes();
+    bool changed = false, warned = false;
+    EXPECT_GT(settle([&] {
+                if (!changed && u32(kServiceState) == 12) {
+                  auto file = read_file(main_file());
+                  change.apply(file, older);
+                  write_file(main_file(), file);
+                  changed = true;
+                }
+                warned |= guest::at<SaveContext>(base, save_context_address(0, 0)).warning != 0;
+              }),
+              0);
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(warned) << "the save-failed notice";
+    ASSERT_TRUE(fs::exists(spare_file())) << "the spare stays";
+    const auto spare = read_file(spare_file());
+    ASSERT_EQ(spare.size(), kFileSize);
+    EXPECT_TRUE(std::equal(saved.begin() + 80, saved.end(), spare.begin() + 80))
+        << "the spare holds the save";
+  }
+}
+
+// A main-file-only save (the first save of new data) has no spare to keep:
+// the main file is not read back, and nothing tells of a failed save even
+// when the file would not read back.
+TEST_F(SaveRoundTripTest, AMainFileOnlySaveWithoutASpareIsNotReadBack) {
+  ctx.r3 = 0;
+  sub_82415C48(ctx, base);
+  bool cut = false, read_back = false, warned = false;
+  EXPECT_GT(settle([&] {
+              // State 7 of the main save: the main file is written and closed.
+              if (!cut && u32(kServiceState) == 7 && u32(kRequestKind) == 0) {
+                auto file = read_file(main_file());
+                file.resize(1000);
+                write_file(main_file(), file);
+                cut = true;
+              }
+              const uint32_t state = u32(kServiceState);
+              read_back |= state >= 11 && state <= 13;
+              warned |= guest::at<SaveContext>(base, save_context_address(0, 0)).warning != 0;
+            }),
+            0);
+  ASSERT_TRUE(cut);
+  EXPECT_FALSE(read_back);
+  EXPECT_FALSE(warned);
+  EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+  EXPECT_FALSE(fs::exists(package("SAVE_B")));
 }
 
 // A package whose info file is damaged is still found: its data loads when it
