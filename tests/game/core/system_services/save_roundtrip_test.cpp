@@ -493,11 +493,33 @@ TEST_F(SaveRoundTripTest, AMainFileOnlySaveWithoutASpareIsNotReadBack) {
 }
 
 // A package whose info file is damaged is still found: its data loads when it
-// passes the check, and the damage is logged.
+// passes the check, and the damage is logged. So is one whose info file names
+// another content type (a damaged type word, or a link to another package's
+// info file): this console holds the title's own packages only.
 TEST_F(SaveRoundTripTest, ADamagedInfoFileStillLoadsTheDataAndIsLogged) {
-  for (const std::vector<uint8_t>& info_bytes :
-       {std::vector<uint8_t>{}, std::vector<uint8_t>{0, 0}, std::vector<uint8_t>{0, 0, 0, 1, 0}}) {
-    SCOPED_TRACE(info_bytes.size());
+  using Info = std::vector<uint8_t>;
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  };
+  auto info_bytes = [&](Info bytes) {
+    return [this, bytes] { write_file(info("SAVE_A"), bytes); };
+  };
+  const Case cases[] = {
+      {"empty", info_bytes({})},
+      {"shorter than the type word", info_bytes({0, 0})},
+      {"odd trailing byte", info_bytes({0, 0, 0, 1, 0})},
+      {"another type", info_bytes({0, 0, 0, 2, 0, 'S'})},
+      {"damaged type word", info_bytes({0x10, 0, 0, 1, 0, 'S'})},
+      {"a link to another package's info",
+       [&] {
+         write_file(info("OTHER"), {0, 0, 0, 3, 0, 'O'});
+         fs::remove(info("SAVE_A"));
+         fs::create_symlink(info("OTHER"), info("SAVE_A"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     forget_player();
     fs::remove_all(root_ / "user");
     start_player();
@@ -506,22 +528,32 @@ TEST_F(SaveRoundTripTest, ADamagedInfoFileStillLoadsTheDataAndIsLogged) {
     const auto saved = slot_bytes();
     const auto good = read_file(main_file());
     forget_player();
-    write_file(info("SAVE_A"), info_bytes);
+    c.damage();
+    const auto texts_before = log_texts("kernel").size();
     start_player();
     EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
     EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize),
               std::vector<uint8_t>(saved.begin() + 80, saved.end()));
     EXPECT_EQ(read_file(main_file()), good);
-    EXPECT_TRUE(logged("kernel", "info of package SAVE_A"));
+    const auto texts = log_texts("kernel");
+    EXPECT_TRUE(std::any_of(texts.begin() + texts_before, texts.end(), [](const std::string& t) {
+      return t.find("info of package SAVE_A") != std::string::npos;
+    }));
   }
 }
 
 // A package or the package folder replaced by a file: the file is logged and
-// kept as it is, and nothing else on the device changes.
+// kept as it is, and nothing else on the device changes. With the main
+// package replaced, the spare's data loads and the spare stays: the main
+// file cannot be written back where the file stands.
 TEST_F(SaveRoundTripTest, APackageReplacedByAFileIsLoggedAndKept) {
   start_player();
   play(0x36);
   save();
+  const auto saved = slot_bytes();
+  fs::copy(package("SAVE_A"), package("SAVE_B"));
+  fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+  const auto spare = read_file(spare_file());
   const std::vector<uint8_t> user_bytes{1, 2, 3, 4};
   struct Case {
     const char* what;
@@ -533,13 +565,26 @@ TEST_F(SaveRoundTripTest, APackageReplacedByAFileIsLoggedAndKept) {
                              "is not a folder; no package can be listed"}}) {
     SCOPED_TRACE(c.what);
     forget_player();
-    fs::remove_all(c.file);
+    const fs::path kept = root_ / "kept";
+    if (c.file == package("SAVE_A")) {
+      fs::remove_all(c.file);
+    } else {
+      fs::rename(c.file, kept);
+    }
     write_file(c.file, user_bytes);
     start_player();
     EXPECT_TRUE(logged("kernel", c.logged));
     EXPECT_EQ(read_file(c.file), user_bytes) << "the file stays as it was";
+    if (c.file == package("SAVE_A")) {
+      EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+      EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize),
+                std::vector<uint8_t>(saved.begin() + 80, saved.end()))
+          << "the spare's data";
+      EXPECT_EQ(read_file(spare_file()), spare) << "the spare stays";
+    }
     forget_player();
     fs::remove(c.file);
+    if (fs::exists(kept)) fs::rename(kept, c.file);
   }
 }
 
