@@ -13,8 +13,8 @@
 // the slot header and the record: at byte 50,184 an 8-byte tag, at 50,192 the
 // CRC-32 of every byte before it. Every write stamps it; a load refuses a
 // file whose tag is there and whose CRC does not match, as it refuses a cut
-// file. Files written before the word existed hold zeros there (the buffer
-// is fresh memory and only ever takes such files) and load as before.
+// file. Files written before the word existed have no tag there (zeros: the
+// buffer is fresh memory and only ever takes such files) and load as before.
 #include <algorithm>
 #include <bit>
 #include <cstring>

@@ -148,6 +148,12 @@ class SaveRoundTripTest : public GameTest {
     sub_82415C48(ctx, base);
     ASSERT_GT(settle(), 0) << "state " << u32(kServiceState);
   }
+  // Player 0 starts again on a device without any package.
+  void start_on_an_empty_device() {
+    forget_player();
+    fs::remove_all(root_ / "user");
+    start_player();
+  }
   // The game closes the player's storage and forgets the slot, as a restart
   // of the title does; the files stay on the device.
   void forget_player() {
@@ -295,9 +301,7 @@ TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
-    forget_player();
-    fs::remove_all(root_ / "user");
-    start_player();
+    start_on_an_empty_device();
     play(0x14);
     save();
     const auto older = read_file(main_file());
@@ -434,9 +438,7 @@ TEST_F(SaveRoundTripTest, AMainFileChangedBeforeItsReadBackKeepsTheSpare) {
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
-    forget_player();
-    fs::remove_all(root_ / "user");
-    start_player();
+    start_on_an_empty_device();
     play(0x19);
     save();
     const auto older = read_file(main_file());
@@ -457,9 +459,9 @@ TEST_F(SaveRoundTripTest, AMainFileChangedBeforeItsReadBackKeepsTheSpare) {
               0);
     ASSERT_TRUE(changed);
     EXPECT_TRUE(warned) << "the save-failed notice";
-    ASSERT_TRUE(fs::exists(spare_file())) << "the spare stays";
     const auto spare = read_file(spare_file());
-    ASSERT_EQ(spare.size(), kFileSize);
+    EXPECT_EQ(spare.size(), kFileSize) << "the spare stays";
+    if (spare.size() != kFileSize) continue;
     EXPECT_TRUE(std::equal(saved.begin() + 80, saved.end(), spare.begin() + 80))
         << "the spare holds the save";
   }
@@ -520,9 +522,7 @@ TEST_F(SaveRoundTripTest, ADamagedInfoFileStillLoadsTheDataAndIsLogged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    forget_player();
-    fs::remove_all(root_ / "user");
-    start_player();
+    start_on_an_empty_device();
     play(0x35);
     save();
     const auto saved = slot_bytes();
