@@ -517,7 +517,11 @@ TEST_F(SaveRoundTripTest, ADamagedInfoFileStillLoadsTheDataAndIsLogged) {
        [&] {
          write_file(info("OTHER"), {0, 0, 0, 3, 0, 'O'});
          fs::remove(info("SAVE_A"));
-         fs::create_symlink(info("OTHER"), info("SAVE_A"));
+         // Where the system makes no links (the Windows build), a copy of
+         // the other info file stands in for one.
+         std::error_code ec;
+         fs::create_symlink(info("OTHER"), info("SAVE_A"), ec);
+         if (ec) fs::copy_file(info("OTHER"), info("SAVE_A"));
        }},
   };
   for (const Case& c : cases) {
