@@ -8,8 +8,19 @@
 // a damaged copy or a failed write). Saves go to the spare file B first,
 // then to the main file A, after which the spare is deleted; a load falls
 // back from A to B and rewrites A from B. Each state does one step a frame.
+//
+// A kind-0 file carries a check word in the room its 51,200 bytes leave after
+// the slot header and the record: at byte 50,184 an 8-byte tag, at 50,192 the
+// CRC-32 of every byte before it. Every write stamps it; a load refuses a
+// file whose tag is there and whose CRC does not match, as it refuses a cut
+// file. Files written before the word existed have no tag there (zeros: the
+// buffer is fresh memory and only ever takes such files) and load as before.
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <vector>
+
+#include "crc32.h"
 
 #include "core/system_services/system_services.h"
 #include "velra_pch.h"
@@ -31,6 +42,42 @@ constexpr uint32_t kFileSizes[2] = {51200, 6144};
 constexpr uint32_t kFirstSaveRoom[2] = {50184, 65536};
 constexpr uint32_t kSlotHeaderBytes = 80;
 constexpr uint32_t kCurrentCharacterOffset = 38953;
+
+constexpr uint32_t kCheckTagOffset = kSlotHeaderBytes + kSaveDataSize;  // 50,184
+constexpr uint32_t kCheckCrcOffset = kCheckTagOffset + 8;
+constexpr uint64_t kCheckTag = 0x5653415645435243ull;  // "VSAVECRC"
+// A tag with up to this many of its 64 bits changed still marks a file that
+// has the word, so that damage to the tag cannot make a damaged file pass for
+// one written before the word existed. The zeros of such a file are 26 bits
+// away from the tag, other bytes as far on average.
+constexpr int kTagSlack = 8;
+static_assert(std::popcount(kCheckTag) > 3 * kTagSlack);
+
+// What a kind-0 file's check word says of the file in buffer.
+enum class CheckWord { kNone, kHolds, kFails };
+
+uint32_t check_crc(const uint8_t* base, uint32_t buffer) {
+  std::vector<uint8_t> bytes(kCheckCrcOffset);
+  guest::copy_from_guest(base, buffer, bytes.data(), bytes.size());
+  return guest::crc32(bytes.data(), bytes.size());
+}
+
+CheckWord check_word(const uint8_t* base, uint32_t buffer) {
+  const uint64_t tag = guest::load_u64(base, buffer + kCheckTagOffset);
+  if (std::popcount(tag ^ kCheckTag) > kTagSlack) return CheckWord::kNone;
+  return check_crc(base, buffer) == guest::load_u32(base, buffer + kCheckCrcOffset)
+             ? CheckWord::kHolds
+             : CheckWord::kFails;
+}
+
+void stamp_check_word(uint8_t* base, uint32_t buffer) {
+  guest::store_u64(base, buffer + kCheckTagOffset, kCheckTag);
+  guest::store_u32(base, buffer + kCheckCrcOffset, check_crc(base, buffer));
+}
+
+// The bytes of the last write, kept from the start of its read-back to
+// compare the file with.
+std::vector<uint8_t> g_written;
 
 SaveContext& save_context(uint8_t* base, uint32_t address) {
   return guest::at<SaveContext>(base, address);
@@ -373,6 +420,7 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     guest::store_u32(base, kServiceState, 4);
     return;
   }
+  if (valid) valid = check_word(base, buffer) != CheckWord::kFails;
   if (valid) {
     ctx.r3 = buffer + kSlotHeaderBytes;
     sub_824102F8(ctx, base);
@@ -423,10 +471,10 @@ void finish_write(PPCContext& ctx, uint8_t* base, uint32_t q) {
 
 void after_write(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
   uint32_t selector = guest::load_u32(base, kCopySelector);
-  bool ended = false;
+  bool ended = false, failed = false;
   if (selector == 4) {
     selector = 0;
-    ended = true;
+    ended = failed = true;
   } else if (selector == 2 || selector == 3) {
     selector -= 2;
     ended = true;
@@ -439,6 +487,15 @@ void after_write(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     return;
   }
   if (kind == 0) user_slot(base, player).owner = save_context(base, q).context.creator;
+  if (failed && kind == 0 && guest::load_u32(base, kSaveWord) == 0) {
+    // The main file could not be rewritten from the spare this load took
+    // (something on the device stands where it belongs): the notice tells of
+    // the failed write, the request ends, and the context stays open. Ending
+    // it would reset the slot and drop the data just loaded; the spare stays
+    // on the device.
+    guest::store_u32(base, kServiceState, 0);
+    return;
+  }
   if (ended) {
     end_context(ctx, base, player, kind);
     guest::store_u32(base, kServiceState, 0);
@@ -452,14 +509,19 @@ void after_write(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
 }
 
 // Read-back of the main file after its write, before its spare is deleted.
-// State 11 opens it, 12 starts reading it into the kind's buffer (which held
-// exactly what was written), 13 waits for the read and closes the file.
-// Read back whole, and for the main save passing the record check: on to the
-// spare's deletion (8). Otherwise the save counts as a failed write: notice
-// 4, the request ends, and the spare stays on the device for the next load.
+// State 11 keeps what the kind's buffer holds (exactly what was written) and
+// opens the file, 12 starts reading it into the buffer, 13 waits for the read
+// and closes the file. Read back whole, byte for byte what was written, and
+// for the main save passing the record check: on to the spare's deletion
+// (8). Otherwise the save counts as a failed write: notice 4, the request
+// ends, the buffer holds the written bytes again, and the spare stays on the
+// device for the next load.
 void verify_main(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind,
                  uint32_t state) {
+  const uint32_t buffer = buffer_of(base, kind);
   if (state == 11) {
+    g_written.resize(kFileSizes[kind]);
+    guest::copy_from_guest(base, buffer, g_written.data(), g_written.size());
     guest::store_u32(base, kCopySelector, 0);
     ctx.r5 = kind;
     sub_82415120(ctx, base);
@@ -493,8 +555,13 @@ void verify_main(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     sub_82740880(ctx, base);
     if (r32(ctx.r3) != 0) save_context(base, q).state = 3;
   }
+  if (whole) {
+    std::vector<uint8_t> read(kFileSizes[kind]);
+    guest::copy_from_guest(base, buffer, read.data(), read.size());
+    whole = read == g_written;
+  }
   if (whole && kind == 0) {
-    ctx.r3 = buffer_of(base, kind) + kSlotHeaderBytes;
+    ctx.r3 = buffer + kSlotHeaderBytes;
     sub_824102F8(ctx, base);
     whole = r32(ctx.r3) != 0;
   }
@@ -502,6 +569,9 @@ void verify_main(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     guest::store_u32(base, kCopySelector, 0);
     guest::store_u32(base, kServiceState, 8);
   } else {
+    if (g_written.size() == kFileSizes[kind]) {
+      guest::copy_to_guest(base, buffer, g_written.data(), g_written.size());
+    }
     guest::store_u32(base, kCopySelector, 4);
     save_context(base, q).warning = 1;
     guest::store_u32(base, kServiceState, 7);
@@ -567,7 +637,10 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
       return;
     }
     case 5:
-      if (guest::load_u32(base, kCopySelector) != 4) start_job(ctx, base, player, kind, true);
+      if (guest::load_u32(base, kCopySelector) != 4) {
+        if (kind == 0) stamp_check_word(base, buffer_of(base, kind));
+        start_job(ctx, base, player, kind, true);
+      }
       guest::store_u32(base, kServiceState, 6);
       return;
     case 6: finish_write(ctx, base, q); return;

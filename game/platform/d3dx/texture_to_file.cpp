@@ -14,9 +14,9 @@
 // word, the old one released first.
 #include <fmt/format.h>
 
-#include <array>
 #include <vector>
 
+#include "crc32.h"
 #include "platform/d3d/d3d.h"
 
 namespace {
@@ -33,17 +33,6 @@ constexpr size_t kStoredBlock = 65535;
 // Buffer object methods.
 constexpr uint32_t kRelease = 2, kBufferPointer = 3, kBufferSize = 4;
 
-constexpr std::array<uint32_t, 256> make_crc_table() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-constexpr std::array<uint32_t, 256> kCrcTable = make_crc_table();
-
 void put_be32(std::vector<uint8_t>& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
 }
@@ -53,9 +42,7 @@ void put_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<ui
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = start; i < out.size(); ++i) crc = kCrcTable[(crc ^ out[i]) & 0xFF] ^ (crc >> 8);
-  put_be32(out, crc ^ 0xFFFFFFFFu);
+  put_be32(out, guest::crc32(out.data() + start, out.size() - start));
 }
 
 // A zlib stream of stored deflate blocks.

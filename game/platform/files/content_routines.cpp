@@ -36,9 +36,15 @@ std::filesystem::path content_root() {
 
 enum class InfoState { kRead, kDamaged };
 
+// The largest info file the format has: the type word and a display name of
+// the descriptor's 128 units.
+constexpr size_t kMaxInfoBytes = 4 + 2 * 128;
+
 // Reads a package's info file: the content type word, then the display name in
 // 16-bit units (the first 127 count). Missing, not a regular file, shorter
-// than the type word or with an odd trailing byte: damaged, with the reason.
+// than the type word, longer than the format allows or with an odd trailing
+// byte: damaged, with the reason. No more than one byte past the largest size
+// is read, so a grown file costs nothing.
 InfoState read_info(const std::string& file_name, ContentItem* item, std::string* why) {
   const std::filesystem::path path = ContentInfoPath(file_name, ".info");
   std::error_code ec;
@@ -47,8 +53,13 @@ InfoState read_info(const std::string& file_name, ContentItem* item, std::string
     return InfoState::kDamaged;
   }
   std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes(kMaxInfoBytes + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  if (bytes.size() > kMaxInfoBytes) {
+    *why = fmt::format("holds more than {} bytes", kMaxInfoBytes);
+    return InfoState::kDamaged;
+  }
   if (bytes.size() < 4 || bytes.size() % 2 != 0) {
     *why = fmt::format("holds {} bytes", bytes.size());
     return InfoState::kDamaged;
@@ -91,10 +102,13 @@ std::filesystem::path ContentFolder(const std::string& file_name) {
 }
 
 // The packages of a content type. A package folder whose info file is
-// damaged is listed as the type asked for when the folder holds files, with
-// no display name: the title's own check of the data then decides, rather
-// than the package being taken for missing (and a new one created over it).
-// What is not a folder where a folder belongs is skipped; both are logged.
+// damaged, or names another content type (a damaged type word, or an info
+// file that leads to another package's), is listed as the type asked for
+// when the folder holds files, with no display name: the title's own check of
+// the data then decides, rather than the package being taken for missing
+// (and a new one created over it). This console holds only the title's own
+// packages, all of the one type it asks for. What is not a folder where a
+// folder belongs is skipped; each of these is logged.
 std::vector<ContentItem> ListContent(uint32_t content_type) {
   std::vector<ContentItem> items;
   const std::filesystem::path root = content_root();
@@ -114,19 +128,26 @@ std::vector<ContentItem> ListContent(uint32_t content_type) {
     }
     ContentItem item;
     std::string why;
-    if (read_info(name, &item, &why) == InfoState::kDamaged) {
+    bool damaged = read_info(name, &item, &why) == InfoState::kDamaged;
+    if (!damaged && item.content_type != content_type) {
+      why = fmt::format("names content type {:#x}", item.content_type);
+      damaged = true;
+    }
+    if (damaged) {
       std::error_code ec2;
       if (std::filesystem::directory_iterator(entry.path(), ec2) ==
           std::filesystem::directory_iterator()) {
         continue;
       }
       kernel::log_warning(
-          fmt::format("content: info of package {} {}; listed by its folder", name, why));
+          fmt::format("content: info of package {} {}; listed by its folder as "
+                      "content type {:#x}",
+                      name, why, content_type));
       item = ContentItem{};
       item.content_type = content_type;
       item.file_name = name;
     }
-    if (item.content_type == content_type) items.push_back(std::move(item));
+    items.push_back(std::move(item));
   }
   std::sort(items.begin(), items.end(),
             [](const ContentItem& a, const ContentItem& b) { return a.file_name < b.file_name; });

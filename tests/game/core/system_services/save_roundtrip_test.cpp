@@ -21,7 +21,7 @@ namespace {
 using namespace velra::game::services;
 namespace fs = std::filesystem;
 
-constexpr uint32_t kServiceState = 0x832BD5D4, kBusyHold = 0x832BD5CC;
+constexpr uint32_t kServiceState = 0x832BD5D4, kBusyHold = 0x832BD5CC, kRequestKind = 0x832BD5C8;
 constexpr uint32_t kKind0BufferWord = 0x832BD5C0, kKind1BufferWord = 0x832BD5BC;
 constexpr uint32_t kKind0Buffer = 0x50000000, kKind1Buffer = 0x50010000;
 constexpr uint32_t kFileSize = 51200, kSlotBytes = 80 + kSaveDataSize;
@@ -148,6 +148,12 @@ class SaveRoundTripTest : public GameTest {
     sub_82415C48(ctx, base);
     ASSERT_GT(settle(), 0) << "state " << u32(kServiceState);
   }
+  // Player 0 starts again on a device without any package.
+  void start_on_an_empty_device() {
+    forget_player();
+    fs::remove_all(root_ / "user");
+    start_player();
+  }
   // The game closes the player's storage and forgets the slot, as a restart
   // of the title does; the files stay on the device.
   void forget_player() {
@@ -248,29 +254,57 @@ TEST_F(SaveRoundTripTest, SaveIsWrittenToTheMainFileAndReadBackByteForByte) {
   EXPECT_EQ(read_file(main_file()), file) << "a clean load writes nothing";
 }
 
+// File offsets of the check word behind the slot header and the record.
+constexpr uint32_t kTagAt = kSlotBytes, kCrcAt = kSlotBytes + 8;
+
 TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
   struct Damage {
     const char* what;
-    std::function<void(std::vector<uint8_t>&)> apply;
+    // The main file, and the file of the save before it.
+    std::function<void(std::vector<uint8_t>&, const std::vector<uint8_t>&)> apply;
+  };
+  using File = std::vector<uint8_t>;
+  auto flip = [](uint32_t at, uint8_t bits) {
+    return [at, bits](File& f, const File&) { f[at] ^= bits; };
   };
   const Damage damages[] = {
-      {"cut short", [](std::vector<uint8_t>& f) { f.resize(1000); }},
+      {"cut short", [](File& f, const File&) { f.resize(1000); }},
       {"overwritten",
-       [](std::vector<uint8_t>& f) { std::fill(f.begin() + 80, f.begin() + 200, 0xFF); }},
+       [](File& f, const File&) { std::fill(f.begin() + 80, f.begin() + 200, 0xFF); }},
       // Values the game cannot hold: the check passes them on size and
       // flags alone, and they would be taken into the game.
-      {"volume past 100", [](std::vector<uint8_t>& f) { f[80 + 1] = 101; }},
-      {"list count past 250", [](std::vector<uint8_t>& f) { f[80 + 8045] = 251; }},
+      {"volume past 100", [](File& f, const File&) { f[80 + 1] = 101; }},
+      {"list count past 250", [](File& f, const File&) { f[80 + 8045] = 251; }},
       {"name without its terminator",
-       [](std::vector<uint8_t>& f) {
+       [](File& f, const File&) {
          for (uint32_t i = 0; i < 32; i += 2) f[80 + 8081 + i] = 0, f[80 + 8081 + i + 1] = 'A';
+       }},
+      // Bytes that may hold any value: only the check word sees them change.
+      {"owner identity", flip(5, 0x40)},
+      {"play time", flip(80 + 34, 0x02)},
+      {"device id", flip(80 + 39, 0x01)},
+      {"progress byte", flip(80 + 8116 + 1234, 0x80)},
+      {"game state byte", flip(80 + 26312 + 4321, 0x08)},
+      {"second block byte", flip(80 + 40128 + 9000, 0x20)},
+      {"a bit of the tag", flip(kTagAt + 3, 0x04)},
+      {"tag bits and a progress byte",
+       [](File& f, const File&) {
+         f[kTagAt] ^= 0x81, f[kTagAt + 6] ^= 0x10, f[80 + 9000] ^= 0x01;
+       }},
+      {"a bit of the check word", flip(kCrcAt + 2, 0x10)},
+      // A power cut during the write: the new bytes up to the cut, the old
+      // ones behind it.
+      {"torn write",
+       [](File& f, const File& older) {
+         std::copy(older.begin() + 30000, older.end(), f.begin() + 30000);
        }},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
-    forget_player();
-    fs::remove_all(root_ / "user");
-    start_player();
+    start_on_an_empty_device();
+    play(0x14);
+    save();
+    const auto older = read_file(main_file());
     play(0x21);
     save();
     const auto saved = slot_bytes();
@@ -281,7 +315,8 @@ TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
     fs::copy(package("SAVE_A"), package("SAVE_B"));
     fs::copy_file(info("SAVE_A"), info("SAVE_B"));
     auto bad = good;
-    damage.apply(bad);
+    damage.apply(bad, older);
+    ASSERT_NE(bad, good);
     write_file(main_file(), bad);
 
     forget_player();
@@ -298,6 +333,43 @@ TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
     EXPECT_FALSE(fs::exists(package("SAVE_B"))) << "the spare is deleted after the rewrite";
     EXPECT_EQ(read_file(options_file()), options);
   }
+}
+
+// A main file written before the check word existed holds zeros where the
+// word goes: it loads as it always did, and the next save gives it the word.
+TEST_F(SaveRoundTripTest, AFileWithoutTheCheckWordLoadsAndTheNextSaveAddsIt) {
+  start_player();
+  play(0x52);
+  save();
+  const auto saved = slot_bytes();
+  auto old_file = read_file(main_file());
+  ASSERT_EQ(old_file.size(), kFileSize);
+  std::fill(old_file.begin() + kTagAt, old_file.end(), 0);
+  write_file(main_file(), old_file);
+
+  forget_player();
+  start_player();
+  EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+  EXPECT_EQ(slot_bytes(), saved);
+  EXPECT_EQ(read_file(main_file()), old_file) << "a clean load writes nothing";
+
+  save();
+  const auto file = read_file(main_file());
+  ASSERT_EQ(file.size(), kFileSize);
+  const auto slot = slot_bytes();
+  EXPECT_TRUE(std::equal(slot.begin(), slot.end(), file.begin()));
+  EXPECT_EQ(std::string(file.begin() + kTagAt, file.begin() + kCrcAt), "VSAVECRC");
+  // The check word is the CRC-32 of the bytes before it, most significant
+  // byte first.
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint32_t i = 0; i < kCrcAt; ++i) {
+    crc ^= file[i];
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  crc = ~crc;
+  EXPECT_EQ((uint32_t(file[kCrcAt]) << 24) | (file[kCrcAt + 1] << 16) | (file[kCrcAt + 2] << 8) |
+                file[kCrcAt + 3],
+            crc);
 }
 
 // The spare goes only once the main file has been written and read back
@@ -349,36 +421,143 @@ TEST_F(SaveRoundTripTest, AMainFileThatDoesNotReadBackKeepsTheSpare) {
   EXPECT_EQ(read_file(options_file()), options);
 }
 
+// The read-back compares the main file with what was written: a main file
+// that reads back whole and passes the record check but holds other bytes
+// (garbled, partly zeroed, or an older save put in its place between the
+// write and the read-back) keeps the spare, and the save counts as failed.
+TEST_F(SaveRoundTripTest, AMainFileChangedBeforeItsReadBackKeepsTheSpare) {
+  using File = std::vector<uint8_t>;
+  struct Change {
+    const char* what;
+    std::function<void(File&, const File&)> apply;  // the file, the save before
+  };
+  const Change changes[] = {
+      {"garbled", [](File& f, const File&) { f[80 + 8116 + 77] ^= 0x55; }},
+      {"zeroed", [](File& f, const File&) { std::fill(f.begin() + 12000, f.end(), 0); }},
+      {"an older save", [](File& f, const File& older) { f = older; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    start_on_an_empty_device();
+    play(0x19);
+    save();
+    const auto older = read_file(main_file());
+    play(0x63);
+    ctx.r3 = 0;
+    sub_82417150(ctx, base);
+    const auto saved = slot_bytes();
+    bool changed = false, warned = false;
+    EXPECT_GT(settle([&] {
+                if (!changed && u32(kServiceState) == 12) {
+                  auto file = read_file(main_file());
+                  change.apply(file, older);
+                  write_file(main_file(), file);
+                  changed = true;
+                }
+                warned |= guest::at<SaveContext>(base, save_context_address(0, 0)).warning != 0;
+              }),
+              0);
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(warned) << "the save-failed notice";
+    const auto spare = read_file(spare_file());
+    EXPECT_EQ(spare.size(), kFileSize) << "the spare stays";
+    if (spare.size() != kFileSize) continue;
+    EXPECT_TRUE(std::equal(saved.begin() + 80, saved.end(), spare.begin() + 80))
+        << "the spare holds the save";
+  }
+}
+
+// A main-file-only save (the first save of new data) has no spare to keep:
+// the main file is not read back, and nothing tells of a failed save even
+// when the file would not read back.
+TEST_F(SaveRoundTripTest, AMainFileOnlySaveWithoutASpareIsNotReadBack) {
+  ctx.r3 = 0;
+  sub_82415C48(ctx, base);
+  bool cut = false, read_back = false, warned = false;
+  EXPECT_GT(settle([&] {
+              // State 7 of the main save: the main file is written and closed.
+              if (!cut && u32(kServiceState) == 7 && u32(kRequestKind) == 0) {
+                auto file = read_file(main_file());
+                file.resize(1000);
+                write_file(main_file(), file);
+                cut = true;
+              }
+              const uint32_t state = u32(kServiceState);
+              read_back |= state >= 11 && state <= 13;
+              warned |= guest::at<SaveContext>(base, save_context_address(0, 0)).warning != 0;
+            }),
+            0);
+  ASSERT_TRUE(cut);
+  EXPECT_FALSE(read_back);
+  EXPECT_FALSE(warned);
+  EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+  EXPECT_FALSE(fs::exists(package("SAVE_B")));
+}
+
 // A package whose info file is damaged is still found: its data loads when it
-// passes the check, and the damage is logged.
+// passes the check, and the damage is logged. So is one whose info file names
+// another content type (a damaged type word, or a link to another package's
+// info file): this console holds the title's own packages only.
 TEST_F(SaveRoundTripTest, ADamagedInfoFileStillLoadsTheDataAndIsLogged) {
-  for (const std::vector<uint8_t>& info_bytes :
-       {std::vector<uint8_t>{}, std::vector<uint8_t>{0, 0}, std::vector<uint8_t>{0, 0, 0, 1, 0}}) {
-    SCOPED_TRACE(info_bytes.size());
-    forget_player();
-    fs::remove_all(root_ / "user");
-    start_player();
+  using Info = std::vector<uint8_t>;
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  };
+  auto info_bytes = [&](Info bytes) {
+    return [this, bytes] { write_file(info("SAVE_A"), bytes); };
+  };
+  const Case cases[] = {
+      {"empty", info_bytes({})},
+      {"shorter than the type word", info_bytes({0, 0})},
+      {"odd trailing byte", info_bytes({0, 0, 0, 1, 0})},
+      {"another type", info_bytes({0, 0, 0, 2, 0, 'S'})},
+      {"damaged type word", info_bytes({0x10, 0, 0, 1, 0, 'S'})},
+      {"a link to another package's info",
+       [&] {
+         write_file(info("OTHER"), {0, 0, 0, 3, 0, 'O'});
+         fs::remove(info("SAVE_A"));
+         // Where the system makes no links (the Windows build), a copy of
+         // the other info file stands in for one.
+         std::error_code ec;
+         fs::create_symlink(info("OTHER"), info("SAVE_A"), ec);
+         if (ec) fs::copy_file(info("OTHER"), info("SAVE_A"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_on_an_empty_device();
     play(0x35);
     save();
     const auto saved = slot_bytes();
     const auto good = read_file(main_file());
     forget_player();
-    write_file(info("SAVE_A"), info_bytes);
+    c.damage();
+    const auto texts_before = log_texts("kernel").size();
     start_player();
     EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
     EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize),
               std::vector<uint8_t>(saved.begin() + 80, saved.end()));
     EXPECT_EQ(read_file(main_file()), good);
-    EXPECT_TRUE(logged("kernel", "info of package SAVE_A"));
+    const auto texts = log_texts("kernel");
+    EXPECT_TRUE(std::any_of(texts.begin() + texts_before, texts.end(), [](const std::string& t) {
+      return t.find("info of package SAVE_A") != std::string::npos;
+    }));
   }
 }
 
 // A package or the package folder replaced by a file: the file is logged and
-// kept as it is, and nothing else on the device changes.
+// kept as it is, and nothing else on the device changes. With the main
+// package replaced, the spare's data loads and the spare stays: the main
+// file cannot be written back where the file stands.
 TEST_F(SaveRoundTripTest, APackageReplacedByAFileIsLoggedAndKept) {
   start_player();
   play(0x36);
   save();
+  const auto saved = slot_bytes();
+  fs::copy(package("SAVE_A"), package("SAVE_B"));
+  fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+  const auto spare = read_file(spare_file());
   const std::vector<uint8_t> user_bytes{1, 2, 3, 4};
   struct Case {
     const char* what;
@@ -390,13 +569,26 @@ TEST_F(SaveRoundTripTest, APackageReplacedByAFileIsLoggedAndKept) {
                              "is not a folder; no package can be listed"}}) {
     SCOPED_TRACE(c.what);
     forget_player();
-    fs::remove_all(c.file);
+    const fs::path kept = root_ / "kept";
+    if (c.file == package("SAVE_A")) {
+      fs::remove_all(c.file);
+    } else {
+      fs::rename(c.file, kept);
+    }
     write_file(c.file, user_bytes);
     start_player();
     EXPECT_TRUE(logged("kernel", c.logged));
     EXPECT_EQ(read_file(c.file), user_bytes) << "the file stays as it was";
+    if (c.file == package("SAVE_A")) {
+      EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+      EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize),
+                std::vector<uint8_t>(saved.begin() + 80, saved.end()))
+          << "the spare's data";
+      EXPECT_EQ(read_file(spare_file()), spare) << "the spare stays";
+    }
     forget_player();
     fs::remove(c.file);
+    if (fs::exists(kept)) fs::rename(kept, c.file);
   }
 }
 

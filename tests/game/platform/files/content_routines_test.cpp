@@ -1,5 +1,6 @@
 // Content packages on the offline console's hard drive.
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "game_test.h"
@@ -12,6 +13,7 @@ namespace {
 
 using namespace velra::platform::kernel;
 using velra::platform::files::ContentEnumerator;
+using velra::platform::files::ListContent;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kContent = 0x83100000;  // 308-byte descriptor
@@ -220,6 +222,45 @@ TEST_F(ContentRoutinesTest, ResetFreesRootNamesOfPackagesLeftOpen) {
   EXPECT_EQ(create(2), kErrorIoPending);
   EXPECT_EQ(u32(kOverlapped), 0u) << "the root name is free again after the reset";
   EXPECT_EQ(close_root(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// An info file is read no further than the largest size its format has (the
+// type word and a name of the descriptor's 128 units): a longer one is
+// damaged, listed by its folder without a name and logged.
+TEST_F(ContentRoutinesTest, AnInfoFileLongerThanTheFormatIsDamaged) {
+  struct Case {
+    const char* name;
+    size_t units;
+    bool damaged;
+  };
+  const Case cases[] = {{"FULL", 128, false}, {"LONGER", 129, true}, {"GROWN", 1 << 19, true}};
+  for (const Case& c : cases) {
+    fs::create_directories(root_ / "user" / "content" / "data" / c.name);
+    std::ofstream(root_ / "user" / "content" / "data" / c.name / "data") << "x";
+    fs::create_directories(root_ / "user" / "content" / "info");
+    std::string info{0, 0, 0, 1};
+    for (size_t i = 0; i < c.units; ++i) info += {0, static_cast<char>('a' + i % 26)};
+    std::ofstream(root_ / "user" / "content" / "info" / (std::string(c.name) + ".info"),
+                  std::ios::binary)
+        << info;
+  }
+  const auto items = ListContent(1);
+  ASSERT_EQ(items.size(), std::size(cases));
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.file_name);
+    const bool damaged = item.file_name != "FULL";
+    EXPECT_EQ(item.content_type, 1u);
+    EXPECT_EQ(item.display_name.size(), damaged ? 0u : 127u);
+    if (!damaged) {
+      EXPECT_EQ(item.display_name[126], u'a' + 126 % 26);
+    }
+    EXPECT_EQ(logged("kernel", "info of package " + item.file_name + " holds more than 260 bytes"),
+              damaged);
+  }
 }
 
 }  // namespace
