@@ -5,7 +5,6 @@
 // first lets a shot in processing or capture finish and its pending writes
 // reach the storage device, then frees the picture buffer.
 #include "core/game_flow/game_flow.h"
-#include "sound/sound_manager/sound_records.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "ui/photo_mode/photo_controller.h"
 #include "velra_pch.h"
@@ -29,14 +28,6 @@ constexpr uint32_t kStorageOperation = 0x82E1D0E8;
 constexpr uint32_t kPictureBuffer = 0x83296DA8;
 constexpr uint32_t kCameraButton = 0x10;  // newly pressed
 constexpr uint32_t kScreenSlot = 24;      // the view's 2D resource slot
-
-// Whether a load is on its way into (or has arrived in) the screen slot's
-// memory: none after the queue refused the slot's load.
-bool screen_slot_load_known(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = velra::game::drawing_2d::slot_record(base, kScreenSlot).content.get();
-  sub_8266A258(ctx, base);
-  return (r32(ctx.r3) & 0xFFFF) != velra::game::sound_manager::kNoResource;
-}
 
 bool view_open(const uint8_t* base) {
   return load_u32(base, kGameMode) == 4 && load_u32(base, kViewOverride) == 0 &&
@@ -95,7 +86,7 @@ PPC_FUNC_IMPL(__imp__sub_82501F38) {
     if (r32(ctx.r3) != 0) break;
     // A load the queue refused never arrives: it is asked for again, once
     // nothing is on its way into the slot, until the queue takes it.
-    if (!screen_slot_load_known(ctx, base)) sub_824C3110(ctx, base);
+    if (!velra::game::drawing_2d::slot_load_known(ctx, base, kScreenSlot)) sub_824C3110(ctx, base);
     velra::game::flow::wait_one_frame(ctx, base, false);
   }
   clear_album_words(base, kPhotoController);
