@@ -8,9 +8,11 @@
 // A resource whose archive entry cannot be opened is, for a queued read, the
 // damaged-disc case: nobody queues such a read again and every wait on it
 // would last for ever, so the title ends through the damaged-disc screen
-// after naming the file on the "sound" log. The synchronous load keeps its
-// failure answer, which its callers handle.
+// after naming the file on the "sound" log. The synchronous loads keep their
+// failure answers.
 #include <fmt/format.h>
+
+#include <string>
 
 #include "orun/logging.h"
 #include "sound/sound_manager/archive_reads.h"
@@ -399,8 +401,9 @@ PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
 // queued again after each pump step. The wait gives up when the pipeline was
 // never started (no reads allowed), after a run of pump steps in which no
 // read ran, or when the request's own reads keep ending without the data
-// (an entry that does not open among them: its callers handle the -1). The
-// other queued reads its pump starts are queued reads like any other.
+// (an entry that does not open among them: the -1 is the caller's answer to
+// it, not the damaged-disc screen). The other queued reads its pump starts
+// are queued reads like any other.
 PPC_FUNC_IMPL(__imp__sub_82669F88) {
   const uint16_t id = static_cast<uint16_t>(ctx.r3);
   const uint32_t buffer = r32(ctx.r4), parameter = r32(ctx.r5);

@@ -38,6 +38,15 @@ class CasinoLoadingTest : public GameTest {
     game::task(base, kHeldTask).flags = game::kTaskInUse;
   }
   casino::CasinoBlock& block() { return casino::casino_block(base); }
+  // Location slot 1 holds the casino; slot 0 is idle and empty.
+  void casino_in_location_slot_1() {
+    auto& m = guest::at<sm::AssetStreamManager>(base, sm::kAssetStreamManager);
+    m.locations[0] = {};
+    m.locations[0].state = m.locations[0].requested_location = 0xFF;
+    m.locations[0].current_location = 0xFF;
+    m.locations[1] = m.locations[0];
+    m.locations[1].current_location = 37;
+  }
   std::vector<uint8_t> fade_modes;
 };
 
@@ -145,13 +154,7 @@ TEST_F(CasinoLoadingTest, TheLeaveLoadsSlot52IntoTheReleasedLocationBuffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     set_up_free_load_queue(base);
-    // Location slot 1 holds the casino; slot 0 is idle and empty.
-    auto& m = guest::at<sm::AssetStreamManager>(base, sm::kAssetStreamManager);
-    m.locations[0] = {};
-    m.locations[0].state = m.locations[0].requested_location = 0xFF;
-    m.locations[0].current_location = 0xFF;
-    m.locations[1] = m.locations[0];
-    m.locations[1].current_location = 37;
+    casino_in_location_slot_1();
     put_u32(0x833B87A8 + 280, kReleased);
     put_u32(0x833B87A8 + 292, 0x40600000);
     put_u32(0x833B88CC, c.limit_base);
@@ -229,12 +232,7 @@ TEST_F(CasinoLoadingTest, TheLeaveDoesNotWaitForASlot52LoadTheQueueRefused) {
   constexpr uint32_t kReleased = 0x40400000, kIds = 0x83E22000;
   set_up_free_load_queue(base);
   fill_load_queue(base);
-  auto& m = guest::at<sm::AssetStreamManager>(base, sm::kAssetStreamManager);
-  m.locations[0] = {};
-  m.locations[0].state = m.locations[0].requested_location = 0xFF;
-  m.locations[0].current_location = 0xFF;
-  m.locations[1] = m.locations[0];
-  m.locations[1].current_location = 37;
+  casino_in_location_slot_1();
   put_u32(0x833B87A8 + 280, kReleased);
   put_u32(0x833B88CC, 0x3DE10000);
   d2::slot_info(base, 52).size = 0x10000;
