@@ -73,10 +73,10 @@ using namespace velra::game::photo_mode;
 // One frame of the vacation view's photo mode; no arguments. Outside the open
 // view nothing happens at all. Otherwise the screen's 2D resource is brought
 // in (the task waits frame by frame until it is, asking again for a load
-// the queue refused), the album words are
-// checked, the state machine runs while the camera is up and is held in
-// state 0 while it is not, and the camera button toggles the camera unless a
-// shot is busy; while the view does not allow the camera it is lowered.
+// the queue refused), the album words are checked, the state machine runs
+// while the camera is up and is held in state 0 while it is not, and the
+// camera button toggles the camera unless a shot is busy; while the view
+// does not allow the camera it is lowered.
 PPC_FUNC_IMPL(__imp__sub_82501F38) {
   if (!view_open(base)) return;
   guest::Frame frame(ctx, base, 112);
