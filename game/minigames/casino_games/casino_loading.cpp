@@ -5,6 +5,7 @@
 // gives 2D slot 52 the memory of the released location slot and loads it
 // (waiting inside the casino fiber), seats the girls and fades into the hub.
 #include "minigames/casino_games/casino_hub.h"
+#include "sound/sound_manager/sound_records.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "ui/front_end/routine_calls.h"
 #include "ui/photo_mode/camera_track_reset.h"
@@ -74,12 +75,16 @@ uint32_t hub_slot_start(uint8_t* base, uint32_t released) {
 }
 
 // Queues slot 52's resource into its memory and waits, a frame at a time,
-// until it is loaded; counted as an outstanding 2D load meanwhile.
+// until it is loaded; counted as an outstanding 2D load meanwhile. A load
+// the queue refused never arrives and is not waited for.
 void load_hub_slot(PPCContext& ctx, uint8_t* base, uint32_t buffer) {
   const uint32_t id = d2::slot_resource_id(base, kHubSlot);
   d2::count_2d_load(base);
-  call_routine(ctx, base, sub_82669FF8, {id, buffer, sign_extend(kSlotLoadPriority), 0});
-  while (call_routine(ctx, base, sub_8266A0B0, {id, buffer}) == 0) casino_wait_frame(ctx, base);
+  const uint32_t answer =
+      call_routine(ctx, base, sub_82669FF8, {id, buffer, sign_extend(kSlotLoadPriority), 0});
+  if (velra::game::sound_manager::load_accepted(id, answer)) {
+    while (call_routine(ctx, base, sub_8266A0B0, {id, buffer}) == 0) casino_wait_frame(ctx, base);
+  }
   d2::uncount_2d_load(base);
 }
 

@@ -4,7 +4,20 @@
 // table, where callers test, query and forget it. Owns the queue at
 // 0x838FB668, the table at 0x838FBE6C, the read slot at 0x838FCA6C and the
 // read's start tick at 0x839427B0. Only the main thread touches them.
+//
+// A resource whose archive entry cannot be opened is, for a queued read, the
+// damaged-disc case: nobody queues such a read again and every wait on it
+// would last for ever, so the title ends through the damaged-disc screen
+// after naming the file on the "sound" log. The synchronous loads keep their
+// failure answers.
+#include <fmt/format.h>
+
+#include <string>
+
+#include "orun/logging.h"
+#include "sound/sound_manager/archive_reads.h"
 #include "sound/sound_manager/sound_records.h"
+#include "sound/streaming/archive_directories.h"
 #include "velra_pch.h"
 
 using namespace velra::game::sound_manager;
@@ -14,8 +27,9 @@ using guest::sign_extend;
 namespace {
 
 // An archive entry that cannot be opened is tried this often, then the read
-// is given up (the request completes with nothing loaded and its caller
-// queues it again).
+// is given up: a queued read ends the title with the damaged-disc screen,
+// the synchronous load's own read completes with nothing loaded (and the
+// load queues it again, within its bound below).
 constexpr uint32_t kOpenAttempts = 64;
 
 // A synchronous load gives up after this many pump steps in a row in which
@@ -53,6 +67,57 @@ uint32_t open_resource(PPCContext& ctx, uint8_t* base, uint32_t id) {
     if (r32(ctx.r3) != 0) return r32(ctx.r3);
   }
   return 0;
+}
+
+// The request the synchronous load waits for while it pumps the queue: its
+// read failing to open is answered by the load's own failure result, not by
+// the damaged-disc screen. Host state of the main thread, which alone runs
+// the queue; the load puts back what was there when it ends.
+struct SyncRequest {
+  bool active = false;
+  uint16_t id = kNoResource;
+  uint32_t buffer = kNoBuffer;
+};
+SyncRequest g_sync_request;
+
+class SyncRequestScope {
+ public:
+  SyncRequestScope(uint16_t id, uint32_t buffer) : saved_(g_sync_request) {
+    g_sync_request = {true, id, buffer};
+  }
+  ~SyncRequestScope() { g_sync_request = saved_; }
+  SyncRequestScope(const SyncRequestScope&) = delete;
+  SyncRequestScope& operator=(const SyncRequestScope&) = delete;
+
+ private:
+  SyncRequest saved_;
+};
+
+bool is_sync_request(uint16_t id, uint32_t buffer) {
+  return g_sync_request.active && g_sync_request.id == id && g_sync_request.buffer == buffer;
+}
+
+// Names, on the "sound" log, the archive entry of resource `id` that could
+// not be opened: the archive and entry of its file-table record and the file
+// the archive's directory record reads from, with the entries it holds.
+void report_unopenable(uint8_t* base, uint16_t id) {
+  namespace st = velra::game::streaming;
+  using Directory = st::ArchiveDirectory;
+  const uint32_t entry = kResourceFileTable + 4 * id;
+  const uint32_t archive = guest::load_u8(base, entry);
+  const uint32_t index = guest::load_u16(base, entry + 2);
+  const uint32_t directory = guest::load_u32(base, st::kArchiveTable + 4 * archive);
+  std::string file = "no directory loaded";
+  if (directory != 0) {
+    file =
+        fmt::format("file \"{}\", {} entries",
+                    guest::read_cstring(base, directory + Directory::kPath, Directory::kPathSize),
+                    guest::load_u32(base, directory + Directory::kCount));
+  }
+  ORUN_LOG_ERROR(
+      orun::GetCategoryLogger("sound"),
+      "resource {} cannot be opened: entry {} of archive {} ({}), given up after {} attempts", id,
+      index, archive, file, kOpenAttempts);
 }
 
 bool is_loaded(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer) {
@@ -154,8 +219,10 @@ PPC_FUNC_IMPL(__imp__sub_8266A128) {
 
 // Starts the archive read of one request (from the queue service): r3 = id,
 // r4 = buffer, r5 = the request's byte-size word (0 none), r6 = parameter.
-// r3 = the read slot (0). An entry that does not open leaves the slot
-// without a handle and the size 0, so the request completes unloaded.
+// r3 = the read slot (0). An entry that does not open is named on the log
+// and shows the damaged-disc screen, which ends the title; only the
+// synchronous load's own read goes on without it: the slot keeps no handle
+// and the size 0, so the request completes unloaded.
 PPC_FUNC_IMPL(__imp__sub_8266A590) {
   const uint16_t id = static_cast<uint16_t>(ctx.r3);
   const uint32_t buffer = r32(ctx.r4), size_word = r32(ctx.r5), parameter = r32(ctx.r6);
@@ -169,6 +236,10 @@ PPC_FUNC_IMPL(__imp__sub_8266A590) {
   slot.buffer = buffer;
   const uint32_t handle = open_resource(ctx, base, id);
   slot.file_handle = handle;
+  if (handle == 0 && !is_sync_request(id, buffer)) {
+    report_unopenable(base, id);
+    show_damaged_disc(ctx, base);
+  }
   uint32_t sectors = 0;
   if (handle != 0) {
     sectors = sector_count(ctx, base, handle);
@@ -329,7 +400,10 @@ PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
 // request refused by a full queue, or one that ended without its data, is
 // queued again after each pump step. The wait gives up when the pipeline was
 // never started (no reads allowed), after a run of pump steps in which no
-// read ran, or when the request's own reads keep ending without the data.
+// read ran, or when the request's own reads keep ending without the data
+// (an entry that does not open among them: the -1 is the caller's answer to
+// it, not the damaged-disc screen). The other queued reads its pump starts
+// are queued reads like any other.
 PPC_FUNC_IMPL(__imp__sub_82669F88) {
   const uint16_t id = static_cast<uint16_t>(ctx.r3);
   const uint32_t buffer = r32(ctx.r4), parameter = r32(ctx.r5);
@@ -339,6 +413,7 @@ PPC_FUNC_IMPL(__imp__sub_82669F88) {
   }
   bool in = false;
   if (load_queue(base).read_limit != 0) {
+    const SyncRequestScope waiting(id, buffer);
     queue_sync_load(ctx, base, id, buffer, parameter);
     uint32_t idle = 0, failed = 0;
     while (idle < kIdlePumpSteps) {

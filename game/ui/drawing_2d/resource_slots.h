@@ -99,4 +99,9 @@ inline void uncount_2d_load(uint8_t* base) {
 // sub_824DBF68, which some screens run inline.
 void unload_slot(PPCContext& ctx, uint8_t* base, uint32_t slot);
 
+// Whether a load is on its way into the slot's content, or has arrived
+// there: false once the queue has refused the slot's load (nothing then
+// arrives), so a wait for it asks again.
+bool slot_load_known(PPCContext& ctx, uint8_t* base, uint32_t slot);
+
 }  // namespace velra::game::drawing_2d

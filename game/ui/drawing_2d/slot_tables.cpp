@@ -137,6 +137,11 @@ void unload_slot(PPCContext& ctx, uint8_t* base, uint32_t slot) {
   for (uint32_t k = 0; k < count; ++k) guest::store_u32(base, refs + 8 * k, 0);
 }
 
+bool slot_load_known(PPCContext& ctx, uint8_t* base, uint32_t slot) {
+  const uint32_t content = slot_record(base, slot).content;
+  return (call1(ctx, base, sub_8266A258, content) & 0xFFFF) != kUnknownResource;
+}
+
 }  // namespace velra::game::drawing_2d
 
 // Unloads slot r3: the streaming manager forgets its content (a queued load

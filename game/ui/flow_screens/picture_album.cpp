@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "ui/drawing_2d/resource_slots.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "velra_pch.h"
 
@@ -95,11 +96,15 @@ using namespace velra::game::album;
 namespace {
 
 void open_album(PPCContext& ctx, uint8_t* base) {
+  constexpr uint32_t kAlbumSlot = 27;  // what sub_824C3400 loads
   kAlbumFromVacation(base) = 1;
   sub_824C3400(ctx, base);
   for (;;) {
     sub_824C35E0(ctx, base);
     if (guest::r32(ctx.r3) != 0) break;
+    // A load the queue refused never arrives: it is asked for again, once
+    // nothing is on its way into the slot, until the queue takes it.
+    if (!drawing_2d::slot_load_known(ctx, base, kAlbumSlot)) sub_824C3400(ctx, base);
     screens::wait_frame(ctx, base);
   }
   ctx.r3 = kAlbum;

@@ -5,6 +5,7 @@
 // first lets a shot in processing or capture finish and its pending writes
 // reach the storage device, then frees the picture buffer.
 #include "core/game_flow/game_flow.h"
+#include "ui/drawing_2d/resource_slots.h"
 #include "ui/photo_mode/photo_controller.h"
 #include "velra_pch.h"
 
@@ -26,6 +27,7 @@ constexpr uint32_t kAlbumDevice = 36;  // SaveDataRecord word
 constexpr uint32_t kStorageOperation = 0x82E1D0E8;
 constexpr uint32_t kPictureBuffer = 0x83296DA8;
 constexpr uint32_t kCameraButton = 0x10;  // newly pressed
+constexpr uint32_t kScreenSlot = 24;      // the view's 2D resource slot
 
 bool view_open(const uint8_t* base) {
   return load_u32(base, kGameMode) == 4 && load_u32(base, kViewOverride) == 0 &&
@@ -70,10 +72,11 @@ using namespace velra::game::photo_mode;
 
 // One frame of the vacation view's photo mode; no arguments. Outside the open
 // view nothing happens at all. Otherwise the screen's 2D resource is brought
-// in (the task waits frame by frame until it is), the album words are
-// checked, the state machine runs while the camera is up and is held in
-// state 0 while it is not, and the camera button toggles the camera unless a
-// shot is busy; while the view does not allow the camera it is lowered.
+// in (the task waits frame by frame until it is, asking again for a load
+// the queue refused), the album words are checked, the state machine runs
+// while the camera is up and is held in state 0 while it is not, and the
+// camera button toggles the camera unless a shot is busy; while the view
+// does not allow the camera it is lowered.
 PPC_FUNC_IMPL(__imp__sub_82501F38) {
   if (!view_open(base)) return;
   guest::Frame frame(ctx, base, 112);
@@ -81,6 +84,9 @@ PPC_FUNC_IMPL(__imp__sub_82501F38) {
   for (;;) {
     sub_824C32F0(ctx, base);
     if (r32(ctx.r3) != 0) break;
+    // A load the queue refused never arrives: it is asked for again, once
+    // nothing is on its way into the slot, until the queue takes it.
+    if (!velra::game::drawing_2d::slot_load_known(ctx, base, kScreenSlot)) sub_824C3110(ctx, base);
     velra::game::flow::wait_one_frame(ctx, base, false);
   }
   clear_album_words(base, kPhotoController);

@@ -8,6 +8,7 @@
 #include "core/items/items.h"
 #include "core/main_loop/main_loop.h"
 #include "platform/kernel/kernel_exports.h"
+#include "sound/sound_manager/sound_records.h"
 #include "vacation/vacation_records/screen_2d_set.h"
 #include "velra_pch.h"
 #include "ui/drawing_2d/resource_slots.h"
@@ -201,7 +202,8 @@ namespace velra::game::vacation {
 // requests cancelled, or, once loaded, forgotten and its memory protected),
 // the positions cleared, the screen buffer assigned, the set loaded (counted
 // as a pending 2-D load, waited for a frame at a time by hand) and
-// registered.
+// registered. A load the queue refuses is counted finished at once and
+// nothing waits for it.
 void reload_screen_2d_set(PPCContext& ctx, uint8_t* base) {
   const uint32_t old = guest::load_u32(base, kSlotEntry + 4);
   if (old != 0) {
@@ -239,6 +241,12 @@ void reload_screen_2d_set(PPCContext& ctx, uint8_t* base) {
   ctx.r5 = sign_extend(-30);
   ctx.r6 = 0;
   sub_82669FF8(ctx, base);
+  if (!sound_manager::load_accepted(id, ctx.r3)) {
+    // Refused by the queue: the set never arrives, so it is neither waited
+    // for nor registered.
+    drawing_2d::uncount_2d_load(base);
+    return;
+  }
   while (!loaded(ctx, base, id, buffer)) {
     TaskRecord& t = task(base, static_cast<uint32_t>(kCurrentTask(base).get()));
     t.wait = 1;

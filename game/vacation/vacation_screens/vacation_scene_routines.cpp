@@ -6,6 +6,7 @@
 // background reload, and the brightness and gamma restore). The scene record
 // is the VacationSceneState at 0x83975784. Main thread only.
 #include "core/game_flow/game_flow.h"
+#include "sound/sound_manager/sound_records.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "ui/screen_manager/scene_tracks.h"
 #include "ui/text_messages/dialogue.h"
@@ -110,7 +111,8 @@ void hold_tasks(uint8_t* base, bool hold) {
 
 // Slot 25 reloaded with the vacation background: the old content released,
 // the background buffer assigned, the load queued and awaited a frame at a
-// time (counted as a pending 2D load), then registered.
+// time (counted as a pending 2D load), then registered. A load the queue
+// refuses is counted finished at once.
 void reload_background(PPCContext& ctx, uint8_t* base) {
   // The slot's release: its content forgotten or its load cancelled, the
   // content word and the slot's references cleared.
@@ -129,14 +131,17 @@ void reload_background(PPCContext& ctx, uint8_t* base) {
   ctx.r5 = sign_extend(-30);
   ctx.r6 = 0;
   sub_82669FF8(ctx, base);
-  for (;;) {
+  // A load the queue refused never arrives: neither waited for nor
+  // registered.
+  const bool accepted = sound_manager::load_accepted(id, ctx.r3);
+  while (accepted) {
     ctx.r3 = id;
     ctx.r4 = buffer;
     if (call0(ctx, base, sub_8266A0B0) != 0) break;
     screens::wait_frame(ctx, base);
   }
   drawing_2d::uncount_2d_load(base);
-  call1(ctx, base, sub_824DC1C8, kBackgroundSlot);
+  if (accepted) call1(ctx, base, sub_824DC1C8, kBackgroundSlot);
 }
 
 }  // namespace

@@ -38,6 +38,15 @@ class CasinoLoadingTest : public GameTest {
     game::task(base, kHeldTask).flags = game::kTaskInUse;
   }
   casino::CasinoBlock& block() { return casino::casino_block(base); }
+  // Location slot 1 holds the casino; slot 0 is idle and empty.
+  void casino_in_location_slot_1() {
+    auto& m = guest::at<sm::AssetStreamManager>(base, sm::kAssetStreamManager);
+    m.locations[0] = {};
+    m.locations[0].state = m.locations[0].requested_location = 0xFF;
+    m.locations[0].current_location = 0xFF;
+    m.locations[1] = m.locations[0];
+    m.locations[1].current_location = 37;
+  }
   std::vector<uint8_t> fade_modes;
 };
 
@@ -145,13 +154,7 @@ TEST_F(CasinoLoadingTest, TheLeaveLoadsSlot52IntoTheReleasedLocationBuffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     set_up_free_load_queue(base);
-    // Location slot 1 holds the casino; slot 0 is idle and empty.
-    auto& m = guest::at<sm::AssetStreamManager>(base, sm::kAssetStreamManager);
-    m.locations[0] = {};
-    m.locations[0].state = m.locations[0].requested_location = 0xFF;
-    m.locations[0].current_location = 0xFF;
-    m.locations[1] = m.locations[0];
-    m.locations[1].current_location = 37;
+    casino_in_location_slot_1();
     put_u32(0x833B87A8 + 280, kReleased);
     put_u32(0x833B87A8 + 292, 0x40600000);
     put_u32(0x833B88CC, c.limit_base);
@@ -221,6 +224,30 @@ TEST_F(CasinoLoadingTest, TheLeaveLoadsSlot52IntoTheReleasedLocationBuffer) {
     const int32_t kept[] = {1, 3, 0, 2};
     for (uint32_t s = 0; s < 4; ++s) EXPECT_EQ(block().stake_option[s], kept[s]) << s;
   }
+}
+
+// A load of slot 52 that the queue refuses (the queue full) never arrives:
+// the leave does not wait for it, counts it finished and goes on into the hub.
+TEST_F(CasinoLoadingTest, TheLeaveDoesNotWaitForASlot52LoadTheQueueRefused) {
+  constexpr uint32_t kReleased = 0x40400000, kIds = 0x83E22000;
+  set_up_free_load_queue(base);
+  fill_load_queue(base);
+  casino_in_location_slot_1();
+  put_u32(0x833B87A8 + 280, kReleased);
+  put_u32(0x833B88CC, 0x3DE10000);
+  d2::slot_info(base, 52).size = 0x10000;
+  place_2d_slot(base, 52, kIds, 0x777, 0);
+  put_u32(0x83CAF880 + 0xF008C, 2);  // two other 2D loads outstanding
+  put_u32(0x83CAF880 + 36, 1);
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [] {});
+  sub_82441710(ctx, base);
+  EXPECT_EQ(task.frames, 0);
+  EXPECT_EQ(d2::slot_record(base, 52).content, kReleased);
+  EXPECT_EQ(u32(0x83CAF880 + 0xF008C), 2u);
+  EXPECT_EQ(u32(0x83CAF880 + 36), 1u);
+  EXPECT_EQ(u32(0x82E2DD28), 1u);
+  EXPECT_EQ(fade_modes, std::vector<uint8_t>{17}) << "the end-of-loading fade";
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ class LoadPumpTest : public AssetStreamingTest {
     sm::load_queue(base).read_limit = 1;
     sm::load_queue(base).busy_now = sm::load_queue(base).busy_before = 0;
     sm::read_slot(base).file_handle = 0;
+    // Entries open: a queued read of one that never opens ends the title.
+    reads_finish();
   }
   void pump() { call(sub_82669CF8); }
   int32_t pending() {

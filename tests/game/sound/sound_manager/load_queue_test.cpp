@@ -2,6 +2,7 @@
 // refusal, completion with overlaps, cancel, the buffer queries, and the
 // bounds of the archive open and of the load into new memory.
 #include "asset_streaming_fixture.h"
+#include "platform/crt/crt.h"
 
 namespace velra::test {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(LoadQueueTest, TheIdOfABufferIsItsLoadedIdElseItsFirstRequestsElseNone) {
   EXPECT_EQ(call(sub_8266A258, kOther), 12u);
 }
 
-TEST_F(LoadQueueTest, AReadStartsIntoTheSlotAndAnEntryThatNeverOpensIsGivenUp) {
+TEST_F(LoadQueueTest, AReadStartsIntoTheSlotAndAnEntryThatNeverOpensEndsTheTitle) {
   put_u32(sm::kResourceFileTable + 4 * 9, 0x03000102);  // archive 3, entry 0x102
   namespace fs = game::streaming;
   put_entry_sectors(3, 3);
@@ -133,13 +134,23 @@ TEST_F(LoadQueueTest, AReadStartsIntoTheSlotAndAnEntryThatNeverOpensIsGivenUp) {
   EXPECT_EQ(u32(kSizeWord), 3u * 2048);
   EXPECT_EQ(traced(fs::kTraceRead), std::vector<uint32_t>{fs::file_handle_address(0)});
 
+  // An entry the directory does not hold: 64 opens, then the damaged-disc
+  // screen ends the title (here it unwinds into the test).
+  struct TitleEnded {};
+  const auto previous = crt::set_end_title_handler([](int) { throw TitleEnded{}; });
   put_entry_sectors(0);
   clear_trace();
-  EXPECT_EQ(call(sub_8266A590, 9, kB, kSizeWord, 0), 0u);
+  bool ended = false;
+  try {
+    call(sub_8266A590, 9, kB, kSizeWord, 0);
+  } catch (const TitleEnded&) {
+    ended = true;
+  }
+  crt::set_end_title_handler(previous);
+  EXPECT_TRUE(ended);
   EXPECT_EQ(file_calls(fs::kTraceOpenEntry), 64u);
   EXPECT_EQ(file_calls(fs::kTraceRead), 0u);
   EXPECT_EQ(slot.file_handle, 0u);
-  EXPECT_EQ(u32(kSizeWord), 0u);
 }
 
 TEST_F(LoadQueueTest, LoadIntoNewMemoryGivesZeroWhenNothingCanBeHad) {

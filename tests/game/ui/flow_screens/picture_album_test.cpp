@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "game_test.h"
+#include "loaded_2d_slots.h"
 #include "sound_probe.h"
+#include "task_frames.h"
 #include "ui/flow_screens/picture_album.h"
 #include "ui/screen_manager/screen_manager.h"
 
@@ -74,6 +76,37 @@ class PictureAlbumTest : public GameTest {
   // The sounds played, in order.
   SoundProbe probe{ctx, base};
 };
+
+// The vacation-mode open waits for the album's 2D slot (27, in sub-area 4);
+// with the queue full its load is refused and asked for again each frame
+// until the queue takes it (here after the first frame), then the album
+// opens once it has arrived.
+TEST_F(PictureAlbumTest, TheOpenAsksAgainForASlotLoadTheQueueRefused) {
+  constexpr uint32_t kSubArea4 = 0x40400000, kIds = 0x83E2A000;
+  put_u32(game::drawing_2d::kResource2DArea + 8 * 4, kSubArea4);
+  set_up_free_load_queue(base);
+  place_2d_slot(base, 27, kIds, 0x31B, kSubArea4);
+  fill_load_queue(base);
+  std::vector<std::vector<std::string>> queued;
+  {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [&] {
+          PPCContext pump = ctx;
+          const std::vector<std::string> now = queued_loads(base);
+          queued.push_back(now.size() == 1 ? now : std::vector<std::string>{});
+          if (queued.size() == 1) {
+            free_load_requests(base);  // the queue drains
+          } else {
+            complete_queued_loads(pump, base);
+          }
+        });
+    run(sub_825947F8);
+    EXPECT_EQ(task.frames, 2);
+  }
+  EXPECT_EQ(queued, (std::vector<std::vector<std::string>>{{}, {"queue 31B 40400000 5"}}));
+  EXPECT_EQ(u32(kAlbumFromVacation.address), 1u);
+}
 
 TEST_F(PictureAlbumTest, DeviceLossPulsesOnceAndLeavesAtOnceWhileListing) {
   a().state = 99;  // no state routine

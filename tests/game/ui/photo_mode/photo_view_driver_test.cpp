@@ -2,7 +2,10 @@
 // while the camera is up (else held in state 0), the camera button that is
 // ignored while a shot is processed or captured, the album words, and the
 // leaving routine's paths that need no wait.
+#include <string>
+
 #include "loaded_2d_slots.h"
+#include "task_frames.h"
 #include "ui/photo_mode/photo_test.h"
 
 namespace velra::test {
@@ -95,6 +98,33 @@ TEST_F(PhotoViewDriverTest, AFinishedStorageOperationOfKindSevenClearsTheAlbumWo
   EXPECT_EQ(object().storage_value.get(), 0u);
   EXPECT_EQ(object().storage_used.get(), 0u);
   EXPECT_EQ(object().storage_limit.get(), 0u);
+}
+
+// The screen's 2D resource not in yet and the queue full: the refused load
+// is asked for again each frame until the queue takes it (here after the
+// first frame), and the frame goes on once it has arrived.
+TEST_F(PhotoViewDriverTest, ALoadOfTheScreenSlotTheQueueRefusedIsAskedForAgain) {
+  set_up_free_load_queue(base);
+  fill_load_queue(base);
+  std::vector<std::vector<std::string>> queued;
+  {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [&] {
+          PPCContext pump = ctx;
+          const std::vector<std::string> now = queued_loads(base);
+          queued.push_back(now.size() == 1 ? now : std::vector<std::string>{});
+          if (queued.size() == 1) {
+            free_load_requests(base);  // the queue drains
+          } else {
+            complete_queued_loads(pump, base);
+          }
+        });
+    frame(0, 0);
+    EXPECT_EQ(task.frames, 2);
+  }
+  EXPECT_EQ(queued, (std::vector<std::vector<std::string>>{{}, {"queue 318 40400000 5"}}));
+  EXPECT_EQ(states, std::vector<uint32_t>{kPhotoEntry}) << "the frame went on";
 }
 
 TEST_F(PhotoViewDriverTest, LeavingAnIdleViewEndsAtOnceAndDropsThePictureBuffer) {

@@ -73,6 +73,31 @@ TEST_F(VacMainScreenTest, FirstEntryStartsTheOpeningSceneAndWaitsForItsAssets) {
   }
 }
 
+// A load of the screen's 2D set that the queue refuses (the queue full)
+// never arrives: the reload waits for it in neither of its loops and counts
+// it finished at once.
+TEST_F(VacMainScreenTest, TheSetReloadDoesNotWaitForALoadTheQueueRefused) {
+  constexpr uint32_t kIds = 0x83E40000, kBuffer = 0x83E50000, kReferences = 0x83E60000;
+  constexpr uint32_t kPending = 0x83D9F90C, kPendingFlag = 0x83CAF8A4;
+  set_up_free_load_queue(base);
+  fill_load_queue(base);
+  put_u32(0x82C095CC, kIds);
+  put_u32(kIds, 0x0B07);
+  put_u32(0x82BFC8B8, kBuffer);
+  put_u32(0x82BFC984, kReferences);
+  put_u16(0x82C09888 + 8 * 25, 1);
+  put_u32(kPending, 2);  // two other 2D loads outstanding
+  put_u32(kPendingFlag, 1);
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [] {});
+  sub_826CEBC0(ctx, base);
+  EXPECT_EQ(task.frames, 0);
+  EXPECT_EQ(u32(0x82C09888 + 8 * 25 + 4), kBuffer);
+  EXPECT_EQ(u32(kPending), 2u);
+  EXPECT_EQ(u32(kPendingFlag), 1u);
+  EXPECT_EQ(u32(kReferences), 0u);
+}
+
 // The asset of the scene index's table entry, and the asset-group entry the
 // asset layer gives for it, go to the scene block and the timing block.
 TEST_F(VacMainScreenTest, TheSceneAssetComesFromTheSceneIndexEntry) {

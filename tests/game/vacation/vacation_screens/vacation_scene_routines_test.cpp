@@ -134,6 +134,24 @@ TEST_F(VacSceneRoutinesTest, TheScreenEntryFromNoScreenSetsTheSceneFlagsAndAnswe
   EXPECT_EQ(u32(0x82E2DD24), 1u);
 }
 
+// The entry from screen 4 reloads the background into slot 25; a load the
+// queue refuses (the queue full) never arrives: it is counted finished at
+// once and not waited for.
+TEST_F(VacSceneRoutinesTest, TheEntryFromScreenFourDoesNotWaitForABackgroundTheQueueRefused) {
+  constexpr uint32_t kPending = 0x83D9F90C, kPendingFlag = 0x83CAF8A4;
+  game::screens::manager(base).previous = 4;
+  fill_load_queue(base);
+  put_u32(kPending, 2);  // two other 2D loads outstanding
+  put_u32(kPendingFlag, 1);
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto f) { fake(a, std::move(f)); }, [] {});
+  EXPECT_EQ(call(sub_826E1C28, game::screens::kScreenManager), 1);
+  EXPECT_EQ(task.frames, 0);
+  EXPECT_EQ(u32(0x82C09888 + 8 * 25 + 4), 0x83E50000u);  // slot 25 content: the buffer
+  EXPECT_EQ(u32(kPending), 2u);
+  EXPECT_EQ(u32(kPendingFlag), 1u);
+}
+
 // The movie screen ends with the movie or on the decide button; from no
 // screen the button works only once a vacation has been played. The end
 // restores the brightness (two frames waited) and leaves by the screen the
