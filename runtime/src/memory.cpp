@@ -149,10 +149,12 @@ void Memory::Reset() {
 }
 
 Memory& GlobalMemory() {
+  // Never destroyed, like the kernel over it: the guest threads it serves end
+  // with the process, not before its static objects go.
   static Memory& memory = []() -> Memory& {
-    static Memory image;
-    image.Initialize();
-    return image;
+    auto* image = new Memory;
+    image->Initialize();
+    return *image;
   }();
   return memory;
 }

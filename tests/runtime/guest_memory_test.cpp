@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "guest_test.h"
@@ -134,6 +135,34 @@ TEST_F(GuestMemoryTest, RecordAtTheTopOfGuestMemoryEndsInsideTheReservation) {
   // The guard is committed like the image and cleared by a reset.
   memory.Reset();
   EXPECT_EQ(guest::load_u64(base, 0xFFFFFFFE), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Reads guest memory from the static destruction at the end of a process,
+// as a guest thread that still runs then does. It is made before main, so it
+// goes after anything the image made later would; it reads only once armed.
+struct ReadAtExit {
+  uint8_t* base = nullptr;
+  uint32_t address = 0;
+  ~ReadAtExit() {
+    if (base && guest::load_u32(base, address) != 0x600DF00D) std::_Exit(3);
+  }
+};
+ReadAtExit g_read_at_exit;
+
+TEST_F(GuestMemoryTest, TheImageStaysMappedWhileTheProcessExits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        put_u32(0x83000080, 0x600DF00D);
+        g_read_at_exit.base = base;
+        g_read_at_exit.address = 0x83000080;
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

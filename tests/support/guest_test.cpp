@@ -1,6 +1,7 @@
 #include "guest_test.h"
 
 #include <array>
+#include <chrono>
 #include <mutex>
 #include <utility>
 
@@ -68,6 +69,11 @@ constexpr auto kTrampolineTable = make_trampolines(std::make_index_sequence<kTra
 
 const orun::GuestFunctionEntry kEmptyTable[] = {{0, nullptr}};
 
+// How long a test's tear-down waits for guest threads it has asked to end
+// before it counts them as left running. Threads the test joined have ended
+// already and need no wait.
+constexpr auto kThreadEndLimit = std::chrono::seconds(10);
+
 // Every suite runs with the guest clocks ten minutes in, as in a process that
 // has run for a while: a test that reads the tick count without pinning what
 // it compares with fails at once, not only once a long run passes a bound.
@@ -102,9 +108,18 @@ void GuestTest::SetUp() {
   ASSERT_TRUE(memory.Commit(kStackTop - kStackSize, kStackSize));
   ctx = PPCContext{};
   ctx.r1 = kStackTop - 0x100;
+  threads_at_start_ = orun::GlobalKernelState().RunningThreadCount();
 }
 
 void GuestTest::TearDown() {
+  // A guest thread that outlives its test runs on into the next test's fresh
+  // image, or into the end of the process while guest memory goes away:
+  // whatever a test starts, it stops before it ends.
+  orun::KernelState& kernel = orun::GlobalKernelState();
+  if (!kernel.WaitForRunningThreads(threads_at_start_, kThreadEndLimit)) {
+    ADD_FAILURE() << kernel.RunningThreadCount() - threads_at_start_
+                  << " guest thread(s) the test started still run after it";
+  }
   for (auto& c : g_callables) c = nullptr;
   g_callables_used = 0;
 }

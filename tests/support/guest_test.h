@@ -5,7 +5,8 @@
 // table the fixture is given, and a guest context whose r1 points into a guest
 // stack of its own, with no repeated report remembered from an earlier test.
 // Helpers place image constants and records, put test functions into the
-// indirect-call table and capture log lines.
+// indirect-call table and capture log lines. A test that leaves a guest
+// thread of its own running fails at its tear-down.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -86,6 +87,9 @@ class GuestTest : public ::testing::Test {
   orun::Memory& memory;
   uint8_t* base;
   PPCContext ctx{};
+
+ private:
+  size_t threads_at_start_ = 0;  // guest threads of the global kernel running at SetUp
 };
 
 }  // namespace velra::test

@@ -47,7 +47,9 @@ class Memory {
   uint8_t* base_ = nullptr;
 };
 
-// The process-wide guest memory image, created on first use.
+// The process-wide guest memory image, created on first use and kept mapped
+// for the life of the process: guest threads may still run while the process
+// exits, and must never find their memory gone.
 Memory& GlobalMemory();
 
 }  // namespace orun

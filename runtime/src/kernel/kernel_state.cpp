@@ -50,6 +50,27 @@ KernelState::~KernelState() {
 
 uint8_t* KernelState::base() const { return memory_.base(); }
 
+size_t KernelState::RunningThreadCountLocked() {
+  size_t running = 0;
+  for (XThread* thread : live_threads_) {
+    if (!thread->terminated()) ++running;
+  }
+  return running;
+}
+
+size_t KernelState::RunningThreadCount() {
+  std::lock_guard lock(threads_mutex_);
+  return RunningThreadCountLocked();
+}
+
+bool KernelState::WaitForRunningThreads(size_t count, std::chrono::milliseconds limit) {
+  std::unique_lock lock(threads_mutex_);
+  // A thread leaves the live set just after it is marked terminated, and each
+  // leave wakes this wait.
+  return threads_changed_.wait_for(lock, limit,
+                                   [&] { return RunningThreadCountLocked() <= count; });
+}
+
 KernelState& GlobalKernelState() {
   static KernelState* kernel = new KernelState(GlobalMemory());
   return *kernel;

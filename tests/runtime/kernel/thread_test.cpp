@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "guest.h"
 #include "guest_test.h"
@@ -87,10 +88,17 @@ TEST_F(KernelThreadTest, WaitOnThreadHandleReturnsWhenItEnds) {
 
   EXPECT_EQ(thread->Wait(30), kStatusTimeout);
   EXPECT_FALSE(thread->terminated());
+  // A thread waiting to start counts as running as well.
+  ASSERT_NE(kernel.CreateThread(0, kEntry, 0, XThread::kCreateSuspended), 0u);
+  EXPECT_EQ(kernel.RunningThreadCount(), 2u);
+  EXPECT_FALSE(kernel.WaitForRunningThreads(1, std::chrono::milliseconds(0)));
   ASSERT_EQ(kernel.SetEvent(gate), kStatusSuccess);
   EXPECT_EQ(thread->Wait(0, 0, false, nullptr), kStatusSuccess);
   EXPECT_TRUE(thread->terminated());
   EXPECT_EQ(thread->exit_code(), 77u);
+  // Joined, it no longer counts, whether or not its host thread is gone yet.
+  EXPECT_EQ(kernel.RunningThreadCount(), 1u);
+  EXPECT_TRUE(kernel.WaitForRunningThreads(1, std::chrono::milliseconds(0)));
 }
 
 TEST_F(KernelThreadTest, PinningTakesHardwareThreadsZeroToFiveOnly) {

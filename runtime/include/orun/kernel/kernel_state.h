@@ -11,6 +11,7 @@
 // memory (GlobalKernelState); tests make their own over the same memory.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -120,6 +121,13 @@ class KernelState {
   Status SetThreadAffinity(uint32_t handle, uint32_t hardware_thread,
                            uint32_t* previous_mask = nullptr);
   Status GetThreadExitCode(uint32_t handle, uint32_t* exit_code);
+  // The guest threads still running: started or waiting to start, and not
+  // yet returned from their entry (a thread that has returned but is still
+  // giving back its stack no longer counts).
+  size_t RunningThreadCount();
+  // Waits until at most count guest threads run, or limit has passed;
+  // whether at most count run.
+  bool WaitForRunningThreads(size_t count, std::chrono::milliseconds limit);
 
   // ---- Critical sections (guest records, see critical_section.h) ----
   void InitializeCriticalSection(uint32_t address, uint32_t spin_count = 0);
@@ -225,6 +233,7 @@ class KernelState {
 
   // Threads.
   void OnThreadExit(XThread* thread, bool ran);
+  size_t RunningThreadCountLocked();  // threads lock held
 
   // Fibers.
   [[noreturn]] void EndFiber(XFiber* fiber);

@@ -8,6 +8,7 @@
 #include "sound/movie_player/program_stream_demux.h"
 #include "sound/movie_player/track_records.h"
 #include "sound/stream_layer/stream_readers.h"
+#include "sound/streaming/host_file_device.h"
 #include "sound/streaming/server_threads.h"
 
 namespace velra::test {
@@ -46,10 +47,12 @@ class MovieStartTest : public MovieClientTest {
       for (uint32_t g = 0; g < 3; ++g) put_f32(e + 44 + 4 * g, 1.0f + i + 0.125f * g);
     }
   }
-  // The start-up starts the streaming server's threads; they end with the
-  // server stop, as the game's exit has it.
+  // The start-up starts the streaming server's threads and, with the core
+  // set-up, the host-file device's job threads; they end with the server stop
+  // and the core shut-down, as the game's exit has it.
   void TearDown() override {
     if (game::streaming::server_threads(base).started != 0u) sub_829A5D30(ctx, base);
+    if (u32(game::streaming::kHostDeviceCount) != 0u) sub_829A5478(ctx, base);
     MovieClientTest::TearDown();
   }
   // Lets the movie creation build a real handle: blocks come from the

@@ -8,6 +8,8 @@
 #include "library_test.h"
 #include "sound/stream_layer/job_records.h"
 #include "sound/stream_layer/stream_layer_fixture.h"
+#include "sound/streaming/host_file_device.h"
+#include "sound/streaming/host_file_handles.h"
 #include "sound/streaming/library_startup.h"
 #include "sound/streaming/stream_handles.h"
 
@@ -227,10 +229,19 @@ TEST_F(LibraryStartupTest, CoreSetUpSetsTheDefaultRootOrTheTextItIsPointedTo) {
   ctx.r3 = kWord;
   sub_829A53D0(ctx, base);
   EXPECT_EQ(string_at(kRootPath), "data:\\music\\");
-  // Each call starts the counted modules once more.
+  // Each call starts the counted modules once more, and each core shut-down
+  // takes one start back: the host-file device's two job threads end only
+  // with the last.
   EXPECT_EQ(u32(kDirectorySetStarts), 2u);
+  EXPECT_EQ(u32(kHostDeviceCount), 2u);
   sub_829A5478(ctx, base);
   EXPECT_EQ(u32(kDirectorySetStarts), 1u);
+  EXPECT_EQ(u32(kHostWorkerA), kWorkerAMemory);
+  sub_829A5478(ctx, base);
+  EXPECT_EQ(u32(kDirectorySetStarts), 0u);
+  EXPECT_EQ(u32(kHostDeviceCount), 0u);
+  EXPECT_EQ(u32(kHostWorkerA), 0u);
+  EXPECT_EQ(u32(kHostWorkerB), 0u);
 }
 
 TEST_F(LibraryStartupTest, ErrorForwardersPassOnTheTextInR4) {
