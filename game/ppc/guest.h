@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <source_location>
 #include <string>
 #include <type_traits>
 
@@ -57,15 +58,16 @@ inline uint64_t sign_extend(int32_t value) { return static_cast<uint64_t>(int64_
 // ---- Guest ranges ----
 //
 // Guest ranges are contiguous in host memory except across 0xE0000000, where
-// the image is shifted by a page; a range that crosses that line is split.
-
-inline bool crosses_high_region(uint32_t address, uint32_t size) {
-  return address < kHighRegionStart && uint64_t{address} + size > kHighRegionStart;
-}
+// the image is shifted by a page; a range that crosses that line is split. A
+// range that runs past the top of guest memory is cut there and the cut is
+// reported at the caller's site (bounded_size, ppc/ppc_memory.h).
 
 // Copies size bytes from src to dest within guest memory as memmove does (the
-// ranges may overlap).
-inline void copy_guest(uint8_t* base, uint32_t dest, uint32_t src, uint32_t size) {
+// ranges may overlap). The copy stops where the higher of the two ranges
+// reaches the top of guest memory.
+inline void copy_guest(uint8_t* base, uint32_t dest, uint32_t src, uint32_t size,
+                       std::source_location where = std::source_location::current()) {
+  size = static_cast<uint32_t>(bounded_size(dest > src ? dest : src, size, where));
   if (size == 0) return;
   if (!crosses_high_region(dest, size) && !crosses_high_region(src, size)) {
     std::memmove(host_ptr(base, dest), host_ptr(base, src), size);
@@ -79,8 +81,10 @@ inline void copy_guest(uint8_t* base, uint32_t dest, uint32_t src, uint32_t size
   }
 }
 
-// Sets size guest bytes at dest to value.
-inline void fill_guest(uint8_t* base, uint32_t dest, uint8_t value, uint32_t size) {
+// Sets size guest bytes at dest to value, up to the top of guest memory.
+inline void fill_guest(uint8_t* base, uint32_t dest, uint8_t value, uint32_t size,
+                       std::source_location where = std::source_location::current()) {
+  size = static_cast<uint32_t>(bounded_size(dest, size, where));
   uint32_t done = 0;
   while (done < size) {
     const uint32_t at = dest + done;

@@ -1,5 +1,6 @@
 // Messages of the translated code on the log category "cpu": trap
-// instructions, calls through pointers that lead nowhere, and free-form lines.
+// instructions, calls through pointers that lead nowhere, guest ranges cut at
+// the top of guest memory, and free-form lines.
 // A guest loop can raise any of them on every pass, so each is logged once per
 // text and call site and then counted.
 #include <fmt/format.h>
@@ -34,6 +35,14 @@ void report_unresolved_call(uint32_t target, std::source_location where) {
   if (!orun::detail::ShouldLog(CpuLog(), spdlog::level::err)) return;
   Report(spdlog::level::err, where,
          fmt::format("Indirect call to {:08X} resolves to no function; call skipped", target));
+}
+
+void report_range_cut(uint32_t address, uint64_t size, uint64_t kept, std::source_location where) {
+  if (!orun::detail::ShouldLog(CpuLog(), spdlog::level::err)) return;
+  Report(spdlog::level::err, where,
+         fmt::format("Guest range {:08X} of {:#x} bytes runs past the top of guest memory; "
+                     "cut to {:#x} bytes",
+                     address, size, kept));
 }
 
 }  // namespace guest

@@ -99,7 +99,7 @@ bool Memory::Commit(uint32_t guest_address, uint32_t size) {
   if (!base_) return false;
   if (size == 0) return true;
   const uint64_t end = static_cast<uint64_t>(guest_address) + size;
-  if (end > 0x100000000ull) return false;
+  if (end > guest::kGuestSpaceBytes) return false;
 #if defined(_WIN32)
   // The shifted high region is one contiguous host range as well, so a single
   // commit of the translated span covers the request.

@@ -113,9 +113,12 @@ uint64_t finish_transfer(uint8_t* base, uint32_t overlapped, uint32_t count_word
   return 1;
 }
 
-// Read and write share the checks and the bookkeeping of the file pointer.
+// Read and write share the checks and the bookkeeping of the file pointer. A
+// buffer that runs past the top of guest memory is cut there: the transfer
+// moves what fits, and the count word, the overlapped block and the file
+// pointer say how many bytes that was, as for any short transfer.
 void transfer(PPCContext& ctx, uint8_t* base, bool write) {
-  const uint32_t handle = r32(ctx.r3), buffer = r32(ctx.r4), count = r32(ctx.r5);
+  const uint32_t handle = r32(ctx.r3), buffer = r32(ctx.r4), requested = r32(ctx.r5);
   const uint32_t count_word = r32(ctx.r6), overlapped = r32(ctx.r7);
   const auto file = lookup(handle);
   if (!file) {
@@ -126,11 +129,12 @@ void transfer(PPCContext& ctx, uint8_t* base, bool write) {
     ctx.r3 = finish_transfer(base, overlapped, count_word, 0, kErrorAccessDenied);
     return;
   }
-  if ((file->overlapped && overlapped == 0) || (buffer == 0 && count != 0)) {
+  if ((file->overlapped && overlapped == 0) || (buffer == 0 && requested != 0)) {
     set_last_error(kErrorInvalidParameter);
     ctx.r3 = 0;
     return;
   }
+  const uint32_t count = static_cast<uint32_t>(guest::bounded_size(buffer, requested));
   std::lock_guard lock(file->mutex);
   uint64_t offset = file->position;
   if (overlapped != 0) {

@@ -7,6 +7,8 @@
 // itself: it goes through the functions here. The runtime reserves a guard
 // region after the image, so a value or a record that starts near the top of
 // guest memory (a pointer read from damaged data) ends inside the reservation.
+// A range with a count of its own can be far longer than the guard: every
+// helper that takes one cuts it at the top of guest memory (guest::bounded_size).
 #pragma once
 
 #include <bit>
@@ -48,6 +50,36 @@ inline ImageLayout g_image_layout;
 // logged once per text and call site (`where`, the caller's file and line),
 // and its repetitions are counted and logged as counts.
 void log_cpu(std::string_view text, std::source_location where = std::source_location::current());
+
+// One past the last guest address, 0xFFFFFFFF.
+constexpr uint64_t kGuestSpaceBytes = 0x100000000ull;
+
+// Reports on "cpu" a range that ran past the top of guest memory and was cut
+// to the bytes below it (implemented by the runtime, once per range and site).
+void report_range_cut(uint32_t address, uint64_t size, uint64_t kept,
+                      std::source_location where = std::source_location::current());
+
+// The bytes of the range of size bytes at address that lie in guest memory:
+// size itself when the range ends at or before the top of guest memory, else
+// the bytes up to that top, and the cut is reported at the caller's site. A
+// count from guest code (a fill or copy length, a file transfer) can reach far
+// past the guard after the image; the console would fault there, the host
+// would write outside its reservation. Every helper of guest ranges passes its
+// count here first; the in-range case costs one compare.
+inline uint64_t bounded_size(uint32_t address, uint64_t size,
+                             std::source_location where = std::source_location::current()) {
+  const uint64_t room = kGuestSpaceBytes - address;
+  if (size <= room) [[likely]]
+    return size;
+  report_range_cut(address, size, room, where);
+  return room;
+}
+
+// Whether a range starts below 0xE0000000 and ends above it: its host bytes
+// then lie in two pieces, as the image is shifted by a page at that line.
+inline bool crosses_high_region(uint32_t address, uint64_t size) {
+  return address < kHighRegionStart && uint64_t{address} + size > kHighRegionStart;
+}
 
 // The low word of a register: guest addresses and 32-bit values live there.
 inline uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
@@ -142,10 +174,36 @@ inline T& at(uint8_t* base, uint32_t address) {
   return *reinterpret_cast<T*>(host_ptr(base, address));
 }
 
-inline void copy_to_guest(uint8_t* base, uint32_t address, const void* data, size_t size) {
+// Host bytes into and out of guest memory. A range that crosses 0xE0000000 is
+// moved in its two host pieces; one that runs past the top of guest memory is
+// cut there (bounded_size), so only the host bytes of guest memory are moved.
+// A read that is cut leaves zeros in the rest of the host buffer, never what
+// the buffer held before.
+inline void copy_to_guest(uint8_t* base, uint32_t address, const void* data, size_t size,
+                          std::source_location where = std::source_location::current()) {
+  size = static_cast<size_t>(bounded_size(address, size, where));
+  if (crosses_high_region(address, size)) [[unlikely]] {
+    const size_t low = kHighRegionStart - address;
+    std::memcpy(host_ptr(base, address), data, low);
+    std::memcpy(host_ptr(base, kHighRegionStart), static_cast<const uint8_t*>(data) + low,
+                size - low);
+    return;
+  }
   std::memcpy(host_ptr(base, address), data, size);
 }
-inline void copy_from_guest(const uint8_t* base, uint32_t address, void* data, size_t size) {
+inline void copy_from_guest(const uint8_t* base, uint32_t address, void* data, size_t size,
+                            std::source_location where = std::source_location::current()) {
+  if (const size_t kept = static_cast<size_t>(bounded_size(address, size, where)); kept != size)
+      [[unlikely]] {
+    std::memset(static_cast<uint8_t*>(data) + kept, 0, size - kept);
+    size = kept;
+  }
+  if (crosses_high_region(address, size)) [[unlikely]] {
+    const size_t low = kHighRegionStart - address;
+    std::memcpy(data, host_ptr(base, address), low);
+    std::memcpy(static_cast<uint8_t*>(data) + low, host_ptr(base, kHighRegionStart), size - low);
+    return;
+  }
   std::memcpy(data, host_ptr(base, address), size);
 }
 // The indirect-call table slot of a guest code address, or null when the

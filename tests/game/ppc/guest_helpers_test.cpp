@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "guest.h"
 #include "guest_test.h"
+#include "orun/memory.h"
 
 namespace {
 
@@ -138,6 +140,45 @@ TEST_F(GuestHelpersTest, CopiesAndFillsAcrossTheHighRegionLineAreSplit) {
   EXPECT_EQ(bytes(0xE0000000, 6), (std::vector<uint8_t>{3, 4, 5, 6, 7, 8}));
   guest::copy_guest(base, kScratch + 8, 0xDFFFFFFE, 8);
   EXPECT_EQ(bytes(kScratch + 8, 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(GuestHelpersTest, HostCopiesAcrossTheHighRegionLineAreSplit) {
+  const std::vector<uint8_t> data{1, 2, 3, 4, 5, 6, 7, 8};
+  guest::copy_to_guest(base, 0xDFFFFFFD, data.data(), data.size());
+  EXPECT_EQ(u8(0xDFFFFFFD), 1);
+  EXPECT_EQ(u8(0xDFFFFFFF), 3);
+  EXPECT_EQ(u8(0xE0000000), 4);
+  EXPECT_EQ(u8(0xE0000004), 8);
+  EXPECT_EQ(base[0xE0000000ull], 0);  // the gap page stays untouched
+  std::vector<uint8_t> back(8);
+  guest::copy_from_guest(base, 0xDFFFFFFD, back.data(), back.size());
+  EXPECT_EQ(back, data);
+}
+
+// Host copies stop at 0xFFFFFFFF: the guard after the image is never written,
+// and a read's host bytes past the top are zeros.
+TEST_F(GuestHelpersTest, HostCopiesStopAtTheTopOfGuestMemory) {
+  uint8_t* const guard = base + orun::Memory::kReservedBytes - orun::Memory::kGuardBytes;
+  std::memset(guard, 0xC3, 16);
+  std::vector<uint8_t> data(32);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i + 1);
+
+  guest::copy_to_guest(base, 0xFFFFFFF0, data.data(), 16);  // ends exactly at the top
+  EXPECT_EQ(u8(0xFFFFFFFF), 16);
+  EXPECT_TRUE(log_texts("cpu").empty());
+
+  guest::fill_guest(base, 0xFFFFFFF0, 0, 16);
+  guest::copy_to_guest(base, 0xFFFFFFF0, data.data(), data.size());
+  EXPECT_EQ(u8(0xFFFFFFF0), 1);
+  EXPECT_EQ(u8(0xFFFFFFFF), 16);
+  EXPECT_EQ(std::vector<uint8_t>(guard, guard + 16), std::vector<uint8_t>(16, 0xC3));
+  EXPECT_TRUE(logged("cpu", "Guest range FFFFFFF0 of 0x20 bytes"));
+
+  std::vector<uint8_t> back(32, 0xEE);
+  guest::copy_from_guest(base, 0xFFFFFFF0, back.data(), back.size());
+  std::vector<uint8_t> expected(data.begin(), data.begin() + 16);
+  expected.resize(32, 0);
+  EXPECT_EQ(back, expected);
 }
 
 TEST_F(GuestHelpersTest, WideStringsEndAtTheTerminatorOrTheLimit) {

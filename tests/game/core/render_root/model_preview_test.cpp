@@ -246,10 +246,12 @@ TEST_F(ModelPreviewTest, OutOfRangeIndexOrEmptyRecordDoesNothing) {
   EXPECT_TRUE(marks().empty());
   EXPECT_EQ(f32(kSlots), 0.0f) << "nothing published";
   put_f32(kCurrentMatrix, 3.0f);
+  set_record(16, 100);  // the words after the 16 records, laid out like one
   ctx.r3 = 16;
   sub_82506C60(ctx, base);
   EXPECT_EQ(f32(kCurrentMatrix), 3.0f);
   EXPECT_EQ(f32(kRecords + 680 * 15 + 40), 0.0f);
+  EXPECT_EQ(f32(kRecords + 680 * 16 + 40), 0.0f) << "no angle written past the records";
 }
 
 TEST_F(ModelPreviewTest, ModelIdRangesPickBlockCameraAndAnimatedField) {

@@ -239,6 +239,13 @@ TEST_F(PoolAttemptsTest, AttemptSetUpReadiesBothSidesAndTheVersusStartGate) {
     EXPECT_EQ(u32(kSlots + 4144 + 2880 + 20), 768u);
     EXPECT_EQ(word(sf::kDisplayState), 0);
   }
+  // No pad slot in use: slot 0. The word after the four slot words is not one.
+  put_u32(0x83426238 + 4 * 2, 0);
+  put_u32(0x83426238 + 4 * 4, 1);
+  set_word(sf::kVersus, 0);
+  put_u32(side(false) + sd::kSlot, 9);
+  sub_826966F0(ctx, base);
+  EXPECT_EQ(u32(side(false) + sd::kSlot), 0u);
 }
 
 }  // namespace

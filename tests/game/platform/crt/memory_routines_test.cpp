@@ -1,7 +1,12 @@
 // The guest C runtime's block memory routines on big-endian guest memory.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "crt_test.h"
+#include "orun/memory.h"
 
 namespace {
 
@@ -43,6 +48,76 @@ TEST_F(PlatformMemoryTest, RangesAcrossTheHighRegionLineAreSplit) {
   sub_829EFE60(ctx, base);
   EXPECT_EQ(bytes(0xDFFFFFFE, 2), (std::vector<uint8_t>{1, 2}));
   EXPECT_EQ(bytes(0xE0000000, 6), (std::vector<uint8_t>{3, 4, 5, 6, 7, 8}));
+}
+
+// Ranges that run past 0xFFFFFFFF stop there: the guard after the image (only
+// as long as the largest record) is never written, and nothing beyond it is
+// read. A range that ends exactly at the top is done whole.
+TEST_F(PlatformMemoryTest, RangesPastTheTopOfGuestMemoryStopThere) {
+  constexpr uint32_t kTop = 0xFFFF0000, kRoom = 0x10000, kCount = 17u << 20;
+  constexpr uint32_t kLow = 0x50000000;
+  uint8_t* const guard = base + orun::Memory::kReservedBytes - orun::Memory::kGuardBytes;
+  ASSERT_EQ(guard, guest::host_ptr(base, 0xFFFFFFFFu) + 1);
+  std::memset(guard, 0xC3, 16);
+  const auto guard_intact = [&] {
+    return std::vector<uint8_t>(guard, guard + 16) == std::vector<uint8_t>(16, 0xC3);
+  };
+  const auto cut_logged = [&](const char* address) {
+    for (const std::string& t : log_texts("cpu")) {
+      if (t.find(address) != std::string::npos && t.find("cut to 0x10000 bytes") != t.npos)
+        return true;
+    }
+    return false;
+  };
+
+  // Ends exactly at the top: done whole, nothing reported.
+  ctx.r3 = 0xFFFFFF00;
+  ctx.r4 = 0x77;
+  ctx.r5 = 0x100;
+  sub_829F0480(ctx, base);
+  EXPECT_EQ(bytes(0xFFFFFF00, 0x100), std::vector<uint8_t>(0x100, 0x77));
+  EXPECT_TRUE(guard_intact());
+  EXPECT_TRUE(log_texts("cpu").empty());
+
+  // memset of 17 MiB at 0xFFFF0000: the 64 KiB up to the top.
+  ctx.r3 = kTop;
+  ctx.r4 = 0x5A;
+  ctx.r5 = kCount;
+  sub_829F0480(ctx, base);
+  EXPECT_EQ(ctx.r3, kTop);
+  EXPECT_EQ(bytes(kTop, kRoom), std::vector<uint8_t>(kRoom, 0x5A));
+  EXPECT_EQ(u8(kTop - 1), 0);
+  EXPECT_TRUE(guard_intact());
+  EXPECT_TRUE(cut_logged("FFFF0000"));
+  EXPECT_EQ(log_texts("cpu").size(), 1u);
+
+  // memcpy from near the top: the 64 KiB below it arrive, the destination
+  // after them keeps its zeros (no guard byte is copied).
+  put_u8(kTop, 0x11);
+  put_u8(0xFFFFFFFF, 0x22);
+  ctx.r3 = kLow;
+  ctx.r4 = kTop;
+  ctx.r5 = kCount;
+  sub_829EFE60(ctx, base);
+  EXPECT_EQ(ctx.r3, kLow);
+  EXPECT_EQ(u8(kLow), 0x11);
+  EXPECT_EQ(u8(kLow + 1), 0x5A);
+  EXPECT_EQ(u8(kLow + kRoom - 1), 0x22);
+  EXPECT_EQ(bytes(kLow + kRoom, 16), std::vector<uint8_t>(16, 0));
+  EXPECT_EQ(log_texts("cpu").size(), 2u) << "the copy's cut is reported at its own site";
+
+  // memcpy to near the top: the first 64 KiB of the source fill it.
+  put_u8(kLow, 0x33);
+  put_u8(kLow + kRoom - 1, 0x44);
+  put_u8(kLow + kRoom, 0x55);
+  ctx.r3 = kTop;
+  ctx.r4 = kLow;
+  ctx.r5 = kCount;
+  sub_829EFE60(ctx, base);
+  EXPECT_EQ(u8(kTop), 0x33);
+  EXPECT_EQ(u8(kTop + 1), 0x5A);
+  EXPECT_EQ(u8(0xFFFFFFFF), 0x44);
+  EXPECT_TRUE(guard_intact());
 }
 
 TEST_F(PlatformMemoryTest, TheTableReachesTheRoutinesIndirectly) {

@@ -1,10 +1,14 @@
 // File, volume and content services over mounted test roots.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "game_test.h"
 #include "orun/filesystem.h"
+#include "orun/memory.h"
 #include "orun/vfs.h"
 #include "platform/files/content.h"
 #include "platform/kernel/kernel.h"
@@ -172,6 +176,68 @@ TEST_F(FileRoutinesTest, ReadsWithAndWithoutOverlappedBlocks) {
   EXPECT_EQ(ctx.r3, kInvalid);
   EXPECT_EQ(last_error(), kErrorNegativeSeek);
   close(plain);
+}
+
+// A buffer that runs past 0xFFFFFFFF moves the bytes below the top: the count
+// word and the file pointer say so, the guard after the image stays as it was,
+// and the cut is reported. A buffer that ends exactly at the top moves whole.
+TEST_F(FileRoutinesTest, TransfersStopAtTheTopOfGuestMemory) {
+  constexpr uint32_t kTop = 0xFFFF0000, kRoom = 0x10000, kCount = 17u << 20;
+  uint8_t* const guard = base + orun::Memory::kReservedBytes - orun::Memory::kGuardBytes;
+  std::memset(guard, 0xC3, 16);
+  const auto guard_intact = [&] {
+    return std::vector<uint8_t>(guard, guard + 16) == std::vector<uint8_t>(16, 0xC3);
+  };
+  // Twice the room below the top, so that a read not cut would fill past it.
+  std::string content(2 * kRoom, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 + i / 251);
+  std::ofstream(root_ / "game" / "data" / "long.bin", std::ios::binary) << content;
+  const auto expected = [&](size_t from, size_t size) {
+    return std::vector<uint8_t>(content.begin() + from, content.begin() + from + size);
+  };
+  const auto position = [&](uint32_t handle) {
+    ctx.r3 = handle, ctx.r4 = 0, ctx.r5 = 0, ctx.r6 = 1;
+    sub_82784080(ctx, base);
+    return guest::r32(ctx.r3);
+  };
+  const auto move = [&](bool write, uint32_t handle, uint32_t buffer, uint32_t count) {
+    put_u32(kWords, 0xDEADBEEF);
+    ctx.r3 = handle, ctx.r4 = buffer, ctx.r5 = count, ctx.r6 = kWords, ctx.r7 = 0;
+    if (write)
+      sub_82780FA8(ctx, base);
+    else
+      sub_82781238(ctx, base);
+    return ctx.r3;
+  };
+
+  const uint32_t reader = open("game:\\data\\long.bin", 0x80000000u, 3);
+  ASSERT_NE(reader, kInvalid);
+  EXPECT_EQ(move(false, reader, kTop + 0xFF00, 0x100), 1u);  // ends exactly at the top
+  EXPECT_EQ(u32(kWords), 0x100u);
+  EXPECT_EQ(bytes(kTop + 0xFF00, 0x100), expected(0, 0x100));
+  EXPECT_TRUE(log_texts("cpu").empty());
+
+  EXPECT_EQ(move(false, reader, kTop, kCount), 1u);
+  EXPECT_EQ(u32(kWords), kRoom);
+  EXPECT_EQ(position(reader), 0x100 + kRoom);
+  EXPECT_EQ(bytes(kTop, kRoom), expected(0x100, kRoom));
+  EXPECT_TRUE(guard_intact());
+  EXPECT_TRUE(logged("cpu", "Guest range FFFF0000 of 0x1100000 bytes"));
+  close(reader);
+
+  ctx.r3 = 0, ctx.r4 = 0x10000, ctx.r5 = 0xFF000;
+  sub_82783CC8(ctx, base);
+  ASSERT_EQ(ctx.r3, 0u);
+  const uint32_t writer = open("cache:\\top.bin", 0x40000000u, 2);
+  ASSERT_NE(writer, kInvalid);
+  EXPECT_EQ(move(true, writer, kTop, kCount), 1u);
+  EXPECT_EQ(u32(kWords), kRoom);
+  EXPECT_EQ(position(writer), kRoom);
+  EXPECT_TRUE(guard_intact());
+  close(writer);
+  std::string written;
+  ASSERT_TRUE(orun::filesystem::ReadWholeFile(root_ / "cache" / "top.bin", written));
+  EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected(0x100, kRoom));
 }
 
 TEST_F(FileRoutinesTest, BackgroundJobWriteSequence) {

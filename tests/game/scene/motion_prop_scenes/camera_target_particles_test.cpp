@@ -95,6 +95,7 @@ TEST_F(CameraTargetParticlesTest, StartMakesTenDrawsAndOddRawFlipsX) {
     EXPECT_FLOAT_EQ(g_record[2], 30.0f + 2.0f * (0.5f - 1.0f));
     EXPECT_FLOAT_EQ(g_record[8], (raw & 1 ? -1.0f : 1.0f) * (1.5f + 0.5f));
     EXPECT_FLOAT_EQ(g_record[9], 1.25f + 3.0f);
+    for (uint32_t w = 16; w <= 19; ++w) EXPECT_EQ(g_record[w], 1.0f) << "word " << w;
     EXPECT_FLOAT_EQ(g_record[20], 4.0f * (0.25f - 1.0f));
     EXPECT_FLOAT_EQ(g_record[21], 0.5f * 0.5f + 1.0f);
     EXPECT_FLOAT_EQ(g_record[24], 0.5f * 10.0f + 20.0f);

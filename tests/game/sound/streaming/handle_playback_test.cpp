@@ -151,11 +151,13 @@ TEST_F(HandlePlaybackTest, CloseAllReleasesEveryHandleInUseInTableOrder) {
   put_u32(kCloseCallback, kClose);
   put_u8(stream_handle(31), 1);
   put_u8(stream_handle(0), 1);
-  put_u8(stream_handle(7), 2);  // not exactly 1: left alone
+  put_u8(stream_handle(7), 2);   // not exactly 1: left alone
+  put_u8(stream_handle(32), 1);  // the byte after the 32 records is no handle
   sub_829AF7E0(ctx, base);
   EXPECT_EQ(closed, (std::vector<uint32_t>{stream_handle(0), kHandle, stream_handle(31)}));
   EXPECT_EQ(u8(stream_handle(31)), 0);
   EXPECT_EQ(u8(stream_handle(7)), 2);
+  EXPECT_EQ(u8(stream_handle(32)), 1);
 }
 
 TEST_F(HandlePlaybackTest, TheUncheckedOperationsDoNothingForANullHandle) {
