@@ -7,6 +7,7 @@
 #include "minigames/casino_games/casino_hub.h"
 #include "sound/sound_manager/sound_records.h"
 #include "ui/drawing_2d/resource_slots.h"
+#include "ui/front_end/front_end_loaders.h"
 #include "ui/front_end/routine_calls.h"
 #include "ui/photo_mode/camera_track_reset.h"
 #include "ui/photo_mode/minigame_session.h"
@@ -128,13 +129,14 @@ PPC_FUNC_IMPL(__imp__sub_82441438) {
 }
 
 // Loading, update: requests the hub once the streaming manager is idle, the
-// hub bundle holds resource 1260 and the event's 2D slots are done.
+// hub bundle holds resource 1260 and the event's 2D slots are done (a slot
+// load the queue refused is asked for again meanwhile).
 PPC_FUNC_IMPL(__imp__sub_82441698) {
   if (guest::load_u8(base, kStreamingBusy) == 1) return;
   const uint32_t loaded = call_routine(ctx, base, sub_8266A208, {casino_block(base).hub_bundle});
   if ((loaded & 0xFFFF) != kHubBundleResource) return;
-  if (call_routine(ctx, base, sub_824C25F0) == 0) return;
-  if (call_routine(ctx, base, sub_824C2008) == 0) return;
+  if (call_routine(ctx, base, velra::game::front_end::poll_slot_group_for_wait) == 0) return;
+  if (call_routine(ctx, base, velra::game::front_end::poll_slot_pair_for_wait) == 0) return;
   call_routine(ctx, base, sub_824F02D8, {0});
   casino_block(base).next_state = kCasinoHub;
 }

@@ -12,6 +12,7 @@
 #include "platform/kernel/kernel_exports.h"
 #include "sound/sound_manager/sound_records.h"
 #include "ui/drawing_2d/resource_slots.h"
+#include "ui/front_end/front_end_loaders.h"
 #include "velra_pch.h"
 
 namespace {
@@ -253,13 +254,30 @@ void load_slot12(PPCContext& ctx, uint8_t* base, int32_t value) {
   load_at(ctx, base, kSlot12, where);
 }
 
-struct GroupEntry {
-  uint32_t slot;
-  bool present;
-};
-GroupEntry group_entry(uint8_t* base, uint32_t k) {
-  const uint32_t slot = guest::load_u32(base, kGroupTable + 4 * k);
-  return {slot, slot != 0xFFFFFFFFu};
+// Walks the slots of the group table at their packed places from sub-area 2:
+// visit(k, slot, place) for each entry that is not -1 (entries -1 take no
+// room), until it answers false. False when a visit stopped the walk.
+template <typename Visit>
+bool walk_group(uint8_t* base, Visit visit) {
+  uint32_t where = sub_area(base, kGroupArea);
+  for (uint32_t k = 0; k < kGroupSize; ++k) {
+    const uint32_t slot = guest::load_u32(base, kGroupTable + 4 * k);
+    if (slot == 0xFFFFFFFFu) continue;
+    if (!visit(k, slot, where)) return false;
+    where += slot_size(base, slot);
+  }
+  return true;
+}
+
+// For the waits of the packed loads: a slot not bound elsewhere (bound to
+// `where`, or to nothing) that no load is on its way into, or has arrived
+// in, is asked for again at `where` with its current variant. That is a load
+// the queue refused, which would otherwise never arrive.
+void ask_again_if_refused(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
+  const uint32_t content = content_of(base, slot);
+  if (content != where && content != 0) return;
+  if (d2::slot_load_known(ctx, base, slot)) return;
+  service_request(ctx, base, slot, where);
 }
 
 }  // namespace
@@ -365,44 +383,54 @@ PPC_FUNC_IMPL(__imp__sub_824C2008) {
 PPC_FUNC_IMPL(__imp__sub_824C24F8) {
   const uint32_t list = r32(ctx.r3);
   const int32_t extra = 3 * alternate_bit(base);
-  uint32_t where = sub_area(base, kGroupArea);
-  for (uint32_t k = 0; k < kGroupSize; ++k) {
-    const GroupEntry entry = group_entry(base, k);
-    if (!entry.present) continue;
+  walk_group(base, [&](uint32_t k, uint32_t slot, uint32_t where) {
     const int32_t wanted =
         (list != 0 ? static_cast<int32_t>(guest::load_u32(base, list + 4 * k)) : 1) + extra;
-    if (current_variant(base, entry.slot) != wanted ||
-        !service_ready(ctx, base, entry.slot, where)) {
-      set_variant(base, entry.slot, clamp_variant(wanted, variant_count(base, entry.slot)));
-      service_request(ctx, base, entry.slot, where);
+    if (current_variant(base, slot) != wanted || !service_ready(ctx, base, slot, where)) {
+      set_variant(base, slot, clamp_variant(wanted, variant_count(base, slot)));
+      service_request(ctx, base, slot, where);
     }
-    where += slot_size(base, entry.slot);
-  }
+    return true;
+  });
 }
 
 // r3 = 1 when all slots of the group table are ready at their packed places.
 PPC_FUNC_IMPL(__imp__sub_824C25F0) {
-  uint32_t where = sub_area(base, kGroupArea);
-  for (uint32_t k = 0; k < kGroupSize; ++k) {
-    const GroupEntry entry = group_entry(base, k);
-    if (!entry.present) continue;
-    if (!service_ready(ctx, base, entry.slot, where)) {
-      ctx.r3 = 0;
-      return;
-    }
-    where += slot_size(base, entry.slot);
-  }
-  ctx.r3 = 1;
+  const bool ready = walk_group(base, [&](uint32_t, uint32_t slot, uint32_t where) {
+    return service_ready(ctx, base, slot, where);
+  });
+  ctx.r3 = ready ? 1 : 0;
+}
+
+void velra::game::front_end::poll_slot_group_for_wait(PPCContext& ctx, uint8_t* base) {
+  sub_824C25F0(ctx, base);
+  const uint64_t ready = ctx.r3;
+  if (r32(ready) != 0) return;
+  walk_group(base, [&](uint32_t, uint32_t slot, uint32_t where) {
+    ask_again_if_refused(ctx, base, slot, where);
+    return true;
+  });
+  ctx.r3 = ready;
+}
+
+void velra::game::front_end::poll_slot_pair_for_wait(PPCContext& ctx, uint8_t* base) {
+  sub_824C2008(ctx, base);
+  const uint64_t ready = ctx.r3;
+  if (r32(ready) != 0) return;
+  ask_again_if_refused(ctx, base, kSlot11, sub_area(base, kPairArea));
+  ask_again_if_refused(ctx, base, kSlot12, slot12_behind_slot11(base));
+  ctx.r3 = ready;
 }
 
 // Requests the slot group (r3 = list of base variants or 0) and yields the
-// script fiber until all nine are ready.
+// script fiber until all nine are ready; a load the queue refused is asked
+// for again until it takes it.
 PPC_FUNC_IMPL(__imp__sub_824C2680) {
   const uint32_t list = r32(ctx.r3);
   ctx.r3 = list;
   sub_824C24F8(ctx, base);
   wait_until(ctx, base, [&] {
-    sub_824C25F0(ctx, base);
+    velra::game::front_end::poll_slot_group_for_wait(ctx, base);
     return r32(ctx.r3) != 0;
   });
 }

@@ -1,6 +1,7 @@
 // The intro around every minigame (its assets requested and waited for, the
 // instructions popup on a first play) and the exit that hands the
 // participants back to the characters.
+#include "ui/front_end/front_end_loaders.h"
 #include "ui/photo_mode/minigame_session.h"
 #include "velra_pch.h"
 
@@ -154,7 +155,8 @@ PPC_FUNC_IMPL(__imp__sub_824FEF70) {
 
 // One intro frame: r3 = 1 when the intro may end. It goes on while the
 // streaming manager is busy and until the intro screen's loads and display
-// entries are ready; then a replay ends at once, and a first play once the
+// entries are ready (a load of theirs that the queue refused is asked for
+// again meanwhile); then a replay ends at once, and a first play once the
 // frame counter (counted from the set-up) exceeds 299 or slot 0 confirms.
 // The instructions popup is stepped on every call.
 PPC_FUNC_IMPL(__imp__sub_824FF258) {
@@ -162,9 +164,9 @@ PPC_FUNC_IMPL(__imp__sub_824FF258) {
   session.intro_frames = session.intro_frames.get() + 1;
   const uint32_t done = [&]() -> uint32_t {
     if (kStreamingBusy(base) == 1) return 0;
-    sub_824C2008(ctx, base);
+    velra::game::front_end::poll_slot_pair_for_wait(ctx, base);
     if (guest::r32(ctx.r3) == 0) return 0;
-    sub_824C25F0(ctx, base);
+    velra::game::front_end::poll_slot_group_for_wait(ctx, base);
     if (guest::r32(ctx.r3) == 0) return 0;
     ctx.r3 = 0;
     sub_824F02D8(ctx, base);
@@ -187,7 +189,7 @@ PPC_FUNC_IMPL(__imp__sub_824FF470) {
     return;
   }
   if (step == 0) {
-    sub_824C2008(ctx, base);
+    velra::game::front_end::poll_slot_pair_for_wait(ctx, base);
     if (guest::r32(ctx.r3) == 0) {
       ctx.r3 = pending;
       return;

@@ -3,6 +3,7 @@
 // or close the text-channel element, the draw routine of one 2D element with
 // the screen fade, and the routines of the vacation-mode screen. All have the
 // screen-routine form (r3 = manager, r4 = argument, r3 = 1).
+#include "ui/drawing_2d/resource_slots.h"
 #include "ui/screen_manager/screen_routine.h"
 #include "ui/screen_manager/title_menu.h"
 #include "velra_pch.h"
@@ -28,6 +29,7 @@ constexpr uint32_t kMusicTest = 8484;   // word of the music player: 1 while vac
 constexpr uint32_t kVacationBackdrop = 0x833DE530;
 constexpr uint32_t kPreparationWords = 9;
 constexpr uint32_t kVacationSlot = 29;  // 2D resource slot of the vacation screens
+constexpr uint32_t kPreparedSlot = 28;  // what sub_824C26E8 loads
 constexpr uint32_t kSettingsVacation = 15;
 constexpr uint32_t kSettingsMenus = 9;
 constexpr uint8_t kScreenAfterEditor = 2;
@@ -59,7 +61,8 @@ void vacation_step(PPCContext& ctx, uint8_t* base, PPCFunc* step, bool reset) {
 
 // The script-side preparation of the vacation screen: the slot group with all
 // nine words 1, the three loaders, then one frame's wait at a time until the
-// last part reports ready.
+// last part reports ready; its load, if the queue refused it, is asked for
+// again once nothing is on its way into the slot.
 void prepare_vacation(PPCContext& ctx, uint8_t* base) {
   guest::Frame frame(ctx, base, 0x90);
   const uint32_t words = frame.local(0x50);
@@ -72,6 +75,7 @@ void prepare_vacation(PPCContext& ctx, uint8_t* base) {
   for (;;) {
     sub_824C28C8(ctx, base);
     if (guest::r32(ctx.r3) != 0) break;
+    if (!drawing_2d::slot_load_known(ctx, base, kPreparedSlot)) sub_824C26E8(ctx, base);
     wait_frame(ctx, base);
   }
   sub_824C2CF8(ctx, base);

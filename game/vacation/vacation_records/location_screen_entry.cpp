@@ -6,6 +6,7 @@
 // the screen that was left. It runs on the game-flow fiber and gives the
 // fiber up while it waits for the pair icons and the scene asset.
 #include "render/render_helpers/render_helpers.h"
+#include "ui/front_end/front_end_loaders.h"
 #include "vacation/vacation_menus/girl_profile.h"
 #include "vacation/vacation_records/location_screen.h"
 #include "vacation/vacation_records/vacation_scene_state.h"
@@ -301,7 +302,8 @@ void velra::game::vacation::show_pair_icons(PPCContext& ctx, uint8_t* base) {
   sub_826E47E0(ctx, base);
   ctx.r3 = levels;
   sub_824C24F8(ctx, base);
-  while (call_r3(ctx, base, sub_824C25F0) == 0) wait_vacation_frame(ctx, base);
+  while (call_r3(ctx, base, front_end::poll_slot_group_for_wait) == 0)
+    wait_vacation_frame(ctx, base);
 }
 
 // Location screen entry: r3 = ScreenManager, r4 = the screen's parameter

@@ -12,6 +12,7 @@
 #include "guest.h"
 #include "ppc/records/game_state_block.h"
 #include "ui/drawing_2d/resource_slots.h"
+#include "ui/front_end/front_end_loaders.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "vacation/vacation_records/location_screen.h"
 #include "vacation/vacation_records/vacation_visit_state.h"
@@ -374,7 +375,7 @@ PPC_FUNC_IMPL(__imp__sub_826DAD48) {
   ctx.r3 = levels;
   sub_824C24F8(ctx, base);
   for (;;) {
-    sub_824C25F0(ctx, base);
+    velra::game::front_end::poll_slot_group_for_wait(ctx, base);
     if (r32(ctx.r3) != 0) break;
     wait_frame(ctx, base);
   }

@@ -70,6 +70,21 @@ inline std::vector<std::string> queued_loads(uint8_t* base, bool with_parameter 
   return out;
 }
 
+// queued_loads without the loads of nobody's that fill_load_queue put there.
+inline std::vector<std::string> queued_loads_but_filler(uint8_t* base,
+                                                        bool with_parameter = false) {
+  namespace sm = game::sound_manager;
+  std::vector<std::string> out;
+  uint32_t k = 0;
+  for (const std::string& line : queued_loads(base, with_parameter)) {
+    const sm::LoadRequest& r = sm::load_queue(base).requests[k++];
+    const uint32_t filler = r.resource_id.get() - 0x7000u;
+    if (filler < sm::kLoadRequestCount && r.buffer.get() == 0x7F000000 + 0x1000 * filler) continue;
+    out.push_back(line);
+  }
+  return out;
+}
+
 // Enters {id, buffer, size} into the first free loaded-resource record.
 inline void put_loaded_resource(uint8_t* base, uint16_t id, uint32_t buffer, uint32_t size) {
   namespace sm = game::sound_manager;

@@ -129,6 +129,33 @@ TEST_F(CasinoLoadingTest, TheUpdateWaitsForEveryLoad) {
   }
 }
 
+// The event's slots 11 and 12 requested while the queue is full: both loads
+// are refused, and each update asks for them again at their places (slot 12
+// behind slot 11 on a whole page) until the queue has room, here from the
+// second update on. The update after they arrived requests the hub.
+TEST_F(CasinoLoadingTest, TheUpdateAsksAgainForSlotLoadsTheQueueRefused) {
+  place_title_card_slots(base, false);
+  for (uint32_t s : {11u, 12u}) d2::slot_info(base, s).variant_count = 1;
+  put_loaded_resource(base, 1260, kBundle, 0x100);
+  block().hub_bundle = kBundle;
+  block().next_state = 0;
+  fill_load_queue(base);
+  sub_824C1EE8(ctx, base);
+  std::vector<std::vector<std::string>> ours;  // the pair's queued loads after each update
+  int updates = 0;
+  while (block().next_state == 0 && updates < 8) {
+    sub_82441698(ctx, base);
+    ++updates;
+    ours.push_back(queued_loads_but_filler(base));
+    if (updates == 2) free_load_requests(base);  // the queue drains
+    if (updates == 3) complete_queued_loads(ctx, base, 0x1000);
+  }
+  EXPECT_EQ(updates, 4);
+  EXPECT_EQ(block().next_state, 1);
+  const std::vector<std::string> asked = {"queue 30B 40300000 5", "queue 30C 40302000 5"};
+  EXPECT_EQ(ours, (std::vector<std::vector<std::string>>{{}, {}, asked, {}}));
+}
+
 // The leave gives 2D slot 52 the buffer of the location slot that does not
 // hold the casino, unloads what the slot held (a queued load is cancelled),
 // queues its resource there and waits frame by frame until it is loaded,

@@ -314,6 +314,53 @@ TEST_F(FrontEndLoaderTest, AWaitForALoadTheQueueRefusesEndsAtOnce) {
   EXPECT_EQ(u32(kRefArrays + 64 * 30), 0u);
 }
 
+// The group wait with the queue full: every load but that of slot 60 (which
+// holds its variant ready) is refused, and asked for again each frame at its
+// packed place with the variant the request stored. The queue has room from
+// the second frame on and takes the loads then; they arrive in the third and
+// the wait ends with nothing left counted.
+TEST_F(FrontEndLoaderTest, TheGroupWaitAsksAgainForLoadsTheQueueRefused) {
+  constexpr int32_t kTask = 6;
+  game::kCurrentTask(base) = kTask;
+  game::task(base, kTask).flags = game::kTaskInUse | game::kTaskFresh;
+  const uint32_t slots[9] = {60, 61, 0xFFFFFFFF, 62, 0xFFFFFFFF, 63, 0xFFFFFFFF, 64, 0xFFFFFFFF};
+  const uint32_t bases[9] = {2, 0, 9, 1, 9, 4, 9, 3, 9};
+  const uint32_t list = 0x83E38000;
+  for (uint32_t k = 0; k < 9; ++k) {
+    put_u32(0x8221860C + 4 * k, slots[k]);
+    put_u32(list + 4 * k, bases[k]);
+    if (slots[k] != 0xFFFFFFFF) slot(slots[k], 8, 0, 0, 0x1000 + 0x300 * k);
+  }
+  put_u32(kAlternate, 1);  // variant = base + 3
+  put_u16(kInfo + 12 * 60, 5);
+  put_u32(kSlots + 8 * 60 + 4, sub_area(2));
+  registered(60);
+  put_loaded_resource(base, 0x3C05, sub_area(2), 0x1000);
+  fill_load_queue(base);
+  std::vector<std::vector<std::string>> ours;  // the group's queued loads at each frame
+  {
+    TaskFrames frames(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [&] {
+          ours.push_back(queued_loads_but_filler(base, true));
+          PPCContext pump = ctx;
+          if (frames.frames == 2) free_load_requests(base);  // the queue drains
+          if (frames.frames == 3) complete_queued_loads(pump, base, 0x800);
+        });
+    ctx.r3 = list;
+    sub_824C2680(ctx, base);
+    EXPECT_EQ(frames.frames, 3);
+  }
+  const std::vector<std::string> asked = {
+      "queue 3D03 83E43000 5 0",  // slot 61, base 0, behind slot 60's 0x1000 bytes
+      "queue 3E04 83E44300 5 0",  // slot 62, base 1, behind 0x1300 more
+      "queue 3F07 83E45C00 5 0",  // slot 63, base 4, behind 0x1900 more
+      "queue 4006 83E47B00 5 0",  // slot 64, base 3, behind 0x1F00 more
+  };
+  EXPECT_EQ(ours, (std::vector<std::vector<std::string>>{{}, {}, asked}));
+  EXPECT_EQ(u32(kPending), 0u) << "refused asks leave nothing counted";
+}
+
 TEST_F(FrontEndLoaderTest, SecondaryScriptStateTest) {
   struct Case {
     uint8_t running, state;

@@ -1,6 +1,11 @@
 // Small routines of the screen table: the back-only screen, the element
 // draw routine, the vacation screen's leave and map position set-up.
+#include <string>
+#include <vector>
+
 #include "front_end_pads_fixture.h"
+#include "loaded_2d_slots.h"
+#include "task_frames.h"
 #include "ui/screen_manager/screen_routine.h"
 #include "ui/screen_manager/title_menu.h"
 
@@ -96,6 +101,42 @@ TEST_F(ScreenTableRoutinesTest, MapPositionFollowsTheColumnAndRowOfTheIndex) {
   EXPECT_EQ(static_cast<int32_t>(u32(kVacation + 0x15C3C)), -1);
   EXPECT_EQ(u32(kVacation + 0x15EC0), 1u);
   EXPECT_EQ(u8(kVacation + 0x15F0C), 0);
+}
+
+// The vacation enter's preparation with the queue full: slot 28's load is
+// refused, and the wait for it asks for it again each frame, at sub-area 7,
+// until the queue has room (the second frame); the enter goes on once it
+// has arrived (the third). The other slots of the preparation lie ready.
+TEST_F(ScreenTableRoutinesTest, VacationEnterAsksAgainForASlot28LoadTheQueueRefused) {
+  namespace d2 = game::drawing_2d;
+  constexpr uint32_t kAreas = 0x40100000, kIds = 0x83E26000, kSlot29Place = 0x40900000;
+  for (uint32_t k = 0; k < 8; ++k) put_u32(d2::kResource2DArea + 8 * k, kAreas + 0x100000 * k);
+  for (uint32_t k = 0; k < 9; ++k) put_u32(0x8221860C + 4 * k, 0xFFFFFFFF);  // no group
+  put_u32(0x833B89A8, kSlot29Place);
+  set_up_free_load_queue(base);
+  put_loaded_2d_slot(base, 14, kIds, 0x301, kAreas + 0x500000, 0x1000);
+  put_loaded_2d_slot(base, 30, kIds + 16, 0x302, kAreas + 0x600000, 0x1000);
+  put_loaded_2d_slot(base, 29, kIds + 32, 0x303, kSlot29Place, 0x1000);
+  place_2d_slot(base, 28, kIds + 48, 0x31C, 0);
+  fill_load_queue(base);
+  m().previous = 2;                 // no saved state to take
+  put_u32(0x833B8D88, 15);          // the vacation's settings mode is current already
+  put_u32(0x8398A3F4, 0x83E25000);  // the audio object and its music player
+  put_u32(0x83E25000 + 124, 0x83E25100);
+  std::vector<std::vector<std::string>> ours;  // slot 28's queued loads at each frame
+  {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [&] {
+          ours.push_back(queued_loads_but_filler(base));
+          PPCContext pump = ctx;
+          if (task.frames == 2) free_load_requests(base);  // the queue drains
+          if (task.frames == 3) complete_queued_loads(pump, base, 0x1000);
+        });
+    EXPECT_EQ(run(sub_825A1EC8), 1u);
+    EXPECT_EQ(task.frames, 3);
+  }
+  EXPECT_EQ(ours, (std::vector<std::vector<std::string>>{{}, {}, {"queue 31C 40800000 5"}}));
 }
 
 TEST_F(ScreenTableRoutinesTest, VacationLeaveWithAnEmptySlotClearsItsTableAndTheMusicFlag) {

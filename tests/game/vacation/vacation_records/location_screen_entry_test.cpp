@@ -3,9 +3,11 @@
 // the menu state it starts in, the time-of-day frame and the wait for the
 // scene asset.
 #include "core/main_loop/main_loop.h"
+#include "loaded_2d_slots.h"
 #include "location_screen_fixture.h"
 #include "ppc/records/game_state_block.h"
 #include "task_frames.h"
+#include "vacation/vacation_records/location_screen.h"
 
 namespace velra::test {
 namespace {
@@ -330,6 +332,49 @@ TEST_F(VacLocationEntryTest, WaitsAFrameAtATimeUntilTheSceneAssetIsLoaded) {
   enter(7);
   EXPECT_EQ(waits, 3);
   EXPECT_EQ(scene().asset_slot, 1);
+}
+
+// The pair icons (two of the group's slots here) requested while the queue
+// is full: the wait asks for their loads again every frame, at their packed
+// places from sub-area 2 and with the variants the request stored (the
+// current girl's level 1 plus 3), until the queue has room (the second
+// frame), and ends once they have arrived (the third).
+TEST_F(VacLocationEntryTest, ThePairIconsWaitAsksAgainForLoadsTheQueueRefused) {
+  namespace d2 = game::drawing_2d;
+  constexpr uint32_t kSubArea2 = 0x40200000, kIds = 0x83E2C000, kRefArrays = 0x83E2D000;
+  put_u32(d2::kResource2DArea + 8 * 2, kSubArea2);
+  put_u32(0x834A3250, 1);                           // the alternate variants
+  const uint32_t group[2][2] = {{2, 70}, {5, 71}};  // table entry (girl), slot
+  for (const auto& [k, slot] : group) {
+    put_u32(0x8221860C + 4 * k, slot);
+    d2::Resource2DSlotInfo& info = d2::slot_info(base, slot);
+    info.variant_count = 8;
+    info.size = 0x3000;
+    info.ids = kIds + 64 * k;
+    for (uint32_t v = 0; v < 8; ++v) put_u32(kIds + 64 * k + 4 * v, 0x100 * slot + v);
+    put_u32(d2::kResource2DRefTables + 4 * slot, kRefArrays + 64 * k);
+  }
+  set_up_free_load_queue(base);
+  fill_load_queue(base);
+  std::vector<std::vector<std::string>> ours;  // the icons' queued loads at each frame
+  {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [&] {
+          ours.push_back(queued_loads_but_filler(base));
+          PPCContext pump = ctx;
+          if (task.frames == 2) free_load_requests(base);  // the queue drains
+          if (task.frames == 3) complete_queued_loads(pump, base, 0x1000);
+        });
+    game::vacation::show_pair_icons(ctx, base);
+    EXPECT_EQ(task.frames, 3);
+  }
+  ASSERT_EQ(d2::slot_info(base, 70).variant.get(), 4);
+  const std::vector<std::string> asked = {
+      fmt::format("queue 4604 {:X} 5", kSubArea2),
+      fmt::format("queue {:X} {:X} 5", 0x4700 + d2::slot_info(base, 71).variant.get(),
+                  kSubArea2 + 0x3000)};
+  EXPECT_EQ(ours, (std::vector<std::vector<std::string>>{{}, {}, asked}));
 }
 
 TEST_F(VacLocationEntryTest, ThePartnersRelationFeedsTheMeter) {
