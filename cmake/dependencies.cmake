@@ -47,13 +47,25 @@ function(velra_check_thread_locals target)
   endif()
 endfunction()
 
-# Registers a test binary with CTest: one test per case natively; one test per
-# binary under the Windows emulator, where every process start is expensive.
+# Registers a test binary with CTest: one test per case natively; under the
+# Windows emulator, where every process start is expensive, one test per binary
+# or, with SHARDS n, n tests that each run every n-th case (the test framework's
+# own sharding), so that a long binary uses several cores.
 function(velra_register_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "")
   if(CMAKE_CROSSCOMPILING)
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES TIMEOUT 900)
     velra_check_thread_locals(${target})
+    if(NOT arg_SHARDS OR arg_SHARDS LESS 2)
+      add_test(NAME ${target} COMMAND ${target})
+      set_tests_properties(${target} PROPERTIES TIMEOUT 900)
+      return()
+    endif()
+    math(EXPR last "${arg_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${target}_shard${index} COMMAND ${target})
+      set_tests_properties(${target}_shard${index} PROPERTIES TIMEOUT 900
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 300)

@@ -28,5 +28,5 @@ wineboot -i >/dev/null 2>&1 || true
 wineserver -p >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
-ctest --preset windows
+ctest --preset windows -j "$jobs"
 ctest --preset linux -j "$jobs"

@@ -8,7 +8,7 @@
 
 #include <array>
 #include <cmath>
-#include <thread>
+#include <system_error>
 
 #include "core/controller.h"
 #include "core/game_launch.h"
@@ -16,6 +16,7 @@
 #include "core/pages.h"
 #include "core/release_check.h"
 #include "core/window_geometry.h"
+#include "orun/host_thread.h"
 #include "win32/gdiplus_canvas.h"
 #include "win32/win_services.h"
 
@@ -72,10 +73,9 @@ class WinServices : public Services {
       return false;
     }
     CloseHandle(pi.hThread);
-    try {
-      std::thread(WaitForGameExit, pi.hProcess).detach();
-    } catch (const std::system_error&) {
-      CloseHandle(pi.hProcess);  // no waiter: the running message stays until replaced
+    const HANDLE process = pi.hProcess;
+    if (orun::StartDetachedThread([process] { WaitForGameExit(process); })) {
+      CloseHandle(process);  // no waiter: the running message stays until replaced
     }
     return true;
   }
@@ -97,13 +97,9 @@ class WinServices : public Services {
   void StartUpdateThread(UpdateJob job) override {
     if (!channel_.TryBeginJob()) return;
     ::SetTimer(g_mainWindow, kUpdateTimerId, kUpdateTimerMs, nullptr);
-    try {
-      std::thread([this, job] {
-        channel_.RunJob(job == UpdateJob::Check ? RunCheck : RunInstall);
-      }).detach();
-    } catch (const std::system_error& e) {
-      channel_.ReportException(e.what());
-    }
+    const std::error_code error = orun::StartDetachedThread(
+        [this, job] { channel_.RunJob(job == UpdateJob::Check ? RunCheck : RunInstall); });
+    if (error) channel_.ReportException(error.message());
   }
   void RestartLauncher() override {
     std::wstring buffer = QuoteArgument(GetModulePath());
@@ -407,11 +403,13 @@ int Run(HINSTANCE instance, int show) {
   g_instance = instance;
   SetDpiAwareness();
   g_baseDir = fs::path(GetModulePath()).parent_path();
-  std::thread([dir = g_baseDir] {
+  // Without a thread of its own the clean-up waits for the next start: the
+  // leftovers do no harm meanwhile.
+  (void)orun::StartDetachedThread([dir = g_baseDir] {
     CleanupUpdateLeftovers(
         Files(), dir, UpdateStagingDir(TempFolder()),
         [](std::chrono::milliseconds ms) { Sleep(static_cast<DWORD>(ms.count())); });
-  }).detach();
+  });
   BackupSaves(Files(), g_baseDir);
 
   GdiplusStartupInput startup;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "native60_common.h"
+#include "orun/host_thread.h"
 #include "seam.h"
 #include "velra_pch.h"
 
@@ -126,18 +127,17 @@ void ReportNative60HitWindows(uint8_t* base) {
 
 bool Native60PressCaptureKey() {
 #ifdef _WIN32
-  try {
-    std::thread([] {
-      keybd_event(VK_F10, 0, 0, 0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(120));
-      keybd_event(VK_F10, 0, KEYEVENTF_KEYUP, 0);
-    }).detach();
-    return true;
-  } catch (const std::system_error& e) {
+  const std::error_code error = orun::StartDetachedThread([] {
+    keybd_event(VK_F10, 0, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    keybd_event(VK_F10, 0, KEYEVENTF_KEYUP, 0);
+  });
+  if (error) {
     ORUN_LOG_ERROR(CoreLog(), "VELRA native60 capture key: the key thread did not start ({})",
-                   e.what());
+                   error.message());
     return false;
   }
+  return true;
 #else
   if (!g.key_note) {
     g.key_note = true;

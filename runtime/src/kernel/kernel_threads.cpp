@@ -1,9 +1,9 @@
 // Guest threads: creation, start, resume, pinning and the end of a thread.
 #include <atomic>
 #include <system_error>
-#include <thread>
 
 #include "ppc/ppc_memory.h"
+#include "orun/host_thread.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/logging.h"
 #include "orun/runtime.h"
@@ -175,11 +175,9 @@ ObjectRef<XThread> KernelState::CreateThreadObject(uint32_t stack_size, uint32_t
     live_threads_.insert(thread.get());
   }
   thread->Retain();  // held by the host thread until it ends
-  try {
-    std::thread([t = thread.get()] { t->HostMain(); }).detach();
-  } catch (const std::system_error& error) {
+  if (const std::error_code error = StartDetachedThread([t = thread.get()] { t->HostMain(); })) {
     ORUN_LOG_ERROR_LIMITED(GetCategoryLogger("kernel"), "cannot start a host thread: {}",
-                           error.what());
+                           error.message());
     {
       std::lock_guard lock(threads_mutex_);
       live_threads_.erase(thread.get());

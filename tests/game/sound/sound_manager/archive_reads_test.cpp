@@ -1,6 +1,7 @@
 // The reader poll's recovery: a cached read that fails or stalls is restarted
 // from the archive's own file, a failed read from the own file ends the other
 // script tasks before the damaged-disc screen, and the restart count's bound.
+#include <functional>
 #include <memory>
 
 #include "asset_streaming_fixture.h"
@@ -9,6 +10,7 @@
 #include "platform/crt/crt.h"
 #include "sound/archive_movie_client/archive_cache.h"
 #include "sound/sound_manager/archive_reads.h"
+#include "sound/stream_layer/stream_calls.h"
 
 namespace velra::test {
 namespace {
@@ -74,11 +76,16 @@ class ArchiveReadsTest : public AssetStreamingTest {
            u32(kRecord + game::streaming::ArchiveDirectory::kCount) == 1 &&
            std::count(opens.begin(), opens.end(), "\\own.bin") == 1;
   }
-  // The state the handle's poll answers; no read of its own attached.
+  // The state the handle's poll answers; no read of its own attached. Set
+  // under the library's lock, which the ticker's service pass holds while it
+  // reads a handle's state and writes it back.
   void set_status(uint32_t status) {
-    auto& handle = game::streaming::file_handle_at(base, file_handle_);
-    handle.state = static_cast<uint8_t>(status);
-    handle.buffer = 0;
+    on_guest_thread([&](PPCContext& c, uint8_t* b) {
+      const game::stream_layer::LibraryLock lock(c, b);
+      auto& handle = game::streaming::file_handle_at(b, file_handle_);
+      handle.state = static_cast<uint8_t>(status);
+      handle.buffer = 0;
+    });
   }
   // Reads started on the slot's handle (the directory load reads through a
   // handle of its own).
@@ -91,11 +98,19 @@ class ArchiveReadsTest : public AssetStreamingTest {
     put_u32(cache::kServiceBlock + cache::kUtilityDrive, on);
     put_u32(cache::kServiceBlock + cache::kCacheReady, on);
   }
-  // One poll of reader r3, on a guest thread of the kernel (the library's
-  // locks are the kernel's critical sections, owned by guest threads).
+  // Runs `fn` to its end on a guest thread of the kernel: the library's locks
+  // are the kernel's critical sections, and a thread outside the kernel would
+  // wait for them on another kernel's wake-ups.
+  void on_guest_thread(std::function<void(PPCContext&, uint8_t*)> fn) {
+    fake(kCodeBase + 0x6300, std::move(fn));
+    const uint32_t thread = kernel.CreateThread(0, kCodeBase + 0x6300, 0, 0);
+    EXPECT_NE(thread, 0u);
+    EXPECT_EQ(kernel.WaitForSingleObject(thread, 120000), orun::kStatusSuccess);
+  }
+  // One poll of reader r3.
   uint32_t poll(uint32_t reader) {
     uint32_t answer = 0;
-    fake(kCodeBase + 0x6300, [&](PPCContext& c, uint8_t* b) {
+    on_guest_thread([&](PPCContext& c, uint8_t* b) {
       c.r3 = reader;
       try {
         sub_8266A658(c, b);
@@ -105,9 +120,6 @@ class ArchiveReadsTest : public AssetStreamingTest {
       }
       answer = guest::r32(c.r3);
     });
-    const uint32_t thread = kernel.CreateThread(0, kCodeBase + 0x6300, 0, 0);
-    EXPECT_NE(thread, 0u);
-    EXPECT_EQ(kernel.WaitForSingleObject(thread, 120000), orun::kStatusSuccess);
     return answer;
   }
   uint32_t file_handle_ = 0;

@@ -265,7 +265,9 @@ class IoTicker {
     fake(entry, [this](PPCContext& c, uint8_t* b) {
       while (!stop_) {
         sub_829B0900(c, b);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // A whole millisecond: the Windows build's sleep counts in whole
+        // milliseconds and does not sleep at all for less.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
     thread_ = kernel.CreateThread(0, entry, 0, 0);
