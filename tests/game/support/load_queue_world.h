@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,23 @@ inline int complete_queued_loads(PPCContext& ctx, uint8_t* base, uint32_t size =
   }
   free_load_requests(base);
   return done;
+}
+
+// A frame step for a wait on a load the full queue refused: each frame records
+// the one load then queued (or none), the queue drains after the first frame,
+// and from the second on what is queued completes.
+inline std::function<void()> drain_then_complete_loads(
+    PPCContext& ctx, uint8_t* base, std::vector<std::vector<std::string>>& queued) {
+  return [&ctx, base, &queued] {
+    PPCContext pump = ctx;
+    const std::vector<std::string> now = queued_loads(base);
+    queued.push_back(now.size() == 1 ? now : std::vector<std::string>{});
+    if (queued.size() == 1) {
+      free_load_requests(base);  // the queue drains
+    } else {
+      complete_queued_loads(pump, base);
+    }
+  };
 }
 
 }  // namespace velra::test

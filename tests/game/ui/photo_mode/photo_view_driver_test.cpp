@@ -110,16 +110,7 @@ TEST_F(PhotoViewDriverTest, ALoadOfTheScreenSlotTheQueueRefusedIsAskedForAgain) 
   {
     TaskFrames task(
         ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
-        [&] {
-          PPCContext pump = ctx;
-          const std::vector<std::string> now = queued_loads(base);
-          queued.push_back(now.size() == 1 ? now : std::vector<std::string>{});
-          if (queued.size() == 1) {
-            free_load_requests(base);  // the queue drains
-          } else {
-            complete_queued_loads(pump, base);
-          }
-        });
+        drain_then_complete_loads(ctx, base, queued));
     frame(0, 0);
     EXPECT_EQ(task.frames, 2);
   }
