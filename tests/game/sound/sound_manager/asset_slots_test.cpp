@@ -250,6 +250,24 @@ TEST_F(AssetSlotTest, ABankWithoutAFileIsCurrentAtOnceAndTheSameBankIsKept) {
   EXPECT_EQ(call(sub_8266FEE0, 3, 1, 0xFFFF, 2, 4), 0u);
 }
 
+// Group 3's requested bank: entry 0 names record 14; entry 1 names record
+// 16, one past the 16 bank records, whose bytes belong to the slot after the
+// table and are no bank: -1 even where they read as a group-3 request.
+TEST_F(AssetSlotTest, RequestedBankOfGroupThreeStopsAtTheLastRecord) {
+  put_bytes(kGroupConfig + 3 * 3, {14, 4, 2});
+  m().sound_banks[14].requested_group = 3;
+  m().sound_banks[14].requested_id = 0x1234;
+  auto& past = guest::at<sm::SoundBankRecord>(
+      base, sm::kAssetStreamManager + offsetof(sm::AssetStreamManager, sound_banks) +
+                sizeof(sm::SoundBankRecord) * sm::kSoundBankRecordCount);
+  past.requested_group = 3;
+  past.requested_id = 0x0567;
+  EXPECT_EQ(call(sub_82670278, 0, 0), 0x1234u);
+  EXPECT_EQ(call(sub_82670278, 0, 1), 0xFFFFFFFFu);
+  m().sound_banks[14].requested_group = 2;
+  EXPECT_EQ(call(sub_82670278, 0, 0), 0xFFFFFFFFu);
+}
+
 TEST_F(AssetSlotTest, RemainingWorkCountsTheStepsLeft) {
   EXPECT_EQ(call(sub_8266D598), 0u);
   m().characters[2].state = 0;
