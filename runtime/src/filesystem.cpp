@@ -16,6 +16,12 @@ std::string PathToUtf8(const std::filesystem::path& path) {
   return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
 }
 
+bool NameExists(const std::filesystem::path& path, std::error_code& error) {
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) error.clear();
+  return std::filesystem::exists(status);
+}
+
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content) {
   // Only a regular file: opening a FIFO blocks until a writer comes, and a
   // folder opens and reads as empty.

@@ -32,9 +32,7 @@ std::map<std::string, std::string> ParseCategoryLevelsFromConfig(
   // The path itself, not what a link leads to: a link to nothing is reported
   // by the read below rather than taken for a missing file.
   std::error_code error;
-  const auto status = std::filesystem::symlink_status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) error.clear();
-  const bool exists = std::filesystem::exists(status);
+  const bool exists = filesystem::NameExists(path, error);
   if (error) {
     ORUN_LOG_ERROR(log, "Cannot check the configuration file '{}': {}", label, error.message());
     return levels;

@@ -189,9 +189,7 @@ bool OrunApp::SetupEnvironment() {
   // link to nothing is handed to the loader, which says so, rather than taken
   // for a missing file.
   std::error_code config_error;
-  const auto config_status = std::filesystem::symlink_status(config_path_, config_error);
-  if (config_status.type() == std::filesystem::file_type::not_found) config_error.clear();
-  const bool config_exists = std::filesystem::exists(config_status);
+  const bool config_exists = orun::filesystem::NameExists(config_path_, config_error);
   if (config_exists) cvar::LoadConfig(config_path_);
   // Only a regular file is read; for anything else the loader has said why not.
   std::error_code type_error;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace orun::filesystem {
 
@@ -23,5 +24,10 @@ std::string PathToUtf8(const std::filesystem::path& path);
 // Reads a whole regular file into content. False when path names anything else
 // (a folder, a FIFO, a device) or the file cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content);
+
+// Whether path names anything, the name itself rather than what a link leads
+// to: a link to nothing exists. A path that names nothing clears error; error
+// holds what else kept the system from telling.
+bool NameExists(const std::filesystem::path& path, std::error_code& error);
 
 }  // namespace orun::filesystem
