@@ -5,12 +5,11 @@ Windows build's POSIX threads layer a thread that has ended before its creator
 detaches it hands its record back twice, and the next thread created starts
 without its routine. Threads that nobody joins start through
 orun::StartDetachedThread (orun/host_thread.h), which creates them detached."""
-import os
 import re
 import unittest
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-TREES = ("game", "src", "runtime", "launcher", "tests", "bench")
+from source_scan import scan
+
 # A detach call on a thread object (std::thread, std::jthread) or through the
 # threads layer itself.
 DETACH = re.compile(r"(?:\.|->)\s*detach\s*\(\s*\)|\bpthread_detach\s*\(")
@@ -19,20 +18,6 @@ DETACH = re.compile(r"(?:\.|->)\s*detach\s*\(\s*\)|\bpthread_detach\s*\(")
 def offending_lines(text):
     """The 1-based numbers of the lines that detach a started thread."""
     return [n for n, line in enumerate(text.splitlines(), 1) if DETACH.search(line)]
-
-
-def scan():
-    found = []
-    for tree in TREES:
-        for folder, _, names in os.walk(os.path.join(ROOT, tree)):
-            for name in names:
-                if not name.endswith((".h", ".hpp", ".cpp", ".cc", ".inl", ".inc")):
-                    continue
-                path = os.path.join(folder, name)
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for n in offending_lines(f.read()):
-                        found.append(f"{os.path.relpath(path, ROOT)}:{n}")
-    return found
 
 
 class DetachedThreadsTest(unittest.TestCase):
@@ -52,7 +37,7 @@ class DetachedThreadsTest(unittest.TestCase):
         self.assertEqual(offending_lines(text), [1, 2, 3, 4, 5])
 
     def test_no_thread_is_detached_after_its_start(self):
-        found = scan()
+        found = scan(offending_lines)
         self.assertEqual(found, [], "threads detached after their start (use "
                          "orun::StartDetachedThread):\n" + "\n".join(found))
 

@@ -9,8 +9,8 @@ import os
 import re
 import unittest
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-TREES = ("game", "src", "runtime", "launcher", "tests", "bench")
+from source_scan import scan
+
 ALLOWED = {
     os.path.join("runtime", "include", "orun", "host_sync.h"),
     os.path.join("runtime", "src", "win32", "host_sync_win32.cpp"),
@@ -24,23 +24,6 @@ STANDARD_LOCK = re.compile(
 def offending_lines(text):
     """The 1-based numbers of the lines that name a standard lock."""
     return [n for n, line in enumerate(text.splitlines(), 1) if STANDARD_LOCK.search(line)]
-
-
-def scan():
-    found = []
-    for tree in TREES:
-        for folder, _, names in os.walk(os.path.join(ROOT, tree)):
-            for name in names:
-                if not name.endswith((".h", ".hpp", ".cpp", ".cc", ".inl")):
-                    continue
-                path = os.path.join(folder, name)
-                rel = os.path.relpath(path, ROOT)
-                if rel in ALLOWED:
-                    continue
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for n in offending_lines(f.read()):
-                        found.append(f"{rel}:{n}")
-    return found
 
 
 class HostLocksTest(unittest.TestCase):
@@ -60,7 +43,7 @@ class HostLocksTest(unittest.TestCase):
         self.assertEqual(offending_lines(text), [1, 2, 3, 4, 6, 7])
 
     def test_no_standard_lock_outside_host_sync(self):
-        found = scan()
+        found = scan(offending_lines, ALLOWED)
         self.assertEqual(found, [], "standard locks outside orun/host_sync.h:\n" + "\n".join(found))
 
 
