@@ -80,9 +80,9 @@ struct Header {
 // error) for a wrong magic, offsets or sizes outside the file, a missing
 // entry point, load address or image size, a header given twice, image data
 // that starts inside the header or a security info inside the header table,
-// a file format info whose size does not fit its compression (8 bytes for a
-// plain image, whole blocks for a basic one), or an image base or size that is
-// not whole pages.
+// a file format info whose size does not fit its compression (at least 8
+// bytes for a plain image, whole blocks for a basic one), or an image base or
+// size that is not whole pages.
 Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* error);
 
 // Writes the image into guest memory at the header's load address after

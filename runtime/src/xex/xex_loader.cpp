@@ -120,13 +120,10 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
         header_end = std::max<uint64_t>(header_end, uint64_t(value) + info_size);
         header->encryption = static_cast<Encryption>(r.u16(value + 4));
         header->compression = static_cast<Compression>(r.u16(value + 6));
-        // A plain image has nothing after the two type words; a basic one has
-        // whole blocks: a part of one would be left out of the image unseen.
-        if (header->compression == Compression::kNone && info_size != 8) {
-          return Fail(
-              error, kStatusInvalidImageFormat,
-              fmt::format("file format info of a plain image has {} bytes, not 8", info_size));
-        }
+        // Of a plain image only the two type words are read: what a converter
+        // leaves after them is skipped, and the header end above keeps it out
+        // of the image data. A basic one has whole blocks: a part of one would
+        // be left out of the image unseen.
         if (header->compression == Compression::kBasic) {
           const uint32_t blocks = (info_size - 8) / 8;
           if (blocks == 0) {

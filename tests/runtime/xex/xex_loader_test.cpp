@@ -102,12 +102,13 @@ TEST_F(XexLoaderTest, DamagedHeadersAreInvalidImages) {
   XexLayout no_blocks;
   no_blocks.compression = 1;
   cases.push_back({"basic compression without blocks", BuildXex(no_blocks)});
-  // A plain image's file format info is its size and the two type words; the
-  // builder puts it at 0x50, with 8 free bytes before the security info.
-  for (uint32_t size : {9u, 16u}) {
+  // The builder puts the file format info at 0x50 and the image data at
+  // 0x1000: fewer bytes than the two type words, or a block that reaches one
+  // byte into the image data.
+  for (uint32_t size : {7u, 0x1000u - 0x50u + 1u}) {
     auto plain_info = good;
     orun::test::detail::put32(plain_info, 0x50, size);
-    cases.push_back({"plain file format info longer than 8", plain_info});
+    cases.push_back({"file format info of a bad size", plain_info});
   }
   // Basic compression info cut inside its second block: only the first would load.
   XexLayout two_blocks;
@@ -156,6 +157,27 @@ TEST_F(XexLoaderTest, ImageDataMayStartRightAtTheHeaderEnd) {
   orun::test::detail::put32(file, 0x08, kHeaderEnd - 1);
   EXPECT_EQ(orun::xex::ParseHeader(file, &header, &error), orun::kStatusInvalidImageFormat);
   EXPECT_NE(error.find("starts inside the header, which ends at 174"), std::string::npos) << error;
+}
+
+// A converted plain image may carry more file format info than its two type
+// words (up to the image data at 0x1000): it loads as with 8 bytes.
+TEST_F(XexLoaderTest, PlainImageWithLongerFileFormatInfoLoads) {
+  XexLayout layout;
+  layout.image = {9, 8, 7, 6};
+  layout.image_size = 0x1000;
+  for (uint32_t size : {9u, 16u, 0x1000u - 0x50u}) {
+    SCOPED_TRACE(size);
+    auto file = BuildXex(layout);
+    orun::test::detail::put32(file, 0x50, size);
+    put_u32(0x82000004, 0x55555555);  // stale bytes the load must clear
+    orun::xex::Header header;
+    std::string error;
+    ASSERT_EQ(orun::xex::ParseHeader(file, &header, &error), 0u) << error;
+    EXPECT_EQ(header.compression, orun::xex::Compression::kNone);
+    ASSERT_EQ(orun::xex::LoadModuleImage(file, header, memory, kImageBase, kImageSize, &error), 0u)
+        << error;
+    EXPECT_EQ(bytes(0x82000000, 5), (std::vector<uint8_t>{9, 8, 7, 6, 0}));
+  }
 }
 
 TEST_F(XexLoaderTest, PlainImageLandsAtItsLoadAddressZeroFilled) {
