@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -179,11 +180,33 @@ bool HasDuplicateEntries(const std::vector<ArchiveEntry>& entries) {
 
 namespace {
 
+// A name of the unpacked tree as the archive rules read it, which is how the
+// archive's directory spells it: its bytes on POSIX, its UTF-16 text as UTF-8
+// on Windows. Nothing for a Windows name that no UTF-8 text can spell.
+std::optional<std::string> NameText(const fs::path& part) {
+#ifdef _WIN32
+  return Utf8FromWide(part.native());
+#else
+  return part.native();
+#endif
+}
+
+// A name of the unpacked tree as wide text, for the protected folders and the
+// messages: on POSIX each byte is one unit (wstring() would throw for a byte
+// outside ASCII), which compares exactly with the ASCII folder names.
+std::wstring WideName(const fs::path& part) {
+#ifdef _WIN32
+  return part.native();
+#else
+  return Widen(part.native());
+#endif
+}
+
 std::wstring BackslashPath(const fs::path& rel) {
   std::wstring out;
   for (const auto& part : rel) {
     if (!out.empty()) out += L'\\';
-    out += part.wstring();
+    out += WideName(part);
   }
   return out;
 }
@@ -195,7 +218,8 @@ bool ExtractedTreeIsSafe(FileOps& files, const fs::path& root) {
   bool walked = files.Walk(root, [&](const WalkEntry& e) {
     if (e.kind == WalkEntry::Kind::Link || e.kind == WalkEntry::Kind::Other) safe = false;
     for (const auto& part : e.rel) {
-      if (!IsSafeArchiveEntry(Narrow(part.wstring()))) safe = false;
+      const std::optional<std::string> name = NameText(part);
+      if (!name || !IsSafeArchiveEntry(*name)) safe = false;
     }
     return safe;
   });
@@ -234,9 +258,14 @@ bool ExtractedFilesMatch(FileOps& files, const fs::path& root,
   bool walked = files.Walk(root, [&](const WalkEntry& e) {
     if (e.kind != WalkEntry::Kind::File) return true;
     std::string key;
-    for (const auto& part : e.rel) key += (key.empty() ? "" : "/") + Narrow(part.wstring());
+    bool named = true;
+    for (const auto& part : e.rel) {
+      const std::optional<std::string> name = NameText(part);
+      if (!name) named = false;
+      key += (key.empty() ? "" : "/") + name.value_or("");
+    }
     auto it = declared.find(key);
-    if (it == declared.end() || it->second->size != e.size ||
+    if (!named || it == declared.end() || it->second->size != e.size ||
         FileCrc32(e.path) != it->second->crc) {
       match = false;
     }
@@ -351,7 +380,7 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
 
   std::vector<fs::path> installList;
   bool walked = files.Walk(root, [&](const WalkEntry& e) {
-    if (IsProtectedTopLevel(e.rel.begin()->wstring())) return false;
+    if (IsProtectedTopLevel(WideName(*e.rel.begin()))) return false;
     if (e.kind == WalkEntry::Kind::File) installList.push_back(e.rel);
     return true;
   });

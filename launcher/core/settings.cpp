@@ -46,25 +46,36 @@ void ForEachIniLine(std::string_view text, Fn&& fn) {
   }
 }
 
+// A value without the blanks and tabs around it: they are no part of it
+// ("width=1920 " is 1920, as an editor may leave it).
+std::string_view TrimIniBlanks(std::string_view value) {
+  const size_t first = value.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return value.substr(first, value.find_last_not_of(" \t") - first + 1);
+}
+
 // The value as GetIniInt reads it: a base-10 number the way strtol reads it
-// (leading blanks and a sign allowed) that makes up the whole value; nothing
-// when text follows the digits ("0x780", "1e3", "1920px": the user meant
-// something else than the leading digits), when no digit can be read or when
-// the number does not fit in 32 bits.
+// (a sign allowed) that makes up the whole value between the blanks around it;
+// nothing when text follows the digits ("0x780", "1e3", "1920px", "19 20": the
+// user meant something else than the leading digits), when no digit can be
+// read or when the number does not fit in 32 bits.
 std::optional<int32_t> ReadIniInt(const std::string& value) {
-  const char* begin = value.c_str();
+  const std::string number(TrimIniBlanks(value));
+  const char* begin = number.c_str();
   char* end = nullptr;
   errno = 0;
   long long v = std::strtoll(begin, &end, 10);
-  if (end == begin || end != begin + value.size()) return std::nullopt;
+  if (end == begin || end != begin + number.size()) return std::nullopt;
   if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
   return static_cast<int32_t>(v);
 }
 
-// The value as GetIniBool reads it: "true"/"1" and "false"/"0", nothing else.
+// The value as GetIniBool reads it: "true"/"1" and "false"/"0" between the
+// blanks around it, nothing else.
 std::optional<bool> ReadIniBool(const std::string& value) {
-  if (value == "true" || value == "1") return true;
-  if (value == "false" || value == "0") return false;
+  const std::string_view word = TrimIniBlanks(value);
+  if (word == "true" || word == "1") return true;
+  if (word == "false" || word == "0") return false;
   return std::nullopt;
 }
 

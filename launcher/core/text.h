@@ -1,8 +1,9 @@
-// Small text helpers shared by the launcher: byte-wise widening, decimal
-// formatting and the "%.1f MB" amounts of the update page.
+// Small text helpers shared by the launcher: byte-wise widening, UTF-8 from
+// wide names, decimal formatting and the "%.1f MB" amounts of the update page.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +18,20 @@ inline std::wstring Widen(std::string_view s) {
   return out;
 }
 
-// Each unit is reduced to its low byte.
+// Each unit is reduced to its low byte: the inverse of Widen, for texts that
+// Widen made or that hold ASCII only. A name from outside (a file name) is
+// converted with Utf8FromWide instead.
 inline std::string Narrow(std::wstring_view s) {
   std::string out;
   out.reserve(s.size());
   for (wchar_t c : s) out.push_back(static_cast<char>(static_cast<unsigned char>(c & 0xFF)));
   return out;
 }
+
+// The UTF-8 form of wide text (UTF-16 on Windows, code points elsewhere);
+// nothing when it holds a surrogate without its partner or a unit that is no
+// code point, which no UTF-8 text can stand for.
+std::optional<std::string> Utf8FromWide(std::wstring_view s);
 
 inline std::wstring Dec(int64_t v) { return std::to_wstring(v); }
 inline std::wstring DecU(uint64_t v) { return std::to_wstring(v); }

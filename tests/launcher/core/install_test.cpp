@@ -7,6 +7,7 @@
 
 #include "core/housekeeping.h"
 #include "core/test_util.h"
+#include "core/text.h"
 
 namespace launcher {
 namespace {
@@ -74,11 +75,18 @@ class LineExtractor : public Extractor {
     return entries;
   }
   std::pair<std::string, std::string> unlisted;  // a file unpacked but not listed
+  std::string unlistedFolder;                    // a folder unpacked but not listed
+  // Names are UTF-8, as the archive's directory spells them; the unpacked
+  // names are their UTF-16 text on Windows.
+  static fs::path Unpacked(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+  }
   int Extract(const fs::path& zip, const fs::path& dir) override {
     ++extracts;
     if (exitCode != 0) return exitCode;
-    for (auto& [name, content] : Parse(ReadFile(zip))) WriteFile(dir / name, content);
-    if (!unlisted.first.empty()) WriteFile(dir / unlisted.first, unlisted.second);
+    for (auto& [name, content] : Parse(ReadFile(zip))) WriteFile(dir / Unpacked(name), content);
+    if (!unlisted.first.empty()) WriteFile(dir / Unpacked(unlisted.first), unlisted.second);
+    if (!unlistedFolder.empty()) fs::create_directories(dir / Unpacked(unlistedFolder));
     return 0;
   }
   static std::vector<std::pair<std::string, std::string>> Parse(const std::string& text) {
@@ -321,6 +329,41 @@ TEST_F(InstallTest, UnpackFailuresChangeNothing) {
     EXPECT_EQ(p.message, L"The update could not be unpacked, so nothing was changed.") << c.name;
     EXPECT_FALSE(fs::exists(staging)) << c.name;
     ExpectInstallationUnchanged();
+  }
+}
+
+// An unpacked name outside ASCII is checked as what it is: as its bytes on
+// POSIX, as its UTF-16 text on Windows. U+012E ends in the byte of '.' (a
+// trailing dot is refused), and U+00B9 makes "LPT\u00B9" a device name, which
+// its low bytes "LPT\xB9" are not.
+TEST_F(InstallTest, UnpackedNamesOutsideAsciiAreCheckedAsWhatTheyAre) {
+  const struct {
+    const char* file;    // listed and unpacked, UTF-8
+    const char* folder;  // unpacked only, UTF-8
+    bool installs;
+  } cases[] = {
+      {"velra-reruve/Spielst\xC3\xA4nde/\xC3\xA9.txt", "", true},
+      {"velra-reruve/out/game/save\xC4\xAE", "", true},
+      {"", "velra-reruve/out/LPT\xC2\xB9", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + std::string(c.folder));
+    SetUp();
+    extractor = LineExtractor{};
+    std::vector<std::pair<std::string, std::string>> release = {
+        {"velra-reruve/out/game/velra.exe", "new game"}};
+    if (*c.file) release.push_back({c.file, "named outside ASCII"});
+    Release(release);
+    extractor.unlistedFolder = c.folder;
+    const UpdateProgress p = Run();
+    if (c.installs) {
+      EXPECT_TRUE(p.restartReady) << Narrow(p.message);
+      const std::string rel = std::string(c.file).substr(std::string("velra-reruve/").size());
+      EXPECT_EQ(ReadFile(base / LineExtractor::Unpacked(rel)), "named outside ASCII");
+    } else {
+      EXPECT_EQ(p.stepText[3], L"Unpacking failed");
+      ExpectInstallationUnchanged();
+    }
   }
 }
 

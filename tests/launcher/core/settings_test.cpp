@@ -179,6 +179,35 @@ TEST(LauncherIni, LoadClampsAndSkipsMalformedLines) {
   }
 }
 
+// Blanks and tabs around a value are no part of it, at both ends and before a
+// CR LF too: such a file reads whole. Text inside or after a number still
+// makes its line unreadable.
+TEST(LauncherIni, BlanksAroundAValueAreNoPartOfIt) {
+  const struct {
+    const char* text;
+    int32_t width;
+    bool vsync;
+    bool readsWhole;
+  } cases[] = {
+      {"width=1920 \nvsync=false \n", 1920, false, true},
+      {"width=1920\t\nvsync=false\t\n", 1920, false, true},
+      {"width= \t1920\t \r\nvsync=\tfalse \r\n", 1920, false, true},
+      {"width=1920px \nvsync=false\n", 1280, false, false},
+      {"width=19 20\nvsync=fal se\n", 1280, true, false},
+      {"width= \t\nvsync=false\n", 1280, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDir dir;
+    WriteFile(SettingsFilePath(dir.path()), c.text);
+    const SettingsLoad load = LoadSettings(dir.path());
+    EXPECT_EQ(load.settings.width, c.width);
+    EXPECT_EQ(load.settings.vsync, c.vsync);
+    EXPECT_EQ(load.problems.empty(), c.readsWhole);
+    EXPECT_EQ(load.kept.empty(), c.readsWhole) << "a file that reads whole is not copied aside";
+  }
+}
+
 TEST(LauncherIni, BindingValuesSplitAtTheFirstComma) {
   struct Case {
     const char* value;
