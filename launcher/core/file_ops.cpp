@@ -2,7 +2,17 @@
 
 #include <system_error>
 
+#include "core/text.h"
+
 namespace launcher {
+
+std::wstring WideName(const fs::path& p) {
+#ifdef _WIN32
+  return p.native();
+#else
+  return Widen(p.native());
+#endif
+}
 
 Existence FileOps::Exists(const fs::path& p) {
   std::error_code ec;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace launcher {
@@ -50,5 +51,10 @@ class FileOps {
 
 // The process-wide instance backed by std::filesystem.
 FileOps& StdFileOps();
+
+// A path as wide text, for comparing with the launcher's own ASCII names and
+// for messages: on POSIX each byte is one unit (wstring() would throw for a
+// name that is not text in the current locale), on Windows its UTF-16 text.
+std::wstring WideName(const fs::path& p);
 
 }  // namespace launcher

@@ -16,7 +16,7 @@ bool BackupSaves(FileOps& files, const fs::path& baseDir) {
   if (ok) {
     ok = files.Walk(source, [&](const WalkEntry& e) {
       if (!ok) return false;
-      if (EqualsNoCase(e.rel.begin()->wstring(), L"cache")) return false;
+      if (EqualsNoCase(WideName(*e.rel.begin()), L"cache")) return false;
       const fs::path dest = temp / e.rel;
       if (e.kind == WalkEntry::Kind::Directory) {
         ok = files.CreateDirectories(dest);
@@ -60,7 +60,7 @@ int CleanupUpdateLeftovers(FileOps& files, const fs::path& baseDir, const fs::pa
       auto entries = files.List(folder);
       if (!entries) continue;
       for (const auto& e : *entries) {
-        std::wstring full = e.wstring();
+        std::wstring full = WideName(e);
         if (full.size() >= 11 && EndsWith(full, L".update-old")) {
           if (!files.DeleteFile(e)) failed = true;
         }

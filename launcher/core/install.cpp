@@ -191,17 +191,6 @@ std::optional<std::string> NameText(const fs::path& part) {
 #endif
 }
 
-// A name of the unpacked tree as wide text, for the protected folders and the
-// messages: on POSIX each byte is one unit (wstring() would throw for a byte
-// outside ASCII), which compares exactly with the ASCII folder names.
-std::wstring WideName(const fs::path& part) {
-#ifdef _WIN32
-  return part.native();
-#else
-  return Widen(part.native());
-#endif
-}
-
 std::wstring BackslashPath(const fs::path& rel) {
   std::wstring out;
   for (const auto& part : rel) {

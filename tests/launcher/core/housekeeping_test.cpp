@@ -17,8 +17,12 @@ TEST(SaveBackup, CopiesEverythingButTheTopLevelCache) {
   WriteFile(b / "userdata" / "Cache" / "big.bin", "skip");
   WriteFile(b / "userdata" / "profile" / "cache" / "keep.bin", "keep");
   WriteFile(b / "save-backup" / "stale.sav", "stale");
+  // A name outside ASCII, first in its folder, is copied like any other.
+  const fs::path accented = fs::path(u8"Spielst\u00E4nde") / fs::path(u8"\u00E9.sav");
+  WriteFile(b / "userdata" / accented, "two");
   ASSERT_TRUE(BackupSaves(StdFileOps(), b));
   EXPECT_EQ(ReadFile(b / "save-backup" / "slot1.sav"), "one");
+  EXPECT_EQ(ReadFile(b / "save-backup" / accented), "two");
   EXPECT_EQ(ReadFile(b / "save-backup" / "profile" / "cache" / "keep.bin"), "keep");
   EXPECT_FALSE(fs::exists(b / "save-backup" / "Cache"));
   EXPECT_FALSE(fs::exists(b / "save-backup" / "stale.sav"));
@@ -74,6 +78,11 @@ TEST(Leftovers, DeletedInBothFoldersAndRetriedWhenStuck) {
   WriteFile(b / "out" / "game" / "velra.exe.update-old", "x");
   WriteFile(b / "out" / "game" / "sub" / "deep.update-old", "x");
   WriteFile(b / "keep.txt", "x");
+  // Names outside ASCII, as an update may install them.
+  const fs::path accentedOld = b / "out" / "game" / fs::path(u8"\u00DCbung.update-old");
+  const fs::path accentedKeep = b / fs::path(u8"\u00E9t\u00E9.txt");
+  WriteFile(accentedOld, "x");
+  WriteFile(accentedKeep, "x");
   int sleeps = 0;
   EXPECT_EQ(CleanupUpdateLeftovers(StdFileOps(), b, staging, [&](auto) { ++sleeps; }), 1);
   EXPECT_EQ(sleeps, 0);
@@ -82,6 +91,8 @@ TEST(Leftovers, DeletedInBothFoldersAndRetriedWhenStuck) {
   EXPECT_FALSE(fs::exists(b / "out" / "game" / "velra.exe.update-old"));
   EXPECT_TRUE(fs::exists(b / "out" / "game" / "sub" / "deep.update-old"));
   EXPECT_TRUE(fs::exists(b / "keep.txt"));
+  EXPECT_FALSE(fs::exists(accentedOld));
+  EXPECT_TRUE(fs::exists(accentedKeep));
 
   class Stuck : public FileOps {
    public:
