@@ -77,14 +77,21 @@ uint32_t hub_slot_start(uint8_t* base, uint32_t released) {
 
 // Queues slot 52's resource into its memory and waits, a frame at a time,
 // until it is loaded; counted as an outstanding 2D load meanwhile. A load
-// the queue refused never arrives and is not waited for.
+// the queue refused is asked for again, once nothing is on its way into the
+// slot, until the queue takes it; id 0xFFFF is never queued and is not
+// waited for.
 void load_hub_slot(PPCContext& ctx, uint8_t* base, uint32_t buffer) {
   const uint32_t id = d2::slot_resource_id(base, kHubSlot);
   d2::count_2d_load(base);
-  const uint32_t answer =
-      call_routine(ctx, base, sub_82669FF8, {id, buffer, sign_extend(kSlotLoadPriority), 0});
-  if (velra::game::sound_manager::load_accepted(id, answer)) {
-    while (call_routine(ctx, base, sub_8266A0B0, {id, buffer}) == 0) casino_wait_frame(ctx, base);
+  const auto ask = [&] {
+    call_routine(ctx, base, sub_82669FF8, {id, buffer, sign_extend(kSlotLoadPriority), 0});
+  };
+  ask();
+  if (id != velra::game::sound_manager::kNoResource) {
+    while (call_routine(ctx, base, sub_8266A0B0, {id, buffer}) == 0) {
+      if (!d2::slot_load_known(ctx, base, kHubSlot)) ask();
+      casino_wait_frame(ctx, base);
+    }
   }
   d2::uncount_2d_load(base);
 }

@@ -202,8 +202,9 @@ namespace velra::game::vacation {
 // requests cancelled, or, once loaded, forgotten and its memory protected),
 // the positions cleared, the screen buffer assigned, the set loaded (counted
 // as a pending 2-D load, waited for a frame at a time by hand) and
-// registered. A load the queue refuses is counted finished at once and
-// nothing waits for it.
+// registered. A load the queue refuses is asked for again, a frame at a
+// time, until the queue takes it; id 0xFFFF asks for nothing, is counted
+// finished at once and nothing waits for it.
 void reload_screen_2d_set(PPCContext& ctx, uint8_t* base) {
   const uint32_t old = guest::load_u32(base, kSlotEntry + 4);
   if (old != 0) {
@@ -236,18 +237,24 @@ void reload_screen_2d_set(PPCContext& ctx, uint8_t* base) {
 
   drawing_2d::count_2d_load(base);
   const uint32_t id = slot_resource(base);
-  ctx.r3 = id;
-  ctx.r4 = buffer;
-  ctx.r5 = sign_extend(-30);
-  ctx.r6 = 0;
-  sub_82669FF8(ctx, base);
-  if (!sound_manager::load_accepted(id, ctx.r3)) {
-    // Refused by the queue: the set never arrives, so it is neither waited
-    // for nor registered.
+  const auto ask = [&] {
+    ctx.r3 = id;
+    ctx.r4 = buffer;
+    ctx.r5 = sign_extend(-30);
+    ctx.r6 = 0;
+    sub_82669FF8(ctx, base);
+  };
+  ask();
+  if (id == sound_manager::kNoResource) {
+    // Id 0xFFFF is never queued: the set never arrives, so it is neither
+    // waited for nor registered.
     drawing_2d::uncount_2d_load(base);
     return;
   }
   while (!loaded(ctx, base, id, buffer)) {
+    // A load the queue refused never arrives: it is asked for again, once
+    // nothing is on its way into the slot, until the queue takes it.
+    if (!drawing_2d::slot_load_known(ctx, base, kResourceSlot)) ask();
     TaskRecord& t = task(base, static_cast<uint32_t>(kCurrentTask(base).get()));
     t.wait = 1;
     t.flags = t.flags.get() & ~kTaskFresh;

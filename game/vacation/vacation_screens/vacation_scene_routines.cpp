@@ -112,7 +112,8 @@ void hold_tasks(uint8_t* base, bool hold) {
 // Slot 25 reloaded with the vacation background: the old content released,
 // the background buffer assigned, the load queued and awaited a frame at a
 // time (counted as a pending 2D load), then registered. A load the queue
-// refuses is counted finished at once.
+// refuses is asked for again, a frame at a time, until the queue takes it;
+// id 0xFFFF asks for nothing and is counted finished at once.
 void reload_background(PPCContext& ctx, uint8_t* base) {
   // The slot's release: its content forgotten or its load cancelled, the
   // content word and the slot's references cleared.
@@ -126,22 +127,28 @@ void reload_background(PPCContext& ctx, uint8_t* base) {
   const uint32_t id =
       load_u32(base, load_u32(base, kBackgroundIds) + 4 * load_u16(base, kBackgroundVariant)) &
       0xFFFF;
-  ctx.r3 = id;
-  ctx.r4 = buffer;
-  ctx.r5 = sign_extend(-30);
-  ctx.r6 = 0;
-  sub_82669FF8(ctx, base);
-  // A load the queue refused never arrives: neither waited for nor
+  const auto ask = [&] {
+    ctx.r3 = id;
+    ctx.r4 = buffer;
+    ctx.r5 = sign_extend(-30);
+    ctx.r6 = 0;
+    sub_82669FF8(ctx, base);
+  };
+  ask();
+  // Id 0xFFFF is never queued and never arrives: neither waited for nor
   // registered.
-  const bool accepted = sound_manager::load_accepted(id, ctx.r3);
-  while (accepted) {
+  const bool wanted = id != sound_manager::kNoResource;
+  while (wanted) {
     ctx.r3 = id;
     ctx.r4 = buffer;
     if (call0(ctx, base, sub_8266A0B0) != 0) break;
+    // A load the queue refused never arrives: it is asked for again, once
+    // nothing is on its way into the slot, until the queue takes it.
+    if (!drawing_2d::slot_load_known(ctx, base, kBackgroundSlot)) ask();
     screens::wait_frame(ctx, base);
   }
   drawing_2d::uncount_2d_load(base);
-  if (accepted) call1(ctx, base, sub_824DC1C8, kBackgroundSlot);
+  if (wanted) call1(ctx, base, sub_824DC1C8, kBackgroundSlot);
 }
 
 }  // namespace

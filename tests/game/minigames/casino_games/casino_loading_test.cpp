@@ -253,9 +253,12 @@ TEST_F(CasinoLoadingTest, TheLeaveLoadsSlot52IntoTheReleasedLocationBuffer) {
   }
 }
 
-// A load of slot 52 that the queue refuses (the queue full) never arrives:
-// the leave does not wait for it, counts it finished and goes on into the hub.
-TEST_F(CasinoLoadingTest, TheLeaveDoesNotWaitForASlot52LoadTheQueueRefused) {
+// The leave's load of slot 52 with the queue full: the refused load stays
+// counted outstanding and is asked for again once the queue has room (after
+// the first frame); it arrives in the second frame, is counted finished and
+// the leave goes on into the hub. Id 0xFFFF is never queued: nothing waits
+// for it.
+TEST_F(CasinoLoadingTest, TheLeaveAsksAgainForASlot52LoadTheQueueRefused) {
   constexpr uint32_t kReleased = 0x40400000, kIds = 0x83E22000;
   set_up_free_load_queue(base);
   fill_load_queue(base);
@@ -266,15 +269,33 @@ TEST_F(CasinoLoadingTest, TheLeaveDoesNotWaitForASlot52LoadTheQueueRefused) {
   place_2d_slot(base, 52, kIds, 0x777, 0);
   put_u32(0x83CAF880 + 0xF008C, 2);  // two other 2D loads outstanding
   put_u32(0x83CAF880 + 36, 1);
-  TaskFrames task(
-      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [] {});
-  sub_82441710(ctx, base);
-  EXPECT_EQ(task.frames, 0);
+  std::vector<std::vector<std::string>> queued;  // the one load queued at each frame
+  std::vector<uint32_t> pending;                 // the count at each frame
+  const std::function<void()> step = drain_then_complete_loads(ctx, base, queued);
+  {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [&] {
+          pending.push_back(u32(0x83CAF880 + 0xF008C));
+          step();
+        });
+    sub_82441710(ctx, base);
+    EXPECT_EQ(task.frames, 2);
+  }
+  EXPECT_EQ(queued, (std::vector<std::vector<std::string>>{{}, {"queue 777 40400000 -30"}}));
+  EXPECT_EQ(pending, (std::vector<uint32_t>{3, 3})) << "counted outstanding while refused";
   EXPECT_EQ(d2::slot_record(base, 52).content, kReleased);
   EXPECT_EQ(u32(0x83CAF880 + 0xF008C), 2u);
   EXPECT_EQ(u32(0x83CAF880 + 36), 1u);
   EXPECT_EQ(u32(0x82E2DD28), 1u);
   EXPECT_EQ(fade_modes, std::vector<uint8_t>{17}) << "the end-of-loading fade";
+
+  place_2d_slot(base, 52, kIds, 0xFFFF, 0);
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [] {});
+  sub_82441710(ctx, base);
+  EXPECT_EQ(task.frames, 0);
+  EXPECT_EQ(u32(0x83CAF880 + 0xF008C), 2u);
 }
 
 }  // namespace
