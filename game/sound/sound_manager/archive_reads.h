@@ -16,6 +16,12 @@ constexpr uint32_t kReadFinished = 3, kReadFailed = 4;
 constexpr uint32_t kStartupMountMs = 10000;
 // Directory reloads, and reads from a cache copy, within this many.
 constexpr uint32_t kReloadMountMs = 60000;
+// A queued read that finds none of the streaming library's file handles (or
+// none of their readers) free is started again in the following pump steps
+// of the main loop; when the last of this many in a row (a minute at 60
+// frames a second) still finds none, the title ends with the damaged-disc
+// screen.
+constexpr uint32_t kHandleWaitSteps = 3600;
 
 // Polls archive `archive`'s directory load, started at tick `started`, until
 // it is loaded: true. Still loading `limit_ms` or more after the start:

@@ -9,7 +9,11 @@
 // damaged-disc case: nobody queues such a read again and every wait on it
 // would last for ever, so the title ends through the damaged-disc screen
 // after naming the file on the "sound" log. The synchronous loads keep their
-// failure answers.
+// failure answers. A read that finds none of the library's file handles or
+// readers free is another case: the streams that hold them close in later
+// frames, so the read stays queued and is started again in each following
+// pump step, and only a shortage that outlasts kHandleWaitSteps main-loop
+// pump steps ends the title, with the shortage named on the log.
 #include <fmt/format.h>
 
 #include <string>
@@ -18,11 +22,13 @@
 #include "sound/sound_manager/archive_reads.h"
 #include "sound/sound_manager/sound_records.h"
 #include "sound/streaming/archive_directories.h"
+#include "sound/streaming/file_handles.h"
 #include "velra_pch.h"
 
 using namespace velra::game::sound_manager;
 using guest::r32;
 using guest::sign_extend;
+using velra::game::streaming::EntryOpenFailure;
 
 namespace {
 
@@ -56,17 +62,27 @@ void free_loaded(LoadedResource& r) {
   r.byte_size = 0;
 }
 
-// Opens the archive entry of a resource id through the streaming library;
-// the handle, or 0 when every attempt failed.
-uint32_t open_resource(PPCContext& ctx, uint8_t* base, uint32_t id) {
+struct OpenedResource {
+  uint32_t handle;  // 0: none
+  EntryOpenFailure failure;
+};
+
+// Opens the archive entry of a resource id through the streaming library:
+// the handle, or 0 with why. An entry that does not open is tried again up
+// to kOpenAttempts times; a shortage of handles or readers is answered at
+// once, as no other handle closes before the next pump step.
+OpenedResource open_resource(PPCContext& ctx, uint8_t* base, uint32_t id) {
+  namespace st = velra::game::streaming;
   const uint32_t entry = kResourceFileTable + 4 * id;
   for (uint32_t attempt = 0; attempt < kOpenAttempts; ++attempt) {
     ctx.r3 = guest::load_u8(base, entry);
     ctx.r4 = guest::load_u16(base, entry + 2);
     sub_829A79E8(ctx, base);
-    if (r32(ctx.r3) != 0) return r32(ctx.r3);
+    if (r32(ctx.r3) != 0) return {r32(ctx.r3), EntryOpenFailure::kNone};
+    const EntryOpenFailure failure = st::last_entry_open_failure();
+    if (st::is_handle_shortage(failure)) return {0, failure};
   }
-  return 0;
+  return {0, EntryOpenFailure::kNotOpened};
 }
 
 // The request the synchronous load waits for while it pumps the queue: its
@@ -95,6 +111,42 @@ class SyncRequestScope {
 
 bool is_sync_request(uint16_t id, uint32_t buffer) {
   return g_sync_request.active && g_sync_request.id == id && g_sync_request.buffer == buffer;
+}
+
+// The queued read that waits for a file handle or reader, and in how many
+// main-loop pump steps in a row its start found none. Host state of the main
+// thread; it ends when any read's start finds a handle, or when the read is
+// cancelled.
+struct HandleWait {
+  bool active = false;
+  uint16_t id = kNoResource;
+  uint32_t buffer = kNoBuffer;
+  uint32_t steps = 0;
+};
+HandleWait g_handle_wait;
+
+// Names, on the "sound" log, the shortage that kept resource `id` from
+// being read.
+void report_shortage(uint16_t id, EntryOpenFailure failure) {
+  const char* what = failure == EntryOpenFailure::kNoFreeHandle
+                         ? "every file handle of the streaming library was in use"
+                         : "no reader was free for a file handle of the streaming library";
+  ORUN_LOG_ERROR(orun::GetCategoryLogger("sound"),
+                 "resource {} cannot be read: {} for {} pump steps in a row", id, what,
+                 kHandleWaitSteps);
+}
+
+// One more start of read {id, buffer} that found no handle or reader free.
+// A synchronous load's pump steps run back to back, with nothing closing in
+// between, and do not count. The last step the bound allows ends the title.
+void wait_for_handle(PPCContext& ctx, uint8_t* base, uint16_t id, uint32_t buffer,
+                     EntryOpenFailure failure) {
+  HandleWait& wait = g_handle_wait;
+  if (!wait.active || wait.id != id || wait.buffer != buffer) wait = {true, id, buffer, 0};
+  if (g_sync_request.active || ++wait.steps < kHandleWaitSteps) return;
+  wait = {};
+  report_shortage(id, failure);
+  show_damaged_disc(ctx, base);
 }
 
 // Names, on the "sound" log, the archive entry of resource `id` that could
@@ -204,6 +256,7 @@ PPC_FUNC_IMPL(__imp__sub_8266A2D0) {
 // Cancels every request for buffer r3; a read running for one is stopped.
 PPC_FUNC_IMPL(__imp__sub_8266A128) {
   const uint32_t buffer = r32(ctx.r3);
+  if (g_handle_wait.active && g_handle_wait.buffer == buffer) g_handle_wait = {};
   bool freed = false;
   for (LoadRequest& r : load_queue(base).requests) {
     if (r.buffer != buffer) continue;
@@ -222,10 +275,23 @@ PPC_FUNC_IMPL(__imp__sub_8266A128) {
 // r3 = the read slot (0). An entry that does not open is named on the log
 // and shows the damaged-disc screen, which ends the title; only the
 // synchronous load's own read goes on without it: the slot keeps no handle
-// and the size 0, so the request completes unloaded.
+// and the size 0, so the request completes unloaded. When no file handle or
+// reader is free, other reads start nothing: r3 = the queued state, so the
+// request is started again in the next pump step (see wait_for_handle).
 PPC_FUNC_IMPL(__imp__sub_8266A590) {
   const uint16_t id = static_cast<uint16_t>(ctx.r3);
   const uint32_t buffer = r32(ctx.r4), size_word = r32(ctx.r5), parameter = r32(ctx.r6);
+  const OpenedResource opened = open_resource(ctx, base, id);
+  const bool sync = is_sync_request(id, buffer);
+  if (velra::game::streaming::is_handle_shortage(opened.failure)) {
+    if (!sync) {
+      wait_for_handle(ctx, base, id, buffer, opened.failure);
+      ctx.r3 = kRequestQueued;
+      return;
+    }
+  } else {
+    g_handle_wait = {};
+  }
   ResourceReadSlot& slot = read_slot(base);
   slot.resource_id = id;
   slot.poll_count = 0;
@@ -234,9 +300,9 @@ PPC_FUNC_IMPL(__imp__sub_8266A590) {
   slot.byte8 = 0;
   slot.word0 = 0;
   slot.buffer = buffer;
-  const uint32_t handle = open_resource(ctx, base, id);
+  const uint32_t handle = opened.handle;
   slot.file_handle = handle;
-  if (handle == 0 && !is_sync_request(id, buffer)) {
+  if (handle == 0 && !sync) {
     report_unopenable(base, id);
     show_damaged_disc(ctx, base);
   }
@@ -348,7 +414,7 @@ PPC_FUNC_IMPL(__imp__sub_8266A8F0) {
   const uint16_t id = static_cast<uint16_t>(ctx.r3);
   const uint32_t size_word = r32(ctx.r4);
   uint32_t buffer = 0, size = 0;
-  if (const uint32_t handle = open_resource(ctx, base, id); handle != 0) {
+  if (const uint32_t handle = open_resource(ctx, base, id).handle; handle != 0) {
     size = sector_count(ctx, base, handle) * kSectorSize;
     ctx.r3 = handle;
     sub_829A74A8(ctx, base);

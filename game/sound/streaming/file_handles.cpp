@@ -21,6 +21,11 @@ namespace {
 
 int32_t s32(uint64_t reg) { return static_cast<int32_t>(r32(reg)); }
 
+// What the last allocation and the last archive-entry open of this thread
+// lacked (kNone when they got their handle).
+thread_local EntryOpenFailure t_allocation_failure = EntryOpenFailure::kNone;
+thread_local EntryOpenFailure t_entry_open_failure = EntryOpenFailure::kNone;
+
 // Sets the handle's reader up on the path and waits for its open; false when
 // the reader failed, which is then stopped.
 bool set_up_reader(PPCContext& ctx, uint8_t* base, FileHandle& handle, uint32_t path, uint32_t mode,
@@ -99,6 +104,7 @@ PPC_FUNC_IMPL(__imp__sub_829A6350) {
   sub_829A6308(ctx, base);
   const uint32_t address = r32(ctx.r3);
   if (address == 0) {
+    t_allocation_failure = EntryOpenFailure::kNoFreeHandle;
     report_error(ctx, base, kTextNoFreeHandle);
     ctx.r3 = 0;
     return;
@@ -108,10 +114,12 @@ PPC_FUNC_IMPL(__imp__sub_829A6350) {
   sub_829B33D8(ctx, base);
   const uint32_t reader = r32(ctx.r3);
   if (reader == 0) {
+    t_allocation_failure = EntryOpenFailure::kNoFreeReader;
     report_error(ctx, base, kTextNoReader);
     ctx.r3 = 0;
     return;
   }
+  t_allocation_failure = EntryOpenFailure::kNone;
   auto& handle = file_handle_at(base, address);
   handle.reader = reader;
   handle.read_start = 0;
@@ -300,12 +308,21 @@ PPC_FUNC_IMPL(__imp__sub_829A7940) {
   ctx.r3 = address;
 }
 
-// Opens entry r4 of the loaded archive r3: the handle, or 0.
+EntryOpenFailure velra::game::streaming::last_entry_open_failure() { return t_entry_open_failure; }
+
+// Opens entry r4 of the loaded archive r3: the handle, or 0. Why it gave 0
+// (no record or reader free, or the entry did not open) is kept for
+// last_entry_open_failure().
 PPC_FUNC_IMPL(__imp__sub_829A79E8) {
   const uint32_t id = r32(ctx.r3), index = r32(ctx.r4);
   LibraryLock lock(ctx, base);
   trace(ctx, base, kTraceOpenEntry, 0, id, index);
   uint32_t address = allocate(ctx, base);
+  EntryOpenFailure failure = EntryOpenFailure::kNone;
+  if (address == 0) {
+    failure = is_handle_shortage(t_allocation_failure) ? t_allocation_failure
+                                                       : EntryOpenFailure::kNotOpened;
+  }
   if (address != 0) {
     ctx.r3 = address;
     ctx.r4 = id;
@@ -314,8 +331,10 @@ PPC_FUNC_IMPL(__imp__sub_829A79E8) {
     if (s32(ctx.r3) < 0) {
       close_handle(ctx, base, address);
       address = 0;
+      failure = EntryOpenFailure::kNotOpened;
     }
   }
+  t_entry_open_failure = failure;
   trace(ctx, base, kTraceOpenEntry, 1, id, index);
   ctx.r3 = address;
 }

@@ -75,6 +75,21 @@ inline FileHandle& file_handle_at(uint8_t* base, uint32_t handle) {
   return guest::at<FileHandle>(base, handle);
 }
 
+// Why the last open of an archive entry (sub_829A79E8) on the calling thread
+// gave no handle. The guest sees 0 in every case; a caller that can wait
+// tells a shortage, which ends when another handle closes, from an entry
+// that does not open.
+enum class EntryOpenFailure : uint8_t {
+  kNone,          // it opened
+  kNoFreeHandle,  // all 16 records were in use
+  kNoFreeReader,  // a record was free, no reader of the handles' class
+  kNotOpened,     // the entry or its archive's file did not open
+};
+EntryOpenFailure last_entry_open_failure();
+constexpr bool is_handle_shortage(EntryOpenFailure failure) {
+  return failure == EntryOpenFailure::kNoFreeHandle || failure == EntryOpenFailure::kNoFreeReader;
+}
+
 // ---- Trace ring ----------------------------------------------------------------
 
 enum TraceOperation : uint8_t {

@@ -344,6 +344,41 @@ TEST_F(FileHandleTest, AnArchiveEntryOpensOnItsSectorsOfTheArchivesFile) {
   EXPECT_EQ(read(h, 1), 0);
 }
 
+// An entry open that gives no handle (r3 = 0 in every case) keeps why: every
+// record in use, no reader of the handles' class free with a record free, or
+// the entry itself not opening; and nothing once it opens.
+TEST_F(FileHandleTest, AnEntryOpenThatGivesNoHandleKeepsWhy) {
+  put_directory();
+  file.sectors = 20;
+  const auto open_entry = [&](uint32_t index) {
+    ctx.r3 = kArchiveId;
+    ctx.r4 = index;
+    sub_829A79E8(ctx, base);
+    return guest::r32(ctx.r3);
+  };
+  std::vector<uint32_t> handles;
+  for (uint32_t i = 0; i < fh::kFileHandleCount; ++i) handles.push_back(open());
+  EXPECT_EQ(open_entry(2), 0u);
+  EXPECT_EQ(fh::last_entry_open_failure(), fh::EntryOpenFailure::kNoFreeHandle);
+
+  call(sub_829A74A8, handles.back());
+  std::vector<uint32_t> readers;
+  const auto take_reader = [&] {
+    return static_cast<uint32_t>(call(sub_829B33D8, 0, fh::kHandleReaderClass));
+  };
+  for (uint32_t r = take_reader(); r != 0; r = take_reader()) readers.push_back(r);
+  ASSERT_FALSE(readers.empty());
+  EXPECT_EQ(open_entry(2), 0u);
+  EXPECT_EQ(fh::last_entry_open_failure(), fh::EntryOpenFailure::kNoFreeReader);
+  EXPECT_EQ(handle(handles.back()).in_use, 0);  // the record stayed free
+
+  call(sub_829B3868, readers.back());
+  EXPECT_EQ(open_entry(kEntries), 0u);  // an entry the directory lacks
+  EXPECT_EQ(fh::last_entry_open_failure(), fh::EntryOpenFailure::kNotOpened);
+  EXPECT_NE(open_entry(2), 0u);
+  EXPECT_EQ(fh::last_entry_open_failure(), fh::EntryOpenFailure::kNone);
+}
+
 TEST_F(FileHandleTest, TheTraceRingKeepsTheLastSixteenEntriesAndCountsBegins) {
   call(sub_829A74A8, 0);  // a null close: its begin entry only
   EXPECT_EQ(u32(fh::kTraceNext), 1u);
