@@ -55,7 +55,9 @@ void log_cpu(std::string_view text, std::source_location where = std::source_loc
 constexpr uint64_t kGuestSpaceBytes = 0x100000000ull;
 
 // Reports on "cpu" a range that ran past the top of guest memory and was cut
-// to the bytes below it (implemented by the runtime, once per range and site).
+// to the bytes below it (implemented by the runtime). It is logged once per call
+// site with the numbers of its first cut and then counted, however the ranges
+// of later cuts from that site move.
 void report_range_cut(uint32_t address, uint64_t size, uint64_t kept,
                       std::source_location where = std::source_location::current());
 
