@@ -2,7 +2,8 @@
 // instructions, calls through pointers that lead nowhere, guest ranges cut at
 // the top of guest memory, and free-form lines.
 // A guest loop can raise any of them on every pass, so each is logged once per
-// text and call site and then counted.
+// text and call site and then counted; a cut range, whose numbers can move on
+// every pass, once per call site with the numbers of its first cut.
 #include <fmt/format.h>
 
 #include "ppc/ppc_memory.h"
@@ -39,10 +40,11 @@ void report_unresolved_call(uint32_t target, std::source_location where) {
 
 void report_range_cut(uint32_t address, uint64_t size, uint64_t kept, std::source_location where) {
   if (!orun::detail::ShouldLog(CpuLog(), spdlog::level::err)) return;
-  Report(spdlog::level::err, where,
-         fmt::format("Guest range {:08X} of {:#x} bytes runs past the top of guest memory; "
-                     "cut to {:#x} bytes",
-                     address, size, kept));
+  orun::LogRepeatLimitedPerSite(
+      CpuLog(), spdlog::level::err, where,
+      fmt::format("Guest range {:08X} of {:#x} bytes runs past the top of guest memory; "
+                  "cut to {:#x} bytes",
+                  address, size, kept));
 }
 
 }  // namespace guest

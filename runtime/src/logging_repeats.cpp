@@ -7,6 +7,13 @@
 // keeps one entry per distinct report (logger, call site, text); the lines are
 // written outside its lock, so a sink that is slow or logs itself never holds
 // up other threads' reports.
+//
+// A report whose text carries a value that changes on every pass (an address,
+// a handle) would add an entry per pass. Such reports are kept per call site
+// alone (LogRepeatLimitedPerSite), and the table holds at most
+// kMaxRepeatReportTexts reports told apart by their text: once it is full, a
+// report with a new text is kept per call site too. Call sites are places in
+// the program's code, so the table stays bounded whatever guest code does.
 #include <spdlog/logger.h>
 
 #include <algorithm>
@@ -24,10 +31,13 @@
 namespace orun {
 namespace {
 
+// A report's identity. A per-site report has an empty text here: its text is
+// that of its first occurrence, kept in its ReportCount.
 struct ReportView {
   spdlog::logger* logger;
   std::string_view file;
   int line;
+  bool per_site;
   std::string_view text;
   bool operator==(const ReportView&) const = default;
 };
@@ -36,8 +46,9 @@ struct ReportKey {
   spdlog::logger* logger;
   std::string file;
   int line;
+  bool per_site;
   std::string text;
-  ReportView view() const { return {logger, file, line, text}; }
+  ReportView view() const { return {logger, file, line, per_site, text}; }
 };
 
 inline ReportView ViewOf(const ReportView& view) { return view; }
@@ -53,6 +64,7 @@ struct ReportHash {
     mix(std::hash<std::string_view>{}(v.file));
     mix(std::hash<int>{}(v.line));
     mix(std::hash<const void*>{}(v.logger));
+    mix(std::hash<bool>{}(v.per_site));
     return h;
   }
 };
@@ -72,11 +84,13 @@ struct ReportCount {
   uint64_t count = 1;
   uint64_t logged = 1;  // the count the last line showed
   uint64_t next_milestone = 10;
+  std::string first_text;  // per-site reports: the text every line of it shows
 };
 
 struct ReportTable {
   HostMutex mutex;
   std::unordered_map<ReportKey, ReportCount, ReportHash, ReportEqual> reports;
+  size_t text_reports = 0;  // the entries told apart by their text
   uint64_t next_order = 0;
 };
 
@@ -90,20 +104,31 @@ std::string RepeatedText(std::string_view text, uint64_t count) {
   return fmt::format("{} (repeated {} times)", text, count);
 }
 
-}  // namespace
-
-void LogRepeatLimited(spdlog::logger* logger, spdlog::level::level_enum level,
-                      const spdlog::source_loc& where, std::string_view text) {
+void Record(spdlog::logger* logger, spdlog::level::level_enum level,
+            const spdlog::source_loc& where, std::string_view text, bool per_site) {
   if (!detail::ShouldLog(logger, level)) return;
-  const ReportView view{logger, where.filename ? where.filename : "", where.line, text};
+  const std::string_view file = where.filename ? where.filename : "";
   uint64_t repeated = 0;  // 0: the first occurrence
+  std::string shown;      // the text of a repeat line
   {
     ReportTable& table = Table();
     std::lock_guard lock(table.mutex);
+    ReportView view{logger, file, where.line, per_site, per_site ? std::string_view() : text};
     auto it = table.reports.find(view);
+    if (it == table.reports.end() && !per_site && table.text_reports >= kMaxRepeatReportTexts) {
+      view = {logger, file, where.line, true, std::string_view()};
+      it = table.reports.find(view);
+    }
     if (it == table.reports.end()) {
-      table.reports.emplace(ReportKey{logger, std::string(view.file), view.line, std::string(text)},
-                            ReportCount{level, where.funcname, table.next_order++});
+      ReportCount report{level, where.funcname, table.next_order++};
+      if (view.per_site) {
+        report.first_text = std::string(text);
+      } else {
+        ++table.text_reports;
+      }
+      table.reports.emplace(
+          ReportKey{logger, std::string(file), where.line, view.per_site, std::string(view.text)},
+          std::move(report));
     } else {
       ReportCount& report = it->second;
       if (++report.count < report.next_milestone) return;
@@ -112,21 +137,35 @@ void LogRepeatLimited(spdlog::logger* logger, spdlog::level::level_enum level,
       report.next_milestone = report.next_milestone <= limit ? report.next_milestone * 10
                                                              : std::numeric_limits<uint64_t>::max();
       repeated = report.count;
+      shown = view.per_site ? report.first_text : std::string(text);
     }
   }
   if (repeated == 0) {
     logger->log(where, level, spdlog::string_view_t(text.data(), text.size()));
   } else {
-    logger->log(where, level, RepeatedText(text, repeated));
+    logger->log(where, level, RepeatedText(shown, repeated));
   }
+}
+
+spdlog::source_loc SourceLoc(const std::source_location& where) {
+  return {where.file_name(), static_cast<int>(where.line()), where.function_name()};
+}
+
+}  // namespace
+
+void LogRepeatLimited(spdlog::logger* logger, spdlog::level::level_enum level,
+                      const spdlog::source_loc& where, std::string_view text) {
+  Record(logger, level, where, text, false);
 }
 
 void LogRepeatLimited(spdlog::logger* logger, spdlog::level::level_enum level,
                       const std::source_location& where, std::string_view text) {
-  LogRepeatLimited(
-      logger, level,
-      spdlog::source_loc{where.file_name(), static_cast<int>(where.line()), where.function_name()},
-      text);
+  Record(logger, level, SourceLoc(where), text, false);
+}
+
+void LogRepeatLimitedPerSite(spdlog::logger* logger, spdlog::level::level_enum level,
+                             const std::source_location& where, std::string_view text) {
+  Record(logger, level, SourceLoc(where), text, true);
 }
 
 void FlushRepeatedReports() {
@@ -147,7 +186,8 @@ void FlushRepeatedReports() {
       if (report.count == report.logged) continue;
       report.logged = report.count;
       pending.push_back({report.order, key.logger, report.level, key.file, key.line,
-                         report.function, RepeatedText(key.text, report.count)});
+                         report.function,
+                         RepeatedText(key.per_site ? report.first_text : key.text, report.count)});
     }
   }
   std::sort(pending.begin(), pending.end(),
@@ -161,6 +201,7 @@ void ResetRepeatedReports() {
   ReportTable& table = Table();
   std::lock_guard lock(table.mutex);
   table.reports.clear();
+  table.text_reports = 0;
 }
 
 namespace detail {

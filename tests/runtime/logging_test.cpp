@@ -491,4 +491,55 @@ TEST_F(LoggingTest, GuestReportsAreCountedPerCallSite) {
           "Indirect call to 00000000 resolves to no function; call skipped"}));
 }
 
+// Ranges cut at the top of guest memory are reported once per call site, even
+// when a loop's ranges move on every pass: every line of a site shows the
+// numbers of its first cut, and the count covers them all.
+TEST_F(LoggingTest, RangeCutsAreReportedOncePerCallSite) {
+  for (uint32_t i = 0; i < 1234; ++i) {
+    ASSERT_EQ(guest::bounded_size(0xFFFFF000u + i, 0x2000), 0x1000u - i);
+  }
+  EXPECT_EQ(guest::bounded_size(0xFFFFFF00u, 0x300), 0x100u);  // another call site
+  const std::string first =
+      "Guest range FFFFF000 of 0x2000 bytes runs past the top of guest memory; cut to 0x1000 bytes";
+  EXPECT_EQ(Payloads(capture().lines_of("cpu")),
+            (std::vector<std::string>{
+                first, first + " (repeated 10 times)", first + " (repeated 100 times)",
+                first + " (repeated 1000 times)",
+                "Guest range FFFFFF00 of 0x300 bytes runs past the top of guest memory; cut to "
+                "0x100 bytes"}));
+  capture().clear();
+  orun::FlushRepeatedReports();
+  EXPECT_EQ(Payloads(capture().lines_of("cpu")),
+            std::vector<std::string>{first + " (repeated 1234 times)"});
+}
+
+// Reports whose texts never repeat fill the table only up to its bound. Past
+// it, each site's new texts are counted as one report that shows the first of
+// them, while the reports already kept go on being counted under their text.
+TEST_F(LoggingTest, ReportTextsPastTheTableBoundAreCountedPerCallSite) {
+  spdlog::logger* log = orun::GetCategoryLogger("lt_bound");
+  const spdlog::source_loc fill{"fill.cpp", 1, "f"};
+  for (size_t i = 0; i < orun::kMaxRepeatReportTexts; ++i) {
+    orun::LogRepeatLimited(log, spdlog::level::warn, fill, fmt::format("handle {}", i));
+  }
+  EXPECT_EQ(capture().lines_of("lt_bound").size(), orun::kMaxRepeatReportTexts);
+  capture().clear();
+
+  const spdlog::source_loc moving{"moving.cpp", 2, "g"};
+  for (int i = 0; i < 100; ++i) {
+    orun::LogRepeatLimited(log, spdlog::level::warn, moving, fmt::format("close of {}", 7 * i));
+  }
+  orun::LogRepeatLimited(log, spdlog::level::warn, fill, "handle 0");  // kept: counted as itself
+  orun::LogRepeatLimited(log, spdlog::level::warn, fill, "handle new");
+  orun::LogRepeatLimited(log, spdlog::level::warn, fill, "handle newer");
+  EXPECT_EQ(Payloads(capture().lines_of("lt_bound")),
+            (std::vector<std::string>{"close of 0", "close of 0 (repeated 10 times)",
+                                      "close of 0 (repeated 100 times)", "handle new"}));
+  capture().clear();
+  orun::FlushRepeatedReports();
+  EXPECT_EQ(
+      Payloads(capture().lines_of("lt_bound")),
+      (std::vector<std::string>{"handle 0 (repeated 2 times)", "handle new (repeated 2 times)"}));
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include <fmt/core.h>
 #include <spdlog/common.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -107,6 +108,16 @@ void LogRepeatLimited(spdlog::logger* logger, spdlog::level::level_enum level,
 // The same with the call site of a helper's caller.
 void LogRepeatLimited(spdlog::logger* logger, spdlog::level::level_enum level,
                       const std::source_location& where, std::string_view text);
+// The same for a report whose text carries values that can change on every
+// occurrence (a guest address, a size): the report is the same when its
+// logger and call site are, whatever its text. Every line of it shows the text
+// of its first occurrence, the repeat lines with the count of all of them.
+void LogRepeatLimitedPerSite(spdlog::logger* logger, spdlog::level::level_enum level,
+                             const std::source_location& where, std::string_view text);
+// The most reports told apart by their text that are kept. Once that many are
+// kept, a report with a text not among them is kept per call site as with
+// LogRepeatLimitedPerSite, so memory stays bounded when texts never repeat.
+inline constexpr size_t kMaxRepeatReportTexts = 4096;
 // Logs " (repeated N times)" for every report that occurred again since its
 // count was last logged. Called where the title ends; calling it again logs
 // only what happened since.

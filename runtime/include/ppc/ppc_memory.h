@@ -55,7 +55,9 @@ void log_cpu(std::string_view text, std::source_location where = std::source_loc
 constexpr uint64_t kGuestSpaceBytes = 0x100000000ull;
 
 // Reports on "cpu" a range that ran past the top of guest memory and was cut
-// to the bytes below it (implemented by the runtime, once per range and site).
+// to the bytes below it (implemented by the runtime). It is logged once per call
+// site with the numbers of its first cut and then counted, however the ranges
+// of later cuts from that site move.
 void report_range_cut(uint32_t address, uint64_t size, uint64_t kept,
                       std::source_location where = std::source_location::current());
 
@@ -79,6 +81,15 @@ inline uint64_t bounded_size(uint32_t address, uint64_t size,
 // then lie in two pieces, as the image is shifted by a page at that line.
 inline bool crosses_high_region(uint32_t address, uint64_t size) {
   return address < kHighRegionStart && uint64_t{address} + size > kHighRegionStart;
+}
+
+// The first host piece of a range that crosses 0xE0000000: its bytes below the
+// line. The result never exceeds size, and the bound is written out so that
+// the compiler, which cannot derive it from crosses_high_region where a copy
+// is inlined with a constant size, sees both pieces within the range.
+inline size_t bytes_below_high_region(uint32_t address, size_t size) {
+  const size_t below = address < kHighRegionStart ? kHighRegionStart - address : 0u;
+  return below < size ? below : size;
 }
 
 // The low word of a register: guest addresses and 32-bit values live there.
@@ -183,7 +194,7 @@ inline void copy_to_guest(uint8_t* base, uint32_t address, const void* data, siz
                           std::source_location where = std::source_location::current()) {
   size = static_cast<size_t>(bounded_size(address, size, where));
   if (crosses_high_region(address, size)) [[unlikely]] {
-    const size_t low = kHighRegionStart - address;
+    const size_t low = bytes_below_high_region(address, size);
     std::memcpy(host_ptr(base, address), data, low);
     std::memcpy(host_ptr(base, kHighRegionStart), static_cast<const uint8_t*>(data) + low,
                 size - low);
@@ -199,7 +210,7 @@ inline void copy_from_guest(const uint8_t* base, uint32_t address, void* data, s
     size = kept;
   }
   if (crosses_high_region(address, size)) [[unlikely]] {
-    const size_t low = kHighRegionStart - address;
+    const size_t low = bytes_below_high_region(address, size);
     std::memcpy(data, host_ptr(base, address), low);
     std::memcpy(static_cast<uint8_t*>(data) + low, host_ptr(base, kHighRegionStart), size - low);
     return;
