@@ -14,7 +14,9 @@
 // CRC-32 of every byte before it. Every write stamps it; a load refuses a
 // file whose tag is there and whose CRC does not match, as it refuses a cut
 // file. Files written before the word existed have no tag there (zeros: the
-// buffer is fresh memory and only ever takes such files) and load as before.
+// buffer is fresh memory and only ever takes such files) and load as before,
+// except that a main file without a valid word yields to a spare whose word
+// holds: the spare loads and rewrites the main file.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -78,6 +80,13 @@ void stamp_check_word(uint8_t* base, uint32_t buffer) {
 // The bytes of the last write, kept from the start of its read-back to
 // compare the file with.
 std::vector<uint8_t> g_written;
+
+// A main file read whole and passing the record check but without a valid
+// check word, kept while its spare is read: damage that takes the tag with it
+// (an interrupted write) looks like a file from before the word, so such a
+// main wins only over a spare that has no valid word either. Empty when no
+// main waits; every load starts empty.
+std::vector<uint8_t> g_unchecked_main;
 
 SaveContext& save_context(uint8_t* base, uint32_t address) {
   return guest::at<SaveContext>(base, address);
@@ -220,6 +229,7 @@ void intake_load(PPCContext& ctx, uint8_t* base, uint32_t p, uint32_t kind) {
   guest::store_u32(base, kSavePending, 0);
   guest::store_u32(base, kSaveWord, 0);
   guest::store_u32(base, kCopySelector, 0);
+  g_unchecked_main.clear();
   // The pane covers every player still waiting for a load, so the device
   // question is asked once for all of them.
   uint32_t pane = p;
@@ -392,6 +402,9 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
   const int32_t result = poll_job(ctx, base);
   if (result > 0) return;
   uint32_t selector = guest::load_u32(base, kCopySelector);
+  // This read was the spare's, with the main file waiting on its outcome.
+  const bool main_waits = kind == 0 && !g_unchecked_main.empty();
+  bool valid = true;
   if (selector <= 3) {
     bool closing = false;
     if (save_context(base, q).state == kSaveContextIdle) {
@@ -401,11 +414,13 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
       if (closing) save_context(base, q).state = 3;
     }
     if (!closing) {
-      guest::store_u32(base, kServiceState, 0);
-      return;
+      if (!main_waits) {
+        guest::store_u32(base, kServiceState, 0);
+        return;
+      }
+      valid = false;  // the spare is not taken; the waiting main loads
     }
   }
-  bool valid = true;
   if (result < 0 || selector >= 2) {
     selector %= 2;
     guest::store_u32(base, kCopySelector, selector);
@@ -420,11 +435,32 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     guest::store_u32(base, kServiceState, 4);
     return;
   }
-  if (valid) valid = check_word(base, buffer) != CheckWord::kFails;
+  CheckWord word = CheckWord::kNone;
+  if (valid) {
+    word = check_word(base, buffer);
+    valid = word != CheckWord::kFails;
+  }
   if (valid) {
     ctx.r3 = buffer + kSlotHeaderBytes;
     sub_824102F8(ctx, base);
     valid = r32(ctx.r3) != 0;
+  }
+  if (main_waits) {
+    // Only a spare whose check word holds wins; otherwise the main file loads
+    // as it always did.
+    if (!valid || word != CheckWord::kHolds) {
+      guest::copy_to_guest(base, buffer, g_unchecked_main.data(), g_unchecked_main.size());
+      selector = 0;
+      valid = true;
+    }
+    g_unchecked_main.clear();
+  } else if (valid && selector == 0 && word == CheckWord::kNone &&
+             save_context(base, q).copy_b_address != 0) {
+    g_unchecked_main.resize(kFileSizes[kind]);
+    guest::copy_from_guest(base, buffer, g_unchecked_main.data(), g_unchecked_main.size());
+    guest::store_u32(base, kCopySelector, 1);
+    guest::store_u32(base, kServiceState, 4);
+    return;
   }
   if (valid) {
     copy_guest(base, user_slot_address(player), buffer, kSlotHeaderBytes);

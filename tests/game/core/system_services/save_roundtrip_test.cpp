@@ -372,6 +372,87 @@ TEST_F(SaveRoundTripTest, AFileWithoutTheCheckWordLoadsAndTheNextSaveAddsIt) {
             crc);
 }
 
+// A main file without a valid check word never wins over a spare whose word
+// holds: damage that takes the tag with it (what an interrupted write leaves)
+// looks like a file from before the word. The spare loads and rewrites the
+// main file. A main file from before the word beside no spare, or beside a
+// spare from before the word as well, loads as it always did.
+TEST_F(SaveRoundTripTest, AMainWithoutAValidCheckWordYieldsToASpareThatHasOne) {
+  using File = std::vector<uint8_t>;
+  enum class Spare { kIntact, kNone, kOldFormat };
+  struct Case {
+    const char* what;
+    std::function<void(File&)> damage;  // what happens to the main file
+    Spare spare;
+  };
+  auto old_format = [](File& f) { std::fill(f.begin() + kTagAt, f.end(), 0); };
+  constexpr uint32_t kProgressByte = 80 + 8116 + 1234;
+  const Case cases[] = {
+      {"last block zeroed", [](File& f) { std::fill(f.begin() + 49152, f.end(), 0); },
+       Spare::kIntact},
+      {"last block garbled",
+       [](File& f) {
+         std::minstd_rand garble(7);
+         for (uint32_t i = 49152; i < kFileSize; ++i) f[i] = uint8_t(garble());
+       },
+       Spare::kIntact},
+      {"zeroed from 40,960 on", [](File& f) { std::fill(f.begin() + 40960, f.end(), 0); },
+       Spare::kIntact},
+      {"tag zeroed and a progress byte flipped",
+       [](File& f) {
+         std::fill(f.begin() + kTagAt, f.begin() + kCrcAt, 0);
+         f[kProgressByte] ^= 0x80;
+       },
+       Spare::kIntact},
+      {"tag 9 bits off and a progress byte flipped",
+       [](File& f) {
+         f[kTagAt + 1] ^= 0xF0, f[kTagAt + 4] ^= 0x0F, f[kTagAt + 6] ^= 0x01;  // 4 + 4 + 1 bits
+         f[kProgressByte] ^= 0x80;
+       },
+       Spare::kIntact},
+      {"old format alone", old_format, Spare::kNone},
+      {"old format pair", old_format, Spare::kOldFormat},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_on_an_empty_device();
+    play(0x14);
+    save();
+    const auto older = read_file(main_file());
+    play(0x21);
+    save();
+    const auto saved = slot_bytes();
+    const auto good = read_file(main_file());
+
+    if (c.spare != Spare::kNone) {
+      fs::copy(package("SAVE_A"), package("SAVE_B"));
+      fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+      // The old-format spare holds the save before, so that it shows which
+      // copy loaded.
+      File spare = c.spare == Spare::kIntact ? good : older;
+      if (c.spare == Spare::kOldFormat) old_format(spare);
+      write_file(spare_file(), spare);
+    }
+    File main = good;
+    c.damage(main);
+    ASSERT_NE(main, good);
+    write_file(main_file(), main);
+
+    forget_player();
+    start_player();
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    if (c.spare == Spare::kIntact) {
+      EXPECT_EQ(slot_bytes(), saved) << "the spare's data";
+      EXPECT_EQ(read_file(main_file()), good) << "the main file rewritten from the spare";
+    } else {
+      // The record is whole in every main file here: it loads unchanged.
+      EXPECT_EQ(slot_bytes(), saved) << "the main file's data";
+      EXPECT_EQ(read_file(main_file()), main) << "a clean load writes nothing";
+    }
+    EXPECT_FALSE(fs::exists(package("SAVE_B")));
+  }
+}
+
 // The spare goes only once the main file has been written and read back
 // whole: a main file that does not read back (here cut right after its
 // write, as a device that lost the write leaves it) keeps the spare, and the
