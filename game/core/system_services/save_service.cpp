@@ -20,11 +20,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "crc32.h"
 
 #include "core/system_services/system_services.h"
+#include "orun/logging.h"
 #include "velra_pch.h"
 
 using namespace velra::game::services;
@@ -131,14 +133,21 @@ void enqueue_save(PPCContext& ctx, uint8_t* base, uint32_t code) {
   sub_82415DA8(ctx, base);
 }
 
-// Starts the file job on the kind's save file of the request player.
-void start_job(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t kind, bool write) {
-  guest::Frame frame(ctx, base, 0x190);
+// Formats the path of the kind's save file of the player into the frame.
+uint32_t file_path(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, uint32_t player,
+                   uint32_t kind) {
   const uint32_t path = frame.local(0x80);
   ctx.r3 = path;
   ctx.r4 = kPathFormats[kind];
   ctx.r5 = guest::load_u32(base, root_name_slot(player, kind));
   sub_82417220(ctx, base);
+  return path;
+}
+
+// Starts the file job on the kind's save file of the request player.
+void start_job(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t kind, bool write) {
+  guest::Frame frame(ctx, base, 0x190);
+  const uint32_t path = file_path(ctx, base, frame, player, kind);
   ctx.r3 = kFileJob;
   ctx.r4 = path;
   ctx.r5 = buffer_of(base, kind);
@@ -479,7 +488,21 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
   }
 }
 
-void finish_write(PPCContext& ctx, uint8_t* base, uint32_t q) {
+// A failed write says which file the save did not reach: the spare while
+// the selector names it, else the main file.
+void log_failed_write(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t kind,
+                      uint32_t selector) {
+  const uint32_t names = selector == 1 ? kFileBNames : kFileANames;
+  const std::string package =
+      guest::read_cstring(base, guest::load_u32(base, names + 4 * kind), 41);
+  guest::Frame frame(ctx, base, 0x190);
+  const std::string path =
+      guest::read_cstring(base, file_path(ctx, base, frame, player, kind), 260);
+  ORUN_LOG_ERROR(orun::GetCategoryLogger("save"), "save service: could not write {} of package {}",
+                 path, package);
+}
+
+void finish_write(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
   uint32_t selector = guest::load_u32(base, kCopySelector);
   bool failed = selector == 4;
   if (!failed) {
@@ -499,6 +522,7 @@ void finish_write(PPCContext& ctx, uint8_t* base, uint32_t q) {
   if (closing) save_context(base, q).state = 4;
   guest::store_u32(base, kServiceState, closing ? 7 : 0);
   if (failed) {
+    log_failed_write(ctx, base, player, kind, selector);
     guest::store_u32(base, kCopySelector, 4);
     guest::store_u32(base, kServiceState, 7);
     save_context(base, q).warning = 1;
@@ -679,7 +703,7 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
       }
       guest::store_u32(base, kServiceState, 6);
       return;
-    case 6: finish_write(ctx, base, q); return;
+    case 6: finish_write(ctx, base, q, player, kind); return;
     case 7: after_write(ctx, base, q, player, kind); return;
     case 8: {
       const uint32_t spare = save_context(base, q).copy_b_address;

@@ -673,5 +673,68 @@ TEST_F(SaveRoundTripTest, APackageReplacedByAFileIsLoggedAndKept) {
   }
 }
 
+// After a load from the spare whose main package is a file, a save still
+// writes its data into the spare; the main file it cannot write makes it a
+// failed save (the save-failed notice and a log line naming the file), and the
+// next start loads the new data from the spare. With the spare's package a
+// file as well the save reaches no file: a failed save naming the spare.
+TEST_F(SaveRoundTripTest, ASaveThatCannotWriteAFileFailsAndKeepsWhatItWrote) {
+  struct Case {
+    const char* what;
+    bool spare_a_file;
+    const char* logged;
+  };
+  const std::vector<uint8_t> user_bytes{1, 2, 3, 4};
+  for (const Case& c : {Case{"main package a file", false, "of package SAVE_A"},
+                        Case{"both packages files", true, "of package SAVE_B"}}) {
+    SCOPED_TRACE(c.what);
+    start_on_an_empty_device();
+    play(0x36);
+    save();
+    fs::copy(package("SAVE_A"), package("SAVE_B"));
+    fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+    forget_player();
+    fs::remove_all(package("SAVE_A"));
+    write_file(package("SAVE_A"), user_bytes);
+    start_player();
+    ASSERT_EQ(user_slot(base, 0).data_loaded, 1);
+    if (c.spare_a_file) {
+      fs::remove_all(package("SAVE_B"));
+      write_file(package("SAVE_B"), user_bytes);
+    }
+
+    play(0x45);
+    const auto texts_before = log_texts("save").size();
+    bool warned = false;
+    ctx.r3 = 0;
+    sub_82417150(ctx, base);
+    EXPECT_EQ(static_cast<int32_t>(ctx.r3), 0);
+    const auto saved = bytes(slot0() + 80, kSaveDataSize);  // with its play time
+    EXPECT_GT(settle([&] {
+                warned |= guest::at<SaveContext>(base, save_context_address(0, 0)).warning != 0;
+              }),
+              0);
+    EXPECT_TRUE(warned) << "the save-failed notice";
+    const auto texts = log_texts("save");
+    EXPECT_TRUE(std::any_of(texts.begin() + texts_before, texts.end(), [&](const std::string& t) {
+      return t.find(c.logged) != std::string::npos;
+    })) << "the save names the file it could not write";
+    EXPECT_EQ(read_file(package("SAVE_A")), user_bytes);
+    if (c.spare_a_file) {
+      EXPECT_EQ(read_file(package("SAVE_B")), user_bytes);
+      continue;
+    }
+    const auto spare = read_file(spare_file());
+    ASSERT_EQ(spare.size(), kFileSize);
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), spare.begin() + 80)) << "the new data";
+
+    forget_player();
+    start_player();
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize), saved) << "the new data loads from the spare";
+    EXPECT_EQ(read_file(package("SAVE_A")), user_bytes);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
