@@ -7,7 +7,8 @@
 // 0x83296DB4 (0 file A, 1 file B, 2 data came from B so A is rewritten, +4
 // a damaged copy or a failed write). Saves go to the spare file B first,
 // then to the main file A, after which the spare is deleted; a load falls
-// back from A to B and rewrites A from B. Each state does one step a frame.
+// back from A to B and rewrites A from B when the device has room for it
+// (without room both files stay). Each state does one step a frame.
 //
 // A kind-0 file carries a check word in the room its 51,200 bytes leave after
 // the slot header and the record: at byte 50,184 an 8-byte tag, at 50,192 the
@@ -683,7 +684,12 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
         guest::store_u32(base, kServiceState, 1);
       } else if (selector == 2) {
         if (!has_room(ctx, base, q, kFileSizes[kind])) {
-          guest::store_u32(base, kServiceState, 8);
+          // No room to rewrite the main file: the load ends with the spare's
+          // data and both files stay as they are. The spare is the only good
+          // copy until a rewrite of the main file reads back; the next load
+          // takes it again, and the next save writes it and then the main.
+          guest::store_u32(base, kCopySelector, 0);
+          guest::store_u32(base, kServiceState, 0);
           return;
         }
         guest::store_u32(base, kCopySelector, 0);

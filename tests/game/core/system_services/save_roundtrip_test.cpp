@@ -502,6 +502,74 @@ TEST_F(SaveRoundTripTest, AMainFileThatDoesNotReadBackKeepsTheSpare) {
   EXPECT_EQ(read_file(options_file()), options);
 }
 
+// A load that takes the spare's data rewrites the main file from it only with
+// room on the device for the rewrite. Without room the spare is not deleted
+// to make some: it is the only good copy. The data loads from the spare, both
+// files stay as they are, and the next save writes the spare and then the
+// main file. Here the device's data cannot be had for the frame of the room
+// check, which the check counts as no room.
+TEST_F(SaveRoundTripTest, ALoadFromTheSpareWithoutRoomForTheMainKeepsBothFiles) {
+  struct Case {
+    const char* what;
+    bool main_kept;  // a torn main file, else none at all
+  };
+  for (const Case& c : {Case{"torn main file", true}, Case{"spare alone", false}}) {
+    SCOPED_TRACE(c.what);
+    start_on_an_empty_device();
+    play(0x2B);
+    save();
+    const auto saved = slot_bytes();
+    fs::copy(package("SAVE_A"), package("SAVE_B"));
+    fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+    const auto spare = read_file(spare_file());
+    auto main = read_file(main_file());
+    if (c.main_kept) {
+      // The last block zeroed, as an interrupted write leaves it: the check
+      // word goes with it.
+      std::fill(main.begin() + 49152, main.end(), 0);
+      write_file(main_file(), main);
+    } else {
+      fs::remove_all(package("SAVE_A"));
+      fs::remove(info("SAVE_A"));
+    }
+
+    forget_player();
+    ctx.r3 = 0;
+    sub_82415C48(ctx, base);
+    auto& device = guest::at<SaveContext>(base, save_context_address(0, 0)).context.device_id;
+    uint32_t held = 0;
+    bool checked = false;
+    EXPECT_GT(settle([&] {
+                if (held != 0) {
+                  device = held;  // for one frame only
+                  held = 0;
+                } else if (!checked && u32(kServiceState) == 4 && u32(kCopySelector) == 2) {
+                  held = device;
+                  device = held + 1;  // a device the platform does not know
+                  checked = true;
+                }
+              }),
+              0);
+    ASSERT_TRUE(checked) << "the data came from the spare";
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    EXPECT_EQ(slot_bytes(), saved) << "the spare's data";
+    EXPECT_EQ(read_file(spare_file()), spare) << "the spare stays";
+    if (c.main_kept) {
+      EXPECT_EQ(read_file(main_file()), main) << "the main file stays as it was";
+    } else {
+      EXPECT_FALSE(fs::exists(package("SAVE_A")));
+    }
+
+    play(0x3C);
+    save();
+    const auto now = slot_bytes();
+    const auto file = read_file(main_file());
+    ASSERT_EQ(file.size(), kFileSize);
+    EXPECT_TRUE(std::equal(now.begin(), now.end(), file.begin())) << "the next save";
+    EXPECT_FALSE(fs::exists(package("SAVE_B")));
+  }
+}
+
 // The read-back compares the main file with what was written: a main file
 // that reads back whole and passes the record check but holds other bytes
 // (garbled, partly zeroed, or an older save put in its place between the
