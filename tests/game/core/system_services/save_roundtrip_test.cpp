@@ -773,16 +773,21 @@ TEST_F(SaveRoundTripTest, ASaveThatCannotWriteAFileFailsAndKeepsWhatItWrote) {
 
     play(0x45);
     const auto texts_before = log_texts("save").size();
-    bool warned = false;
+    bool notice_up = false;
     ctx.r3 = 0;
     sub_82417150(ctx, base);
+    // The request's answer: queued. How the save went reaches the front end
+    // only through the notice.
     EXPECT_EQ(static_cast<int32_t>(ctx.r3), 0);
     const auto saved = bytes(slot0() + 80, kSaveDataSize);  // with its play time
     EXPECT_GT(settle([&] {
-                warned |= guest::at<SaveContext>(base, save_context_address(0, 0)).warning != 0;
+                // The box is up while the warning is set: the failed-save
+                // notice, shown before the request ends.
+                const auto& context = guest::at<SaveContext>(base, save_context_address(0, 0));
+                notice_up |= context.warning != 0 && context.notice.busy != 0;
               }),
               0);
-    EXPECT_TRUE(warned) << "the save-failed notice";
+    EXPECT_TRUE(notice_up) << "the save-failed notice";
     const auto texts = log_texts("save");
     EXPECT_TRUE(std::any_of(texts.begin() + texts_before, texts.end(), [&](const std::string& t) {
       return t.find(c.logged) != std::string::npos;
