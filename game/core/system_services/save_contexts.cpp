@@ -534,7 +534,9 @@ PPC_FUNC_IMPL(__imp__sub_824151F8) {
 }
 
 // Creates save file r5 (0 = A) of context r3 under root name r4; 1 when the
-// creation started.
+// creation started. Without a confirmed device the file goes to the device of
+// a copy found there: file A's, else the spare's (a spare found alone must be
+// writable, or a save after a load from it would reach no file at all).
 PPC_FUNC_IMPL(__imp__sub_824143F8) {
   const uint32_t address = r32(ctx.r3), root = r32(ctx.r4), which = r32(ctx.r5);
   auto& context = record(base, address);
@@ -543,12 +545,14 @@ PPC_FUNC_IMPL(__imp__sub_824143F8) {
     return;
   }
   if (context.device_confirmed == 0) {
-    if (context.copy_a_address == 0) {
+    const uint32_t found =
+        context.copy_a_address != 0 ? context.copy_a_address.get() : context.copy_b_address.get();
+    if (found == 0) {
       ctx.r3 = 0;
       return;
     }
     ctx.r3 = address;
-    ctx.r4 = context.copy_a_address + offsetof(ContentData, device_id);
+    ctx.r4 = found + offsetof(ContentData, device_id);
     sub_82740520(ctx, base);
   }
   const uint32_t index = table_index(record(base, address));

@@ -7,22 +7,27 @@
 // 0x83296DB4 (0 file A, 1 file B, 2 data came from B so A is rewritten, +4
 // a damaged copy or a failed write). Saves go to the spare file B first,
 // then to the main file A, after which the spare is deleted; a load falls
-// back from A to B and rewrites A from B. Each state does one step a frame.
+// back from A to B and rewrites A from B when the device has room for it
+// (without room both files stay). Each state does one step a frame.
 //
 // A kind-0 file carries a check word in the room its 51,200 bytes leave after
 // the slot header and the record: at byte 50,184 an 8-byte tag, at 50,192 the
 // CRC-32 of every byte before it. Every write stamps it; a load refuses a
 // file whose tag is there and whose CRC does not match, as it refuses a cut
 // file. Files written before the word existed have no tag there (zeros: the
-// buffer is fresh memory and only ever takes such files) and load as before.
+// buffer is fresh memory and only ever takes such files) and load as before,
+// except that a main file without a valid word yields to a spare whose word
+// holds: the spare loads and rewrites the main file.
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "crc32.h"
 
 #include "core/system_services/system_services.h"
+#include "orun/logging.h"
 #include "velra_pch.h"
 
 using namespace velra::game::services;
@@ -79,6 +84,13 @@ void stamp_check_word(uint8_t* base, uint32_t buffer) {
 // compare the file with.
 std::vector<uint8_t> g_written;
 
+// A main file read whole and passing the record check but without a valid
+// check word, kept while its spare is read: damage that takes the tag with it
+// (an interrupted write) looks like a file from before the word, so such a
+// main wins only over a spare that has no valid word either. Empty when no
+// main waits; every load starts empty.
+std::vector<uint8_t> g_unchecked_main;
+
 SaveContext& save_context(uint8_t* base, uint32_t address) {
   return guest::at<SaveContext>(base, address);
 }
@@ -122,14 +134,21 @@ void enqueue_save(PPCContext& ctx, uint8_t* base, uint32_t code) {
   sub_82415DA8(ctx, base);
 }
 
-// Starts the file job on the kind's save file of the request player.
-void start_job(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t kind, bool write) {
-  guest::Frame frame(ctx, base, 0x190);
+// Formats the path of the kind's save file of the player into the frame.
+uint32_t file_path(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, uint32_t player,
+                   uint32_t kind) {
   const uint32_t path = frame.local(0x80);
   ctx.r3 = path;
   ctx.r4 = kPathFormats[kind];
   ctx.r5 = guest::load_u32(base, root_name_slot(player, kind));
   sub_82417220(ctx, base);
+  return path;
+}
+
+// Starts the file job on the kind's save file of the request player.
+void start_job(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t kind, bool write) {
+  guest::Frame frame(ctx, base, 0x190);
+  const uint32_t path = file_path(ctx, base, frame, player, kind);
   ctx.r3 = kFileJob;
   ctx.r4 = path;
   ctx.r5 = buffer_of(base, kind);
@@ -220,6 +239,7 @@ void intake_load(PPCContext& ctx, uint8_t* base, uint32_t p, uint32_t kind) {
   guest::store_u32(base, kSavePending, 0);
   guest::store_u32(base, kSaveWord, 0);
   guest::store_u32(base, kCopySelector, 0);
+  g_unchecked_main.clear();
   // The pane covers every player still waiting for a load, so the device
   // question is asked once for all of them.
   uint32_t pane = p;
@@ -392,6 +412,9 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
   const int32_t result = poll_job(ctx, base);
   if (result > 0) return;
   uint32_t selector = guest::load_u32(base, kCopySelector);
+  // This read was the spare's, with the main file waiting on its outcome.
+  const bool main_waits = kind == 0 && !g_unchecked_main.empty();
+  bool valid = true;
   if (selector <= 3) {
     bool closing = false;
     if (save_context(base, q).state == kSaveContextIdle) {
@@ -401,11 +424,13 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
       if (closing) save_context(base, q).state = 3;
     }
     if (!closing) {
-      guest::store_u32(base, kServiceState, 0);
-      return;
+      if (!main_waits) {
+        guest::store_u32(base, kServiceState, 0);
+        return;
+      }
+      valid = false;  // the spare is not taken; the waiting main loads
     }
   }
-  bool valid = true;
   if (result < 0 || selector >= 2) {
     selector %= 2;
     guest::store_u32(base, kCopySelector, selector);
@@ -420,11 +445,32 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     guest::store_u32(base, kServiceState, 4);
     return;
   }
-  if (valid) valid = check_word(base, buffer) != CheckWord::kFails;
+  CheckWord word = CheckWord::kNone;
+  if (valid) {
+    word = check_word(base, buffer);
+    valid = word != CheckWord::kFails;
+  }
   if (valid) {
     ctx.r3 = buffer + kSlotHeaderBytes;
     sub_824102F8(ctx, base);
     valid = r32(ctx.r3) != 0;
+  }
+  if (main_waits) {
+    // Only a spare whose check word holds wins; otherwise the main file loads
+    // as it always did.
+    if (!valid || word != CheckWord::kHolds) {
+      guest::copy_to_guest(base, buffer, g_unchecked_main.data(), g_unchecked_main.size());
+      selector = 0;
+      valid = true;
+    }
+    g_unchecked_main.clear();
+  } else if (valid && selector == 0 && word == CheckWord::kNone &&
+             save_context(base, q).copy_b_address != 0) {
+    g_unchecked_main.resize(kFileSizes[kind]);
+    guest::copy_from_guest(base, buffer, g_unchecked_main.data(), g_unchecked_main.size());
+    guest::store_u32(base, kCopySelector, 1);
+    guest::store_u32(base, kServiceState, 4);
+    return;
   }
   if (valid) {
     copy_guest(base, user_slot_address(player), buffer, kSlotHeaderBytes);
@@ -443,7 +489,21 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
   }
 }
 
-void finish_write(PPCContext& ctx, uint8_t* base, uint32_t q) {
+// A failed write says which file the save did not reach: the spare while
+// the selector names it, else the main file.
+void log_failed_write(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t kind,
+                      uint32_t selector) {
+  const uint32_t names = selector == 1 ? kFileBNames : kFileANames;
+  const std::string package =
+      guest::read_cstring(base, guest::load_u32(base, names + 4 * kind), 41);
+  guest::Frame frame(ctx, base, 0x190);
+  const std::string path =
+      guest::read_cstring(base, file_path(ctx, base, frame, player, kind), 260);
+  ORUN_LOG_ERROR(orun::GetCategoryLogger("save"), "save service: could not write {} of package {}",
+                 path, package);
+}
+
+void finish_write(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
   uint32_t selector = guest::load_u32(base, kCopySelector);
   bool failed = selector == 4;
   if (!failed) {
@@ -463,6 +523,7 @@ void finish_write(PPCContext& ctx, uint8_t* base, uint32_t q) {
   if (closing) save_context(base, q).state = 4;
   guest::store_u32(base, kServiceState, closing ? 7 : 0);
   if (failed) {
+    log_failed_write(ctx, base, player, kind, selector);
     guest::store_u32(base, kCopySelector, 4);
     guest::store_u32(base, kServiceState, 7);
     save_context(base, q).warning = 1;
@@ -623,7 +684,12 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
         guest::store_u32(base, kServiceState, 1);
       } else if (selector == 2) {
         if (!has_room(ctx, base, q, kFileSizes[kind])) {
-          guest::store_u32(base, kServiceState, 8);
+          // No room to rewrite the main file: the load ends with the spare's
+          // data and both files stay as they are. The spare is the only good
+          // copy until a rewrite of the main file reads back; the next load
+          // takes it again, and the next save writes it and then the main.
+          guest::store_u32(base, kCopySelector, 0);
+          guest::store_u32(base, kServiceState, 0);
           return;
         }
         guest::store_u32(base, kCopySelector, 0);
@@ -643,7 +709,7 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
       }
       guest::store_u32(base, kServiceState, 6);
       return;
-    case 6: finish_write(ctx, base, q); return;
+    case 6: finish_write(ctx, base, q, player, kind); return;
     case 7: after_write(ctx, base, q, player, kind); return;
     case 8: {
       const uint32_t spare = save_context(base, q).copy_b_address;

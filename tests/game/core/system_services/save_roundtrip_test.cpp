@@ -372,6 +372,87 @@ TEST_F(SaveRoundTripTest, AFileWithoutTheCheckWordLoadsAndTheNextSaveAddsIt) {
             crc);
 }
 
+// A main file without a valid check word never wins over a spare whose word
+// holds: damage that takes the tag with it (what an interrupted write leaves)
+// looks like a file from before the word. The spare loads and rewrites the
+// main file. A main file from before the word beside no spare, or beside a
+// spare from before the word as well, loads as it always did.
+TEST_F(SaveRoundTripTest, AMainWithoutAValidCheckWordYieldsToASpareThatHasOne) {
+  using File = std::vector<uint8_t>;
+  enum class Spare { kIntact, kNone, kOldFormat };
+  struct Case {
+    const char* what;
+    std::function<void(File&)> damage;  // what happens to the main file
+    Spare spare;
+  };
+  auto old_format = [](File& f) { std::fill(f.begin() + kTagAt, f.end(), 0); };
+  constexpr uint32_t kProgressByte = 80 + 8116 + 1234;
+  const Case cases[] = {
+      {"last block zeroed", [](File& f) { std::fill(f.begin() + 49152, f.end(), 0); },
+       Spare::kIntact},
+      {"last block garbled",
+       [](File& f) {
+         std::minstd_rand garble(7);
+         for (uint32_t i = 49152; i < kFileSize; ++i) f[i] = uint8_t(garble());
+       },
+       Spare::kIntact},
+      {"zeroed from 40,960 on", [](File& f) { std::fill(f.begin() + 40960, f.end(), 0); },
+       Spare::kIntact},
+      {"tag zeroed and a progress byte flipped",
+       [](File& f) {
+         std::fill(f.begin() + kTagAt, f.begin() + kCrcAt, 0);
+         f[kProgressByte] ^= 0x80;
+       },
+       Spare::kIntact},
+      {"tag 9 bits off and a progress byte flipped",
+       [](File& f) {
+         f[kTagAt + 1] ^= 0xF0, f[kTagAt + 4] ^= 0x0F, f[kTagAt + 6] ^= 0x01;  // 4 + 4 + 1 bits
+         f[kProgressByte] ^= 0x80;
+       },
+       Spare::kIntact},
+      {"old format alone", old_format, Spare::kNone},
+      {"old format pair", old_format, Spare::kOldFormat},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_on_an_empty_device();
+    play(0x14);
+    save();
+    const auto older = read_file(main_file());
+    play(0x21);
+    save();
+    const auto saved = slot_bytes();
+    const auto good = read_file(main_file());
+
+    if (c.spare != Spare::kNone) {
+      fs::copy(package("SAVE_A"), package("SAVE_B"));
+      fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+      // The old-format spare holds the save before, so that it shows which
+      // copy loaded.
+      File spare = c.spare == Spare::kIntact ? good : older;
+      if (c.spare == Spare::kOldFormat) old_format(spare);
+      write_file(spare_file(), spare);
+    }
+    File main = good;
+    c.damage(main);
+    ASSERT_NE(main, good);
+    write_file(main_file(), main);
+
+    forget_player();
+    start_player();
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    if (c.spare == Spare::kIntact) {
+      EXPECT_EQ(slot_bytes(), saved) << "the spare's data";
+      EXPECT_EQ(read_file(main_file()), good) << "the main file rewritten from the spare";
+    } else {
+      // The record is whole in every main file here: it loads unchanged.
+      EXPECT_EQ(slot_bytes(), saved) << "the main file's data";
+      EXPECT_EQ(read_file(main_file()), main) << "a clean load writes nothing";
+    }
+    EXPECT_FALSE(fs::exists(package("SAVE_B")));
+  }
+}
+
 // The spare goes only once the main file has been written and read back
 // whole: a main file that does not read back (here cut right after its
 // write, as a device that lost the write leaves it) keeps the spare, and the
@@ -419,6 +500,74 @@ TEST_F(SaveRoundTripTest, AMainFileThatDoesNotReadBackKeepsTheSpare) {
   EXPECT_EQ(read_file(main_file()).size(), kFileSize) << "the main file rewritten from the spare";
   EXPECT_FALSE(fs::exists(package("SAVE_B"))) << "and then the spare deleted";
   EXPECT_EQ(read_file(options_file()), options);
+}
+
+// A load that takes the spare's data rewrites the main file from it only with
+// room on the device for the rewrite. Without room the spare is not deleted
+// to make some: it is the only good copy. The data loads from the spare, both
+// files stay as they are, and the next save writes the spare and then the
+// main file. Here the device's data cannot be had for the frame of the room
+// check, which the check counts as no room.
+TEST_F(SaveRoundTripTest, ALoadFromTheSpareWithoutRoomForTheMainKeepsBothFiles) {
+  struct Case {
+    const char* what;
+    bool main_kept;  // a torn main file, else none at all
+  };
+  for (const Case& c : {Case{"torn main file", true}, Case{"spare alone", false}}) {
+    SCOPED_TRACE(c.what);
+    start_on_an_empty_device();
+    play(0x2B);
+    save();
+    const auto saved = slot_bytes();
+    fs::copy(package("SAVE_A"), package("SAVE_B"));
+    fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+    const auto spare = read_file(spare_file());
+    auto main = read_file(main_file());
+    if (c.main_kept) {
+      // The last block zeroed, as an interrupted write leaves it: the check
+      // word goes with it.
+      std::fill(main.begin() + 49152, main.end(), 0);
+      write_file(main_file(), main);
+    } else {
+      fs::remove_all(package("SAVE_A"));
+      fs::remove(info("SAVE_A"));
+    }
+
+    forget_player();
+    ctx.r3 = 0;
+    sub_82415C48(ctx, base);
+    auto& device = guest::at<SaveContext>(base, save_context_address(0, 0)).context.device_id;
+    uint32_t held = 0;
+    bool checked = false;
+    EXPECT_GT(settle([&] {
+                if (held != 0) {
+                  device = held;  // for one frame only
+                  held = 0;
+                } else if (!checked && u32(kServiceState) == 4 && u32(kCopySelector) == 2) {
+                  held = device;
+                  device = held + 1;  // a device the platform does not know
+                  checked = true;
+                }
+              }),
+              0);
+    ASSERT_TRUE(checked) << "the data came from the spare";
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    EXPECT_EQ(slot_bytes(), saved) << "the spare's data";
+    EXPECT_EQ(read_file(spare_file()), spare) << "the spare stays";
+    if (c.main_kept) {
+      EXPECT_EQ(read_file(main_file()), main) << "the main file stays as it was";
+    } else {
+      EXPECT_FALSE(fs::exists(package("SAVE_A")));
+    }
+
+    play(0x3C);
+    save();
+    const auto now = slot_bytes();
+    const auto file = read_file(main_file());
+    ASSERT_EQ(file.size(), kFileSize);
+    EXPECT_TRUE(std::equal(now.begin(), now.end(), file.begin())) << "the next save";
+    EXPECT_FALSE(fs::exists(package("SAVE_B")));
+  }
 }
 
 // The read-back compares the main file with what was written: a main file
@@ -589,6 +738,74 @@ TEST_F(SaveRoundTripTest, APackageReplacedByAFileIsLoggedAndKept) {
     forget_player();
     fs::remove(c.file);
     if (fs::exists(kept)) fs::rename(kept, c.file);
+  }
+}
+
+// After a load from the spare whose main package is a file, a save still
+// writes its data into the spare; the main file it cannot write makes it a
+// failed save (the save-failed notice and a log line naming the file), and the
+// next start loads the new data from the spare. With the spare's package a
+// file as well the save reaches no file: a failed save naming the spare.
+TEST_F(SaveRoundTripTest, ASaveThatCannotWriteAFileFailsAndKeepsWhatItWrote) {
+  struct Case {
+    const char* what;
+    bool spare_a_file;
+    const char* logged;
+  };
+  const std::vector<uint8_t> user_bytes{1, 2, 3, 4};
+  for (const Case& c : {Case{"main package a file", false, "of package SAVE_A"},
+                        Case{"both packages files", true, "of package SAVE_B"}}) {
+    SCOPED_TRACE(c.what);
+    start_on_an_empty_device();
+    play(0x36);
+    save();
+    fs::copy(package("SAVE_A"), package("SAVE_B"));
+    fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+    forget_player();
+    fs::remove_all(package("SAVE_A"));
+    write_file(package("SAVE_A"), user_bytes);
+    start_player();
+    ASSERT_EQ(user_slot(base, 0).data_loaded, 1);
+    if (c.spare_a_file) {
+      fs::remove_all(package("SAVE_B"));
+      write_file(package("SAVE_B"), user_bytes);
+    }
+
+    play(0x45);
+    const auto texts_before = log_texts("save").size();
+    bool notice_up = false;
+    ctx.r3 = 0;
+    sub_82417150(ctx, base);
+    // The request's answer: queued. How the save went reaches the front end
+    // only through the notice.
+    EXPECT_EQ(static_cast<int32_t>(ctx.r3), 0);
+    const auto saved = bytes(slot0() + 80, kSaveDataSize);  // with its play time
+    EXPECT_GT(settle([&] {
+                // The box is up while the warning is set: the failed-save
+                // notice, shown before the request ends.
+                const auto& context = guest::at<SaveContext>(base, save_context_address(0, 0));
+                notice_up |= context.warning != 0 && context.notice.busy != 0;
+              }),
+              0);
+    EXPECT_TRUE(notice_up) << "the save-failed notice";
+    const auto texts = log_texts("save");
+    EXPECT_TRUE(std::any_of(texts.begin() + texts_before, texts.end(), [&](const std::string& t) {
+      return t.find(c.logged) != std::string::npos;
+    })) << "the save names the file it could not write";
+    EXPECT_EQ(read_file(package("SAVE_A")), user_bytes);
+    if (c.spare_a_file) {
+      EXPECT_EQ(read_file(package("SAVE_B")), user_bytes);
+      continue;
+    }
+    const auto spare = read_file(spare_file());
+    ASSERT_EQ(spare.size(), kFileSize);
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), spare.begin() + 80)) << "the new data";
+
+    forget_player();
+    start_player();
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize), saved) << "the new data loads from the spare";
+    EXPECT_EQ(read_file(package("SAVE_A")), user_bytes);
   }
 }
 
