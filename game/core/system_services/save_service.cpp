@@ -439,8 +439,16 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
   const uint32_t buffer = buffer_of(base, kind);
   if (kind == 1) {
     if (valid) sub_8265F6A8(ctx, base);
-    // Data read from the spare rewrites the main file, as for the main save;
-    // nothing readable ends the request (the spare would only be read again).
+    // A main file that does not read falls back to its spare, as for the main
+    // save (an interrupted save leaves the spare, written first, as the only
+    // whole copy). The spare is read once: its failure ends the request with
+    // the defaults and deletes it. Data read from the spare rewrites the main
+    // file.
+    if (!valid && selector == 0 && save_context(base, q).copy_b_address != 0) {
+      guest::store_u32(base, kCopySelector, 1);
+      guest::store_u32(base, kServiceState, 4);
+      return;
+    }
     guest::store_u32(base, kCopySelector, valid && selector != 0 ? 2 : 0);
     guest::store_u32(base, kServiceState, 4);
     return;

@@ -14,6 +14,7 @@
 #include "game_test.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/vfs.h"
+#include "sound/sound_manager/sound_records.h"
 
 namespace velra::test {
 namespace {
@@ -806,6 +807,87 @@ TEST_F(SaveRoundTripTest, ASaveThatCannotWriteAFileFailsAndKeepsWhatItWrote) {
     EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
     EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize), saved) << "the new data loads from the spare";
     EXPECT_EQ(read_file(package("SAVE_A")), user_bytes);
+  }
+}
+
+// An options file that does not read (cut, or gone from its package) falls
+// back to its spare, as an interrupted options save leaves it: the spare's
+// options load, the main file is rewritten from it, and the spare goes only
+// once the main file reads back equal. With no spare, or a spare that does
+// not read either, the options stay at their defaults and the damaged main
+// file stays as it is; a spare that does not read is deleted.
+TEST_F(SaveRoundTripTest, AnOptionsFileThatDoesNotReadFallsBackToItsSpare) {
+  using File = std::vector<uint8_t>;
+  enum class Spare { kIntact, kNone, kCut };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;  // what happens to the main options file
+    Spare spare;
+  };
+  auto cut_to = [this](size_t size) {
+    return [this, size] {
+      auto file = read_file(options_file());
+      file.resize(size);
+      write_file(options_file(), file);
+    };
+  };
+  const Case cases[] = {
+      {"cut by one byte", cut_to(kKind1Size - 1), Spare::kIntact},
+      {"empty", cut_to(0), Spare::kIntact},
+      {"gone from its package", [this] { fs::remove(options_file()); }, Spare::kIntact},
+      {"cut, no spare", cut_to(kKind1Size - 1), Spare::kNone},
+      {"cut, spare cut as well", cut_to(kKind1Size - 1), Spare::kCut},
+  };
+  // The title option word of the options file: 1 in the main file, 2 in the
+  // spare; the defaults clear it.
+  constexpr uint32_t kTitleAt = 5404;
+  auto with_title = [](File file, uint8_t title) {
+    file[kTitleAt + 3] = title;
+    return file;
+  };
+  const fs::path spare_options = package("OPTS_B") / "opts";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_on_an_empty_device();
+    const File written = read_file(options_file());
+    ASSERT_EQ(written.size(), kKind1Size);
+    const File main = with_title(written, 1), spare = with_title(written, 2);
+    write_file(options_file(), main);
+    if (c.spare != Spare::kNone) {
+      fs::copy(package("OPTS_A"), package("OPTS_B"));
+      fs::copy_file(info("OPTS_A"), info("OPTS_B"));
+      File on_device = spare;
+      if (c.spare == Spare::kCut) on_device.resize(kKind1Size / 2);
+      write_file(spare_options, on_device);
+    }
+    c.damage();
+    const File damaged = read_file(options_file());
+
+    forget_player();
+    put_u32(kKind1Buffer + kTitleAt, 7);  // stale bytes of another load
+    ctx.r3 = 0;
+    sub_82415C48(ctx, base);
+    bool read_back = false, spare_gone = false;
+    File main_when_spare_went;
+    ASSERT_GT(settle([&] {
+                read_back |= u32(kRequestKind) != 0 && u32(kServiceState) == 13;
+                if (!spare_gone && c.spare != Spare::kNone && !fs::exists(package("OPTS_B"))) {
+                  spare_gone = true;
+                  main_when_spare_went = read_file(options_file());
+                }
+              }),
+              0);
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    EXPECT_FALSE(fs::exists(package("OPTS_B")));
+    if (c.spare == Spare::kIntact) {
+      EXPECT_EQ(u32(game::sound_manager::kTrackTitleOption), 2u) << "the spare's options";
+      EXPECT_EQ(read_file(options_file()), spare) << "the main file rewritten from the spare";
+      EXPECT_TRUE(read_back) << "the rewritten main file is read back";
+      EXPECT_EQ(main_when_spare_went, spare) << "the spare goes after the rewrite";
+    } else {
+      EXPECT_EQ(u32(game::sound_manager::kTrackTitleOption), 0u) << "the defaults";
+      EXPECT_EQ(read_file(options_file()), damaged) << "the main file stays as it was";
+    }
   }
 }
 
