@@ -153,7 +153,7 @@ TEST(ZipDirectory, NamesSizesAndCrcsComeFromTheDirectoryRecords) {
   entries[1].extra = ExtraField(0x5455, "\x01\x02\x03\x04\x05");
   entries[1].comment = "the game";
   // The archive comment holds an end record signature of its own.
-  const Zip zip = Build(entries, "", std::string("PK\x05\x06 not the end", 18));
+  const Zip zip = Build(entries, "", std::string("PK\x05\x06 not the end"));
   ZipFault fault = ZipFault::kUnreadable;
   EXPECT_EQ(Read(zip.bytes, &fault), (Listed{{"top/", 0, 0},
                                              {"top/out/game/velra.exe", 70000, 0x1234ABCD},
