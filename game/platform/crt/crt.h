@@ -134,8 +134,9 @@ bool append_exit_routine(uint8_t* base, uint32_t routine);
 // ---- Ending the title ----
 
 // Ends the title with an exit code after logging why on the "crt" category.
-// The handler does the ending (the process ends by default); a test may
-// replace it with one that unwinds instead of returning.
+// The handler does the ending (by default the process ends, its log and its
+// output streams written out first); a test may replace it with one that
+// unwinds instead of returning.
 using EndTitleHandler = std::function<void(int code)>;
 EndTitleHandler set_end_title_handler(EndTitleHandler handler);
 [[noreturn]] void end_title(int code, std::string_view why);

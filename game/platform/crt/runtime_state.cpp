@@ -8,6 +8,8 @@
 // blocks}; the payload follows the header and is 16-byte aligned. Free
 // neighbours are merged when a block is given back. One host lock guards the
 // heap; the exit list has a lock of its own (taken before the heap's).
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include <spdlog/spdlog.h>
@@ -283,6 +285,9 @@ void end_title(int code, std::string_view why) {
   orun::FlushRepeatedReports();
   orun::FlushLogging();
   if (EndTitleHandler& handler = end_title_handler()) handler(code);
+  // The quick end writes out no stream buffer: what the process printed goes
+  // out now, or output sent to a file or a pipe would be lost with it.
+  std::fflush(nullptr);
   std::_Exit(code);
 }
 

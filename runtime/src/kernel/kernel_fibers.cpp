@@ -150,7 +150,7 @@ Status KernelState::DeleteFiberObject(XFiber* fiber, uint32_t handle) {
   return kStatusSuccess;
 }
 
-Status KernelState::SwitchToFiber(PPCContext& ctx, uint32_t handle) {
+Status KernelState::SwitchToFiber(PPCContext& ctx, uint32_t handle, std::exception_ptr raise) {
   FiberThreadState& fibers = t_fibers;
   XFiber* self = fibers.current;
   if (!self) {
@@ -164,12 +164,17 @@ Status KernelState::SwitchToFiber(PPCContext& ctx, uint32_t handle) {
     return kStatusInvalidHandle;
   }
   XFiber* target = target_ref.get();
-  if (target == self) return kStatusSuccess;
+  if (target == self) {
+    if (raise) std::rethrow_exception(raise);
+    return kStatusSuccess;
+  }
   const char* refusal = nullptr;
   {
     std::lock_guard lock(fibers_mutex_);
     if (target->deleted_) {
       refusal = "has been deleted";
+    } else if (raise && target->state_ == XFiber::State::kNew) {
+      refusal = "has not started, so it has no switch to throw from";
     } else if (target->state_ == XFiber::State::kRunning) {
       refusal = "runs on another thread";
     } else if (target->state_ == XFiber::State::kFinished) {
@@ -184,6 +189,7 @@ Status KernelState::SwitchToFiber(PPCContext& ctx, uint32_t handle) {
         target->start_context_ = &ctx;
       }
       target->state_ = XFiber::State::kRunning;
+      target->raise_ = std::move(raise);
     }
   }
   if (refusal) {
@@ -198,9 +204,11 @@ Status KernelState::SwitchToFiber(PPCContext& ctx, uint32_t handle) {
   // reference; none may stay on a stack that might never be resumed.
   target_ref.reset();
   host_fiber::Switch(self->host_, target->host_);
-  // Resumed on this thread by a later switch: take our registers back.
+  // Resumed on this thread by a later switch: take our registers back, and
+  // throw what the switching fiber handed over.
   CompleteSwitch();
   ctx = self->saved_;
+  if (self->raise_) std::rethrow_exception(std::exchange(self->raise_, nullptr));
   return kStatusSuccess;
 }
 

@@ -3,10 +3,16 @@
 // each time the task waits a frame, runs the test's frame callback and
 // switches back. Waits that yield until the manager has done its work can
 // so be driven frame by frame. The thread is turned back at destruction.
+// A wait that outlasts the frame limit fails the test, and the task's fiber
+// leaves it by throwing TaskWaitAbandoned from its yield: the test ends
+// there and the tests after it still run.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -15,6 +21,9 @@
 #include "orun/kernel/kernel_state.h"
 
 namespace velra::test {
+
+// Thrown out of a task wait that did not end within the frame limit.
+struct TaskWaitAbandoned {};
 
 class TaskFrames {
  public:
@@ -33,7 +42,14 @@ class TaskFrames {
     install(kSchedulerEntry, [this](PPCContext& c, uint8_t* b) {
       for (;;) {
         if (++frames > kFrameLimit) {
-          std::fprintf(stderr, "a task wait did not end within %d frames\n", kFrameLimit);
+          ADD_FAILURE() << "a task wait did not end within " << kFrameLimit << " frames";
+          // The task resumes by throwing; this fiber is never resumed and
+          // goes at destruction.
+          const orun::Status refused = orun::CurrentKernelState().SwitchToFiber(
+              c, task_fiber_, std::make_exception_ptr(TaskWaitAbandoned{}));
+          // Only a refused switch comes back: nothing can end the wait then.
+          ADD_FAILURE() << "the task could not be resumed to leave its wait: status " << refused;
+          std::fflush(stdout);
           std::abort();
         }
         frame_();

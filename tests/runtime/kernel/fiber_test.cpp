@@ -2,6 +2,7 @@
 // the end of a start routine and the refused calls.
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -184,6 +185,69 @@ TEST_F(KernelFiberTest, ReturningStartRoutineEndsTheFiberAndRefusedCallsChangeNo
   EXPECT_TRUE(logged("kernel", "not a fiber"));
   EXPECT_EQ(kernel.CloseHandle(fiber), kStatusSuccess) << "closing a fiber handle deletes it";
   EXPECT_EQ(kernel.virtual_heap().free_bytes(), kVirtualWindowEnd - kVirtualWindowBegin);
+}
+
+// A switch that hands over an exception: the target throws it from the switch
+// it is suspended in, so its own frames unwind, and it goes on from its
+// handler; the raising switch returns as any switch does. A fiber that has not
+// started has no such switch (refused); the running fiber throws at once.
+TEST_F(KernelFiberTest, ARaisingSwitchThrowsWhereTheTargetIsSuspended) {
+  struct Stop {
+    int code;
+  };
+  struct Unwound {
+    std::string& trace;
+    ~Unwound() { trace += 'u'; }
+  };
+  std::string trace;
+  uint32_t main_fiber = 0;
+  fake(kFiberA, [&](PPCContext& ctx, uint8_t* base) {
+    try {
+      const Unwound frame{trace};
+      for (;;) {
+        trace += 'A';
+        ctx.r3 = main_fiber;
+        oruncrt_SwitchToFiber(ctx, base);
+      }
+    } catch (const Stop& stop) {
+      trace += std::to_string(stop.code);
+    }
+    ctx.r3 = main_fiber;
+    oruncrt_SwitchToFiber(ctx, base);
+  });
+  bool b_ran = false;
+  fake(kFiberB, [&](PPCContext&, uint8_t*) { b_ran = true; });
+
+  RunOnGuestThread([&](PPCContext& ctx, uint8_t*) {
+    main_fiber = kernel.ConvertThreadToFiber(ctx, 0);
+    const uint32_t fiber_a = kernel.CreateFiber(0, kFiberA, 0);
+    const uint32_t fiber_b = kernel.CreateFiber(0, kFiberB, 0);
+    ASSERT_NE(main_fiber, 0u);
+    ASSERT_NE(fiber_a, 0u);
+    ASSERT_NE(fiber_b, 0u);
+    EXPECT_EQ(kernel.SwitchToFiber(ctx, fiber_a), kStatusSuccess);
+    EXPECT_EQ(kernel.SwitchToFiber(ctx, fiber_a), kStatusSuccess);
+    ctx.r14 = 0x14;
+    EXPECT_EQ(kernel.SwitchToFiber(ctx, fiber_a, std::make_exception_ptr(Stop{7})), kStatusSuccess);
+    trace += 'M';
+    EXPECT_EQ(ctx.r14, 0x14u);
+
+    EXPECT_EQ(kernel.SwitchToFiber(ctx, fiber_b, std::make_exception_ptr(Stop{8})),
+              kStatusUnsuccessful);
+    EXPECT_TRUE(logged("kernel", "has not started"));
+    EXPECT_FALSE(b_ran);
+    EXPECT_EQ(kernel.LookupObject<XFiber>(fiber_b)->state(), XFiber::State::kNew);
+    try {
+      kernel.SwitchToFiber(ctx, main_fiber, std::make_exception_ptr(Stop{9}));
+      ADD_FAILURE() << "a raise into the running fiber returned";
+    } catch (const Stop& stop) {
+      trace += std::to_string(stop.code);
+    }
+    EXPECT_EQ(kernel.DeleteFiber(fiber_a), kStatusSuccess);
+    EXPECT_EQ(kernel.DeleteFiber(fiber_b), kStatusSuccess);
+  });
+
+  EXPECT_EQ(trace, "AAu7M9");
 }
 
 }  // namespace

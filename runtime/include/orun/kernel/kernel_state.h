@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -164,7 +165,11 @@ class KernelState {
   // Switching to the running fiber does nothing. Refused (logged): a calling
   // thread that is not a fiber, an unknown or deleted fiber, one that runs or
   // has ended, one that belongs to another thread.
-  Status SwitchToFiber(PPCContext& ctx, uint32_t handle);
+  // With `raise`, the target throws it from the switch it is suspended in, so
+  // that its own frames unwind (a host scheduler ends a fiber's wait that
+  // cannot end this way); a fiber that has not started yet is then refused,
+  // and the running fiber throws it at once.
+  Status SwitchToFiber(PPCContext& ctx, uint32_t handle, std::exception_ptr raise = nullptr);
   // The fiber running on the calling thread, null when it is not a fiber.
   static XFiber* CurrentFiber();
 

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <thread>
 
 #include "orun/kernel/xobject.h"
@@ -77,6 +78,9 @@ class XFiber final : public XObject {
 
   host_fiber::Fiber* host_ = nullptr;
   alignas(16) PPCContext saved_{};
+  // Handed over by the fiber that switches to this one (on the same thread),
+  // thrown where this fiber resumes.
+  std::exception_ptr raise_;
 };
 
 }  // namespace orun

@@ -1,4 +1,9 @@
 // Start-up walk, the platform start-up, atexit and exit processing.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "crt_test.h"
 
 namespace {
@@ -141,6 +146,30 @@ TEST_F(CrtStartupTest, CleanUpReturnsToItsCaller) {
   sub_829ECB08(ctx, base);
   sub_829EFCC0(ctx, base);
   EXPECT_EQ(calls, std::vector<std::string>{"a"});
+}
+
+// The end of the process without a handler: a line printed into a stream
+// and still in its buffer reaches the stream's file before the process goes.
+using CrtEndDeathTest = CrtTest;
+TEST_F(CrtEndDeathTest, TheProcessEndWritesOutWhatWasPrinted) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string path = testing::TempDir() + "velra_end_title_output.txt";
+  std::remove(path.c_str());
+  EXPECT_EXIT(
+      {
+        velra::crt::set_end_title_handler({});
+        std::FILE* out = std::fopen(path.c_str(), "w");
+        if (out == nullptr) std::_Exit(100);
+        std::setvbuf(out, nullptr, _IOFBF, 4096);
+        std::fputs("printed before the end", out);
+        velra::crt::end_title(7, "the test ends the process");
+      },
+      testing::ExitedWithCode(7), "");
+  std::ifstream file(path);
+  const std::string printed{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_EQ(printed, "printed before the end");
+  file.close();
+  std::remove(path.c_str());
 }
 
 }  // namespace

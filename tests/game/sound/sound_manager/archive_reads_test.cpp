@@ -51,6 +51,8 @@ class ArchiveReadsTest : public AssetStreamingTest {
     run_ticks();
   }
   void TearDown() override {
+    // Every thread of the test has ended (the ticker's destructor waits for
+    // its thread) before the handler that ends the process is back.
     ticker_.reset();
     crt::set_end_title_handler(previous_end_);
     AssetStreamingTest::TearDown();
@@ -100,12 +102,14 @@ class ArchiveReadsTest : public AssetStreamingTest {
   }
   // Runs `fn` to its end on a guest thread of the kernel: the library's locks
   // are the kernel's critical sections, and a thread outside the kernel would
-  // wait for them on another kernel's wake-ups.
+  // wait for them on another kernel's wake-ups. The thread may end the title
+  // (into the handler the test installed), so the test waits for its end for
+  // good before it goes on.
   void on_guest_thread(std::function<void(PPCContext&, uint8_t*)> fn) {
     fake(kCodeBase + 0x6300, std::move(fn));
     const uint32_t thread = kernel.CreateThread(0, kCodeBase + 0x6300, 0, 0);
-    EXPECT_NE(thread, 0u);
-    EXPECT_EQ(kernel.WaitForSingleObject(thread, 120000), orun::kStatusSuccess);
+    ASSERT_NE(thread, 0u);
+    join_guest_thread(kernel, thread, "a guest thread of the test");
   }
   // One poll of reader r3.
   uint32_t poll(uint32_t reader) {
@@ -216,14 +220,11 @@ TEST_F(ArchiveReadsTest, TheDirectoryWaitSleepsBetweenPollsAndEndsAtItsLimit) {
   constexpr uint32_t kLimitMs = 40, kNeverLoaded = 9;
   bool loaded = true;
   uint32_t polls = 0;
-  fake(kCodeBase + 0x6300, [&](PPCContext& c, uint8_t* b) {
+  on_guest_thread([&](PPCContext& c, uint8_t* b) {
     sub_82782080(c, b);
     const uint32_t started = guest::r32(c.r3);
     loaded = sm::wait_directory(c, b, kNeverLoaded, started, kLimitMs, &polls);
   });
-  const uint32_t thread = kernel.CreateThread(0, kCodeBase + 0x6300, 0, 0);
-  ASSERT_NE(thread, 0u);
-  ASSERT_EQ(kernel.WaitForSingleObject(thread, 120000), orun::kStatusSuccess);
   EXPECT_FALSE(loaded);
   EXPECT_GE(polls, 1u);
   // Each poll but the last is followed by a sleep of at least a tick.

@@ -19,6 +19,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -27,8 +28,11 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "orun/host_sync.h"
 #include "orun/kernel/kernel_state.h"
+#include "orun/runtime.h"
 #include "ppc/guest.h"
 #include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/archive_directories.h"
@@ -257,8 +261,24 @@ class TestDisc {
   size_t counted_from_ = 0;
 };
 
+// Waits for guest thread `thread` of `kernel` to end, however long that
+// takes: the thread runs over state of the test (its fixture, its guest
+// memory, the end-of-title handler it installed), so the test never goes on
+// while it runs. A thread still running after two minutes is stuck: that
+// fails the test at once, with the report flushed, so that it is seen even
+// if the process never ends.
+inline void join_guest_thread(orun::KernelState& kernel, uint32_t thread, const char* what) {
+  if (kernel.WaitForSingleObject(thread, 120000) == orun::kStatusSuccess) return;
+  ADD_FAILURE() << what << " still runs after two minutes; the test waits for it to end";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  EXPECT_EQ(kernel.WaitForSingleObject(thread, orun::kInfiniteTimeout), orun::kStatusSuccess)
+      << what;
+}
+
 // Runs the library's I/O tick over and over on a guest thread of `kernel`
-// while it lives (the server threads' part in the game).
+// while it lives (the server threads' part in the game). The destructor
+// returns once the thread has ended.
 class IoTicker {
  public:
   IoTicker(orun::KernelState& kernel, const FakeRoutine& fake, uint32_t entry) : kernel_(kernel) {
@@ -271,10 +291,11 @@ class IoTicker {
       }
     });
     thread_ = kernel.CreateThread(0, entry, 0, 0);
+    EXPECT_NE(thread_, 0u) << "the I/O ticker's thread did not start";
   }
   ~IoTicker() {
     stop_ = true;
-    if (thread_ != 0) kernel_.WaitForSingleObject(thread_, 10000);
+    if (thread_ != 0) join_guest_thread(kernel_, thread_, "the I/O ticker's thread");
   }
   IoTicker(const IoTicker&) = delete;
   IoTicker& operator=(const IoTicker&) = delete;
