@@ -40,7 +40,7 @@ class Runner:
         own program path left out."""
         cmd = [launcher_line, self.path_arg(folder)]
         if self.wine:
-            cmd = ["wine"] + cmd
+            cmd = [self.wine] + cmd
         env = dict(os.environ, WINEDEBUG="-all")
         out = subprocess.run(cmd, capture_output=True, env=env, stdin=subprocess.DEVNULL,
                              timeout=TIMEOUT, check=True)
@@ -55,7 +55,7 @@ class Runner:
         if self.wine:
             env.setdefault("WINEDEBUG", "-all")
             env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
-            cmd = ["wine"] + cmd
+            cmd = [self.wine] + cmd
             if display and shutil.which("xvfb-run"):
                 cmd = ["xvfb-run", "-a"] + cmd
         log_path = os.path.join(self.scratch, "logs", "velra.log")
@@ -107,7 +107,8 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--launcher-line", required=True,
                         help="program that prints the launcher's default game arguments")
-    parser.add_argument("--wine", action="store_true")
+    parser.add_argument("--wine", nargs="?", const="wine", default=None,
+                        help="run under Wine, through this command (default: wine)")
     opts = parser.parse_args()
 
     r = Runner(opts.exe, opts.wine)

@@ -5,11 +5,12 @@
 #
 # Runs in a Wine prefix of its own (WINEPREFIX from the test): a prefix whose
 # server was started by programs without a display cannot open windows.
+# WINE_RUN names the command that runs a program under Wine (default: wine).
 set -u
 png=$4
 here=$(dirname "$0")
 rm -f "$png" "$png.ready"
-wine "$1" "$2" "$3" "$png" external &
+"${WINE_RUN:-wine}" "$1" "$2" "$3" "$png" external &
 pid=$!
 i=0
 while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null; do

@@ -140,7 +140,8 @@ class ArchiveCacheTest : public GameTest {
     guest_body_ = std::move(body);
     const uint32_t thread = kernel.CreateThread(0, kGuestCallEntry, 0, 0);
     ASSERT_NE(thread, 0u);
-    ASSERT_EQ(kernel.WaitForSingleObject(thread, 60000), orun::kStatusSuccess);
+    // The body runs over the fixture: the test never goes on while it runs.
+    join_guest_thread(kernel, thread, "a guest thread of the test");
   }
   // The cache's start-up over block kBlock, on a guest thread.
   void start_up() {
