@@ -12,6 +12,7 @@
 #include "vacation/vacation_records/screen_2d_set.h"
 #include "velra_pch.h"
 #include "ui/drawing_2d/resource_slots.h"
+#include "ui/front_end/routine_calls.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "vacation/vacation_records/title_caption.h"
 #include "vacation/vacation_records/vacation_title.h"
@@ -238,11 +239,7 @@ void reload_screen_2d_set(PPCContext& ctx, uint8_t* base) {
   drawing_2d::count_2d_load(base);
   const uint32_t id = slot_resource(base);
   const auto ask = [&] {
-    ctx.r3 = id;
-    ctx.r4 = buffer;
-    ctx.r5 = sign_extend(-30);
-    ctx.r6 = 0;
-    sub_82669FF8(ctx, base);
+    front_end::call_routine(ctx, base, sub_82669FF8, {id, buffer, sign_extend(-30), 0});
   };
   ask();
   if (id == sound_manager::kNoResource) {

@@ -8,6 +8,7 @@
 #include "core/game_flow/game_flow.h"
 #include "sound/sound_manager/sound_records.h"
 #include "ui/drawing_2d/resource_slots.h"
+#include "ui/front_end/routine_calls.h"
 #include "ui/screen_manager/scene_tracks.h"
 #include "ui/text_messages/dialogue.h"
 #include "vacation/vacation_menus/girl_profile.h"
@@ -128,11 +129,7 @@ void reload_background(PPCContext& ctx, uint8_t* base) {
       load_u32(base, load_u32(base, kBackgroundIds) + 4 * load_u16(base, kBackgroundVariant)) &
       0xFFFF;
   const auto ask = [&] {
-    ctx.r3 = id;
-    ctx.r4 = buffer;
-    ctx.r5 = sign_extend(-30);
-    ctx.r6 = 0;
-    sub_82669FF8(ctx, base);
+    front_end::call_routine(ctx, base, sub_82669FF8, {id, buffer, sign_extend(-30), 0});
   };
   ask();
   // Id 0xFFFF is never queued and never arrives: neither waited for nor

@@ -177,6 +177,23 @@ class SaveRoundTripTest : public GameTest {
     for (uint32_t i = 0; i < kSecondBlockSize; ++i) data.second_block[i] = uint8_t(seed + i);
     data.options[0] = 33;
   }
+  // Two saves on an empty device, of progress 0x14 and then 0x21: the main
+  // file of the first, the slot and the main file of the second.
+  struct TwoSaves {
+    std::vector<uint8_t> older, saved, good;
+  };
+  TwoSaves save_twice() {
+    start_on_an_empty_device();
+    play(0x14);
+    save();
+    TwoSaves out;
+    out.older = read_file(main_file());
+    play(0x21);
+    save();
+    out.saved = slot_bytes();
+    out.good = read_file(main_file());
+    return out;
+  }
   // Queues a save of player 0 as the game does and runs it; whether the
   // spare file existed at some frame on the way.
   bool save() {
@@ -302,14 +319,7 @@ TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
-    start_on_an_empty_device();
-    play(0x14);
-    save();
-    const auto older = read_file(main_file());
-    play(0x21);
-    save();
-    const auto saved = slot_bytes();
-    const auto good = read_file(main_file());
+    const auto [older, saved, good] = save_twice();
     const auto options = read_file(options_file());
 
     // The spare holds the good copy; the main file is damaged.
@@ -416,14 +426,7 @@ TEST_F(SaveRoundTripTest, AMainWithoutAValidCheckWordYieldsToASpareThatHasOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    start_on_an_empty_device();
-    play(0x14);
-    save();
-    const auto older = read_file(main_file());
-    play(0x21);
-    save();
-    const auto saved = slot_bytes();
-    const auto good = read_file(main_file());
+    const auto [older, saved, good] = save_twice();
 
     if (c.spare != Spare::kNone) {
       fs::copy(package("SAVE_A"), package("SAVE_B"));
