@@ -736,15 +736,9 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
     case 11:
     case 12:
     case 13: verify_main(ctx, base, q, player, kind, guest::load_u32(base, kServiceState)); return;
-    case 10:
-      if (guest::load_u32(base, kCopySelector) == 2) {
-        guest::store_u32(base, kCopySelector, 0);
-        create_copy(ctx, base, 0, kind);
-        guest::store_u32(base, kServiceState, 5);
-      } else {
-        guest::store_u32(base, kServiceState, 0);
-      }
-      return;
+    // Every way into the spare's deletion (8) has the selector at 0, so the
+    // request ends here; a rewrite of the main file never waits behind it.
+    case 10: guest::store_u32(base, kServiceState, 0); return;
   }
 }
 
