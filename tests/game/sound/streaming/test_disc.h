@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -261,19 +262,22 @@ class TestDisc {
   size_t counted_from_ = 0;
 };
 
-// Waits for guest thread `thread` of `kernel` to end, however long that
-// takes: the thread runs over state of the test (its fixture, its guest
-// memory, the end-of-title handler it installed), so the test never goes on
-// while it runs. A thread still running after two minutes is stuck: that
-// fails the test at once, with the report flushed, so that it is seen even
-// if the process never ends.
+// Waits for guest thread `thread` of `kernel` to end: the thread runs over
+// state of the test (its fixture, its guest memory, the end-of-title handler
+// it installed), so the test never goes on while it runs. A thread still
+// running after two minutes is stuck: that fails the test at once, with the
+// report flushed. One still running ten minutes later ends the test process
+// (within the test runner's limit), as the test can neither go on nor wait
+// for ever.
 inline void join_guest_thread(orun::KernelState& kernel, uint32_t thread, const char* what) {
   if (kernel.WaitForSingleObject(thread, 120000) == orun::kStatusSuccess) return;
   ADD_FAILURE() << what << " still runs after two minutes; the test waits for it to end";
   std::fflush(stdout);
   std::fflush(stderr);
-  EXPECT_EQ(kernel.WaitForSingleObject(thread, orun::kInfiniteTimeout), orun::kStatusSuccess)
-      << what;
+  if (kernel.WaitForSingleObject(thread, 600000) == orun::kStatusSuccess) return;
+  std::fprintf(stderr, "%s still runs after twelve minutes: the test process ends\n", what);
+  std::fflush(nullptr);
+  std::abort();
 }
 
 // Runs the library's I/O tick over and over on a guest thread of `kernel`
