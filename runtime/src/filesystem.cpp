@@ -4,6 +4,13 @@
 #include <fstream>
 #include <sstream>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace orun::filesystem {
 
 std::filesystem::path PathFromUtf8(std::string_view text) {
@@ -34,6 +41,28 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content) {
   if (file.bad()) return false;
   content = std::move(buffer).str();
   return true;
+}
+
+bool SyncStream(std::FILE* stream) {
+  if (std::fflush(stream) != 0) return false;
+#if defined(_WIN32)
+  return _commit(_fileno(stream)) == 0;
+#else
+  return fdatasync(fileno(stream)) == 0;
+#endif
+}
+
+bool SyncFolder(const std::filesystem::path& folder) {
+#if defined(_WIN32)
+  (void)folder;
+  return true;
+#else
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
+#endif
 }
 
 }  // namespace orun::filesystem

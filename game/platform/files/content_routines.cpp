@@ -73,18 +73,23 @@ InfoState read_info(const std::string& file_name, ContentItem* item, std::string
   return InfoState::kRead;
 }
 
+// The player's packages are kept on the disk as they change: a package's
+// folder, info file and thumbnail are on the device when the request that
+// made them answers.
+constexpr bool kDurable = true;
+
 bool write_info(const ContentItem& item) {
-  std::error_code ec;
-  std::filesystem::create_directories(content_root() / "info", ec);
-  std::ofstream out(ContentInfoPath(item.file_name, ".info"), std::ios::binary | std::ios::trunc);
-  const uint32_t t = item.content_type;
-  const char header[4] = {char(t >> 24), char(t >> 16), char(t >> 8), char(t)};
-  out.write(header, 4);
-  for (char16_t c : item.display_name) {
-    const char unit[2] = {char(c >> 8), char(c & 0xFF)};
-    out.write(unit, 2);
+  if (orun::vfs::MakeFolders(content_root() / "info", kDurable) != orun::vfs::Error::kNone) {
+    return false;
   }
-  return static_cast<bool>(out);
+  const uint32_t t = item.content_type;
+  std::vector<char> bytes = {char(t >> 24), char(t >> 16), char(t >> 8), char(t)};
+  for (char16_t c : item.display_name) {
+    bytes.push_back(char(c >> 8));
+    bytes.push_back(char(c & 0xFF));
+  }
+  return orun::vfs::WriteWholeFile(ContentInfoPath(item.file_name, ".info"), bytes.data(),
+                                   bytes.size(), kDurable) == orun::vfs::Error::kNone;
 }
 
 }  // namespace
@@ -277,11 +282,15 @@ PPC_FUNC_IMPL(__imp__sub_82781138) {
   if (error == kErrorSuccess && !std::filesystem::is_directory(ContentFolder(name), ec)) {
     error = kErrorFileNotFound;
   }
+  // The info file and thumbnail go only with the folder: a package whose
+  // folder stays keeps its name and picture.
+  if (error == kErrorSuccess &&
+      vfs::RemoveAll(ContentFolder(name), kDurable) != vfs::Error::kNone) {
+    error = kErrorAccessDenied;
+  }
   if (error == kErrorSuccess) {
-    std::filesystem::remove_all(ContentFolder(name), ec);
-    if (ec) error = kErrorAccessDenied;
-    std::filesystem::remove(ContentInfoPath(name, ".info"), ec);
-    std::filesystem::remove(ContentInfoPath(name, ".png"), ec);
+    vfs::RemoveAll(ContentInfoPath(name, ".info"), kDurable);
+    vfs::RemoveAll(ContentInfoPath(name, ".png"), kDurable);
   }
   answer(ctx, base, r32(ctx.r5), error);
 }
@@ -313,9 +322,10 @@ PPC_FUNC_IMPL(__imp__sub_82781148) {
   if (error == kErrorSuccess) {
     std::vector<char> data(size);
     guest::copy_from_guest(base, image, data.data(), size);
-    std::ofstream out(ContentInfoPath(name, ".png"), std::ios::binary | std::ios::trunc);
-    out.write(data.data(), size);
-    if (!out) error = kErrorWriteFault;
+    if (vfs::WriteWholeFile(ContentInfoPath(name, ".png"), data.data(), size, kDurable) !=
+        vfs::Error::kNone) {
+      error = kErrorWriteFault;
+    }
   }
   answer(ctx, base, r32(ctx.r7), error);
 }
@@ -471,22 +481,23 @@ PPC_FUNC_IMPL(__imp__sub_827811F8) {
     if (disposition == 1 && exists) error = kErrorFileExists;
     if ((disposition == 3 || disposition == 5) && !exists) error = kErrorFileNotFound;
   }
-  if (error == kErrorSuccess && (disposition == 2 || disposition == 5) && exists) {
-    std::filesystem::remove_all(folder, ec);
+  if (error == kErrorSuccess && (disposition == 2 || disposition == 5) && exists &&
+      vfs::RemoveAll(folder, kDurable) != vfs::Error::kNone) {
+    error = kErrorAccessDenied;
   }
   if (error == kErrorSuccess && !std::filesystem::is_directory(folder, ec)) {
-    std::filesystem::create_directories(folder, ec);
+    const bool made = vfs::MakeFolders(folder, kDurable) == vfs::Error::kNone;
     const auto& data = guest::at<ContentData>(base, r32(ctx.r5));
     ContentItem item{data.content_type, {}, name};
     for (size_t i = 0; i < 127 && data.display_name[i] != 0; ++i) {
       item.display_name.push_back(static_cast<char16_t>(data.display_name[i].get()));
     }
-    if (ec || !write_info(item)) error = kErrorAccessDenied;
+    if (!made || !write_info(item)) error = kErrorAccessDenied;
   }
   if (error == kErrorSuccess) {
     std::lock_guard lock(g_open_mutex);
     g_open[root] = name;
-    vfs::FileSystem::Global().Mount(root, folder, false);
+    vfs::FileSystem::Global().Mount(root, folder, false, kDurable);
     if (const uint32_t word = r32(ctx.r7)) guest::store_u32(base, word, exists ? 2 : 1);
     if (const uint32_t word = r32(ctx.r8)) guest::store_u32(base, word, 0xFFFFFFFFu);
   }

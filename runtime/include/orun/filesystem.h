@@ -2,6 +2,7 @@
 // text for paths (flags and log lines carry paths as UTF-8).
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,5 +30,16 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content);
 // to: a link to nothing exists. A path that names nothing clears error; error
 // holds what else kept the system from telling.
 bool NameExists(const std::filesystem::path& path, std::error_code& error);
+
+// Writes out what the stream holds and asks the system to put the file's data
+// on the device before it answers (a power cut afterwards keeps it). False
+// when either step failed.
+bool SyncStream(std::FILE* stream);
+
+// Puts a folder's entries on the device: files created, renamed or removed in
+// it stay so after a power cut. POSIX systems need this beside the file's own
+// sync; on Windows the file system keeps its folders itself and this answers
+// true.
+bool SyncFolder(const std::filesystem::path& folder);
 
 }  // namespace orun::filesystem

@@ -19,11 +19,17 @@
 // used, when a runtime exists; the platform's services mount the other devices
 // (the cache drive, content packages) on the folders the roots name. Tests
 // set roots and mounts directly.
+//
+// A durable device (the player's content packages) keeps what it is told on
+// the disk: a write or a size change answers once the file's data is on the
+// device, and a file created or deleted there has its folder's entry put on
+// the device too, so that a save answered as done survives a power cut.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,6 +65,7 @@ struct Roots {
 struct MountPoint {
   std::filesystem::path root;
   bool read_only = false;
+  bool durable = false;
 };
 
 // A guest path taken apart: the device (lower case, without the colon) and
@@ -76,6 +83,7 @@ struct Resolved {
   std::string device;
   bool read_only = false;
   bool is_root = false;
+  bool durable = false;
 };
 
 enum class Disposition : uint32_t {
@@ -107,12 +115,17 @@ class File {
 
  private:
   friend class FileSystem;
-  File(std::filesystem::path host, std::FILE* stream, bool writable)
-      : host_(std::move(host)), stream_(stream), writable_(writable) {}
+  File(std::filesystem::path host, std::FILE* stream, bool writable, bool durable)
+      : host_(std::move(host)), stream_(stream), writable_(writable), durable_(durable) {}
+
+  // On a durable device, puts what was just changed on the device. Called
+  // with mutex_ held.
+  Error Sync();
 
   const std::filesystem::path host_;
   std::FILE* stream_;  // null for a directory
   const bool writable_;
+  const bool durable_;
   HostMutex mutex_;
 };
 
@@ -144,7 +157,8 @@ class FileSystem {
 
   // Mounts a device (name without colon) on a host folder, replacing a mount
   // of the same name. False for a name that is not a plain device name.
-  bool Mount(std::string_view device, const std::filesystem::path& root, bool read_only);
+  bool Mount(std::string_view device, const std::filesystem::path& root, bool read_only,
+             bool durable = false);
   bool Unmount(std::string_view device);
   std::optional<MountPoint> FindMount(std::string_view device) const;
 
@@ -169,6 +183,45 @@ class FileSystem {
   Roots roots_;
   std::map<std::string, MountPoint, std::less<>> mounts_;
 };
+
+// The host operations on files and folders that can fail one at a time.
+enum class Operation : uint8_t {
+  kOpen,  // opening (and creating) a file
+  kRead,
+  kWrite,
+  kSetSize,
+  kDelete,  // a file, or a folder with what it holds
+  kCreateFolder,
+  kSync,  // a file's data or a folder's entries put on the device
+};
+
+// Asked before each operation of the file system on a host path (and by the
+// platform's package services before theirs): kNone lets it run; any other
+// answer fails the operation with that error and leaves the disk as it was.
+// A test's way of putting one fault into the file layer; null (the default)
+// lets everything run.
+using FaultHook = std::function<Error(Operation, const std::filesystem::path&)>;
+void SetFaultHook(FaultHook hook);
+Error AskFaultHook(Operation operation, const std::filesystem::path& host);
+
+// Puts a folder's entries on the device after a file in it was created,
+// renamed or removed; kIoError when the system refused.
+Error SyncFolder(const std::filesystem::path& folder);
+
+// Host files and folders outside any device that the platform keeps beside
+// them (a package's folder, its info file and thumbnail), each step asked of
+// the fault hook. With durable set, each answers once the change is on the
+// device (the folder's entry included).
+//
+// WriteWholeFile replaces the file with size bytes, checking every step up to
+// the file's close.
+Error WriteWholeFile(const std::filesystem::path& host, const void* data, size_t size,
+                     bool durable);
+// MakeFolders makes the folder and the folders on the way that are missing.
+Error MakeFolders(const std::filesystem::path& folder, bool durable);
+// RemoveAll removes a file or a folder with everything in it; kNone when
+// nothing was there.
+Error RemoveAll(const std::filesystem::path& host, bool durable);
 
 // 100-ns units since 1601 for a host file time, and back.
 uint64_t ToGuestFileTime(std::filesystem::file_time_type time);

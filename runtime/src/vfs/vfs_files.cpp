@@ -1,7 +1,9 @@
 // Host files behind guest paths: opening with the console's creation
 // dispositions, positional transfers, size, times and space.
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <system_error>
 
 #include "orun/filesystem.h"
@@ -57,10 +59,87 @@ std::FILE* open_stream(const std::filesystem::path& host, const char* mode) {
 #endif
 }
 
+// The test's fault hook. The flag keeps the transfers of a run without one
+// to a single load.
+std::atomic<bool> g_hook_set{false};
+HostMutex g_hook_mutex;
+FaultHook g_hook;
+
 // 100-ns units between 1601-01-01 and 1970-01-01.
 constexpr int64_t kUnixEpochFileTime = 116444736000000000;
 
 }  // namespace
+
+void SetFaultHook(FaultHook hook) {
+  std::lock_guard lock(g_hook_mutex);
+  g_hook = std::move(hook);
+  g_hook_set.store(static_cast<bool>(g_hook), std::memory_order_release);
+}
+
+Error AskFaultHook(Operation operation, const std::filesystem::path& host) {
+  if (!g_hook_set.load(std::memory_order_acquire)) return Error::kNone;
+  FaultHook hook;
+  {
+    std::lock_guard lock(g_hook_mutex);
+    hook = g_hook;
+  }
+  return hook ? hook(operation, host) : Error::kNone;
+}
+
+Error SyncFolder(const std::filesystem::path& folder) {
+  if (const Error fault = AskFaultHook(Operation::kSync, folder); fault != Error::kNone) {
+    return fault;
+  }
+  return filesystem::SyncFolder(folder) ? Error::kNone : Error::kIoError;
+}
+
+Error WriteWholeFile(const std::filesystem::path& host, const void* data, size_t size,
+                     bool durable) {
+  for (const Operation operation : {Operation::kOpen, Operation::kWrite}) {
+    if (const Error fault = AskFaultHook(operation, host); fault != Error::kNone) return fault;
+  }
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(host, ec);
+  std::FILE* stream = open_stream(host, "wb");
+  if (!stream) return from_errno(errno);
+  Error error = Error::kNone;
+  if (size != 0 && std::fwrite(data, 1, size, stream) != size) error = from_errno(errno);
+  if (error == Error::kNone && std::fflush(stream) != 0) error = from_errno(errno);
+  if (error == Error::kNone && durable) {
+    error = AskFaultHook(Operation::kSync, host);
+    if (error == Error::kNone && !filesystem::SyncStream(stream)) error = Error::kIoError;
+  }
+  if (std::fclose(stream) != 0 && error == Error::kNone) error = from_errno(errno);
+  if (error == Error::kNone && durable && !existed) error = SyncFolder(host.parent_path());
+  return error;
+}
+
+Error MakeFolders(const std::filesystem::path& folder, bool durable) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return Error::kNone;
+  if (folder.has_relative_path() && folder.parent_path() != folder) {
+    if (const Error error = MakeFolders(folder.parent_path(), durable); error != Error::kNone) {
+      return error;
+    }
+  }
+  if (const Error fault = AskFaultHook(Operation::kCreateFolder, folder); fault != Error::kNone) {
+    return fault;
+  }
+  std::filesystem::create_directory(folder, ec);
+  if (ec) return from_error_code(ec);
+  return durable ? SyncFolder(folder.parent_path()) : Error::kNone;
+}
+
+Error RemoveAll(const std::filesystem::path& host, bool durable) {
+  std::error_code ec;
+  if (!filesystem::NameExists(host, ec)) return from_error_code(ec);
+  if (const Error fault = AskFaultHook(Operation::kDelete, host); fault != Error::kNone) {
+    return fault;
+  }
+  std::filesystem::remove_all(host, ec);
+  if (ec) return from_error_code(ec);
+  return durable ? SyncFolder(host.parent_path()) : Error::kNone;
+}
 
 File::~File() {
   if (stream_) std::fclose(stream_);
@@ -69,6 +148,9 @@ File::~File() {
 Error File::Read(uint64_t offset, void* data, uint32_t size, uint32_t* done) {
   *done = 0;
   if (!stream_) return Error::kAccessDenied;
+  if (const Error fault = AskFaultHook(Operation::kRead, host_); fault != Error::kNone) {
+    return fault;
+  }
   std::lock_guard lock(mutex_);
   if (seek(stream_, offset) != 0) return from_errno(errno);
   const size_t got = std::fread(data, 1, size, stream_);
@@ -84,6 +166,9 @@ Error File::Read(uint64_t offset, void* data, uint32_t size, uint32_t* done) {
 Error File::Write(uint64_t offset, const void* data, uint32_t size, uint32_t* done) {
   *done = 0;
   if (!stream_ || !writable_) return Error::kAccessDenied;
+  if (const Error fault = AskFaultHook(Operation::kWrite, host_); fault != Error::kNone) {
+    return fault;
+  }
   std::lock_guard lock(mutex_);
   if (seek(stream_, offset) != 0) return from_errno(errno);
   // An empty write may come with no data at all; fwrite is not given it.
@@ -94,7 +179,7 @@ Error File::Write(uint64_t offset, const void* data, uint32_t size, uint32_t* do
     std::clearerr(stream_);
     return error;
   }
-  return Error::kNone;
+  return Sync();
 }
 
 Error File::Size(uint64_t* size) {
@@ -111,6 +196,9 @@ Error File::Size(uint64_t* size) {
 
 Error File::SetSize(uint64_t size) {
   if (!stream_ || !writable_) return Error::kAccessDenied;
+  if (const Error fault = AskFaultHook(Operation::kSetSize, host_); fault != Error::kNone) {
+    return fault;
+  }
   std::lock_guard lock(mutex_);
   std::fflush(stream_);
 #if defined(_WIN32)
@@ -119,7 +207,15 @@ Error File::SetSize(uint64_t size) {
 #else
   if (ftruncate(fileno(stream_), static_cast<off_t>(size)) != 0) return from_errno(errno);
 #endif
-  return Error::kNone;
+  return Sync();
+}
+
+Error File::Sync() {
+  if (!durable_) return Error::kNone;
+  if (const Error fault = AskFaultHook(Operation::kSync, host_); fault != Error::kNone) {
+    return fault;
+  }
+  return filesystem::SyncStream(stream_) ? Error::kNone : Error::kIoError;
 }
 
 Error File::Flush() {
@@ -130,6 +226,10 @@ Error File::Flush() {
 
 OpenResult FileSystem::Open(const Resolved& path, const OpenRequest& request) const {
   OpenResult result;
+  if (const Error fault = AskFaultHook(Operation::kOpen, path.host); fault != Error::kNone) {
+    result.error = fault;
+    return result;
+  }
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path.host, ec);
   const bool exists = std::filesystem::exists(status);
@@ -173,8 +273,10 @@ OpenResult FileSystem::Open(const Resolved& path, const OpenRequest& request) co
         result.error = from_error_code(ec);
         return result;
       }
+      if (path.durable) result.error = SyncFolder(path.host.parent_path());
+      if (result.error != Error::kNone) return result;
     }
-    result.file.reset(new File(path.host, nullptr, false));
+    result.file.reset(new File(path.host, nullptr, false, false));
     return result;
   }
 
@@ -213,7 +315,10 @@ OpenResult FileSystem::Open(const Resolved& path, const OpenRequest& request) co
     result.error = from_errno(errno);
     return result;
   }
-  result.file.reset(new File(path.host, stream, request.write));
+  result.file.reset(new File(path.host, stream, request.write, path.durable));
+  // A file made here is on the device only once its folder's entry is.
+  if (path.durable && !exists) result.error = SyncFolder(path.host.parent_path());
+  if (result.error != Error::kNone) result.file.reset();
   return result;
 }
 
@@ -226,8 +331,12 @@ Error FileSystem::Delete(const Resolved& path) const {
                                                                       : Error::kPathNotFound;
   }
   if (std::filesystem::is_directory(status)) return Error::kAccessDenied;
+  if (const Error fault = AskFaultHook(Operation::kDelete, path.host); fault != Error::kNone) {
+    return fault;
+  }
   std::filesystem::remove(path.host, ec);
-  return from_error_code(ec);
+  if (ec || !path.durable) return from_error_code(ec);
+  return SyncFolder(path.host.parent_path());
 }
 
 Error FileSystem::GetWriteTime(const Resolved& path, uint64_t* file_time) const {

@@ -138,13 +138,17 @@ Roots FileSystem::roots() const {
   return roots_;
 }
 
-bool FileSystem::Mount(std::string_view device, const std::filesystem::path& root, bool read_only) {
+bool FileSystem::Mount(std::string_view device, const std::filesystem::path& root, bool read_only,
+                       bool durable) {
   if (!valid_device(device) || root.empty()) return false;
   std::lock_guard lock(mutex_);
   EnsureInitialized();
-  mounts_[lower_text(device)] = {root, read_only};
+  mounts_[lower_text(device)] = {root, read_only, durable && !read_only};
   ORUN_LOG_INFO(GetCategoryLogger("vfs"), "mounted {}: on {}{}", lower_text(device),
-                filesystem::PathToUtf8(root), read_only ? " (read-only)" : "");
+                filesystem::PathToUtf8(root),
+                read_only ? " (read-only)"
+                : durable ? " (durable)"
+                          : "");
   return true;
 }
 
@@ -184,7 +188,8 @@ Error FileSystem::Resolve(std::string_view guest_path, Resolved* out) const {
     }
     host = std::move(next);
   }
-  *out = {std::move(host), parsed.device, mount->read_only, parsed.components.empty()};
+  *out = {std::move(host), parsed.device, mount->read_only, parsed.components.empty(),
+          mount->durable};
   return Error::kNone;
 }
 
