@@ -9,8 +9,9 @@
 // selector, 5 finished), the selector's device id 0x83296CB4 and overlapped
 // block 0x83296CB8, the slot being stored 0x83296D30, the store-in-progress
 // flag 0x83296D34, the package count 0x83296D38, the four store requests from
-// 0x83296D88, the scheduler's countdown 0x83296DA0, the device type word
-// 0x83296DAC, the album state 0x83296DB0 and the free bytes 0x82E96480.
+// 0x83296D88 (1 plus the failed stores of the slot's photo), the scheduler's
+// countdown 0x83296DA0, the device type word 0x83296DAC, the album state
+// 0x83296DB0 and the free bytes 0x82E96480.
 
 #include "core/system_services/photo_files.h"
 #include "core/system_services/system_services.h"
