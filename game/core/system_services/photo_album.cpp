@@ -4,13 +4,25 @@
 // photo back. One step runs every frame at the end of the render root's
 // helper, and only while the album's active flag (0x83296D9C) is set; the
 // album state (0x83296DB0) and the file step (0x83983C5C) say where it is.
+//
+// A store counts as done only when the package was created and both of its
+// files were written whole. Any other end of a store is a failed store: the
+// package it created is closed and deleted (album states 9 and 10), the
+// player gets the failed-save notice (11), and the album state 12 hands the
+// photo back to the scheduler, which keeps it for a later pass.
 #include "core/system_services/photo_files.h"
 #include "core/system_services/system_services.h"
+#include "orun/logging.h"
 #include "velra_pch.h"
 
 namespace {
 
 using namespace velra::game::photo;
+using velra::game::services::ContentContextView;
+using velra::game::services::ContentData;
+using velra::game::services::kBoxPending;
+using velra::game::services::kCreateState;
+using velra::game::services::kPlayerTextFormat;
 using velra::game::services::kSaveDataPointer;
 using velra::game::services::kStorageIdle;
 using velra::game::services::kStorageOperation;
@@ -31,6 +43,11 @@ constexpr uint32_t kDisplayFormats = 0x82E71888;
 constexpr uint32_t kContentRoot = 0x822A34E0;
 constexpr uint32_t kFileNameFormat = 0x822A35E8;
 constexpr uint32_t kDamaged = 0x80070570;
+constexpr uint32_t kInvalidHandle = 0xFFFFFFFFu;
+constexpr uint32_t kFailedWriteNotice = 4;  // the one-button notice of a failed save
+constexpr uint32_t kNoticeBox = kStorageOperation + offsetof(StorageOperation, box_b);
+constexpr uint32_t kCreatedContent = kStorageOperation + offsetof(ContentContextView, content);
+constexpr uint32_t kCreated = 4;  // create state of a created, mounted package
 
 enum AlbumState : uint32_t {
   kStoreRequested = 1,
@@ -41,6 +58,10 @@ enum AlbumState : uint32_t {
   kLoading = 6,
   kLoaded = 7,
   kLoadFailed = 8,
+  kRemovingFailed = 9,   // a failed store's package is closing; then it is deleted
+  kDeletingFailed = 10,  // the failed store's package is being deleted
+  kFailedNotice = 11,    // the failed-store notice is up
+  kStoreFailed = kAlbumStoreFailed,
 };
 
 StorageOperation& op(uint8_t* base) { return guest::at<StorageOperation>(base, kStorageOperation); }
@@ -53,6 +74,111 @@ bool transfer_pending(uint8_t* base) {
 void close_file(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = guest::load_u32(base, kFileHandle);
   sub_82781478(ctx, base);
+}
+
+// After a start routine refused its transfer: closes the file when it was
+// opened (the open leaves -1 in the handle word when it failed).
+void close_refused(PPCContext& ctx, uint8_t* base) {
+  if (guest::load_u32(base, kFileHandle) != kInvalidHandle) close_file(ctx, base);
+}
+
+// The result of the finished transfer on the open file, without waiting:
+// true when it succeeded. `count` goes in as the transferred-count word's
+// preset and comes back as the bytes moved.
+bool transfer_result(PPCContext& ctx, uint8_t* base, uint32_t& count) {
+  guest::Frame frame(ctx, base, 0x60);
+  const uint32_t word = frame.local(0x50);
+  guest::store_u32(base, word, count);
+  ctx.r3 = guest::load_u32(base, kFileHandle);
+  ctx.r4 = kOverlapped;
+  ctx.r5 = word;
+  ctx.r6 = 0;
+  sub_827813A0(ctx, base);
+  count = guest::load_u32(base, word);
+  return r32(ctx.r3) != 0;
+}
+
+// Ends a finished write of `count` bytes: the outcome word says whether all
+// of them were written, and the file is closed. True for a whole write.
+bool finish_write(PPCContext& ctx, uint8_t* base, uint32_t count) {
+  uint32_t written = 0;
+  const bool whole = transfer_result(ctx, base, written) && written == count;
+  guest::store_u32(base, kOutcome, whole ? 1 : 0);
+  close_file(ctx, base);
+  return whole;
+}
+
+bool package_created(uint8_t* base) {
+  return velra::game::services::field(op(base).context.status, kCreateState) == kCreated;
+}
+
+// Puts the failed-save notice up for the album's player, as the save service
+// does for a save that failed; the album then waits for its answer (state
+// 11). A notice the platform refuses leaves nothing to wait for.
+void tell_player(PPCContext& ctx, uint8_t* base) {
+  const uint32_t user = op(base).context.user;
+  guest::Frame frame(ctx, base, 0x180);
+  const uint32_t text = frame.local(0x80);
+  ctx.r3 = text;
+  ctx.r4 = kPlayerTextFormat;
+  ctx.r5 = user + 1;
+  sub_82781950(ctx, base);
+  ctx.r3 = kNoticeBox;
+  ctx.r4 = user;
+  ctx.r5 = kFailedWriteNotice;
+  ctx.r6 = text;
+  sub_82415888(ctx, base);
+  guest::store_u32(base, kAlbumState, r32(ctx.r3) != 0 ? kFailedNotice : kStoreFailed);
+}
+
+// Ends the store in progress as a failed store. A package the store created
+// is closed first (the storage operation waits for that in its state 4) and
+// deleted next, so that no listed package holds a cut image or an empty info
+// record; without one the player is told at once.
+void fail_store(PPCContext& ctx, uint8_t* base, const char* what) {
+  ORUN_LOG_ERROR(orun::GetCategoryLogger("save"), "photo album: the photo of slot {} {}",
+                 guest::load_u32(base, kStoringSlot), what);
+  guest::store_u32(base, kFileStep, 0);
+  if (package_created(base)) {
+    ctx.r3 = kStorageOperation;
+    ctx.r4 = 0;
+    sub_827407E0(ctx, base);
+    if (r32(ctx.r3) != 0) {
+      op(base).state = 4;
+      guest::store_u32(base, kAlbumState, kRemovingFailed);
+      return;
+    }
+  }
+  tell_player(ctx, base);
+}
+
+void log_not_removed(uint8_t* base) {
+  ORUN_LOG_ERROR(orun::GetCategoryLogger("save"),
+                 "photo album: the package {} of a failed photo store could not be removed",
+                 guest::read_cstring(base, kCreatedContent + offsetof(ContentData, file_name), 41));
+}
+
+// Album states 9 to 11, each once the storage operation is idle again.
+void failed_store_step(PPCContext& ctx, uint8_t* base, uint32_t state) {
+  if (state == kRemovingFailed) {
+    ctx.r3 = kStorageOperation;
+    ctx.r4 = kCreatedContent;
+    sub_827408F8(ctx, base);
+    if (r32(ctx.r3) != 0) {
+      op(base).state = 5;
+      guest::store_u32(base, kAlbumState, kDeletingFailed);
+      return;
+    }
+    log_not_removed(base);
+    tell_player(ctx, base);
+  } else if (state == kDeletingFailed) {
+    if (op(base).context.last_result != 0) log_not_removed(base);
+    tell_player(ctx, base);
+  } else {
+    ctx.r3 = kNoticeBox;
+    sub_82413460(ctx, base);
+    if (r32(ctx.r3) != kBoxPending) guest::store_u32(base, kAlbumState, kStoreFailed);
+  }
 }
 
 // Data pointer of slot's thumbnail object (its class table's slot 3).
@@ -92,11 +218,18 @@ void check_space(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = op(base).context.device_id;
   ctx.r4 = device;
   sub_82781170(ctx, base);
-  if (r32(ctx.r3) != 0) return;
+  if (r32(ctx.r3) != 0) {
+    fail_store(ctx, base, "was not stored: the storage device did not answer");
+    return;
+  }
   const uint64_t need = uint64_t{(image + thumbnail + 16383) & ~16383u} + 32768;
   if (guest::load_u64(base, device + 16) >= need) {
     sub_824123A0(ctx, base);
     guest::store_u32(base, kAlbumState, kStoring);
+  } else {
+    // Room does not come back by waiting for it frame after frame: the store
+    // fails, and the scheduler's later pass asks again.
+    fail_store(ctx, base, "was not stored: the storage device is full");
   }
 }
 
@@ -117,15 +250,8 @@ void file_step(PPCContext& ctx, uint8_t* base) {
     case 3: {
       int32_t result = 0;
       if (!transfer_pending(base)) {
-        guest::Frame frame(ctx, base, 0x60);
-        const uint32_t count = frame.local(0x50);
-        guest::store_u32(base, count, kInfoRecordSize);
-        ctx.r3 = guest::load_u32(base, kFileHandle);
-        ctx.r4 = kOverlapped;
-        ctx.r5 = count;
-        ctx.r6 = 0;
-        sub_827813A0(ctx, base);
-        if (r32(ctx.r3) != 0) {
+        uint32_t count = kInfoRecordSize;
+        if (transfer_result(ctx, base, count)) {
           guest::store_u32(base, kOutcome, 1);
           result = static_cast<int8_t>(guest::load_u8(base, kSlotInfoRecords)) + 1;
         } else {
@@ -173,41 +299,59 @@ void file_step(PPCContext& ctx, uint8_t* base) {
       }
       break;
     case 7: {
+      if (!package_created(base)) {
+        fail_store(ctx, base, "was not stored: its package could not be created");
+        break;
+      }
       guest::Frame frame(ctx, base, 0x160);
       const uint32_t path = frame.local(0x50);
       build_path(base, path, kContentRoot, kImageSuffix);
       ctx.r3 = path;
       sub_82411360(ctx, base);
+      if (r32(ctx.r3) == 0) {
+        close_refused(ctx, base);
+        fail_store(ctx, base, "was not stored: its image file could not be written");
+        break;
+      }
       guest::store_u32(base, kFileStep, 8);
       break;
     }
-    case 8:
+    case 8: {
       if (transfer_pending(base)) break;
-      close_file(ctx, base);
+      const uint32_t slot = guest::load_u32(base, kStoringSlot);
+      if (!finish_write(ctx, base, guest::load_u32(base, kSlotImageBytes + 4 * slot))) {
+        fail_store(ctx, base, "was not stored: its image file was not written whole");
+        break;
+      }
       guest::store_u32(base, kFileStep, 9);
       break;
+    }
     case 9:
       ctx.r3 = kContentRoot;
       sub_82411438(ctx, base);
+      if (r32(ctx.r3) == 0) {
+        close_refused(ctx, base);
+        fail_store(ctx, base, "was not stored: its info file could not be written");
+        break;
+      }
       guest::store_u32(base, kFileStep, 10);
       break;
     case 10: {
       if (transfer_pending(base)) break;
-      close_file(ctx, base);
-      bool closing = false;
-      if (op(base).state == kStorageIdle) {
-        ctx.r3 = kStorageOperation;
-        ctx.r4 = 0;
-        sub_827407E0(ctx, base);
-        closing = r32(ctx.r3) != 0;
+      if (!finish_write(ctx, base, kInfoRecordSize)) {
+        fail_store(ctx, base, "was not stored: its info file was not written whole");
+        break;
       }
-      if (closing) {
-        op(base).state = 4;
-        guest::store_u32(base, kFileStep, 11);
-        guest::store_u32(base, kAlbumState, kClosingStored);
-      } else {
-        guest::store_u32(base, kFileStep, 0);
+      ctx.r3 = kStorageOperation;
+      ctx.r4 = 0;
+      sub_827407E0(ctx, base);
+      if (r32(ctx.r3) == 0) {
+        fail_store(ctx, base, "was not stored: its package could not be closed");
+        break;
       }
+      op(base).state = 4;
+      guest::store_u32(base, kFileStep, 11);
+      guest::store_u32(base, kAlbumState, kClosingStored);
       break;
     }
     case 11:
@@ -232,6 +376,10 @@ PPC_FUNC_IMPL(__imp__sub_82412600) {
   const uint32_t state = guest::load_u32(base, kAlbumState);
   if (no_job && state == kStoreRequested) {
     check_space(ctx, base);
+    return;
+  }
+  if (state >= kRemovingFailed && state <= kFailedNotice) {
+    failed_store_step(ctx, base, state);
     return;
   }
   if (no_job && state == kLoadRequested) {

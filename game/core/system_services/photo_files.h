@@ -34,11 +34,16 @@ constexpr uint32_t kStoringSlot = 0x83296D30;
 
 // Album words shared by the capture, the album sequencer, the photo storage
 // check and the view settings.
-constexpr uint32_t kSlotFull = 0x83296D88;       // + 4i: slot i holds a photo still to be stored
+// Slot i's word is non-zero while the slot holds a photo still to be stored:
+// the capture sets 1, and each store of the photo that fails adds one. A
+// photo whose store failed kStoreAttempts times leaves its slot.
+constexpr uint32_t kSlotFull = 0x83296D88;       // + 4i
 constexpr uint32_t kCaptureSlot = 0x83296DA4;    // the slot the current capture fills
 constexpr uint32_t kEncoderBuffer = 0x83296DA8;  // the encoder's output while a capture runs
 constexpr uint32_t kAlbumState = 0x83296DB0;     // 1 store requested, 4 photo stored
-constexpr uint32_t kCheckState = 0x83296CA0;     // storage check: 0 idle, 1-5 running
+constexpr uint32_t kAlbumStoreFailed = 12;       // album state: the store failed, photo kept
+constexpr uint32_t kStoreAttempts = 3;
+constexpr uint32_t kCheckState = 0x83296CA0;  // storage check: 0 idle, 1-5 running
 
 constexpr uint32_t kPhotoTextureHeader = 0x83296D3C;
 constexpr uint32_t kPhysicalBlockWord = 0x833B89A4;

@@ -9,17 +9,21 @@
 // selector, 5 finished), the selector's device id 0x83296CB4 and overlapped
 // block 0x83296CB8, the slot being stored 0x83296D30, the store-in-progress
 // flag 0x83296D34, the package count 0x83296D38, the four store requests from
-// 0x83296D88, the scheduler's countdown 0x83296DA0, the device type word
-// 0x83296DAC, the album state 0x83296DB0 and the free bytes 0x82E96480.
+// 0x83296D88 (1 plus the failed stores of the slot's photo), the scheduler's
+// countdown 0x83296DA0, the device type word 0x83296DAC, the album state
+// 0x83296DB0 and the free bytes 0x82E96480.
 
 #include "core/system_services/photo_files.h"
 #include "core/system_services/system_services.h"
+#include "orun/logging.h"
 #include "velra_pch.h"
 
 using namespace velra::game::services;
 using velra::game::photo::kAlbumState;
+using velra::game::photo::kAlbumStoreFailed;
 using velra::game::photo::kCheckState;
 using velra::game::photo::kSlotFull;
+using velra::game::photo::kStoreAttempts;
 using velra::game::photo::kStoringSlot;
 
 namespace {
@@ -38,6 +42,9 @@ constexpr uint32_t kPending = 997;
 constexpr uint32_t kDeviceDataSize = 80;
 constexpr uint32_t kPhotoContentType = 1;
 constexpr uint32_t kAlbumStoreRequested = 1, kAlbumStored = 4;
+// Scheduler steps between a failed store and the next pass: a device that
+// failed once is not asked again at once.
+constexpr uint32_t kRetryDelay = 60;
 
 StorageOperation& op(uint8_t* base) { return guest::at<StorageOperation>(base, kStorageOperation); }
 bool op_open(uint8_t* base) { return op(base).context.status != 0; }
@@ -199,14 +206,38 @@ PPC_FUNC_IMPL(__imp__sub_824130D8) {
 // stored its photo and the storage operation is idle again; otherwise, after
 // the countdown, starts the next slot with a store request, looking from the
 // slot stored last.
+//
+// A failed store keeps its photo in the slot, counting the failure in the
+// slot's word, and the next pass looks from the slot after it once the
+// countdown has run down. A photo whose store failed kStoreAttempts times is
+// given up (the player was told of each failure): each photo is tried a
+// bounded number of times, so a device that can never take it (always full)
+// cannot hold the album, or the view that waits for the empty slots, for ever.
 PPC_FUNC_IMPL(__imp__sub_824131C0) {
   const bool idle = op_open(base) && op(base).state == kStorageIdle;
   if (guest::load_u32(base, kStoreInProgress) != 0) {
-    if (idle && guest::load_u32(base, kAlbumState) == kAlbumStored) {
+    const uint32_t state = guest::load_u32(base, kAlbumState);
+    const uint32_t slot = guest::load_u32(base, kStoringSlot);
+    if (idle && state == kAlbumStored) {
       guest::store_u32(base, kAlbumState, 0);
       guest::store_u32(base, kStoreInProgress, 0);
       guest::store_u32(base, kCountdown, 0);
-      guest::store_u32(base, kSlotFull + 4 * guest::load_u32(base, kStoringSlot), 0);
+      guest::store_u32(base, kSlotFull + 4 * slot, 0);
+    } else if (idle && state == kAlbumStoreFailed) {
+      guest::store_u32(base, kAlbumState, 0);
+      guest::store_u32(base, kStoreInProgress, 0);
+      guest::store_u32(base, kCountdown, kRetryDelay);
+      guest::store_u32(base, kStoringSlot, (slot + 1) & 3);
+      const uint32_t word = kSlotFull + 4 * slot;
+      const uint32_t tries = guest::load_u32(base, word);
+      if (tries >= kStoreAttempts) {
+        ORUN_LOG_ERROR(orun::GetCategoryLogger("save"),
+                       "photo album: the photo of slot {} is given up after {} failed stores", slot,
+                       kStoreAttempts);
+        guest::store_u32(base, word, 0);
+      } else {
+        guest::store_u32(base, word, tries + 1);
+      }
     }
     return;
   }

@@ -1,11 +1,8 @@
 // The photo album sequencer: its waits on the storage operation, the store
-// request's device checks, the load failure paths and the file steps of a
-// store whose package was never created.
-#include <chrono>
+// request's device checks, the load failure paths and a store whose package
+// was never created.
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <thread>
 
 #include "core/system_services/photo_files.h"
 #include "core/system_services/system_services.h"
@@ -80,7 +77,7 @@ TEST_F(PhotoAlbumTest, FileStepsOneAndSixOnlyReset) {
   }
 }
 
-TEST_F(PhotoAlbumTest, StoreRequestWaitsForADeviceThatAnswers) {
+TEST_F(PhotoAlbumTest, StoreRequestWithoutADeviceReopensAndOneThatFailsItsQueryFails) {
   // No device chosen: the context is closed and reopened for the player.
   open_idle(0);
   put_u32(kAlbumState, 1);
@@ -88,7 +85,10 @@ TEST_F(PhotoAlbumTest, StoreRequestWaitsForADeviceThatAnswers) {
   EXPECT_EQ(u32(kAlbumState), 1u);
   EXPECT_EQ(u32(kFileStep), 1u);
 
-  // A device the platform does not know fails its query: state 1 stays.
+  // A device the platform does not know fails its query: the store fails at
+  // once (it is not asked again every frame); the failed-save notice is put
+  // up on the operation's notice box and, once the player has answered it,
+  // the store is handed back as failed (12).
   constexpr uint32_t kThumbObject = 0x83100000, kThumbTable = 0x83100010;
   put_u32(kThumbObject, kThumbTable);
   constexpr uint32_t kNoData = 0x82A79000;
@@ -98,8 +98,17 @@ TEST_F(PhotoAlbumTest, StoreRequestWaitsForADeviceThatAnswers) {
   open_idle(0x12345678);
   put_u32(kFileStep, 0);
   frame();
+  EXPECT_EQ(u32(kAlbumState), 11u);
+  const uint32_t box = kStorageOperation + offsetof(StorageOperation, box_b);
+  EXPECT_EQ(u32(box + offsetof(MessageBoxOp, busy)), 1u);
+  const uint32_t answered = u32(box + offsetof(MessageBoxOp, overlapped));
+  put_u32(box + offsetof(MessageBoxOp, overlapped), 997);  // the player has not answered yet
   frame();
-  EXPECT_EQ(u32(kAlbumState), 1u);
+  EXPECT_EQ(u32(kAlbumState), 11u);
+  put_u32(box + offsetof(MessageBoxOp, overlapped), answered);
+  frame();
+  EXPECT_EQ(u32(kAlbumState), kAlbumStoreFailed);
+  EXPECT_EQ(u32(box + offsetof(MessageBoxOp, busy)), 0u) << "the answer was taken";
   EXPECT_EQ(u32(kFileStep), 0u);
 }
 
@@ -113,25 +122,22 @@ TEST_F(PhotoAlbumTest, DamagedPackageFailsTheLoadAtOnce) {
   EXPECT_EQ(u32(kFileStep), 0u);
 }
 
-TEST_F(PhotoAlbumTest, StoreWithoutACreatedPackageWritesFilesAndStopsAtStateTwo) {
+// A package whose creation failed (the create state never reached 4) ends
+// its store at the first file step: nothing is written where no package is,
+// and the store is handed back as failed instead of staying in state 2.
+TEST_F(PhotoAlbumTest, StoreWithoutACreatedPackageFailsAtOnce) {
   open_idle(1);
   put_u32(kStoringSlot, 2);
-  std::vector<uint8_t> image(512, 0x5A);
-  put_bytes(kSlotImages + 2 * kSlotImageStride, image.data(), image.size());
   put_u32(kSlotImageBytes + 8, 512);
   put_u32(kAlbumState, 2);
   put_u32(kFileStep, 7);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (u32(kFileStep) != 0 && std::chrono::steady_clock::now() < deadline) {
-    frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  frame();
   EXPECT_EQ(u32(kFileStep), 0u);
-  EXPECT_EQ(u32(kAlbumState), 2u);  // closing the package was refused
-  std::ifstream in(root_ / "cache" / "ph_img", std::ios::binary);
-  EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), image);
-  std::error_code ec;
-  EXPECT_EQ(fs::file_size(root_ / "cache" / "ph_inf", ec), 512u);
+  frame();
+  EXPECT_EQ(u32(kAlbumState), kAlbumStoreFailed);
+  EXPECT_FALSE(fs::exists(root_ / "cache" / "ph_img"));
+  EXPECT_FALSE(fs::exists(root_ / "cache" / "ph_inf"));
+  EXPECT_TRUE(logged("save", "could not be created"));
 }
 
 }  // namespace
