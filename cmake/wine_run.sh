@@ -9,26 +9,47 @@
 # and output, passes through unchanged. Wine's error channel of its memory
 # set-up stays on so the failure can be told apart; it prints nothing when
 # start-up goes well.
+#
+# The message alone does not tell that the program did not run: a Wine
+# process the program starts (a death test, a tool, another program) writes
+# to the same standard error and can hit it too. An attempt counts as not
+# started only when nothing of the program's own came: standard output
+# stayed empty and standard error holds Wine's diagnostic lines alone
+# ("<id>:err:virtual:...") with the start-up message among them.
 set -u
-log=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX") || exit 1
-trap 'rm -f "$log"' EXIT
+out_log=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX") || exit 1
+err_log=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX") || { rm -f "$out_log"; exit 1; }
+trap 'rm -f "$out_log" "$err_log"' EXIT
 export WINEDEBUG="${WINEDEBUG:+$WINEDEBUG,}err+virtual"
+
+# 0 when the attempt's logs show that Wine did not start the program.
+not_started() {
+  [ -s "$out_log" ] && return 1
+  grep -q "failed to map the shared user data" "$err_log" || return 1
+  # Any line that is not one of Wine's diagnostics is the program's own.
+  ! grep -qvE '^([0-9a-fA-F]+:)+(err|warn|fixme|trace):|failed to map the shared user data' \
+    "$err_log"
+}
+
 for attempt in 1 2 3; do
-  : > "$log"
-  # Standard error reaches the caller as it comes, and the log beside it.
-  exec 5> >(tee "$log" >&2)
-  copier=$!
-  wine "$@" 2>&5 5>&-
+  : > "$out_log"
+  : > "$err_log"
+  # Both streams reach the caller as they come, and the logs beside them.
+  exec 5> >(tee "$err_log" >&2)
+  err_copier=$!
+  exec 6> >(tee "$out_log")
+  out_copier=$!
+  wine "$@" >&6 2>&5 5>&- 6>&-
   code=$?
-  exec 5>&-
+  exec 5>&- 6>&-
   if [ "$code" -ne 1 ]; then exit "$code"; fi
-  # The copy ends with the program's last holder of the pipe; a helper that
-  # Wine started may hold it on, so it is waited for a few seconds at most.
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    kill -0 "$copier" 2>/dev/null || break
-    sleep 0.5
+  # The copies end with the program's last holder of the pipes; a helper that
+  # Wine started may hold them on, so they are waited for a few seconds at most.
+  for _ in $(seq 50); do
+    kill -0 "$err_copier" 2>/dev/null || kill -0 "$out_copier" 2>/dev/null || break
+    sleep 0.1
   done
-  grep -q "failed to map the shared user data" "$log" || exit "$code"
+  not_started || exit "$code"
   echo "wine-run: Wine did not start the program (attempt $attempt of 3)" >&2
 done
 exit "$code"

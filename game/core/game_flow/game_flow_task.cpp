@@ -5,7 +5,7 @@
 // 0x8342629C, the state copy 0x833B84C8, the frame counter 0x833B8DE4 and the
 // speed floats 0x83426298..0x834262C0 with the step 0x833B84CC.
 #include "core/game_flow/game_flow.h"
-#include "sound/sound_manager/sound_records.h"
+#include "ui/drawing_2d/resource_slots.h"
 
 namespace velra::game::flow {
 
@@ -113,23 +113,23 @@ PPC_FUNC_IMPL(__imp__sub_8250A118) {
   sub_8266ECC0(ctx, base);
 
   // Resource 354 into the persistent buffer +516 of the asset layout; the
-  // start-up waits frame by frame until it has landed, unless the load queue
-  // refused it (then it never lands and the start-up goes on without it).
+  // start-up waits frame by frame until it has landed. A load the full queue
+  // refused is asked for again until the queue takes it.
   constexpr uint32_t kResource = 354;
   constexpr uint32_t kResourceBuffer = 0x833B89AC;
   const uint32_t buffer = guest::load_u32(base, kResourceBuffer);
   ctx.r3 = buffer;
   sub_8266A258(ctx, base);
-  bool accepted = true;
   if (static_cast<int32_t>(r32(ctx.r3)) != static_cast<int32_t>(kResource)) {
     set_args(ctx, kResource, buffer, 0, 0);
     sub_82669FF8(ctx, base);
-    accepted = velra::game::sound_manager::load_accepted(kResource, ctx.r3);
   }
-  while (accepted) {
-    ctx.r3 = guest::load_u32(base, kResourceBuffer);
+  for (;;) {
+    const uint32_t into = guest::load_u32(base, kResourceBuffer);
+    ctx.r3 = into;
     sub_8266A208(ctx, base);
     if ((ctx.r3 & 0xFFFF) == kResource) break;
+    drawing_2d::ask_again_if_lost(ctx, base, kResource, into, 0);
     wait_one_frame(ctx, base);
   }
 

@@ -30,6 +30,7 @@ constexpr uint32_t kLobbyOpenByte = 0x833B8514;   // 1 while the lobby scene is 
 constexpr uint32_t kLobbyAsset = 38;
 constexpr uint32_t kBundleSlot = 22;
 constexpr uint32_t kBundleArea = 0x82BFC8C0;  // memory of the lobby's 2D bundle
+constexpr int32_t kBundlePriority = -30;
 constexpr uint32_t kTransitionLayer = 0x833BC720;
 constexpr uint32_t kTransitionItem = 0x833BC7AC;
 constexpr uint8_t kOpeningKind = 17, kClosingKind = 18;
@@ -141,9 +142,10 @@ void assign_local_character(PPCContext& ctx, uint8_t* base) {
 }
 
 // Loads the lobby's 2D bundle into slot 22, one frame wait of the script
-// task after another until the load is in. A load the queue refused never
-// arrives: it is not waited for, counted or registered, and the lobby opens
-// without the bundle.
+// task after another until the load is in; a load the full queue refused is
+// asked for again until the queue takes it. Id 0xFFFF is never queued and
+// never arrives: it is not waited for, counted or registered, and the lobby
+// opens without the bundle.
 void load_bundle(PPCContext& ctx, uint8_t* base) {
   sm::AssetStreamManager& stream = sm::asset_manager(base);
   if (stream.resource_object.requested_index != 0) {
@@ -163,17 +165,18 @@ void load_bundle(PPCContext& ctx, uint8_t* base) {
   d2::count_2d_load(base);
   ctx.r3 = id;
   ctx.r4 = buffer;
-  ctx.r5 = guest::sign_extend(-30);
+  ctx.r5 = guest::sign_extend(kBundlePriority);
   ctx.r6 = 0;
   sub_82669FF8(ctx, base);
-  const bool accepted = sm::load_accepted(id, ctx.r3);
-  while (accepted) {
+  const bool wanted = id != sm::kNoResource;
+  while (wanted) {
     call(ctx, base, sub_8266A0B0, id, buffer);
     if (r32(ctx.r3) != 0) break;
+    d2::ask_again_if_lost(ctx, base, id, buffer, kBundlePriority);
     velra::game::flow::wait_one_frame(ctx, base, false);
   }
   d2::uncount_2d_load(base);
-  if (accepted) call(ctx, base, sub_824DC1C8, kBundleSlot);
+  if (wanted) call(ctx, base, sub_824DC1C8, kBundleSlot);
 }
 
 bool bundle_loaded(PPCContext& ctx, uint8_t* base) {
@@ -182,12 +185,11 @@ bool bundle_loaded(PPCContext& ctx, uint8_t* base) {
   return r32(ctx.r3) != 0;
 }
 
-// The bundle is in, or nothing is on its way into its buffer (the queue
-// refused the load): the lobby does not wait for it any longer.
+// The bundle is in, or it is not on its way into its buffer (id 0xFFFF, or a
+// load lost after the loading state): the lobby does not wait for it any
+// longer. Another resource held or awaited in the buffer is not the bundle.
 bool bundle_settled(PPCContext& ctx, uint8_t* base) {
-  if (bundle_loaded(ctx, base)) return true;
-  call(ctx, base, sub_8266A258, d2::slot_record(base, kBundleSlot).content);
-  return (r32(ctx.r3) & 0xFFFF) == sm::kNoResource;
+  return bundle_loaded(ctx, base) || !d2::slot_load_known(ctx, base, kBundleSlot);
 }
 
 bool ready_to_open(PPCContext& ctx, uint8_t* base) {

@@ -147,17 +147,21 @@ PPC_FUNC_IMPL(__imp__sub_824DBA58) {
 }
 
 // Waiting load on a script fiber: r3 = slot (-1 nothing), r4 = buffer. Queues
-// the current variant and yields the task once per frame until it is loaded;
-// a load the queue refused is not waited for (the buffer stays as it was).
-// The slot is neither bound nor registered. r3 = 1.
+// the current variant and yields the task once per frame until it is loaded,
+// asking again for a load the full queue refused until the queue takes it; a
+// variant naming no resource (id 0xFFFF) is never queued and not waited for
+// (the buffer stays as it was). The slot is neither bound nor registered.
+// r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_824DBC50) {
   const auto slot = static_cast<int32_t>(ctx.r3);
   const uint32_t buffer = r32(ctx.r4);
   if (slot != -1) {
+    constexpr int32_t kWaitingPriority = -30;
     const uint32_t id = resource_id(base, static_cast<uint32_t>(slot));
     start_load(base);
-    const bool accepted = queue_load(ctx, base, id, buffer, -30);
-    while (accepted && !load_done(ctx, base, id, buffer)) {
+    queue_load(ctx, base, id, buffer, kWaitingPriority);
+    while (id != kNoResource && !load_done(ctx, base, id, buffer)) {
+      velra::game::drawing_2d::ask_again_if_lost(ctx, base, id, buffer, kWaitingPriority);
       auto& task =
           velra::game::task(base, static_cast<uint32_t>(velra::game::kCurrentTask(base).get()));
       task.flags = task.flags.get() & ~velra::game::kTaskFresh;

@@ -99,9 +99,22 @@ inline void uncount_2d_load(uint8_t* base) {
 // sub_824DBF68, which some screens run inline.
 void unload_slot(PPCContext& ctx, uint8_t* base, uint32_t slot);
 
-// Whether a load is on its way into the slot's content, or has arrived
-// there: false once the queue has refused the slot's load (nothing then
-// arrives), so a wait for it asks again.
+// Whether resource `id` is on its way into `buffer` (a request of the load
+// queue for that id and buffer, in any state) or has arrived there (loaded).
+// Only the wanted resource counts: another id loaded into or awaited in the
+// same buffer does not, as it never turns into the one wanted.
+bool load_on_its_way(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer);
+
+// The same for the slot's current variant and its content: false once the
+// queue has refused the slot's load (nothing then arrives), so a wait for it
+// asks again.
 bool slot_load_known(PPCContext& ctx, uint8_t* base, uint32_t slot);
+
+// For a wait on the load of resource `id` into `buffer`, once a frame: a load
+// that is neither on its way nor there (the full queue refused it, or it was
+// cancelled) is queued again with `priority` and parameter 0. The queue
+// drains as its reads run, so a refused load is taken within a few frames.
+void ask_again_if_lost(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer,
+                       int32_t priority);
 
 }  // namespace velra::game::drawing_2d

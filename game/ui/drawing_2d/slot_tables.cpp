@@ -2,6 +2,7 @@
 // registration of a loaded bundle into the slot's reference records, unloading,
 // and the dropping or eviction of slots whose memory lies outside the 2D area
 // or under a new load.
+#include "sound/sound_manager/sound_records.h"
 #include "ui/drawing_2d/resource_slots.h"
 #include "velra_pch.h"
 
@@ -137,9 +138,31 @@ void unload_slot(PPCContext& ctx, uint8_t* base, uint32_t slot) {
   for (uint32_t k = 0; k < count; ++k) guest::store_u32(base, refs + 8 * k, 0);
 }
 
+bool load_on_its_way(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer) {
+  namespace sm = velra::game::sound_manager;
+  ctx.r3 = id;
+  ctx.r4 = buffer;
+  sub_8266A0B0(ctx, base);
+  if (r32(ctx.r3) != 0) return true;
+  for (const sm::LoadRequest& r : sm::load_queue(base).requests) {
+    if (r.state != sm::kRequestFree && r.resource_id == (id & 0xFFFF) && r.buffer == buffer)
+      return true;
+  }
+  return false;
+}
+
 bool slot_load_known(PPCContext& ctx, uint8_t* base, uint32_t slot) {
-  const uint32_t content = slot_record(base, slot).content;
-  return (call1(ctx, base, sub_8266A258, content) & 0xFFFF) != kUnknownResource;
+  return load_on_its_way(ctx, base, slot_resource_id(base, slot), slot_record(base, slot).content);
+}
+
+void ask_again_if_lost(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer,
+                       int32_t priority) {
+  if (load_on_its_way(ctx, base, id, buffer)) return;
+  ctx.r3 = id;
+  ctx.r4 = buffer;
+  ctx.r5 = guest::sign_extend(priority);
+  ctx.r6 = 0;
+  sub_82669FF8(ctx, base);
 }
 
 }  // namespace velra::game::drawing_2d

@@ -7,6 +7,7 @@
 #include "ui/drawing_2d/display_elements.h"
 #include "core/game_flow/game_flow.h"
 #include "sound/sound_manager/sound_records.h"
+#include "ui/drawing_2d/resource_slots.h"
 #include "ui/text_messages/display_items.h"
 #include "ui/window_manager/ui_text.h"
 #include "ui/window_manager/window_manager.h"
@@ -20,6 +21,7 @@ using guest::r32;
 
 constexpr uint32_t kWindowSlot = 15;
 constexpr uint32_t kSheet = 21;
+constexpr int32_t kSheetPriority = 5;  // the sheet's load queue priority
 
 // Window state.
 constexpr uint32_t kVariant = 0x833BB6B0;      // 0: three images, scroll once; else two, endless
@@ -185,10 +187,11 @@ void release_slot_buffer(PPCContext& ctx, uint8_t* base, uint32_t buffer) {
 }  // namespace
 
 // Boot: loads glyph sheet 21 into a buffer of the 2D memory region (waiting a
-// frame at a time on the game-flow task's fiber until it is loaded), registers
-// it and opens the window with the darkening; variant 0 (scroll once). When
-// the sheet does not fit the region no load is made (the slot stays unbound);
-// when the load queue refuses the load, nothing is waited for or registered.
+// frame at a time on the game-flow task's fiber until it is loaded, asking
+// again for a load the full queue refused), registers it and opens the window
+// with the darkening; variant 0 (scroll once). When the sheet does not fit the
+// region no load is made (the slot stays unbound); when its variant names no
+// resource, nothing is waited for or registered.
 PPC_FUNC_IMPL(__imp__sub_824D5F08) {
   sub_824DC270(ctx, base);
   const uint32_t buffer = take_region_buffer(base, guest::load_u32(base, kRangeEntry + 4));
@@ -214,22 +217,27 @@ PPC_FUNC_IMPL(__imp__sub_824D5F08) {
   if (guest::load_u32(base, kLoadFlag) == 0) guest::store_u32(base, kLoadFlag, 1);
   ctx.r3 = id;
   ctx.r4 = buffer;
-  ctx.r5 = 5;
+  ctx.r5 = kSheetPriority;
   ctx.r6 = 0;
   sub_82669FF8(ctx, base);
-  // A load the queue refused never arrives: the window opens without the
-  // images, as when the sheet does not fit, and the load counts finished.
-  const bool accepted = velra::game::sound_manager::load_accepted(id, ctx.r3);
-  while (accepted) {
-    ctx.r3 = slot_resource_id(base);
-    ctx.r4 = guest::load_u32(base, kSlotEntry + 4);
+  // Id 0xFFFF is never queued and never arrives: the window opens without
+  // the images, as when the sheet does not fit, and the load counts
+  // finished. A load the full queue refused is asked for again until the
+  // queue takes it.
+  const bool wanted = id != velra::game::sound_manager::kNoResource;
+  while (wanted) {
+    const uint32_t wanted_id = slot_resource_id(base);
+    const uint32_t into = guest::load_u32(base, kSlotEntry + 4);
+    ctx.r3 = wanted_id;
+    ctx.r4 = into;
     sub_8266A0B0(ctx, base);
     if (r32(ctx.r3) != 0) break;
+    velra::game::drawing_2d::ask_again_if_lost(ctx, base, wanted_id, into, kSheetPriority);
     velra::game::flow::wait_one_frame(ctx, base, false);
   }
 
-  if (!accepted || guest::load_u32(base, guest::load_u32(base, kBundleRecord)) == 0) {
-    if (accepted) {
+  if (!wanted || guest::load_u32(base, guest::load_u32(base, kBundleRecord)) == 0) {
+    if (wanted) {
       ctx.r3 = kSheet;
       sub_824DC1C8(ctx, base);
     }

@@ -5,6 +5,8 @@
 #include "core/main_loop/main_loop_test.h"
 #include "core/game_flow/game_flow.h"
 #include "support/task_frames.h"
+#include "load_queue_world.h"
+#include "platform/kernel/kernel_exports.h"
 
 namespace velra::test {
 namespace {
@@ -389,6 +391,57 @@ TEST_F(GameFlowTest, TitlePressBindsThePadAndSelectsItsUserUnlessAlreadyCurrentW
     EXPECT_EQ(u32(kSaveDataPointer), c.selects ? kUserSlots + kUserSlotSize * 2 + 80 : 0xDEADBEEFu);
     EXPECT_EQ(u32(kCurrent), 2u);
   }
+}
+
+// The start-up loads resource 354 into the asset layout's persistent buffer
+// and waits frame by frame until it has landed. With the load queue full
+// when it is asked for, the refused load is asked for again each frame of
+// the wait, though the buffer still holds another resource, until the queue
+// has room: it is then queued and lands, and the start-up goes on.
+TEST_F(GameFlowTest, StartUpAsksAgainForResource354WhileTheQueueRefusesIt) {
+  constexpr uint32_t kResourceBuffer = 0x833B89AC;
+  constexpr uint32_t kAudio = 0x83E70000, kEngine = 0x83E71000;  // the bank engine's lock
+  put_u32(game::sound_manager::kAudioSystemWord, kAudio);
+  put_u32(kAudio + 112, kEngine);
+  ctx.r3 = kEngine + 16;
+  RtlInitializeCriticalSection(ctx, base);
+  set_up_free_load_queue(base);
+  // Until the start-up's own frame wait has begun the queue stays full and
+  // the buffer holds another resource; then the queue drains, and what is
+  // queued after that lands in the next frame.
+  std::vector<std::vector<std::string>> queued;  // loads queued at each frame of the wait
+  bool other_placed = false;
+  {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [&] {
+          if (kGameFlowFrameCounter(base) == 0) {
+            fill_load_queue(base);
+            if (!other_placed && u32(kResourceBuffer) != 0) {
+              put_loaded_resource(base, 0x0999, u32(kResourceBuffer), 0x100);
+              other_placed = true;
+            }
+            return;
+          }
+          PPCContext pump = ctx;
+          const std::vector<std::string> now = queued_loads_but_filler(base);
+          queued.push_back(now);
+          if (now.size() != queued_loads(base).size()) {
+            free_load_requests(base);  // the queue drains
+          } else {
+            complete_queued_loads(pump, base, 0x1000);
+          }
+        });
+    sub_8250A118(ctx, base);
+  }
+  const uint32_t buffer = u32(kResourceBuffer);
+  ASSERT_TRUE(other_placed);
+  ASSERT_FALSE(queued.empty()) << "the start-up waited for the refused load";
+  EXPECT_EQ(queued[0], std::vector<std::string>{});
+  EXPECT_EQ(queued[1], std::vector<std::string>{fmt::format("queue 162 {:X} 0", buffer)});
+  ctx.r3 = buffer;
+  sub_8266A208(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 354u) << "resource 354 has landed";
 }
 
 }  // namespace

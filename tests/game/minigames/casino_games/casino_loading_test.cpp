@@ -11,6 +11,7 @@
 #include "minigames/casino_games/casino_block.h"
 #include "sound/sound_manager/sound_records.h"
 #include "support/loaded_2d_slots.h"
+#include "support/refused_load_wait.h"
 #include "support/task_frames.h"
 #include "ui/text_messages/display_items.h"
 
@@ -255,40 +256,43 @@ TEST_F(CasinoLoadingTest, TheLeaveLoadsSlot52IntoTheReleasedLocationBuffer) {
 
 // The leave's load of slot 52 with the queue full: the refused load stays
 // counted outstanding and is asked for again once the queue has room (after
-// the first frame); it arrives in the second frame, is counted finished and
-// the leave goes on into the hub. Id 0xFFFF is never queued: nothing waits
-// for it.
+// the first frame), also while the slot's memory still holds another
+// resource that no slot owns (left behind by the location's release); it
+// arrives in the second frame, is counted
+// finished and the leave goes on into the hub. Id 0xFFFF is never queued:
+// nothing waits for it.
 TEST_F(CasinoLoadingTest, TheLeaveAsksAgainForASlot52LoadTheQueueRefused) {
   constexpr uint32_t kReleased = 0x40400000, kIds = 0x83E22000;
-  set_up_free_load_queue(base);
-  fill_load_queue(base);
-  casino_in_location_slot_1();
   put_u32(0x833B87A8 + 280, kReleased);
   put_u32(0x833B88CC, 0x3DE10000);
   d2::slot_info(base, 52).size = 0x10000;
-  place_2d_slot(base, 52, kIds, 0x777, 0);
-  put_u32(0x83CAF880 + 0xF008C, 2);  // two other 2D loads outstanding
-  put_u32(0x83CAF880 + 36, 1);
-  std::vector<std::vector<std::string>> queued;  // the one load queued at each frame
-  std::vector<uint32_t> pending;                 // the count at each frame
-  const std::function<void()> step = drain_then_complete_loads(ctx, base, queued);
-  {
-    TaskFrames task(
-        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
-        [&] {
-          pending.push_back(u32(0x83CAF880 + 0xF008C));
-          step();
-        });
-    sub_82441710(ctx, base);
-    EXPECT_EQ(task.frames, 2);
+  for (const bool other : {false, true}) {
+    SCOPED_TRACE(other ? "another resource in the memory" : "empty memory");
+    casino_in_location_slot_1();
+    set_up_free_load_queue(base);
+    fill_load_queue(base);
+    place_2d_slot(base, 52, kIds, 0x777, 0);
+    if (other) {
+      // The location's release forgets only the first record of its buffer.
+      put_loaded_resource(base, 0x0998, kReleased, 0);
+      put_loaded_resource(base, 0x0999, kReleased, 0x100);
+    }
+    put_u32(0x82E2DD28, 0);
+    fade_modes.clear();
+    put_u32(0x83CAF880 + 0xF008C, 2);  // two other 2D loads outstanding
+    put_u32(0x83CAF880 + 36, 1);
+    const RefusedLoadWait seen = wait_out_refused_load(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, 0x83CAF880 + 0xF008C,
+        [&] { sub_82441710(ctx, base); });
+    EXPECT_EQ(seen.frames, 2);
+    EXPECT_EQ(seen.queued, (std::vector<std::vector<std::string>>{{}, {"queue 777 40400000 -30"}}));
+    EXPECT_EQ(seen.watched, (std::vector<uint32_t>{3, 3})) << "counted outstanding while refused";
+    EXPECT_EQ(d2::slot_record(base, 52).content, kReleased);
+    EXPECT_EQ(u32(0x83CAF880 + 0xF008C), 2u);
+    EXPECT_EQ(u32(0x83CAF880 + 36), 1u);
+    EXPECT_EQ(u32(0x82E2DD28), 1u);
+    EXPECT_EQ(fade_modes, std::vector<uint8_t>{17}) << "the end-of-loading fade";
   }
-  EXPECT_EQ(queued, (std::vector<std::vector<std::string>>{{}, {"queue 777 40400000 -30"}}));
-  EXPECT_EQ(pending, (std::vector<uint32_t>{3, 3})) << "counted outstanding while refused";
-  EXPECT_EQ(d2::slot_record(base, 52).content, kReleased);
-  EXPECT_EQ(u32(0x83CAF880 + 0xF008C), 2u);
-  EXPECT_EQ(u32(0x83CAF880 + 36), 1u);
-  EXPECT_EQ(u32(0x82E2DD28), 1u);
-  EXPECT_EQ(fade_modes, std::vector<uint8_t>{17}) << "the end-of-loading fade";
 
   place_2d_slot(base, 52, kIds, 0xFFFF, 0);
   TaskFrames task(

@@ -6,6 +6,7 @@
 
 #include "drawn_2d_reader.h"
 #include "load_queue_world.h"
+#include "refused_load_wait.h"
 #include "online/lobby_scene/lobby_actor.h"
 #include "online/lobby_scene/lobby_scene_record.h"
 #include "sound/sound_manager/sound_records.h"
@@ -97,9 +98,10 @@ TEST_F(LobbyHubLoadingTest, BundleLoadWaitsFramesAndKeepsAnAssignedLocalSlot) {
 // and the bundle is in; the bundle is registered (and its load uncounted)
 // only when its items are not filled yet. A bundle still queued is waited
 // for; one with nothing on its way (the queue refused it) is not: the lobby
-// opens without it, registering nothing.
+// opens without it, registering nothing. Another resource loaded or queued in
+// the bundle's buffer is not the bundle: the lobby does not wait for it.
 TEST_F(LobbyHubLoadingTest, WaitOpenAdvancesOnlyWhenEverythingIsReady) {
-  enum class Bundle { kIn, kQueued, kNone };
+  enum class Bundle { kIn, kQueued, kNone, kOtherIn, kOtherQueued };
   struct Case {
     bool model_loaded, stream_idle;
     Bundle bundle;
@@ -113,13 +115,16 @@ TEST_F(LobbyHubLoadingTest, WaitOpenAdvancesOnlyWhenEverythingIsReady) {
       {true, false, Bundle::kIn, 0, on::kHubWaitOpen, 2},
       {true, true, Bundle::kQueued, 0, on::kHubWaitOpen, 2},
       {true, true, Bundle::kNone, 0, on::kHubOpen, 2},
+      {true, true, Bundle::kOtherIn, 0, on::kHubOpen, 2},
+      {true, true, Bundle::kOtherQueued, 0, on::kHubOpen, 2},
   };
   for (const Case& c : cases) {
     set_up_free_load_queue(base);
     game::drawing_2d::slot_record(base, 22).content = kBundleBuffer;
     if (c.bundle == Bundle::kIn) put_loaded_resource(base, kBundleId, kBundleBuffer, 0x100);
-    if (c.bundle == Bundle::kQueued) {
-      ctx.r3 = kBundleId;
+    if (c.bundle == Bundle::kOtherIn) put_loaded_resource(base, 0x0999, kBundleBuffer, 0x100);
+    if (c.bundle == Bundle::kQueued || c.bundle == Bundle::kOtherQueued) {
+      ctx.r3 = c.bundle == Bundle::kQueued ? kBundleId : 0x0999;
       ctx.r4 = kBundleBuffer;
       ctx.r5 = 0;
       ctx.r6 = 0;
@@ -134,29 +139,43 @@ TEST_F(LobbyHubLoadingTest, WaitOpenAdvancesOnlyWhenEverythingIsReady) {
     EXPECT_EQ(scene().state, c.state)
         << c.model_loaded << c.stream_idle << static_cast<int>(c.bundle);
     EXPECT_EQ(u32(0x83D9F90C), c.pending) << c.first_item;
-    if (c.bundle == Bundle::kNone) {
+    if (c.bundle != Bundle::kIn) {
       EXPECT_EQ(u32(0x83E3E000), 0u) << "nothing registered";
     }
   }
 }
 
-// State 3 with a load the queue refuses (full): no frame is waited, the
-// load is not left counted and nothing is registered; state 4 follows.
-TEST_F(LobbyHubLoadingTest, ABundleLoadTheQueueRefusesIsNotWaitedFor) {
+// State 3 with a load the queue refuses (full) while the lobby's buffer still
+// holds another resource: the load stays counted, is asked for again once the
+// queue has room (after the first frame) and arrives in the second; state 4
+// follows. A variant naming no resource is not waited for or left counted.
+TEST_F(LobbyHubLoadingTest, ABundleLoadTheQueueRefusesIsAskedForAgainUntilItArrives) {
   on::lobby_actor(base, 0).slot_in_use = 1;
-  put_u32(0x83E3E000, 0x5555);
-  put_u32(0x83D9F90C, 2);
-  fill_load_queue(base);
-  scene().state = on::kHubLoadBundle;
-  {
-    TaskFrames task(
-        ctx, base, [this](uint32_t a, auto fn) { fake(a, fn); }, [] {});
-    hub();
-    EXPECT_EQ(task.frames, 0);
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full queue" : "no resource");
+    put_u32(kIds, full ? 0xABCD0000u | kBundleId : 0xABCDFFFFu);
+    set_up_free_load_queue(base);
+    if (full) fill_load_queue(base);
+    put_loaded_resource(base, 0x0999, kBundleBuffer, 0x100);  // nobody's, in the buffer
+    put_u32(0x83E3E000, 0x5555);
+    put_u32(0x83D9F90C, 2);
+    scene().state = on::kHubLoadBundle;
+    const RefusedLoadWait seen = wait_out_refused_load(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, fn); }, 0x83D9F90C, [&] { hub(); });
+    EXPECT_EQ(seen.frames, full ? 2 : 0);
+    if (full) {
+      EXPECT_EQ(seen.queued,
+                (std::vector<std::vector<std::string>>{{}, {"queue 321 83E40000 -30"}}));
+      EXPECT_EQ(seen.watched, (std::vector<uint32_t>{3, 3})) << "counted outstanding while refused";
+      ctx.r3 = kBundleId;
+      ctx.r4 = kBundleBuffer;
+      sub_8266A0B0(ctx, base);
+      EXPECT_EQ(guest::r32(ctx.r3), 1u) << "the bundle is in";
+    }
+    EXPECT_EQ(scene().state, on::kHubWaitOpen);
+    EXPECT_EQ(u32(0x83E3E000), 0u) << "cleared, not registered";
+    EXPECT_EQ(u32(0x83D9F90C), 2u);
   }
-  EXPECT_EQ(scene().state, on::kHubWaitOpen);
-  EXPECT_EQ(u32(0x83E3E000), 0u) << "cleared, not registered";
-  EXPECT_EQ(u32(0x83D9F90C), 2u);
 }
 
 // Opening, a leave request that waited through the loading, and closing:

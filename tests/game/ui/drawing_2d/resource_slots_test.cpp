@@ -4,6 +4,7 @@
 
 #include "draw_list_fixture.h"
 #include "load_queue_world.h"
+#include "refused_load_wait.h"
 #include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/test_disc.h"
 #include "task_frames.h"
@@ -216,9 +217,12 @@ TEST_F(ResourceSlotTest, WaitingLoadsQueueWithoutBindingAndReleaseResetsTheRegio
 }
 
 // A load the queue refuses (the queue full, or a variant naming no resource)
-// never arrives: the request answers 0 and leaves nothing counted, and the
-// waiting load goes on at once instead of waiting for it.
-TEST_F(ResourceSlotTest, ALoadTheQueueRefusesIsNotWaitedFor) {
+// never arrives: the request answers 0 and leaves nothing counted, for its
+// caller to ask again. The waiting load does not wait for a variant naming no
+// resource; one the full queue refused it asks for again once the queue has
+// room (after the first frame), though the buffer still holds another
+// resource, and it arrives in the second frame.
+TEST_F(ResourceSlotTest, ALoadTheQueueRefusesIsAnsweredOrAskedForAgain) {
   for (const bool full : {true, false}) {
     SCOPED_TRACE(full ? "full queue" : "no resource");
     set_up_free_load_queue(base);
@@ -229,13 +233,17 @@ TEST_F(ResourceSlotTest, ALoadTheQueueRefusesIsNotWaitedFor) {
     EXPECT_EQ(call(sub_824DB870, kSlot, kBuffer), 0u);
     EXPECT_EQ(u32(kPending), 0u);
     EXPECT_EQ(u32(kPendingFlag), 0u);
-    {
-      TaskFrames task(
-          ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [] {});
-      EXPECT_EQ(call(sub_824DBC50, kSlot, kOtherBuffer), 1u);
-      EXPECT_EQ(task.frames, 0);
+    put_loaded_resource(base, 0x0999, kOtherBuffer, 0x1000);  // nobody's, in the buffer
+    const RefusedLoadWait seen = wait_out_refused_load(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, kPending,
+        [&] { EXPECT_EQ(call(sub_824DBC50, kSlot, kOtherBuffer), 1u); });
+    EXPECT_EQ(seen.frames, full ? 2 : 0);
+    if (full) {
+      EXPECT_EQ(seen.queued,
+                (std::vector<std::vector<std::string>>{{}, {"queue 22 83E50000 -30"}}));
+      EXPECT_EQ(seen.watched, (std::vector<uint32_t>{1, 1})) << "counted outstanding while refused";
     }
-    EXPECT_FALSE(loaded(0x22, kOtherBuffer));
+    EXPECT_EQ(loaded(0x22, kOtherBuffer), full);
     EXPECT_EQ(u32(kPending), 0u);
     EXPECT_EQ(u32(kPendingFlag), 0u);
   }

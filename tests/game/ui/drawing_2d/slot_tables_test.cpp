@@ -257,5 +257,56 @@ TEST_F(SlotTablesTest, EvictionUnloadsOverlapsButNotTouchingRangesOrItself) {
   EXPECT_EQ(content(8), 0x83E4F000u);
 }
 
+// A load is on its way into a slot only as the slot's own resource (id 0x42)
+// in the slot's buffer: loaded there, or a request for it queued or being
+// read. Another id held or awaited in the buffer, the id in another buffer,
+// or a read of it that ended without data is not; the wait's re-ask then
+// queues the load again, and leaves the queue alone otherwise.
+TEST_F(SlotTablesTest, OnlyTheSlotsOwnResourceInItsBufferIsOnItsWay) {
+  namespace sm = game::sound_manager;
+  constexpr uint32_t kBuffer = 0x83E40000, kOther = 0x83E50000;
+  enum class Put { kNothing, kLoaded, kRequest };
+  struct Case {
+    const char* name;
+    Put put;
+    uint16_t id;
+    uint32_t buffer;
+    uint32_t size;  // of a loaded record
+    uint8_t state;  // of a request
+    bool on_its_way;
+  };
+  const Case cases[] = {
+      {"nothing", Put::kNothing, 0, 0, 0, 0, false},
+      {"loaded", Put::kLoaded, 0x42, kBuffer, 0x100, 0, true},
+      {"queued", Put::kRequest, 0x42, kBuffer, 0, sm::kRequestQueued, true},
+      {"being read", Put::kRequest, 0x42, kBuffer, 0, 0, true},
+      {"read without data", Put::kLoaded, 0x42, kBuffer, 0, 0, false},
+      {"another id loaded", Put::kLoaded, 0x99, kBuffer, 0x100, 0, false},
+      {"another id queued", Put::kRequest, 0x99, kBuffer, 0, sm::kRequestQueued, false},
+      {"loaded elsewhere", Put::kLoaded, 0x42, kOther, 0x100, 0, false},
+      {"queued elsewhere", Put::kRequest, 0x42, kOther, 0, sm::kRequestQueued, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_up_free_load_queue(base);
+    d2::slot_record(base, 3).content = kBuffer;
+    if (c.put == Put::kLoaded) put_loaded_resource(base, c.id, c.buffer, c.size);
+    if (c.put == Put::kRequest) {
+      sm::LoadRequest& r = sm::load_queue(base).requests[0];
+      r.priority = 5;
+      r.state = c.state;
+      r.resource_id = c.id;
+      r.buffer = c.buffer;
+    }
+    EXPECT_EQ(d2::slot_load_known(ctx, base, 3), c.on_its_way);
+    EXPECT_EQ(d2::load_on_its_way(ctx, base, 0x42, kBuffer), c.on_its_way);
+    const std::vector<std::string> before = queued_loads(base);
+    d2::ask_again_if_lost(ctx, base, 0x42, kBuffer, -30);
+    std::vector<std::string> after = before;
+    if (!c.on_its_way) after.push_back("queue 42 83E40000 -30");
+    EXPECT_EQ(queued_loads(base), after);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test

@@ -7,6 +7,7 @@
 #include "game_test.h"
 #include "item_quad_probe.h"
 #include "load_queue_world.h"
+#include "refused_load_wait.h"
 #include "platform/misc/console.h"
 #include "task_frames.h"
 #include "ui/window_manager/window_manager.h"
@@ -268,10 +269,13 @@ TEST_F(ScrollingImageWindowTest, BootLoadsTheSheetIntoTheRegionAndOpensWithDarke
   EXPECT_EQ(u32(kVariant), 0u);
 }
 
-// A sheet load the queue refuses (a full queue, or a variant naming no
-// resource) never arrives: the boot does not wait a frame for it, registers
-// nothing, leaves no load counted and opens the window without the images.
-TEST_F(ScrollingImageWindowTest, ASheetLoadTheQueueRefusesIsNotWaitedFor) {
+// A sheet load the full queue refuses is asked for again once the queue has
+// room (after the first frame), though the region's buffer still holds
+// another resource, and arrives in the second frame: the window opens only
+// then. A variant naming no resource is never queued: the boot does not wait
+// a frame for it, registers nothing, leaves no load counted and opens the
+// window without the images.
+TEST_F(ScrollingImageWindowTest, ASheetLoadTheQueueRefusesIsAskedForAgainUntilItArrives) {
   constexpr uint32_t kRegionBase = 0x83E60000, kVariants = 0x83E55000, kItems = 0x83E55100;
   put_u32(0x833B87C8, kRegionBase);
   put_u32(0x82C09598, 0x2345);
@@ -284,13 +288,21 @@ TEST_F(ScrollingImageWindowTest, ASheetLoadTheQueueRefusesIsNotWaitedFor) {
     put_u32(kVariants + 4, full ? 0x12340777 : 0x1234FFFF);
     set_up_free_load_queue(base);
     if (full) fill_load_queue(base);
+    put_loaded_resource(base, 0x0999, kRegionBase, 0x1000);  // nobody's, in the buffer
     put_u32(0x82C09934, 0);
     put_u32(kVariant, 1);
-    {
-      TaskFrames task(
-          ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [] {});
-      sub_824D5F08(ctx, base);
-      EXPECT_EQ(task.frames, 0);
+    const RefusedLoadWait seen = wait_out_refused_load(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, record(),
+        [&] { sub_824D5F08(ctx, base); });
+    EXPECT_EQ(seen.frames, full ? 2 : 0);
+    if (full) {
+      const std::vector<std::string> sheet{fmt::format("queue 777 {:X} 5", kRegionBase)};
+      EXPECT_EQ(seen.queued, (std::vector<std::vector<std::string>>{{}, sheet}));
+      EXPECT_EQ(seen.watched, (std::vector<uint32_t>{0, 0})) << "not open while it loads";
+      ctx.r3 = 0x777;
+      ctx.r4 = kRegionBase;
+      sub_8266A0B0(ctx, base);
+      EXPECT_EQ(guest::r32(ctx.r3), 1u) << "the sheet is in";
     }
     EXPECT_EQ(u32(kItems), 0u) << "nothing registered";
     EXPECT_EQ(u32(0x83D9F90C), 0u);

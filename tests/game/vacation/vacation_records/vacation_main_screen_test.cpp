@@ -2,6 +2,7 @@
 // scene's asset slot, the exit, a screen item's leave callback, the cast-flag
 // test and the image-buffer layout.
 #include "load_queue_world.h"
+#include "refused_load_wait.h"
 #include "task_frames.h"
 #include "vacation/vacation_menus/vacation_fixture.h"
 
@@ -75,38 +76,35 @@ TEST_F(VacMainScreenTest, FirstEntryStartsTheOpeningSceneAndWaitsForItsAssets) {
 
 // The reload of the screen's 2D set with the queue full: the refused load
 // stays counted outstanding and is asked for again once the queue has room
-// (after the first frame); it arrives in the second frame and only then is
-// it counted finished. Id 0xFFFF is never queued: nothing waits for it.
+// (after the first frame), also while the buffer still holds another
+// resource that no slot owns; it arrives in the second frame and only then
+// is it counted finished. Id 0xFFFF is never queued: nothing waits for it.
 TEST_F(VacMainScreenTest, TheSetReloadAsksAgainForALoadTheQueueRefused) {
   constexpr uint32_t kIds = 0x83E40000, kBuffer = 0x83E50000, kReferences = 0x83E60000;
   constexpr uint32_t kPending = 0x83D9F90C, kPendingFlag = 0x83CAF8A4;
-  set_up_free_load_queue(base);
-  fill_load_queue(base);
   put_u32(0x82C095CC, kIds);
   put_u32(kIds, 0x0B07);
   put_u32(0x82BFC8B8, kBuffer);
   put_u32(0x82BFC984, kReferences);
-  put_u32(kReferences, 1);  // registered
-  put_u32(kPending, 2);     // two other 2D loads outstanding
-  put_u32(kPendingFlag, 1);
-  std::vector<std::vector<std::string>> queued;  // the one load queued at each frame
-  std::vector<uint32_t> pending;                 // the count at each frame
-  const std::function<void()> step = drain_then_complete_loads(ctx, base, queued);
-  {
-    TaskFrames task(
-        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
-        [&] {
-          pending.push_back(u32(kPending));
-          step();
-        });
-    sub_826CEBC0(ctx, base);
-    EXPECT_EQ(task.frames, 2);
+  for (const bool other : {false, true}) {
+    SCOPED_TRACE(other ? "another resource in the buffer" : "an empty buffer");
+    set_up_free_load_queue(base);
+    fill_load_queue(base);
+    put_u32(0x82C09888 + 8 * 25 + 4, 0);  // slot 25 holds nothing yet
+    if (other) put_loaded_resource(base, 0x0999, kBuffer, 0x100);
+    put_u32(kReferences, 1);  // registered
+    put_u32(kPending, 2);     // two other 2D loads outstanding
+    put_u32(kPendingFlag, 1);
+    const RefusedLoadWait seen = wait_out_refused_load(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, kPending,
+        [&] { sub_826CEBC0(ctx, base); });
+    EXPECT_EQ(seen.frames, 2);
+    EXPECT_EQ(seen.queued, (std::vector<std::vector<std::string>>{{}, {"queue B07 83E50000 -30"}}));
+    EXPECT_EQ(seen.watched, (std::vector<uint32_t>{3, 3})) << "counted outstanding while refused";
+    EXPECT_EQ(u32(0x82C09888 + 8 * 25 + 4), kBuffer);
+    EXPECT_EQ(u32(kPending), 2u);
+    EXPECT_EQ(u32(kPendingFlag), 1u);
   }
-  EXPECT_EQ(queued, (std::vector<std::vector<std::string>>{{}, {"queue B07 83E50000 -30"}}));
-  EXPECT_EQ(pending, (std::vector<uint32_t>{3, 3})) << "counted outstanding while refused";
-  EXPECT_EQ(u32(0x82C09888 + 8 * 25 + 4), kBuffer);
-  EXPECT_EQ(u32(kPending), 2u);
-  EXPECT_EQ(u32(kPendingFlag), 1u);
 
   put_u32(kIds, 0xFFFF);
   TaskFrames task(

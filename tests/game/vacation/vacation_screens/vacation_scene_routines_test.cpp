@@ -2,6 +2,7 @@
 // with a guest (only the nine girls get the guest mark), the scene started
 // by the scene variant, and the vacation screen's table entry.
 #include "load_queue_world.h"
+#include "refused_load_wait.h"
 #include "sound/sound_manager/sound_records.h"
 #include "task_frames.h"
 #include "ui/screen_manager/screen_manager.h"
@@ -136,33 +137,31 @@ TEST_F(VacSceneRoutinesTest, TheScreenEntryFromNoScreenSetsTheSceneFlagsAndAnswe
 
 // The entry from screen 4 reloads the background into slot 25 with the
 // queue full: the refused load stays counted outstanding and is asked for
-// again once the queue has room (after the first frame); it arrives in the
+// again once the queue has room (after the first frame), also while the
+// buffer still holds another resource that no slot owns; it arrives in the
 // second frame and only then is it counted finished. Id 0xFFFF is never
 // queued: nothing waits for it.
 TEST_F(VacSceneRoutinesTest, TheEntryFromScreenFourAsksAgainForABackgroundTheQueueRefused) {
   constexpr uint32_t kPending = 0x83D9F90C, kPendingFlag = 0x83CAF8A4;
   game::screens::manager(base).previous = 4;
-  fill_load_queue(base);
-  put_u32(kPending, 2);  // two other 2D loads outstanding
-  put_u32(kPendingFlag, 1);
-  std::vector<std::vector<std::string>> queued;  // the one load queued at each frame
-  std::vector<uint32_t> pending;                 // the count at each frame
-  const std::function<void()> step = drain_then_complete_loads(ctx, base, queued);
-  {
-    TaskFrames task(
-        ctx, base, [this](uint32_t a, auto f) { fake(a, std::move(f)); },
-        [&] {
-          pending.push_back(u32(kPending));
-          step();
-        });
-    EXPECT_EQ(call(sub_826E1C28, game::screens::kScreenManager), 1);
-    EXPECT_EQ(task.frames, 2);
+  for (const bool other : {false, true}) {
+    SCOPED_TRACE(other ? "another resource in the buffer" : "an empty buffer");
+    set_up_free_load_queue(base);
+    fill_load_queue(base);
+    put_u32(0x82C09888 + 8 * 25 + 4, 0);  // slot 25 holds nothing yet
+    if (other) put_loaded_resource(base, 0x0999, 0x83E50000, 0x100);
+    put_u32(kPending, 2);  // two other 2D loads outstanding
+    put_u32(kPendingFlag, 1);
+    const RefusedLoadWait seen = wait_out_refused_load(
+        ctx, base, [this](uint32_t a, auto f) { fake(a, std::move(f)); }, kPending,
+        [&] { EXPECT_EQ(call(sub_826E1C28, game::screens::kScreenManager), 1); });
+    EXPECT_EQ(seen.frames, 2);
+    EXPECT_EQ(seen.queued, (std::vector<std::vector<std::string>>{{}, {"queue B07 83E50000 -30"}}));
+    EXPECT_EQ(seen.watched, (std::vector<uint32_t>{3, 3})) << "counted outstanding while refused";
+    EXPECT_EQ(u32(0x82C09888 + 8 * 25 + 4), 0x83E50000u);  // slot 25 content: the buffer
+    EXPECT_EQ(u32(kPending), 2u);
+    EXPECT_EQ(u32(kPendingFlag), 1u);
   }
-  EXPECT_EQ(queued, (std::vector<std::vector<std::string>>{{}, {"queue B07 83E50000 -30"}}));
-  EXPECT_EQ(pending, (std::vector<uint32_t>{3, 3})) << "counted outstanding while refused";
-  EXPECT_EQ(u32(0x82C09888 + 8 * 25 + 4), 0x83E50000u);  // slot 25 content: the buffer
-  EXPECT_EQ(u32(kPending), 2u);
-  EXPECT_EQ(u32(kPendingFlag), 1u);
 
   put_u32(0x83E40000, 0xFFFF);
   TaskFrames task(
