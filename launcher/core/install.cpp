@@ -191,15 +191,6 @@ std::optional<std::string> NameText(const fs::path& part) {
 #endif
 }
 
-std::wstring BackslashPath(const fs::path& rel) {
-  std::wstring out;
-  for (const auto& part : rel) {
-    if (!out.empty()) out += L'\\';
-    out += WideName(part);
-  }
-  return out;
-}
-
 // Checks the unpacked tree: regular files and real folders only, and every
 // name safe by the archive rules. Throws on unexpected file-system errors.
 bool ExtractedTreeIsSafe(FileOps& files, const fs::path& root) {
