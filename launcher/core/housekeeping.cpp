@@ -1,10 +1,15 @@
 #include "core/housekeeping.h"
 
+#include <ctime>
+#include <fstream>
+
 #include "core/text.h"
+#include "core/update_journal.h"
 
 namespace launcher {
 
-bool BackupSaves(FileOps& files, const fs::path& baseDir) {
+bool BackupSaves(FileOps& files, const fs::path& baseDir, std::wstring* problem) {
+  if (problem) problem->clear();
   const fs::path source = baseDir / "userdata";
   if (!files.IsRealDirectory(source)) return false;
   const fs::path target = baseDir / "save-backup";
@@ -46,11 +51,82 @@ bool BackupSaves(FileOps& files, const fs::path& baseDir) {
   return false;
 }
 
+UpdateRecovery FinishInterruptedUpdate(FileOps& files, const fs::path& baseDir) {
+  UpdateJournal journal;
+  switch (ReadUpdateJournal(files, baseDir, journal)) {
+    case JournalRead::kNone: return {};
+    case JournalRead::kUnreadable:
+      return {UpdateRecovery::Outcome::kFailed,
+              L"An update was interrupted, and its journal " + std::wstring(kUpdateJournalName) +
+                  L" cannot be read: nothing was changed, and the files it moved aside "
+                  L"(*.update-old) are kept."};
+    case JournalRead::kRead: break;
+  }
+  const std::wstring release = journal.release;
+  fs::path stuck;
+  if (journal.installed) {
+    if (FinishReplaceStep(files, baseDir, journal, std::nullopt, &stuck) &&
+        RemoveUpdateJournal(files, baseDir)) {
+      return {UpdateRecovery::Outcome::kFinished,
+              L"The interrupted update to " + release + L" was finished."};
+    }
+    return {UpdateRecovery::Outcome::kFailed,
+            L"The update to " + release + L" is installed, but the old copy of " +
+                BackslashPath(stuck) +
+                L" could not be removed yet; the launcher tries again at its next start."};
+  }
+  if (UndoReplaceStep(files, baseDir, journal, &stuck) && RemoveUpdateJournal(files, baseDir)) {
+    return {UpdateRecovery::Outcome::kUndone,
+            L"The update to " + release + L" was interrupted. Your previous version was restored."};
+  }
+  return {UpdateRecovery::Outcome::kFailed,
+          L"The update to " + release + L" was interrupted, and " + BackslashPath(stuck) +
+              L" could not be restored yet. Close programs that may use it, then start the "
+              L"launcher again."};
+}
+
+StartupReport RunStartupHousekeeping(FileOps& files, const fs::path& baseDir) {
+  StartupReport report;
+  const UpdateRecovery update = FinishInterruptedUpdate(files, baseDir);
+  std::wstring backupProblem;
+  BackupSaves(files, baseDir, &backupProblem);
+  // The update's outcome matters most: it is what the status line shows.
+  for (const auto& [text, isError] :
+       {std::pair{backupProblem, true},
+        std::pair{update.message, update.outcome == UpdateRecovery::Outcome::kFailed}}) {
+    if (text.empty()) continue;
+    report.logLines.insert(report.logLines.begin(), text);
+    report.status = text;
+    report.statusIsError = isError;
+  }
+  return report;
+}
+
+bool AppendLauncherLog(const fs::path& baseDir, const std::wstring& line) {
+  const fs::path logs = baseDir / "out" / "game" / "logs";
+  std::error_code ec;
+  fs::create_directories(logs, ec);
+  std::ofstream out(logs / "launcher.log", std::ios::app);  // text mode: CR LF on Windows
+  const std::time_t now = std::time(nullptr);
+  char stamp[32] = {};
+  if (const std::tm* local = std::localtime(&now)) {
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", local);
+  }
+  out << stamp << Utf8FromWide(line).value_or(Narrow(line)) << '\n';
+  out.close();
+  return static_cast<bool>(out);
+}
+
 fs::path UpdateStagingDir(const fs::path& tempDir) { return tempDir / "VELRA-Reruve-update"; }
 
 int CleanupUpdateLeftovers(FileOps& files, const fs::path& baseDir, const fs::path& stagingDir,
                            const std::function<void(std::chrono::milliseconds)>& sleep) {
   files.RemoveAll(stagingDir);
+  // Looked at again before each deletion: an install that starts meanwhile
+  // writes its journal before it moves any file aside.
+  const fs::path journal = UpdateJournalPath(baseDir);
+  auto journalKept = [&] { return files.Exists(journal) != Existence::Missing; };
+  if (journalKept()) return 0;
   const fs::path folders[] = {baseDir, baseDir / "out" / "game"};
   int pass = 0;
   while (pass < 20) {
@@ -62,6 +138,7 @@ int CleanupUpdateLeftovers(FileOps& files, const fs::path& baseDir, const fs::pa
       for (const auto& e : *entries) {
         std::wstring full = WideName(e);
         if (full.size() >= 11 && EndsWith(full, L".update-old")) {
+          if (journalKept()) return pass;
           if (!files.DeleteFile(e)) failed = true;
         }
       }
