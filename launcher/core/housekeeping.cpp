@@ -10,16 +10,37 @@ namespace launcher {
 
 bool BackupSaves(FileOps& files, const fs::path& baseDir, std::wstring* problem) {
   if (problem) problem->clear();
+  auto fail = [&](const std::wstring& why) {
+    if (problem)
+      *problem = L"The save backup could not be made (" + why + L"); the last backup is kept.";
+    return false;
+  };
   const fs::path source = baseDir / "userdata";
   if (!files.IsRealDirectory(source)) return false;
   const fs::path target = baseDir / "save-backup";
   const fs::path temp = baseDir / "save-backup.tmp";
-  const fs::path aside = baseDir / "save-backup.old";
+  const fs::path previous = baseDir / "save-backup.previous";
+  // What an older launcher named the backup while it put the new one in place.
+  const fs::path older = baseDir / "save-backup.old";
+
+  // A cut between the renames below leaves the newest whole backup under
+  // another name: it takes its name back before anything else.
+  if (files.Exists(target) == Existence::Missing) {
+    for (const fs::path& aside : {previous, older}) {
+      if (!files.IsRealDirectory(aside)) continue;
+      if (!files.MoveReplace(aside, target)) {
+        return fail(WideName(aside.filename()) + L" could not be named save-backup again");
+      }
+      break;
+    }
+  }
 
   files.RemoveAll(temp);
+  std::wstring failed;
   bool ok = files.CreateDirectories(temp) || files.IsRealDirectory(temp);
+  if (!ok) failed = L"save-backup.tmp could not be made";
   if (ok) {
-    ok = files.Walk(source, [&](const WalkEntry& e) {
+    const bool walked = files.Walk(source, [&](const WalkEntry& e) {
       if (!ok) return false;
       if (EqualsNoCase(WideName(*e.rel.begin()), L"cache")) return false;
       const fs::path dest = temp / e.rel;
@@ -28,27 +49,32 @@ bool BackupSaves(FileOps& files, const fs::path& baseDir, std::wstring* problem)
       } else if (e.kind != WalkEntry::Kind::Link) {
         ok = files.CopyFile(e.path, dest);
       }
+      if (!ok) failed = L"copying userdata\\" + BackslashPath(e.rel) + L" failed";
       return ok;
-    }) && ok;
-  }
-  if (ok) {
-    // Keep the previous backup until the new one has its name.
-    bool hadTarget = files.Exists(target) == Existence::Present;
-    if (hadTarget) {
-      files.RemoveAll(aside);
-      ok = files.MoveReplace(target, aside);
-    }
-    if (ok) {
-      if (files.MoveReplace(temp, target)) {
-        if (hadTarget) files.RemoveAll(aside);
-        return true;
-      }
-      if (hadTarget) files.MoveReplace(aside, target);
+    });
+    if (ok && !walked) {
       ok = false;
+      failed = L"userdata could not be read to its end";
     }
   }
-  files.RemoveAll(temp);
-  return false;
+  if (!ok) {
+    files.RemoveAll(temp);
+    return fail(failed);
+  }
+  // The backup before goes aside as the previous one, whole, before the new
+  // one takes its name; the one before that makes room for it.
+  const bool hadTarget = files.Exists(target) == Existence::Present;
+  if (hadTarget && !(files.RemoveAll(previous) && files.MoveReplace(target, previous))) {
+    files.RemoveAll(temp);
+    return fail(L"save-backup could not be renamed save-backup.previous");
+  }
+  if (!files.MoveReplace(temp, target)) {
+    if (hadTarget) files.MoveReplace(previous, target);
+    files.RemoveAll(temp);
+    return fail(L"save-backup.tmp could not be renamed save-backup");
+  }
+  if (files.Exists(older) != Existence::Missing) files.RemoveAll(older);
+  return true;
 }
 
 UpdateRecovery FinishInterruptedUpdate(FileOps& files, const fs::path& baseDir) {

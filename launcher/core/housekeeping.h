@@ -14,10 +14,14 @@
 namespace launcher {
 
 // Copies userdata (without its top-level "cache" folder) through
-// save-backup.tmp into save-backup. The previous backup is renamed aside before
-// the new copy takes its name and is put back if that rename fails, so a
-// failure never loses both copies. True when a new backup is in place; problem
-// is left empty.
+// save-backup.tmp into save-backup, every file and name flushed. The backup
+// before it is kept as save-backup.previous, so a damaged or reset save that
+// one start copies never costs the last good backup. A cut at any point leaves
+// a whole backup: save-backup, or (cut between the two renames) the newest one
+// under save-backup.previous, which the next start gives its name back first,
+// as it does for save-backup.old of an older launcher. True when a new backup
+// is in place; otherwise what went wrong is in problem (empty when there is
+// no userdata to back up) and the earlier backups stay as they were.
 bool BackupSaves(FileOps& files, const fs::path& baseDir, std::wstring* problem = nullptr);
 
 struct UpdateRecovery {
