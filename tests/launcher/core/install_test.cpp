@@ -511,11 +511,15 @@ class InstallCutTest : public InstallTest {
  public:
   void SetUp() override {
     InstallTest::SetUp();
+    // A folder below out/game, which the clean-up of leftovers does not look in.
+    WriteFile(base / "out" / "game" / "movies" / "intro.bik", "old movie");
     Release({{"velra-reruve/launcher.exe", "new launcher"},
              {"velra-reruve/out/game/velra.exe", "new game"},
              {"velra-reruve/out/game/data.bin", "new data, longer than the old"},
+             {"velra-reruve/out/game/movies/intro.bik", "new movie"},
              {"velra-reruve/out/game/plugins/new.dll", "added in a new folder"},
              {"velra-reruve/out/game/extra.bin", "added"},
+             {"velra-reruve/launcher-update.journal", "not installed"},
              {"velra-reruve/userdata/save.dat", "hostile"}});
     cut = std::make_unique<test::CutFiles>();
     env.files = cut.get();
@@ -524,6 +528,7 @@ class InstallCutTest : public InstallTest {
     newTree["launcher.exe"] = "new launcher";
     newTree["out/game/velra.exe"] = "new game";
     newTree["out/game/data.bin"] = "new data, longer than the old";
+    newTree["out/game/movies/intro.bik"] = "new movie";
     newTree["out/game/plugins"] = "<folder>";
     newTree["out/game/plugins/new.dll"] = "added in a new folder";
     newTree["out/game/extra.bin"] = "added";
@@ -602,8 +607,9 @@ TEST_F(InstallCutTest, StoppedBeforeAnyChangeTheNextStartHasTheOldOrTheNewInstal
 }
 
 TEST_F(InstallCutTest, EachFileWhoseCopyFailsIsUndoneByTheJobItself) {
-  for (const char* rel : {"launcher.exe", "out/game/velra.exe", "out/game/data.bin",
-                          "out/game/plugins/new.dll", "out/game/extra.bin"}) {
+  for (const char* rel :
+       {"launcher.exe", "out/game/velra.exe", "out/game/data.bin", "out/game/movies/intro.bik",
+        "out/game/plugins/new.dll", "out/game/extra.bin"}) {
     SCOPED_TRACE(rel);
     Fresh();
     cut->failCopy = [rel](const fs::path& from, const fs::path&) {
