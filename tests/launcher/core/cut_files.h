@@ -72,6 +72,14 @@ class CutFiles : public FileOps {
   int stashed_ = 0;
 };
 
+// The real file operations, with the flushes that a test does not need to
+// reach the device (nothing is cut while they run).
+class UnflushedFiles : public FileOps {
+ public:
+  bool FlushFile(const fs::path&) override { return true; }
+  bool FlushFolder(const fs::path&) override { return true; }
+};
+
 // Every entry below root as "relative/name" -> its bytes ("<folder>" for a
 // folder, "<link>" for a link), leaving out the top-level names in skip.
 std::map<std::string, std::string> Tree(const fs::path& root,

@@ -145,7 +145,7 @@ TEST(SaveBackup, ACutAtAnyPointLeavesAWholeBackup) {
       failing.failCopyName = "slot2.sav";
       EXPECT_FALSE(BackupSaves(failing, b));
       EXPECT_TRUE(whole(b / "save-backup")) << where;
-      test::CutFiles start;
+      test::UnflushedFiles start;
       ASSERT_TRUE(BackupSaves(start, b));
       EXPECT_EQ(test::Tree(b / "save-backup"), newBackup) << where;
       EXPECT_TRUE(whole(b / "save-backup.previous")) << where;

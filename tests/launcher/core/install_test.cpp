@@ -515,8 +515,7 @@ class InstallCutTest : public InstallTest {
     WriteFile(base / "out" / "game" / "movies" / "intro.bik", "old movie");
     Release({{"velra-reruve/launcher.exe", "new launcher"},
              {"velra-reruve/out/game/velra.exe", "new game"},
-             {"velra-reruve/out/game/data.bin", "new data, longer than the old"},
-             {"velra-reruve/out/game/movies/intro.bik", "new movie"},
+             {"velra-reruve/out/game/movies/intro.bik", "new movie, longer than the old"},
              {"velra-reruve/out/game/plugins/new.dll", "added in a new folder"},
              {"velra-reruve/out/game/extra.bin", "added"},
              {"velra-reruve/launcher-update.journal", "not installed"},
@@ -527,8 +526,7 @@ class InstallCutTest : public InstallTest {
     newTree = oldTree;
     newTree["launcher.exe"] = "new launcher";
     newTree["out/game/velra.exe"] = "new game";
-    newTree["out/game/data.bin"] = "new data, longer than the old";
-    newTree["out/game/movies/intro.bik"] = "new movie";
+    newTree["out/game/movies/intro.bik"] = "new movie, longer than the old";
     newTree["out/game/plugins"] = "<folder>";
     newTree["out/game/plugins/new.dll"] = "added in a new folder";
     newTree["out/game/extra.bin"] = "added";
@@ -555,9 +553,9 @@ class InstallCutTest : public InstallTest {
     CleanupUpdateLeftovers(files, base, staging, [](auto) {});
     return report;
   }
-  // A start through real file operations whose flushes the model stands for.
+  // A start that nothing stops.
   StartupReport Start() {
-    test::CutFiles files;
+    test::UnflushedFiles files;
     return Start(files);
   }
   // The installation apart from what the start itself keeps (the save backups).
@@ -607,9 +605,8 @@ TEST_F(InstallCutTest, StoppedBeforeAnyChangeTheNextStartHasTheOldOrTheNewInstal
 }
 
 TEST_F(InstallCutTest, EachFileWhoseCopyFailsIsUndoneByTheJobItself) {
-  for (const char* rel :
-       {"launcher.exe", "out/game/velra.exe", "out/game/data.bin", "out/game/movies/intro.bik",
-        "out/game/plugins/new.dll", "out/game/extra.bin"}) {
+  for (const char* rel : {"launcher.exe", "out/game/velra.exe", "out/game/movies/intro.bik",
+                          "out/game/plugins/new.dll", "out/game/extra.bin"}) {
     SCOPED_TRACE(rel);
     Fresh();
     cut->failCopy = [rel](const fs::path& from, const fs::path&) {
@@ -656,9 +653,11 @@ TEST_F(InstallCutTest, AStartStoppedWhileItUndoesTheStepIsFinishedByTheNextOne) 
   cut->stopBefore = commit;
   ASSERT_TRUE(RunUntilStopped());
   ASSERT_EQ(Installed().at("out/game/velra.exe"), "new game");
+  // Its own changes, before the save backup (which has a table of its own).
   test::CutFiles counter;
-  Start(counter);
+  FinishInterruptedUpdate(counter, base);
   const int total = counter.changes;
+  ASSERT_GT(total, 5) << ::testing::PrintToString(counter.log);
   for (bool lost : {false, true}) {
     for (int m = 0; m < total; ++m) {
       Fresh();
@@ -705,8 +704,8 @@ TEST_F(InstallCutTest, AStartRunFromTheNewLauncherPutsTheOldOneBack) {
 // before the journal is written: an undo never takes them for the installed file.
 TEST_F(InstallCutTest, CopiesLeftByAnEarlierUpdateAreNotTakenForTheInstalledFile) {
   auto leaveStaleCopies = [&] {
-    WriteFile(base / "out" / "game" / "data.bin.update-old", "stale old");
-    WriteFile(base / "out" / "game" / "data.bin.update-new", "stale new");
+    WriteFile(base / "out" / "game" / "velra.exe.update-old", "stale old");
+    WriteFile(base / "out" / "game" / "velra.exe.update-new", "stale new");
   };
   leaveStaleCopies();
   ASSERT_TRUE(Run().restartReady);
