@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "core/file_sync.h"
 #include "core/text.h"
 
 namespace launcher {
@@ -12,6 +13,15 @@ std::wstring WideName(const fs::path& p) {
 #else
   return Widen(p.native());
 #endif
+}
+
+std::wstring BackslashPath(const fs::path& rel) {
+  std::wstring out;
+  for (const auto& part : rel) {
+    if (!out.empty()) out += L'\\';
+    out += WideName(part);
+  }
+  return out;
 }
 
 Existence FileOps::Exists(const fs::path& p) {
@@ -39,34 +49,77 @@ bool FileOps::IsRealDirectory(const fs::path& p) {
   return fs::is_directory(fs::symlink_status(p, ec));
 }
 
+namespace {
+
+// The folder that holds a name, for flushing its entries.
+fs::path FolderOf(const fs::path& p) {
+  const fs::path parent = p.parent_path();
+  return parent.empty() ? fs::path(".") : parent;
+}
+
+bool NameExists(const fs::path& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+}  // namespace
+
 bool FileOps::CreateDirectories(const fs::path& p) {
+  // The levels that are made here: each one's name goes on the disk with its
+  // parent folder, outermost first.
+  std::vector<fs::path> made;
+  for (fs::path level = p; level.has_relative_path() && !NameExists(level);
+       level = level.parent_path()) {
+    made.push_back(level);
+  }
   std::error_code ec;
   fs::create_directories(p, ec);
-  return !ec && fs::is_directory(p, ec);
+  if (ec || !fs::is_directory(p, ec)) return false;
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    if (!FlushFolder(FolderOf(*it))) return false;
+  }
+  return true;
 }
 
 bool FileOps::RemoveAll(const fs::path& p) {
+  const bool existed = NameExists(p);
   std::error_code ec;
   fs::remove_all(p, ec);
-  return !ec;
+  return !ec && (!existed || FlushFolder(FolderOf(p)));
 }
 
 bool FileOps::CopyFile(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  return !ec;
+  return !ec && FlushFile(to) && FlushFolder(FolderOf(to));
 }
 
 bool FileOps::MoveReplace(const fs::path& from, const fs::path& to) {
   std::error_code ec;
+  if (fs::symlink_status(from, ec).type() == fs::file_type::regular && !FlushFile(from)) {
+    return false;
+  }
   fs::rename(from, to, ec);
-  return !ec;
+  if (ec || !FlushFolder(FolderOf(to))) return false;
+  return FolderOf(from) == FolderOf(to) || FlushFolder(FolderOf(from));
 }
 
 bool FileOps::DeleteFile(const fs::path& p) {
   std::error_code ec;
-  return fs::remove(p, ec) && !ec;
+  return fs::remove(p, ec) && !ec && FlushFolder(FolderOf(p));
 }
+
+bool FileOps::WriteNewFile(const fs::path& p, std::string_view bytes) {
+  // A stale name of any kind goes first (a link is removed, not followed);
+  // a folder that is not empty stays and the write fails.
+  std::error_code ec;
+  fs::remove(p, ec);
+  return !ec && CreateFileWithBytes(p, bytes) && FlushFile(p) && FlushFolder(FolderOf(p));
+}
+
+bool FileOps::FlushFile(const fs::path& p) { return SyncFileData(p) != SyncResult::kFailed; }
+
+bool FileOps::FlushFolder(const fs::path& dir) { return SyncFolderNames(dir); }
 
 bool FileOps::SameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
@@ -120,6 +173,24 @@ bool FileOps::Walk(const fs::path& root, const std::function<bool(const WalkEntr
 FileOps& StdFileOps() {
   static FileOps ops;
   return ops;
+}
+
+bool WriteFileWhole(FileOps& files, const fs::path& file, std::string_view bytes) {
+  fs::path fresh = file;
+  fresh += ".new";
+  if (files.WriteNewFile(fresh, bytes) && files.MoveReplace(fresh, file)) return true;
+  if (!files.IsRealDirectory(fresh)) RemoveFileIfPresent(files, fresh);
+  return false;
+}
+
+bool RemoveFileIfPresent(FileOps& files, const fs::path& p) {
+  if (files.IsLink(p)) return files.DeleteFile(p);
+  switch (files.Exists(p)) {
+    case Existence::Missing: return true;
+    case Existence::Present: return files.DeleteFile(p);
+    case Existence::Error: break;
+  }
+  return false;
 }
 
 }  // namespace launcher

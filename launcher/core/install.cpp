@@ -6,7 +6,9 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/housekeeping.h"
 #include "core/text.h"
+#include "core/update_journal.h"
 
 namespace launcher {
 
@@ -191,15 +193,6 @@ std::optional<std::string> NameText(const fs::path& part) {
 #endif
 }
 
-std::wstring BackslashPath(const fs::path& rel) {
-  std::wstring out;
-  for (const auto& part : rel) {
-    if (!out.empty()) out += L'\\';
-    out += WideName(part);
-  }
-  return out;
-}
-
 // Checks the unpacked tree: regular files and real folders only, and every
 // name safe by the archive rules. Throws on unexpected file-system errors.
 bool ExtractedTreeIsSafe(FileOps& files, const fs::path& root) {
@@ -369,7 +362,8 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
 
   std::vector<fs::path> installList;
   bool walked = files.Walk(root, [&](const WalkEntry& e) {
-    if (IsProtectedTopLevel(WideName(*e.rel.begin()))) return false;
+    const std::wstring first = WideName(*e.rel.begin());
+    if (IsProtectedTopLevel(first) || IsUpdateJournalName(first)) return false;
     if (e.kind == WalkEntry::Kind::File) installList.push_back(e.rel);
     return true;
   });
@@ -379,73 +373,139 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
 
   // Replace (step 4).
   channel.StepRunning(4, L"Replacing files", 0.0f);
-  if (env.isGameRunning()) {
-    channel.StepFailed(4, L"VELRA is running", L"Close VELRA, then press INSTALL UPDATE again.");
+  auto replaceFailed = [&](const std::wstring& title, const std::wstring& message) {
+    channel.StepFailed(4, title, message);
     files.RemoveAll(staging);
-    return;
+  };
+  if (env.isGameRunning()) {
+    return replaceFailed(L"VELRA is running", L"Close VELRA, then press INSTALL UPDATE again.");
   }
-  const fs::path backup = staging / "backup";
-  std::vector<fs::path> replaced, added;
-  std::wstring failedPath;
-  size_t handled = 0;
+  // What an earlier step left is undone (or finished) first: its moved-aside
+  // files must not be taken for this one's.
+  const UpdateRecovery earlier = FinishInterruptedUpdate(files, env.baseDir);
+  if (earlier.outcome == UpdateRecovery::Outcome::kFailed) {
+    return replaceFailed(L"An earlier update is not finished", earlier.message);
+  }
+
+  // The journal of the step, on the disk before anything changes: the folders
+  // to make, the files to add and the files to replace.
+  UpdateJournal journal;
+  journal.release = snapshot.releaseTag;
+  std::optional<fs::path> self;
+  std::set<fs::path> newFolders;
   for (const auto& rel : installList) {
     const fs::path target = env.baseDir / rel;
-    const fs::path source = root / rel;
-    files.CreateDirectories(target.parent_path());
-    bool ok = false;
-    Existence exists = files.Exists(target);
+    auto refuse = [&] {
+      replaceFailed(
+          L"Could not replace " + BackslashPath(rel),
+          L"The update could not replace " + BackslashPath(rel) + L", so nothing was changed.");
+    };
+    fs::path folder;
+    bool inNewFolder = false;
+    for (auto it = rel.begin(); std::next(it) != rel.end(); ++it) {
+      folder /= *it;
+      if (newFolders.count(folder)) {
+        inNewFolder = true;
+        continue;
+      }
+      if (!inNewFolder) {
+        const Existence e = files.Exists(env.baseDir / folder);
+        if (e == Existence::Error) return refuse();
+        if (e == Existence::Present) continue;
+      }
+      journal.entries.push_back({UpdateJournal::Kind::Folder, folder});
+      newFolders.insert(folder);
+      inNewFolder = true;
+    }
+    // A link is replaced as what it is (a name), never written through.
+    const Existence exists = inNewFolder            ? Existence::Missing
+                             : files.IsLink(target) ? Existence::Present
+                                                    : files.Exists(target);
+    if (exists == Existence::Error || files.IsRealDirectory(target)) return refuse();
     if (exists == Existence::Missing) {
-      ok = files.CopyFile(source, target);
-      if (ok) added.push_back(rel);
-    } else if (exists == Existence::Present) {
-      const fs::path saved = backup / rel;
-      files.CreateDirectories(saved.parent_path());
-      if (files.CopyFile(target, saved)) {
-        replaced.push_back(rel);
-        bool isSelf = files.SameFile(target, env.launcherExe);
-        if (!isSelf && files.CopyFile(source, target)) {
-          ok = true;
-        } else {
-          fs::path old = target;
-          old += L".update-old";
-          ok = files.MoveReplace(target, old) && files.CopyFile(source, target);
-        }
+      journal.entries.push_back({UpdateJournal::Kind::Added, rel});
+      continue;
+    }
+    // Names like the step's own, left by anything earlier, would be taken for
+    // this step's copies.
+    if (!RemoveFileIfPresent(files, UpdateNewName(target)) ||
+        !RemoveFileIfPresent(files, UpdateOldName(target))) {
+      return refuse();
+    }
+    if (files.SameFile(target, env.launcherExe)) self = rel;
+    journal.entries.push_back({UpdateJournal::Kind::Replaced, rel});
+  }
+  if (!WriteUpdateJournal(files, env.baseDir, journal)) {
+    RemoveUpdateJournal(files, env.baseDir);
+    return replaceFailed(L"Could not write " + std::wstring(kUpdateJournalName),
+                         L"The update could not write its journal " +
+                             std::wstring(kUpdateJournalName) + L", so nothing was changed.");
+  }
+
+  // Each new file is whole on the disk under its ".update-new" name before the
+  // installed one moves aside to ".update-old" and the new one takes its name.
+  std::wstring failedPath;
+  size_t handled = 0;
+  for (const auto& entry : journal.entries) {
+    const fs::path target = env.baseDir / entry.rel;
+    const fs::path source = root / entry.rel;
+    bool ok = false;
+    switch (entry.kind) {
+      case UpdateJournal::Kind::Folder: ok = files.CreateDirectories(target); break;
+      case UpdateJournal::Kind::Added: ok = files.CopyFile(source, target); break;
+      case UpdateJournal::Kind::Replaced: {
+        const fs::path fresh = UpdateNewName(target);
+        ok = files.CopyFile(source, fresh) && files.MoveReplace(target, UpdateOldName(target)) &&
+             files.MoveReplace(fresh, target);
+        break;
       }
     }
-    ++handled;
-    if (!ok) failedPath = BackslashPath(rel);
-    channel.StepRunning(4, std::to_wstring(handled) + L" of " + std::to_wstring(total) + L" files",
-                        static_cast<float>(double(handled) / double(total)));
+    if (!ok) failedPath = BackslashPath(entry.rel);
+    if (entry.kind != UpdateJournal::Kind::Folder) {
+      ++handled;
+      channel.StepRunning(4,
+                          std::to_wstring(handled) + L" of " + std::to_wstring(total) + L" files",
+                          static_cast<float>(double(handled) / double(total)));
+    }
     if (!ok) break;
   }
 
   if (failedPath.empty()) {
-    files.RemoveAll(staging);
-    channel.StepDone(4, std::to_wstring(total) + L" files updated");
-    channel.Post([](UpdateProgress& p) {
-      p.busy = false;
-      p.updateAvailable = false;
-      p.restartReady = true;
-      p.message = L"Updated to " + p.releaseTag + L". Press RESTART LAUNCHER to finish.";
-    });
-    return;
+    journal.installed = true;
+    if (WriteUpdateJournal(files, env.baseDir, journal)) {
+      // The new installation is whole: the old files go. One that cannot go
+      // yet keeps the journal, and the next start removes it; the running
+      // launcher's own old file is left to the next start's clean-up.
+      if (FinishReplaceStep(files, env.baseDir, journal, self, nullptr)) {
+        RemoveUpdateJournal(files, env.baseDir);
+      }
+      files.RemoveAll(staging);
+      channel.StepDone(4, std::to_wstring(total) + L" files updated");
+      channel.Post([](UpdateProgress& p) {
+        p.busy = false;
+        p.updateAvailable = false;
+        p.restartReady = true;
+        p.message = L"Updated to " + p.releaseTag + L". Press RESTART LAUNCHER to finish.";
+      });
+      return;
+    }
+    // The end could not be recorded: the step is undone, and the journal says
+    // so again in case the failed write had put its new text in place.
+    journal.installed = false;
+    WriteUpdateJournal(files, env.baseDir, journal);
+    failedPath = kUpdateJournalName;
   }
 
-  // Roll back: every replaced file from its backup (or its moved-aside copy),
-  // then every added file removed.
-  for (const auto& rel : replaced) {
-    const fs::path target = env.baseDir / rel;
-    if (!files.CopyFile(backup / rel, target)) {
-      fs::path old = target;
-      old += L".update-old";
-      files.MoveReplace(old, target);
-    }
-  }
-  for (const auto& rel : added) files.DeleteFile(env.baseDir / rel);
-  channel.StepFailed(
-      4, L"Could not replace " + failedPath,
-      L"The update could not replace " + failedPath + L". Your previous version was restored.");
-  files.RemoveAll(staging);
+  fs::path stuck = kUpdateJournalName;
+  const bool undone = UndoReplaceStep(files, env.baseDir, journal, &stuck) &&
+                      RemoveUpdateJournal(files, env.baseDir);
+  replaceFailed(
+      L"Could not replace " + failedPath,
+      undone
+          ? L"The update could not replace " + failedPath + L". Your previous version was restored."
+          : L"The update could not replace " + failedPath + L", and " + BackslashPath(stuck) +
+                L" could not be restored yet: the launcher restores your previous "
+                L"version at its next start.");
 }
 
 }  // namespace launcher

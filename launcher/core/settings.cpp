@@ -275,13 +275,13 @@ bool HoldsBytes(const std::filesystem::path& path, const std::string& bytes) {
   return in && !in.bad() && text.str() == bytes;
 }
 
-// Copies the damaged file (whose bytes are content) to launcher-unreadable.ini
+// Writes the damaged file's bytes (content), flushed, to launcher-unreadable.ini
 // or -2 ... -99 in config and sets load.kept. A copy that holds the same bytes
 // already is the one kept: a start that saved nothing finds the same file
 // again. When every name is taken, the copy replaces the one kept longest ago,
 // so that the user's current lines are kept and settings are saved again; the
 // message says so.
-void KeepUnreadableCopy(const std::filesystem::path& file, const std::filesystem::path& config,
+void KeepUnreadableCopy(FileOps& files, const std::filesystem::path& config,
                         const std::string& content, SettingsLoad& load) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -307,16 +307,12 @@ void KeepUnreadableCopy(const std::filesystem::path& file, const std::filesystem
       oldestTime = time;
     }
   }
+  // The bytes just read, on the disk before the next save replaces the file.
   if (freeName) {
-    if (!fs::copy_file(file, *freeName, fs::copy_options::none, ec)) return;
+    if (!files.WriteNewFile(*freeName, content)) return;
     load.kept = *freeName;
   } else if (oldest) {
-    // The bytes just read, written over the copy in place: copy_file with
-    // overwrite_existing fails with "File exists" in the MinGW C++ library.
-    std::ofstream out(*oldest, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.close();
-    if (!out) return;
+    if (!WriteFileWhole(files, *oldest, content)) return;
     load.kept = *oldest;
     load.replacedOldestCopy = true;
   } else {
@@ -329,7 +325,7 @@ void KeepUnreadableCopy(const std::filesystem::path& file, const std::filesystem
 
 }  // namespace
 
-SettingsLoad LoadSettings(const std::filesystem::path& baseDir) {
+SettingsLoad LoadSettings(const std::filesystem::path& baseDir, FileOps& files) {
   namespace fs = std::filesystem;
   SettingsLoad load;
   const fs::path config = baseDir / "config";
@@ -370,7 +366,7 @@ SettingsLoad LoadSettings(const std::filesystem::path& baseDir) {
   if (!load.writable) return load;
   // The next save would put the settings read over the user's lines: keep the
   // file under a new name first.
-  KeepUnreadableCopy(file, config, content, load);
+  KeepUnreadableCopy(files, config, content, load);
   if (load.kept.empty()) load.writable = false;
   return load;
 }
@@ -401,7 +397,8 @@ std::wstring SettingsLoadMessage(const SettingsLoad& load) {
   return text + L".";
 }
 
-bool SaveSettingsFile(const LauncherSettings& s, const std::filesystem::path& baseDir) {
+bool SaveSettingsFile(const LauncherSettings& s, const std::filesystem::path& baseDir,
+                      FileOps& files) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path config = baseDir / "config";
@@ -411,11 +408,18 @@ bool SaveSettingsFile(const LauncherSettings& s, const std::filesystem::path& ba
   if (fs::symlink_status(config, ec).type() != fs::file_type::directory) return false;
   const fs::file_type entry = fs::symlink_status(SettingsFilePath(baseDir), ec).type();
   if (entry != fs::file_type::regular && entry != fs::file_type::not_found) return false;
-  std::ofstream out(SettingsFilePath(baseDir), std::ios::out | std::ios::trunc);  // text mode
-  if (!out) return false;
-  out << FormatSettingsIni(s);
-  out.close();
-  return static_cast<bool>(out);
+  std::string text = FormatSettingsIni(s);
+#ifdef _WIN32
+  // The CR LF line ends that the file has always had on Windows.
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf.push_back('\r');
+    crlf.push_back(c);
+  }
+  text = std::move(crlf);
+#endif
+  // Never truncated in place: a cut leaves the old file or the new one.
+  return WriteFileWhole(files, SettingsFilePath(baseDir), text);
 }
 
 std::vector<Resolution> BuildResolutions(const std::vector<Resolution>& modes, int32_t width,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/actions.h"
+#include "core/file_ops.h"
 
 namespace launcher {
 
@@ -98,15 +99,18 @@ inline constexpr int kUnreadableCopies = 99;
 // name is taken) before the settings that it holds are used; a copy with the
 // same bytes is not made twice, and when all names are taken the oldest copy
 // is replaced. No copy is made when saves are refused anyway (a link).
-SettingsLoad LoadSettings(const std::filesystem::path& baseDir);
+SettingsLoad LoadSettings(const std::filesystem::path& baseDir, FileOps& files = StdFileOps());
 // LoadSettings(baseDir).settings.
 LauncherSettings LoadSettingsFile(const std::filesystem::path& baseDir);
 // What the launcher shows after a load with problems (empty without them).
 std::wstring SettingsLoadMessage(const SettingsLoad& load);
-// Creates config/ and writes the file in place; false when nothing could be
-// written. Writes only a regular file inside the installation: config must be
-// a folder and launcher.ini a regular file or missing, neither of them a link.
-bool SaveSettingsFile(const LauncherSettings& s, const std::filesystem::path& baseDir);
+// Creates config/ and writes the file whole under launcher.ini.new, flushed,
+// then puts it in place of launcher.ini: a cut leaves the old file or the new
+// one. False when it could not be written. Writes only a regular file inside
+// the installation: config must be a folder and launcher.ini a regular file or
+// missing, neither of them a link.
+bool SaveSettingsFile(const LauncherSettings& s, const std::filesystem::path& baseDir,
+                      FileOps& files = StdFileOps());
 
 // Display modes within 640..4095 x 480..4095 plus the saved size, without
 // duplicates, ordered by pixel count and then by width.

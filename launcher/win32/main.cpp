@@ -57,7 +57,7 @@ class WinServices : public Services {
   WinServices() : channel_([] { PostMessageW(g_mainWindow, WM_UPDATE_PROGRESS, 0, 0); }) {}
 
   void SaveSettings(const LauncherSettings& s) override {
-    if (g_settingsWritable) SaveSettingsFile(s, g_baseDir);
+    if (g_settingsWritable) SaveSettingsFile(s, g_baseDir, Files());
   }
   Existence FileExists(const fs::path& p) override { return Files().Exists(p); }
   bool StartGame(const std::wstring& commandLine, const fs::path& workDir,
@@ -403,6 +403,10 @@ int Run(HINSTANCE instance, int show) {
   g_instance = instance;
   SetDpiAwareness();
   g_baseDir = fs::path(GetModulePath()).parent_path();
+  // An update stopped in its replace step is undone (or finished) before
+  // anything else looks at the installation; then the saves are backed up.
+  const StartupReport housekeeping = RunStartupHousekeeping(Files(), g_baseDir);
+  for (const std::wstring& line : housekeeping.logLines) AppendLauncherLog(g_baseDir, line);
   // Without a thread of its own the clean-up waits for the next start: the
   // leftovers do no harm meanwhile.
   (void)orun::StartDetachedThread([dir = g_baseDir] {
@@ -410,7 +414,6 @@ int Run(HINSTANCE instance, int show) {
         Files(), dir, UpdateStagingDir(TempFolder()),
         [](std::chrono::milliseconds ms) { Sleep(static_cast<DWORD>(ms.count())); });
   });
-  BackupSaves(Files(), g_baseDir);
 
   GdiplusStartupInput startup;
   ULONG_PTR token = 0;
@@ -421,7 +424,7 @@ int Run(HINSTANCE instance, int show) {
   g_services = &services;
   g_app.services = &services;
   g_app.baseDir = g_baseDir;
-  const SettingsLoad settings = LoadSettings(g_baseDir);
+  const SettingsLoad settings = LoadSettings(g_baseDir, Files());
   g_app.settings = settings.settings;
   g_settingsWritable = settings.writable;
   g_app.resolutions = BuildResolutions(DisplayModes(), g_app.settings.width, g_app.settings.height);
@@ -429,6 +432,8 @@ int Run(HINSTANCE instance, int show) {
     g_app.SetStatus(L"Extract your game disc into \"extracted game files here\" to play.", true);
   }
   if (!settings.problems.empty()) g_app.SetStatus(SettingsLoadMessage(settings), true);
+  if (!housekeeping.status.empty())
+    g_app.SetStatus(housekeeping.status, housekeeping.statusIsError);
 
   WNDCLASSEXW wc{sizeof wc};
   wc.lpfnWndProc = MainWndProc;

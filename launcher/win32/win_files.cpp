@@ -22,11 +22,18 @@ bool WinFileOps::IsLink(const fs::path& p) {
 }
 
 bool WinFileOps::CopyFile(const fs::path& from, const fs::path& to) {
-  return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
+  return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0 && FlushFile(to);
 }
 
+// A file's data goes to the disk before its new name does, and the rename
+// returns once it is on the disk itself.
 bool WinFileOps::MoveReplace(const fs::path& from, const fs::path& to) {
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  const DWORD attributes = GetFileAttributesW(from.c_str());
+  const bool isFile = attributes != INVALID_FILE_ATTRIBUTES &&
+                      !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+  if (isFile && !FlushFile(from)) return false;
+  return MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool WinFileOps::DeleteFile(const fs::path& p) { return ::DeleteFileW(p.c_str()) != 0; }

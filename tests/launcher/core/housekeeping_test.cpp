@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/cut_files.h"
 #include "core/test_util.h"
 
 namespace launcher {
@@ -63,10 +64,112 @@ TEST(SaveBackup, AFailureKeepsThePreviousBackup) {
     } else {
       files.failCopyName = "locked.sav";
     }
-    EXPECT_FALSE(BackupSaves(files, dir.path()));
+    std::wstring problem;
+    EXPECT_FALSE(BackupSaves(files, dir.path(), &problem));
     EXPECT_EQ(ReadFile(dir.path() / "save-backup" / "locked.sav"), "previous") << renameFails;
     EXPECT_FALSE(fs::exists(dir.path() / "save-backup.tmp"));
+    // It is said, for the status line and the log.
+    EXPECT_EQ(problem, renameFails
+                           ? L"The save backup could not be made (save-backup.tmp could not "
+                             L"be renamed save-backup); the last backup is kept."
+                           : L"The save backup could not be made (copying "
+                             L"userdata\\locked.sav failed); the last backup is kept.");
+    EXPECT_EQ(RunStartupHousekeeping(files, dir.path()).logLines, std::vector{problem});
   }
+}
+
+// A damaged or reset save that one start copies leaves the backup before it
+// beside the new one.
+TEST(SaveBackup, TheLastGoodBackupOutlivesADamagedSaveAtTheNextStart) {
+  test::TempDir dir;
+  const fs::path b = dir.path();
+  WriteFile(b / "userdata" / "slot1.sav", "good progress");
+  ASSERT_TRUE(BackupSaves(StdFileOps(), b));
+  WriteFile(b / "userdata" / "slot1.sav", "torn");
+  ASSERT_TRUE(BackupSaves(StdFileOps(), b));
+  EXPECT_EQ(ReadFile(b / "save-backup" / "slot1.sav"), "torn");
+  EXPECT_EQ(ReadFile(b / "save-backup.previous" / "slot1.sav"), "good progress");
+}
+
+// Stopped before any change of the backup, with the changes as made and with
+// what was not flushed lost: a whole backup is there, old or new, under
+// save-backup or (between the renames) save-backup.previous. The next start
+// gives it its name back even when its own copy fails, and one that works
+// makes a new backup.
+TEST(SaveBackup, ACutAtAnyPointLeavesAWholeBackup) {
+  using Tree = std::map<std::string, std::string>;
+  auto setUp = [](const fs::path& b) {
+    WriteFile(b / "userdata" / "slot1.sav", "new one");
+    WriteFile(b / "userdata" / "profile" / "slot2.sav", "new two");
+    WriteFile(b / "userdata" / "cache" / "big.bin", "not backed up");
+    WriteFile(b / "save-backup" / "slot1.sav", "old one");
+    WriteFile(b / "save-backup" / "profile" / "slot2.sav", "old two, longer");
+    WriteFile(b / "save-backup.previous" / "slot1.sav", "older");
+  };
+  const Tree oldBackup = {
+      {"slot1.sav", "old one"}, {"profile", "<folder>"}, {"profile/slot2.sav", "old two, longer"}};
+  const Tree newBackup = {
+      {"slot1.sav", "new one"}, {"profile", "<folder>"}, {"profile/slot2.sav", "new two"}};
+  auto whole = [&](const fs::path& p) {
+    const Tree tree = test::Tree(p);
+    return fs::exists(p) && (tree == oldBackup || tree == newBackup);
+  };
+  int total = 0;
+  {
+    test::TempDir dir;
+    setUp(dir.path());
+    test::CutFiles counter;
+    ASSERT_TRUE(BackupSaves(counter, dir.path()));
+    total = counter.changes;
+  }
+  for (bool lost : {false, true}) {
+    for (int n = 0; n <= total; ++n) {  // the last: the backup done, then the cut
+      test::TempDir dir;
+      const fs::path b = dir.path();
+      setUp(b);
+      test::CutFiles files;
+      files.stopBefore = n;
+      if (n < total) {
+        EXPECT_THROW(BackupSaves(files, b), test::Cut);
+      } else {
+        EXPECT_TRUE(BackupSaves(files, b));
+      }
+      if (lost) files.LoseUnflushed();
+      const std::string where =
+          "stopped before " + files.StopLine() + (lost ? ", unflushed lost" : "");
+      EXPECT_TRUE(whole(b / "save-backup") ||
+                  (!fs::exists(b / "save-backup") && whole(b / "save-backup.previous")))
+          << where << "\n"
+          << test::Show(test::Tree(b));
+      FailingFiles failing;
+      failing.failCopyName = "slot2.sav";
+      EXPECT_FALSE(BackupSaves(failing, b));
+      EXPECT_TRUE(whole(b / "save-backup")) << where;
+      test::UnflushedFiles start;
+      ASSERT_TRUE(BackupSaves(start, b));
+      EXPECT_EQ(test::Tree(b / "save-backup"), newBackup) << where;
+      EXPECT_TRUE(whole(b / "save-backup.previous")) << where;
+    }
+  }
+}
+
+// An older launcher that was stopped between its renames left the backup as
+// save-backup.old: it is named save-backup again, and once a new backup is in
+// place a save-backup.old beside it goes, as it went before.
+TEST(SaveBackup, ABackupLeftAsSaveBackupOldIsKept) {
+  test::TempDir dir;
+  const fs::path b = dir.path();
+  WriteFile(b / "userdata" / "slot1.sav", "new");
+  WriteFile(b / "save-backup.old" / "slot1.sav", "old");
+  FailingFiles failing;
+  failing.failCopyName = "slot1.sav";
+  EXPECT_FALSE(BackupSaves(failing, b));
+  EXPECT_EQ(ReadFile(b / "save-backup" / "slot1.sav"), "old");
+  WriteFile(b / "save-backup.old" / "slot1.sav", "older");
+  ASSERT_TRUE(BackupSaves(StdFileOps(), b));
+  EXPECT_EQ(ReadFile(b / "save-backup" / "slot1.sav"), "new");
+  EXPECT_EQ(ReadFile(b / "save-backup.previous" / "slot1.sav"), "old");
+  EXPECT_FALSE(fs::exists(b / "save-backup.old"));
 }
 
 TEST(Leftovers, DeletedInBothFoldersAndRetriedWhenStuck) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
+#include "core/cut_files.h"
 #include "core/housekeeping.h"
 #include "core/test_util.h"
 #include "core/text.h"
+#include "core/update_journal.h"
 
 namespace launcher {
 namespace {
@@ -498,6 +501,261 @@ TEST_F(InstallTest, ZipNameWithFoldersLandsInTheStagingFolder) {
   };
   EXPECT_TRUE(Run().restartReady);
   EXPECT_EQ(seen, staging / "velra-v1.3.0-win64.zip");
+}
+
+// The replace step stopped before each change it makes on the disk (with the
+// changes as made, and with what was not flushed lost), or failing at any
+// file, then the next start: the installation is the old one or the new one,
+// byte for byte, and nothing of the update is left in it.
+class InstallCutTest : public InstallTest {
+ public:
+  void SetUp() override {
+    InstallTest::SetUp();
+    // A folder below out/game, which the clean-up of leftovers does not look in.
+    WriteFile(base / "out" / "game" / "movies" / "intro.bik", "old movie");
+    Release({{"velra-reruve/launcher.exe", "new launcher"},
+             {"velra-reruve/out/game/velra.exe", "new game"},
+             {"velra-reruve/out/game/movies/intro.bik", "new movie, longer than the old"},
+             {"velra-reruve/out/game/plugins/new.dll", "added in a new folder"},
+             {"velra-reruve/out/game/extra.bin", "added"},
+             {"velra-reruve/launcher-update.journal", "not installed"},
+             {"velra-reruve/userdata/save.dat", "hostile"}});
+    cut = std::make_unique<test::CutFiles>();
+    env.files = cut.get();
+    oldTree = test::Tree(base);
+    newTree = oldTree;
+    newTree["launcher.exe"] = "new launcher";
+    newTree["out/game/velra.exe"] = "new game";
+    newTree["out/game/movies/intro.bik"] = "new movie, longer than the old";
+    newTree["out/game/plugins"] = "<folder>";
+    newTree["out/game/plugins/new.dll"] = "added in a new folder";
+    newTree["out/game/extra.bin"] = "added";
+  }
+  // A fresh installation and file layer for the next case of a table.
+  void Fresh() {
+    std::error_code ec;
+    fs::remove_all(base, ec);
+    fs::remove_all(staging.parent_path(), ec);
+    SetUp();
+  }
+  // The job, stopped where the file layer throws.
+  bool RunUntilStopped() {
+    try {
+      Run();
+    } catch (const test::Cut&) {
+      return true;
+    }
+    return false;
+  }
+  // The launcher's start: its housekeeping, then the clean-up of leftovers.
+  StartupReport Start(FileOps& files) {
+    StartupReport report = RunStartupHousekeeping(files, base);
+    CleanupUpdateLeftovers(files, base, staging, [](auto) {});
+    return report;
+  }
+  // A start that nothing stops.
+  StartupReport Start() {
+    test::UnflushedFiles files;
+    return Start(files);
+  }
+  // The installation apart from what the start itself keeps (the save backups).
+  std::map<std::string, std::string> Installed() {
+    return test::Tree(base, {"save-backup", "save-backup.previous"});
+  }
+  // The index of the change that records the end of the replace step: the
+  // second time the journal is written.
+  int CommitChange() {
+    const std::string journal = UpdateJournalPath(base).generic_string() + ".new (first half)";
+    int seen = 0;
+    for (size_t i = 0; i < cut->log.size(); ++i) {
+      if (cut->log[i] == "write " + journal && ++seen == 2) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  std::unique_ptr<test::CutFiles> cut;
+  std::map<std::string, std::string> oldTree, newTree;
+};
+
+TEST_F(InstallCutTest, StoppedBeforeAnyChangeTheNextStartHasTheOldOrTheNewInstallation) {
+  ASSERT_TRUE(Run().restartReady);
+  const int total = cut->changes;
+  ASSERT_GT(total, 20);
+  for (bool lost : {false, true}) {
+    for (int n = 0; n <= total; ++n) {
+      Fresh();
+      cut->stopBefore = n;
+      EXPECT_EQ(RunUntilStopped(), n < total);
+      const std::string where =
+          "stopped before " + cut->StopLine() + (lost ? ", unflushed lost" : "");
+      if (lost) cut->LoseUnflushed();
+      const bool journal = fs::exists(UpdateJournalPath(base));
+      const StartupReport report = Start();
+      const auto installed = Installed();
+      EXPECT_TRUE(installed == oldTree || installed == newTree) << where << "\n"
+                                                                << test::Show(installed);
+      // The start says what it did with an interrupted step.
+      EXPECT_EQ(report.status.empty(), !journal) << where << ": " << Narrow(report.status);
+      EXPECT_FALSE(report.statusIsError) << where;
+      EXPECT_FALSE(fs::exists(staging)) << where;
+      Start();
+      EXPECT_EQ(Installed(), installed) << where;
+    }
+  }
+}
+
+TEST_F(InstallCutTest, EachFileWhoseCopyFailsIsUndoneByTheJobItself) {
+  for (const char* rel : {"launcher.exe", "out/game/velra.exe", "out/game/movies/intro.bik",
+                          "out/game/plugins/new.dll", "out/game/extra.bin"}) {
+    SCOPED_TRACE(rel);
+    Fresh();
+    cut->failCopy = [rel](const fs::path& from, const fs::path&) {
+      return from.generic_string().ends_with(std::string("/velra-reruve/") + rel);
+    };
+    const UpdateProgress p = Run();
+    std::wstring shown = Widen(rel);
+    std::replace(shown.begin(), shown.end(), L'/', L'\\');
+    EXPECT_EQ(p.message,
+              L"The update could not replace " + shown + L". Your previous version was restored.");
+    // A new file whose copy failed half-way is gone with the rest.
+    EXPECT_EQ(Installed(), oldTree) << test::Show(Installed());
+    EXPECT_TRUE(Start().status.empty());
+    EXPECT_EQ(Installed(), oldTree);
+  }
+}
+
+TEST_F(InstallCutTest, AnUndoThatCannotFinishIsFinishedByTheNextStart) {
+  // The end of the step cannot be recorded, and the undo cannot move
+  // velra.exe back: the journal stays for the next start.
+  int journalMoves = 0;
+  cut->failMove = [&](const fs::path& from, const fs::path&) {
+    const std::string name = from.filename().string();
+    return (name == "launcher-update.journal.new" && ++journalMoves == 2) ||
+           name == "velra.exe.update-old";
+  };
+  const UpdateProgress p = Run();
+  EXPECT_EQ(p.message,
+            L"The update could not replace launcher-update.journal, and out\\game\\velra.exe could "
+            L"not be restored yet: the launcher restores your previous version at its next start.");
+  EXPECT_TRUE(fs::exists(UpdateJournalPath(base)));
+  const StartupReport report = Start();
+  EXPECT_EQ(report.status,
+            L"The update to v1.3.0 was interrupted. Your previous version was restored.");
+  EXPECT_EQ(report.logLines, std::vector<std::wstring>{report.status});
+  EXPECT_EQ(Installed(), oldTree) << test::Show(Installed());
+}
+
+TEST_F(InstallCutTest, AStartStoppedWhileItUndoesTheStepIsFinishedByTheNextOne) {
+  ASSERT_TRUE(Run().restartReady);
+  const int commit = CommitChange();
+  ASSERT_GT(commit, 0);
+  Fresh();
+  cut->stopBefore = commit;
+  ASSERT_TRUE(RunUntilStopped());
+  ASSERT_EQ(Installed().at("out/game/velra.exe"), "new game");
+  // Its own changes, before the save backup (which has a table of its own).
+  test::CutFiles counter;
+  FinishInterruptedUpdate(counter, base);
+  const int total = counter.changes;
+  ASSERT_GT(total, 5) << ::testing::PrintToString(counter.log);
+  for (bool lost : {false, true}) {
+    for (int m = 0; m < total; ++m) {
+      Fresh();
+      cut->stopBefore = commit;
+      ASSERT_TRUE(RunUntilStopped());
+      test::CutFiles start;
+      start.stopBefore = m;
+      try {
+        Start(start);
+      } catch (const test::Cut&) {
+      }
+      if (lost) start.LoseUnflushed();
+      Start();
+      EXPECT_EQ(Installed(), oldTree)
+          << "start stopped before " << start.StopLine() << (lost ? ", unflushed lost\n" : "\n")
+          << test::Show(Installed());
+    }
+  }
+}
+
+// The start after a cut runs from the new launcher.exe, whose file Windows
+// does not let anything replace while it runs: the start moves it aside and
+// puts the old one back.
+TEST_F(InstallCutTest, AStartRunFromTheNewLauncherPutsTheOldOneBack) {
+  ASSERT_TRUE(Run().restartReady);
+  const int commit = CommitChange();
+  ASSERT_GT(commit, 0);
+  Fresh();
+  cut->stopBefore = commit;
+  ASSERT_TRUE(RunUntilStopped());
+  const fs::path self = base / "launcher.exe";
+  ASSERT_EQ(ReadFile(self), "new launcher");
+  test::CutFiles running;
+  running.failMove = [&](const fs::path&, const fs::path& to) {
+    return to == self && fs::exists(self);
+  };
+  const StartupReport report = Start(running);
+  EXPECT_EQ(report.status,
+            L"The update to v1.3.0 was interrupted. Your previous version was restored.");
+  EXPECT_EQ(Installed(), oldTree) << test::Show(Installed());
+}
+
+// Names like the step's own copies, left by anything earlier, are removed
+// before the journal is written: an undo never takes them for the installed file.
+TEST_F(InstallCutTest, CopiesLeftByAnEarlierUpdateAreNotTakenForTheInstalledFile) {
+  auto leaveStaleCopies = [&] {
+    WriteFile(base / "out" / "game" / "velra.exe.update-old", "stale old");
+    WriteFile(base / "out" / "game" / "velra.exe.update-new", "stale new");
+  };
+  leaveStaleCopies();
+  ASSERT_TRUE(Run().restartReady);
+  const std::string journal = UpdateJournalPath(base).generic_string();
+  const auto placed =
+      std::find(cut->log.begin(), cut->log.end(), "move " + journal + ".new -> " + journal);
+  ASSERT_NE(placed, cut->log.end());
+  const int firstChangeOfTheStep = static_cast<int>(placed - cut->log.begin()) + 1;
+  Fresh();
+  leaveStaleCopies();
+  cut->stopBefore = firstChangeOfTheStep;
+  ASSERT_TRUE(RunUntilStopped());
+  Start();
+  EXPECT_EQ(Installed(), oldTree) << test::Show(Installed());
+}
+
+TEST_F(InstallCutTest, AJournalThatCannotBeReadKeepsEveryMovedAsideFile) {
+  WriteFile(UpdateJournalPath(base), "VELRA launcher update journal 1\nrelease v1.3.0\n");
+  WriteFile(base / "out" / "game" / "velra.exe.update-old", "old game");
+  const StartupReport report = Start();
+  EXPECT_TRUE(report.statusIsError);
+  EXPECT_EQ(report.status,
+            L"An update was interrupted, and its journal launcher-update.journal cannot be read: "
+            L"nothing was changed, and the files it moved aside (*.update-old) are kept.");
+  EXPECT_EQ(ReadFile(base / "out" / "game" / "velra.exe.update-old"), "old game");
+  // Nor does an install start over it.
+  const UpdateProgress p = Run();
+  EXPECT_EQ(p.stepText[4], L"An earlier update is not finished");
+  EXPECT_EQ(ReadFile(base / "out" / "game" / "velra.exe"), "old game");
+}
+
+TEST(UpdateJournal, ReadsBackWhatItWritesAndOnlyNamesInsideTheInstallation) {
+  UpdateJournal journal;
+  journal.release = L"v2.0.0";
+  journal.entries = {
+      {UpdateJournal::Kind::Folder, fs::path("out") / "game" / "new folder"},
+      {UpdateJournal::Kind::Added, fs::path("out") / "game" / "new folder" / "a b.dll"},
+      {UpdateJournal::Kind::Replaced, fs::path(u8"Spielst\u00E4nde.txt")}};
+  for (bool installed : {false, true}) {
+    journal.installed = installed;
+    const std::string text = FormatUpdateJournal(journal);
+    EXPECT_EQ(ParseUpdateJournal(text), journal) << text;
+    EXPECT_FALSE(ParseUpdateJournal(text.substr(0, text.size() - 4))) << "cut short";
+  }
+  const std::string head = "VELRA launcher update journal 1\nrelease v2\nstate installing\n";
+  for (const char* entry : {"replace ../outside.dll", "add /etc/passwd", "add out//game",
+                            "add C:/x", "add ./x", "remove out/x", "replace "}) {
+    EXPECT_FALSE(ParseUpdateJournal(head + entry + "\nend\n")) << entry;
+  }
+  EXPECT_FALSE(ParseUpdateJournal(std::string(200, '\0')));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <iterator>
 
+#include "core/cut_files.h"
 #include "core/test_util.h"
 
 #if !defined(_WIN32)
@@ -427,6 +428,11 @@ TEST(LauncherIni, OnlyARegularFileIsReadOrWritten) {
     fs::create_symlink(outside.path() / "launcher.ini", SettingsFilePath(dir.path()));
     EXPECT_FALSE(LoadSettings(dir.path()).writable);
     EXPECT_FALSE(SaveSettingsFile(LauncherSettings{}, dir.path()));
+    // A link where the new file is first written is replaced, not followed.
+    fs::remove(SettingsFilePath(dir.path()));
+    fs::create_symlink(outside.path() / "launcher.ini", dir.path() / "config" / "launcher.ini.new");
+    EXPECT_TRUE(SaveSettingsFile(LauncherSettings{}, dir.path()));
+    EXPECT_FALSE(fs::is_symlink(SettingsFilePath(dir.path())));
     TempDir linked;
     fs::create_directory_symlink(outside.path(), linked.path() / "config");
     EXPECT_FALSE(SaveSettingsFile(LauncherSettings{}, linked.path()));
@@ -445,6 +451,69 @@ TEST(LauncherIni, OnlyARegularFileIsReadOrWritten) {
     EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator{}), 1);
   }
 #endif
+}
+
+// launcher.ini is never truncated in place: stopped before any change of a
+// save, and with what was not flushed lost, it holds the old bytes or the new.
+TEST(LauncherIni, ACutWhileSavingLeavesTheOldFileOrTheNewOne) {
+  LauncherSettings changed;
+  changed.width = 1920;
+  changed.vsync = false;
+  const std::string oldBytes = Lines({"width=800", "height=600"});
+  std::string newBytes;
+  int total = 0;
+  {
+    TempDir dir;
+    WriteFile(SettingsFilePath(dir.path()), oldBytes);
+    test::CutFiles counter;
+    ASSERT_TRUE(SaveSettingsFile(changed, dir.path(), counter));
+    newBytes = ReadFile(SettingsFilePath(dir.path()));
+    total = counter.changes;
+  }
+  for (bool lost : {false, true}) {
+    for (int n = 0; n <= total; ++n) {  // the last: the save done, then the cut
+      TempDir dir;
+      WriteFile(SettingsFilePath(dir.path()), oldBytes);
+      test::CutFiles files;
+      files.stopBefore = n;
+      if (n < total) {
+        EXPECT_THROW(SaveSettingsFile(changed, dir.path(), files), test::Cut);
+      } else {
+        EXPECT_TRUE(SaveSettingsFile(changed, dir.path(), files));
+      }
+      if (lost) files.LoseUnflushed();
+      const std::string bytes = ReadFile(SettingsFilePath(dir.path()));
+      EXPECT_TRUE(bytes == oldBytes || bytes == newBytes)
+          << "stopped before " << files.StopLine() << (lost ? ", unflushed lost: " : ": ") << bytes;
+      // What the cut left does not stand in the way of the next save.
+      ASSERT_TRUE(SaveSettingsFile(changed, dir.path()));
+      EXPECT_EQ(ReadFile(SettingsFilePath(dir.path())), newBytes);
+    }
+  }
+}
+
+// The copy of a file that cannot be read whole is on the disk before the save
+// that replaces the file.
+TEST(LauncherIni, TheKeptCopyIsOnTheDiskBeforeASaveReplacesTheFile) {
+  for (bool oldestReplaced : {false, true}) {
+    TempDir dir;
+    const fs::path config = dir.path() / "config";
+    WriteFile(SettingsFilePath(dir.path()), "vsync=yes\n");
+    if (oldestReplaced) {
+      for (int n = 1; n <= kUnreadableCopies; ++n) {
+        WriteFile(config / (n == 1 ? std::string("launcher-unreadable.ini")
+                                   : "launcher-unreadable-" + std::to_string(n) + ".ini"),
+                  "copy " + std::to_string(n));
+      }
+    }
+    test::CutFiles files;
+    const SettingsLoad load = LoadSettings(dir.path(), files);
+    ASSERT_FALSE(load.kept.empty());
+    EXPECT_EQ(load.replacedOldestCopy, oldestReplaced);
+    ASSERT_TRUE(SaveSettingsFile(load.settings, dir.path(), files));
+    files.LoseUnflushed();
+    EXPECT_EQ(ReadFile(load.kept), "vsync=yes\n");
+  }
 }
 
 TEST(Resolutions, ModesAreFilteredDeduplicatedAndOrderedByPixels) {

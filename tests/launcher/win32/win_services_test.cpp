@@ -90,6 +90,32 @@ TEST(WinFiles, ExistenceIdentityAndMoves) {
   EXPECT_FALSE(files.DeleteFile(dir.path() / "b.txt"));
 }
 
+// The moves the backup and the update make: a folder to a new name, a file
+// over another, and a file that a program holds without letting anyone write
+// to it (the running launcher.exe) moved aside: such a file has nothing of
+// the launcher's own waiting to be flushed.
+TEST(WinFiles, FoldersFilesAndHeldFilesMoveAndNewFilesAreWrittenWhole) {
+  test::TempDir dir;
+  auto& files = win32::Files();
+  test::WriteFile(dir.path() / "tree" / "a.sav", "a");
+  ASSERT_TRUE(files.MoveReplace(dir.path() / "tree", dir.path() / "moved"));
+  EXPECT_EQ(test::ReadFile(dir.path() / "moved" / "a.sav"), "a");
+  EXPECT_TRUE(WriteFileWhole(files, dir.path() / "moved" / "a.sav", "whole"));
+  EXPECT_EQ(test::ReadFile(dir.path() / "moved" / "a.sav"), "whole");
+  EXPECT_FALSE(fs::exists(dir.path() / "moved" / "a.sav.new"));
+
+  test::WriteFile(dir.path() / "running.exe", "image");
+  HANDLE held =
+      CreateFileW((dir.path() / "running.exe").c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(files.MoveReplace(dir.path() / "running.exe", dir.path() / "running.exe.update-old"));
+  CloseHandle(held);
+  EXPECT_EQ(test::ReadFile(dir.path() / "running.exe.update-old"), "image");
+  ASSERT_TRUE(files.CopyFile(dir.path() / "running.exe.update-old", dir.path() / "running.exe"));
+  EXPECT_EQ(test::ReadFile(dir.path() / "running.exe"), "image");
+}
+
 TEST(TarExe, AMissingTarFailsTheUnpack) {
   test::TempDir dir;
   win32::TarExeExtractor tar;

@@ -1,8 +1,9 @@
 // Smoke test of launcher.exe under Wine and Xvfb: lays out an installation in
-// a temporary folder, starts the launcher, saves a screenshot of its main
-// page, presses Return, compares the stub game's recorded command line with
-// the expected one, closes the window and checks the exit code and the
-// settings file.
+// a temporary folder, left as an update stopped in its replace step leaves
+// it, starts the launcher, saves a screenshot of its main page, presses
+// Return, compares the stub game's recorded command line with the expected
+// one (the game file the start put back runs), closes the window and checks
+// the exit code, the settings file, and that nothing of the update is left.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -17,6 +18,7 @@
 
 #include "core/game_launch.h"
 #include "core/settings.h"
+#include "core/update_journal.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -105,8 +107,19 @@ int wmain(int argc, wchar_t** argv) {
   fs::create_directories(base / "out" / "game");
   fs::create_directories(base / "extracted game files here");
   fs::copy_file(argv[1], base / "launcher.exe");
-  fs::copy_file(argv[2], base / "out" / "game" / "velra.exe");
   std::ofstream(base / "extracted game files here" / "default.xex") << "disc";
+  // The update had moved the game aside, put a new one in its place and added
+  // a file when the launcher was ended.
+  fs::copy_file(argv[2], base / "out" / "game" / "velra.exe.update-old");
+  std::ofstream(base / "out" / "game" / "velra.exe") << "the new game, cut short";
+  std::ofstream(base / "out" / "game" / "added.dll") << "added";
+  launcher::UpdateJournal journal;
+  journal.release = L"v9.0.0";
+  journal.entries = {
+      {launcher::UpdateJournal::Kind::Replaced, fs::path("out") / "game" / "velra.exe"},
+      {launcher::UpdateJournal::Kind::Added, fs::path("out") / "game" / "added.dll"}};
+  std::ofstream(launcher::UpdateJournalPath(base), std::ios::binary)
+      << launcher::FormatUpdateJournal(journal);
 
   std::wstring cmd = L"\"" + (base / "launcher.exe").wstring() + L"\"";
   STARTUPINFOW si{};
@@ -166,6 +179,16 @@ int wmain(int argc, wchar_t** argv) {
       want += c;
     }
     if (ini != want) fail("config\\launcher.ini does not hold the defaults");
+    if (fs::exists(launcher::UpdateJournalPath(base)) ||
+        fs::exists(base / "out" / "game" / "velra.exe.update-old") ||
+        fs::exists(base / "out" / "game" / "added.dll")) {
+      fail("the interrupted update was not undone");
+    }
+    const std::string log = ReadBytes(base / "out" / "game" / "logs" / "launcher.log");
+    if (log.find("The update to v9.0.0 was interrupted. Your previous version was restored.\r\n") ==
+        std::string::npos) {
+      fail("the launcher's log does not say the update was undone");
+    }
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
   }
   DWORD code = 99;
