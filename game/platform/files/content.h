@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,9 @@ class ContentEnumerator final : public kernel::PlatformObject {
 // one of its side files (".info", ".png").
 std::filesystem::path ContentInfoPath(const std::string& file_name, std::string_view extension);
 std::filesystem::path ContentFolder(const std::string& file_name);
-// The packages of one content type on the hard drive, sorted by file name.
-std::vector<ContentItem> ListContent(uint32_t content_type);
+// The packages of one content type on the hard drive, sorted by file name;
+// nothing (logged) when the package folder could not be read. A missing
+// package folder holds no packages.
+std::optional<std::vector<ContentItem>> ListContent(uint32_t content_type);
 
 }  // namespace velra::platform::files

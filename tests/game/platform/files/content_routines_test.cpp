@@ -35,6 +35,7 @@ class ContentRoutinesTest : public velra::test::GameTest {
     orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
   }
   void TearDown() override {
+    orun::vfs::SetFaultHook(nullptr);
     orun::vfs::FileSystem::Global().Reset({});
     std::error_code ec;
     fs::remove_all(root_, ec);
@@ -248,7 +249,9 @@ TEST_F(ContentRoutinesTest, AnInfoFileLongerThanTheFormatIsDamaged) {
                   std::ios::binary)
         << info;
   }
-  const auto items = ListContent(1);
+  const auto listed = ListContent(1);
+  ASSERT_TRUE(listed.has_value());
+  const auto& items = *listed;
   ASSERT_EQ(items.size(), std::size(cases));
   for (const auto& item : items) {
     SCOPED_TRACE(item.file_name);
@@ -260,6 +263,43 @@ TEST_F(ContentRoutinesTest, AnInfoFileLongerThanTheFormatIsDamaged) {
     }
     EXPECT_EQ(logged("kernel", "info of package " + item.file_name + " holds more than 260 bytes"),
               damaged);
+  }
+}
+
+// A package folder that cannot be read lists nothing at all (not "no
+// packages", which would make the saves look absent): the enumerator asks
+// for the listing again and, when it keeps failing, answers 30 with no
+// handle. Each failure is logged.
+TEST_F(ContentRoutinesTest, AListingThatFailsIsAskedAgainAndNeverAnEmptyList) {
+  const fs::path data = root_ / "user" / "content" / "data";
+  fs::create_directories(data / "SAVE0001");
+  std::ofstream(data / "SAVE0001" / "data") << "x";
+  int failures = 0;
+  orun::vfs::SetFaultHook([&](orun::vfs::Operation operation, const fs::path& host) {
+    if (operation != orun::vfs::Operation::kRead || host != data || failures == 0) {
+      return orun::vfs::Error::kNone;
+    }
+    if (failures > 0) --failures;
+    return orun::vfs::Error::kIoError;
+  });
+  failures = -1;
+  EXPECT_FALSE(ListContent(1).has_value());
+  EXPECT_TRUE(logged("kernel", "could not be read"));
+  for (const int times : {2, -1}) {
+    SCOPED_TRACE(times);
+    failures = times;
+    put_u32(kWords, 0);
+    ctx.r3 = 0, ctx.r4 = 1, ctx.r5 = 1, ctx.r6 = 0, ctx.r7 = 4, ctx.r8 = 0, ctx.r9 = kWords;
+    sub_82781160(ctx, base);
+    if (times > 0) {
+      EXPECT_EQ(ctx.r3, kErrorSuccess) << "the third listing is taken";
+      auto enumerator = LookupAs<ContentEnumerator>(u32(kWords));
+      ASSERT_TRUE(enumerator);
+      EXPECT_EQ(enumerator->items.size(), 1u);
+    } else {
+      EXPECT_EQ(ctx.r3, kErrorReadFault);
+      EXPECT_EQ(u32(kWords), 0u) << "no handle";
+    }
   }
 }
 
