@@ -1,6 +1,7 @@
 // Content packages on the offline console's hard drive.
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <random>
 
 #include "game_test.h"
@@ -301,6 +302,63 @@ TEST_F(ContentRoutinesTest, AListingThatFailsIsAskedAgainAndNeverAnEmptyList) {
       EXPECT_EQ(u32(kWords), 0u) << "no handle";
     }
   }
+}
+
+// A package's file kept aside: copied whole to content/unreadable as
+// <package>-<file>, a copy of the same bytes kept once, other bytes under the
+// next free number. A file that is not there has nothing to keep; one that
+// cannot be read is not kept, and no copy is left.
+TEST_F(ContentRoutinesTest, APackageFileIsKeptAsideUnderAFreeName) {
+  using velra::platform::files::KeepPackageFile;
+  using velra::platform::files::KeptFile;
+  const fs::path package = root_ / "user" / "content" / "data" / "SAVE_A";
+  const fs::path kept = root_ / "user" / "content" / "unreadable";
+  fs::create_directories(package / "sub");
+  auto write = [](const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  struct Case {
+    const char* file;   // below the package
+    const char* bytes;  // written there first (null: none)
+    KeptFile::Result result;
+    const char* name;  // of the copy
+  };
+  const Case cases[] = {
+      {"data", "first", KeptFile::kKept, "SAVE_A-data"},
+      {"data", "first", KeptFile::kKept, "SAVE_A-data"},
+      {"data", "second", KeptFile::kKept, "SAVE_A-data-2"},
+      {"sub\\data", "nested", KeptFile::kKept, "SAVE_A-sub-data"},
+      {"missing", nullptr, KeptFile::kAbsent, nullptr},
+      {"..", nullptr, KeptFile::kFailed, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string relative = c.file;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    if (c.bytes) write(package / relative, c.bytes);
+    const KeptFile result = KeepPackageFile("SAVE_A", c.file);
+    EXPECT_EQ(result.result, c.result) << result.why;
+    if (c.name) {
+      EXPECT_EQ(result.path, kept / c.name);
+      EXPECT_EQ(read(kept / c.name), c.bytes);
+    }
+  }
+  EXPECT_EQ(read(kept / "SAVE_A-data"), "first") << "the first copy stays";
+  EXPECT_FALSE(fs::exists(kept / "SAVE_A-data-3"));
+
+  // A file that cannot be read.
+  write(package / "data", "third");
+  orun::vfs::SetFaultHook([&](orun::vfs::Operation operation, const fs::path& host) {
+    return operation == orun::vfs::Operation::kRead && host == package / "data"
+               ? orun::vfs::Error::kIoError
+               : orun::vfs::Error::kNone;
+  });
+  EXPECT_EQ(KeepPackageFile("SAVE_A", "data").result, KeptFile::kFailed);
+  EXPECT_FALSE(fs::exists(kept / "SAVE_A-data-3"));
 }
 
 }  // namespace
