@@ -1,7 +1,7 @@
 // The save service driven end to end, as its end-to-end tests drive it:
-// requests run frame by frame through the save contexts, the
-// content contexts, the file job's worker thread and the platform's content
-// and file services into packages under a temporary user data root.
+// requests run frame by frame through the save contexts, the content
+// contexts, the file job's worker thread and the platform's content and file
+// services into packages under a temporary user data root.
 #pragma once
 
 #include <chrono>

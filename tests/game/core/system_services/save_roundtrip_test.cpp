@@ -544,70 +544,69 @@ TEST_F(SaveRoundTripTest, APackageReplacedByAFileIsLoggedAndKept) {
   }
 }
 
-// After a load from the spare whose main package is a file, a save still
-// writes its data into the spare; the main file it cannot write makes it a
-// failed save (the save-failed notice and a log line naming the file), and the
-// next start loads the new data from the spare. With the spare's package a
-// file as well the save reaches no file: a failed save naming the spare.
-TEST_F(SaveRoundTripTest, ASaveThatCannotWriteAFileFailsAndKeepsWhatItWrote) {
-  struct Case {
-    const char* what;
-    bool spare_a_file;
-    const char* logged;
-  };
+// After a load from the spare whose main package is a file, the spare is the
+// only whole copy: a save writes the main file first, and the spare goes only
+// once the main file reads back. The main file cannot be written, so the save
+// fails (the save-failed notice and a log line naming the file) and the spare
+// keeps the data it had, whole: nothing deletes it before another whole copy
+// is on the device. The next start loads the spare's data. With the spare's
+// package a file as well the save reaches no file either.
+TEST_F(SaveRoundTripTest, ASaveThatCannotWriteTheMainFileFailsAndKeepsTheSpare) {
   const std::vector<uint8_t> user_bytes{1, 2, 3, 4};
-  for (const Case& c : {Case{"main package a file", false, "of package SAVE_A"},
-                        Case{"both packages files", true, "of package SAVE_B"}}) {
-    SCOPED_TRACE(c.what);
+  for (const bool spare_a_file : {false, true}) {
+    SCOPED_TRACE(spare_a_file ? "both packages files" : "main package a file");
     start_on_an_empty_device();
     play(0x36);
     save();
+    const auto kept = bytes(slot0() + 80, kSaveDataSize);
     fs::copy(package("SAVE_A"), package("SAVE_B"));
     fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+    const auto spare = read_file(spare_file());
     forget_player();
     fs::remove_all(package("SAVE_A"));
     write_file(package("SAVE_A"), user_bytes);
     start_player();
     ASSERT_EQ(user_slot(base, 0).data_loaded, 1);
-    if (c.spare_a_file) {
+    if (spare_a_file) {
       fs::remove_all(package("SAVE_B"));
       write_file(package("SAVE_B"), user_bytes);
     }
 
     play(0x45);
     const auto texts_before = log_texts("save").size();
-    bool notice_up = false;
+    bool notice_up = false, spare_gone = false;
     ctx.r3 = 0;
     sub_82417150(ctx, base);
     // The request's answer: queued. How the save went reaches the front end
     // only through the notice.
     EXPECT_EQ(static_cast<int32_t>(ctx.r3), 0);
-    const auto saved = bytes(slot0() + 80, kSaveDataSize);  // with its play time
+    const auto played = bytes(slot0() + 80, kSaveDataSize);
     EXPECT_GT(settle([&] {
                 // The box is up while the warning is set: the failed-save
                 // notice, shown before the request ends.
                 const auto& context = guest::at<SaveContext>(base, save_context_address(0, 0));
                 notice_up |= context.warning != 0 && context.notice.busy != 0;
+                spare_gone |= !spare_a_file && read_file(spare_file()) != spare;
               }),
               0);
     EXPECT_TRUE(notice_up) << "the save-failed notice";
     const auto texts = log_texts("save");
     EXPECT_TRUE(std::any_of(texts.begin() + texts_before, texts.end(), [&](const std::string& t) {
-      return t.find(c.logged) != std::string::npos;
+      return t.find("of package SAVE_A") != std::string::npos;
     })) << "the save names the file it could not write";
     EXPECT_EQ(read_file(package("SAVE_A")), user_bytes);
-    if (c.spare_a_file) {
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1) << "the data in play stays";
+    EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize), played);
+    if (spare_a_file) {
       EXPECT_EQ(read_file(package("SAVE_B")), user_bytes);
       continue;
     }
-    const auto spare = read_file(spare_file());
-    ASSERT_EQ(spare.size(), kFileSize);
-    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), spare.begin() + 80)) << "the new data";
+    EXPECT_FALSE(spare_gone) << "the spare is never deleted or rewritten";
 
     forget_player();
     start_player();
     EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
-    EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize), saved) << "the new data loads from the spare";
+    EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize), kept) << "the spare's data loads";
     EXPECT_EQ(read_file(package("SAVE_A")), user_bytes);
   }
 }
@@ -644,6 +643,7 @@ TEST_F(SaveRoundTripTest, AnOptionsFileThatDoesNotReadFallsBackToItsSpare) {
   constexpr uint32_t kTitleAt = 5404;
   auto with_title = [](File file, uint8_t title) {
     file[kTitleAt + 3] = title;
+    restamp(file, kOptionsTagAt);
     return file;
   };
   const fs::path spare_options = package("OPTS_B") / "opts";
