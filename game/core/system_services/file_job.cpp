@@ -5,6 +5,7 @@
 // (sub_8262BF88); the thread opens the file and starts one overlapped
 // transfer (sub_8262BDE8) and ends; the service polls the transfer and closes
 // the file (sub_8262C028). One job exists at a time.
+#include <atomic>
 #include <cstring>
 
 #include "core/system_services/system_services.h"
@@ -21,8 +22,13 @@ constexpr uint32_t kIoPending = 997;
 constexpr uint32_t kIoIncomplete = 996;
 constexpr uint32_t kStatusPending = 0x103;
 constexpr uint32_t kWaitTimeout = 258;
+constexpr uint32_t kFileNotFound = 2, kPathNotFound = 3;
 
 FileJob& job(uint8_t* base, uint32_t address) { return guest::at<FileJob>(base, address); }
+
+// Whether the failure of the job last polled to its end may pass when the
+// file is asked for again: set by the worker thread and read after it ended.
+std::atomic<bool> g_may_pass{false};
 
 void close_handle(PPCContext& ctx, uint8_t* base, uint32_t handle) {
   ctx.r3 = handle;
@@ -35,6 +41,8 @@ uint32_t last_error(PPCContext& ctx, uint8_t* base) {
 }
 
 }  // namespace
+
+bool velra::game::services::file_job_failure_may_pass() { return g_may_pass.load(); }
 
 // Thread entry: runs the transfer start with the record's parameters; exit
 // code 0.
@@ -76,6 +84,8 @@ PPC_FUNC_IMPL(__imp__sub_8262BDE8) {
   sub_82780CE0(ctx, base);
   const uint32_t handle = r32(ctx.r3);
   if (handle == kNoHandle) {
+    const uint32_t error = last_error(ctx, base);
+    g_may_pass = error != kFileNotFound && error != kPathNotFound;
     job(base, address).status = -1;
     ctx.r3 = static_cast<uint64_t>(-1);
     return;
@@ -124,6 +134,7 @@ PPC_FUNC_IMPL(__imp__sub_8262BDE8) {
   }
 
   if (!started_at_once && last_error(ctx, base) != kIoPending) {
+    g_may_pass = true;
     job(base, address).status = -1;
     if (job(base, address).handle != kNoHandle) {
       close_handle(ctx, base, job(base, address).handle);
@@ -148,6 +159,7 @@ PPC_FUNC_IMPL(__imp__sub_8262BF88) {
   record.count = r32(ctx.r6);
   record.access = r32(ctx.r7);
   record.disposition = r32(ctx.r8);
+  g_may_pass = false;
 
   ctx.r3 = 0;
   ctx.r4 = 0x3000;
@@ -159,6 +171,7 @@ PPC_FUNC_IMPL(__imp__sub_8262BF88) {
   const uint32_t thread = r32(ctx.r3);
   job(base, address).thread = thread;
   if (thread == 0) {
+    g_may_pass = true;
     job(base, address).status = -1;
     ctx.r3 = static_cast<uint64_t>(-1);
     return;
@@ -227,6 +240,7 @@ PPC_FUNC_IMPL(__imp__sub_8262C028) {
   } else if (error == kIoIncomplete) {
     ctx.r3 = guest::sign_extend(job(base, address).status);
   } else {
+    g_may_pass = true;
     job(base, address).status = -1;
     ctx.r3 = static_cast<uint64_t>(-1);
   }

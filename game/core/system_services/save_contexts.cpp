@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/system_services/system_services.h"
+#include "orun/logging.h"
 #include "velra_pch.h"
 
 using namespace velra::game::services;
@@ -223,8 +224,9 @@ void keep_copy(uint8_t* base, uint32_t address, uint32_t content, bool only) {
   }
 }
 
-// Finding the save files (state 2), by enumState: the listing started, or
-// the files found kept in copy A and B, or the question that fits.
+// Finding the save files (state 2), by enumState: the listing started (or,
+// when it cannot be, the context closed), or the files found kept in copy A
+// and B, or the question that fits.
 void find_files(PPCContext& ctx, uint8_t* base, uint32_t address) {
   auto& context = record(base, address);
   const uint32_t state = field(context.context.status, kEnumState);
@@ -240,7 +242,16 @@ void find_files(PPCContext& ctx, uint8_t* base, uint32_t address) {
     ctx.r6 = list_manager(base).flag;
     ctx.r7 = list_manager(base).content_type;
     sub_82740598(ctx, base);
-    if (r32(ctx.r3) == 0) record(base, address).state = kSaveContextIdle;
+    if (r32(ctx.r3) == 0) {
+      // A listing that could not be made says nothing of what the device
+      // holds: taken for "no save" it would start the player afresh over
+      // the saves there. The context closes instead, as when the device is
+      // gone, and a later load lists again.
+      ORUN_LOG_ERROR(orun::GetCategoryLogger("save"),
+                     "save contexts: the saves could not be listed; the save context "
+                     "closes without taking or writing any save");
+      close_context(ctx, base, address);
+    }
     return;
   }
   if (state != 4) return;

@@ -10,14 +10,29 @@
 // back from A to B and rewrites A from B when the device has room for it
 // (without room both files stay). Each state does one step a frame.
 //
-// A kind-0 file carries a check word in the room its 51,200 bytes leave after
-// the slot header and the record: at byte 50,184 an 8-byte tag, at 50,192 the
-// CRC-32 of every byte before it. Every write stamps it; a load refuses a
-// file whose tag is there and whose CRC does not match, as it refuses a cut
-// file. Files written before the word existed have no tag there (zeros: the
-// buffer is fresh memory and only ever takes such files) and load as before,
-// except that a main file without a valid word yields to a spare whose word
-// holds: the spare loads and rewrites the main file.
+// Each file carries a check word in the room its bytes leave after what the
+// game keeps there (kind 0: the slot header and the record, 50,184 bytes of
+// 51,200; kind 1: the sound settings block, 5,408 bytes of 6,144): an 8-byte
+// tag, then the CRC-32 of every byte before it. Every write stamps it; a load
+// refuses a file whose tag is there and whose CRC does not match, as it
+// refuses a cut file. Files written before the word existed have no tag there
+// (zeros: the buffer is fresh memory and only ever takes such files) and load
+// as before, except that a main file without a valid word yields to a spare
+// whose word holds: the spare loads and rewrites the main file.
+//
+// One fault never costs a save answered as done:
+// - A failed save shows its notice and ends its request; the context stays
+//   open and the slot keeps its data, so the next save runs again.
+// - A copy that does not open or read is asked for again a few times, some
+//   frames apart, before the load moves on.
+// - While the spare is the only whole copy (after a load from it whose main
+//   file was not written back, or a save whose main file failed after its
+//   spare), a save writes the main file first and the spare goes only once
+//   the main file reads back.
+// - A file that exists but does not load is kept aside (a copy outside the
+//   packages, named in the log) before the defaults a load then takes are
+//   written over it; one that cannot be kept leaves the slot without data and
+//   its packages unwritten.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -27,7 +42,9 @@
 #include "crc32.h"
 
 #include "core/system_services/system_services.h"
+#include "orun/filesystem.h"
 #include "orun/logging.h"
+#include "platform/files/content.h"
 #include "velra_pch.h"
 
 using namespace velra::game::services;
@@ -48,9 +65,12 @@ constexpr uint32_t kFirstSaveRoom[2] = {50184, 65536};
 constexpr uint32_t kSlotHeaderBytes = 80;
 constexpr uint32_t kCurrentCharacterOffset = 38953;
 
-constexpr uint32_t kCheckTagOffset = kSlotHeaderBytes + kSaveDataSize;  // 50,184
-constexpr uint32_t kCheckCrcOffset = kCheckTagOffset + 8;
+// Where each kind's check word goes: behind the slot header and the record,
+// and behind the sound settings block.
+constexpr uint32_t kCheckTagOffsets[2] = {kSlotHeaderBytes + kSaveDataSize, 5408};
 constexpr uint64_t kCheckTag = 0x5653415645435243ull;  // "VSAVECRC"
+static_assert(kCheckTagOffsets[0] == 50184);
+static_assert(kCheckTagOffsets[1] + 12 <= kFileSizes[1]);
 // A tag with up to this many of its 64 bits changed still marks a file that
 // has the word, so that damage to the tag cannot make a damaged file pass for
 // one written before the word existed. The zeros of such a file are 26 bits
@@ -58,27 +78,36 @@ constexpr uint64_t kCheckTag = 0x5653415645435243ull;  // "VSAVECRC"
 constexpr int kTagSlack = 8;
 static_assert(std::popcount(kCheckTag) > 3 * kTagSlack);
 
-// What a kind-0 file's check word says of the file in buffer.
+// What a file's check word says of the file in buffer.
 enum class CheckWord { kNone, kHolds, kFails };
 
-uint32_t check_crc(const uint8_t* base, uint32_t buffer) {
-  std::vector<uint8_t> bytes(kCheckCrcOffset);
+uint32_t check_crc(const uint8_t* base, uint32_t buffer, uint32_t kind) {
+  std::vector<uint8_t> bytes(kCheckTagOffsets[kind] + 8);
   guest::copy_from_guest(base, buffer, bytes.data(), bytes.size());
   return guest::crc32(bytes.data(), bytes.size());
 }
 
-CheckWord check_word(const uint8_t* base, uint32_t buffer) {
-  const uint64_t tag = guest::load_u64(base, buffer + kCheckTagOffset);
+CheckWord check_word(const uint8_t* base, uint32_t buffer, uint32_t kind) {
+  const uint32_t at = kCheckTagOffsets[kind];
+  const uint64_t tag = guest::load_u64(base, buffer + at);
   if (std::popcount(tag ^ kCheckTag) > kTagSlack) return CheckWord::kNone;
-  return check_crc(base, buffer) == guest::load_u32(base, buffer + kCheckCrcOffset)
+  return check_crc(base, buffer, kind) == guest::load_u32(base, buffer + at + 8)
              ? CheckWord::kHolds
              : CheckWord::kFails;
 }
 
-void stamp_check_word(uint8_t* base, uint32_t buffer) {
-  guest::store_u64(base, buffer + kCheckTagOffset, kCheckTag);
-  guest::store_u32(base, buffer + kCheckCrcOffset, check_crc(base, buffer));
+void stamp_check_word(uint8_t* base, uint32_t buffer, uint32_t kind) {
+  const uint32_t at = kCheckTagOffsets[kind];
+  guest::store_u64(base, buffer + at, kCheckTag);
+  guest::store_u32(base, buffer + at + 8, check_crc(base, buffer, kind));
 }
+
+// A copy that did not open or read is asked for this many times in all,
+// kRetryFrames frames apart (a second at 60 frames a second): long enough
+// for another program that holds the file a moment to let it go.
+constexpr uint32_t kReadAttempts = 5;
+constexpr uint32_t kRetryFrames = 15;
+constexpr uint32_t kWaitBeforeRetry = 14;  // the service state that waits
 
 // The bytes of the last write, kept from the start of its read-back to
 // compare the file with.
@@ -90,6 +119,29 @@ std::vector<uint8_t> g_written;
 // main wins only over a spare that has no valid word either. Empty when no
 // main waits; every load starts empty.
 std::vector<uint8_t> g_unchecked_main;
+
+// The reads of the copy being loaded so far, and the frames left before the
+// next; both start again with each copy.
+uint32_t g_read_attempts = 0;
+uint32_t g_wait_frames = 0;
+
+// What the service knows of one player's two copies of a kind beyond the
+// save context, from the last load and the saves since.
+struct Copies {
+  // The spare is the only whole copy: the data came from it and the main
+  // file has not read back since, or a save's main file failed after its
+  // spare was written.
+  bool spare_only = false;
+  // Copies (0 the main file, 1 the spare) that this load found and could
+  // not take.
+  bool failed[2] = {};
+  // A file that did not load could not be kept aside: nothing is written to
+  // the kind's packages until the next load.
+  bool held = false;
+};
+Copies g_copies[16][2];
+
+Copies& copies_of(uint32_t player, uint32_t kind) { return g_copies[player & 0xF][kind & 1]; }
 
 SaveContext& save_context(uint8_t* base, uint32_t address) {
   return guest::at<SaveContext>(base, address);
@@ -200,11 +252,27 @@ void clear_request(uint8_t* base) {
 
 void intake_save(PPCContext& ctx, uint8_t* base, uint32_t code, uint32_t p, uint32_t kind) {
   if (!user_slot(base, p).data_loaded) return;
+  if (copies_of(p, kind).held) {
+    // Its package holds a file that did not load and could not be kept
+    // aside: the save is refused with the failed-save notice.
+    ORUN_LOG_ERROR(orun::GetCategoryLogger("save"),
+                   "save service: a save of player {} is refused: its package holds a file "
+                   "that did not load and could not be kept aside",
+                   p + 1);
+    guest::store_u32(base, kRequestKind, kind);
+    guest::store_u32(base, kRequestPlayer, p);
+    auto& context = save_context(base, save_context_address(p, kind));
+    if (context.context.status != 0) context.warning = 1;
+    return;
+  }
   guest::store_u32(base, kRequestKind, kind);
   guest::store_u32(base, kRequestPlayer, p);
   guest::store_u32(base, kSavePending, 1);
   guest::store_u32(base, kSaveWord, 1);
-  const uint32_t selector = (code & kRequestMainFileOnly) ? 0 : 1;
+  // With the spare the only whole copy the main file goes first: the spare
+  // is re-created (deleted first) only by a later save, once the main file
+  // has read back.
+  const uint32_t selector = (code & kRequestMainFileOnly) || copies_of(p, kind).spare_only ? 0 : 1;
   guest::store_u32(base, kCopySelector, selector);
   guest::store_u32(base, kLoadPending, 0);
   if (kind == 0) {
@@ -240,6 +308,8 @@ void intake_load(PPCContext& ctx, uint8_t* base, uint32_t p, uint32_t kind) {
   guest::store_u32(base, kSaveWord, 0);
   guest::store_u32(base, kCopySelector, 0);
   g_unchecked_main.clear();
+  g_read_attempts = 0;
+  copies_of(p, kind) = Copies{};
   // The pane covers every player still waiting for a load, so the device
   // question is asked once for all of them.
   uint32_t pane = p;
@@ -408,13 +478,71 @@ void apply_load(PPCContext& ctx, uint8_t* base, uint32_t player) {
   guest::store_u32(base, kServiceState, 4);
 }
 
+// The name of the kind's file A or B (which 0 or 1) and the path of its
+// file below the package, from the path format ("%s:\data": "data").
+std::string package_name(uint8_t* base, uint32_t which, uint32_t kind) {
+  const uint32_t names = which == 0 ? kFileANames : kFileBNames;
+  return guest::read_cstring(base, guest::load_u32(base, names + 4 * kind), 41);
+}
+std::string file_in_package(uint8_t* base, uint32_t kind) {
+  const std::string format = guest::read_cstring(base, kPathFormats[kind], 64);
+  const size_t colon = format.find(':');
+  const size_t start = format.find_first_not_of("\\/", colon == std::string::npos ? 0 : colon + 1);
+  return start == std::string::npos ? std::string() : format.substr(start);
+}
+
+// Before a load takes the defaults (or a first start writes them), every copy
+// it found and could not take is kept aside, so that nothing written to its
+// package later takes its place. False when one could not be kept: the
+// caller then writes nothing and leaves the packages as they are.
+bool keep_failed_copies(uint8_t* base, uint32_t player, uint32_t kind) {
+  Copies& copies = copies_of(player, kind);
+  const auto log = orun::GetCategoryLogger("save");
+  const std::string file = file_in_package(base, kind);
+  for (uint32_t which = 0; which < 2; ++which) {
+    if (!copies.failed[which]) continue;
+    const std::string package = package_name(base, which, kind);
+    const auto kept = velra::platform::files::KeepPackageFile(package, file);
+    if (kept.result == velra::platform::files::KeptFile::kFailed) {
+      ORUN_LOG_ERROR(log,
+                     "save service: {} of package {} did not load and could not be kept aside "
+                     "({}); no save of player {} is written over it",
+                     file, package, kept.why, player + 1);
+      copies.held = true;
+      return false;
+    }
+    copies.failed[which] = false;
+    if (kept.result == velra::platform::files::KeptFile::kKept) {
+      ORUN_LOG_WARN(log, "save service: {} of package {} did not load; kept aside as {}", file,
+                    package, orun::filesystem::PathToUtf8(kept.path));
+    }
+  }
+  return true;
+}
+
+// A copy that did not open or read is asked for again: the service waits
+// kRetryFrames frames in kWaitBeforeRetry and opens it again from state 1.
+// False once it has been asked for kReadAttempts times.
+bool ask_again(uint8_t* base, uint32_t kind, uint32_t selector) {
+  if (++g_read_attempts >= kReadAttempts) return false;
+  ORUN_LOG_WARN(orun::GetCategoryLogger("save"),
+                "save service: {} of package {} did not read; asking again ({} of {})",
+                file_in_package(base, kind), package_name(base, selector, kind),
+                g_read_attempts + 1, kReadAttempts);
+  g_wait_frames = kRetryFrames;
+  guest::store_u32(base, kServiceState, kWaitBeforeRetry);
+  return true;
+}
+
 void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
   const int32_t result = poll_job(ctx, base);
   if (result > 0) return;
   uint32_t selector = guest::load_u32(base, kCopySelector);
+  Copies& copies = copies_of(player, kind);
   // This read was the spare's, with the main file waiting on its outcome.
-  const bool main_waits = kind == 0 && !g_unchecked_main.empty();
+  const bool main_waits = !g_unchecked_main.empty();
   bool valid = true;
+  bool opened = true;
   if (selector <= 3) {
     bool closing = false;
     if (save_context(base, q).state == kSaveContextIdle) {
@@ -423,13 +551,22 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
       closing = r32(ctx.r3) != 0;
       if (closing) save_context(base, q).state = 3;
     }
-    if (!closing) {
-      if (!main_waits) {
-        guest::store_u32(base, kServiceState, 0);
-        return;
-      }
-      valid = false;  // the spare is not taken; the waiting main loads
+    opened = closing;
+  }
+  // A package that did not open or a file that did not open or read is asked
+  // for again; a missing file, or one that read whole but was cut short,
+  // would fail the same again.
+  if (selector <= 1 && (!opened || (result < 0 && file_job_failure_may_pass())) &&
+      ask_again(base, kind, selector)) {
+    return;
+  }
+  g_read_attempts = 0;
+  if (!opened) {
+    if (!main_waits) {
+      guest::store_u32(base, kServiceState, 0);
+      return;
     }
+    valid = false;  // the spare is not taken; the waiting main loads
   }
   if (result < 0 || selector >= 2) {
     selector %= 2;
@@ -437,28 +574,12 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     valid = false;
   }
   const uint32_t buffer = buffer_of(base, kind);
-  if (kind == 1) {
-    if (valid) sub_8265F6A8(ctx, base);
-    // A main file that does not read falls back to its spare, as for the main
-    // save (an interrupted save leaves the spare, written first, as the only
-    // whole copy). The spare is read once: its failure ends the request with
-    // the defaults and deletes it. Data read from the spare rewrites the main
-    // file.
-    if (!valid && selector == 0 && save_context(base, q).copy_b_address != 0) {
-      guest::store_u32(base, kCopySelector, 1);
-      guest::store_u32(base, kServiceState, 4);
-      return;
-    }
-    guest::store_u32(base, kCopySelector, valid && selector != 0 ? 2 : 0);
-    guest::store_u32(base, kServiceState, 4);
-    return;
-  }
   CheckWord word = CheckWord::kNone;
   if (valid) {
-    word = check_word(base, buffer);
+    word = check_word(base, buffer, kind);
     valid = word != CheckWord::kFails;
   }
-  if (valid) {
+  if (valid && kind == 0) {
     ctx.r3 = buffer + kSlotHeaderBytes;
     sub_824102F8(ctx, base);
     valid = r32(ctx.r3) != 0;
@@ -480,6 +601,36 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     guest::store_u32(base, kServiceState, 4);
     return;
   }
+  if (valid && selector != 0) copies.spare_only = true;  // until the main file reads back
+  if (!valid) copies.failed[selector] = true;
+  if (valid && word == CheckWord::kNone) {
+    ORUN_LOG_INFO(orun::GetCategoryLogger("save"),
+                  "save service: {} of package {} has no check word; loaded as a file "
+                  "written before the word",
+                  file_in_package(base, kind), package_name(base, selector, kind));
+  }
+  if (kind == 1) {
+    if (valid) sub_8265F6A8(ctx, base);
+    // A main file that does not read falls back to its spare, as for the main
+    // save (an interrupted save leaves the spare, written first, as the only
+    // whole copy). When neither loads the options keep their defaults, the
+    // files that did not load are kept aside and the spare is deleted; one
+    // that cannot be kept ends the request with both files as they are. Data
+    // read from the spare rewrites the main file.
+    if (!valid && selector == 0 && save_context(base, q).copy_b_address != 0) {
+      guest::store_u32(base, kCopySelector, 1);
+      guest::store_u32(base, kServiceState, 4);
+      return;
+    }
+    if (!valid && !keep_failed_copies(base, player, kind)) {
+      guest::store_u32(base, kCopySelector, 0);
+      guest::store_u32(base, kServiceState, 0);
+      return;
+    }
+    guest::store_u32(base, kCopySelector, valid && selector != 0 ? 2 : 0);
+    guest::store_u32(base, kServiceState, 4);
+    return;
+  }
   if (valid) {
     copy_guest(base, user_slot_address(player), buffer, kSlotHeaderBytes);
     ctx.r3 = user_slot_address(player) + offsetof(UserSaveSlot, data);
@@ -490,6 +641,12 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
   } else if (selector == 0) {
     guest::store_u32(base, kCopySelector, 1);
     guest::store_u32(base, kServiceState, 4);
+  } else if (!keep_failed_copies(base, player, kind)) {
+    // Neither copy loads and one of them cannot be kept aside: the slot
+    // stays without data, so that no save goes over it, and the next load
+    // tries again.
+    guest::store_u32(base, kCopySelector, 0);
+    guest::store_u32(base, kServiceState, 0);
   } else {
     reset_slot(ctx, base, player);
     guest::store_u32(base, kCopySelector, 0);
@@ -501,9 +658,7 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
 // the selector names it, else the main file.
 void log_failed_write(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t kind,
                       uint32_t selector) {
-  const uint32_t names = selector == 1 ? kFileBNames : kFileANames;
-  const std::string package =
-      guest::read_cstring(base, guest::load_u32(base, names + 4 * kind), 41);
+  const std::string package = package_name(base, selector == 1 ? 1 : 0, kind);
   guest::Frame frame(ctx, base, 0x190);
   const std::string path =
       guest::read_cstring(base, file_path(ctx, base, frame, player, kind), 260);
@@ -528,6 +683,9 @@ void finish_write(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, u
   const bool closing = r32(ctx.r3) != 0;
   if (spare) save_context(base, q).copy_b_address = q + offsetof(SaveContext, copy_b);
   if (!spare && !failed) save_context(base, q).copy_a_address = q + offsetof(SaveContext, copy_a);
+  // A whole spare is the copy to keep until the main file, re-created next,
+  // reads back.
+  if (spare && !failed) copies_of(player, kind).spare_only = true;
   if (closing) save_context(base, q).state = 4;
   guest::store_u32(base, kServiceState, closing ? 7 : 0);
   if (failed) {
@@ -556,12 +714,12 @@ void after_write(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     return;
   }
   if (kind == 0) user_slot(base, player).owner = save_context(base, q).context.creator;
-  if (failed && kind == 0 && guest::load_u32(base, kSaveWord) == 0) {
-    // The main file could not be rewritten from the spare this load took
-    // (something on the device stands where it belongs): the notice tells of
-    // the failed write, the request ends, and the context stays open. Ending
-    // it would reset the slot and drop the data just loaded; the spare stays
-    // on the device.
+  if (failed) {
+    // A save, or a rewrite of the main file from the spare a load took, that
+    // did not reach its file or did not read back: the notice has told of
+    // it, the request ends, and the context stays open. Ending it would
+    // reset the slot, drop the data in play and refuse every later save; so
+    // the next save runs again. Whatever whole copy the device holds stays.
     guest::store_u32(base, kServiceState, 0);
     return;
   }
@@ -635,6 +793,7 @@ void verify_main(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     whole = r32(ctx.r3) != 0;
   }
   if (whole) {
+    copies_of(player, kind).spare_only = false;
     guest::store_u32(base, kCopySelector, 0);
     guest::store_u32(base, kServiceState, 8);
   } else {
@@ -665,6 +824,13 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
         return;
       }
       if (has_room(ctx, base, q, kFirstSaveRoom[kind])) {
+        if (!keep_failed_copies(base, player, kind)) {
+          // The main file is there but does not load, and no copy of it
+          // could be kept: no fresh data goes over it.
+          guest::store_u32(base, kCopySelector, 0);
+          guest::store_u32(base, kServiceState, 0);
+          return;
+        }
         if (kind == 0) {
           sub_82417080(ctx, base);
         } else {
@@ -695,7 +861,8 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
           // No room to rewrite the main file: the load ends with the spare's
           // data and both files stay as they are. The spare is the only good
           // copy until a rewrite of the main file reads back; the next load
-          // takes it again, and the next save writes it and then the main.
+          // takes it again, and the next save writes the main file first and
+          // deletes the spare only once the main file reads back.
           guest::store_u32(base, kCopySelector, 0);
           guest::store_u32(base, kServiceState, 0);
           return;
@@ -712,7 +879,7 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
     }
     case 5:
       if (guest::load_u32(base, kCopySelector) != 4) {
-        if (kind == 0) stamp_check_word(base, buffer_of(base, kind));
+        stamp_check_word(base, buffer_of(base, kind), kind);
         start_job(ctx, base, player, kind, true);
       }
       guest::store_u32(base, kServiceState, 6);
@@ -733,6 +900,9 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
       return;
     }
     case 9: guest::store_u32(base, kServiceState, 10); return;
+    case kWaitBeforeRetry:
+      if (g_wait_frames == 0 || --g_wait_frames == 0) guest::store_u32(base, kServiceState, 1);
+      return;
     case 11:
     case 12:
     case 13: verify_main(ctx, base, q, player, kind, guest::load_u32(base, kServiceState)); return;

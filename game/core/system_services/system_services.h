@@ -147,6 +147,11 @@ static_assert(offsetof(FileJob, thread) == 28);
 static_assert(offsetof(FileJob, buffer) == 292);
 static_assert(offsetof(FileJob, disposition) == 304);
 constexpr uint32_t kFileJobEntry = 0x8262BF50;
+// Whether the job last polled to a failure may succeed when run again: its
+// file did not open (other than for not being there), its transfer failed or
+// no worker thread could be made. A file that is missing, or that read whole
+// but held fewer bytes than asked for (a cut file), fails the same again.
+bool file_job_failure_may_pass();
 
 // ---- Matrix stack ----
 constexpr uint32_t kCurrentMatrix = 0x834C1230;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,26 @@ class ContentEnumerator final : public kernel::PlatformObject {
 // one of its side files (".info", ".png").
 std::filesystem::path ContentInfoPath(const std::string& file_name, std::string_view extension);
 std::filesystem::path ContentFolder(const std::string& file_name);
-// The packages of one content type on the hard drive, sorted by file name.
-std::vector<ContentItem> ListContent(uint32_t content_type);
+// The packages of one content type on the hard drive, sorted by file name;
+// nothing (logged) when the package folder could not be read. A missing
+// package folder holds no packages.
+std::optional<std::vector<ContentItem>> ListContent(uint32_t content_type);
+
+// A package's file kept aside (see kept_files.cpp): kKept with the copy's
+// path, kAbsent when the package holds no such file, kFailed with the reason
+// when it could not be read or its copy not written.
+struct KeptFile {
+  enum Result { kKept, kAbsent, kFailed } result = kFailed;
+  std::filesystem::path path;
+  std::string why;
+};
+// Copies file `file` (its path below the package, plain names between
+// slashes or backslashes) of package `package` whole to the folder of kept
+// files as <package>-<file> (-2 to -99 when other bytes took the name), on
+// the device before it answers.
+KeptFile KeepPackageFile(const std::string& package, const std::string& file);
+// The folder the kept copies go to (content/unreadable); empty without a user
+// data root.
+std::filesystem::path KeptFilesFolder();
 
 }  // namespace velra::platform::files

@@ -29,6 +29,8 @@ std::filesystem::path ContentInfoPath(const std::string& file_name, std::string_
 
 namespace {
 
+namespace vfs = orun::vfs;
+
 std::filesystem::path content_root() {
   const std::filesystem::path user = orun::vfs::FileSystem::Global().roots().user_data;
   return user.empty() ? user : user / "content";
@@ -113,21 +115,37 @@ std::filesystem::path ContentFolder(const std::string& file_name) {
 // the data then decides, rather than the package being taken for missing
 // (and a new one created over it). This console holds only the title's own
 // packages, all of the one type it asks for. What is not a folder where a
-// folder belongs is skipped; each of these is logged.
-std::vector<ContentItem> ListContent(uint32_t content_type) {
+// folder belongs is skipped; each of these is logged. A package folder that
+// cannot be read (its entries, or whether it is there) lists nothing at all
+// rather than no packages, which would make the saves look absent.
+std::optional<std::vector<ContentItem>> ListContent(uint32_t content_type) {
   std::vector<ContentItem> items;
   const std::filesystem::path root = content_root();
   if (root.empty()) return items;
   std::error_code ec;
   const std::filesystem::path data = root / "data";
-  if (std::filesystem::exists(data, ec) && !std::filesystem::is_directory(data, ec)) {
+  const auto failed = [&](const std::string& why) -> std::optional<std::vector<ContentItem>> {
+    kernel::log_error(fmt::format("content: {} could not be read ({}); no package is listed",
+                                  orun::filesystem::PathToUtf8(data), why));
+    return std::nullopt;
+  };
+  const std::filesystem::file_status status = std::filesystem::status(data, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return failed(ec.message());
+  if (!std::filesystem::exists(status)) return items;
+  if (!std::filesystem::is_directory(status)) {
     kernel::log_error(fmt::format("content: {} is not a folder; no package can be listed",
                                   orun::filesystem::PathToUtf8(data)));
     return items;
   }
-  for (const auto& entry : std::filesystem::directory_iterator(data, ec)) {
-    const std::string name = orun::filesystem::PathToUtf8(entry.path().filename());
-    if (!entry.is_directory(ec)) {
+  if (const vfs::Error fault = vfs::AskFaultHook(vfs::Operation::kRead, data);
+      fault != vfs::Error::kNone) {
+    return failed(std::string(vfs::ErrorName(fault)));
+  }
+  std::filesystem::directory_iterator entry(data, ec);
+  for (; !ec && entry != std::filesystem::directory_iterator(); entry.increment(ec)) {
+    const std::string name = orun::filesystem::PathToUtf8(entry->path().filename());
+    std::error_code type_ec;
+    if (!entry->is_directory(type_ec)) {
       kernel::log_warning(fmt::format("content: package {} is not a folder; skipped", name));
       continue;
     }
@@ -140,7 +158,7 @@ std::vector<ContentItem> ListContent(uint32_t content_type) {
     }
     if (damaged) {
       std::error_code ec2;
-      if (std::filesystem::directory_iterator(entry.path(), ec2) ==
+      if (std::filesystem::directory_iterator(entry->path(), ec2) ==
           std::filesystem::directory_iterator()) {
         continue;
       }
@@ -154,6 +172,7 @@ std::vector<ContentItem> ListContent(uint32_t content_type) {
     }
     items.push_back(std::move(item));
   }
+  if (ec) return failed(ec.message());
   std::sort(items.begin(), items.end(),
             [](const ContentItem& a, const ContentItem& b) { return a.file_name < b.file_name; });
   return items;
@@ -190,6 +209,7 @@ constexpr uint32_t kDispositionMask = 0xF;
 constexpr uint32_t kMaxRootName = 12;
 constexpr uint32_t kMaxFileName = 41;
 constexpr uint64_t kBlockSize = 0x4000;  // the package's allocation unit
+constexpr uint32_t kListAttempts = 3;
 
 // Root names of the packages mounted now, by lower-case name.
 orun::HostMutex g_open_mutex;
@@ -377,7 +397,8 @@ PPC_FUNC_IMPL(__imp__sub_82781158) {
 
 // Content enumerator: r3 = user, r4 = device id, r5 = content type, r6 =
 // flags, r7 = items per step, r8 = word for the buffer size a step needs, r9 =
-// word for the handle. 0, or the error number.
+// word for the handle. 0, or the error number (30 when the packages could not
+// be listed).
 PPC_FUNC_IMPL(__imp__sub_82781160) {
   const uint32_t device = r32(ctx.r4), items = r32(ctx.r7);
   const uint32_t size_word = r32(ctx.r8), handle_word = r32(ctx.r9);
@@ -389,8 +410,23 @@ PPC_FUNC_IMPL(__imp__sub_82781160) {
     ctx.r3 = kErrorDeviceNotConnected;
     return;
   }
+  // A listing that fails is asked for again a few times; one that still
+  // fails makes no enumerator, so that the caller never takes it for a device
+  // without packages.
+  std::optional<std::vector<ContentItem>> listed;
+  for (uint32_t attempt = 1; attempt <= kListAttempts && !listed; ++attempt) {
+    listed = ListContent(r32(ctx.r5));
+    if (!listed && attempt < kListAttempts) {
+      log_warning(
+          fmt::format("content listing: asking again ({} of {})", attempt + 1, kListAttempts));
+    }
+  }
+  if (!listed) {
+    ctx.r3 = kErrorReadFault;
+    return;
+  }
   auto enumerator = std::make_shared<ContentEnumerator>();
-  enumerator->items = ListContent(r32(ctx.r5));
+  enumerator->items = std::move(*listed);
   enumerator->items_per_step = items;
   const uint32_t handle = AddHandle(enumerator);
   if (handle == 0) {

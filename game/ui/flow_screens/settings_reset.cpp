@@ -1,7 +1,9 @@
 // The data-reset dialogue of the settings screen (pages 2 to 6): an opening
 // page of five frames, two yes/no pages that start on no, the reset to a new
-// game, a page that waits for the save to finish and a closing page of five
+// game, a page that waits for the save to finish (a refused save closes it at
+// once, without the fade-out of a finished one) and a closing page of five
 // frames.
+#include "orun/logging.h"
 #include "ui/flow_screens/settings_screen.h"
 #include "velra_pch.h"
 
@@ -21,6 +23,7 @@ constexpr uint32_t kSaveRequest = 0x200;
 constexpr uint32_t kUserRecords = 0x8398A588;
 constexpr uint32_t kUserRecordSize = 50192;
 constexpr uint32_t kUserTimeStamp = 50184;
+constexpr uint32_t kUserDataLoaded = 50188;
 constexpr uint32_t kGameState = 0x83986D98;
 constexpr uint32_t kSecondBlock = 0x83977EA8;
 constexpr uint32_t kSecondBlockSave = 40128;
@@ -87,7 +90,22 @@ void ask(PPCContext& ctx, uint8_t* base, int16_t page) {
 
 void saving(PPCContext& ctx, uint8_t* base) {
   if (guest::load_u8(base, kSaveStarted) == 0) {
+    // The save request refuses a user whose slot holds no save data (no
+    // storage was chosen, or it is gone): nothing is saved then, and the page
+    // closes without the fade-out of a save that finished.
+    const uint32_t user = guest::load_u32(base, kStorageUser);
+    const bool refused =
+        guest::load_u8(base, kUserRecords + kUserRecordSize * user + kUserDataLoaded) == 0;
     sub_82410490(ctx, base);
+    if (refused) {
+      ORUN_LOG_WARN(orun::GetCategoryLogger("save"),
+                    "data reset: player {} has no save data on a device; the reset data is "
+                    "not saved",
+                    user + 1);
+      kFlowPage(base) = kClosing;
+      guest::store_u32(base, kStatusState, 0);
+      return;
+    }
     ctx.r3 = kRequestRing;
     ctx.r4 = guest::load_u32(base, kStorageUser) | kSaveRequest;
     sub_82415DA8(ctx, base);

@@ -3,17 +3,10 @@
 // thread and the platform's content and file services into packages under a
 // temporary user data root, and read back from there.
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <thread>
 
-#include "core/system_services/system_services.h"
-#include "game_test.h"
-#include "orun/kernel/kernel_state.h"
-#include "orun/vfs.h"
+#include "save_roundtrip_fixture.h"
 #include "sound/sound_manager/sound_records.h"
 
 namespace velra::test {
@@ -21,194 +14,6 @@ namespace {
 
 using namespace velra::game::services;
 namespace fs = std::filesystem;
-
-constexpr uint32_t kServiceState = 0x832BD5D4, kBusyHold = 0x832BD5CC, kRequestKind = 0x832BD5C8;
-constexpr uint32_t kKind0BufferWord = 0x832BD5C0, kKind1BufferWord = 0x832BD5BC;
-constexpr uint32_t kKind0Buffer = 0x50000000, kKind1Buffer = 0x50010000;
-constexpr uint32_t kFileSize = 51200, kSlotBytes = 80 + kSaveDataSize;
-constexpr uint32_t kKind1Size = 6144;
-// Game-image data of the save code, placed by the fixture.
-constexpr uint32_t kTexts = 0x82F00000, kMessage = 0x82F01000, kText = 0x82F02000;
-constexpr uint32_t kNamesTable = 0x82F03000;
-
-std::vector<uint8_t> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void write_file(const fs::path& path, const std::vector<uint8_t>& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
-
-class SaveRoundTripTest : public GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    root_ =
-        fs::temp_directory_path() / ("save_roundtrip_" + std::to_string(std::random_device{}()));
-    fs::create_directories(root_ / "game");
-    orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
-    place_image_data();
-    put_u32(kKind0BufferWord, kKind0Buffer);
-    put_u32(kKind1BufferWord, kKind1Buffer);
-    // Initial data of the storage records: everything idle, nobody's.
-    for (uint32_t kind = 0; kind < 2; ++kind) {
-      for (uint32_t player = 0; player < 4; ++player) {
-        auto& context = guest::at<SaveContext>(base, save_context_address(player, kind));
-        context.state = kSaveContextIdle;
-        context.context.user = 254;
-        context.kind_word = kind;
-      }
-    }
-    guest::at<StorageOperation>(base, kStorageOperation).state = kStorageIdle;
-    guest::at<StorageOperation>(base, kStorageOperation).context.user = 254;
-    guest::at<SaveListManager>(base, kSaveListManager).content_type = 1;
-    guest::at<FileJob>(base, kFileJob).handle = 0xFFFFFFFFu;
-  }
-  void TearDown() override {
-    orun::vfs::FileSystem::Global().Reset({});
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-    GameTest::TearDown();
-  }
-
-  void put_text(uint32_t address, const char* text) { put_string(address, text); }
-  // File names, root names, path formats, display names and the questions.
-  void place_image_data() {
-    const char* texts[] = {"SAVE_A", "OPTS_A", "SAVE_B", "OPTS_B", "SAVE_", "OPTS_", "sav0",
-                           "sav1",   "sav2",   "sav3",   "opt0",   "opt1",  "opt2",  "opt3"};
-    for (uint32_t i = 0; i < std::size(texts); ++i) put_text(kTexts + 16 * i, texts[i]);
-    for (uint32_t kind = 0; kind < 2; ++kind) {
-      put_u32(kFileANames + 4 * kind, kTexts + 16 * (0 + kind));
-      put_u32(kFileBNames + 4 * kind, kTexts + 16 * (2 + kind));
-      put_u32(kFilePrefixes + 4 * kind, kTexts + 16 * (4 + kind));
-      for (uint32_t player = 0; player < 4; ++player) {
-        put_u32(root_name_slot(player, kind), kTexts + 16 * (6 + 4 * kind + player));
-      }
-      put_u32(kDisplayNames + 4 * kind, kNamesTable);
-    }
-    put_string(0x822A7620, "%s:\\data");  // 12 bytes of room
-    put_string(0x822A762C, "%s:\\opts");
-    put_u16(kText, 'S');
-    put_u16(kText + 2, 0);
-    for (uint32_t column = 0; column < 16; ++column) put_u32(kNamesTable + 4 * column, kText);
-    // Every question confirms with its focus button (0, button order 1);
-    // notices are acknowledged.
-    for (uint32_t i = 0; i < 36; ++i) put_u32(kMessage + 4 * i, kText);
-    put_u32(kMessage + 144, 0);
-    put_u32(kMessage + 148, 0);
-    put_u32(kMessage + 152, 1);
-    for (uint32_t id = 0; id < 8; ++id) {
-      put_u32(kTwoButtonMessages + 4 * id, kMessage);
-      put_u32(kOneButtonMessages + 4 * id, kMessage);
-    }
-    put_u32(kSigninJobTable, 0x82413548);
-    put_u32(kDeviceJobTable, 0x82413628);
-  }
-
-  fs::path package(const std::string& name) { return root_ / "user" / "content" / "data" / name; }
-  fs::path info(const std::string& name) {
-    return root_ / "user" / "content" / "info" / (name + ".info");
-  }
-  fs::path main_file() { return package("SAVE_A") / "data"; }
-  fs::path spare_file() { return package("SAVE_B") / "data"; }
-  fs::path options_file() { return package("OPTS_A") / "opts"; }
-
-  uint32_t slot0() { return user_slot_address(0); }
-  SaveDataRecord& record0() { return user_slot(base, 0).data; }
-  std::vector<uint8_t> slot_bytes() { return bytes(slot0(), kSlotBytes); }
-
-  bool queue_empty() {
-    for (uint32_t i = 0; i < 8; ++i) {
-      if (u32(kSaveQueue + 4 * i) != 0) return false;
-    }
-    return true;
-  }
-  // Runs the service once a frame until every request is done; the frames
-  // it took, or -1 when it did not settle. Only the clock bounds the run: how
-  // many frames the file-job thread needs depends on the host's scheduler.
-  int settle(const std::function<void()>& each_frame = {}) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int frame = 1; std::chrono::steady_clock::now() < deadline; ++frame) {
-      sub_82415E88(ctx, base);
-      if (each_frame) each_frame();
-      if (u32(kServiceState) == 0 && queue_empty() && u32(kBusyHold) == 0 &&
-          guest::at<FileJob>(base, kFileJob).thread == 0u) {
-        return frame;
-      }
-      if (u32(kServiceState) == 3 || u32(kServiceState) == 6) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-    return -1;
-  }
-  // Player 0 becomes the current player, as the front-end does after the
-  // sign-in, and the loads that queues run to the end.
-  void start_player() {
-    ctx.r3 = 0;
-    sub_82415C48(ctx, base);
-    ASSERT_GT(settle(), 0) << "state " << u32(kServiceState);
-  }
-  // Player 0 starts again on a device without any package.
-  void start_on_an_empty_device() {
-    forget_player();
-    fs::remove_all(root_ / "user");
-    start_player();
-  }
-  // The game closes the player's storage and forgets the slot, as a restart
-  // of the title does; the files stay on the device.
-  void forget_player() {
-    for (uint32_t kind = 0; kind < 2; ++kind) {
-      ctx.r3 = 0, ctx.r4 = kind;
-      sub_824150B0(ctx, base);
-    }
-    std::vector<uint8_t> zero(sizeof(UserSaveSlot), 0);
-    put_bytes(slot0(), zero.data(), zero.size());
-    std::vector<uint8_t> zero_state(kGameStateSize, 0);
-    put_bytes(kGameStateBlock, zero_state.data(), zero_state.size());
-    put_u32(kCurrentPlayer, 0);
-  }
-  // Game progress in the save data: a pattern over the blocks the game
-  // fills, leaving the fields the load checks valid.
-  void play(uint8_t seed) {
-    auto& data = record0();
-    for (uint32_t i = 0; i < sizeof(data.block8116); ++i) data.block8116[i] = uint8_t(seed + i * 7);
-    for (uint32_t i = 0; i < kGameStateSize; ++i) data.game_state[i] = uint8_t(seed ^ (i * 13));
-    for (uint32_t i = 0; i < kSecondBlockSize; ++i) data.second_block[i] = uint8_t(seed + i);
-    data.options[0] = 33;
-  }
-  // Two saves on an empty device, of progress 0x14 and then 0x21: the main
-  // file of the first, the slot and the main file of the second.
-  struct TwoSaves {
-    std::vector<uint8_t> older, saved, good;
-  };
-  TwoSaves save_twice() {
-    start_on_an_empty_device();
-    play(0x14);
-    save();
-    TwoSaves out;
-    out.older = read_file(main_file());
-    play(0x21);
-    save();
-    out.saved = slot_bytes();
-    out.good = read_file(main_file());
-    return out;
-  }
-  // Queues a save of player 0 as the game does and runs it; whether the
-  // spare file existed at some frame on the way.
-  bool save() {
-    ctx.r3 = 0;
-    sub_82417150(ctx, base);
-    EXPECT_EQ(static_cast<int32_t>(ctx.r3), 0);
-    bool spare_seen = false;
-    EXPECT_GT(settle([&] { spare_seen |= fs::exists(spare_file()); }), 0)
-        << "state " << u32(kServiceState);
-    return spare_seen;
-  }
-
-  orun::KernelState kernel{memory};
-  fs::path root_;
-};
 
 TEST_F(SaveRoundTripTest, MissingSaveStartsFromDefaultsAndKeepsEverythingElse) {
   // Content already on the device: a photo package.
@@ -272,16 +77,12 @@ TEST_F(SaveRoundTripTest, SaveIsWrittenToTheMainFileAndReadBackByteForByte) {
   EXPECT_EQ(read_file(main_file()), file) << "a clean load writes nothing";
 }
 
-// File offsets of the check word behind the slot header and the record.
-constexpr uint32_t kTagAt = kSlotBytes, kCrcAt = kSlotBytes + 8;
-
 TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
   struct Damage {
     const char* what;
     // The main file, and the file of the save before it.
     std::function<void(std::vector<uint8_t>&, const std::vector<uint8_t>&)> apply;
   };
-  using File = std::vector<uint8_t>;
   auto flip = [](uint32_t at, uint8_t bits) {
     return [at, bits](File& f, const File&) { f[at] ^= bits; };
   };
@@ -389,7 +190,6 @@ TEST_F(SaveRoundTripTest, AFileWithoutTheCheckWordLoadsAndTheNextSaveAddsIt) {
 // main file. A main file from before the word beside no spare, or beside a
 // spare from before the word as well, loads as it always did.
 TEST_F(SaveRoundTripTest, AMainWithoutAValidCheckWordYieldsToASpareThatHasOne) {
-  using File = std::vector<uint8_t>;
   enum class Spare { kIntact, kNone, kOldFormat };
   struct Case {
     const char* what;
@@ -579,7 +379,6 @@ TEST_F(SaveRoundTripTest, ALoadFromTheSpareWithoutRoomForTheMainKeepsBothFiles) 
 // (garbled, partly zeroed, or an older save put in its place between the
 // write and the read-back) keeps the spare, and the save counts as failed.
 TEST_F(SaveRoundTripTest, AMainFileChangedBeforeItsReadBackKeepsTheSpare) {
-  using File = std::vector<uint8_t>;
   struct Change {
     const char* what;
     std::function<void(File&, const File&)> apply;  // the file, the save before
@@ -745,70 +544,69 @@ TEST_F(SaveRoundTripTest, APackageReplacedByAFileIsLoggedAndKept) {
   }
 }
 
-// After a load from the spare whose main package is a file, a save still
-// writes its data into the spare; the main file it cannot write makes it a
-// failed save (the save-failed notice and a log line naming the file), and the
-// next start loads the new data from the spare. With the spare's package a
-// file as well the save reaches no file: a failed save naming the spare.
-TEST_F(SaveRoundTripTest, ASaveThatCannotWriteAFileFailsAndKeepsWhatItWrote) {
-  struct Case {
-    const char* what;
-    bool spare_a_file;
-    const char* logged;
-  };
+// After a load from the spare whose main package is a file, the spare is the
+// only whole copy: a save writes the main file first, and the spare goes only
+// once the main file reads back. The main file cannot be written, so the save
+// fails (the save-failed notice and a log line naming the file) and the spare
+// keeps the data it had, whole: nothing deletes it before another whole copy
+// is on the device. The next start loads the spare's data. With the spare's
+// package a file as well the save reaches no file either.
+TEST_F(SaveRoundTripTest, ASaveThatCannotWriteTheMainFileFailsAndKeepsTheSpare) {
   const std::vector<uint8_t> user_bytes{1, 2, 3, 4};
-  for (const Case& c : {Case{"main package a file", false, "of package SAVE_A"},
-                        Case{"both packages files", true, "of package SAVE_B"}}) {
-    SCOPED_TRACE(c.what);
+  for (const bool spare_a_file : {false, true}) {
+    SCOPED_TRACE(spare_a_file ? "both packages files" : "main package a file");
     start_on_an_empty_device();
     play(0x36);
     save();
+    const auto kept = bytes(slot0() + 80, kSaveDataSize);
     fs::copy(package("SAVE_A"), package("SAVE_B"));
     fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+    const auto spare = read_file(spare_file());
     forget_player();
     fs::remove_all(package("SAVE_A"));
     write_file(package("SAVE_A"), user_bytes);
     start_player();
     ASSERT_EQ(user_slot(base, 0).data_loaded, 1);
-    if (c.spare_a_file) {
+    if (spare_a_file) {
       fs::remove_all(package("SAVE_B"));
       write_file(package("SAVE_B"), user_bytes);
     }
 
     play(0x45);
     const auto texts_before = log_texts("save").size();
-    bool notice_up = false;
+    bool notice_up = false, spare_gone = false;
     ctx.r3 = 0;
     sub_82417150(ctx, base);
     // The request's answer: queued. How the save went reaches the front end
     // only through the notice.
     EXPECT_EQ(static_cast<int32_t>(ctx.r3), 0);
-    const auto saved = bytes(slot0() + 80, kSaveDataSize);  // with its play time
+    const auto played = bytes(slot0() + 80, kSaveDataSize);
     EXPECT_GT(settle([&] {
                 // The box is up while the warning is set: the failed-save
                 // notice, shown before the request ends.
                 const auto& context = guest::at<SaveContext>(base, save_context_address(0, 0));
                 notice_up |= context.warning != 0 && context.notice.busy != 0;
+                spare_gone |= !spare_a_file && read_file(spare_file()) != spare;
               }),
               0);
     EXPECT_TRUE(notice_up) << "the save-failed notice";
     const auto texts = log_texts("save");
     EXPECT_TRUE(std::any_of(texts.begin() + texts_before, texts.end(), [&](const std::string& t) {
-      return t.find(c.logged) != std::string::npos;
+      return t.find("of package SAVE_A") != std::string::npos;
     })) << "the save names the file it could not write";
     EXPECT_EQ(read_file(package("SAVE_A")), user_bytes);
-    if (c.spare_a_file) {
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1) << "the data in play stays";
+    EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize), played);
+    if (spare_a_file) {
       EXPECT_EQ(read_file(package("SAVE_B")), user_bytes);
       continue;
     }
-    const auto spare = read_file(spare_file());
-    ASSERT_EQ(spare.size(), kFileSize);
-    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), spare.begin() + 80)) << "the new data";
+    EXPECT_FALSE(spare_gone) << "the spare is never deleted or rewritten";
 
     forget_player();
     start_player();
     EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
-    EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize), saved) << "the new data loads from the spare";
+    EXPECT_EQ(bytes(slot0() + 80, kSaveDataSize), kept) << "the spare's data loads";
     EXPECT_EQ(read_file(package("SAVE_A")), user_bytes);
   }
 }
@@ -820,7 +618,6 @@ TEST_F(SaveRoundTripTest, ASaveThatCannotWriteAFileFailsAndKeepsWhatItWrote) {
 // not read either, the options stay at their defaults and the damaged main
 // file stays as it is; a spare that does not read is deleted.
 TEST_F(SaveRoundTripTest, AnOptionsFileThatDoesNotReadFallsBackToItsSpare) {
-  using File = std::vector<uint8_t>;
   enum class Spare { kIntact, kNone, kCut };
   struct Case {
     const char* what;
@@ -846,6 +643,7 @@ TEST_F(SaveRoundTripTest, AnOptionsFileThatDoesNotReadFallsBackToItsSpare) {
   constexpr uint32_t kTitleAt = 5404;
   auto with_title = [](File file, uint8_t title) {
     file[kTitleAt + 3] = title;
+    restamp(file, kOptionsTagAt);
     return file;
   };
   const fs::path spare_options = package("OPTS_B") / "opts";

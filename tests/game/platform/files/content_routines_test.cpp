@@ -1,6 +1,7 @@
 // Content packages on the offline console's hard drive.
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <random>
 
 #include "game_test.h"
@@ -35,6 +36,7 @@ class ContentRoutinesTest : public velra::test::GameTest {
     orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
   }
   void TearDown() override {
+    orun::vfs::SetFaultHook(nullptr);
     orun::vfs::FileSystem::Global().Reset({});
     std::error_code ec;
     fs::remove_all(root_, ec);
@@ -248,7 +250,9 @@ TEST_F(ContentRoutinesTest, AnInfoFileLongerThanTheFormatIsDamaged) {
                   std::ios::binary)
         << info;
   }
-  const auto items = ListContent(1);
+  const auto listed = ListContent(1);
+  ASSERT_TRUE(listed.has_value());
+  const auto& items = *listed;
   ASSERT_EQ(items.size(), std::size(cases));
   for (const auto& item : items) {
     SCOPED_TRACE(item.file_name);
@@ -261,6 +265,100 @@ TEST_F(ContentRoutinesTest, AnInfoFileLongerThanTheFormatIsDamaged) {
     EXPECT_EQ(logged("kernel", "info of package " + item.file_name + " holds more than 260 bytes"),
               damaged);
   }
+}
+
+// A package folder that cannot be read lists nothing at all (not "no
+// packages", which would make the saves look absent): the enumerator asks
+// for the listing again and, when it keeps failing, answers 30 with no
+// handle. Each failure is logged.
+TEST_F(ContentRoutinesTest, AListingThatFailsIsAskedAgainAndNeverAnEmptyList) {
+  const fs::path data = root_ / "user" / "content" / "data";
+  fs::create_directories(data / "SAVE0001");
+  std::ofstream(data / "SAVE0001" / "data") << "x";
+  int failures = 0;
+  orun::vfs::SetFaultHook([&](orun::vfs::Operation operation, const fs::path& host) {
+    if (operation != orun::vfs::Operation::kRead || host != data || failures == 0) {
+      return orun::vfs::Error::kNone;
+    }
+    if (failures > 0) --failures;
+    return orun::vfs::Error::kIoError;
+  });
+  failures = -1;
+  EXPECT_FALSE(ListContent(1).has_value());
+  EXPECT_TRUE(logged("kernel", "could not be read"));
+  for (const int times : {2, -1}) {
+    SCOPED_TRACE(times);
+    failures = times;
+    put_u32(kWords, 0);
+    ctx.r3 = 0, ctx.r4 = 1, ctx.r5 = 1, ctx.r6 = 0, ctx.r7 = 4, ctx.r8 = 0, ctx.r9 = kWords;
+    sub_82781160(ctx, base);
+    if (times > 0) {
+      EXPECT_EQ(ctx.r3, kErrorSuccess) << "the third listing is taken";
+      auto enumerator = LookupAs<ContentEnumerator>(u32(kWords));
+      ASSERT_TRUE(enumerator);
+      EXPECT_EQ(enumerator->items.size(), 1u);
+    } else {
+      EXPECT_EQ(ctx.r3, kErrorReadFault);
+      EXPECT_EQ(u32(kWords), 0u) << "no handle";
+    }
+  }
+}
+
+// A package's file kept aside: copied whole to content/unreadable as
+// <package>-<file>, a copy of the same bytes kept once, other bytes under the
+// next free number. A file that is not there has nothing to keep; one that
+// cannot be read is not kept, and no copy is left.
+TEST_F(ContentRoutinesTest, APackageFileIsKeptAsideUnderAFreeName) {
+  using velra::platform::files::KeepPackageFile;
+  using velra::platform::files::KeptFile;
+  const fs::path package = root_ / "user" / "content" / "data" / "SAVE_A";
+  const fs::path kept = root_ / "user" / "content" / "unreadable";
+  fs::create_directories(package / "sub");
+  auto write = [](const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  struct Case {
+    const char* file;   // below the package
+    const char* bytes;  // written there first (null: none)
+    KeptFile::Result result;
+    const char* name;  // of the copy
+  };
+  const Case cases[] = {
+      {"data", "first", KeptFile::kKept, "SAVE_A-data"},
+      {"data", "first", KeptFile::kKept, "SAVE_A-data"},
+      {"data", "second", KeptFile::kKept, "SAVE_A-data-2"},
+      {"sub\\data", "nested", KeptFile::kKept, "SAVE_A-sub-data"},
+      {"missing", nullptr, KeptFile::kAbsent, nullptr},
+      {"..", nullptr, KeptFile::kFailed, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string relative = c.file;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    if (c.bytes) write(package / relative, c.bytes);
+    const KeptFile result = KeepPackageFile("SAVE_A", c.file);
+    EXPECT_EQ(result.result, c.result) << result.why;
+    if (c.name) {
+      EXPECT_EQ(result.path, kept / c.name);
+      EXPECT_EQ(read(kept / c.name), c.bytes);
+    }
+  }
+  EXPECT_EQ(read(kept / "SAVE_A-data"), "first") << "the first copy stays";
+  EXPECT_FALSE(fs::exists(kept / "SAVE_A-data-3"));
+
+  // A file that cannot be read.
+  write(package / "data", "third");
+  orun::vfs::SetFaultHook([&](orun::vfs::Operation operation, const fs::path& host) {
+    return operation == orun::vfs::Operation::kRead && host == package / "data"
+               ? orun::vfs::Error::kIoError
+               : orun::vfs::Error::kNone;
+  });
+  EXPECT_EQ(KeepPackageFile("SAVE_A", "data").result, KeptFile::kFailed);
+  EXPECT_FALSE(fs::exists(kept / "SAVE_A-data-3"));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ constexpr uint32_t kPads = 0x834A3508;
 constexpr uint32_t kDialogueRow = 0x833BBB78 + 0x812;
 constexpr uint32_t kUp = 0x0001, kLeft = 0x0004, kRight = 0x0008;
 constexpr uint32_t kYes = 0x0010, kOtherConfirm = 0x0100, kCancel = 0x0020;
+constexpr uint32_t kUserSlot0 = 0x8398A588, kSlotDataLoaded = 50188;
 
 struct Call {
   uint32_t address;
@@ -242,13 +243,36 @@ TEST_F(SettingsScreenTest, ResetDialogueAcceptsYesOnlyWithTheFirstConfirmButton)
   EXPECT_EQ(std::count(cues.begin(), cues.end(), 4769u), 1);
   EXPECT_EQ(u32(kStatusState), 1u);
 
-  // Saving: the request is queued once, then the idle storage service closes.
+  // Saving: the request is queued once and the page waits for the storage
+  // service; once it is idle the page closes with the saving status fading
+  // out. User 0's slot holds save data, so the save is taken.
+  put_u8(kUserSlot0 + kSlotDataLoaded, 1);
   press(0);
   sub_82590458(ctx, base);
   EXPECT_EQ(u8(0x83DC8A7C), 1);
+  EXPECT_EQ(u32(0x839BB5D0), 0x10u) << "user 0's save";
+  EXPECT_EQ(u32(0x839BB5D4), 0x210u) << "and its second file's";
+  sub_82590458(ctx, base);
+  EXPECT_EQ(kFlowPage(base).get(), 5) << "the save runs";
+  put_u32(0x832BD5D0, 0);  // the storage service is done
   sub_82590458(ctx, base);
   EXPECT_EQ(kFlowPage(base).get(), 6);
   EXPECT_EQ(u32(kStatusState), 3u);
+}
+
+// A user whose slot holds no save data has no save to make: the request is
+// refused, so the page closes at once, without the fade-out that tells of a
+// finished save, queues nothing and says so in the log.
+TEST_F(SettingsScreenTest, ResetDialogueWithARefusedSaveClosesWithoutTheFinishedFade) {
+  page(5, 0, 0);
+  put_u32(kStatusState, 2);
+  press(0);
+  sub_82590458(ctx, base);
+  EXPECT_EQ(kFlowPage(base).get(), 6);
+  EXPECT_EQ(u32(kStatusState), 0u);
+  EXPECT_EQ(u8(0x83DC8A7C), 0);
+  EXPECT_EQ(u32(0x839BB5D0), 0u) << "no request";
+  EXPECT_TRUE(logged("save", "the reset data is not saved"));
 }
 
 TEST_F(SettingsScreenTest, ResetDialogueNoOrCancelCloses) {

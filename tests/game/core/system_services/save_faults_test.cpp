@@ -1,0 +1,505 @@
+// The save service under one fault at a time in the host file layer: an open
+// or read that fails once, a write that finds the device full once, a file
+// that does not load, a listing that fails, and a power cut before each
+// change a save makes on the disk. One fault never costs a save answered as
+// done, never deletes the only whole copy and never resets the game in play.
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "orun/host_sync.h"
+#include "save_roundtrip_fixture.h"
+#include "sound/sound_manager/sound_records.h"
+
+namespace velra::test {
+namespace {
+
+using namespace velra::game::services;
+namespace fs = std::filesystem;
+using orun::vfs::Error;
+using orun::vfs::Operation;
+
+class SaveFaultTest : public SaveRoundTripTest {
+ protected:
+  void SetUp() override {
+    SaveRoundTripTest::SetUp();
+    orun::vfs::SetFaultHook([this](Operation operation, const fs::path& host) {
+      std::lock_guard lock(mutex_);
+      return rule_ ? rule_(operation, host) : Error::kNone;
+    });
+  }
+  void TearDown() override {
+    orun::vfs::SetFaultHook(nullptr);
+    SaveRoundTripTest::TearDown();
+  }
+  // Asked before each host operation; the hook runs on the file job's worker
+  // thread as well as on this one.
+  void set_rule(std::function<Error(Operation, const fs::path&)> rule) {
+    std::lock_guard lock(mutex_);
+    rule_ = std::move(rule);
+  }
+  // Fails the first `times` operations `what` on `path` with `error`.
+  void fail(Operation what, const fs::path& path, Error error, int times = 1) {
+    auto left = std::make_shared<int>(times);
+    set_rule([=](Operation operation, const fs::path& host) {
+      if (operation != what || host != path || *left == 0) return Error::kNone;
+      if (*left > 0) --*left;
+      return error;
+    });
+  }
+  void no_faults() { set_rule({}); }
+
+  std::vector<uint8_t> record() { return bytes(slot0() + 80, kSaveDataSize); }
+  const SaveContext& main_context() {
+    return guest::at<SaveContext>(base, save_context_address(0, 0));
+  }
+  fs::path kept(const std::string& name) {
+    return root_ / "user" / "content" / "unreadable" / name;
+  }
+  // The packages a listing finds, by name.
+  std::vector<std::string> packages() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_ / "user" / "content" / "data")) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Queues a save of player 0 and runs it; whether the failed-save notice
+  // came up on the way.
+  bool save_noticed() {
+    ctx.r3 = 0;
+    sub_82417150(ctx, base);
+    EXPECT_EQ(static_cast<int32_t>(ctx.r3), 0) << "the save is taken";
+    bool notice = false;
+    EXPECT_GT(settle([&] { notice |= main_context().warning != 0; }), 0);
+    return notice;
+  }
+
+  orun::HostMutex mutex_;
+  std::function<Error(Operation, const fs::path&)> rule_;
+};
+
+// A save whose write or read-back fails once shows its notice and ends its
+// request, and nothing more: the context stays open, the slot keeps its data
+// and stays loaded (so a title start does not load the older copy over the
+// game in play), and the next save runs again and reaches the file once the
+// fault has passed. The start after it loads that save.
+TEST_F(SaveFaultTest, AFailedSaveEndsOnlyItsRequest) {
+  struct Case {
+    const char* what;
+    std::function<void()> fault;  // put in before the save
+    std::function<void()> each_frame;
+    std::function<void()> mend;  // what ends the fault afterwards
+  };
+  bool changed = false;
+  const Case cases[] = {
+      {"the spare's write finds the device full once",
+       [&] { fail(Operation::kWrite, spare_file(), Error::kDiskFull); },
+       {},
+       [] {}},
+      {"the main file's write finds the device full once",
+       [&] { fail(Operation::kWrite, main_file(), Error::kDiskFull); },
+       {},
+       [] {}},
+      {"the main package replaced by a file",
+       [&] {
+         fs::remove_all(package("SAVE_A"));
+         write_file(package("SAVE_A"), {1, 2, 3, 4});
+       },
+       {},
+       [&] { fs::remove(package("SAVE_A")); }},
+      {"the main file changed before its read-back", [] {},
+       [&] {
+         if (!changed && u32(kServiceState) == 12) {
+           auto file = read_file(main_file());
+           file[80 + 8116 + 99] ^= 0x20;
+           write_file(main_file(), file);
+           changed = true;
+         }
+       },
+       [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    save_twice();
+    changed = false;
+    play(0x58);
+    const auto live = bytes(kGameStateBlock, kGameStateSize);
+    sub_82410490(ctx, base);  // the game's save: its state into the data, and the request
+    const auto played = record();
+    c.fault();
+    bool notice = false;
+    ASSERT_GT(settle([&] {
+                if (c.each_frame) c.each_frame();
+                notice |= main_context().warning != 0;
+              }),
+              0);
+    no_faults();
+    EXPECT_TRUE(notice) << "the failed-save notice";
+    // Frames later the slot still holds the game in play.
+    for (int frame = 0; frame < 3; ++frame) sub_82415E88(ctx, base);
+    EXPECT_NE(main_context().context.status.get(), 0u) << "the context stays open";
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    EXPECT_EQ(user_slot(base, 0).slot_active, 1) << "a title start loads nothing";
+    EXPECT_EQ(record(), played);
+    EXPECT_EQ(bytes(kGameStateBlock, kGameStateSize), live);
+
+    c.mend();
+    play(0x6D);
+    EXPECT_FALSE(save_noticed()) << "the next save runs";
+    const auto saved = slot_bytes();
+    const auto file = read_file(main_file());
+    ASSERT_EQ(file.size(), kFileSize);
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), file.begin())) << "and reaches the file";
+    EXPECT_FALSE(fs::exists(package("SAVE_B")));
+    const auto newest = record();
+    forget_player();
+    start_player();
+    EXPECT_EQ(record(), newest);
+  }
+}
+
+// A file that exists but does not open or read once (another program holding
+// it a moment, an I/O error) is asked for again before the load moves on: the
+// save loads and nothing is written over it. The same for the spare beside a
+// torn main file.
+TEST_F(SaveFaultTest, AFileThatDoesNotOpenOrReadOnceIsAskedForAgain) {
+  struct Case {
+    const char* what;
+    Operation operation;
+    Error error;
+    bool torn_main;  // a torn main file beside a whole spare: the spare's fault
+  };
+  const Case cases[] = {
+      {"the main file's open", Operation::kOpen, Error::kAccessDenied, false},
+      {"the main file's read", Operation::kRead, Error::kIoError, false},
+      {"the spare's open beside a torn main file", Operation::kOpen, Error::kAccessDenied, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto two = save_twice();
+    const auto saved = record();
+    auto main = two.good;
+    if (c.torn_main) {
+      fs::copy(package("SAVE_A"), package("SAVE_B"));
+      fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+      std::fill(main.begin() + 4096, main.end(), 0);  // its tag gone with the rest
+      write_file(main_file(), main);
+    }
+    forget_player();
+    fail(c.operation, c.torn_main ? spare_file() : main_file(), c.error);
+    start_player();
+    no_faults();
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    EXPECT_EQ(record(), saved) << "the save loads";
+    EXPECT_EQ(read_file(main_file()), two.good) << "and its main file stays (or is rewritten)";
+    EXPECT_FALSE(fs::exists(package("SAVE_B")));
+    EXPECT_FALSE(fs::exists(kept(""))) << "nothing is kept aside";
+  }
+}
+
+// A file that exists and still does not load (failing its check, or cut
+// short) is kept aside, under a name the log gives and outside the packages,
+// before the defaults the start then takes are written to its package. The
+// copy is never listed or loaded. A main file that cannot even be read, and
+// so cannot be kept, is not written over at all: the slot stays without data
+// and the next start loads the save once the file reads again.
+TEST_F(SaveFaultTest, AFileThatDoesNotLoadIsKeptAsideBeforeTheDefaultsGoOverIt) {
+  struct Case {
+    const char* what;
+    bool spare;  // a spare that is cut short as well
+  };
+  for (const Case& c : {Case{"a flipped progress bit, no spare", false},
+                        Case{"a flipped progress bit, a spare cut short", true}}) {
+    SCOPED_TRACE(c.what);
+    const auto two = save_twice();
+    auto damaged = two.good;
+    damaged[80 + 8116 + 1234] ^= 0x04;
+    File cut;
+    if (c.spare) {
+      fs::copy(package("SAVE_A"), package("SAVE_B"));
+      fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+      cut = File(two.good.begin(), two.good.begin() + 30000);
+      write_file(spare_file(), cut);
+    }
+    write_file(main_file(), damaged);
+    forget_player();
+    start_player();
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    EXPECT_EQ(record0().options[0], 80) << "the defaults";
+    EXPECT_EQ(read_file(kept("SAVE_A-data")), damaged) << "the damaged main file, kept";
+    EXPECT_TRUE(logged("save", "kept aside as " + kept("SAVE_A-data").string()));
+    if (c.spare) {
+      EXPECT_EQ(read_file(kept("SAVE_B-data")), cut) << "the cut spare, kept";
+    }
+    const auto fresh = record();
+    EXPECT_EQ(packages(), (std::vector<std::string>{"OPTS_A", "SAVE_A"}));
+    forget_player();
+    start_player();
+    EXPECT_EQ(record(), fresh) << "the fresh data loads, not the kept copy";
+    EXPECT_TRUE(fs::exists(kept("SAVE_A-data")));
+    EXPECT_FALSE(fs::exists(kept("SAVE_A-data-2"))) << "one copy of the same bytes";
+    fs::remove_all(kept(""));
+  }
+
+  // A main file that never opens can be neither loaded nor kept.
+  const auto two = save_twice();
+  const auto saved = record();
+  forget_player();
+  fail(Operation::kOpen, main_file(), Error::kAccessDenied, -1);
+  start_player();
+  no_faults();
+  EXPECT_EQ(user_slot(base, 0).data_loaded, 0) << "no data, so no save goes over the file";
+  EXPECT_EQ(read_file(main_file()), two.good);
+  EXPECT_TRUE(logged("save", "could not be kept aside"));
+  ctx.r3 = 0;
+  sub_82417150(ctx, base);
+  EXPECT_EQ(static_cast<int32_t>(ctx.r3), -1) << "saves are refused";
+  // The next start, with the file readable again.
+  ctx.r3 = 0;
+  sub_82415C48(ctx, base);
+  ASSERT_GT(settle(), 0);
+  EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+  EXPECT_EQ(record(), saved);
+
+  // An options file that never opens: the options keep their defaults, and
+  // their saves are refused with the failed-save notice until a load takes
+  // the file again.
+  const auto options = read_file(options_file());
+  forget_player();
+  fail(Operation::kOpen, options_file(), Error::kAccessDenied, -1);
+  start_player();
+  EXPECT_EQ(user_slot(base, 0).data_loaded, 1) << "the main save loads";
+  ctx.r3 = 0, ctx.r4 = kRequestKind1;
+  sub_82415DA8(ctx, base);
+  bool notice = false;
+  ASSERT_GT(settle([&] {
+              notice |= guest::at<SaveContext>(base, save_context_address(0, 1)).warning != 0;
+            }),
+            0);
+  no_faults();
+  EXPECT_TRUE(notice) << "the failed-save notice";
+  EXPECT_EQ(read_file(options_file()), options);
+}
+
+// A listing of the packages that fails is asked for again; one that keeps
+// failing is never taken for a device without saves: nothing is loaded or
+// written, and the next start lists again.
+TEST_F(SaveFaultTest, AListingThatFailsIsNeverTakenForNoSaves) {
+  const auto two = save_twice();
+  const auto saved = record();
+  const fs::path data = root_ / "user" / "content" / "data";
+  for (const int times : {1, -1}) {
+    SCOPED_TRACE(times == 1 ? "once" : "always");
+    forget_player();
+    fail(Operation::kRead, data, Error::kIoError, times);
+    ctx.r3 = 0;
+    sub_82415C48(ctx, base);
+    ASSERT_GT(settle(), 0);
+    no_faults();
+    EXPECT_EQ(read_file(main_file()), two.good) << "nothing is written over the save";
+    EXPECT_TRUE(logged("kernel", "could not be read"));
+    if (times == 1) {
+      EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+      EXPECT_EQ(record(), saved);
+    } else {
+      EXPECT_EQ(user_slot(base, 0).data_loaded, 0) << "no defaults";
+      EXPECT_TRUE(logged("save", "could not be listed"));
+      ctx.r3 = 0;
+      sub_82415C48(ctx, base);
+      ASSERT_GT(settle(), 0);
+      EXPECT_EQ(user_slot(base, 0).data_loaded, 1) << "the next start lists again";
+      EXPECT_EQ(record(), saved);
+    }
+  }
+}
+
+// The options file's check word: a main file cut by an interrupted write (its
+// tail zeros, the word with them) never wins over a whole spare; the spare's
+// options load and rewrite it. An options pair from before the word loads
+// the main file as it always did.
+TEST_F(SaveFaultTest, ATornOptionsFileYieldsToAWholeSpare) {
+  constexpr uint32_t kTitleAt = 5404;
+  const fs::path spare_options = package("OPTS_B") / "opts";
+  for (const bool old_format : {false, true}) {
+    SCOPED_TRACE(old_format ? "files from before the word" : "a torn main file");
+    start_on_an_empty_device();
+    File written = read_file(options_file());
+    ASSERT_EQ(written.size(), kKind1Size);
+    EXPECT_EQ(std::string(written.begin() + kOptionsTagAt, written.begin() + kOptionsTagAt + 8),
+              "VSAVECRC");
+    File main = written, spare = written;
+    main[kTitleAt + 3] = 1, spare[kTitleAt + 3] = 2;
+    restamp(main, kOptionsTagAt);
+    restamp(spare, kOptionsTagAt);
+    if (old_format) {
+      std::fill(main.begin() + kOptionsTagAt, main.end(), 0);
+      std::fill(spare.begin() + kOptionsTagAt, spare.end(), 0);
+    } else {
+      std::fill(main.begin() + 4096, main.end(), 0);
+    }
+    write_file(options_file(), main);
+    fs::copy(package("OPTS_A"), package("OPTS_B"));
+    fs::copy_file(info("OPTS_A"), info("OPTS_B"));
+    write_file(spare_options, spare);
+    forget_player();
+    start_player();
+    EXPECT_FALSE(fs::exists(package("OPTS_B")));
+    if (old_format) {
+      EXPECT_EQ(u32(game::sound_manager::kTrackTitleOption), 1u) << "the main file's options";
+      EXPECT_EQ(read_file(options_file()), main);
+    } else {
+      EXPECT_EQ(u32(game::sound_manager::kTrackTitleOption), 2u) << "the spare's options";
+      EXPECT_EQ(read_file(options_file()), spare) << "the main file rewritten from the spare";
+    }
+  }
+}
+
+// A power cut before any change a save makes on the disk: each start from
+// what the disk held then loads the progress from before or after the save
+// in progress, whole, and a second start the same. The user data root is
+// copied aside before each change (the device keeps each change on the disk
+// before the next, so that copy is what a cut leaves), and each copy is
+// started from afresh.
+class SaveCutTest : public SaveFaultTest {
+ protected:
+  // A stretch of the run: what a start must load after a cut in it.
+  struct Phase {
+    std::vector<uint8_t> before, after;
+  };
+  struct Cut {
+    fs::path copy;
+    size_t phase;
+  };
+
+  // Records a copy of the user data root before each change from now on,
+  // marked with the phase running then.
+  void record_cuts() {
+    set_rule([this](Operation operation, const fs::path&) {
+      if (operation == Operation::kRead || operation == Operation::kSync) return Error::kNone;
+      const fs::path copy = root_ / "cuts" / std::to_string(cuts_.size());
+      copy_ok_ = copy_tree(root_ / "user", copy) && copy_ok_;
+      cuts_.push_back({copy, phase_.load()});
+      return Error::kNone;
+    });
+  }
+  // Copies a folder with what it holds; the hook runs on the file job's
+  // worker thread too, so nothing here throws.
+  static bool copy_tree(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+      const fs::path target = to / fs::relative(it->path(), from, ec);
+      if (it->is_directory(ec)) {
+        fs::create_directories(target, ec);
+      } else {
+        fs::copy_file(it->path(), target, ec);
+      }
+    }
+    return !ec;
+  }
+  // Starts from each copy twice; `loaded` tells what a start loaded.
+  void check_cuts(const std::vector<Phase>& phases,
+                  const std::function<std::vector<uint8_t>()>& loaded) {
+    no_faults();
+    ASSERT_TRUE(copy_ok_) << "each cut copied whole";
+    ASSERT_GE(cuts_.size(), 8u);
+    for (const Cut& cut : cuts_) {
+      SCOPED_TRACE("cut " + cut.copy.filename().string() + " in phase " +
+                   std::to_string(cut.phase));
+      orun::vfs::FileSystem::Global().Reset({root_ / "game", cut.copy, root_ / "cache"});
+      std::vector<uint8_t> first;
+      for (int start = 0; start < 2; ++start) {
+        forget_player();
+        // Nothing of an earlier start stays in the file buffers.
+        std::vector<uint8_t> zero(kFileSize, 0);
+        put_bytes(kKind0Buffer, zero.data(), zero.size());
+        put_bytes(kKind1Buffer, zero.data(), kKind1Size);
+        start_player();
+        EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+        const auto now = loaded();
+        if (start == 0) {
+          first = now;
+          const Phase& phase = phases[cut.phase];
+          EXPECT_TRUE(now == phase.before || now == phase.after) << "the save before or after";
+        } else {
+          EXPECT_EQ(now, first) << "the second start loads the same";
+        }
+      }
+    }
+  }
+
+  std::vector<Cut> cuts_;
+  bool copy_ok_ = true;
+  std::atomic<size_t> phase_{0};
+};
+
+TEST_F(SaveCutTest, LoadPlaySaveAndSaveAgain) {
+  start_on_an_empty_device();
+  play(0x14);
+  save();
+  std::vector<Phase> phases{{record(), record()}};
+  forget_player();
+  record_cuts();
+  start_player();
+  for (const uint8_t progress : {0x21, 0x3C}) {
+    const auto before = record();
+    phase_ = phases.size();
+    play(progress);
+    save();
+    phases.push_back({before, record()});
+  }
+  check_cuts(phases, [&] { return record(); });
+}
+
+// The same while the spare is the only whole copy: a save whose main file
+// found the device full left the new data in the spare alone. The next save
+// must not delete that spare before another whole copy is on the disk.
+TEST_F(SaveCutTest, SaveWhileTheSpareIsTheOnlyWholeCopy) {
+  start_on_an_empty_device();
+  play(0x14);
+  save();
+  play(0x21);
+  fail(Operation::kWrite, main_file(), Error::kDiskFull);
+  EXPECT_TRUE(save_noticed());
+  ASSERT_TRUE(fs::exists(spare_file()));
+  std::vector<Phase> phases;
+  record_cuts();
+  const auto before = record();
+  play(0x3C);
+  save();
+  phases.push_back({before, record()});
+  check_cuts(phases, [&] { return record(); });
+}
+
+// The options: loaded, changed, saved and saved again.
+TEST_F(SaveCutTest, OptionsSavedAndSavedAgain) {
+  using game::sound_manager::kTrackTitleOption;
+  auto save_options = [&] {
+    ctx.r3 = 0, ctx.r4 = kRequestKind1;
+    sub_82415DA8(ctx, base);
+    ASSERT_GT(settle(), 0);
+  };
+  auto options = [&] { return bytes(kKind1Buffer, kKind1Size); };
+  start_on_an_empty_device();
+  put_u32(kTrackTitleOption, 1);
+  save_options();
+  std::vector<Phase> phases{{options(), options()}};
+  forget_player();
+  record_cuts();
+  start_player();
+  for (const uint32_t title : {2u, 3u}) {
+    const auto before = read_file(options_file());
+    phase_ = phases.size();
+    put_u32(kTrackTitleOption, title);
+    save_options();
+    phases.push_back({before, read_file(options_file())});
+  }
+  check_cuts(phases, options);
+}
+
+}  // namespace
+}  // namespace velra::test
