@@ -3,18 +3,101 @@
 // reload of an archive from its own file. A read that fails or stalls on a
 // cache copy moves its archive back to its own file and starts again; a
 // failed read from an archive's own file ends the title with the
-// damaged-disc screen.
+// damaged-disc screen. A reload that finds no file handle free leaves the
+// archive on its copy and the read stopped, and is tried again by the
+// following polls (see HandleWait).
+#include <fmt/format.h>
+
+#include "orun/logging.h"
 #include "sound/archive_movie_client/archive_cache.h"
 #include "sound/sound_manager/archive_reads.h"
 #include "core/main_loop/main_loop.h"
 #include "sound/sound_manager/sound_records.h"
+#include "sound/stream_layer/stream_calls.h"
+#include "sound/streaming/file_handles.h"
 #include "velra_pch.h"
 
 using namespace velra::game::sound_manager;
 namespace cache = velra::game::archive_cache;
+namespace st = velra::game::streaming;
 using guest::r32;
 
+namespace {
+
+// Starts archive `archive`'s directory load through the library's load start
+// `start`, from the file at `path` into record `record`: the start tick. The
+// start's answer is left in r3.
+uint32_t start_directory(PPCContext& ctx, uint8_t* base, PPCFunc* start, uint32_t archive,
+                         uint32_t path, uint32_t record) {
+  sub_82782080(ctx, base);
+  const uint32_t started = r32(ctx.r3);
+  ctx.r3 = archive;
+  ctx.r4 = path;
+  ctx.r5 = 0;
+  ctx.r6 = record;
+  start(ctx, base);
+  return started;
+}
+
+// The reload that the reader's read waits for, stopped (subject: the archive).
+HandleWait g_reload_wait;
+
+}  // namespace
+
 namespace velra::game::sound_manager {
+
+bool HandleWait::last_attempt(uint64_t subject) {
+  if (!active_ || subject_ != subject) {
+    active_ = true;
+    subject_ = subject;
+    attempts_ = 0;
+  }
+  if (synchronous_load_pumping() || ++attempts_ < kHandleWaitSteps) return false;
+  end();
+  return true;
+}
+
+void HandleWait::give_up(PPCContext& ctx, uint8_t* base, const std::string& what,
+                         st::EntryOpenFailure failure) {
+  const char* shortage = failure == st::EntryOpenFailure::kNoFreeHandle
+                             ? "every file handle of the streaming library was in use"
+                             : "no reader was free for a file handle of the streaming library";
+  ORUN_LOG_ERROR(orun::GetCategoryLogger("sound"), "{}: {} for {} pump steps in a row", what,
+                 shortage, kHandleWaitSteps);
+  show_damaged_disc(ctx, base);
+}
+
+bool read_waits_for_handle() { return g_reload_wait.waiting(); }
+
+Reload reload_directory(PPCContext& ctx, uint8_t* base, PPCFunc* start, uint32_t archive,
+                        uint32_t path, uint32_t record, HandleWait& wait, const char* from) {
+  st::EntryOpenFailure shortage = st::EntryOpenFailure::kNone;
+  uint32_t started = 0;
+  int32_t answer = 0;
+  {
+    // Held from the question to the start: no other thread takes the handle
+    // in between.
+    const velra::game::stream_layer::LibraryLock lock(ctx, base);
+    shortage = st::handle_shortage(base);
+    if (!st::is_handle_shortage(shortage)) {
+      started = start_directory(ctx, base, start, archive, path, record);
+      answer = static_cast<int32_t>(r32(ctx.r3));
+    }
+  }
+  if (st::is_handle_shortage(shortage)) {
+    wait.count(ctx, base, archive, shortage, [&] {
+      return fmt::format("the directory of archive {} cannot be loaded {} (\"{}\")", archive, from,
+                         guest::read_cstring(base, path, st::ArchiveDirectory::kPathSize));
+    });
+    return Reload::kWaiting;
+  }
+  wait.end();
+  // A start that failed (its file did not open) leaves a load that never
+  // ends: there is nothing to poll for.
+  if (answer < 0) return Reload::kFailed;
+  return wait_directory(ctx, base, archive, started, kReloadMountMs) ? Reload::kLoaded
+                                                                     : Reload::kFailed;
+}
 
 bool wait_directory(PPCContext& ctx, uint8_t* base, uint32_t archive, uint32_t started,
                     uint32_t limit_ms, uint32_t* polls) {
@@ -56,19 +139,6 @@ cache::CacheArchiveEntry& data_archive(uint8_t* base, uint32_t i) {
   return guest::at<cache::CacheArchiveEntry>(base, cache::kDataArchiveTable + 28 * i);
 }
 
-// Starts archive `entry`'s directory load from its own file; the start tick.
-uint32_t start_own_directory(PPCContext& ctx, uint8_t* base,
-                             const cache::CacheArchiveEntry& entry) {
-  sub_82782080(ctx, base);
-  const uint32_t started = r32(ctx.r3);
-  ctx.r3 = entry.archive.get();
-  ctx.r4 = entry.disc_path.get();
-  ctx.r5 = 0;
-  ctx.r6 = entry.directory.get();
-  sub_829A7AF0(ctx, base);
-  return started;
-}
-
 bool archive_cached(PPCContext& ctx, uint8_t* base, uint32_t archive) {
   ctx.r3 = cache::kServiceBlock;
   ctx.r4 = archive;
@@ -107,7 +177,8 @@ PPC_FUNC_IMPL(__imp__sub_8266A988) {
   }
   for (uint32_t i = 0; i < cache::kArchiveCount; ++i) {
     const cache::CacheArchiveEntry& entry = data_archive(base, i);
-    const uint32_t started = start_own_directory(ctx, base, entry);
+    const uint32_t started = start_directory(ctx, base, sub_829A7AF0, entry.archive.get(),
+                                             entry.disc_path.get(), entry.directory.get());
     if (!wait_directory(ctx, base, entry.archive.get(), started, kStartupMountMs)) {
       show_damaged_disc(ctx, base);
       return;
@@ -116,7 +187,9 @@ PPC_FUNC_IMPL(__imp__sub_8266A988) {
 }
 
 // One poll of reader r3: 0 when the read has ended (or nothing is read), 1
-// while it is busy or has been restarted.
+// while it is busy or has been restarted. A read whose archive's reload found
+// no file handle free stays stopped, and each poll tries the reload again;
+// the read is restarted once it has run.
 PPC_FUNC_IMPL(__imp__sub_8266A658) {
   ResourceReadSlot& slot = read_slot(base);
   const uint32_t handle = slot.file_handle.get();
@@ -129,19 +202,26 @@ PPC_FUNC_IMPL(__imp__sub_8266A658) {
   sub_829A6C88(ctx, base);
   const uint32_t status = r32(ctx.r3) & 0xFF;
   const uint32_t archive = guest::load_u8(base, kResourceFileTable + 4 * slot.resource_id.get());
-  bool recover = status == kReadFailed;
+  const bool reload_waits = g_reload_wait.waiting_for(archive);
+  bool recover = status == kReadFailed || reload_waits;
   if (archive_cached(ctx, base, archive)) {
     sub_82782080(ctx, base);
     const uint32_t started = guest::load_u32(base, kReadStartTick);
     if (r32(ctx.r3) - started >= kReloadMountMs) recover = true;
   }
   if (recover) {
-    if (archive_cached(ctx, base, archive)) {
+    if (reload_waits || archive_cached(ctx, base, archive)) {
       ctx.r3 = handle;
       sub_829A6B50(ctx, base);
       if (archive_cached(ctx, base, archive)) {
         ctx.r3 = archive;
         sub_8266AAB0(ctx, base);
+        if (g_reload_wait.waiting_for(archive)) {
+          ctx.r3 = 1;
+          return;
+        }
+      } else {
+        g_reload_wait.end();  // no longer read from its copy: nothing to reload
       }
       ctx.r3 = handle;
       sub_829A7548(ctx, base);
@@ -173,6 +253,9 @@ PPC_FUNC_IMPL(__imp__sub_8266A830) {
   ResourceReadSlot& slot = read_slot(base);
   const uint32_t handle = slot.file_handle.get();
   if (r32(ctx.r3) != 0 || handle == 0) return;
+  // A reload the read waited for is not needed by the reads to come: its
+  // archive stays on its copy until one of them fails or stalls.
+  g_reload_wait.end();
   ctx.r3 = handle;
   sub_829A6B50(ctx, base);
   ctx.r3 = handle;
@@ -186,16 +269,22 @@ PPC_FUNC_IMPL(__imp__sub_8266A830) {
 }
 
 // Reloads archive r3's directory from its own file and takes it out of the
-// cache; r3 = 1. A reload still running 60,000 ms after its start shows the
-// damaged-disc screen. A number no archive carries: nothing.
+// cache; r3 = 1. A reload that does not start, or still runs 60,000 ms after
+// its start, shows the damaged-disc screen. One that finds no file handle
+// free starts nothing and leaves the archive in the cache: the reader's poll
+// tries it again (read_waits_for_handle). A number no archive carries:
+// nothing.
 PPC_FUNC_IMPL(__imp__sub_8266AAB0) {
   const uint32_t archive = r32(ctx.r3);
   for (uint32_t i = 0; i < cache::kArchiveCount; ++i) {
     cache::CacheArchiveEntry& entry = data_archive(base, i);
     if (entry.archive.get() != archive) continue;
-    const uint32_t started = start_own_directory(ctx, base, entry);
+    const Reload reload =
+        reload_directory(ctx, base, sub_829A7AF0, archive, entry.disc_path.get(),
+                         entry.directory.get(), g_reload_wait, "again from its own file");
+    if (reload == Reload::kWaiting) break;
     entry.cache_path = 0;
-    if (!wait_directory(ctx, base, archive, started, kReloadMountMs)) {
+    if (reload == Reload::kFailed) {
       show_damaged_disc(ctx, base);
       return;
     }

@@ -68,26 +68,39 @@ void track_busy(uint8_t* base) {
   q.busy_before = busy;
 }
 
+// The switch-over that waits for a file handle, and the cache table entry it
+// goes on from. The copy worker's end, which its state query reports once,
+// has been seen already. Host state of the main thread.
+HandleWait g_switch_wait;
+uint32_t g_switch_next = 0;
+
 // Once the copy worker has ended with exit code 0, the archives worth caching
 // reload their directories from their copies and the cache counts as ready.
-void switch_to_cache(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = cache::kServiceBlock;
-  sub_826B0488(ctx, base);
-  if (r32(ctx.r3) != 0) return;
-  for (uint32_t i = 0; i < cache::kArchiveCount; ++i) {
+// A reload that finds no file handle free is tried again, with the entries
+// after it, in the next pump step: false until then.
+bool switch_to_cache(PPCContext& ctx, uint8_t* base) {
+  uint32_t first = 0;
+  if (g_switch_wait.waiting()) {
+    first = g_switch_next;
+  } else {
+    ctx.r3 = cache::kServiceBlock;
+    sub_826B0488(ctx, base);
+    if (r32(ctx.r3) != 0) return true;
+  }
+  for (uint32_t i = first; i < cache::kArchiveCount; ++i) {
     const auto& entry =
         guest::at<cache::CacheArchiveEntry>(base, cache::kCacheArchiveTable + 28 * i);
     if (entry.cache_path.get() == 0) continue;
-    sub_82782080(ctx, base);
-    const uint32_t started = r32(ctx.r3);
-    ctx.r3 = entry.archive.get();
-    ctx.r4 = entry.cache_path.get();
-    ctx.r5 = 0;
-    ctx.r6 = entry.directory.get();
-    sub_829A7A70(ctx, base);
-    if (!wait_directory(ctx, base, entry.archive.get(), started, kReloadMountMs)) {
+    const Reload reload =
+        reload_directory(ctx, base, sub_829A7A70, entry.archive.get(), entry.cache_path.get(),
+                         entry.directory.get(), g_switch_wait, "from its cache copy");
+    if (reload == Reload::kWaiting) {
+      g_switch_next = i;
+      return false;
+    }
+    if (reload == Reload::kFailed) {
       show_damaged_disc(ctx, base);
-      return;
+      return true;
     }
   }
   ctx.r3 = cache::kCacheRootPath;
@@ -95,6 +108,7 @@ void switch_to_cache(PPCContext& ctx, uint8_t* base) {
   sub_829A7BE0(ctx, base);
   guest::store_u32(base, kCacheSwitchHandle, r32(ctx.r3));
   set_block_word(base, cache::kCacheReady, 1);
+  return true;
 }
 
 // Starts queued reads, highest priority first, while the reader is free. A
@@ -160,12 +174,13 @@ PPC_FUNC_IMPL(__imp__sub_82669C10) {
 }
 
 // One pump step: finished reads recorded, the busy state tracked, the cache
-// switch-over, then the next reads started.
+// switch-over, then the next reads started. No read starts while the
+// switch-over waits for a file handle: it would take the handle, and the
+// directories it looks its entry up in are half switched over.
 PPC_FUNC_IMPL(__imp__sub_82669CF8) {
   complete_reads(ctx, base);
   track_busy(base);
-  switch_to_cache(ctx, base);
-  start_reads(ctx, base);
+  if (switch_to_cache(ctx, base)) start_reads(ctx, base);
 }
 
 // Stable insertion sort of the 256 loaded-table records by buffer, unsigned

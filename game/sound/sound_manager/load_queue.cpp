@@ -113,40 +113,18 @@ bool is_sync_request(uint16_t id, uint32_t buffer) {
   return g_sync_request.active && g_sync_request.id == id && g_sync_request.buffer == buffer;
 }
 
-// The queued read that waits for a file handle or reader, and in how many
-// main-loop pump steps in a row its start found none. Host state of the main
-// thread; it ends when any read's start finds a handle, or when the read is
-// cancelled.
-struct HandleWait {
-  bool active = false;
-  uint16_t id = kNoResource;
-  uint32_t buffer = kNoBuffer;
-  uint32_t steps = 0;
-};
+// The queued read that waits for a file handle or reader; its subject is
+// {id, buffer}, the buffer in the low word. It ends when any read's start
+// finds a handle, or when the read is cancelled.
 HandleWait g_handle_wait;
 
-// Names, on the "sound" log, the shortage that kept resource `id` from
-// being read.
-void report_shortage(uint16_t id, EntryOpenFailure failure) {
-  const char* what = failure == EntryOpenFailure::kNoFreeHandle
-                         ? "every file handle of the streaming library was in use"
-                         : "no reader was free for a file handle of the streaming library";
-  ORUN_LOG_ERROR(orun::GetCategoryLogger("sound"),
-                 "resource {} cannot be read: {} for {} pump steps in a row", id, what,
-                 kHandleWaitSteps);
-}
+uint64_t read_subject(uint16_t id, uint32_t buffer) { return uint64_t{id} << 32 | buffer; }
 
 // One more start of read {id, buffer} that found no handle or reader free.
-// A synchronous load's pump steps run back to back, with nothing closing in
-// between, and do not count. The last step the bound allows ends the title.
 void wait_for_handle(PPCContext& ctx, uint8_t* base, uint16_t id, uint32_t buffer,
                      EntryOpenFailure failure) {
-  HandleWait& wait = g_handle_wait;
-  if (!wait.active || wait.id != id || wait.buffer != buffer) wait = {true, id, buffer, 0};
-  if (g_sync_request.active || ++wait.steps < kHandleWaitSteps) return;
-  wait = {};
-  report_shortage(id, failure);
-  show_damaged_disc(ctx, base);
+  g_handle_wait.count(ctx, base, read_subject(id, buffer), failure,
+                      [id] { return fmt::format("resource {} cannot be read", id); });
 }
 
 // Names, on the "sound" log, the archive entry of resource `id` that could
@@ -204,6 +182,8 @@ uint32_t sector_count(PPCContext& ctx, uint8_t* base, uint32_t handle) {
 
 }  // namespace
 
+bool velra::game::sound_manager::synchronous_load_pumping() { return g_sync_request.active; }
+
 // Queues a load: r3 = resource id (low 16 bits), r4 = buffer, r5 = priority
 // (signed byte), r6 = parameter. r3 = 0 when queued, already queued or for
 // id 0xFFFF; -1 when the queue is full (its last record is not free). An
@@ -256,7 +236,9 @@ PPC_FUNC_IMPL(__imp__sub_8266A2D0) {
 // Cancels every request for buffer r3; a read running for one is stopped.
 PPC_FUNC_IMPL(__imp__sub_8266A128) {
   const uint32_t buffer = r32(ctx.r3);
-  if (g_handle_wait.active && g_handle_wait.buffer == buffer) g_handle_wait = {};
+  if (g_handle_wait.waiting() && static_cast<uint32_t>(g_handle_wait.subject()) == buffer) {
+    g_handle_wait.end();
+  }
   bool freed = false;
   for (LoadRequest& r : load_queue(base).requests) {
     if (r.buffer != buffer) continue;
@@ -290,7 +272,7 @@ PPC_FUNC_IMPL(__imp__sub_8266A590) {
       return;
     }
   } else {
-    g_handle_wait = {};
+    g_handle_wait.end();
   }
   ResourceReadSlot& slot = read_slot(base);
   slot.resource_id = id;
@@ -489,7 +471,10 @@ PPC_FUNC_IMPL(__imp__sub_82669F88) {
         in = true;
         break;
       }
-      idle = read_slot(base).file_handle.get() != 0 ? 0 : idle + 1;
+      // A read stopped while its archive's reload waits for a free handle
+      // does not run: only the frames to come can free one.
+      const bool reading = read_slot(base).file_handle.get() != 0 && !read_waits_for_handle();
+      idle = reading ? 0 : idle + 1;
       if (is_requested(base, id, buffer)) continue;
       if (was_queued && ++failed == kFailedReads) break;
       queue_sync_load(ctx, base, id, buffer, parameter);

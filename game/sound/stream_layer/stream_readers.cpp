@@ -32,21 +32,26 @@ void reset_reader(StreamReader& reader, uint32_t limit) {
   reader.stop_limit = limit;
 }
 
-// Takes the first free record of the range {start word, count word}; the
-// range is cut to the pool, whatever the image's words say.
-uint32_t take_from_range(uint8_t* base, uint32_t start_word, uint32_t count_word) {
+// The first free record of the range {start word, count word}; the range is
+// cut to the pool, whatever the image's words say.
+uint32_t free_in_range(const uint8_t* base, uint32_t start_word, uint32_t count_word) {
   const uint32_t start = guest::load_u32(base, start_word);
   const auto count = static_cast<int32_t>(guest::load_u32(base, count_word));
   for (int32_t i = 0; i < count; ++i) {
     const uint64_t index = uint64_t{start} + static_cast<uint32_t>(i);
     if (index >= kReaderCount) break;
     const uint32_t reader = reader_address(static_cast<uint32_t>(index));
-    if (reader_at(base, reader).in_use == 0) return reader;
+    if (guest::load_u8(base, reader + offsetof(StreamReader, in_use)) == 0) return reader;
   }
   return 0;
 }
 
 }  // namespace
+
+uint32_t velra::game::stream_layer::free_reader(const uint8_t* base, uint32_t size_class) {
+  return size_class < kSecondRangeClass ? free_in_range(base, kFirstRangeStart, kFirstRangeCount)
+                                        : free_in_range(base, kSecondRangeStart, kSecondRangeCount);
+}
 
 // Initialises reader r3 on file request r4 from start sector r5 for r6 bytes
 // (signed) and binds buffer object r7: state ready, size in whole sectors
@@ -87,8 +92,7 @@ PPC_FUNC_IMPL(__imp__sub_829B28C0) {
 PPC_FUNC_IMPL(__imp__sub_829B29B0) {
   const uint32_t buffer = r32(ctx.r3);
   const bool first = r32(ctx.r4) < kSecondRangeClass;
-  const uint32_t reader = first ? take_from_range(base, kFirstRangeStart, kFirstRangeCount)
-                                : take_from_range(base, kSecondRangeStart, kSecondRangeCount);
+  const uint32_t reader = free_reader(base, r32(ctx.r4));
   if (reader == 0) {
     ctx.r3 = 0;
     return;

@@ -113,6 +113,12 @@ inline StreamReader& reader_at(uint8_t* base, uint32_t reader) {
   return guest::at<StreamReader>(base, reader);
 }
 
+// The reader the pool's take (sub_829B29B0) would give for size class
+// `size_class`: the first free record of its range (below kSecondRangeClass
+// the first range, else the second), 0 when the range has none free. It
+// only looks; the caller holds the library's lock for the answer to last.
+uint32_t free_reader(const uint8_t* base, uint32_t size_class);
+
 // ---- StreamDecoder ---------------------------------------------------------
 
 enum DecoderState : uint8_t {

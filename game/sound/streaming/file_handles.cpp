@@ -48,7 +48,24 @@ uint32_t allocate(PPCContext& ctx, uint8_t* base) {
   return r32(ctx.r3);
 }
 
+// The first handle record not in use, 0 when all 16 are.
+uint32_t free_handle(const uint8_t* base) {
+  for (uint32_t i = 0; i < kFileHandleCount; ++i) {
+    const uint32_t handle = file_handle_address(i);
+    if (guest::load_u8(base, handle + offsetof(FileHandle, in_use)) == 0) return handle;
+  }
+  return 0;
+}
+
 }  // namespace
+
+EntryOpenFailure velra::game::streaming::handle_shortage(const uint8_t* base) {
+  if (free_handle(base) == 0) return EntryOpenFailure::kNoFreeHandle;
+  if (stream_layer::free_reader(base, kHandleReaderClass) == 0) {
+    return EntryOpenFailure::kNoFreeReader;
+  }
+  return EntryOpenFailure::kNone;
+}
 
 // Writes one entry of the trace ring: r3 = operation, r4 = phase (0 begin,
 // 1 end), r5 to r7 = its arguments. A begin adds 1 to the operation's begin
@@ -86,16 +103,7 @@ PPC_FUNC_IMPL(__imp__sub_829A62B8) {
 }
 
 // The first free file handle (in-use byte 0), or 0 when all 16 are in use.
-PPC_FUNC_IMPL(__imp__sub_829A6308) {
-  ctx.r3 = 0;
-  for (uint32_t i = 0; i < kFileHandleCount; ++i) {
-    const uint32_t handle = file_handle_address(i);
-    if (file_handle_at(base, handle).in_use == 0) {
-      ctx.r3 = handle;
-      return;
-    }
-  }
-}
+PPC_FUNC_IMPL(__imp__sub_829A6308) { ctx.r3 = free_handle(base); }
 
 // Allocates a file handle with a reader of its own from the reader pool's
 // large class: idle, nothing read, 512 sectors per request. 0 after an error

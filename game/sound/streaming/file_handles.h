@@ -89,6 +89,11 @@ EntryOpenFailure last_entry_open_failure();
 constexpr bool is_handle_shortage(EntryOpenFailure failure) {
   return failure == EntryOpenFailure::kNoFreeHandle || failure == EntryOpenFailure::kNoFreeReader;
 }
+// What an allocation of a file handle (sub_829A6350) would lack now: no free
+// record, no free reader of the handles' class, or kNone when it would get
+// its handle. It only looks: a caller that holds the library's lock from
+// this question to its own open gets the handle the answer promised.
+EntryOpenFailure handle_shortage(const uint8_t* base);
 
 // ---- Trace ring ----------------------------------------------------------------
 

@@ -24,6 +24,35 @@ namespace velra::test {
 
 namespace sm = game::sound_manager;
 
+// What the rest of the game holds in a shortage of the streaming library's
+// file handles: every handle record, or every reader of the handles' class
+// with the records free.
+enum class Shortage { kHandles, kReaders };
+
+// Takes every free one of the shortage's kind: what was taken, to give back.
+inline std::vector<uint32_t> take_all(PPCContext& ctx, uint8_t* base, Shortage shortage) {
+  std::vector<uint32_t> taken;
+  for (;;) {
+    if (shortage == Shortage::kHandles) {
+      sub_829A6350(ctx, base);
+    } else {
+      ctx.r3 = 0;
+      ctx.r4 = game::streaming::kHandleReaderClass;
+      sub_829B33D8(ctx, base);
+    }
+    if (guest::r32(ctx.r3) == 0) return taken;
+    taken.push_back(guest::r32(ctx.r3));
+  }
+}
+inline void give_back(PPCContext& ctx, uint8_t* base, Shortage shortage, uint32_t taken) {
+  ctx.r3 = taken;
+  if (shortage == Shortage::kHandles) {
+    sub_829A74A8(ctx, base);
+  } else {
+    sub_829B3868(ctx, base);
+  }
+}
+
 struct SeenCall {
   uint32_t address;
   uint32_t r3;

@@ -24,10 +24,6 @@ struct TitleEnded {
   int code;
 };
 
-// What the rest of the game holds: every handle record, or every reader of
-// the handles' class with the records free.
-enum class Shortage { kHandles, kReaders };
-
 class HandleShortageTest : public AssetStreamingTest {
  protected:
   void SetUp() override {
@@ -45,25 +41,10 @@ class HandleShortageTest : public AssetStreamingTest {
 
   void take(Shortage shortage) {
     shortage_ = shortage;
-    for (;;) {
-      if (shortage == Shortage::kHandles) {
-        sub_829A6350(ctx, base);
-      } else {
-        ctx.r3 = 0;
-        ctx.r4 = fs::kHandleReaderClass;
-        sub_829B33D8(ctx, base);
-      }
-      if (guest::r32(ctx.r3) == 0) break;
-      held_.push_back(guest::r32(ctx.r3));
-    }
+    held_ = take_all(ctx, base, shortage);
   }
   void give_one_back() {
-    ctx.r3 = held_.back();
-    if (shortage_ == Shortage::kHandles) {
-      sub_829A74A8(ctx, base);
-    } else {
-      sub_829B3868(ctx, base);
-    }
+    give_back(ctx, base, shortage_, held_.back());
     held_.pop_back();
   }
   void give_all_back() {
