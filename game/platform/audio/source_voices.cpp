@@ -6,6 +6,8 @@
 // so the library's ring of buffers keeps moving (see audio.h). The bytes
 // played of the current buffer stay 0 on that clock unless a diagnostic or
 // test sets them in the voice store.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <vector>
 

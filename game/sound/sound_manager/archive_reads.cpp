@@ -105,7 +105,10 @@ bool wait_directory(PPCContext& ctx, uint8_t* base, uint32_t archive, uint32_t s
     if (polls != nullptr) *polls = n;
     ctx.r3 = archive;
     sub_829A7900(ctx, base);
-    if (r32(ctx.r3) == kDirectoryLoaded) return true;
+    const int32_t state = static_cast<int32_t>(r32(ctx.r3));
+    if (state == st::LoaderState::kLoaded) return true;
+    // A failed load stays failed: there is nothing to wait a minute for.
+    if (state == st::LoaderState::kFailed || state == st::LoaderState::kError) return false;
     sub_82782080(ctx, base);
     if (r32(ctx.r3) - started >= limit_ms) return false;
     // The load goes on on the library's own threads: give the core up for a

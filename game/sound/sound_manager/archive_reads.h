@@ -29,8 +29,9 @@ constexpr uint32_t kReloadMountMs = 60000;
 constexpr uint32_t kHandleWaitSteps = 3600;
 
 // Polls archive `archive`'s directory load, started at tick `started`, until
-// it is loaded: true. Still loading `limit_ms` or more after the start:
-// false (the caller shows the damaged-disc screen). Sleeps a millisecond
+// it is loaded: true. A load that failed (or is no longer this archive's),
+// or one still loading `limit_ms` or more after the start: false (the caller
+// shows the damaged-disc screen). Sleeps a millisecond
 // between polls; `polls`, when given, receives how many polls it took.
 bool wait_directory(PPCContext& ctx, uint8_t* base, uint32_t archive, uint32_t started,
                     uint32_t limit_ms, uint32_t* polls = nullptr);

@@ -224,20 +224,45 @@ TEST_F(ArchiveReadsTest, AFailedOwnFileReadDeletesTheOtherTasksThenShowsTheDamag
 
 // A directory that never loads (a disc that does not answer) is polled once a
 // millisecond at most: the wait sleeps between polls instead of spinning a
-// core, and it still ends at its limit.
-TEST_F(ArchiveReadsTest, TheDirectoryWaitSleepsBetweenPollsAndEndsAtItsLimit) {
-  constexpr uint32_t kLimitMs = 40, kNeverLoaded = 9;
-  bool loaded = true;
-  uint32_t polls = 0;
-  on_guest_thread([&](PPCContext& c, uint8_t* b) {
-    sub_82782080(c, b);
-    const uint32_t started = guest::r32(c.r3);
-    loaded = sm::wait_directory(c, b, kNeverLoaded, started, kLimitMs, &polls);
-  });
-  EXPECT_FALSE(loaded);
-  EXPECT_GE(polls, 1u);
-  // Each poll but the last is followed by a sleep of at least a tick.
-  EXPECT_LE(polls, kLimitMs + 1);
+// core, and it still ends at its limit. A load that failed, or a loader busy
+// with another archive, ends the wait at its first poll: neither turns into
+// this archive's directory, and a minute's wait in one frame would gain
+// nothing.
+TEST_F(ArchiveReadsTest, TheDirectoryWaitSleepsWhileItLoadsAndEndsAtItsLimitOrItsFailure) {
+  namespace st = game::streaming;
+  constexpr uint32_t kLimitMs = 40, kArchive = 9, kLoaderFile = 0x40310000;
+  struct Case {
+    int32_t loading;     // the archive the loader works for
+    uint8_t read_state;  // its file's state
+    bool ends_at_once;
+  };
+  const Case cases[] = {
+      {kArchive, st::LoaderState::kLoading, false},
+      {kArchive, st::LoaderState::kFailed, true},
+      {kArchive + 1, st::LoaderState::kLoading, true},
+  };
+  for (const Case& c : cases) {
+    put_u32(st::kLoaderArchive, static_cast<uint32_t>(c.loading));
+    put_u32(st::kLoaderHandle, kLoaderFile);
+    guest::store_u8(base, kLoaderFile + st::kFileHandleState, c.read_state);
+    bool loaded = true;
+    uint32_t polls = 0, waited = 0;
+    on_guest_thread([&](PPCContext& g, uint8_t* b) {
+      sub_82782080(g, b);
+      const uint32_t started = guest::r32(g.r3);
+      loaded = sm::wait_directory(g, b, kArchive, started, kLimitMs, &polls);
+      sub_82782080(g, b);
+      waited = guest::r32(g.r3) - started;
+    });
+    EXPECT_FALSE(loaded);
+    if (c.ends_at_once) {
+      EXPECT_EQ(polls, 1u) << c.loading << " " << int(c.read_state);
+    } else {
+      EXPECT_GE(waited, kLimitMs);
+      // Each poll but the last is followed by a sleep of at least a tick.
+      EXPECT_LE(polls, kLimitMs + 1);
+    }
+  }
 }
 
 TEST_F(ArchiveReadsTest, OnlyReaderZeroWithAHandleIsPolled) {
