@@ -196,6 +196,64 @@ TEST_F(ContentRoutinesTest, CreateMountsThePackageAndCloseUnmountsIt) {
   EXPECT_FALSE(fs::exists(velra::platform::files::ContentFolder("SAVE0001")));
 }
 
+// One failed host step of a package's own files is the request's failure,
+// never a success that left a cut file: an info file or thumbnail that does
+// not reach the disk fails its create or write, a create-always whose old
+// folder stays fails, and a delete whose folder stays keeps the package's
+// info file and thumbnail with it.
+TEST_F(ContentRoutinesTest, APackageFileThatIsNotWrittenOrRemovedFailsItsRequest) {
+  using orun::vfs::Operation;
+  Operation failing = Operation::kWrite;
+  std::string failing_name;  // none while empty
+  orun::vfs::SetFaultHook([&](Operation operation, const fs::path& host) {
+    return operation == failing && host.filename() == failing_name ? orun::vfs::Error::kDiskFull
+                                                                   : orun::vfs::Error::kNone;
+  });
+  const fs::path info = velra::platform::files::ContentInfoPath("SAVE0001", ".info");
+  const fs::path thumbnail = velra::platform::files::ContentInfoPath("SAVE0001", ".png");
+  const fs::path folder = velra::platform::files::ContentFolder("SAVE0001");
+  describe("SAVE0001", u"My save");
+
+  failing = Operation::kWrite, failing_name = "SAVE0001.info";
+  EXPECT_EQ(create(2), kErrorIoPending);
+  EXPECT_NE(u32(kOverlapped), 0u) << "an info file that was not written fails the create";
+  EXPECT_EQ(close_root(), 1168u) << "nothing was mounted";
+
+  failing_name.clear();
+  EXPECT_EQ(create(2), kErrorIoPending);
+  ASSERT_EQ(u32(kOverlapped), 0u);
+  const auto info_bytes = fs::file_size(info);
+  EXPECT_EQ(info_bytes, 4u + 2u * 7u);
+  for (uint32_t i = 0; i < 16; ++i) put_u8(kImage + i, static_cast<uint8_t>(0xA0 + i));
+  ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = kImage, ctx.r6 = 16, ctx.r7 = 0;
+  sub_82781148(ctx, base);
+  ASSERT_EQ(ctx.r3, 0u);
+  failing = Operation::kWrite, failing_name = "SAVE0001.png";
+  ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = kImage, ctx.r6 = 8, ctx.r7 = 0;
+  sub_82781148(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorWriteFault) << "a thumbnail that was not written";
+  EXPECT_EQ(close_root(), 0u);
+
+  // The folder cannot go: a create-always over it fails, and a delete keeps
+  // the package whole.
+  failing = Operation::kDelete, failing_name = "SAVE0001";
+  EXPECT_EQ(create(2), kErrorIoPending);
+  EXPECT_NE(u32(kOverlapped), 0u);
+  EXPECT_EQ(close_root(), 1168u);
+  ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = 0;
+  sub_82781138(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorAccessDenied);
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(fs::file_size(info), info_bytes);
+  EXPECT_EQ(fs::file_size(thumbnail), 16u);
+
+  failing_name.clear();
+  ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = 0;
+  sub_82781138(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_FALSE(fs::exists(folder) || fs::exists(info) || fs::exists(thumbnail));
+}
+
 TEST_F(ContentRoutinesTest, NamesThatWouldLeaveTheContentFolderAreRefused) {
   for (std::string_view name : {"..", "a\\b", "../../x", "CON", "a:b"}) {
     describe(name);
