@@ -84,8 +84,5 @@ struct KeptFile {
 // files as <package>-<file> (-2 to -99 when other bytes took the name), on
 // the device before it answers.
 KeptFile KeepPackageFile(const std::string& package, const std::string& file);
-// The folder the kept copies go to (content/unreadable); empty without a user
-// data root.
-std::filesystem::path KeptFilesFolder();
 
 }  // namespace velra::platform::files

@@ -6,10 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
-#include <vector>
 
 #include "content.h"
 #include "orun/filesystem.h"
@@ -38,7 +35,7 @@ fs::path kept_name(const std::string& stem, int n) {
 
 // Reads a regular file of at most kMaxKeptBytes, each step asked of the fault
 // hook as the device's own reads are. Empty `why` on success.
-std::string read_bounded(const fs::path& path, std::vector<char>* bytes) {
+std::string read_bounded(const fs::path& path, std::string* bytes) {
   for (const vfs::Operation operation : {vfs::Operation::kOpen, vfs::Operation::kRead}) {
     if (const vfs::Error fault = vfs::AskFaultHook(operation, path); fault != vfs::Error::kNone) {
       return std::string(vfs::ErrorName(fault));
@@ -49,25 +46,19 @@ std::string read_bounded(const fs::path& path, std::vector<char>* bytes) {
   const uintmax_t size = fs::file_size(path, ec);
   if (ec) return ec.message();
   if (size > kMaxKeptBytes) return fmt::format("it holds more than {} bytes", kMaxKeptBytes);
-  std::ifstream in(path, std::ios::binary);
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) return "it could not be read";
+  if (!orun::filesystem::ReadWholeFile(path, *bytes)) return "it could not be read";
   return {};
 }
 
-bool holds(const fs::path& path, const std::vector<char>& bytes) {
+bool holds(const fs::path& path, const std::string& bytes) {
   std::error_code ec;
   if (fs::symlink_status(path, ec).type() != fs::file_type::regular) return false;
   if (fs::file_size(path, ec) != bytes.size() || ec) return false;
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> there{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
-  return there == bytes;
+  std::string there;
+  return orun::filesystem::ReadWholeFile(path, there) && there == bytes;
 }
 
 }  // namespace
-
-fs::path KeptFilesFolder() { return kept_folder(); }
 
 KeptFile KeepPackageFile(const std::string& package, const std::string& file) {
   KeptFile kept;
@@ -96,7 +87,7 @@ KeptFile KeepPackageFile(const std::string& package, const std::string& file) {
     kept.result = KeptFile::kAbsent;
     return kept;
   }
-  std::vector<char> bytes;
+  std::string bytes;
   kept.why = read_bounded(source, &bytes);
   if (!kept.why.empty()) {
     kept.result = KeptFile::kFailed;
