@@ -271,17 +271,32 @@ TEST_F(SaveFaultTest, AFileThatDoesNotLoadIsKeptAsideBeforeTheDefaultsGoOverIt) 
 // the failed-save notice, at the load and at each save asked for until the
 // next load: the game's own saves (the snapshot a screen takes as it closes
 // answers 1 still) and a save asked for directly (-1). The next load asks
-// for the file again and, the fault gone, takes it.
+// for the file again and, the fault gone, takes it. The same for a main
+// package that is listed but never opens.
 TEST_F(SaveFaultTest, AMainFileThatCanNeitherLoadNorBeKeptIsToldOfAndAskedForAgain) {
   const fs::path aside = root_ / "aside";
+  // Another package mounted under the main package's root name.
+  constexpr uint32_t kOther = 0x82F10000, kRootText = 0x82F10200;
+  const auto take_root = [&] {
+    for (uint32_t i = 0; i < sizeof(ContentData); i += 4) put_u32(kOther + i, 0);
+    put_u32(kOther + offsetof(ContentData, device_id), 1);
+    put_u32(kOther + offsetof(ContentData, content_type), 1);
+    put_string(kOther + offsetof(ContentData, file_name), "OTHER");
+    put_string(kRootText, "sav0");
+    ctx.r3 = 0, ctx.r4 = kRootText, ctx.r5 = kOther, ctx.r6 = 4, ctx.r7 = 0, ctx.r8 = 0;
+    ctx.r9 = 0;
+    sub_827811F8(ctx, base);
+    ASSERT_EQ(ctx.r3, 0u);
+  };
   struct Case {
     const char* what;
     std::function<void()> fault, mend;
+    const char* logged;
   };
   const Case cases[] = {
       {"every open of the main file fails",
-       [&] { fail(Operation::kOpen, main_file(), Error::kAccessDenied, -1); },
-       [&] { no_faults(); }},
+       [&] { fail(Operation::kOpen, main_file(), Error::kAccessDenied, -1); }, [&] { no_faults(); },
+       "data of package SAVE_A did not load and could not be kept aside"},
       {"a folder where the main file is",
        [&] {
          fs::rename(main_file(), aside);
@@ -291,7 +306,15 @@ TEST_F(SaveFaultTest, AMainFileThatCanNeitherLoadNorBeKeptIsToldOfAndAskedForAga
          EXPECT_TRUE(fs::is_empty(main_file()));
          fs::remove(main_file());
          fs::rename(aside, main_file());
-       }},
+       },
+       "could not be kept aside (it is not a file)"},
+      {"the main package does not open", take_root,
+       [&] {
+         ctx.r3 = kRootText, ctx.r4 = 0;
+         sub_82781140(ctx, base);
+         fs::remove_all(package("OTHER"));
+       },
+       "package SAVE_A did not open; no save of player 1 is written over it"},
   };
   bool notice = false;
   const auto watch = [&] { notice |= main_context().warning != 0; };
@@ -307,7 +330,7 @@ TEST_F(SaveFaultTest, AMainFileThatCanNeitherLoadNorBeKeptIsToldOfAndAskedForAga
     ASSERT_GT(settle(watch), 0);
     EXPECT_TRUE(std::exchange(notice, false)) << "the notice at the load";
     EXPECT_EQ(user_slot(base, 0).data_loaded, 0) << "no data, so no save goes over the file";
-    EXPECT_TRUE(logged("save", "could not be kept aside"));
+    EXPECT_TRUE(logged("save", c.logged));
     sub_82410490(ctx, base);
     EXPECT_EQ(static_cast<int32_t>(ctx.r3), 1) << "the snapshot's answer";
     ASSERT_GT(settle(watch), 0);
