@@ -924,7 +924,14 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
         // A main package that holds files the load did not see is not
         // re-created either: the load ends as without room, and the next
         // save is refused until a load has seen them.
-        if (!has_room(ctx, base, q, kFileSizes[kind]) || unseen_files(base, player, 0, kind)) {
+        const bool unseen = unseen_files(base, player, 0, kind);
+        if (unseen) {
+          ORUN_LOG_ERROR(orun::GetCategoryLogger("save"),
+                         "save service: package {} holds files the load did not see; it is not "
+                         "rewritten from the spare",
+                         package_name(base, 0, kind));
+        }
+        if (unseen || !has_room(ctx, base, q, kFileSizes[kind])) {
           // No room to rewrite the main file: the load ends with the spare's
           // data and both files stay as they are. The spare is the only good
           // copy until a rewrite of the main file reads back; the next load

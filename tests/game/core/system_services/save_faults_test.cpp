@@ -454,6 +454,29 @@ TEST_F(SaveFaultTest, APackageTheLoadDidNotSeeIsNotWrittenOver) {
   forget_player();
   start_player();
   EXPECT_EQ(record(), newest);
+
+  // A load that takes the spare alone does not rewrite a main package that
+  // came while it read the spare.
+  forget_player();
+  fs::remove_all(package("SAVE_B"));
+  fs::rename(package("SAVE_A"), package("SAVE_B"));
+  fs::rename(info("SAVE_A"), info("SAVE_B"));
+  const File spare = read_file(spare_file());
+  bool placed = false;
+  ctx.r3 = 0;
+  sub_82415C48(ctx, base);
+  ASSERT_GT(settle([&] {
+              if (placed || u32(kServiceState) != 3) return;
+              fs::create_directories(package("SAVE_A"));
+              write_file(main_file(), two.older);
+              placed = true;
+            }),
+            0);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(record(), newest) << "the spare loads";
+  EXPECT_EQ(read_file(main_file()), two.older) << "the main package is not re-created";
+  EXPECT_EQ(read_file(spare_file()), spare);
+  EXPECT_TRUE(save_noticed()) << "and saves are refused until the next load";
 }
 
 // The options file's check word: a main file cut by an interrupted write (its
