@@ -490,6 +490,7 @@ PPC_FUNC_IMPL(__imp__sub_82781170) {
          there.parent_path() != there) {
     there = there.parent_path();
   }
+  if (there.empty()) there = ".";
   const std::filesystem::space_info space = std::filesystem::space(there, ec);
   if (ec) {
     ctx.r3 = kErrorDeviceNotConnected;
