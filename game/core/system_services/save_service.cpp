@@ -33,10 +33,14 @@
 //   packages, named in the log) before the defaults a load then takes are
 //   written over it; one that cannot be kept leaves the slot without data and
 //   its packages unwritten.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "crc32.h"
@@ -135,9 +139,12 @@ struct Copies {
   // Copies (0 the main file, 1 the spare) that this load found and could
   // not take.
   bool failed[2] = {};
-  // A file that did not load could not be kept aside: nothing is written to
-  // the kind's packages until the next load.
+  // A file that did not load could not be kept aside, or a package held
+  // files this load did not see: nothing is written to the kind's packages
+  // until the next load.
   bool held = false;
+  // Copies (0 the main file, 1 the spare) that saves since the load created.
+  bool made[2] = {};
 };
 Copies g_copies[16][2];
 
@@ -250,29 +257,70 @@ void clear_request(uint8_t* base) {
   guest::store_u32(base, kLoadPending, 0);
 }
 
+std::string package_name(uint8_t* base, uint32_t which, uint32_t kind);
+
+// Whether the kind's package `which` (0 the main file's, 1 the spare's) holds
+// files the last load did not see, so that a save re-creating it (which
+// removes the folder first) would take them with it unread and not kept. A
+// package the load found (its file loaded, was kept aside, or lost to the
+// other copy) or a save since made is the service's own; any other must be
+// absent or empty. A folder that cannot be read counts as holding files.
+bool unseen_files(uint8_t* base, uint32_t player, uint32_t which, uint32_t kind) {
+  const Copies& copies = copies_of(player, kind);
+  const auto& context = save_context(base, save_context_address(player, kind));
+  const uint32_t found = which == 0 ? context.copy_a_address : context.copy_b_address;
+  if (copies.made[which] || found != 0) return false;
+  const std::filesystem::path folder =
+      velra::platform::files::ContentFolder(package_name(base, which, kind));
+  std::error_code ec;
+  if (folder.empty() || !orun::filesystem::NameExists(folder, ec)) return static_cast<bool>(ec);
+  if (!std::filesystem::is_directory(folder, ec)) return static_cast<bool>(ec);
+  const std::filesystem::directory_iterator entries(folder, ec);
+  return ec || entries != std::filesystem::directory_iterator();
+}
+
+// A save that is not made: the request ends with the failed-save notice on
+// the kind's context, and the log says why.
+void refuse_save(uint8_t* base, uint32_t p, uint32_t kind, const std::string& why) {
+  ORUN_LOG_ERROR(orun::GetCategoryLogger("save"),
+                 "save service: a save of player {} is refused: {}", p + 1, why);
+  guest::store_u32(base, kRequestKind, kind);
+  guest::store_u32(base, kRequestPlayer, p);
+  auto& context = save_context(base, save_context_address(p, kind));
+  if (context.context.status != 0) context.warning = 1;
+}
+
 void intake_save(PPCContext& ctx, uint8_t* base, uint32_t code, uint32_t p, uint32_t kind) {
-  if (!user_slot(base, p).data_loaded) return;
-  if (copies_of(p, kind).held) {
-    // Its package holds a file that did not load and could not be kept
-    // aside: the save is refused with the failed-save notice.
-    ORUN_LOG_ERROR(orun::GetCategoryLogger("save"),
-                   "save service: a save of player {} is refused: its package holds a file "
-                   "that did not load and could not be kept aside",
-                   p + 1);
-    guest::store_u32(base, kRequestKind, kind);
-    guest::store_u32(base, kRequestPlayer, p);
-    auto& context = save_context(base, save_context_address(p, kind));
-    if (context.context.status != 0) context.warning = 1;
+  Copies& copies = copies_of(p, kind);
+  // Checked before the slot's data: a held main save leaves the slot without
+  // data, and its saves are refused with the notice rather than dropped.
+  if (copies.held) {
+    refuse_save(base, p, kind,
+                "its package holds a file that did not load and could not be kept aside");
     return;
   }
+  if (!user_slot(base, p).data_loaded) return;
+  // With the spare the only whole copy the main file goes first: the spare
+  // is re-created (deleted first) only by a later save, once the main file
+  // has read back.
+  const uint32_t selector = (code & kRequestMainFileOnly) || copies.spare_only ? 0 : 1;
+  // Each package the save re-creates (the spare first when it goes first,
+  // then the main file) must hold nothing the load did not see.
+  for (const uint32_t which : {1u, 0u}) {
+    if (which > selector || !unseen_files(base, p, which, kind)) continue;
+    copies.held = true;
+    refuse_save(base, p, kind,
+                fmt::format("package {} holds files the last load did not see; it is not "
+                            "written over before a load has taken or kept them",
+                            package_name(base, which, kind)));
+    return;
+  }
+  copies.made[0] = true;
+  if (selector == 1) copies.made[1] = true;
   guest::store_u32(base, kRequestKind, kind);
   guest::store_u32(base, kRequestPlayer, p);
   guest::store_u32(base, kSavePending, 1);
   guest::store_u32(base, kSaveWord, 1);
-  // With the spare the only whole copy the main file goes first: the spare
-  // is re-created (deleted first) only by a later save, once the main file
-  // has read back.
-  const uint32_t selector = (code & kRequestMainFileOnly) || copies_of(p, kind).spare_only ? 0 : 1;
   guest::store_u32(base, kCopySelector, selector);
   guest::store_u32(base, kLoadPending, 0);
   if (kind == 0) {
@@ -520,6 +568,19 @@ bool keep_failed_copies(uint8_t* base, uint32_t player, uint32_t kind) {
   return true;
 }
 
+// The load ends without taking the kind's data: a file it found could be
+// neither loaded nor kept aside. Nothing is written to the kind's packages
+// until the next load (which asks for the file again), every save until then
+// is refused, and the player is told now, with the failed-save notice, that
+// progress is not being kept.
+void end_load_held(uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
+  copies_of(player, kind).held = true;
+  guest::store_u32(base, kCopySelector, 0);
+  guest::store_u32(base, kServiceState, 0);
+  auto& context = save_context(base, q);
+  if (context.context.status != 0) context.warning = 1;
+}
+
 // A copy that did not open or read is asked for again: the service waits
 // kRetryFrames frames in kWaitBeforeRetry and opens it again from state 1.
 // False once it has been asked for kReadAttempts times.
@@ -563,7 +624,13 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
   g_read_attempts = 0;
   if (!opened) {
     if (!main_waits) {
-      guest::store_u32(base, kServiceState, 0);
+      // A package that was listed and never opens holds a file that can be
+      // neither read nor kept.
+      ORUN_LOG_ERROR(orun::GetCategoryLogger("save"),
+                     "save service: package {} did not open; no save of player {} is written "
+                     "over it",
+                     package_name(base, selector % 2, kind), player + 1);
+      end_load_held(base, q, player, kind);
       return;
     }
     valid = false;  // the spare is not taken; the waiting main loads
@@ -623,8 +690,7 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
       return;
     }
     if (!valid && !keep_failed_copies(base, player, kind)) {
-      guest::store_u32(base, kCopySelector, 0);
-      guest::store_u32(base, kServiceState, 0);
+      end_load_held(base, q, player, kind);
       return;
     }
     guest::store_u32(base, kCopySelector, valid && selector != 0 ? 2 : 0);
@@ -645,8 +711,7 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     // Neither copy loads and one of them cannot be kept aside: the slot
     // stays without data, so that no save goes over it, and the next load
     // tries again.
-    guest::store_u32(base, kCopySelector, 0);
-    guest::store_u32(base, kServiceState, 0);
+    end_load_held(base, q, player, kind);
   } else {
     reset_slot(ctx, base, player);
     guest::store_u32(base, kCopySelector, 0);
@@ -827,8 +892,7 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
         if (!keep_failed_copies(base, player, kind)) {
           // The main file is there but does not load, and no copy of it
           // could be kept: no fresh data goes over it.
-          guest::store_u32(base, kCopySelector, 0);
-          guest::store_u32(base, kServiceState, 0);
+          end_load_held(base, q, player, kind);
           return;
         }
         if (kind == 0) {
@@ -857,7 +921,17 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
       if (selector == 1) {
         guest::store_u32(base, kServiceState, 1);
       } else if (selector == 2) {
-        if (!has_room(ctx, base, q, kFileSizes[kind])) {
+        // A main package that holds files the load did not see is not
+        // re-created either: the load ends as without room, and the next
+        // save is refused until a load has seen them.
+        const bool unseen = unseen_files(base, player, 0, kind);
+        if (unseen) {
+          ORUN_LOG_ERROR(orun::GetCategoryLogger("save"),
+                         "save service: package {} holds files the load did not see; it is not "
+                         "rewritten from the spare",
+                         package_name(base, 0, kind));
+        }
+        if (unseen || !has_room(ctx, base, q, kFileSizes[kind])) {
           // No room to rewrite the main file: the load ends with the spare's
           // data and both files stay as they are. The spare is the only good
           // copy until a rewrite of the main file reads back; the next load
@@ -868,6 +942,7 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
           return;
         }
         guest::store_u32(base, kCopySelector, 0);
+        copies_of(player, kind).made[0] = true;
         create_copy(ctx, base, 0, kind);
         guest::store_u32(base, kSavePending, 1);
         guest::store_u32(base, kServiceState, 5);
@@ -913,6 +988,11 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
 }
 
 }  // namespace
+
+bool velra::game::services::main_save_held(uint8_t* base, uint32_t player) {
+  return copies_of(player, 0).held &&
+         save_context(base, save_context_address(player, 0)).context.status != 0;
+}
 
 // The service step, once a frame on the game-flow fiber.
 PPC_FUNC_IMPL(__imp__sub_82415E88) {

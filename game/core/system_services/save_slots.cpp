@@ -163,10 +163,15 @@ PPC_FUNC_IMPL(__imp__sub_82417080) {
 }
 
 // Adds the play time since the last stamp to the current save data and queues
-// a save of player r3; -1 when the slot holds no data.
+// a save of player r3; -1 when the slot holds no data (no play time is added
+// then, and only a held slot's save is queued, to be refused).
 PPC_FUNC_IMPL(__imp__sub_82417150) {
   const uint32_t player = r32(ctx.r3);
   if (!user_slot(base, player).data_loaded) {
+    // A slot held by a main file that neither loaded nor could be kept still
+    // hands the save to the service, which refuses it with the failed-save
+    // notice: the player is told at each save that progress is not kept.
+    if (main_save_held(base, player)) enqueue(base, player | kRequestSave);
     ctx.r3 = static_cast<uint64_t>(-1);
     return;
   }

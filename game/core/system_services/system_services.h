@@ -126,6 +126,12 @@ constexpr uint32_t kSavePending = 0x832BD5D0;
 constexpr uint32_t kRequestPlayer = 0x832BD5D8;
 constexpr uint32_t kLoadPending = 0x832BD5DC;
 
+// Whether the player's main save is held: the last load found a main save
+// file it could neither take nor keep aside, so the slot has no data and
+// nothing is written to its packages until the next load. A save asked for
+// then is refused with the failed-save notice.
+bool main_save_held(uint8_t* base, uint32_t player);
+
 // The empty text the slot's second name is reset from.
 constexpr uint32_t kEmptyWideText = 0x822A761C;
 

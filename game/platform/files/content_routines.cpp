@@ -115,9 +115,12 @@ std::filesystem::path ContentFolder(const std::string& file_name) {
 // the data then decides, rather than the package being taken for missing
 // (and a new one created over it). This console holds only the title's own
 // packages, all of the one type it asks for. What is not a folder where a
-// folder belongs is skipped; each of these is logged. A package folder that
-// cannot be read (its entries, or whether it is there) lists nothing at all
-// rather than no packages, which would make the saves look absent.
+// folder belongs is skipped; each of these is logged. A folder that cannot be
+// read lists nothing at all rather than no packages, which would make the
+// saves look absent (and a save re-create the package over them): the
+// package folder's entries or whether it is there, an entry whose type cannot
+// be told, and a package folder with a damaged info file whose entries cannot
+// be read.
 std::optional<std::vector<ContentItem>> ListContent(uint32_t content_type) {
   std::vector<ContentItem> items;
   const std::filesystem::path root = content_root();
@@ -145,7 +148,18 @@ std::optional<std::vector<ContentItem>> ListContent(uint32_t content_type) {
   for (; !ec && entry != std::filesystem::directory_iterator(); entry.increment(ec)) {
     const std::string name = orun::filesystem::PathToUtf8(entry->path().filename());
     std::error_code type_ec;
-    if (!entry->is_directory(type_ec)) {
+    bool folder = false;
+    if (const vfs::Error fault = vfs::AskFaultHook(vfs::Operation::kStatus, entry->path());
+        fault != vfs::Error::kNone) {
+      type_ec = std::make_error_code(std::errc::io_error);
+    } else {
+      folder = entry->is_directory(type_ec);
+    }
+    // A link to nothing is no folder; any other failure to tell is no answer.
+    if (type_ec && type_ec != std::errc::no_such_file_or_directory) {
+      return failed(fmt::format("the type of {} could not be read: {}", name, type_ec.message()));
+    }
+    if (!folder) {
       kernel::log_warning(fmt::format("content: package {} is not a folder; skipped", name));
       continue;
     }
@@ -157,11 +171,21 @@ std::optional<std::vector<ContentItem>> ListContent(uint32_t content_type) {
       damaged = true;
     }
     if (damaged) {
+      // Listed when it holds files; an empty folder is no package. A folder
+      // whose entries cannot be read is neither.
       std::error_code ec2;
-      if (std::filesystem::directory_iterator(entry->path(), ec2) ==
-          std::filesystem::directory_iterator()) {
-        continue;
+      if (const vfs::Error fault = vfs::AskFaultHook(vfs::Operation::kRead, entry->path());
+          fault != vfs::Error::kNone) {
+        ec2 = std::make_error_code(std::errc::io_error);
       }
+      const std::filesystem::directory_iterator inside =
+          ec2 ? std::filesystem::directory_iterator()
+              : std::filesystem::directory_iterator(entry->path(), ec2);
+      if (ec2) {
+        return failed(fmt::format("package {}, whose info {}, could not be read: {}", name, why,
+                                  ec2.message()));
+      }
+      if (inside == std::filesystem::directory_iterator()) continue;
       kernel::log_warning(
           fmt::format("content: info of package {} {}; listed by its folder as "
                       "content type {:#x}",
@@ -457,9 +481,17 @@ PPC_FUNC_IMPL(__imp__sub_82781170) {
     ctx.r3 = kErrorInvalidParameter;
     return;
   }
+  // The space is that of the folder the packages go to, or of the nearest
+  // folder above it that is there: a query makes no folder. The first package
+  // made creates them, each on the disk with its entry in its parent.
+  std::filesystem::path there = folder;
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  const std::filesystem::space_info space = std::filesystem::space(folder, ec);
+  while (!std::filesystem::is_directory(there, ec) && there.has_relative_path() &&
+         there.parent_path() != there) {
+    there = there.parent_path();
+  }
+  if (there.empty()) there = ".";
+  const std::filesystem::space_info space = std::filesystem::space(there, ec);
   if (ec) {
     ctx.r3 = kErrorDeviceNotConnected;
     return;

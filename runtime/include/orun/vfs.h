@@ -192,7 +192,8 @@ enum class Operation : uint8_t {
   kSetSize,
   kDelete,  // a file, or a folder with what it holds
   kCreateFolder,
-  kSync,  // a file's data or a folder's entries put on the device
+  kSync,    // a file's data or a folder's entries put on the device
+  kStatus,  // finding what a path names (a file, a folder), as a listing does
 };
 
 // Asked before each operation of the file system on a host path (and by the

@@ -8,6 +8,12 @@
 
 #include "orun/vfs.h"
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using namespace orun::vfs;
@@ -51,6 +57,7 @@ class VfsDurableTest : public ::testing::Test {
       case Operation::kDelete: return "delete";
       case Operation::kCreateFolder: return "mkdir";
       case Operation::kSync: return "sync";
+      case Operation::kStatus: return "status";
     }
     return "?";
   }
@@ -170,5 +177,22 @@ TEST_F(VfsDurableTest, PackageFilesAndFoldersAreWrittenWholeAndKept) {
   EXPECT_EQ(RemoveAll(info.parent_path(), true), Error::kDiskFull);
   EXPECT_TRUE(fs::is_directory(info.parent_path()));
 }
+
+#if !defined(_WIN32)
+// A write the system takes into its buffers but refuses to put on a device
+// fails: a pipe holds its bytes in memory, and its sync is refused. Only the
+// sync tells; a flush alone takes the write.
+TEST_F(VfsDurableTest, AWriteWhoseSyncTheSystemRefusesFails) {
+  const fs::path pipe = root_ / "save" / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(WriteWholeFile(pipe, "data", 4, true), Error::kIoError);
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof(got)), 4) << "the bytes were taken";
+  EXPECT_EQ(WriteWholeFile(pipe, "data", 4, false), Error::kNone) << "not durable: no sync";
+  ::close(reader);
+}
+#endif
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orun/host_sync.h"
@@ -204,9 +205,8 @@ TEST_F(SaveFaultTest, AFileThatDoesNotOpenOrReadOnceIsAskedForAgain) {
 // A file that exists and still does not load (failing its check, or cut
 // short) is kept aside, under a name the log gives and outside the packages,
 // before the defaults the start then takes are written to its package. The
-// copy is never listed or loaded. A main file that cannot even be read, and
-// so cannot be kept, is not written over at all: the slot stays without data
-// and the next start loads the save once the file reads again.
+// copy is never listed or loaded. An options file that cannot even be read
+// is not written over at all.
 TEST_F(SaveFaultTest, AFileThatDoesNotLoadIsKeptAsideBeforeTheDefaultsGoOverIt) {
   struct Case {
     const char* what;
@@ -245,29 +245,10 @@ TEST_F(SaveFaultTest, AFileThatDoesNotLoadIsKeptAsideBeforeTheDefaultsGoOverIt) 
     fs::remove_all(kept(""));
   }
 
-  // A main file that never opens can be neither loaded nor kept.
-  const auto two = save_twice();
-  const auto saved = record();
-  forget_player();
-  fail(Operation::kOpen, main_file(), Error::kAccessDenied, -1);
-  start_player();
-  no_faults();
-  EXPECT_EQ(user_slot(base, 0).data_loaded, 0) << "no data, so no save goes over the file";
-  EXPECT_EQ(read_file(main_file()), two.good);
-  EXPECT_TRUE(logged("save", "could not be kept aside"));
-  ctx.r3 = 0;
-  sub_82417150(ctx, base);
-  EXPECT_EQ(static_cast<int32_t>(ctx.r3), -1) << "saves are refused";
-  // The next start, with the file readable again.
-  ctx.r3 = 0;
-  sub_82415C48(ctx, base);
-  ASSERT_GT(settle(), 0);
-  EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
-  EXPECT_EQ(record(), saved);
-
   // An options file that never opens: the options keep their defaults, and
   // their saves are refused with the failed-save notice until a load takes
   // the file again.
+  save_twice();
   const auto options = read_file(options_file());
   forget_player();
   fail(Operation::kOpen, options_file(), Error::kAccessDenied, -1);
@@ -285,17 +266,146 @@ TEST_F(SaveFaultTest, AFileThatDoesNotLoadIsKeptAsideBeforeTheDefaultsGoOverIt) 
   EXPECT_EQ(read_file(options_file()), options);
 }
 
-// A listing of the packages that fails is asked for again; one that keeps
-// failing is never taken for a device without saves: nothing is loaded or
-// written, and the next start lists again.
-TEST_F(SaveFaultTest, AListingThatFailsIsNeverTakenForNoSaves) {
+// A main file that exists but can be neither read nor kept aside leaves the
+// slot without data and the packages as they are. The player is told, with
+// the failed-save notice, at the load and at each save asked for until the
+// next load: the game's own saves (the snapshot a screen takes as it closes
+// answers 1 still) and a save asked for directly (-1). The next load asks
+// for the file again and, the fault gone, takes it. The same for a main
+// package that is listed but never opens.
+TEST_F(SaveFaultTest, AMainFileThatCanNeitherLoadNorBeKeptIsToldOfAndAskedForAgain) {
+  const fs::path aside = root_ / "aside";
+  // Another package mounted under the main package's root name.
+  constexpr uint32_t kOther = 0x82F10000, kRootText = 0x82F10200;
+  const auto take_root = [&] {
+    for (uint32_t i = 0; i < sizeof(ContentData); i += 4) put_u32(kOther + i, 0);
+    put_u32(kOther + offsetof(ContentData, device_id), 1);
+    put_u32(kOther + offsetof(ContentData, content_type), 1);
+    put_string(kOther + offsetof(ContentData, file_name), "OTHER");
+    put_string(kRootText, "sav0");
+    ctx.r3 = 0, ctx.r4 = kRootText, ctx.r5 = kOther, ctx.r6 = 4, ctx.r7 = 0, ctx.r8 = 0;
+    ctx.r9 = 0;
+    sub_827811F8(ctx, base);
+    ASSERT_EQ(ctx.r3, 0u);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> fault, mend;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"every open of the main file fails",
+       [&] { fail(Operation::kOpen, main_file(), Error::kAccessDenied, -1); }, [&] { no_faults(); },
+       "data of package SAVE_A did not load and could not be kept aside"},
+      {"a folder where the main file is",
+       [&] {
+         fs::rename(main_file(), aside);
+         fs::create_directory(main_file());
+       },
+       [&] {
+         EXPECT_TRUE(fs::is_empty(main_file()));
+         fs::remove(main_file());
+         fs::rename(aside, main_file());
+       },
+       "could not be kept aside (it is not a file)"},
+      {"the main package does not open", take_root,
+       [&] {
+         ctx.r3 = kRootText, ctx.r4 = 0;
+         sub_82781140(ctx, base);
+         fs::remove_all(package("OTHER"));
+       },
+       "package SAVE_A did not open; no save of player 1 is written over it"},
+  };
+  bool notice = false;
+  const auto watch = [&] { notice |= main_context().warning != 0; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto two = save_twice();
+    const auto saved = record();
+    forget_player();
+    c.fault();
+    notice = false;
+    ctx.r3 = 0;
+    sub_82415C48(ctx, base);
+    ASSERT_GT(settle(watch), 0);
+    EXPECT_TRUE(std::exchange(notice, false)) << "the notice at the load";
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 0) << "no data, so no save goes over the file";
+    EXPECT_TRUE(logged("save", c.logged));
+    sub_82410490(ctx, base);
+    EXPECT_EQ(static_cast<int32_t>(ctx.r3), 1) << "the snapshot's answer";
+    ASSERT_GT(settle(watch), 0);
+    EXPECT_TRUE(std::exchange(notice, false)) << "the notice at the game's save";
+    ctx.r3 = 0;
+    sub_82417150(ctx, base);
+    EXPECT_EQ(static_cast<int32_t>(ctx.r3), -1) << "the save is refused";
+    ASSERT_GT(settle(watch), 0);
+    EXPECT_TRUE(std::exchange(notice, false)) << "the notice at a save asked for";
+    EXPECT_TRUE(logged("save", "a save of player 1 is refused"));
+    c.mend();
+    EXPECT_EQ(read_file(main_file()), two.good) << "nothing is written over the file";
+    EXPECT_FALSE(fs::exists(package("SAVE_B")));
+    // The next load, with the file readable again.
+    ctx.r3 = 0;
+    sub_82415C48(ctx, base);
+    ASSERT_GT(settle(), 0);
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    EXPECT_EQ(record(), saved);
+  }
+}
+
+// A file held by another program a while (every open of it failing for the
+// first 30 frames the service runs, the frames it waits on the file job not
+// counted) still loads: the attempts are spread over a second rather than
+// spent at once.
+TEST_F(SaveFaultTest, AFileHeldForHalfASecondStillLoads) {
   const auto two = save_twice();
   const auto saved = record();
+  forget_player();
+  std::atomic<int> frames{0};
+  set_rule([&](Operation operation, const fs::path& host) {
+    return operation == Operation::kOpen && host == main_file() && frames.load() < 30
+               ? Error::kAccessDenied
+               : Error::kNone;
+  });
+  ctx.r3 = 0;
+  sub_82415C48(ctx, base);
+  const int settled = settle([&] {
+    if (u32(kServiceState) != 3 && u32(kServiceState) != 6) ++frames;
+  });
+  no_faults();
+  ASSERT_GT(settled, 0);
+  EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+  EXPECT_EQ(record(), saved) << "the save loads";
+  EXPECT_EQ(read_file(main_file()), two.good);
+  EXPECT_FALSE(fs::exists(kept(""))) << "nothing is kept aside";
+}
+
+// A listing of the packages that fails is asked for again; one that keeps
+// failing is never taken for a device without saves: nothing is loaded or
+// written, and the next start lists again. The same when the folder of the
+// packages reads but the main package in it does not: its type cannot be
+// told, or its info file is damaged and its own entries cannot be read.
+TEST_F(SaveFaultTest, AListingThatFailsIsNeverTakenForNoSaves) {
   const fs::path data = root_ / "user" / "content" / "data";
-  for (const int times : {1, -1}) {
-    SCOPED_TRACE(times == 1 ? "once" : "always");
+  struct Case {
+    const char* what;
+    Operation operation;
+    fs::path path;
+    bool damaged_info;
+  };
+  const Case cases[] = {
+      {"the folder of the packages", Operation::kRead, data, false},
+      {"the type of the main package", Operation::kStatus, package("SAVE_A"), false},
+      {"the main package's entries, its info damaged", Operation::kRead, package("SAVE_A"), true},
+  };
+  for (const auto& [c, times] : {std::pair{cases[0], 1}, std::pair{cases[0], -1},
+                                 std::pair{cases[1], -1}, std::pair{cases[2], -1}}) {
+    SCOPED_TRACE(std::string(c.what) + (times == 1 ? ", once" : ", always"));
+    const auto two = save_twice();
+    const auto saved = record();
+    if (c.damaged_info) write_file(info("SAVE_A"), {0, 0});
     forget_player();
-    fail(Operation::kRead, data, Error::kIoError, times);
+    fail(c.operation, c.path, Error::kIoError, times);
     ctx.r3 = 0;
     sub_82415C48(ctx, base);
     ASSERT_GT(settle(), 0);
@@ -315,6 +425,58 @@ TEST_F(SaveFaultTest, AListingThatFailsIsNeverTakenForNoSaves) {
       EXPECT_EQ(record(), saved);
     }
   }
+}
+
+// A package that holds a save file the load did not see (one put there after
+// the listing) is never re-created over unseen: the save that would remove it
+// first is refused with the failed-save notice, as is every save until the
+// next load, and both files stay. The next load sees the package, and saves
+// run again.
+TEST_F(SaveFaultTest, APackageTheLoadDidNotSeeIsNotWrittenOver) {
+  const auto two = save_twice();
+  const auto saved = record();
+  forget_player();
+  start_player();
+  fs::create_directories(package("SAVE_B"));
+  write_file(spare_file(), two.older);
+  play(0x58);
+  EXPECT_TRUE(save_noticed()) << "the failed-save notice";
+  EXPECT_TRUE(logged("save", "package SAVE_B holds files the last load did not see"));
+  EXPECT_TRUE(save_noticed()) << "and at the next save";
+  EXPECT_EQ(read_file(spare_file()), two.older);
+  EXPECT_EQ(read_file(main_file()), two.good);
+  forget_player();
+  start_player();
+  EXPECT_EQ(record(), saved) << "the main file loads";
+  play(0x6D);
+  EXPECT_FALSE(save_noticed()) << "saves run again";
+  const auto newest = record();
+  forget_player();
+  start_player();
+  EXPECT_EQ(record(), newest);
+
+  // A load that takes the spare alone does not rewrite a main package that
+  // came while it read the spare.
+  forget_player();
+  fs::remove_all(package("SAVE_B"));
+  fs::rename(package("SAVE_A"), package("SAVE_B"));
+  fs::rename(info("SAVE_A"), info("SAVE_B"));
+  const File spare = read_file(spare_file());
+  bool placed = false;
+  ctx.r3 = 0;
+  sub_82415C48(ctx, base);
+  ASSERT_GT(settle([&] {
+              if (placed || u32(kServiceState) != 3) return;
+              fs::create_directories(package("SAVE_A"));
+              write_file(main_file(), two.older);
+              placed = true;
+            }),
+            0);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(record(), newest) << "the spare loads";
+  EXPECT_EQ(read_file(main_file()), two.older) << "the main package is not re-created";
+  EXPECT_EQ(read_file(spare_file()), spare);
+  EXPECT_TRUE(save_noticed()) << "and saves are refused until the next load";
 }
 
 // The options file's check word: a main file cut by an interrupted write (its
@@ -379,7 +541,10 @@ class SaveCutTest : public SaveFaultTest {
   // marked with the phase running then.
   void record_cuts() {
     set_rule([this](Operation operation, const fs::path&) {
-      if (operation == Operation::kRead || operation == Operation::kSync) return Error::kNone;
+      if (operation == Operation::kRead || operation == Operation::kSync ||
+          operation == Operation::kStatus) {
+        return Error::kNone;
+      }
       const fs::path copy = root_ / "cuts" / std::to_string(cuts_.size());
       copy_ok_ = copy_tree(root_ / "user", copy) && copy_ok_;
       cuts_.push_back({copy, phase_.load()});

@@ -143,16 +143,23 @@ class SaveRoundTripTest : public GameTest {
     }
     return true;
   }
-  // Runs the service once a frame until every request is done; the frames
-  // it took, or -1 when it did not settle. Only the clock bounds the run: how
-  // many frames the file-job thread needs depends on the host's scheduler.
+  bool notice_up() {
+    for (uint32_t kind = 0; kind < 2; ++kind) {
+      if (guest::at<SaveContext>(base, save_context_address(0, kind)).warning != 0) return true;
+    }
+    return false;
+  }
+  // Runs the service once a frame until every request is done and player
+  // 0's notices are answered; the frames it took, or -1 when it did not
+  // settle. Only the clock bounds the run: how many frames the file-job
+  // thread needs depends on the host's scheduler.
   int settle(const std::function<void()>& each_frame = {}) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (int frame = 1; std::chrono::steady_clock::now() < deadline; ++frame) {
       sub_82415E88(ctx, base);
       if (each_frame) each_frame();
       if (u32(kServiceState) == 0 && queue_empty() && u32(kBusyHold) == 0 &&
-          guest::at<FileJob>(base, kFileJob).thread == 0u) {
+          guest::at<FileJob>(base, kFileJob).thread == 0u && !notice_up()) {
         return frame;
       }
       if (u32(kServiceState) == 3 || u32(kServiceState) == 6) {

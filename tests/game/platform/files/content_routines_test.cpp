@@ -362,6 +362,89 @@ TEST_F(ContentRoutinesTest, AListingThatFailsIsAskedAgainAndNeverAnEmptyList) {
   }
 }
 
+// A package that cannot be read fails the listing rather than being left
+// out of it: an entry whose type cannot be told, and a package folder with a
+// damaged info file whose entries cannot be read. A link to nothing is no
+// folder and is skipped; the same packages read whole are listed.
+TEST_F(ContentRoutinesTest, APackageThatCannotBeReadFailsTheListing) {
+  using orun::vfs::Error;
+  using orun::vfs::Operation;
+  const fs::path data = root_ / "user" / "content" / "data";
+  const fs::path info = root_ / "user" / "content" / "info";
+  fs::create_directories(info);
+  for (const char* name : {"NAMED", "DAMAGED"}) {
+    fs::create_directories(data / name);
+    std::ofstream(data / name / "data") << "x";
+  }
+  std::ofstream(info / "NAMED.info", std::ios::binary) << std::string{0, 0, 0, 1, 0, 'S'};
+  std::ofstream(info / "DAMAGED.info") << "x";
+  fs::create_symlink(root_ / "nothing", data / "LINK");
+  Operation fail_operation = Operation::kOpen;
+  fs::path fail_path;
+  orun::vfs::SetFaultHook([&](Operation operation, const fs::path& host) {
+    return operation == fail_operation && host == fail_path ? Error::kIoError : Error::kNone;
+  });
+  const auto listed = ListContent(1);
+  ASSERT_TRUE(listed.has_value());
+  ASSERT_EQ(listed->size(), 2u);
+  EXPECT_EQ((*listed)[0].file_name, "DAMAGED");
+  EXPECT_EQ((*listed)[1].file_name, "NAMED");
+  EXPECT_EQ((*listed)[1].display_name, u"S");
+  EXPECT_TRUE(logged("kernel", "package LINK is not a folder; skipped"));
+  struct Case {
+    const char* what;
+    Operation operation;
+    const char* package;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"the type of a package", Operation::kStatus, "NAMED", "the type of NAMED could not be read"},
+      {"the entries of a package whose info is damaged", Operation::kRead, "DAMAGED",
+       "package DAMAGED, whose info holds 1 bytes, could not be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fail_operation = c.operation;
+    fail_path = data / c.package;
+    EXPECT_FALSE(ListContent(1).has_value());
+    EXPECT_TRUE(logged("kernel", c.logged));
+  }
+  // The entries of a package whose info reads are not needed.
+  fail_operation = Operation::kRead;
+  fail_path = data / "NAMED";
+  EXPECT_TRUE(ListContent(1).has_value());
+}
+
+// The folders of the device are made by the first package made, each on the
+// disk with its entry in its parent; asking for the device's space makes
+// none of them.
+TEST_F(ContentRoutinesTest, TheDeviceFoldersAreMadeOnTheDisk) {
+  using orun::vfs::Operation;
+  std::vector<std::string> seen;
+  orun::vfs::SetFaultHook([&](Operation operation, const fs::path& host) {
+    if (operation == Operation::kCreateFolder || operation == Operation::kSync) {
+      seen.push_back((operation == Operation::kSync ? "sync " : "mkdir ") +
+                     host.lexically_relative(root_).generic_string());
+    }
+    return orun::vfs::Error::kNone;
+  });
+  constexpr uint32_t kData = kWords + 0x100;
+  ctx.r3 = 1, ctx.r4 = kData;
+  sub_82781170(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_GT(u64(kData + 8), 0u) << "the space of the folder above";
+  EXPECT_FALSE(fs::exists(root_ / "user"));
+  describe("SAVE0001");
+  ASSERT_EQ(create(2), kErrorIoPending);
+  ASSERT_EQ(u32(kOverlapped), 0u);
+  ASSERT_GE(seen.size(), 8u);
+  EXPECT_EQ(
+      std::vector<std::string>(seen.begin(), seen.begin() + 8),
+      (std::vector<std::string>{"mkdir user", "sync .", "mkdir user/content", "sync user",
+                                "mkdir user/content/data", "sync user/content",
+                                "mkdir user/content/data/SAVE0001", "sync user/content/data"}));
+}
+
 // A package's file kept aside: copied whole to content/unreadable as
 // <package>-<file>, a copy of the same bytes kept once, other bytes under the
 // next free number. A file that is not there has nothing to keep; one that
