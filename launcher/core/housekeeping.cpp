@@ -101,7 +101,7 @@ UpdateRecovery FinishInterruptedUpdate(FileOps& files, const fs::path& baseDir) 
   if (journal.repair && !journal.installed) {
     return {UpdateRecovery::Outcome::kRepairNeeded,
             L"The update to " + release +
-                L" that repairs the installation was interrupted; the old copies of its files "
+                L" that repairs the installation is not finished; the old copies of its files "
                 L"(*.update-old) are kept. " +
                 kRepairAdvice};
   }
