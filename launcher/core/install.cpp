@@ -406,9 +406,9 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
   for (const auto& rel : installList) {
     const fs::path target = env.baseDir / rel;
     auto refuse = [&](const std::wstring& why = {}) {
-      replaceFailed(L"Could not replace " + BackslashPath(rel), L"The update could not replace " +
-                                                                    BackslashPath(rel) + why +
-                                                                    L", so nothing was changed.");
+      const std::wstring shown = BackslashPath(rel);
+      replaceFailed(L"Could not replace " + shown,
+                    L"The update could not replace " + shown + why + L", so nothing was changed.");
     };
     // Nothing is written through a link: the journal would not be read back.
     if (PathPassesLink(files, env.baseDir, rel)) {
@@ -515,7 +515,7 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
     if (repair) {
       return replaceFailed(L"Could not write " + std::wstring(kUpdateJournalName),
                            L"Every file of " + snapshot.releaseTag +
-                               L" is in place, but the update could not " + L"write its journal " +
+                               L" is in place, but the update could not write its journal " +
                                kUpdateJournalName +
                                L". Press INSTALL UPDATE again to finish the repair.");
     }

@@ -813,6 +813,40 @@ TEST_F(InstallCutTest, AJournalThatCannotBeReadKeepsEveryMovedAsideFileUntilARep
   EXPECT_TRUE(Start().status.empty());
 }
 
+// A repair whose journal cannot be written leaves the unreadable one in place,
+// and one whose end cannot be recorded keeps its own: either keeps the old
+// copies from the start's clean-up, and installing again finishes the repair.
+TEST_F(InstallCutTest, ARepairWhoseJournalCannotBeWrittenKeepsTheOldCopies) {
+  WriteFile(UpdateJournalPath(base), "damaged");
+  WriteFile(base / "out" / "game" / "velra.exe", "new game");
+  WriteFile(base / "out" / "game" / "velra.exe.update-old", "old game");
+  int moves = 0;
+  int failAt = 1;
+  cut->failMove = [&](const fs::path& from, const fs::path&) {
+    return from.filename() == "launcher-update.journal.new" && ++moves == failAt;
+  };
+  UpdateProgress p = Run();
+  EXPECT_EQ(p.message,
+            L"The update could not write its journal launcher-update.journal, so nothing was "
+            L"changed.");
+  EXPECT_EQ(Start().status, kUnreadableJournalStatus);
+  EXPECT_EQ(ReadFile(base / "out" / "game" / "velra.exe.update-old"), "old game");
+
+  moves = 0;
+  failAt = 2;
+  p = Run();
+  EXPECT_EQ(p.message,
+            L"Every file of v1.3.0 is in place, but the update could not write its journal "
+            L"launcher-update.journal. Press INSTALL UPDATE again to finish the repair.");
+  EXPECT_TRUE(p.repairNeeded);
+  EXPECT_TRUE(Start().repairNeeded);
+  EXPECT_EQ(ReadFile(base / "out" / "game" / "velra.exe.update-old"), "old game");
+
+  cut->failMove = nullptr;
+  EXPECT_TRUE(Run().restartReady);
+  EXPECT_EQ(Installed(), newTree) << test::Show(Installed());
+}
+
 // The journal of a step stopped at any change, then cut short, with a bit
 // flipped, or as an older launcher wrote it (no check): the start keeps every
 // moved-aside copy and says to install the update again, which ends with the
@@ -825,6 +859,7 @@ TEST_F(InstallCutTest, AfterAnUnreadableJournalInstallingAgainGivesTheNewInstall
   ASSERT_GT(first, 0);
   ASSERT_GT(commit, first);
   const char* damages[] = {"cut short", "a bit flipped", "unchecked"};
+  test::UnflushedFiles plain;
   int cases = 0;
   for (bool lost : {false, true}) {
     for (int n = first; n < total; ++n) {
@@ -852,7 +887,7 @@ TEST_F(InstallCutTest, AfterAnUnreadableJournalInstallingAgainGivesTheNewInstall
       EXPECT_EQ(report.status, kUnreadableJournalStatus) << where;
       EXPECT_TRUE(report.repairNeeded) << where;
       EXPECT_EQ(OldCopies(), oldCopies) << where;
-      cut->stopBefore = -1;
+      env.files = &plain;
       const UpdateProgress p = Run();
       EXPECT_TRUE(p.restartReady) << where << ": " << Narrow(p.message);
       EXPECT_EQ(Installed(), newTree) << where << "\n" << test::Show(Installed());
@@ -868,26 +903,32 @@ TEST_F(InstallCutTest, AfterAnUnreadableJournalInstallingAgainGivesTheNewInstall
 TEST_F(InstallCutTest, ARepairStoppedAnywhereIsFinishedByTheNextStartOrInstall) {
   ASSERT_TRUE(Run().restartReady);
   const int mid = (FirstStepChange() + CommitChange()) / 2;
+  Fresh();
+  cut->stopBefore = mid;
+  ASSERT_TRUE(RunUntilStopped());
+  std::string text = ReadFile(UpdateJournalPath(base));
+  text[text.size() / 2] ^= 0x01;
+  WriteFile(UpdateJournalPath(base), text);
+  ASSERT_TRUE(Start().repairNeeded);
+  const auto oldCopies = OldCopies();
+  ASSERT_FALSE(oldCopies.empty());
+  // The installation as the cut and the start left it, for each case.
+  test::TempDir saved;
+  const auto options = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
+  fs::copy(base, saved.path() / "install", options);
   auto damaged = [&] {
-    Fresh();
-    cut->stopBefore = mid;
-    ASSERT_TRUE(RunUntilStopped());
-    std::string text = ReadFile(UpdateJournalPath(base));
-    text[text.size() / 2] ^= 0x01;
-    WriteFile(UpdateJournalPath(base), text);
-    ASSERT_TRUE(Start().repairNeeded);
-    cut->stopBefore = -1;
-    cut->changes = 0;
-    cut->log.clear();
+    fs::remove_all(base);
+    fs::copy(saved.path() / "install", base, options);
+    cut = std::make_unique<test::CutFiles>();
+    env.files = cut.get();
   };
   damaged();
-  ASSERT_FALSE(OldCopies().empty());
   ASSERT_TRUE(Run().restartReady);
   const int total = cut->changes;
+  test::UnflushedFiles plain;
   for (bool lost : {false, true}) {
     for (int m = 0; m <= total; ++m) {
       damaged();
-      const auto oldCopies = OldCopies();
       cut->stopBefore = m;
       EXPECT_EQ(RunUntilStopped(), m < total);
       if (lost) cut->LoseUnflushed();
@@ -901,7 +942,7 @@ TEST_F(InstallCutTest, ARepairStoppedAnywhereIsFinishedByTheNextStartOrInstall) 
       const StartupReport report = Start();
       EXPECT_EQ(report.status.find(L"restored"), std::wstring::npos) << where;
       if (report.repairNeeded) {
-        cut->stopBefore = -1;
+        env.files = &plain;
         EXPECT_TRUE(Run().restartReady) << where;
       }
       EXPECT_EQ(Installed(), newTree) << where << "\n" << test::Show(Installed());
