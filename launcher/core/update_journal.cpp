@@ -98,7 +98,8 @@ fs::path WithSuffix(const fs::path& target, const char* suffix) {
 // Windows does not let a running program's file be replaced, but lets it be
 // renamed: the launcher started from the new launcher.exe after a cut moves
 // that file aside (to a name the next start's clean-up removes) and then puts
-// the old one back.
+// the old one back; a repair run from launcher.exe puts the new one in place
+// the same way.
 bool MoveOverHeldFile(FileOps& files, const fs::path& from, const fs::path& target) {
   if (files.MoveReplace(from, target)) return true;
   if (files.Exists(target) != Existence::Present) return false;
