@@ -77,18 +77,34 @@ bool BackupSaves(FileOps& files, const fs::path& baseDir, std::wstring* problem)
   return true;
 }
 
+namespace {
+
+constexpr wchar_t kRepairAdvice[] =
+    L"Open UPDATE and press INSTALL UPDATE: installing the update again repairs the "
+    L"installation.";
+
+}  // namespace
+
 UpdateRecovery FinishInterruptedUpdate(FileOps& files, const fs::path& baseDir) {
   UpdateJournal journal;
   switch (ReadUpdateJournal(files, baseDir, journal)) {
     case JournalRead::kNone: return {};
     case JournalRead::kUnreadable:
-      return {UpdateRecovery::Outcome::kFailed,
+      return {UpdateRecovery::Outcome::kRepairNeeded,
               L"An update was interrupted, and its journal " + std::wstring(kUpdateJournalName) +
                   L" cannot be read: nothing was changed, and the files it moved aside "
-                  L"(*.update-old) are kept."};
+                  L"(*.update-old) are kept. " +
+                  kRepairAdvice};
     case JournalRead::kRead: break;
   }
   const std::wstring release = journal.release;
+  if (journal.repair && !journal.installed) {
+    return {UpdateRecovery::Outcome::kRepairNeeded,
+            L"The update to " + release +
+                L" that repairs the installation is not finished; the old copies of its files "
+                L"(*.update-old) are kept. " +
+                kRepairAdvice};
+  }
   fs::path stuck;
   if (journal.installed) {
     if (FinishReplaceStep(files, baseDir, journal, std::nullopt, &stuck) &&
@@ -114,12 +130,14 @@ UpdateRecovery FinishInterruptedUpdate(FileOps& files, const fs::path& baseDir) 
 StartupReport RunStartupHousekeeping(FileOps& files, const fs::path& baseDir) {
   StartupReport report;
   const UpdateRecovery update = FinishInterruptedUpdate(files, baseDir);
+  report.repairNeeded = update.outcome == UpdateRecovery::Outcome::kRepairNeeded;
   std::wstring backupProblem;
   BackupSaves(files, baseDir, &backupProblem);
   // The update's outcome matters most: it is what the status line shows.
   for (const auto& [text, isError] :
        {std::pair{backupProblem, true},
-        std::pair{update.message, update.outcome == UpdateRecovery::Outcome::kFailed}}) {
+        std::pair{update.message,
+                  update.outcome == UpdateRecovery::Outcome::kFailed || report.repairNeeded}}) {
     if (text.empty()) continue;
     report.logLines.insert(report.logLines.begin(), text);
     report.status = text;

@@ -25,7 +25,10 @@ namespace launcher {
 bool BackupSaves(FileOps& files, const fs::path& baseDir, std::wstring* problem = nullptr);
 
 struct UpdateRecovery {
-  enum class Outcome { kNothing, kUndone, kFinished, kFailed };
+  // kRepairNeeded: the journal cannot be read (or is the one of a repair that
+  // was stopped), so the installation may be part old, part new; installing
+  // the update again writes every file of the release and repairs it.
+  enum class Outcome { kNothing, kUndone, kFinished, kFailed, kRepairNeeded };
   Outcome outcome = Outcome::kNothing;
   std::wstring message;  // for the user; empty for kNothing
 };
@@ -33,12 +36,16 @@ struct UpdateRecovery {
 // Undoes the replace step of an update that was stopped in it (or finishes it
 // when every new file was in place) and removes its journal. kFailed keeps the
 // journal and every moved-aside file: the next start tries again.
+// kRepairNeeded changes nothing and keeps them too: the message says to
+// install the update again.
 UpdateRecovery FinishInterruptedUpdate(FileOps& files, const fs::path& baseDir);
 
 // What the start tells the user: the status line and the lines for the log.
 struct StartupReport {
   std::wstring status;
   bool statusIsError = false;
+  // The update page offers the install even when the release is not newer.
+  bool repairNeeded = false;
   std::vector<std::wstring> logLines;
 };
 

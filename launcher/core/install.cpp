@@ -364,6 +364,8 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
   bool walked = files.Walk(root, [&](const WalkEntry& e) {
     const std::wstring first = WideName(*e.rel.begin());
     if (IsProtectedTopLevel(first) || IsUpdateJournalName(first)) return false;
+    // Names like the step's own copies would be taken for them.
+    if (IsUpdateCopyName(WideName(e.rel.filename()))) return false;
     if (e.kind == WalkEntry::Kind::File) installList.push_back(e.rel);
     return true;
   });
@@ -386,20 +388,32 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
   if (earlier.outcome == UpdateRecovery::Outcome::kFailed) {
     return replaceFailed(L"An earlier update is not finished", earlier.message);
   }
+  // An earlier step that cannot be undone (its journal unreadable, or a repair
+  // stopped) leaves the installation part old, part new: this step repairs it.
+  // It writes every file of the release and is never undone; a file's
+  // "*.update-old" left by the earlier step may be its only old copy, and it
+  // stays until the new installation is whole.
+  const bool repair = earlier.outcome == UpdateRecovery::Outcome::kRepairNeeded;
+  if (repair) channel.Post([](UpdateProgress& p) { p.repairNeeded = true; });
 
   // The journal of the step, on the disk before anything changes: the folders
   // to make, the files to add and the files to replace.
   UpdateJournal journal;
   journal.release = snapshot.releaseTag;
+  journal.repair = repair;
   std::optional<fs::path> self;
   std::set<fs::path> newFolders;
   for (const auto& rel : installList) {
     const fs::path target = env.baseDir / rel;
-    auto refuse = [&] {
-      replaceFailed(
-          L"Could not replace " + BackslashPath(rel),
-          L"The update could not replace " + BackslashPath(rel) + L", so nothing was changed.");
+    auto refuse = [&](const std::wstring& why = {}) {
+      const std::wstring shown = BackslashPath(rel);
+      replaceFailed(L"Could not replace " + shown,
+                    L"The update could not replace " + shown + why + L", so nothing was changed.");
     };
+    // Nothing is written through a link: the journal would not be read back.
+    if (PathPassesLink(files, env.baseDir, rel)) {
+      return refuse(L": a folder on its way is a link");
+    }
     fs::path folder;
     bool inNewFolder = false;
     for (auto it = rel.begin(); std::next(it) != rel.end(); ++it) {
@@ -427,16 +441,18 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
       continue;
     }
     // Names like the step's own, left by anything earlier, would be taken for
-    // this step's copies.
+    // this step's copies. A repair keeps the moved-aside ones.
     if (!RemoveFileIfPresent(files, UpdateNewName(target)) ||
-        !RemoveFileIfPresent(files, UpdateOldName(target))) {
+        (!repair && !RemoveFileIfPresent(files, UpdateOldName(target)))) {
       return refuse();
     }
     if (files.SameFile(target, env.launcherExe)) self = rel;
     journal.entries.push_back({UpdateJournal::Kind::Replaced, rel});
   }
   if (!WriteUpdateJournal(files, env.baseDir, journal)) {
-    RemoveUpdateJournal(files, env.baseDir);
+    // The unreadable journal a repair replaces stays: it keeps the moved-aside
+    // copies from the clean-up.
+    if (!repair) RemoveUpdateJournal(files, env.baseDir);
     return replaceFailed(L"Could not write " + std::wstring(kUpdateJournalName),
                          L"The update could not write its journal " +
                              std::wstring(kUpdateJournalName) + L", so nothing was changed.");
@@ -454,9 +470,14 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
       case UpdateJournal::Kind::Folder: ok = files.CreateDirectories(target); break;
       case UpdateJournal::Kind::Added: ok = files.CopyFile(source, target); break;
       case UpdateJournal::Kind::Replaced: {
+        // A repair puts the new copy straight in place: the file it replaces
+        // may be new already, and the name "*.update-old" may hold the only
+        // old copy.
         const fs::path fresh = UpdateNewName(target);
-        ok = files.CopyFile(source, fresh) && files.MoveReplace(target, UpdateOldName(target)) &&
-             files.MoveReplace(fresh, target);
+        ok = files.CopyFile(source, fresh) &&
+             (repair ? MoveOverHeldFile(files, fresh, target)
+                     : files.MoveReplace(target, UpdateOldName(target)) &&
+                           files.MoveReplace(fresh, target));
         break;
       }
     }
@@ -475,8 +496,9 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
     if (WriteUpdateJournal(files, env.baseDir, journal)) {
       // The new installation is whole: the old files go. One that cannot go
       // yet keeps the journal, and the next start removes it; the running
-      // launcher's own old file is left to the next start's clean-up.
-      if (FinishReplaceStep(files, env.baseDir, journal, self, nullptr)) {
+      // launcher's own old file is left to the next start's clean-up (a
+      // repair moved no running file to that name).
+      if (FinishReplaceStep(files, env.baseDir, journal, repair ? std::nullopt : self, nullptr)) {
         RemoveUpdateJournal(files, env.baseDir);
       }
       files.RemoveAll(staging);
@@ -484,10 +506,18 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
       channel.Post([](UpdateProgress& p) {
         p.busy = false;
         p.updateAvailable = false;
+        p.repairNeeded = false;
         p.restartReady = true;
         p.message = L"Updated to " + p.releaseTag + L". Press RESTART LAUNCHER to finish.";
       });
       return;
+    }
+    if (repair) {
+      return replaceFailed(L"Could not write " + std::wstring(kUpdateJournalName),
+                           L"Every file of " + snapshot.releaseTag +
+                               L" is in place, but the update could not write its journal " +
+                               kUpdateJournalName +
+                               L". Press INSTALL UPDATE again to finish the repair.");
     }
     // The end could not be recorded: the step is undone, and the journal says
     // so again in case the failed write had put its new text in place.
@@ -496,6 +526,13 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
     failedPath = kUpdateJournalName;
   }
 
+  if (repair) {
+    // Nothing to go back to: the journal stays, and installing again goes on.
+    return replaceFailed(
+        L"Could not replace " + failedPath,
+        L"The update could not replace " + failedPath +
+            L", so the repair is not finished. Press INSTALL UPDATE to try again.");
+  }
   fs::path stuck = kUpdateJournalName;
   const bool undone = UndoReplaceStep(files, env.baseDir, journal, &stuck) &&
                       RemoveUpdateJournal(files, env.baseDir);

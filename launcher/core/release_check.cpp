@@ -87,7 +87,9 @@ ReleaseAssets PickReleaseAssets(const std::string& json) {
 
 void CheckForUpdate(UpdateChannel& channel, const HttpGetFn& httpGet) {
   channel.Post([](UpdateProgress& p) {
+    const bool repairNeeded = p.repairNeeded;
     p = UpdateProgress{};
+    p.repairNeeded = repairNeeded;
     p.busy = true;
     p.checkStarted = true;
     p.message = L"Looking for a new version...";
@@ -113,12 +115,14 @@ void CheckForUpdate(UpdateChannel& channel, const HttpGetFn& httpGet) {
   channel.Post([&](UpdateProgress& p) {
     p.busy = false;
     p.releaseTag = tag;
-    p.updateAvailable = newer;
+    p.updateAvailable = newer || p.repairNeeded;
     p.zipUrl = assets.zipUrl;
     p.sumsUrl = assets.sumsUrl;
     p.zipName = assets.zipName;
     p.message = newer ? tag + L" is available. Press INSTALL UPDATE to download and install it."
-                      : L"You have the latest version.";
+                : p.repairNeeded ? L"An update was interrupted. Press INSTALL UPDATE to install " +
+                                       tag + L" and repair the installation."
+                                 : L"You have the latest version.";
   });
 }
 

@@ -27,6 +27,10 @@ struct UpdateProgress {
   bool checkStarted = false;
   bool updateAvailable = false;
   bool restartReady = false;
+  // The installation may be part old, part new (an update's journal could not
+  // be read): the install is offered whatever the release's version, and
+  // installing it repairs the installation. A new check keeps it.
+  bool repairNeeded = false;
   std::wstring releaseTag;
   std::wstring zipUrl;
   std::wstring sumsUrl;

@@ -422,6 +422,9 @@ int Run(HINSTANCE instance, int show) {
 
   static WinServices services;
   g_services = &services;
+  if (housekeeping.repairNeeded) {
+    services.Updates().Post([](UpdateProgress& p) { p.repairNeeded = true; });
+  }
   g_app.services = &services;
   g_app.baseDir = g_baseDir;
   const SettingsLoad settings = LoadSettings(g_baseDir, Files());

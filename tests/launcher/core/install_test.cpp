@@ -111,6 +111,8 @@ class FaultyFiles : public FileOps {
  public:
   std::string failCopyTo;  // generic-string suffix of a copy target
   std::string failMoveFrom;
+  fs::path link;  // a real folder taken for a link (a junction on Windows)
+  bool IsLink(const fs::path& p) override { return p == link || FileOps::IsLink(p); }
   bool CopyFile(const fs::path& from, const fs::path& to) override {
     if (!failCopyTo.empty() && EndsWithPath(to, failCopyTo)) return false;
     return FileOps::CopyFile(from, to);
@@ -472,6 +474,24 @@ TEST_F(InstallTest, FailureInTheMiddleRestoresEverything) {
   EXPECT_FALSE(fs::exists(staging));
 }
 
+// A folder of the installation that is a link (a junction, a folder moved to
+// another drive) is not written through: the journal, which names the files
+// below it, would not be read back, and its undo would not reach them.
+TEST_F(InstallTest, NothingIsWrittenThroughAFolderThatIsALink) {
+  WriteFile(base / "out" / "game" / "movies" / "intro.bik", "old movie");
+  Release({{"velra-reruve/out/game/velra.exe", "new game"},
+           {"velra-reruve/out/game/movies/intro.bik", "new movie"}});
+  files.link = base / "out" / "game" / "movies";
+  const UpdateProgress p = Run();
+  EXPECT_EQ(p.stepText[4], L"Could not replace out\\game\\movies\\intro.bik");
+  EXPECT_EQ(p.message,
+            L"The update could not replace out\\game\\movies\\intro.bik: a folder on its way is "
+            L"a link, so nothing was changed.");
+  ExpectInstallationUnchanged();
+  EXPECT_EQ(ReadFile(base / "out" / "game" / "movies" / "intro.bik"), "old movie");
+  EXPECT_FALSE(fs::exists(UpdateJournalPath(base)));
+}
+
 TEST_F(InstallTest, ProgressReportsAreThinned) {
   DownloadProgressThinner d;
   EXPECT_EQ(d.Next(0, 0)->first, L"0.0 MB");
@@ -519,6 +539,7 @@ class InstallCutTest : public InstallTest {
              {"velra-reruve/out/game/plugins/new.dll", "added in a new folder"},
              {"velra-reruve/out/game/extra.bin", "added"},
              {"velra-reruve/launcher-update.journal", "not installed"},
+             {"velra-reruve/out/game/velra.exe.update-old", "not installed either"},
              {"velra-reruve/userdata/save.dat", "hostile"}});
     cut = std::make_unique<test::CutFiles>();
     env.files = cut.get();
@@ -573,9 +594,39 @@ class InstallCutTest : public InstallTest {
     return -1;
   }
 
+  // The index of the first change after the journal is put in place.
+  int FirstStepChange() {
+    const std::string journal = UpdateJournalPath(base).generic_string();
+    const auto placed =
+        std::find(cut->log.begin(), cut->log.end(), "move " + journal + ".new -> " + journal);
+    return placed == cut->log.end() ? -1 : static_cast<int>(placed - cut->log.begin()) + 1;
+  }
+  // The moved-aside copies in the installation, with their bytes.
+  std::map<std::string, std::string> OldCopies() {
+    std::map<std::string, std::string> copies;
+    for (const auto& [name, bytes] : Installed()) {
+      if (name.ends_with(".update-old")) copies[name] = bytes;
+    }
+    return copies;
+  }
+  // Every file of the new installation holds its new bytes.
+  bool NewInstallationWhole() {
+    const auto installed = Installed();
+    for (const auto& [name, bytes] : newTree) {
+      auto it = installed.find(name);
+      if (it == installed.end() || it->second != bytes) return false;
+    }
+    return true;
+  }
+
   std::unique_ptr<test::CutFiles> cut;
   std::map<std::string, std::string> oldTree, newTree;
 };
+
+const std::wstring kUnreadableJournalStatus =
+    L"An update was interrupted, and its journal launcher-update.journal cannot be read: nothing "
+    L"was changed, and the files it moved aside (*.update-old) are kept. Open UPDATE and press "
+    L"INSTALL UPDATE: installing the update again repairs the installation.";
 
 TEST_F(InstallCutTest, StoppedBeforeAnyChangeTheNextStartHasTheOldOrTheNewInstallation) {
   ASSERT_TRUE(Run().restartReady);
@@ -722,22 +773,278 @@ TEST_F(InstallCutTest, CopiesLeftByAnEarlierUpdateAreNotTakenForTheInstalledFile
   EXPECT_EQ(Installed(), oldTree) << test::Show(Installed());
 }
 
-TEST_F(InstallCutTest, AJournalThatCannotBeReadKeepsEveryMovedAsideFile) {
-  WriteFile(UpdateJournalPath(base), "VELRA launcher update journal 1\nrelease v1.3.0\n");
+// A journal that cannot be read keeps every moved-aside file, and the start
+// says how to repair the installation: installing the update again writes
+// every file of the release. A repair that fails keeps its journal and the old
+// copies, says so, and the next install finishes it.
+TEST_F(InstallCutTest, AJournalThatCannotBeReadKeepsEveryMovedAsideFileUntilARepair) {
+  WriteFile(UpdateJournalPath(base), "VELRA launcher update journal 2\nrelease v1.3.0\n");
+  WriteFile(base / "out" / "game" / "velra.exe", "new game");
   WriteFile(base / "out" / "game" / "velra.exe.update-old", "old game");
-  const StartupReport report = Start();
+  StartupReport report = Start();
   EXPECT_TRUE(report.statusIsError);
-  EXPECT_EQ(report.status,
-            L"An update was interrupted, and its journal launcher-update.journal cannot be read: "
-            L"nothing was changed, and the files it moved aside (*.update-old) are kept.");
+  EXPECT_TRUE(report.repairNeeded);
+  EXPECT_EQ(report.status, kUnreadableJournalStatus);
   EXPECT_EQ(ReadFile(base / "out" / "game" / "velra.exe.update-old"), "old game");
-  // Nor does an install start over it.
-  const UpdateProgress p = Run();
-  EXPECT_EQ(p.stepText[4], L"An earlier update is not finished");
-  EXPECT_EQ(ReadFile(base / "out" / "game" / "velra.exe"), "old game");
+
+  cut->failCopy = [](const fs::path& from, const fs::path&) {
+    return from.filename() == "intro.bik";
+  };
+  UpdateProgress p = Run();
+  EXPECT_EQ(p.stepText[4], L"Could not replace out\\game\\movies\\intro.bik");
+  EXPECT_EQ(p.message,
+            L"The update could not replace out\\game\\movies\\intro.bik, so the repair is not "
+            L"finished. Press INSTALL UPDATE to try again.");
+  EXPECT_TRUE(p.repairNeeded);
+  EXPECT_EQ(ReadFile(base / "out" / "game" / "velra.exe.update-old"), "old game");
+  report = Start();
+  EXPECT_TRUE(report.repairNeeded);
+  EXPECT_EQ(report.status,
+            L"The update to v1.3.0 that repairs the installation is not finished; the old copies "
+            L"of its files (*.update-old) are kept. Open UPDATE and press INSTALL UPDATE: "
+            L"installing the update again repairs the installation.");
+  EXPECT_EQ(ReadFile(base / "out" / "game" / "velra.exe.update-old"), "old game");
+
+  cut->failCopy = nullptr;
+  p = Run();
+  EXPECT_EQ(p.message, L"Updated to v1.3.0. Press RESTART LAUNCHER to finish.");
+  EXPECT_FALSE(p.repairNeeded);
+  EXPECT_EQ(Installed(), newTree) << test::Show(Installed());
+  EXPECT_TRUE(Start().status.empty());
 }
 
-TEST(UpdateJournal, ReadsBackWhatItWritesAndOnlyNamesInsideTheInstallation) {
+// A repair whose journal cannot be written leaves the unreadable one in place,
+// and one whose end cannot be recorded keeps its own: either keeps the old
+// copies from the start's clean-up, and installing again finishes the repair.
+TEST_F(InstallCutTest, ARepairWhoseJournalCannotBeWrittenKeepsTheOldCopies) {
+  WriteFile(UpdateJournalPath(base), "damaged");
+  WriteFile(base / "out" / "game" / "velra.exe", "new game");
+  WriteFile(base / "out" / "game" / "velra.exe.update-old", "old game");
+  int moves = 0;
+  int failAt = 1;
+  cut->failMove = [&](const fs::path& from, const fs::path&) {
+    return from.filename() == "launcher-update.journal.new" && ++moves == failAt;
+  };
+  UpdateProgress p = Run();
+  EXPECT_EQ(p.message,
+            L"The update could not write its journal launcher-update.journal, so nothing was "
+            L"changed.");
+  EXPECT_EQ(Start().status, kUnreadableJournalStatus);
+  EXPECT_EQ(ReadFile(base / "out" / "game" / "velra.exe.update-old"), "old game");
+
+  moves = 0;
+  failAt = 2;
+  p = Run();
+  EXPECT_EQ(p.message,
+            L"Every file of v1.3.0 is in place, but the update could not write its journal "
+            L"launcher-update.journal. Press INSTALL UPDATE again to finish the repair.");
+  EXPECT_TRUE(p.repairNeeded);
+  EXPECT_TRUE(Start().repairNeeded);
+  EXPECT_EQ(ReadFile(base / "out" / "game" / "velra.exe.update-old"), "old game");
+
+  cut->failMove = nullptr;
+  EXPECT_TRUE(Run().restartReady);
+  EXPECT_EQ(Installed(), newTree) << test::Show(Installed());
+}
+
+// The journal of a step stopped at any change, then cut short, with a bit
+// flipped, or as an older launcher wrote it (no check): the start keeps every
+// moved-aside copy and says to install the update again, which ends with the
+// new installation byte for byte and nothing of the update left.
+TEST_F(InstallCutTest, AfterAnUnreadableJournalInstallingAgainGivesTheNewInstallation) {
+  ASSERT_TRUE(Run().restartReady);
+  const int first = FirstStepChange();
+  const int commit = CommitChange();
+  const int total = cut->changes;
+  ASSERT_GT(first, 0);
+  ASSERT_GT(commit, first);
+  const char* damages[] = {"cut short", "a bit flipped", "unchecked"};
+  test::UnflushedFiles plain;
+  int cases = 0;
+  for (bool lost : {false, true}) {
+    for (int n = first; n < total; ++n) {
+      Fresh();
+      cut->stopBefore = n;
+      ASSERT_TRUE(RunUntilStopped());
+      if (lost) cut->LoseUnflushed();
+      const fs::path path = UpdateJournalPath(base);
+      if (!fs::exists(path)) continue;
+      const int damage = n % 3;
+      std::string text = ReadFile(path);
+      if (damage == 0) text.resize(text.size() / 2);
+      if (damage == 1) text[text.size() / 3] ^= 0x04;
+      if (damage == 2) {
+        text.replace(text.find(" 2\n"), 3, " 1\n");
+        text.resize(text.rfind("check "));
+      }
+      WriteFile(path, text);
+      const std::string where = "stopped before " + cut->StopLine() + ", journal " +
+                                damages[damage] + (lost ? ", unflushed lost" : "") +
+                                (n > commit ? ", after it said installed" : "");
+      ++cases;
+      const auto oldCopies = OldCopies();
+      const StartupReport report = Start();
+      EXPECT_EQ(report.status, kUnreadableJournalStatus) << where;
+      EXPECT_TRUE(report.repairNeeded) << where;
+      EXPECT_EQ(OldCopies(), oldCopies) << where;
+      env.files = &plain;
+      const UpdateProgress p = Run();
+      EXPECT_TRUE(p.restartReady) << where << ": " << Narrow(p.message);
+      EXPECT_EQ(Installed(), newTree) << where << "\n" << test::Show(Installed());
+    }
+  }
+  EXPECT_GT(cases, 2 * (total - first) - 10);
+}
+
+// The repair itself stopped before each of its changes (as made, and with what
+// was not flushed lost): no old copy goes while the new installation is not
+// whole, nothing says the old version was restored, and the next start (and,
+// when it says so, installing again) ends with the new installation.
+TEST_F(InstallCutTest, ARepairStoppedAnywhereIsFinishedByTheNextStartOrInstall) {
+  ASSERT_TRUE(Run().restartReady);
+  const int mid = (FirstStepChange() + CommitChange()) / 2;
+  Fresh();
+  cut->stopBefore = mid;
+  ASSERT_TRUE(RunUntilStopped());
+  std::string text = ReadFile(UpdateJournalPath(base));
+  text[text.size() / 2] ^= 0x01;
+  WriteFile(UpdateJournalPath(base), text);
+  ASSERT_TRUE(Start().repairNeeded);
+  const auto oldCopies = OldCopies();
+  ASSERT_FALSE(oldCopies.empty());
+  // The installation as the cut and the start left it, for each case.
+  test::TempDir saved;
+  const auto options = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
+  fs::copy(base, saved.path() / "install", options);
+  auto damaged = [&] {
+    fs::remove_all(base);
+    fs::copy(saved.path() / "install", base, options);
+    cut = std::make_unique<test::CutFiles>();
+    env.files = cut.get();
+  };
+  damaged();
+  ASSERT_TRUE(Run().restartReady);
+  const int total = cut->changes;
+  test::UnflushedFiles plain;
+  for (bool lost : {false, true}) {
+    for (int m = 0; m <= total; ++m) {
+      damaged();
+      cut->stopBefore = m;
+      EXPECT_EQ(RunUntilStopped(), m < total);
+      if (lost) cut->LoseUnflushed();
+      const std::string where =
+          "repair stopped before " + cut->StopLine() + (lost ? ", unflushed lost" : "");
+      if (!NewInstallationWhole()) {
+        for (const auto& [name, bytes] : oldCopies) {
+          EXPECT_EQ(Installed()[name], bytes) << where << ": " << name;
+        }
+      }
+      const StartupReport report = Start();
+      EXPECT_EQ(report.status.find(L"restored"), std::wstring::npos) << where;
+      if (report.repairNeeded) {
+        env.files = &plain;
+        EXPECT_TRUE(Run().restartReady) << where;
+      }
+      EXPECT_EQ(Installed(), newTree) << where << "\n" << test::Show(Installed());
+    }
+  }
+}
+
+// A bit flipped anywhere in a journal of a step stopped half-way makes it
+// unreadable: the start changes nothing and never says the old version was
+// restored.
+TEST_F(InstallCutTest, AJournalWithAnyBitFlippedIsUnreadableAndTheStartChangesNothing) {
+  ASSERT_TRUE(Run().restartReady);
+  const int mid = (FirstStepChange() + CommitChange()) / 2;
+  auto cutMidStep = [&] {
+    Fresh();
+    cut->stopBefore = mid;
+    ASSERT_TRUE(RunUntilStopped());
+  };
+  cutMidStep();
+  const fs::path path = UpdateJournalPath(base);
+  const std::string text = ReadFile(path);
+  ASSERT_TRUE(ParseUpdateJournal(text));
+  auto withoutJournal = [&] {
+    auto tree = test::Tree(base);
+    tree.erase("launcher-update.journal");
+    return tree;
+  };
+  const auto stopped = withoutJournal();
+  int parsed = 0;
+  for (size_t bit = 0; bit < text.size() * 8; ++bit) {
+    std::string flipped = text;
+    flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+    if (ParseUpdateJournal(flipped) && parsed++ == 0) ADD_FAILURE() << "parses: " << flipped;
+    if (bit % 9 != 0) continue;  // each byte once, with each of its bits in turn
+    WriteFile(path, flipped);
+    test::UnflushedFiles files;
+    const UpdateRecovery recovery = FinishInterruptedUpdate(files, base);
+    EXPECT_EQ(recovery.outcome, UpdateRecovery::Outcome::kRepairNeeded) << "bit " << bit;
+    if (withoutJournal() != stopped) {
+      ADD_FAILURE() << "bit " << bit << ": " << Narrow(recovery.message);
+      cutMidStep();
+    }
+  }
+  EXPECT_EQ(parsed, 0) << "of " << text.size() * 8 << " flips";
+}
+
+// Journals that name a protected file (in any letter case) or a file below a
+// folder that is a link to outside the installation: the start refuses them
+// as unreadable and changes nothing, inside or outside.
+TEST_F(InstallCutTest, JournalsNamingProtectedFilesOrPathsThroughALinkChangeNothing) {
+  test::TempDir outside;
+  WriteFile(outside.path() / "keep.txt", "outside");
+  WriteFile(base / "photos" / "p1.png", "photo");
+  WriteFile(base / "photos" / "p1.png.update-old", "the photo before");
+  WriteFile(base / "config" / "launcher.ini.update-old", "the settings before");
+  const fs::path shared = base / "out" / "game" / "shared";
+  class LinkedShared : public test::UnflushedFiles {
+   public:
+    fs::path link;
+    bool IsLink(const fs::path& p) override { return p == link || FileOps::IsLink(p); }
+  } files;
+#ifdef _WIN32
+  // Taken for a junction by the file layer.
+  WriteFile(shared / "keep.txt", "outside");
+  files.link = shared;
+#else
+  fs::create_directory_symlink(outside.path(), shared);
+#endif
+  const auto installed = Installed();
+  const auto outsideTree = test::Tree(outside.path());
+  using Kind = UpdateJournal::Kind;
+  const struct {
+    Kind kind;
+    fs::path rel;
+  } cases[] = {
+      {Kind::Added, fs::path("userdata") / "save.dat"},
+      {Kind::Added, fs::path("USERDATA") / "save.dat"},
+      {Kind::Replaced, fs::path("config") / "launcher.ini"},
+      {Kind::Replaced, fs::path("Config") / "launcher.ini"},
+      {Kind::Replaced, fs::path("photos") / "p1.png"},
+      {Kind::Folder, fs::path("photos")},
+      {Kind::Added, fs::path("out") / "game" / "shared" / "keep.txt"},
+      {Kind::Replaced, fs::path("out") / "game" / "shared" / "keep.txt"},
+  };
+  for (bool stepInstalled : {false, true}) {
+    for (const auto& c : cases) {
+      const std::string where = c.rel.generic_string() + (stepInstalled ? ", installed" : "");
+      UpdateJournal journal;
+      journal.release = L"v1.3.0";
+      journal.installed = stepInstalled;
+      journal.entries = {{c.kind, c.rel}};
+      ASSERT_TRUE(WriteUpdateJournal(files, base, journal));
+      const StartupReport report = Start(files);
+      EXPECT_EQ(report.status, kUnreadableJournalStatus) << where;
+      ASSERT_TRUE(RemoveUpdateJournal(files, base));
+      EXPECT_EQ(Installed(), installed) << where << "\n" << test::Show(Installed());
+      EXPECT_EQ(test::Tree(outside.path()), outsideTree) << where;
+    }
+  }
+}
+
+TEST(UpdateJournal, ReadsBackWhatItWrites) {
   UpdateJournal journal;
   journal.release = L"v2.0.0";
   journal.entries = {
@@ -750,12 +1057,6 @@ TEST(UpdateJournal, ReadsBackWhatItWritesAndOnlyNamesInsideTheInstallation) {
     EXPECT_EQ(ParseUpdateJournal(text), journal) << text;
     EXPECT_FALSE(ParseUpdateJournal(text.substr(0, text.size() - 4))) << "cut short";
   }
-  const std::string head = "VELRA launcher update journal 1\nrelease v2\nstate installing\n";
-  for (const char* entry : {"replace ../outside.dll", "add /etc/passwd", "add out//game",
-                            "add C:/x", "add ./x", "remove out/x", "replace "}) {
-    EXPECT_FALSE(ParseUpdateJournal(head + entry + "\nend\n")) << entry;
-  }
-  EXPECT_FALSE(ParseUpdateJournal(std::string(200, '\0')));
 }
 
 }  // namespace

@@ -269,6 +269,25 @@ TEST_F(CheckTest, SameVersionAndFailures) {
   EXPECT_FALSE(p.updateAvailable);  // a new check resets the record
 }
 
+// An installation left part old, part new is offered the install of the
+// latest release even when that is its own version, and a new check keeps it.
+TEST_F(CheckTest, AnInstallationThatNeedsRepairIsOfferedTheInstall) {
+  OverrideGuard guard(nullptr);
+  channel.Post([](UpdateProgress& p) { p.repairNeeded = true; });
+  transport.body = Release("v1.2.0");
+  for (int check = 0; check < 2; ++check) {
+    const UpdateProgress p = Run();
+    EXPECT_TRUE(p.updateAvailable) << check;
+    EXPECT_TRUE(p.repairNeeded) << check;
+    EXPECT_EQ(p.message,
+              L"An update was interrupted. Press INSTALL UPDATE to install v1.2.0 and repair the "
+              L"installation.");
+  }
+  transport.body = Release("v1.3.0");
+  EXPECT_EQ(Run().message,
+            L"v1.3.0 is available. Press INSTALL UPDATE to download and install it.");
+}
+
 TEST(Worker, ExceptionFailsTheRunningStep) {
   UpdateChannel channel;
   int notes = 0;
