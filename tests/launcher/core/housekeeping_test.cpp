@@ -95,7 +95,7 @@ TEST(SaveBackup, TheLastGoodBackupOutlivesADamagedSaveAtTheNextStart) {
 // what was not flushed lost: a whole backup is there, old or new, under
 // save-backup or (between the renames) save-backup.previous. The next start
 // gives it its name back even when its own copy fails, and one that works
-// makes a new backup.
+// makes a new backup (or keeps the new one that is already in place).
 TEST(SaveBackup, ACutAtAnyPointLeavesAWholeBackup) {
   using Tree = std::map<std::string, std::string>;
   auto setUp = [](const fs::path& b) {
@@ -143,7 +143,9 @@ TEST(SaveBackup, ACutAtAnyPointLeavesAWholeBackup) {
           << test::Show(test::Tree(b));
       FailingFiles failing;
       failing.failCopyName = "slot2.sav";
-      EXPECT_FALSE(BackupSaves(failing, b));
+      // A backup that holds userdata as it is already needs no copy.
+      const bool current = BackupSaves(failing, b);
+      EXPECT_EQ(current, test::Tree(b / "save-backup") == newBackup) << where;
       EXPECT_TRUE(whole(b / "save-backup")) << where;
       test::UnflushedFiles start;
       ASSERT_TRUE(BackupSaves(start, b));
