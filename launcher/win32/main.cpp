@@ -414,8 +414,8 @@ int Run(HINSTANCE instance, int show) {
   // anything else looks at the installation; the saves are backed up once the
   // window is up. Both only while no other launcher changes the installation.
   // The housekeeping outlives the window's end on its thread: never freed.
-  auto* startup = new StartupHousekeeping(Files(), g_baseDir);
-  const StartupReport housekeeping = startup->BeforeWindow();
+  auto* housekeepingJob = new StartupHousekeeping(Files(), g_baseDir);
+  const StartupReport housekeeping = housekeepingJob->BeforeWindow();
   for (const std::wstring& line : housekeeping.logLines) AppendLauncherLog(g_baseDir, line);
 
   GdiplusStartupInput startup;
@@ -460,10 +460,10 @@ int Run(HINSTANCE instance, int show) {
   // The save backup, then the removal of update leftovers, on a thread of
   // their own; PLAY waits for the backup's end. Without the thread they run
   // here: the backup is not skipped.
-  if (startup->HoldsGuard()) {
+  if (housekeepingJob->HoldsGuard()) {
     g_app.savesBackingUp = true;
-    auto afterWindow = [startup] {
-      startup->AfterWindow(
+    auto afterWindow = [housekeepingJob] {
+      housekeepingJob->AfterWindow(
           UpdateStagingDir(TempFolder()),
           [](std::chrono::milliseconds ms) { Sleep(static_cast<DWORD>(ms.count())); },
           [](const StartupReport& backup) {
