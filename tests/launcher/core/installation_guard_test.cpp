@@ -19,11 +19,13 @@ using test::ReadFile;
 using test::WriteFile;
 
 #ifndef _WIN32
-// Another process's hold is seen for what it is (an install's or not), and
-// its end frees the guard, a kill as well: a launcher that was killed never
+// Another process's hold is seen for what it is (an install's or not): a
+// start then makes no save backup (two never copy at once) and says why. Its
+// end frees the guard, a kill as well: a launcher that was killed never
 // blocks the next start.
 TEST(InstallationGuard, AnotherProcessHoldIsSeenAndItsEndFreesTheGuard) {
   test::TempDir dir;
+  WriteFile(dir.path() / "userdata" / "slot1.sav", "saved");
   for (const bool install : {true, false}) {
     SCOPED_TRACE(install ? "an install holds it" : "a start holds it");
     test::SecondLauncher other;
@@ -34,12 +36,17 @@ TEST(InstallationGuard, AnotherProcessHoldIsSeenAndItsEndFreesTheGuard) {
     EXPECT_EQ(mine.state(),
               install ? GuardState::kUpdateInstalling : GuardState::kOtherLauncherBusy);
     EXPECT_EQ(UpdateBeingInstalled(dir.path()), install);
+    const StartupReport report = RunStartupHousekeeping(StdFileOps(), dir.path());
+    EXPECT_EQ(report.status, install ? kUpdateInOtherWindowMessage : kOtherLauncherBusyMessage);
+    EXPECT_FALSE(fs::exists(dir.path() / "save-backup"));
     other.Kill();
     other.Wait();
     const InstallationGuard after = InstallationGuard::Take(dir.path(), false);
     EXPECT_TRUE(after.held());
     EXPECT_FALSE(UpdateBeingInstalled(dir.path()));
   }
+  EXPECT_TRUE(RunStartupHousekeeping(StdFileOps(), dir.path()).status.empty());
+  EXPECT_EQ(ReadFile(dir.path() / "save-backup" / "slot1.sav"), "saved");
 }
 #endif
 
