@@ -144,6 +144,7 @@ class InstallTest : public ::testing::Test {
              {"velra-reruve/out/game/extra.bin", "added"},
              {"velra-reruve/CONFIG/launcher.ini", "hostile"},
              {"velra-reruve/userdata/save.dat", "hostile"},
+             {"velra-reruve/launcher.lock", "hostile"},
              {"velra-reruve/out/game/config/keep.txt", "nested config is installed"}});
     env.httpGet = [this](const std::wstring& url, std::string* body, const fs::path* file,
                          const HttpProgress& progress, std::wstring& error) {
@@ -229,6 +230,9 @@ TEST_F(InstallTest, SuccessReplacesFilesKeepsProtectedFoldersAndMovesTheLauncher
   EXPECT_EQ(ReadFile(base / "out" / "game" / "config" / "keep.txt"), "nested config is installed");
   EXPECT_EQ(ReadFile(base / "config" / "launcher.ini"), "settings");
   EXPECT_EQ(ReadFile(base / "userdata" / "save.dat"), "save");
+  // The guard's file is the one the install held, never a release's.
+  EXPECT_TRUE(fs::exists(base / "launcher.lock"));
+  EXPECT_EQ(ReadFile(base / "launcher.lock"), "");
   EXPECT_FALSE(fs::exists(staging));
   // The next start removes the leftover.
   CleanupUpdateLeftovers(StdFileOps(), base, staging, [](auto) {});
