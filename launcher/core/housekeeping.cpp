@@ -191,6 +191,11 @@ StartupReport StartupHousekeeping::BeforeWindow() {
     case GuardState::kHeld: break;
     case GuardState::kUpdateInstalling: return ReportOf(kUpdateInOtherWindowMessage, false);
     case GuardState::kOtherLauncherBusy: return ReportOf(kOtherLauncherBusyMessage, false);
+    case GuardState::kThisLauncherBusy:
+      return ReportOf(
+          L"This launcher is already changing the installation, so this start "
+          L"changed nothing in it and made no save backup.",
+          false);
     case GuardState::kUnavailable: return ReportOf(kGuardUnavailableMessage, true);
   }
   const UpdateRecovery update = FinishInterruptedUpdate(files_, baseDir_);
@@ -204,19 +209,14 @@ StartupReport StartupHousekeeping::BackUp() {
   return ReportOf(problem, true);
 }
 
-void StartupHousekeeping::CleanUpAndRelease(
-    const fs::path& stagingDir, const std::function<void(std::chrono::milliseconds)>& sleep) {
-  if (guard_.held()) CleanupUpdateLeftovers(files_, baseDir_, stagingDir, sleep);
-  guard_.Release();
-}
-
 void StartupHousekeeping::AfterWindow(const fs::path& stagingDir,
                                       const std::function<void(std::chrono::milliseconds)>& sleep,
                                       const std::function<void(const StartupReport&)>& backedUp) {
   if (!guard_.held()) return;
   const StartupReport backup = BackUp();
   if (backedUp) backedUp(backup);
-  CleanUpAndRelease(stagingDir, sleep);
+  CleanupUpdateLeftovers(files_, baseDir_, stagingDir, sleep);
+  guard_.Release();
 }
 
 StartupReport RunStartupHousekeeping(FileOps& files, const fs::path& baseDir) {

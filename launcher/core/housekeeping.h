@@ -57,9 +57,9 @@ inline constexpr wchar_t kOtherLauncherBusyMessage[] =
     L"Another launcher is changing the installation or backing up the saves, so this window "
     L"changed nothing in the installation and made no save backup.";
 inline constexpr wchar_t kGuardUnavailableMessage[] =
-    L"launcher.lock cannot be opened, so the launcher cannot tell whether another launcher "
-    L"window is changing the installation: this window changed nothing in the installation and "
-    L"made no save backup.";
+    L"The launcher cannot open launcher.lock, so it cannot tell whether another launcher window "
+    L"is changing the installation: this window changed nothing in the installation and made no "
+    L"save backup.";
 
 // The start's housekeeping, in the part before the window and the part on a
 // thread of the start's own once the window is up (the save backup takes
@@ -76,15 +76,11 @@ class StartupHousekeeping {
   bool HoldsGuard() const { return guard_.held(); }
   // BackupSaves under the guard; the report holds its problem.
   StartupReport BackUp();
-  // CleanupUpdateLeftovers under the guard, then the guard goes.
-  void CleanUpAndRelease(const fs::path& stagingDir,
-                         const std::function<void(std::chrono::milliseconds)>& sleep);
   // The part after the window: BackUp, backedUp with its report, then
-  // CleanUpAndRelease. Nothing without the guard.
+  // CleanupUpdateLeftovers, then the guard goes. Nothing without the guard.
   void AfterWindow(const fs::path& stagingDir,
                    const std::function<void(std::chrono::milliseconds)>& sleep,
                    const std::function<void(const StartupReport&)>& backedUp);
-  void Release() { guard_.Release(); }
 
  private:
   FileOps& files_;

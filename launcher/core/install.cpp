@@ -276,11 +276,14 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
   });
   // From before the first change (the staging folder's) to the end, no other
   // launcher changes the installation; one that does now refuses the install.
-  const InstallationGuard guard = InstallationGuard::Take(env.baseDir, true, [&] {
-    channel.StepRunning(1, L"Waiting for the save backup to finish", -1.0f);
-  });
+  const InstallationGuard guard = InstallationGuard::Take(env.baseDir, true);
   if (!guard.held()) {
     switch (guard.state()) {
+      case GuardState::kThisLauncherBusy:
+        return channel.StepFailed(1, L"The saves are being backed up",
+                                  L"This window is still backing up the saves and removing what "
+                                  L"earlier updates left, so nothing was changed. Press INSTALL "
+                                  L"UPDATE again in a moment.");
       case GuardState::kUpdateInstalling:
         return channel.StepFailed(1, L"Another launcher window is installing",
                                   L"An update is being installed in another launcher window, so "

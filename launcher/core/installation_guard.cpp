@@ -1,6 +1,5 @@
 #include "core/installation_guard.h"
 
-#include <condition_variable>
 #include <mutex>
 #include <utility>
 
@@ -91,10 +90,10 @@ bool ByteHeldByOther(intptr_t file, int byte) {
 
 #endif
 
-// This process's turn: one of its threads holds the guard at a time.
+// This process's turn: one of its jobs holds the guard at a time. The lock
+// alone would not tell another job of this process from another launcher.
 struct ProcessTurn {
   std::mutex mutex;
-  std::condition_variable released;
   bool taken = false;
 };
 
@@ -103,13 +102,18 @@ ProcessTurn& Turn() {
   return turn;
 }
 
+bool TakeTurn() {
+  ProcessTurn& turn = Turn();
+  std::lock_guard<std::mutex> lock(turn.mutex);
+  if (turn.taken) return false;
+  turn.taken = true;
+  return true;
+}
+
 void GiveTurnBack() {
   ProcessTurn& turn = Turn();
-  {
-    std::lock_guard<std::mutex> lock(turn.mutex);
-    turn.taken = false;
-  }
-  turn.released.notify_all();
+  std::lock_guard<std::mutex> lock(turn.mutex);
+  turn.taken = false;
 }
 
 }  // namespace
@@ -126,20 +130,12 @@ InstallationGuard& InstallationGuard::operator=(InstallationGuard&& other) noexc
   return *this;
 }
 
-InstallationGuard InstallationGuard::Take(const fs::path& baseDir, bool forInstall,
-                                          const std::function<void()>& beforeWaiting) {
-  ProcessTurn& turn = Turn();
-  {
-    std::unique_lock<std::mutex> lock(turn.mutex);
-    if (turn.taken && beforeWaiting) {
-      lock.unlock();
-      beforeWaiting();
-      lock.lock();
-    }
-    turn.released.wait(lock, [&] { return !turn.taken; });
-    turn.taken = true;
-  }
+InstallationGuard InstallationGuard::Take(const fs::path& baseDir, bool forInstall) {
   InstallationGuard guard;
+  if (!TakeTurn()) {
+    guard.state_ = GuardState::kThisLauncherBusy;
+    return guard;
+  }
   const intptr_t file = OpenLockFile(baseDir / kInstallationLockName, true);
   const LockResult locked =
       file == kNoFile ? LockResult::kFailed : LockByte(file, kGuardByte, true, false);

@@ -8,13 +8,12 @@
 // also holds byte 1 for as long as it runs, so that another launcher can tell
 // that what it waits for is an update.
 //
-// Within one process the guard is handed on in turn (the start's jobs, then
-// an install that the window starts); another process is never waited for.
+// Within one process one job at a time holds it (the start's jobs, or an
+// install that the window starts); nothing ever waits for a hold.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 
 namespace launcher {
 
@@ -27,6 +26,7 @@ enum class GuardState {
   kHeld,
   kUpdateInstalling,   // another launcher installs an update
   kOtherLauncherBusy,  // another launcher changes the installation otherwise
+  kThisLauncherBusy,   // another job of this launcher holds it
   kUnavailable,        // launcher.lock cannot be opened or locked
 };
 
@@ -40,11 +40,9 @@ class InstallationGuard {
   ~InstallationGuard() { Release(); }
 
   // Takes the guard of the installation in baseDir; forInstall also marks
-  // the hold as an update's. A hold of this process (another of its threads)
-  // is waited for, after beforeWaiting is called; another process's is not:
-  // the result then says what that launcher does.
-  static InstallationGuard Take(const fs::path& baseDir, bool forInstall,
-                                const std::function<void()>& beforeWaiting = {});
+  // the hold as an update's. When another holds it, the result says who and
+  // what that launcher does.
+  static InstallationGuard Take(const fs::path& baseDir, bool forInstall);
 
   // What Take found; kHeld stays after Release.
   GuardState state() const { return state_; }

@@ -239,6 +239,22 @@ TEST_F(InstallTest, SuccessReplacesFilesKeepsProtectedFoldersAndMovesTheLauncher
   EXPECT_FALSE(fs::exists(base / "launcher.exe.update-old"));
 }
 
+// An install that the window starts while its start's part on the start's
+// thread (the save backup, the removal of leftovers) runs refuses plainly.
+TEST_F(InstallTest, AnInstallWhileThisWindowsStartRunsRefuses) {
+  StartupHousekeeping start(files, base);
+  ASSERT_TRUE(start.BeforeWindow().status.empty());
+  const UpdateProgress p = Run();
+  EXPECT_EQ(p.stepText[1], L"The saves are being backed up");
+  EXPECT_EQ(p.message,
+            L"This window is still backing up the saves and removing what earlier updates left, "
+            L"so nothing was changed. Press INSTALL UPDATE again in a moment.");
+  EXPECT_EQ(downloads, 0);
+  ExpectInstallationUnchanged();
+  start.AfterWindow(staging, [](auto) {}, {});
+  EXPECT_TRUE(Run().restartReady);
+}
+
 TEST_F(InstallTest, ChecksumMismatchExtractsNothing) {
   struct Case {
     const char* name;

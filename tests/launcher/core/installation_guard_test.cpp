@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include "core/cut_files.h"
 #include "core/housekeeping.h"
 #include "core/second_launcher.h"
@@ -71,35 +67,19 @@ TEST(InstallationGuard, AStartThatCannotTakeItChangesNothingAndSaysSo) {
   EXPECT_EQ(test::Tree(b), before);
 }
 
-// Within one process the guard is handed on: a second hold (an install that
-// the window starts while the start's part on its thread runs) waits for the
-// first, after saying that it waits, and gets it when the first goes.
-TEST(InstallationGuard, AHoldOfThisProcessIsWaitedFor) {
+// Within one process one job holds the guard at a time, and none waits for
+// another (a hold that never ends would keep it waiting): a second hold while
+// the start's part on its thread runs is refused as this launcher's, not as
+// another one's, and is free once that part has ended.
+TEST(InstallationGuard, AnotherJobOfThisLauncherIsNotWaitedFor) {
   test::TempDir dir;
   WriteFile(dir.path() / "userdata" / "slot1.sav", "saved");
   StartupHousekeeping start(StdFileOps(), dir.path());
   ASSERT_TRUE(start.BeforeWindow().status.empty());
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool waiting = false, held = false;
-  std::thread install([&] {
-    const InstallationGuard guard = InstallationGuard::Take(dir.path(), true, [&] {
-      std::lock_guard<std::mutex> lock(mutex);
-      waiting = true;
-      changed.notify_all();
-    });
-    std::lock_guard<std::mutex> lock(mutex);
-    held = guard.held();
-    changed.notify_all();
-  });
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return waiting; }));
-    EXPECT_FALSE(held);
-  }
+  EXPECT_EQ(InstallationGuard::Take(dir.path(), true).state(), GuardState::kThisLauncherBusy);
+  EXPECT_FALSE(UpdateBeingInstalled(dir.path()));
   start.AfterWindow(dir.path() / "staging", [](auto) {}, {});
-  install.join();
-  EXPECT_TRUE(held);
+  EXPECT_TRUE(InstallationGuard::Take(dir.path(), true).held());
   EXPECT_EQ(ReadFile(dir.path() / "save-backup" / "slot1.sav"), "saved");
 }
 
