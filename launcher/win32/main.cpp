@@ -458,8 +458,8 @@ int Run(HINSTANCE instance, int show) {
   UpdateWindow(hwnd);
 
   // The save backup, then the removal of update leftovers, on a thread of
-  // their own; PLAY waits for the backup's end. Without the thread they run
-  // here: the backup is not skipped.
+  // their own; PLAY starts no game until the backup has ended. Without the
+  // thread they run here: the backup is not skipped.
   if (housekeepingJob->HoldsGuard()) {
     g_app.savesBackingUp = true;
     auto afterWindow = [housekeepingJob] {
