@@ -1,6 +1,6 @@
 #include "core/installation_guard.h"
 
-#include <mutex>
+#include <atomic>
 #include <utility>
 
 #ifdef _WIN32
@@ -92,29 +92,11 @@ bool ByteHeldByOther(intptr_t file, int byte) {
 
 // This process's turn: one of its jobs holds the guard at a time. The lock
 // alone would not tell another job of this process from another launcher.
-struct ProcessTurn {
-  std::mutex mutex;
-  bool taken = false;
-};
+std::atomic<bool> g_turnTaken{false};
 
-ProcessTurn& Turn() {
-  static ProcessTurn turn;
-  return turn;
-}
+bool TakeTurn() { return !g_turnTaken.exchange(true); }
 
-bool TakeTurn() {
-  ProcessTurn& turn = Turn();
-  std::lock_guard<std::mutex> lock(turn.mutex);
-  if (turn.taken) return false;
-  turn.taken = true;
-  return true;
-}
-
-void GiveTurnBack() {
-  ProcessTurn& turn = Turn();
-  std::lock_guard<std::mutex> lock(turn.mutex);
-  turn.taken = false;
-}
+void GiveTurnBack() { g_turnTaken.store(false); }
 
 }  // namespace
 
