@@ -90,6 +90,11 @@ struct App {
   bool inputTabIsController = false;
   bool padConnected = false;
   ControllerStyle controllerStyle = ControllerStyle::None;
+  // The start's save backup runs on its thread: the game waits for its end.
+  bool savesBackingUp = false;
+  // What the start said before the window about an interrupted update or
+  // another launcher; a later backup problem does not take its place.
+  std::wstring startupNotice;
 
   void SetStatus(std::wstring text, bool isError) {
     statusText = std::move(text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_launch.h"
+#include "core/installation_guard.h"
 #include "core/widgets.h"
 
 namespace launcher {
@@ -13,6 +14,16 @@ bool GameFilesPresent(App& app) {
 
 void LaunchGame(App& app) {
   Services& sv = *app.services;
+  // The game writes userdata: not while the backup copies it, nor while an
+  // update replaces the game's files.
+  if (app.savesBackingUp) {
+    app.SetStatus(kBackupRunningMessage, false);
+    return;
+  }
+  if (UpdateBeingInstalled(app.baseDir)) {
+    app.SetStatus(kUpdateRunningMessage, true);
+    return;
+  }
   // Only the not-found family of errors means "missing".
   bool exePresent = sv.FileExists(GameExecutablePath(app.baseDir)) != Existence::Missing;
   bool filesPresent = exePresent ? GameFilesPresent(app) : true;
@@ -227,6 +238,18 @@ bool OnGameExited(App& app) {
 bool OnUpdateProgress(App& app) {
   if (!app.services->Updates().Snapshot().busy) app.services->KillTimer(kUpdateTimerId);
   return app.page == Page::Update;
+}
+
+bool OnSavesBackedUp(App& app, const std::wstring& problem) {
+  app.savesBackingUp = false;
+  const bool showsNotice = !app.startupNotice.empty() && app.statusText == app.startupNotice;
+  if (!problem.empty() && !showsNotice) {
+    app.SetStatus(problem, true);
+    return true;
+  }
+  if (app.statusText != kBackupRunningMessage) return false;
+  app.SetStatus(L"", false);
+  return true;
 }
 
 bool MayClose(App& app) { return !app.services->Updates().Snapshot().busy; }

@@ -15,6 +15,13 @@ inline constexpr unsigned kVkMenu = 0x12;
 inline constexpr unsigned kVkEscape = 0x1B;
 inline constexpr unsigned kVkF10 = 0x79;
 
+// What PLAY says while the start's save backup runs, and while an update is
+// being installed (in another launcher window: this one's update page has no PLAY).
+inline constexpr wchar_t kBackupRunningMessage[] =
+    L"The saves are being backed up. Press PLAY again when that has finished.";
+inline constexpr wchar_t kUpdateRunningMessage[] =
+    L"An update is being installed. Press PLAY when it has finished.";
+
 void LaunchGame(App& app);
 bool GameFilesPresent(App& app);
 
@@ -42,6 +49,9 @@ bool OnSysKeyDown(App& app, unsigned vk, bool& handled);
 bool OnTimer(App& app, int id);
 bool OnGameExited(App& app);
 bool OnUpdateProgress(App& app);
+// The start's save backup ended: PLAY starts the game again, and a problem is
+// shown unless the status line holds what the start said before the window.
+bool OnSavesBackedUp(App& app, const std::wstring& problem);
 // False while an update job runs: the window must stay open.
 bool MayClose(App& app);
 

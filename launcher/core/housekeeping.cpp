@@ -1,12 +1,70 @@
 #include "core/housekeeping.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "core/text.h"
 #include "core/update_journal.h"
 
 namespace launcher {
+
+namespace {
+
+// The entries of a tree as the save backup copies them (userdata without its
+// top-level cache folder and links); nothing when the walk fails.
+std::optional<std::map<fs::path, WalkEntry>> BackedUpEntries(FileOps& files, const fs::path& root,
+                                                             bool isUserdata) {
+  std::map<fs::path, WalkEntry> entries;
+  const bool walked = files.Walk(root, [&](const WalkEntry& e) {
+    if (isUserdata && EqualsNoCase(WideName(*e.rel.begin()), L"cache")) return false;
+    if (!isUserdata || e.kind != WalkEntry::Kind::Link) entries[e.rel] = e;
+    return true;
+  });
+  if (!walked) return std::nullopt;
+  return entries;
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+  std::ifstream in1(a, std::ios::binary), in2(b, std::ios::binary);
+  std::vector<char> one(1 << 16), two(1 << 16);
+  while (in1 && in2) {
+    in1.read(one.data(), static_cast<std::streamsize>(one.size()));
+    in2.read(two.data(), static_cast<std::streamsize>(two.size()));
+    if (in1.gcount() != in2.gcount() ||
+        !std::equal(one.begin(), one.begin() + in1.gcount(), two.begin())) {
+      return false;
+    }
+  }
+  return in1.eof() && in2.eof();
+}
+
+// The backup holds userdata as it is: the same folders and files, each file
+// with the same bytes.
+bool BackupIsCurrent(FileOps& files, const fs::path& userdata, const fs::path& backup) {
+  if (!files.IsRealDirectory(backup)) return false;
+  const auto now = BackedUpEntries(files, userdata, true);
+  const auto kept = BackedUpEntries(files, backup, false);
+  if (!now || !kept || now->size() != kept->size()) return false;
+  for (auto a = now->begin(), b = kept->begin(); a != now->end(); ++a, ++b) {
+    if (a->first != b->first || a->second.kind != b->second.kind) return false;
+    switch (a->second.kind) {
+      case WalkEntry::Kind::Directory: break;
+      case WalkEntry::Kind::File:
+        if (a->second.size != b->second.size || !SameBytes(a->second.path, b->second.path)) {
+          return false;
+        }
+        break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 bool BackupSaves(FileOps& files, const fs::path& baseDir, std::wstring* problem) {
   if (problem) problem->clear();
@@ -34,6 +92,9 @@ bool BackupSaves(FileOps& files, const fs::path& baseDir, std::wstring* problem)
       break;
     }
   }
+
+  // Nothing changed since the last backup: it stays, and so does the one before.
+  if (BackupIsCurrent(files, source, target)) return true;
 
   files.RemoveAll(temp);
   std::wstring failed;
@@ -127,21 +188,68 @@ UpdateRecovery FinishInterruptedUpdate(FileOps& files, const fs::path& baseDir) 
               L"launcher again."};
 }
 
-StartupReport RunStartupHousekeeping(FileOps& files, const fs::path& baseDir) {
+namespace {
+
+StartupReport ReportOf(const std::wstring& text, bool isError) {
   StartupReport report;
-  const UpdateRecovery update = FinishInterruptedUpdate(files, baseDir);
-  report.repairNeeded = update.outcome == UpdateRecovery::Outcome::kRepairNeeded;
-  std::wstring backupProblem;
-  BackupSaves(files, baseDir, &backupProblem);
+  if (text.empty()) return report;
+  report.status = text;
+  report.statusIsError = isError;
+  report.logLines = {text};
+  return report;
+}
+
+}  // namespace
+
+StartupReport StartupHousekeeping::BeforeWindow() {
+  guard_ = InstallationGuard::Take(baseDir_, false);
+  switch (guard_.state()) {
+    case GuardState::kHeld: break;
+    case GuardState::kUpdateInstalling: return ReportOf(kUpdateInOtherWindowMessage, false);
+    case GuardState::kOtherLauncherBusy: return ReportOf(kOtherLauncherBusyMessage, false);
+    case GuardState::kThisLauncherBusy:
+      return ReportOf(
+          L"This launcher is already changing the installation, so this start "
+          L"changed nothing in it and made no save backup.",
+          false);
+    case GuardState::kUnavailable: return ReportOf(kGuardUnavailableMessage, true);
+  }
+  const UpdateRecovery update = FinishInterruptedUpdate(files_, baseDir_);
+  const bool repairNeeded = update.outcome == UpdateRecovery::Outcome::kRepairNeeded;
+  StartupReport report =
+      ReportOf(update.message, update.outcome == UpdateRecovery::Outcome::kFailed || repairNeeded);
+  report.repairNeeded = repairNeeded;
+  return report;
+}
+
+StartupReport StartupHousekeeping::BackUp() {
+  if (!guard_.held()) return {};
+  std::wstring problem;
+  BackupSaves(files_, baseDir_, &problem);
+  return ReportOf(problem, true);
+}
+
+void StartupHousekeeping::AfterWindow(const fs::path& stagingDir,
+                                      const std::function<void(std::chrono::milliseconds)>& sleep,
+                                      const std::function<void(const StartupReport&)>& backedUp) {
+  if (!guard_.held()) return;
+  const StartupReport backup = BackUp();
+  if (backedUp) backedUp(backup);
+  CleanupUpdateLeftovers(files_, baseDir_, stagingDir, sleep);
+  guard_.Release();
+}
+
+StartupReport RunStartupHousekeeping(FileOps& files, const fs::path& baseDir) {
+  StartupHousekeeping start(files, baseDir);
+  StartupReport report = start.BeforeWindow();
+  const StartupReport backup = start.BackUp();
   // The update's outcome matters most: it is what the status line shows.
-  for (const auto& [text, isError] :
-       {std::pair{backupProblem, true},
-        std::pair{update.message,
-                  update.outcome == UpdateRecovery::Outcome::kFailed || report.repairNeeded}}) {
-    if (text.empty()) continue;
-    report.logLines.insert(report.logLines.begin(), text);
-    report.status = text;
-    report.statusIsError = isError;
+  if (!backup.status.empty()) {
+    report.logLines.push_back(backup.status);
+    if (report.status.empty()) {
+      report.status = backup.status;
+      report.statusIsError = true;
+    }
   }
   return report;
 }

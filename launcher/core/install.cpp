@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/housekeeping.h"
+#include "core/installation_guard.h"
 #include "core/text.h"
 #include "core/update_journal.h"
 
@@ -89,8 +90,9 @@ std::optional<float> HashProgressThinner::Next(uint64_t hashed, uint64_t total) 
 
 namespace {
 
-const wchar_t* const kProtected[] = {L"userdata", L"config", L"photos", L"save-backup",
-                                     L"extracted game files here"};
+const wchar_t* const kProtected[] = {
+    L"userdata",          L"config", L"photos", L"save-backup", L"extracted game files here",
+    kInstallationLockName};
 
 std::vector<std::string> SplitEntry(const std::string& name) {
   std::vector<std::string> parts;
@@ -272,6 +274,32 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
       p.stepText[i].clear();
     }
   });
+  // From before the first change (the staging folder's) to the end, no other
+  // launcher changes the installation; one that does now refuses the install.
+  const InstallationGuard guard = InstallationGuard::Take(env.baseDir, true);
+  if (!guard.held()) {
+    switch (guard.state()) {
+      case GuardState::kThisLauncherBusy:
+        return channel.StepFailed(1, L"The saves are being backed up",
+                                  L"This window is still backing up the saves and removing what "
+                                  L"earlier updates left, so nothing was changed. Press INSTALL "
+                                  L"UPDATE again in a moment.");
+      case GuardState::kUpdateInstalling:
+        return channel.StepFailed(1, L"Another launcher window is installing",
+                                  L"An update is being installed in another launcher window, so "
+                                  L"nothing was changed. Wait until it has finished.");
+      case GuardState::kUnavailable:
+        return channel.StepFailed(
+            1, L"Could not open launcher.lock",
+            L"The update could not open launcher.lock, which keeps two launchers from changing "
+            L"the installation at once, so nothing was changed.");
+      default:
+        return channel.StepFailed(
+            1, L"Another launcher is busy",
+            L"Another launcher is changing the installation or backing up the saves, so nothing "
+            L"was changed. Press INSTALL UPDATE again in a moment.");
+    }
+  }
   const fs::path staging = env.stagingDir;
   const fs::path extracted = staging / "extracted";
   files.RemoveAll(staging);

@@ -75,7 +75,8 @@ bool IsSafeArchiveEntry(const std::string& name);
 // apart from letter case, "\\" for "/" and "." elements.
 bool HasDuplicateEntries(const std::vector<ArchiveEntry>& entries);
 
-// Folders of the installation that an update never writes.
+// Folders of the installation, and its guard file launcher.lock, that an
+// update never writes.
 bool IsProtectedTopLevel(const std::wstring& firstElement);
 
 struct InstallEnvironment {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <system_error>
 
 #include "core/controller.h"
@@ -27,6 +28,8 @@ using namespace Gdiplus;
 
 constexpr UINT WM_GAME_EXITED = WM_APP + 1;
 constexpr UINT WM_UPDATE_PROGRESS = WM_APP + 2;
+// The start's save backup ended; lParam owns its problem text (a new wstring).
+constexpr UINT WM_SAVES_BACKED_UP = WM_APP + 3;
 constexpr wchar_t kClassName[] = L"VELRAReruvePublicLauncher";
 constexpr wchar_t kExampleClassName[] = L"VELRAReruvePhotoExample";
 
@@ -290,6 +293,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER: return repaintIf(OnTimer(g_app, static_cast<int>(wp)));
     case WM_GAME_EXITED: return repaintIf(OnGameExited(g_app));
     case WM_UPDATE_PROGRESS: return repaintIf(OnUpdateProgress(g_app));
+    case WM_SAVES_BACKED_UP: {
+      std::unique_ptr<std::wstring> problem(reinterpret_cast<std::wstring*>(lp));
+      return repaintIf(OnSavesBackedUp(g_app, problem ? *problem : std::wstring()));
+    }
     case WM_CLOSE:
       if (!MayClose(g_app)) {
         MessageBoxW(hwnd, L"An update is in progress. Please wait until it has finished.",
@@ -404,16 +411,12 @@ int Run(HINSTANCE instance, int show) {
   SetDpiAwareness();
   g_baseDir = fs::path(GetModulePath()).parent_path();
   // An update stopped in its replace step is undone (or finished) before
-  // anything else looks at the installation; then the saves are backed up.
-  const StartupReport housekeeping = RunStartupHousekeeping(Files(), g_baseDir);
+  // anything else looks at the installation; the saves are backed up once the
+  // window is up. Both only while no other launcher changes the installation.
+  // The housekeeping outlives the window's end on its thread: never freed.
+  auto* housekeepingJob = new StartupHousekeeping(Files(), g_baseDir);
+  const StartupReport housekeeping = housekeepingJob->BeforeWindow();
   for (const std::wstring& line : housekeeping.logLines) AppendLauncherLog(g_baseDir, line);
-  // Without a thread of its own the clean-up waits for the next start: the
-  // leftovers do no harm meanwhile.
-  (void)orun::StartDetachedThread([dir = g_baseDir] {
-    CleanupUpdateLeftovers(
-        Files(), dir, UpdateStagingDir(TempFolder()),
-        [](std::chrono::milliseconds ms) { Sleep(static_cast<DWORD>(ms.count())); });
-  });
 
   GdiplusStartupInput startup;
   ULONG_PTR token = 0;
@@ -437,6 +440,7 @@ int Run(HINSTANCE instance, int show) {
   if (!settings.problems.empty()) g_app.SetStatus(SettingsLoadMessage(settings), true);
   if (!housekeeping.status.empty())
     g_app.SetStatus(housekeeping.status, housekeeping.statusIsError);
+  g_app.startupNotice = housekeeping.status;
 
   WNDCLASSEXW wc{sizeof wc};
   wc.lpfnWndProc = MainWndProc;
@@ -455,6 +459,27 @@ int Run(HINSTANCE instance, int show) {
   ::SetTimer(hwnd, kPadCheckTimerId, kPadCheckTimerMs, nullptr);
   ShowWindow(hwnd, show);
   UpdateWindow(hwnd);
+
+  // The save backup, then the removal of update leftovers, on a thread of
+  // their own; PLAY starts no game until the backup has ended. Without the
+  // thread they run here: the backup is not skipped.
+  if (housekeepingJob->HoldsGuard()) {
+    g_app.savesBackingUp = true;
+    auto afterWindow = [housekeepingJob] {
+      housekeepingJob->AfterWindow(
+          UpdateStagingDir(TempFolder()),
+          [](std::chrono::milliseconds ms) { Sleep(static_cast<DWORD>(ms.count())); },
+          [](const StartupReport& backup) {
+            for (const std::wstring& line : backup.logLines) AppendLauncherLog(g_baseDir, line);
+            auto* problem = new std::wstring(backup.status);
+            if (!PostMessageW(g_mainWindow, WM_SAVES_BACKED_UP, 0,
+                              reinterpret_cast<LPARAM>(problem))) {
+              delete problem;
+            }
+          });
+    };
+    if (orun::StartDetachedThread(afterWindow)) afterWindow();
+  }
 
   MSG msg{};
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -38,6 +38,7 @@ void Put(const fs::path& copy, const fs::path& p) {
 }  // namespace
 
 void CutFiles::Change(const std::string& what) {
+  if (beforeChange) beforeChange(changes);
   if (changes == stopBefore) {
     stopLine_ = what;
     throw Cut{};

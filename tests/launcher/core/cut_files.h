@@ -28,6 +28,9 @@ class CutFiles : public FileOps {
   // A copy or a rename for which these answer true fails; a failing copy
   // leaves half of the bytes behind, as a device that is full does.
   std::function<bool(const fs::path&from, const fs::path&to)> failCopy, failMove;
+  // Called before each change (with its index), before the stop: what
+  // another launcher does meanwhile runs there.
+  std::function<void(int change)> beforeChange;
 
   bool CreateDirectories(const fs::path& p) override;
   bool RemoveAll(const fs::path& p) override;

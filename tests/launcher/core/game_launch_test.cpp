@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/controller.h"
+#include "core/installation_guard.h"
 #include "core/test_util.h"
 
 namespace launcher {
@@ -194,6 +195,57 @@ TEST_F(LaunchTest, StartSavesFirstAndReportsTheRunningGame) {
   EXPECT_EQ(services.saves, 2);
   EXPECT_FALSE(OnGameExited(app));
   EXPECT_EQ(app.statusText, L"Unable to start VELRA (Windows error 5).");
+}
+
+// The game writes userdata and runs from the installation: PLAY does not
+// start it while the start's save backup copies userdata, nor while an update
+// is being installed.
+TEST_F(LaunchTest, PlayWaitsForTheSaveBackupAndForAnUpdateBeingInstalled) {
+  test::TempDir dir;
+  app.baseDir = dir.path();
+  Present(GameExecutablePath(dir.path()));
+  Present(DiscExecutablePath(dir.path()));
+  app.savesBackingUp = true;
+  LaunchGame(app);
+  EXPECT_EQ(app.statusText, kBackupRunningMessage);
+  EXPECT_FALSE(app.statusIsError);
+  EXPECT_TRUE(OnSavesBackedUp(app, L""));
+  EXPECT_FALSE(app.savesBackingUp);
+  EXPECT_EQ(app.statusText, L"");
+  {
+    const InstallationGuard installing = InstallationGuard::Take(dir.path(), true);
+    ASSERT_TRUE(installing.held());
+    LaunchGame(app);
+    EXPECT_EQ(app.statusText, kUpdateRunningMessage);
+    EXPECT_TRUE(app.statusIsError);
+  }
+  EXPECT_TRUE(services.started.empty());
+  EXPECT_EQ(services.saves, 0);
+  LaunchGame(app);
+  EXPECT_EQ(services.started.size(), 1u);
+  EXPECT_EQ(app.statusText, kRunningMessage);
+}
+
+// The backup's end: a problem it had takes the status line, unless that holds
+// what the start said before the window (an interrupted update's outcome).
+TEST_F(LaunchTest, ABackupProblemIsShownUnlessTheStartsNoticeIs) {
+  const std::wstring problem =
+      L"The save backup could not be made (copying userdata\\slot1.sav failed); the last "
+      L"backup is kept.";
+  for (const bool notice : {false, true}) {
+    app.savesBackingUp = true;
+    app.startupNotice =
+        notice ? L"The update to v1.3.0 was interrupted. Your previous version was restored." : L"";
+    app.SetStatus(notice ? app.startupNotice : kBackupRunningMessage, false);
+    EXPECT_EQ(OnSavesBackedUp(app, problem), !notice);
+    EXPECT_EQ(app.statusText, notice ? app.startupNotice : problem);
+    EXPECT_EQ(app.statusIsError, !notice);
+    EXPECT_FALSE(app.savesBackingUp);
+  }
+  // The game files' message gives way to it, as before.
+  app.SetStatus(L"Extract your game disc into \"extracted game files here\" to play.", true);
+  EXPECT_TRUE(OnSavesBackedUp(app, problem));
+  EXPECT_EQ(app.statusText, problem);
 }
 
 }  // namespace

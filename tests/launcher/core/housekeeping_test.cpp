@@ -91,11 +91,107 @@ TEST(SaveBackup, TheLastGoodBackupOutlivesADamagedSaveAtTheNextStart) {
   EXPECT_EQ(ReadFile(b / "save-backup.previous" / "slot1.sav"), "good progress");
 }
 
+// A start that finds userdata as the last backup holds it changes nothing,
+// so a damaged save that one start copied never costs the good backup before
+// it. Any change of what the backup copies makes a new one; the top-level
+// cache folder is not copied, and its changes make none.
+TEST(SaveBackup, AStartAfterNoChangeKeepsBothGenerations) {
+  test::TempDir dir;
+  const fs::path b = dir.path();
+  WriteFile(b / "userdata" / "slot1.sav", "good progress");
+  WriteFile(b / "userdata" / "profile" / "slot2.sav", "two");
+  ASSERT_TRUE(BackupSaves(StdFileOps(), b));
+  WriteFile(b / "userdata" / "slot1.sav", "torn");
+  ASSERT_TRUE(BackupSaves(StdFileOps(), b));
+  test::CutFiles start;
+  ASSERT_TRUE(BackupSaves(start, b));
+  EXPECT_EQ(start.changes, 0) << ::testing::PrintToString(start.log);
+  EXPECT_EQ(ReadFile(b / "save-backup" / "slot1.sav"), "torn");
+  EXPECT_EQ(ReadFile(b / "save-backup.previous" / "slot1.sav"), "good progress");
+
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    bool rotates;
+  } cases[] = {
+      {"same size, other bytes", [&] { WriteFile(b / "userdata" / "slot1.sav", "tore"); }, true},
+      {"a new empty folder", [&] { fs::create_directories(b / "userdata" / "new"); }, true},
+      {"a file removed", [&] { fs::remove(b / "userdata" / "profile" / "slot2.sav"); }, true},
+      {"a file in the cache", [&] { WriteFile(b / "userdata" / "cache" / "x.bin", "x"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    const auto backup = test::Tree(b / "save-backup");
+    const auto previous = test::Tree(b / "save-backup.previous");
+    c.apply();
+    ASSERT_TRUE(BackupSaves(StdFileOps(), b));
+    EXPECT_EQ(test::Tree(b / "save-backup"), test::Tree(b / "userdata", {"cache"}));
+    EXPECT_EQ(test::Tree(b / "save-backup.previous"), c.rotates ? backup : previous);
+  }
+}
+
+// The part of the start before the window makes the same file operations
+// with 200 saves as with none: the window does not wait for the backup,
+// which the part on the start's thread makes.
+TEST(StartupHousekeeping, TheWindowDoesNotWaitForTheSaveBackup) {
+  class Counting : public test::UnflushedFiles {
+   public:
+    int operations = 0;
+    Existence Exists(const fs::path& p) override { return ++operations, FileOps::Exists(p); }
+    bool IsRealDirectory(const fs::path& p) override {
+      return ++operations, FileOps::IsRealDirectory(p);
+    }
+    bool IsLink(const fs::path& p) override { return ++operations, FileOps::IsLink(p); }
+    bool CreateDirectories(const fs::path& p) override {
+      return ++operations, FileOps::CreateDirectories(p);
+    }
+    bool RemoveAll(const fs::path& p) override { return ++operations, FileOps::RemoveAll(p); }
+    bool CopyFile(const fs::path& from, const fs::path& to) override {
+      return ++operations, FileOps::CopyFile(from, to);
+    }
+    bool MoveReplace(const fs::path& from, const fs::path& to) override {
+      return ++operations, FileOps::MoveReplace(from, to);
+    }
+    bool DeleteFile(const fs::path& p) override { return ++operations, FileOps::DeleteFile(p); }
+    bool WriteNewFile(const fs::path& p, std::string_view bytes) override {
+      return ++operations, FileOps::WriteNewFile(p, bytes);
+    }
+    std::optional<std::vector<fs::path>> List(const fs::path& dir) override {
+      return ++operations, FileOps::List(dir);
+    }
+    bool Walk(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit) override {
+      ++operations;
+      return FileOps::Walk(root, [&](const WalkEntry& e) { return ++operations, visit(e); });
+    }
+  };
+  std::vector<int> beforeWindow;
+  for (const int saves : {0, 200}) {
+    test::TempDir dir;
+    const fs::path b = dir.path();
+    fs::create_directories(b / "userdata");
+    for (int i = 0; i < saves; ++i) {
+      WriteFile(b / "userdata" / ("slot" + std::to_string(i) + ".sav"), std::to_string(i));
+    }
+    Counting files;
+    StartupHousekeeping start(files, b);
+    EXPECT_TRUE(start.BeforeWindow().status.empty());
+    beforeWindow.push_back(files.operations);
+    ASSERT_TRUE(start.HoldsGuard());
+    StartupReport backup;
+    start.AfterWindow(
+        b / "staging", [](auto) {}, [&](const StartupReport& r) { backup = r; });
+    EXPECT_TRUE(backup.status.empty());
+    EXPECT_FALSE(start.HoldsGuard());
+    EXPECT_EQ(test::Tree(b / "save-backup"), test::Tree(b / "userdata")) << saves;
+  }
+  EXPECT_EQ(beforeWindow[1], beforeWindow[0]);
+}
+
 // Stopped before any change of the backup, with the changes as made and with
 // what was not flushed lost: a whole backup is there, old or new, under
 // save-backup or (between the renames) save-backup.previous. The next start
 // gives it its name back even when its own copy fails, and one that works
-// makes a new backup.
+// makes a new backup (or keeps the new one that is already in place).
 TEST(SaveBackup, ACutAtAnyPointLeavesAWholeBackup) {
   using Tree = std::map<std::string, std::string>;
   auto setUp = [](const fs::path& b) {
@@ -143,7 +239,9 @@ TEST(SaveBackup, ACutAtAnyPointLeavesAWholeBackup) {
           << test::Show(test::Tree(b));
       FailingFiles failing;
       failing.failCopyName = "slot2.sav";
-      EXPECT_FALSE(BackupSaves(failing, b));
+      // A backup that holds userdata as it is already needs no copy.
+      const bool current = BackupSaves(failing, b);
+      EXPECT_EQ(current, test::Tree(b / "save-backup") == newBackup) << where;
       EXPECT_TRUE(whole(b / "save-backup")) << where;
       test::UnflushedFiles start;
       ASSERT_TRUE(BackupSaves(start, b));

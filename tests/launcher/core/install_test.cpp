@@ -8,6 +8,8 @@
 
 #include "core/cut_files.h"
 #include "core/housekeeping.h"
+#include "core/installation_guard.h"
+#include "core/second_launcher.h"
 #include "core/test_util.h"
 #include "core/text.h"
 #include "core/update_journal.h"
@@ -144,6 +146,7 @@ class InstallTest : public ::testing::Test {
              {"velra-reruve/out/game/extra.bin", "added"},
              {"velra-reruve/CONFIG/launcher.ini", "hostile"},
              {"velra-reruve/userdata/save.dat", "hostile"},
+             {"velra-reruve/launcher.lock", "hostile"},
              {"velra-reruve/out/game/config/keep.txt", "nested config is installed"}});
     env.httpGet = [this](const std::wstring& url, std::string* body, const fs::path* file,
                          const HttpProgress& progress, std::wstring& error) {
@@ -229,10 +232,29 @@ TEST_F(InstallTest, SuccessReplacesFilesKeepsProtectedFoldersAndMovesTheLauncher
   EXPECT_EQ(ReadFile(base / "out" / "game" / "config" / "keep.txt"), "nested config is installed");
   EXPECT_EQ(ReadFile(base / "config" / "launcher.ini"), "settings");
   EXPECT_EQ(ReadFile(base / "userdata" / "save.dat"), "save");
+  // The guard's file is the one the install held, never a release's.
+  EXPECT_TRUE(fs::exists(base / "launcher.lock"));
+  EXPECT_EQ(ReadFile(base / "launcher.lock"), "");
   EXPECT_FALSE(fs::exists(staging));
   // The next start removes the leftover.
   CleanupUpdateLeftovers(StdFileOps(), base, staging, [](auto) {});
   EXPECT_FALSE(fs::exists(base / "launcher.exe.update-old"));
+}
+
+// An install that the window starts while its start's part on the start's
+// thread (the save backup, the removal of leftovers) runs refuses plainly.
+TEST_F(InstallTest, AnInstallWhileThisWindowsStartRunsRefuses) {
+  StartupHousekeeping start(files, base);
+  ASSERT_TRUE(start.BeforeWindow().status.empty());
+  const UpdateProgress p = Run();
+  EXPECT_EQ(p.stepText[1], L"The saves are being backed up");
+  EXPECT_EQ(p.message,
+            L"This window is still backing up the saves and removing what earlier updates left, "
+            L"so nothing was changed. Press INSTALL UPDATE again in a moment.");
+  EXPECT_EQ(downloads, 0);
+  ExpectInstallationUnchanged();
+  start.AfterWindow(staging, [](auto) {}, {});
+  EXPECT_TRUE(Run().restartReady);
 }
 
 TEST_F(InstallTest, ChecksumMismatchExtractsNothing) {
@@ -579,9 +601,10 @@ class InstallCutTest : public InstallTest {
     test::UnflushedFiles files;
     return Start(files);
   }
-  // The installation apart from what the start itself keeps (the save backups).
+  // The installation apart from what the launcher itself keeps (the save
+  // backups, the guard's file).
   std::map<std::string, std::string> Installed() {
-    return test::Tree(base, {"save-backup", "save-backup.previous"});
+    return test::Tree(base, {"save-backup", "save-backup.previous", "launcher.lock"});
   }
   // The index of the change that records the end of the replace step: the
   // second time the journal is written.
@@ -750,6 +773,139 @@ TEST_F(InstallCutTest, AStartRunFromTheNewLauncherPutsTheOldOneBack) {
             L"The update to v1.3.0 was interrupted. Your previous version was restored.");
   EXPECT_EQ(Installed(), oldTree) << test::Show(Installed());
 }
+
+#ifndef _WIN32
+// Another launcher started while this window installs, as a process of its
+// own, at each change of the install: whole (both parts of its start at
+// once), split (the part before its window at change n, the part on its
+// thread at a later change m), and split with this window's install stopped
+// before m (its guard then goes, as a killed launcher's does). The other
+// launcher changes nothing and says why; this window's install ends as it
+// would alone; a third start finds the old or the new installation, byte for
+// byte, and what it says is so.
+TEST_F(InstallCutTest, ASecondLauncherChangesNothingWhileAnUpdateInstalls) {
+  ASSERT_TRUE(Run().restartReady);
+  const std::vector<std::string> lines = cut->log;
+  const int total = cut->changes;
+  const std::wstring busy = kUpdateInOtherWindowMessage;
+  const std::wstring restored =
+      L"The update to v1.3.0 was interrupted. Your previous version was restored.";
+  const std::wstring finished = L"The interrupted update to v1.3.0 was finished.";
+  for (const bool stopped : {false, true}) {
+    for (int n = 0; n < total; ++n) {
+      // The split start's part on its thread: at change m, or (m == total)
+      // after the install. The install stopped before m when it is not the end.
+      const int m = n + 1 + (n * 7) % (total - n);
+      if (stopped && m == total) continue;
+      const std::string where = "second start at " + lines[n] + ", its thread's part at " +
+                                (m < total ? lines[m] : "the end") +
+                                (stopped ? ", where the install stopped" : "");
+      // Started ahead: their own start-up does not hold this one up.
+      test::SecondLauncher whole, split;
+      ASSERT_TRUE(split.Spawn({"start", base.string(), staging.string()})) << where;
+      if (!stopped) {
+        ASSERT_TRUE(whole.Spawn({"start", base.string(), staging.string()})) << where;
+      }
+      Fresh();
+      // The other launcher's starts change nothing at all, and say why.
+      auto expectBusy = [&](test::SecondLauncher& other) {
+        StartupReport report;
+        ASSERT_TRUE(other.ReadReport(report)) << where;
+        EXPECT_EQ(report.status, busy) << where;
+        EXPECT_FALSE(report.statusIsError) << where;
+        EXPECT_EQ(report.logLines, std::vector{busy}) << where;
+      };
+      auto expectThreadPart = [&](test::SecondLauncher& other) {
+        other.Go();
+        StartupReport report;
+        ASSERT_TRUE(other.ReadReport(report)) << where;
+        EXPECT_TRUE(report.status.empty() && report.logLines.empty()) << where;
+        EXPECT_EQ(other.Wait(), 0) << where;
+      };
+      auto atN = [&] {
+        const auto before = test::Fingerprint(dir.path());
+        split.Go();
+        if (!stopped) {
+          whole.Go();
+          expectBusy(whole);
+          expectThreadPart(whole);
+        }
+        expectBusy(split);
+        EXPECT_EQ(test::Fingerprint(dir.path()), before) << where;
+      };
+      auto atM = [&] {
+        const auto before = test::Fingerprint(dir.path());
+        expectThreadPart(split);
+        EXPECT_EQ(test::Fingerprint(dir.path()), before) << where;
+      };
+      cut->beforeChange = [&](int change) {
+        if (change == n) atN();
+        if (change == m && !stopped) atM();
+      };
+      if (stopped) cut->stopBefore = m;
+      EXPECT_EQ(RunUntilStopped(), stopped) << where;
+      cut->beforeChange = nullptr;
+      if (stopped || m == total) atM();
+      if (!stopped) {
+        EXPECT_EQ(channel.Snapshot().message,
+                  L"Updated to v1.3.0. Press RESTART LAUNCHER to finish.")
+            << where;
+      }
+      const bool journal = fs::exists(UpdateJournalPath(base));
+      const StartupReport third = Start();
+      const auto installed = Installed();
+      EXPECT_TRUE(installed == newTree || (stopped && installed == oldTree))
+          << where << "\n"
+          << test::Show(installed);
+      if (third.status == restored) {
+        EXPECT_EQ(installed, oldTree) << where;
+      } else if (third.status == finished) {
+        EXPECT_EQ(installed, newTree) << where;
+      } else {
+        EXPECT_TRUE(third.status.empty() && !journal) << where << ": " << Narrow(third.status);
+      }
+      EXPECT_FALSE(fs::exists(staging)) << where;
+    }
+  }
+}
+
+// An install refuses plainly while another launcher holds the guard: nothing
+// is downloaded, the staging folder (the other one's) stays, and nothing of
+// the installation changes. Once that launcher has ended, it runs.
+TEST_F(InstallTest, AnInstallWhileAnotherLauncherHoldsTheGuardRefuses) {
+  const struct {
+    const char* holder;
+    const wchar_t* title;
+    const wchar_t* message;
+  } cases[] = {
+      {"install", L"Another launcher window is installing",
+       L"An update is being installed in another launcher window, so nothing was changed. Wait "
+       L"until it has finished."},
+      {"start", L"Another launcher is busy",
+       L"Another launcher is changing the installation or backing up the saves, so nothing was "
+       L"changed. Press INSTALL UPDATE again in a moment."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holder);
+    WriteFile(staging / "extracted" / "theirs.bin", "the other launcher's");
+    test::SecondLauncher other;
+    ASSERT_TRUE(other.Spawn({"hold", base.string(), c.holder}));
+    ASSERT_EQ(other.ReadLine(), "state " + std::to_string(static_cast<int>(GuardState::kHeld)));
+    downloads = 0;
+    const UpdateProgress p = Run();
+    EXPECT_EQ(p.stepState[1], kStepFailed);
+    EXPECT_EQ(p.stepText[1], c.title);
+    EXPECT_EQ(p.message, c.message);
+    EXPECT_FALSE(p.busy);
+    EXPECT_EQ(downloads, 0);
+    EXPECT_EQ(ReadFile(staging / "extracted" / "theirs.bin"), "the other launcher's");
+    ExpectInstallationUnchanged();
+    other.Go();
+    EXPECT_EQ(other.Wait(), 0);
+  }
+  EXPECT_TRUE(Run().restartReady);
+}
+#endif
 
 // Names like the step's own copies, left by anything earlier, are removed
 // before the journal is written: an undo never takes them for the installed file.

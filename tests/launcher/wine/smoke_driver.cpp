@@ -1,9 +1,12 @@
 // Smoke test of launcher.exe under Wine and Xvfb: lays out an installation in
 // a temporary folder, left as an update stopped in its replace step leaves
-// it, starts the launcher, saves a screenshot of its main page, presses
-// Return, compares the stub game's recorded command line with the expected
-// one (the game file the start put back runs), closes the window and checks
-// the exit code, the settings file, and that nothing of the update is left.
+// it. While this program holds the installation guard as an install does,
+// a launcher started changes nothing and says so in its log. Once the guard
+// is free, the launcher is started again: it saves a screenshot of its main
+// page, presses Return, compares the stub game's recorded command line with
+// the expected one (the game file the start put back runs), closes the window
+// and checks the exit code, the settings file, the save backup, and that
+// nothing of the update is left.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -17,7 +20,10 @@
 #include <thread>
 
 #include "core/game_launch.h"
+#include "core/housekeeping.h"
+#include "core/installation_guard.h"
 #include "core/settings.h"
+#include "core/text.h"
 #include "core/update_journal.h"
 
 namespace fs = std::filesystem;
@@ -122,21 +128,67 @@ int wmain(int argc, wchar_t** argv) {
       << launcher::FormatUpdateJournal(journal);
 
   std::wstring cmd = L"\"" + (base / "launcher.exe").wstring() + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, base.c_str(), &si,
-                      &pi)) {
-    return Fail("launcher.exe did not start");
-  }
+  auto start = [&](PROCESS_INFORMATION& pi) {
+    std::wstring line = cmd;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, base.c_str(),
+                          &si, &pi) != 0;
+  };
+  auto ended = [](PROCESS_INFORMATION& pi) {
+    DWORD code = 99;
+    if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) {
+      TerminateProcess(pi.hProcess, 3);
+    } else {
+      GetExitCodeProcess(pi.hProcess, &code);
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code == 0;
+  };
+  auto findWindow = [](HWND& hwnd) {
+    return WaitFor(
+        [&] { return (hwnd = FindWindowW(L"VELRAReruvePublicLauncher", nullptr)) != nullptr; },
+        20s);
+  };
+  const fs::path logFile = base / "out" / "game" / "logs" / "launcher.log";
+
   int result = 0;
   HWND hwnd = nullptr;
   auto fail = [&](const char* what) {
     if (!result) result = Fail(what);
   };
-  if (!WaitFor(
-          [&] { return (hwnd = FindWindowW(L"VELRAReruvePublicLauncher", nullptr)) != nullptr; },
-          20s)) {
+
+  // A launcher started while an update is being installed (this program holds
+  // the guard as an install does) changes nothing and says why.
+  {
+    fs::create_directories(base / "userdata");
+    std::ofstream(base / "userdata" / "slot1.sav") << "saved";
+    launcher::InstallationGuard installing = launcher::InstallationGuard::Take(base, true);
+    if (!installing.held()) return Fail("the guard could not be taken");
+    PROCESS_INFORMATION pi{};
+    if (!start(pi)) return Fail("launcher.exe did not start");
+    std::string want = launcher::Narrow(launcher::kUpdateInOtherWindowMessage) + "\r\n";
+    if (!findWindow(hwnd)) {
+      fail("no launcher window while the guard is held");
+    } else if (ReadBytes(logFile).find(want) == std::string::npos) {
+      fail("the launcher's log does not say that an update is being installed elsewhere");
+    }
+    if (!fs::exists(launcher::UpdateJournalPath(base)) ||
+        !fs::exists(base / "out" / "game" / "velra.exe.update-old") ||
+        !fs::exists(base / "out" / "game" / "added.dll") || fs::exists(base / "save-backup")) {
+      fail("a launcher changed the installation while another held the guard");
+    }
+    if (hwnd) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    if (!ended(pi)) fail("the launcher started while the guard was held did not exit with 0");
+    fs::remove(logFile, ec);
+    hwnd = nullptr;
+  }
+  if (result) return result;
+
+  PROCESS_INFORMATION pi{};
+  if (!start(pi)) return Fail("launcher.exe did not start");
+  if (!findWindow(hwnd)) {
     fail("no launcher window");
   } else {
     wchar_t title[128] = {};
@@ -184,22 +236,17 @@ int wmain(int argc, wchar_t** argv) {
         fs::exists(base / "out" / "game" / "added.dll")) {
       fail("the interrupted update was not undone");
     }
-    const std::string log = ReadBytes(base / "out" / "game" / "logs" / "launcher.log");
+    if (!WaitFor([&] { return ReadBytes(base / "save-backup" / "slot1.sav") == "saved"; }, 15s)) {
+      fail("the saves were not backed up");
+    }
+    const std::string log = ReadBytes(logFile);
     if (log.find("The update to v9.0.0 was interrupted. Your previous version was restored.\r\n") ==
         std::string::npos) {
       fail("the launcher's log does not say the update was undone");
     }
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
   }
-  DWORD code = 99;
-  if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) {
-    TerminateProcess(pi.hProcess, 3);
-    fail("the launcher did not exit");
-  } else if (!GetExitCodeProcess(pi.hProcess, &code) || code != 0) {
-    fail("exit code");
-  }
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  if (!ended(pi)) fail("the launcher did not exit with 0");
   fs::remove_all(base, ec);
   Gdiplus::GdiplusShutdown(token);
   if (result == 0) std::printf("launcher smoke test passed\n");
