@@ -378,7 +378,13 @@ TEST_F(ContentRoutinesTest, APackageThatCannotBeReadFailsTheListing) {
   }
   std::ofstream(info / "NAMED.info", std::ios::binary) << std::string{0, 0, 0, 1, 0, 'S'};
   std::ofstream(info / "DAMAGED.info") << "x";
+  // A link to nothing is no folder, and no failure either. Wine makes no
+  // links: a plain file stands in for it there.
+#ifdef _WIN32
+  std::ofstream(data / "LINK") << "x";
+#else
   fs::create_symlink(root_ / "nothing", data / "LINK");
+#endif
   Operation fail_operation = Operation::kOpen;
   fs::path fail_path;
   orun::vfs::SetFaultHook([&](Operation operation, const fs::path& host) {
