@@ -65,6 +65,7 @@ class PhotoStoreTest : public GameTest {
     ASSERT_NE(op.context.status.get(), 0u);
   }
   void TearDown() override {
+    vfs::WaitForBackground();
     vfs::SetFaultHook(nullptr);
     vfs::FileSystem::Global().Reset({});
     std::error_code ec;
@@ -121,11 +122,14 @@ class PhotoStoreTest : public GameTest {
   }
   // One frame: the photo mode's scheduler step, then the sequencer. The word
   // that the package names end in counts the frames, so that two packages
-  // made in one second are two.
+  // made in one second are two. The disk's work a frame started (on the
+  // durable devices' background thread) has ended before the next frame, so
+  // that the frames a store takes do not hang on the host's disk.
   void frame() {
     put_u32(kNameWord, u32(kNameWord) + 1);
     sub_824131C0(ctx, base);
     sub_82412600(ctx, base);
+    vfs::WaitForBackground();
   }
   // Runs frames until the scheduler has started a store and ended it; false
   // when no store ended within the bound. `at_frame` sees every frame.

@@ -85,6 +85,7 @@ class SaveRoundTripTest : public GameTest {
     guest::at<FileJob>(base, kFileJob).handle = 0xFFFFFFFFu;
   }
   void TearDown() override {
+    orun::vfs::WaitForBackground();
     orun::vfs::FileSystem::Global().Reset({});
     std::error_code ec;
     fs::remove_all(root_, ec);
@@ -153,6 +154,9 @@ class SaveRoundTripTest : public GameTest {
       if (each_frame) each_frame();
       if (u32(kServiceState) == 0 && queue_empty() && u32(kBusyHold) == 0 &&
           guest::at<FileJob>(base, kFileJob).thread == 0u) {
+        // What the last requests left on the durable devices' background
+        // thread is on the disk before the test looks at it.
+        orun::vfs::WaitForBackground();
         return frame;
       }
       if (u32(kServiceState) == 3 || u32(kServiceState) == 6) {

@@ -36,6 +36,7 @@ class ContentRoutinesTest : public velra::test::GameTest {
     orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
   }
   void TearDown() override {
+    orun::vfs::WaitForBackground();
     orun::vfs::SetFaultHook(nullptr);
     orun::vfs::FileSystem::Global().Reset({});
     std::error_code ec;
@@ -58,7 +59,9 @@ class ContentRoutinesTest : public velra::test::GameTest {
     ctx.r3 = 0, ctx.r4 = kRoot, ctx.r5 = kContent, ctx.r6 = flags, ctx.r7 = kWords, ctx.r8 = 0,
     ctx.r9 = kOverlapped;
     sub_827811F8(ctx, base);
-    return ctx.r3;
+    const uint64_t answer = ctx.r3;
+    orun::vfs::WaitForBackground();
+    return answer;
   }
   uint64_t close_root(std::string_view root = "save") {
     put_string(kRoot, root);
@@ -135,6 +138,8 @@ TEST_F(ContentRoutinesTest, CreateMountsThePackageAndCloseUnmountsIt) {
   clear_overlapped();
   ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = kImage, ctx.r6 = 64, ctx.r7 = kOverlapped;
   sub_82781148(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorIoPending);
+  orun::vfs::WaitForBackground();
   EXPECT_EQ(u32(kOverlapped), 0u);
   put_u32(kWords, 16);
   ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = kImage + 0x100, ctx.r6 = kWords, ctx.r7 = 0;
