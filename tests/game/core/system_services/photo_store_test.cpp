@@ -7,6 +7,8 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
+#include <atomic>
 
 #include "core/system_services/photo_files.h"
 #include "core/system_services/system_services.h"
@@ -262,6 +264,27 @@ TEST_F(PhotoStoreTest, APhotoTheDeviceNeverTakesIsTriedThreeTimesThenGivenUp) {
   EXPECT_TRUE(logged("save", "given up"));
   for (int n = 0; n < kFramesPerStore; ++n) frame();
   EXPECT_EQ(u32(kInProgress), 0u) << "nothing is left to store";
+}
+
+// No sync waits on the thread that runs the frames: the store's package, its
+// info file and thumbnail, and the photo's own two files are put on the
+// device from the durable devices' background thread as the frames poll.
+TEST_F(PhotoStoreTest, NoSyncOfAStoreRunsOnTheFrameThread) {
+  const std::thread::id frame_thread = std::this_thread::get_id();
+  std::atomic<int> on_frame{0}, elsewhere{0};
+  vfs::SetFaultHook([&](vfs::Operation asked, const fs::path&) {
+    if (asked == vfs::Operation::kSync) {
+      ++(std::this_thread::get_id() == frame_thread ? on_frame : elsewhere);
+    }
+    return vfs::Error::kNone;
+  });
+  const auto image = take_photo(3);
+  ASSERT_TRUE(run_store());
+  EXPECT_EQ(stored_images(), (std::set<std::vector<uint8_t>>{image}));
+  EXPECT_EQ(on_frame, 0);
+  // The package folder and its entry, the info file, the thumbnail, the
+  // image and the info record: each with its data and its folder entry.
+  EXPECT_GE(elsewhere, 8);
 }
 
 // A package that cannot be created ends its store as a failed store, and the

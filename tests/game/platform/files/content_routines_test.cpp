@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <mutex>
 #include <random>
 
 #include "game_test.h"
@@ -276,6 +277,43 @@ TEST_F(ContentRoutinesTest, NamesThatWouldLeaveTheContentFolderAreRefused) {
 }  // namespace
 
 namespace {
+
+// A create runs on the durable devices' background thread: its block stays
+// pending (997) while the disk works, and the root name is taken meanwhile.
+// A package closed before its create ends is not mounted by it, and its root
+// name is free again.
+TEST_F(ContentRoutinesTest, ACreateIsPendingWhileTheDiskWorksAndACloseMeanwhileWins) {
+  std::mutex gate;
+  std::unique_lock held(gate);
+  orun::vfs::SetFaultHook([&](orun::vfs::Operation operation, const fs::path&) {
+    if (operation == orun::vfs::Operation::kCreateFolder) std::lock_guard wait(gate);
+    return orun::vfs::Error::kNone;
+  });
+  describe("SAVE0003");
+  put_string(kRoot, "save");
+  clear_overlapped();
+  ctx.r3 = 0, ctx.r4 = kRoot, ctx.r5 = kContent, ctx.r6 = 2, ctx.r7 = kWords, ctx.r8 = 0,
+  ctx.r9 = kOverlapped;
+  sub_827811F8(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorIoPending);
+  EXPECT_EQ(u32(kOverlapped), kErrorIoPending) << "pending while the folder is made";
+  constexpr uint32_t kSecond = kOverlapped + 0x40;
+  ctx.r3 = 0, ctx.r4 = kRoot, ctx.r5 = kContent, ctx.r6 = 2, ctx.r7 = 0, ctx.r8 = 0,
+  ctx.r9 = kSecond;
+  sub_827811F8(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorIoPending);
+  EXPECT_EQ(close_root(), 0u);
+  held.unlock();
+  orun::vfs::WaitForBackground();
+  EXPECT_EQ(u32(kOverlapped), 0u);
+  EXPECT_EQ(u32(kSecond), kErrorAlreadyExists) << "the root name was taken meanwhile";
+  EXPECT_TRUE(fs::is_directory(velra::platform::files::ContentFolder("SAVE0003")));
+  EXPECT_FALSE(orun::vfs::FileSystem::Global().FindMount("save")) << "closed before it ended";
+  EXPECT_EQ(create(3), kErrorIoPending);
+  EXPECT_EQ(u32(kOverlapped), 0u) << "the root name is free";
+  EXPECT_TRUE(orun::vfs::FileSystem::Global().FindMount("save"));
+  EXPECT_EQ(close_root(), 0u);
+}
 
 // A package left open when the file system is reset (a new title run, or an
 // earlier test that never closed it) does not keep its root name taken.
