@@ -15,6 +15,7 @@
 #include "game_test.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/vfs.h"
+#include "save_world.h"
 #include "platform/files/files.h"
 
 namespace velra::test {
@@ -25,19 +26,7 @@ using namespace velra::game::services;
 namespace fs = std::filesystem;
 namespace vfs = orun::vfs;
 
-constexpr uint32_t kAlbumActive = 0x83296D9C, kFileStep = 0x83983C5C;
-constexpr uint32_t kInProgress = 0x83296D34, kCaptureBytes = 0x83983C54;
-constexpr uint32_t kThumbnails = 0x83296D1C, kMarkers = 0x82D9D554;
-constexpr uint32_t kNameBytes = 0x8398A37C, kNameWord = 0x82D9CAD4;
-constexpr uint32_t kContentRoot = 0x822A34E0, kFileNameFormat = 0x822A35E8;
-constexpr uint32_t kDisplayFormats = 0x82E71888;
-// Game-image data placed by the fixture.
-constexpr uint32_t kMessage = 0x82F01000, kText = 0x82F02000, kFormatTable = 0x82F03000;
-constexpr uint32_t kThumbObject = 0x83100000, kThumbTable = 0x83100010, kPng = 0x83100100;
-constexpr uint32_t kThumbData = 0x82A79000;
-constexpr uint32_t kImageBytes = 1536;
-constexpr uint8_t kPngBytes[20] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0,    0,
-                                   0,    0,   'I', 'E', 'N',  'D',  0xAE, 0x42, 0x60, 0x82};
+using namespace save_world::photo;
 // A store and the countdown after a failed one end well within this.
 constexpr int kFramesPerStore = 400;
 
@@ -76,38 +65,12 @@ class PhotoStoreTest : public GameTest {
   }
   // Names, formats and texts of the album, the failed-save notice.
   void place_image_data() {
-    put_string(kContentRoot, "ph");
-    put_string(kImageSuffix, ":\\img");
-    put_string(kInfoSuffix, ":\\inf");
-    put_string(kThreeDigitFormat, "%03d");
-    put_string(kFourDigitFormat, "%04d");
-    put_string(0x822A75F4, "%02d");
-    put_string(kFileNameFormat, "PH%02d%02d%02d%02d%02d%02d%c%c%s%s%s%s%c%c%c%c%c%c%d");
-    put_string(kNameBytes, "abcdef");
-    put_u8(kMarkers, 255);
-    put_u8(kMarkers + 1, 255);
-    put_u16(kText, 'P');
-    put_u16(kText + 2, 0);
-    for (uint32_t column = 0; column < 16; ++column) put_u32(kFormatTable + 4 * column, kText);
-    put_u32(kDisplayFormats, kFormatTable);
-    for (uint32_t i = 0; i < 27; ++i) put_u32(kMessage + 4 * i, kText);
-    for (uint32_t id = 0; id < 8; ++id) put_u32(kOneButtonMessages + 4 * id, kMessage);
-    put_bytes(kPng, kPngBytes, sizeof(kPngBytes));
-    put_u32(kThumbObject, kThumbTable);
-    put_u32(kThumbTable + 12, kThumbData);
-    fake(kThumbData, static_cast<PPCFunc*>([](PPCContext& c, uint8_t*) { c.r3 = kPng; }));
-    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
-      put_u32(kThumbnails + 4 * slot, kThumbObject);
-    put_u32(kCaptureBytes, kImageBytes);
+    save_world::photo::place_photo_data(base);
+    fake(kThumbData, &save_world::photo::thumbnail_png);
   }
   // A photo waiting in slot, its bytes made from the slot number.
   std::vector<uint8_t> take_photo(uint32_t slot, uint32_t bytes = kImageBytes) {
-    std::vector<uint8_t> image(bytes);
-    for (size_t k = 0; k < image.size(); ++k) image[k] = static_cast<uint8_t>(k * 13 + slot + 1);
-    put_bytes(kSlotImages + slot * kSlotImageStride, image.data(), image.size());
-    put_u32(kSlotImageBytes + 4 * slot, bytes);
-    put_u32(kSlotFull + 4 * slot, 1);
-    return image;
+    return save_world::photo::put_photo(base, slot, bytes);
   }
   // Fails `operation` on the files named `name` (any folder) with a full
   // device, the first `times` times it is asked for.
