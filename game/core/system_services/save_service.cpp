@@ -612,11 +612,14 @@ void finish_keeping(PPCContext& ctx, uint8_t* base) {
       case velra::platform::files::KeptFile::kKept:
         ORUN_LOG_WARN(log, "save service: {} of package {} did not load; kept aside as {}",
                       job->file, package, orun::filesystem::PathToUtf8(kept.path));
-        if (!kept.gave_way.empty()) {
+        for (const auto& old : kept.gave_way) {
           ORUN_LOG_WARN(log,
                         "save service: the oldest kept copy of {} of package {}, {}, gave way "
                         "to it",
-                        job->file, package, orun::filesystem::PathToUtf8(kept.gave_way));
+                        job->file, package, orun::filesystem::PathToUtf8(old));
+        }
+        if (!kept.why.empty()) {
+          ORUN_LOG_WARN(log, "save service: {} of package {}: {}", job->file, package, kept.why);
         }
         copies.failed[which] = false;
         break;

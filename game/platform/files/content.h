@@ -79,19 +79,21 @@ std::optional<std::vector<ContentItem>> ListContent(uint32_t content_type);
 struct KeptFile {
   enum Result { kKept, kAbsent, kLoads, kFailed } result = kFailed;
   std::filesystem::path path;
-  std::filesystem::path gave_way;
+  std::vector<std::filesystem::path> gave_way;
+  // With kKept: empty, or why an oldest copy could not give way.
   std::string why;
 };
-// The kept copies of one file of one package: at most this many; at the
-// bound the oldest gives way to the new one, so keeping never fails for want
+// The kept copies of one file of one package: at most this many; past the
+// bound the oldest give way to the new one, so keeping never fails for want
 // of a name.
 constexpr int kKeptCopies = 10;
 // Copies file `file` (its path below the package, plain names between
 // slashes or backslashes) of package `package` whole to the folder of kept
-// files as <package>-<file> (-2 to -10 when other bytes took the name), on
-// the device before it answers. With `loads_from` set, a file that reads
-// whole and holds at least that many bytes is not copied (kLoads). The disk's
-// time: callers run it on the durable devices' background thread.
+// files as <package>-<file>, then <package>-<file>-2, -3 and on (each copy
+// of other bytes numbered after the highest kept), on the device before it
+// answers. With `loads_from` set, a file that reads whole and holds at least
+// that many bytes is not copied (kLoads). The disk's time: callers run it on
+// the durable devices' background thread.
 KeptFile KeepPackageFile(const std::string& package, const std::string& file,
                          uintmax_t loads_from = 0);
 

@@ -130,13 +130,17 @@ void start_durable_write(PPCContext& ctx, uint8_t* base, const std::shared_ptr<O
   if (count_word != 0) guest::store_u32(base, count_word, 0);
   block.transferred = 0;
   block.status = kStatusPendingWord;
-  vfs::RunInBackground([base, file, overlapped, offset, data = std::move(data)] {
+  vfs::RunInBackground([base, held = file, overlapped, offset, data = std::move(data)]() mutable {
     uint32_t done = 0;
     vfs::Error error;
     {
-      std::lock_guard lock(file->mutex);
-      error = file->file->Write(offset, data.data(), static_cast<uint32_t>(data.size()), &done);
+      std::lock_guard lock(held->mutex);
+      error = held->file->Write(offset, data.data(), static_cast<uint32_t>(data.size()), &done);
     }
+    // The file is the caller's alone again before the block says the write
+    // ended: its close then closes it (a folder removed next would not go
+    // while another handle holds a file in it).
+    held.reset();
     const uint32_t result = error == vfs::Error::kIoError ? kErrorWriteFault : ErrorFromVfs(error);
     auto& ended = guest::at<FileOverlapped>(base, overlapped);
     ended.transferred = done;

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <system_error>
 
 #include "content.h"
@@ -60,22 +62,27 @@ bool holds(const fs::path& path, const std::string& bytes) {
   return orun::filesystem::ReadWholeFile(path, there) && there == bytes;
 }
 
-// The kept copy of the name, among those that stand for the same file, that
-// was written first (the oldest write time; the lowest number of two alike).
-fs::path oldest_kept(const std::string& stem) {
-  fs::path oldest;
-  fs::file_time_type oldest_time{};
-  for (int n = 1; n <= kKeptCopies; ++n) {
-    const fs::path name = kept_name(stem, n);
-    std::error_code ec;
-    const fs::file_time_type time = fs::last_write_time(name, ec);
-    if (ec) continue;
-    if (oldest.empty() || time < oldest_time) {
-      oldest = name;
-      oldest_time = time;
+// The kept copies of one file by their numbers (1 for the bare name, n for
+// "-n"), oldest first: each new copy takes the number after the highest.
+std::map<int, fs::path> kept_copies(const std::string& stem) {
+  std::map<int, fs::path> copies;
+  std::error_code ec;
+  for (fs::directory_iterator entry(kept_folder(), ec); !ec && entry != fs::directory_iterator();
+       entry.increment(ec)) {
+    const std::string name = orun::filesystem::PathToUtf8(entry->path().filename());
+    int n = 0;
+    if (name == stem) {
+      n = 1;
+    } else if (name.size() > stem.size() + 1 && name.compare(0, stem.size(), stem) == 0 &&
+               name[stem.size()] == '-' && name.size() - stem.size() - 1 <= 9 &&
+               std::all_of(name.begin() + stem.size() + 1, name.end(),
+                           [](char c) { return c >= '0' && c <= '9'; }) &&
+               name[stem.size() + 1] != '0') {
+      n = std::stoi(name.substr(stem.size() + 1));
     }
+    if (n == 1 || n >= 2) copies[n] = entry->path();
   }
-  return oldest;
+  return copies;
 }
 
 }  // namespace
@@ -120,39 +127,25 @@ KeptFile KeepPackageFile(const std::string& package, const std::string& file,
   }
   // A copy of the same bytes is the one kept: a start that finds the same
   // file again keeps no second copy of it.
-  fs::path free_name;
-  for (int n = 1; n <= kKeptCopies; ++n) {
-    const fs::path name = kept_name(stem, n);
+  const std::map<int, fs::path> copies = kept_copies(stem);
+  for (const auto& [n, name] : copies) {
     if (holds(name, bytes)) {
       kept.result = KeptFile::kKept;
       kept.path = name;
       return kept;
     }
-    if (free_name.empty() && !orun::filesystem::NameExists(name, ec) && !ec) free_name = name;
   }
-  // Every name taken: the new copy is written under a name of its own and
-  // then takes the place of the oldest, so that a copy that cannot be
-  // written costs no kept copy.
-  const fs::path gives_way = free_name.empty() ? oldest_kept(stem) : fs::path();
-  const fs::path target =
-      free_name.empty() ? kept_folder() / orun::filesystem::PathFromUtf8(stem + "-new") : free_name;
-  if (target.empty() || (free_name.empty() && gives_way.empty())) {
+  const int next = copies.empty() ? 1 : copies.rbegin()->first + 1;
+  const fs::path target = kept_name(stem, next);
+  if (next > 999999999) {
     kept.result = KeptFile::kFailed;
-    kept.why = fmt::format("no name of {} is free", orun::filesystem::PathToUtf8(kept_folder()));
+    kept.why = "its copies have run out of numbers";
     return kept;
   }
   // On the device before the caller writes over the original.
   vfs::Error error = vfs::MakeFolders(kept_folder(), true);
   if (error == vfs::Error::kNone) {
     error = vfs::WriteWholeFile(target, bytes.data(), bytes.size(), true);
-  }
-  if (error == vfs::Error::kNone && !gives_way.empty()) {
-    error = vfs::AskFaultHook(vfs::Operation::kDelete, gives_way);
-    if (error == vfs::Error::kNone) {
-      fs::rename(target, gives_way, ec);
-      if (ec) error = vfs::Error::kIoError;
-    }
-    if (error == vfs::Error::kNone) error = vfs::SyncFolder(kept_folder());
   }
   if (error != vfs::Error::kNone) {
     // Nothing half-written stays under a name a later start would take for
@@ -163,8 +156,20 @@ KeptFile KeepPackageFile(const std::string& package, const std::string& file,
     return kept;
   }
   kept.result = KeptFile::kKept;
-  kept.path = gives_way.empty() ? target : gives_way;
-  kept.gave_way = gives_way;
+  kept.path = target;
+  // At the bound the oldest copies give way, once the new one is on the
+  // device. One that cannot be removed stays (and is said): the new copy is
+  // kept all the same.
+  size_t count = copies.size() + 1;
+  for (auto it = copies.begin(); it != copies.end() && count > size_t(kKeptCopies); ++it) {
+    if (const vfs::Error removed = vfs::RemoveAll(it->second, true); removed != vfs::Error::kNone) {
+      kept.why = fmt::format("the oldest kept copy {} could not be removed ({})",
+                             orun::filesystem::PathToUtf8(it->second), vfs::ErrorName(removed));
+      break;
+    }
+    kept.gave_way.push_back(it->second);
+    --count;
+  }
   return kept;
 }
 

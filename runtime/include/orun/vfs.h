@@ -22,8 +22,10 @@
 //
 // A durable device (the player's content packages) keeps what it is told on
 // the disk: a write or a size change answers once the file's data is on the
-// device, and a file created or deleted there has its folder's entry put on
-// the device too, so that a save answered as done survives a power cut.
+// device, a file created there has its folder's entry put on the device with
+// its first write or size change (its open does not wait for the device), and
+// a file deleted there has its folder's entry put on the device too, so that
+// a save answered as done survives a power cut.
 #pragma once
 
 #include <cstdint>

@@ -39,6 +39,7 @@ void run(Queue& q) {
     q.work.pop_front();
     lock.unlock();
     work();
+    work = nullptr;  // what it held goes before its end is told
     lock.lock();
     ++q.finished;
     q.changed.notify_all();

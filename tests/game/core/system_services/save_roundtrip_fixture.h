@@ -111,7 +111,7 @@ class SaveRoundTripTest : public GameTest {
         orun::vfs::WaitForBackground();
         return frame;
       }
-      if (u32(kServiceState) == 3 || u32(kServiceState) == 6) {
+      if (u32(kServiceState) == 3 || u32(kServiceState) == 6 || u32(kServiceState) == 15) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
