@@ -227,8 +227,6 @@ void RunInBackground(std::function<void()> work);
 // Waits until every piece of work queued before the call has run (tests and
 // a caller that must have the result now).
 void WaitForBackground();
-// Whether the caller is the background thread.
-bool OnBackgroundThread();
 
 // Host files and folders outside any device that the platform keeps beside
 // them (a package's folder, its info file and thumbnail), each step asked of

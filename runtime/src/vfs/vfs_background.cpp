@@ -74,10 +74,4 @@ void WaitForBackground() {
   q.changed.wait(lock, [&] { return q.finished >= target; });
 }
 
-bool OnBackgroundThread() {
-  Queue& q = queue();
-  std::lock_guard lock(q.mutex);
-  return q.started && std::this_thread::get_id() == q.thread;
-}
-
 }  // namespace orun::vfs
