@@ -134,6 +134,17 @@ for r in runs:
         error = r["period_error_ms"]
         print(f"paced frames: mean period {r['period_ms']:.3f} ms, error {error:+.3f} ms "
               f"against 16.667 ms (goal within 0.5 ms)")
+# The frames on a slow disk are no pair: the longest frame of a save or a
+# photo store over every repetition against a frame that waits for one sync
+# (each sync slowed).
+slow = {}
+for r in runs:
+    if r.get("run_name", "").startswith("slow_sync_frames/") and "longest_frame_ms" in r:
+        longest, sync = slow.get(r["run_name"], (0.0, float("inf")))
+        slow[r["run_name"]] = (max(longest, r["longest_frame_ms"]), min(sync, r["sync_frame_ms"]))
+for name, (longest, sync) in slow.items():
+    print(f"{name}: longest frame {longest:.3f} ms, a frame waiting for one slowed sync "
+          f"{sync:.3f} ms, ratio {longest / sync:.2f} (goal: below 1.00)")
 # A pair whose output differed from its reference is named by the program and
 # printed without a ratio; the run then fails.
 sys.exit(status)

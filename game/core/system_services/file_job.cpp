@@ -187,10 +187,10 @@ PPC_FUNC_IMPL(__imp__sub_8262BF88) {
   ctx.r3 = 1;
 }
 
-// Polls the job: above 0 still running, 0 finished (file closed), below 0
-// failed. A job whose worker could not open the file or start the transfer,
-// or whose transfer moved fewer bytes than asked, reports the failure rather
-// than a finished transfer.
+// Polls the job: above 0 still running, 0 finished, below 0 failed; the file
+// is closed at either end. A job whose worker could not open the file or
+// start the transfer, or whose transfer moved fewer bytes than asked,
+// reports the failure rather than a finished transfer.
 PPC_FUNC_IMPL(__imp__sub_8262C028) {
   const uint32_t address = kFileJob;
   const uint32_t thread = job(base, address).thread;
@@ -240,7 +240,12 @@ PPC_FUNC_IMPL(__imp__sub_8262C028) {
   } else if (error == kIoIncomplete) {
     ctx.r3 = guest::sign_extend(job(base, address).status);
   } else {
+    // A transfer that ended failed closes its file too, as one refused at
+    // its start does: an open handle would keep the package from being
+    // removed or made again on a host that does not remove open files.
     g_may_pass = true;
+    close_handle(ctx, base, handle);
+    job(base, address).handle = kNoHandle;
     job(base, address).status = -1;
     ctx.r3 = static_cast<uint64_t>(-1);
   }

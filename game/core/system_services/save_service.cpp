@@ -32,13 +32,19 @@
 // - A file that exists but does not load is kept aside (a copy outside the
 //   packages, named in the log) before the defaults a load then takes are
 //   written over it; one that cannot be kept leaves the slot without data and
-//   its packages unwritten.
+//   its packages unwritten. The copy is made on the durable devices'
+//   background thread while the service waits in a state of its own, so that
+//   no frame waits for the disk. A file that did not read but reads whole for
+//   its copy (another program let it go meanwhile) is loaded again instead,
+//   once a load.
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -48,6 +54,7 @@
 #include "core/system_services/system_services.h"
 #include "orun/filesystem.h"
 #include "orun/logging.h"
+#include "orun/vfs.h"
 #include "platform/files/content.h"
 #include "velra_pch.h"
 
@@ -112,6 +119,9 @@ void stamp_check_word(uint8_t* base, uint32_t buffer, uint32_t kind) {
 constexpr uint32_t kReadAttempts = 5;
 constexpr uint32_t kRetryFrames = 15;
 constexpr uint32_t kWaitBeforeRetry = 14;  // the service state that waits
+// The service state that waits for the copies of the files that did not load
+// to be kept aside.
+constexpr uint32_t kWaitForKeep = 15;
 
 // The bytes of the last write, kept from the start of its read-back to
 // compare the file with.
@@ -145,7 +155,29 @@ struct Copies {
   bool held = false;
   // Copies (0 the main file, 1 the spare) that saves since the load created.
   bool made[2] = {};
+  // Of the failed copies, those that did not open or read (rather than
+  // reading damaged): one that reads whole for its copy is loaded again.
+  bool unread[2] = {};
+  // This load was started again for such a file; it is not started again.
+  bool reloaded = false;
 };
+
+// Where a load goes once the copies that did not load are kept aside: a
+// first start writes its defaults, a load of the options or of the main save
+// takes the defaults.
+enum class AfterKeep { kFirstStart, kOptionsDefaults, kMainDefaults };
+
+// The copies being kept aside on the background thread, for one request.
+struct Keeping {
+  uint32_t q = 0, player = 0, kind = 0;
+  AfterKeep then = AfterKeep::kFirstStart;
+  std::string file;
+  std::string packages[2];  // of the copies to keep; empty for the others
+  uintmax_t loads_from[2] = {};
+  velra::platform::files::KeptFile kept[2];
+  std::atomic<bool> done{false};
+};
+std::shared_ptr<Keeping> g_keeping;
 Copies g_copies[16][2];
 
 Copies& copies_of(uint32_t player, uint32_t kind) { return g_copies[player & 0xF][kind & 1]; }
@@ -539,35 +571,6 @@ std::string file_in_package(uint8_t* base, uint32_t kind) {
   return start == std::string::npos ? std::string() : format.substr(start);
 }
 
-// Before a load takes the defaults (or a first start writes them), every copy
-// it found and could not take is kept aside, so that nothing written to its
-// package later takes its place. False when one could not be kept: the
-// caller then writes nothing and leaves the packages as they are.
-bool keep_failed_copies(uint8_t* base, uint32_t player, uint32_t kind) {
-  Copies& copies = copies_of(player, kind);
-  const auto log = orun::GetCategoryLogger("save");
-  const std::string file = file_in_package(base, kind);
-  for (uint32_t which = 0; which < 2; ++which) {
-    if (!copies.failed[which]) continue;
-    const std::string package = package_name(base, which, kind);
-    const auto kept = velra::platform::files::KeepPackageFile(package, file);
-    if (kept.result == velra::platform::files::KeptFile::kFailed) {
-      ORUN_LOG_ERROR(log,
-                     "save service: {} of package {} did not load and could not be kept aside "
-                     "({}); no save of player {} is written over it",
-                     file, package, kept.why, player + 1);
-      copies.held = true;
-      return false;
-    }
-    copies.failed[which] = false;
-    if (kept.result == velra::platform::files::KeptFile::kKept) {
-      ORUN_LOG_WARN(log, "save service: {} of package {} did not load; kept aside as {}", file,
-                    package, orun::filesystem::PathToUtf8(kept.path));
-    }
-  }
-  return true;
-}
-
 // The load ends without taking the kind's data: a file it found could be
 // neither loaded nor kept aside. Nothing is written to the kind's packages
 // until the next load (which asks for the file again), every save until then
@@ -580,6 +583,145 @@ void end_load_held(uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
   auto& context = save_context(base, q);
   if (context.context.status != 0) context.warning = 1;
 }
+
+// Before a load takes the defaults (or a first start writes them), every copy
+// it found and could not take is kept aside, so that nothing written to its
+// package later takes its place. The copies are made on the background
+// thread; the service waits in kWaitForKeep and then goes on as `then` says
+// (finish_keeping).
+void finish_keeping(PPCContext& ctx, uint8_t* base);
+
+void start_keeping(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind,
+                   AfterKeep then) {
+  const Copies& copies = copies_of(player, kind);
+  auto job = std::make_shared<Keeping>();
+  job->q = q;
+  job->player = player;
+  job->kind = kind;
+  job->then = then;
+  job->file = file_in_package(base, kind);
+  for (uint32_t which = 0; which < 2; ++which) {
+    if (!copies.failed[which]) continue;
+    job->packages[which] = package_name(base, which, kind);
+    // A file that did not read and now reads whole is not copied: it loads.
+    if (copies.unread[which] && !copies.reloaded) job->loads_from[which] = kFileSizes[kind];
+  }
+  g_keeping = job;
+  if (job->packages[0].empty() && job->packages[1].empty()) {
+    // Nothing to keep: the load goes on in this frame.
+    job->done = true;
+    finish_keeping(ctx, base);
+    return;
+  }
+  orun::vfs::RunInBackground([job] {
+    for (uint32_t which = 0; which < 2; ++which) {
+      if (job->packages[which].empty()) continue;
+      job->kept[which] = velra::platform::files::KeepPackageFile(job->packages[which], job->file,
+                                                                 job->loads_from[which]);
+      const auto result = job->kept[which].result;
+      if (result == velra::platform::files::KeptFile::kFailed ||
+          result == velra::platform::files::KeptFile::kLoads) {
+        break;
+      }
+    }
+    job->done.store(true, std::memory_order_release);
+  });
+  guest::store_u32(base, kServiceState, kWaitForKeep);
+}
+
+// The load again from its main file, for a file that reads now.
+void load_again(uint8_t* base, uint32_t player, uint32_t kind) {
+  copies_of(player, kind) = Copies{};
+  copies_of(player, kind).reloaded = true;
+  g_unchecked_main.clear();
+  g_read_attempts = 0;
+  guest::store_u32(base, kCopySelector, 0);
+  guest::store_u32(base, kServiceState, 1);
+}
+
+// State kWaitForKeep: once the copies are kept, the load goes on. One that
+// could not be kept leaves the packages as they are: the caller writes
+// nothing, and the slot stays as it was.
+void finish_keeping(PPCContext& ctx, uint8_t* base) {
+  const std::shared_ptr<Keeping> job = g_keeping;
+  if (job && !job->done.load(std::memory_order_acquire)) return;
+  g_keeping.reset();
+  if (!job) {
+    guest::store_u32(base, kServiceState, 0);
+    return;
+  }
+  const uint32_t player = job->player, kind = job->kind;
+  Copies& copies = copies_of(player, kind);
+  const auto log = orun::GetCategoryLogger("save");
+  bool kept_all = true, loads = false;
+  for (uint32_t which = 0; which < 2 && kept_all && !loads; ++which) {
+    if (job->packages[which].empty()) continue;
+    const std::string& package = job->packages[which];
+    const auto& kept = job->kept[which];
+    switch (kept.result) {
+      case velra::platform::files::KeptFile::kFailed:
+        ORUN_LOG_ERROR(log,
+                       "save service: {} of package {} did not load and could not be kept aside "
+                       "({}); no save of player {} is written over it",
+                       job->file, package, kept.why, player + 1);
+        copies.held = true;
+        kept_all = false;
+        break;
+      case velra::platform::files::KeptFile::kLoads:
+        ORUN_LOG_WARN(log, "save service: {} of package {} reads now; it is loaded again",
+                      job->file, package);
+        loads = true;
+        break;
+      case velra::platform::files::KeptFile::kKept:
+        ORUN_LOG_WARN(log, "save service: {} of package {} did not load; kept aside as {}",
+                      job->file, package, orun::filesystem::PathToUtf8(kept.path));
+        for (const auto& old : kept.gave_way) {
+          ORUN_LOG_WARN(log,
+                        "save service: the oldest kept copy of {} of package {}, {}, gave way "
+                        "to it",
+                        job->file, package, orun::filesystem::PathToUtf8(old));
+        }
+        if (!kept.why.empty()) {
+          ORUN_LOG_WARN(log, "save service: {} of package {}: {}", job->file, package, kept.why);
+        }
+        copies.failed[which] = false;
+        break;
+      case velra::platform::files::KeptFile::kAbsent: copies.failed[which] = false; break;
+    }
+  }
+  if (loads) {
+    load_again(base, player, kind);
+    return;
+  }
+  if (!kept_all) {
+    // The main file is there but does not load, and no copy of it could be
+    // kept: no fresh data goes over it, the player is told, and the next load
+    // tries again.
+    end_load_held(base, job->q, player, kind);
+    return;
+  }
+  switch (job->then) {
+    case AfterKeep::kFirstStart:
+      if (kind == 0) {
+        sub_82417080(ctx, base);
+      } else {
+        enqueue_save(ctx, base, player + 0x300);
+        guest::store_u32(base, kSavePending, 1);
+      }
+      guest::store_u32(base, kServiceState, 0);
+      return;
+    case AfterKeep::kOptionsDefaults:
+      guest::store_u32(base, kCopySelector, 0);
+      guest::store_u32(base, kServiceState, 4);
+      return;
+    case AfterKeep::kMainDefaults:
+      reset_slot(ctx, base, player);
+      guest::store_u32(base, kCopySelector, 0);
+      apply_load(ctx, base, player);
+      return;
+  }
+}
+
 
 // A copy that did not open or read is asked for again: the service waits
 // kRetryFrames frames in kWaitBeforeRetry and opens it again from state 1.
@@ -635,6 +777,8 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     }
     valid = false;  // the spare is not taken; the waiting main loads
   }
+  // The copy did not open or read (not read damaged).
+  const bool unread = result < 0 && selector <= 1;
   if (result < 0 || selector >= 2) {
     selector %= 2;
     guest::store_u32(base, kCopySelector, selector);
@@ -670,6 +814,7 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
   }
   if (valid && selector != 0) copies.spare_only = true;  // until the main file reads back
   if (!valid) copies.failed[selector] = true;
+  if (!valid && unread) copies.unread[selector] = true;
   if (valid && word == CheckWord::kNone) {
     ORUN_LOG_INFO(orun::GetCategoryLogger("save"),
                   "save service: {} of package {} has no check word; loaded as a file "
@@ -689,11 +834,11 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
       guest::store_u32(base, kServiceState, 4);
       return;
     }
-    if (!valid && !keep_failed_copies(base, player, kind)) {
-      end_load_held(base, q, player, kind);
+    if (!valid) {
+      start_keeping(ctx, base, q, player, kind, AfterKeep::kOptionsDefaults);
       return;
     }
-    guest::store_u32(base, kCopySelector, valid && selector != 0 ? 2 : 0);
+    guest::store_u32(base, kCopySelector, selector != 0 ? 2 : 0);
     guest::store_u32(base, kServiceState, 4);
     return;
   }
@@ -707,15 +852,11 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
   } else if (selector == 0) {
     guest::store_u32(base, kCopySelector, 1);
     guest::store_u32(base, kServiceState, 4);
-  } else if (!keep_failed_copies(base, player, kind)) {
-    // Neither copy loads and one of them cannot be kept aside: the slot
-    // stays without data, so that no save goes over it, and the next load
-    // tries again.
-    end_load_held(base, q, player, kind);
   } else {
-    reset_slot(ctx, base, player);
-    guest::store_u32(base, kCopySelector, 0);
-    apply_load(ctx, base, player);
+    // Neither copy loads: they are kept aside before the defaults load. One
+    // that cannot be kept leaves the slot without data, so that no save goes
+    // over it, and the next load tries again.
+    start_keeping(ctx, base, q, player, kind, AfterKeep::kMainDefaults);
   }
 }
 
@@ -889,19 +1030,7 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
         return;
       }
       if (has_room(ctx, base, q, kFirstSaveRoom[kind])) {
-        if (!keep_failed_copies(base, player, kind)) {
-          // The main file is there but does not load, and no copy of it
-          // could be kept: no fresh data goes over it.
-          end_load_held(base, q, player, kind);
-          return;
-        }
-        if (kind == 0) {
-          sub_82417080(ctx, base);
-        } else {
-          enqueue_save(ctx, base, player + 0x300);
-          guest::store_u32(base, kSavePending, 1);
-        }
-        guest::store_u32(base, kServiceState, 0);
+        start_keeping(ctx, base, q, player, kind, AfterKeep::kFirstStart);
       } else {
         ask_for_device(ctx, base, q, player, kind);
       }
@@ -975,6 +1104,7 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
       return;
     }
     case 9: guest::store_u32(base, kServiceState, 10); return;
+    case kWaitForKeep: finish_keeping(ctx, base); return;
     case kWaitBeforeRetry:
       if (g_wait_frames == 0 || --g_wait_frames == 0) guest::store_u32(base, kServiceState, 1);
       return;

@@ -72,17 +72,29 @@ std::filesystem::path ContentFolder(const std::string& file_name);
 std::optional<std::vector<ContentItem>> ListContent(uint32_t content_type);
 
 // A package's file kept aside (see kept_files.cpp): kKept with the copy's
-// path, kAbsent when the package holds no such file, kFailed with the reason
-// when it could not be read or its copy not written.
+// path (and the kept copy that gave way to it, if one did), kAbsent when the
+// package holds no such file, kLoads when the file read whole for its copy
+// and is to be loaded again rather than kept, kFailed with the reason when it
+// could not be read or its copy not written.
 struct KeptFile {
-  enum Result { kKept, kAbsent, kFailed } result = kFailed;
+  enum Result { kKept, kAbsent, kLoads, kFailed } result = kFailed;
   std::filesystem::path path;
+  std::vector<std::filesystem::path> gave_way;
+  // With kKept: empty, or why an oldest copy could not give way.
   std::string why;
 };
+// The kept copies of one file of one package: at most this many; past the
+// bound the oldest give way to the new one, so keeping never fails for want
+// of a name.
+constexpr int kKeptCopies = 10;
 // Copies file `file` (its path below the package, plain names between
 // slashes or backslashes) of package `package` whole to the folder of kept
-// files as <package>-<file> (-2 to -99 when other bytes took the name), on
-// the device before it answers.
-KeptFile KeepPackageFile(const std::string& package, const std::string& file);
+// files as <package>-<file>, then <package>-<file>-2, -3 and on (each copy
+// of other bytes numbered after the highest kept), on the device before it
+// answers. With `loads_from` set, a file that reads whole and holds at least
+// that many bytes is not copied (kLoads). The disk's time: callers run it on
+// the durable devices' background thread.
+KeptFile KeepPackageFile(const std::string& package, const std::string& file,
+                         uintmax_t loads_from = 0);
 
 }  // namespace velra::platform::files

@@ -1,18 +1,25 @@
 // Content services: device selection, device state and data, package
 // create/open/close/delete, thumbnails, creator and enumeration.
 //
-// The callers take only 997 as an accepted asynchronous request, so a routine
-// given an overlapped block completes the request at once, fills the block as
-// finished (result +0, length +4, extended error +24, event +12 set) and
-// answers 997; without a block it answers the result itself. Results are
+// The callers take only 997 as an accepted asynchronous request and poll the
+// block for its end, so a routine given an overlapped block answers 997 and
+// fills the block as finished (result +0, length +4, extended error +24,
+// event +12 set); without a block it answers the result itself. A request
+// that changes the packages on the disk (create, delete, thumbnail write)
+// waits for the device, so with a block it runs on the durable devices'
+// background thread, in order behind the writes already queued, and its block
+// stays pending (997) until it ends: no frame waits for the disk. The others
+// complete their block at once. Results are
 // error numbers (0 success); the extended error is 0 or the failure code
 // 0x8007xxxx of the same number. There is no user interface: the device
 // selector picks the one hard drive at once.
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -235,9 +242,16 @@ constexpr uint32_t kMaxFileName = 41;
 constexpr uint64_t kBlockSize = 0x4000;  // the package's allocation unit
 constexpr uint32_t kListAttempts = 3;
 
-// Root names of the packages mounted now, by lower-case name.
+// Root names of the packages mounted now, or being created or opened, by
+// lower-case name.
+struct OpenRoot {
+  std::string file_name;
+  bool pending = false;  // the create or open still runs; nothing is mounted yet
+  uint64_t ticket = 0;   // tells that request's entry from a later one
+};
 orun::HostMutex g_open_mutex;
-std::map<std::string, std::string> g_open;  // root -> file name
+std::map<std::string, OpenRoot> g_open;  // root -> package
+uint64_t g_tickets = 0;
 
 // Completes a request: through the block (answer 997) or directly.
 void answer(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t error, uint32_t length = 0) {
@@ -249,10 +263,31 @@ void answer(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t error, uint
   if (overlapped.completion_routine != 0) {
     log_warning("content request: completion routines are not called; the block completes");
   }
-  overlapped.result = error;
   overlapped.length = length;
   overlapped.extended_error = error == 0 ? 0 : 0x80070000u | (error & 0xFFFF);
+  // The result last: a poll that sees it ended sees the rest of the block.
+  std::atomic_thread_fence(std::memory_order_release);
+  overlapped.result = error;
   if (const uint32_t event = overlapped.event) Kernel().SetEvent(event);
+  ctx.r3 = kErrorIoPending;
+}
+
+// Runs a request's work, which answers its error number: without a block
+// here, with one on the background thread, the block pending until the work
+// has filled it.
+void run_request(PPCContext& ctx, uint8_t* base, uint32_t block, std::function<uint32_t()> work) {
+  if (block == 0) {
+    ctx.r3 = work();
+    return;
+  }
+  auto& overlapped = guest::at<ServiceOverlapped>(base, block);
+  overlapped.result = kErrorIoPending;
+  overlapped.length = 0;
+  overlapped.extended_error = 0;
+  vfs::RunInBackground([base, block, work = std::move(work)] {
+    PPCContext unused{};
+    answer(unused, base, block, work());
+  });
   ctx.r3 = kErrorIoPending;
 }
 
@@ -287,7 +322,8 @@ std::string lower(std::string text) {
 // is gone is free again. Call with g_open_mutex held.
 void drop_unmounted_roots() {
   for (auto it = g_open.begin(); it != g_open.end();) {
-    it = vfs::FileSystem::Global().FindMount(it->first) ? std::next(it) : g_open.erase(it);
+    it = it->second.pending || vfs::FileSystem::Global().FindMount(it->first) ? std::next(it)
+                                                                              : g_open.erase(it);
   }
 }
 
@@ -295,7 +331,7 @@ bool is_open(const std::string& file_name) {
   std::lock_guard lock(g_open_mutex);
   drop_unmounted_roots();
   return std::any_of(g_open.begin(), g_open.end(),
-                     [&](const auto& entry) { return entry.second == file_name; });
+                     [&](const auto& entry) { return entry.second.file_name == file_name; });
 }
 
 }  // namespace
@@ -320,23 +356,26 @@ PPC_FUNC_IMPL(__imp__sub_82780F58) {
 // that is open is not deleted (32).
 PPC_FUNC_IMPL(__imp__sub_82781138) {
   std::string name;
-  uint32_t error = check_content(base, r32(ctx.r4), &name);
-  std::error_code ec;
-  if (error == kErrorSuccess && is_open(name)) error = kErrorSharingViolation;
-  if (error == kErrorSuccess && !std::filesystem::is_directory(ContentFolder(name), ec)) {
-    error = kErrorFileNotFound;
-  }
-  // The info file and thumbnail go only with the folder: a package whose
-  // folder stays keeps its name and picture.
-  if (error == kErrorSuccess &&
-      vfs::RemoveAll(ContentFolder(name), kDurable) != vfs::Error::kNone) {
-    error = kErrorAccessDenied;
-  }
-  if (error == kErrorSuccess) {
-    vfs::RemoveAll(ContentInfoPath(name, ".info"), kDurable);
-    vfs::RemoveAll(ContentInfoPath(name, ".png"), kDurable);
-  }
-  answer(ctx, base, r32(ctx.r5), error);
+  uint32_t checked = check_content(base, r32(ctx.r4), &name);
+  if (checked == kErrorSuccess && is_open(name)) checked = kErrorSharingViolation;
+  run_request(ctx, base, r32(ctx.r5), [checked, name] {
+    uint32_t error = checked;
+    std::error_code ec;
+    if (error == kErrorSuccess && !std::filesystem::is_directory(ContentFolder(name), ec)) {
+      error = kErrorFileNotFound;
+    }
+    // The info file and thumbnail go only with the folder: a package whose
+    // folder stays keeps its name and picture.
+    if (error == kErrorSuccess &&
+        vfs::RemoveAll(ContentFolder(name), kDurable) != vfs::Error::kNone) {
+      error = kErrorAccessDenied;
+    }
+    if (error == kErrorSuccess) {
+      vfs::RemoveAll(ContentInfoPath(name, ".info"), kDurable);
+      vfs::RemoveAll(ContentInfoPath(name, ".png"), kDurable);
+    }
+    return error;
+  });
 }
 
 // Content close: r3 = root name, r4 = block or 0. Unmounts the package.
@@ -346,6 +385,8 @@ PPC_FUNC_IMPL(__imp__sub_82781140) {
   {
     std::lock_guard lock(g_open_mutex);
     drop_unmounted_roots();
+    // A package still being created or opened is closed as well: its
+    // request then mounts nothing.
     if (g_open.erase(root) == 0) error = kErrorNotFound;
   }
   if (error == kErrorSuccess) vfs::FileSystem::Global().Unmount(root);
@@ -356,22 +397,27 @@ PPC_FUNC_IMPL(__imp__sub_82781140) {
 // block or 0.
 PPC_FUNC_IMPL(__imp__sub_82781148) {
   std::string name;
-  uint32_t error = check_content(base, r32(ctx.r4), &name);
+  uint32_t checked = check_content(base, r32(ctx.r4), &name);
   const uint32_t image = r32(ctx.r5), size = r32(ctx.r6);
-  std::error_code ec;
-  if (error == kErrorSuccess && (image == 0 || size == 0)) error = kErrorInvalidParameter;
-  if (error == kErrorSuccess && !std::filesystem::is_directory(ContentFolder(name), ec)) {
-    error = kErrorFileNotFound;
-  }
-  if (error == kErrorSuccess) {
-    std::vector<char> data(size);
+  if (checked == kErrorSuccess && (image == 0 || size == 0)) checked = kErrorInvalidParameter;
+  // The image is taken from the caller's buffer now.
+  std::vector<char> data;
+  if (checked == kErrorSuccess) {
+    data.resize(size);
     guest::copy_from_guest(base, image, data.data(), size);
-    if (vfs::WriteWholeFile(ContentInfoPath(name, ".png"), data.data(), size, kDurable) !=
-        vfs::Error::kNone) {
+  }
+  run_request(ctx, base, r32(ctx.r7), [checked, name, data = std::move(data)] {
+    uint32_t error = checked;
+    std::error_code ec;
+    if (error == kErrorSuccess && !std::filesystem::is_directory(ContentFolder(name), ec)) {
+      error = kErrorFileNotFound;
+    }
+    if (error == kErrorSuccess && vfs::WriteWholeFile(ContentInfoPath(name, ".png"), data.data(),
+                                                      data.size(), kDurable) != vfs::Error::kNone) {
       error = kErrorWriteFault;
     }
-  }
-  answer(ctx, base, r32(ctx.r7), error);
+    return error;
+  });
 }
 
 // Thumbnail read: r3 = user, r4 = descriptor, r5 = buffer, r6 = size word
@@ -515,6 +561,51 @@ PPC_FUNC_IMPL(__imp__sub_82781178) {
   ctx.r3 = ((bytes + kBlockSize - 1) / kBlockSize + folders) * kBlockSize;
 }
 
+namespace {
+
+// The disk's part of a create or open whose checks gave `error`: removes the
+// old folder of a create-always or truncate, makes the folder and its info
+// file, and mounts the package under its root name, unless that name was
+// closed meanwhile. The request's root entry (ticket) goes on failure.
+uint32_t create_or_open(uint8_t* base, uint32_t error, const std::string& root,
+                        uint32_t disposition, const ContentItem& item, uint64_t ticket,
+                        uint32_t disposition_word, uint32_t licence_word) {
+  const std::string& name = item.file_name;
+  const std::filesystem::path folder =
+      error == kErrorSuccess ? ContentFolder(name) : std::filesystem::path();
+  std::error_code ec;
+  const bool exists = error == kErrorSuccess && std::filesystem::is_directory(folder, ec);
+  if (error == kErrorSuccess) {
+    if (disposition == 1 && exists) error = kErrorFileExists;
+    if ((disposition == 3 || disposition == 5) && !exists) error = kErrorFileNotFound;
+  }
+  if (error == kErrorSuccess && (disposition == 2 || disposition == 5) && exists &&
+      vfs::RemoveAll(folder, kDurable) != vfs::Error::kNone) {
+    error = kErrorAccessDenied;
+  }
+  if (error == kErrorSuccess && !std::filesystem::is_directory(folder, ec)) {
+    const bool made = vfs::MakeFolders(folder, kDurable) == vfs::Error::kNone;
+    if (!made || !write_info(item)) error = kErrorAccessDenied;
+  }
+  if (ticket == 0) return error;
+  std::lock_guard lock(g_open_mutex);
+  const auto entry = g_open.find(root);
+  const bool ours = entry != g_open.end() && entry->second.ticket == ticket;
+  if (error != kErrorSuccess) {
+    if (ours) g_open.erase(entry);
+    return error;
+  }
+  if (ours) {
+    entry->second.pending = false;
+    vfs::FileSystem::Global().Mount(root, folder, false, kDurable);
+  }
+  if (disposition_word != 0) guest::store_u32(base, disposition_word, exists ? 2 : 1);
+  if (licence_word != 0) guest::store_u32(base, licence_word, 0xFFFFFFFFu);
+  return error;
+}
+
+}  // namespace
+
 // Content create/open: r3 = user, r4 = root name, r5 = descriptor, r6 = flags
 // (low four bits: 1 create new, 2 create always, 3 open existing, 4 open
 // always, 5 truncate existing), r7 = disposition word (1 created, 2 opened) or
@@ -536,38 +627,28 @@ PPC_FUNC_IMPL(__imp__sub_827811F8) {
   if (error == kErrorSuccess && (disposition < 1 || disposition > 5 || !valid_user(r32(ctx.r3)))) {
     error = kErrorInvalidParameter;
   }
+  uint64_t ticket = 0;
   {
     std::lock_guard lock(g_open_mutex);
     drop_unmounted_roots();
     if (error == kErrorSuccess && g_open.count(root)) error = kErrorAlreadyExists;
+    // The root name is taken from now on, while the request runs.
+    if (error == kErrorSuccess) {
+      ticket = ++g_tickets;
+      g_open[root] = OpenRoot{name, true, ticket};
+    }
   }
-  const std::filesystem::path folder =
-      error == kErrorSuccess ? ContentFolder(name) : std::filesystem::path();
-  std::error_code ec;
-  const bool exists = error == kErrorSuccess && std::filesystem::is_directory(folder, ec);
+  ContentItem item;
   if (error == kErrorSuccess) {
-    if (disposition == 1 && exists) error = kErrorFileExists;
-    if ((disposition == 3 || disposition == 5) && !exists) error = kErrorFileNotFound;
-  }
-  if (error == kErrorSuccess && (disposition == 2 || disposition == 5) && exists &&
-      vfs::RemoveAll(folder, kDurable) != vfs::Error::kNone) {
-    error = kErrorAccessDenied;
-  }
-  if (error == kErrorSuccess && !std::filesystem::is_directory(folder, ec)) {
-    const bool made = vfs::MakeFolders(folder, kDurable) == vfs::Error::kNone;
     const auto& data = guest::at<ContentData>(base, r32(ctx.r5));
-    ContentItem item{data.content_type, {}, name};
+    item = ContentItem{data.content_type, {}, name};
     for (size_t i = 0; i < 127 && data.display_name[i] != 0; ++i) {
       item.display_name.push_back(static_cast<char16_t>(data.display_name[i].get()));
     }
-    if (!made || !write_info(item)) error = kErrorAccessDenied;
   }
-  if (error == kErrorSuccess) {
-    std::lock_guard lock(g_open_mutex);
-    g_open[root] = name;
-    vfs::FileSystem::Global().Mount(root, folder, false, kDurable);
-    if (const uint32_t word = r32(ctx.r7)) guest::store_u32(base, word, exists ? 2 : 1);
-    if (const uint32_t word = r32(ctx.r8)) guest::store_u32(base, word, 0xFFFFFFFFu);
-  }
-  answer(ctx, base, block, error);
+  const uint32_t disposition_word = r32(ctx.r7), licence_word = r32(ctx.r8);
+  run_request(ctx, base, block, [=] {
+    return create_or_open(base, error, root, disposition, item, ticket, disposition_word,
+                          licence_word);
+  });
 }

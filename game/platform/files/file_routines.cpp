@@ -8,6 +8,7 @@
 // accepted and not enforced.
 #include <fmt/format.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -113,6 +114,45 @@ uint64_t finish_transfer(uint8_t* base, uint32_t overlapped, uint32_t count_word
   return 1;
 }
 
+// An overlapped write to a durable device answers once its data is on the
+// device, which can take the disk's time: it runs on the background thread
+// of the durable devices and the call answers 0 with 997 at once, the block
+// pending (259) until the write ends. The caller polls the block (the
+// overlapped result) as for any pending transfer. The bytes are taken from
+// the buffer now.
+void start_durable_write(PPCContext& ctx, uint8_t* base, const std::shared_ptr<OpenFile>& file,
+                         uint32_t buffer, uint32_t count, uint32_t count_word,
+                         uint32_t overlapped) {
+  auto& block = guest::at<FileOverlapped>(base, overlapped);
+  const uint64_t offset = (uint64_t(block.offset_high.get()) << 32) | block.offset.get();
+  std::vector<uint8_t> data(count);
+  if (count != 0) guest::copy_from_guest(base, buffer, data.data(), count);
+  if (count_word != 0) guest::store_u32(base, count_word, 0);
+  block.transferred = 0;
+  block.status = kStatusPendingWord;
+  vfs::RunInBackground([base, held = file, overlapped, offset, data = std::move(data)]() mutable {
+    uint32_t done = 0;
+    vfs::Error error;
+    {
+      std::lock_guard lock(held->mutex);
+      error = held->file->Write(offset, data.data(), static_cast<uint32_t>(data.size()), &done);
+    }
+    // The file is the caller's alone again before the block says the write
+    // ended: its close then closes it (a folder removed next would not go
+    // while another handle holds a file in it).
+    held.reset();
+    const uint32_t result = error == vfs::Error::kIoError ? kErrorWriteFault : ErrorFromVfs(error);
+    auto& ended = guest::at<FileOverlapped>(base, overlapped);
+    ended.transferred = done;
+    // The count first: a poll that sees the status see the count too.
+    std::atomic_thread_fence(std::memory_order_release);
+    ended.status = StatusFromError(result);
+    if (const uint32_t event = ended.event) Kernel().SetEvent(event);
+  });
+  set_last_error(kErrorIoPending);
+  ctx.r3 = 0;
+}
+
 // Read and write share the checks and the bookkeeping of the file pointer. A
 // buffer that runs past the top of guest memory is cut there: the transfer
 // moves what fits, and the count word, the overlapped block and the file
@@ -135,6 +175,10 @@ void transfer(PPCContext& ctx, uint8_t* base, bool write) {
     return;
   }
   const uint32_t count = static_cast<uint32_t>(guest::bounded_size(buffer, requested));
+  if (write && overlapped != 0 && file->file->durable()) {
+    start_durable_write(ctx, base, file, buffer, count, count_word, overlapped);
+    return;
+  }
   std::lock_guard lock(file->mutex);
   uint64_t offset = file->position;
   if (overlapped != 0) {
@@ -242,14 +286,17 @@ PPC_FUNC_IMPL(__imp__sub_827813A0) {
     return;
   }
   const auto& block = guest::at<FileOverlapped>(base, overlapped);
+  // Only a durable write is pending after its start (it runs on the
+  // background thread); a caller that asks to wait waits for that work. A
+  // block pending without one has no transfer behind it.
+  if (block.status == kStatusPendingWord && r32(ctx.r6) != 0) vfs::WaitForBackground();
   if (block.status == kStatusPendingWord) {
-    // Every transfer here finishes before its start returns: a pending block
-    // has no transfer behind it, and waiting for it would never end.
     if (r32(ctx.r6) != 0) log_error("overlapped result: wait for a block no transfer uses");
     set_last_error(kErrorIoIncomplete);
     ctx.r3 = 0;
     return;
   }
+  std::atomic_thread_fence(std::memory_order_acquire);
   if (const uint32_t count = r32(ctx.r5)) guest::store_u32(base, count, block.transferred);
   if (block.status != 0) {
     set_last_error(ErrorFromStatus(block.status));

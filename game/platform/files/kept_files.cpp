@@ -2,10 +2,15 @@
 // that exists on the device but did not load is copied whole to
 // content/unreadable below the user data root, so that fresh data written to
 // its package never takes its place. That folder is no package: the listing
-// reads content/data only, and nothing reads the copies back.
+// reads content/data only, and nothing reads the copies back. At most
+// kKeptCopies copies of one file are kept: a file damaged anew at each start
+// has the oldest of its copies give way to the newest, so that keeping never
+// stops the game from saving.
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <system_error>
 
 #include "content.h"
@@ -19,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace vfs = orun::vfs;
 
-constexpr int kKeptNames = 99;
 // A save file is a few dozen kilobytes; anything past this is not read.
 constexpr uintmax_t kMaxKeptBytes = 64u << 20;
 
@@ -58,9 +62,33 @@ bool holds(const fs::path& path, const std::string& bytes) {
   return orun::filesystem::ReadWholeFile(path, there) && there == bytes;
 }
 
+// The kept copies of one file by their numbers (1 for the bare name, n for
+// "-n"), oldest first: each new copy takes the number after the highest.
+std::map<int, fs::path> kept_copies(const std::string& stem) {
+  std::map<int, fs::path> copies;
+  std::error_code ec;
+  for (fs::directory_iterator entry(kept_folder(), ec); !ec && entry != fs::directory_iterator();
+       entry.increment(ec)) {
+    const std::string name = orun::filesystem::PathToUtf8(entry->path().filename());
+    int n = 0;
+    if (name == stem) {
+      n = 1;
+    } else if (name.size() > stem.size() + 1 && name.compare(0, stem.size(), stem) == 0 &&
+               name[stem.size()] == '-' && name.size() - stem.size() - 1 <= 9 &&
+               std::all_of(name.begin() + stem.size() + 1, name.end(),
+                           [](char c) { return c >= '0' && c <= '9'; }) &&
+               name[stem.size() + 1] != '0') {
+      n = std::stoi(name.substr(stem.size() + 1));
+    }
+    if (n == 1 || n >= 2) copies[n] = entry->path();
+  }
+  return copies;
+}
+
 }  // namespace
 
-KeptFile KeepPackageFile(const std::string& package, const std::string& file) {
+KeptFile KeepPackageFile(const std::string& package, const std::string& file,
+                         uintmax_t loads_from) {
   KeptFile kept;
   const fs::path folder = ContentFolder(package);
   // The file's path below the package: components between slashes or
@@ -93,39 +121,55 @@ KeptFile KeepPackageFile(const std::string& package, const std::string& file) {
     kept.result = KeptFile::kFailed;
     return kept;
   }
+  if (loads_from != 0 && bytes.size() >= loads_from) {
+    kept.result = KeptFile::kLoads;
+    return kept;
+  }
   // A copy of the same bytes is the one kept: a start that finds the same
   // file again keeps no second copy of it.
-  fs::path free_name;
-  for (int n = 1; n <= kKeptNames; ++n) {
-    const fs::path name = kept_name(stem, n);
+  const std::map<int, fs::path> copies = kept_copies(stem);
+  for (const auto& [n, name] : copies) {
     if (holds(name, bytes)) {
       kept.result = KeptFile::kKept;
       kept.path = name;
       return kept;
     }
-    if (free_name.empty() && !orun::filesystem::NameExists(name, ec) && !ec) free_name = name;
   }
-  if (free_name.empty()) {
+  const int next = copies.empty() ? 1 : copies.rbegin()->first + 1;
+  const fs::path target = kept_name(stem, next);
+  if (next > 999999999) {
     kept.result = KeptFile::kFailed;
-    kept.why = fmt::format("{} holds {} kept copies of it already",
-                           orun::filesystem::PathToUtf8(kept_folder()), kKeptNames);
+    kept.why = "its copies have run out of numbers";
     return kept;
   }
   // On the device before the caller writes over the original.
   vfs::Error error = vfs::MakeFolders(kept_folder(), true);
   if (error == vfs::Error::kNone) {
-    error = vfs::WriteWholeFile(free_name, bytes.data(), bytes.size(), true);
+    error = vfs::WriteWholeFile(target, bytes.data(), bytes.size(), true);
   }
   if (error != vfs::Error::kNone) {
     // Nothing half-written stays under a name a later start would take for
     // a kept copy.
-    vfs::RemoveAll(free_name, true);
+    vfs::RemoveAll(target, true);
     kept.result = KeptFile::kFailed;
     kept.why = fmt::format("its copy could not be written ({})", vfs::ErrorName(error));
     return kept;
   }
   kept.result = KeptFile::kKept;
-  kept.path = free_name;
+  kept.path = target;
+  // At the bound the oldest copies give way, once the new one is on the
+  // device. One that cannot be removed stays (and is said): the new copy is
+  // kept all the same.
+  size_t count = copies.size() + 1;
+  for (auto it = copies.begin(); it != copies.end() && count > size_t(kKeptCopies); ++it) {
+    if (const vfs::Error removed = vfs::RemoveAll(it->second, true); removed != vfs::Error::kNone) {
+      kept.why = fmt::format("the oldest kept copy {} could not be removed ({})",
+                             orun::filesystem::PathToUtf8(it->second), vfs::ErrorName(removed));
+      break;
+    }
+    kept.gave_way.push_back(it->second);
+    --count;
+  }
   return kept;
 }
 

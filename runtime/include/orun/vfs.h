@@ -22,8 +22,10 @@
 //
 // A durable device (the player's content packages) keeps what it is told on
 // the disk: a write or a size change answers once the file's data is on the
-// device, and a file created or deleted there has its folder's entry put on
-// the device too, so that a save answered as done survives a power cut.
+// device, a file created there has its folder's entry put on the device with
+// its first write or size change (its open does not wait for the device), and
+// a file deleted there has its folder's entry put on the device too, so that
+// a save answered as done survives a power cut.
 #pragma once
 
 #include <cstdint>
@@ -112,13 +114,16 @@ class File {
   Error Size(uint64_t* size);
   Error SetSize(uint64_t size);
   Error Flush();
+  // Whether each change answers once it is on the device.
+  bool durable() const { return durable_; }
 
  private:
   friend class FileSystem;
   File(std::filesystem::path host, std::FILE* stream, bool writable, bool durable)
       : host_(std::move(host)), stream_(stream), writable_(writable), durable_(durable) {}
 
-  // On a durable device, puts what was just changed on the device. Called
+  // On a durable device, puts what was just changed on the device: the
+  // file's data, and the folder's entry of a file made by its open. Called
   // with mutex_ held.
   Error Sync();
 
@@ -126,6 +131,9 @@ class File {
   std::FILE* stream_;  // null for a directory
   const bool writable_;
   const bool durable_;
+  // A file made on a durable device whose folder entry is not on the device
+  // yet: its first sync puts it there, or the background work at its close.
+  bool entry_pending_ = false;
   HostMutex mutex_;
 };
 
@@ -208,6 +216,18 @@ Error AskFaultHook(Operation operation, const std::filesystem::path& host);
 // Puts a folder's entries on the device after a file in it was created,
 // renamed or removed; kIoError when the system refused.
 Error SyncFolder(const std::filesystem::path& folder);
+
+// Work that waits for the disk (a durable change, its sync) runs on one
+// background thread, in the order it was queued, so that the thread that runs
+// the frames never waits for the device: the caller starts the work and
+// polls for what the work leaves behind. Work queued after a change runs
+// after it, so a step that relies on a file being on the device (a read-back,
+// a removal of its other copy) is queued behind the file's own work. When no
+// thread can be started the work runs on the caller, as before.
+void RunInBackground(std::function<void()> work);
+// Waits until every piece of work queued before the call has run (tests and
+// a caller that must have the result now).
+void WaitForBackground();
 
 // Host files and folders outside any device that the platform keeps beside
 // them (a package's folder, its info file and thumbnail), each step asked of

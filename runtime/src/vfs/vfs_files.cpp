@@ -143,6 +143,11 @@ Error RemoveAll(const std::filesystem::path& host, bool durable) {
 
 File::~File() {
   if (stream_) std::fclose(stream_);
+  if (entry_pending_) {
+    // Made here and closed before any sync: its folder entry goes to the
+    // device behind the work already queued.
+    RunInBackground([folder = host_.parent_path()] { SyncFolder(folder); });
+  }
 }
 
 Error File::Read(uint64_t offset, void* data, uint32_t size, uint32_t* done) {
@@ -215,7 +220,12 @@ Error File::Sync() {
   if (const Error fault = AskFaultHook(Operation::kSync, host_); fault != Error::kNone) {
     return fault;
   }
-  return filesystem::SyncStream(stream_) ? Error::kNone : Error::kIoError;
+  if (!filesystem::SyncStream(stream_)) return Error::kIoError;
+  if (entry_pending_) {
+    if (const Error error = SyncFolder(host_.parent_path()); error != Error::kNone) return error;
+    entry_pending_ = false;
+  }
+  return Error::kNone;
 }
 
 Error File::Flush() {
@@ -316,9 +326,10 @@ OpenResult FileSystem::Open(const Resolved& path, const OpenRequest& request) co
     return result;
   }
   result.file.reset(new File(path.host, stream, request.write, path.durable));
-  // A file made here is on the device only once its folder's entry is.
-  if (path.durable && !exists) result.error = SyncFolder(path.host.parent_path());
-  if (result.error != Error::kNone) result.file.reset();
+  // A file made here is on the device only once its folder's entry is: its
+  // first sync (the write or size change that follows) puts the entry there
+  // too, so that the open itself never waits for the device.
+  result.file->entry_pending_ = path.durable && !exists;
   return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include "function_table.h"
 #include "guest_test.h"
+#include "orun/vfs.h"
 #include "platform/audio/audio.h"
 #include "platform/d3d/d3d.h"
 #include "velra_pch.h"
@@ -21,6 +22,12 @@ class GameTest : public GuestTest {
     platform::audio::CallLog().clear();
     platform::audio::Voices().clear();
     platform::audio::set_play_ticks(platform::audio::kDefaultPlayTicks);
+  }
+  // Work still running on the durable devices' background thread ends
+  // before the guest image is reset.
+  void TearDown() override {
+    orun::vfs::WaitForBackground();
+    GuestTest::TearDown();
   }
   const orun::GuestFunctionEntry* function_table() const override {
     return velra::kGuestFunctionTable;

@@ -82,8 +82,10 @@ class VfsDurableTest : public ::testing::Test {
 };
 
 // Each change on a durable device is on the device before the call answers:
-// the file's data after a write or a size change, the folder's entry after a
-// file was made or deleted. Opening an existing file changes no entry.
+// the file's data after a write or a size change, the folder's entry of a
+// file made by its open with the first of them (the open itself never waits
+// for the device), the folder's entry after a delete. Opening an existing
+// file changes no entry.
 TEST_F(VfsDurableTest, EveryChangeOnADurableDeviceIsPutOnTheDevice) {
   {
     OpenResult made = open("sav0:\\data", Disposition::kCreateAlways);
@@ -97,10 +99,17 @@ TEST_F(VfsDurableTest, EveryChangeOnADurableDeviceIsPutOnTheDevice) {
     ASSERT_EQ(again.error, Error::kNone);
   }
   ASSERT_EQ(files_.Delete(resolve("sav0:\\data")), Error::kNone);
-  EXPECT_EQ(seen_, (std::vector<std::string>{"open save/data", "sync save", "size save/data",
-                                             "sync save/data", "write save/data", "sync save/data",
+  EXPECT_EQ(seen_, (std::vector<std::string>{"open save/data", "size save/data", "sync save/data",
+                                             "sync save", "write save/data", "sync save/data",
                                              "open save/data", "delete save/data", "sync save"}));
   EXPECT_FALSE(fs::exists(root_ / "save" / "data"));
+
+  // A file made and closed without a change has its entry put on the device
+  // by the background work its close queued.
+  seen_.clear();
+  ASSERT_EQ(open("sav0:\\empty", Disposition::kCreateNew).error, Error::kNone);
+  WaitForBackground();
+  EXPECT_EQ(seen_, (std::vector<std::string>{"open save/empty", "sync save"}));
 
   // The same on a device that is not durable asks for no sync.
   seen_.clear();
@@ -145,10 +154,17 @@ TEST_F(VfsDurableTest, AFaultFailsItsOperationAndLeavesTheDiskAsItWas) {
   EXPECT_EQ(files_.Delete(resolve("sav0:\\data")), Error::kAccessDenied);
   EXPECT_TRUE(fs::exists(root_ / "save" / "data"));
 
-  // A new file whose folder entry cannot be put on the device is refused.
+  // A new file whose folder entry cannot be put on the device fails its
+  // first write, which would put the entry there.
   fail_ = Operation::kSync;
   fail_path_ = root_ / "save";
-  EXPECT_EQ(open("sav0:\\other", Disposition::kCreateNew).error, Error::kAccessDenied);
+  file = open("sav0:\\other", Disposition::kCreateNew);
+  ASSERT_EQ(file.error, Error::kNone);
+  EXPECT_EQ(file.file->Write(0, "other", 5, &done), Error::kAccessDenied);
+  fail_path_.clear();
+  fail_ = Operation::kOpen;
+  EXPECT_EQ(file.file->Write(0, "other", 5, &done), Error::kNone) << "asked for again";
+  EXPECT_EQ(seen_.back(), "sync save");
 }
 
 // The package files kept beside the devices: whole or not at all, and each

@@ -46,7 +46,10 @@ class ContentContextTest : public GameTest {
     sub_8273FE48(ctx, base);
     return ctx.r3;
   }
+  // One pump, once the disk's work of the requests started so far (on the
+  // durable devices' background thread) has ended.
   void pump(uint32_t at = kContext) {
+    orun::vfs::WaitForBackground();
     ctx.r3 = at;
     sub_8273FED8(ctx, base);
   }

@@ -63,6 +63,7 @@ TEST_F(SaveContentTest, CreateWriteThumbnailCloseAndReopen) {
   EXPECT_EQ(state(kCreateState), 4u);
   EXPECT_EQ(context().last_result, 0u);
   EXPECT_EQ(context().overlapped_b.caller, kImage);
+  orun::vfs::WaitForBackground();  // the thumbnail write that pump started
   EXPECT_EQ(std::filesystem::file_size(root_ / "user" / "content" / "info" / "SAVEDATA.png"), 20u);
 
   constexpr uint32_t kCopy = 0x83104000;

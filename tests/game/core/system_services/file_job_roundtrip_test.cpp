@@ -104,5 +104,23 @@ TEST_F(FileJobRoundTripTest, AStartThatFailsAfterTheOpenClosesTheFile) {
   EXPECT_EQ(guest::at<FileJob>(base, kFileJob).handle.get(), 0xFFFFFFFFu);
 }
 
+// A write to a durable device ends on the durable devices' background
+// thread; one that ends failed (the device full) is polled to a failure that
+// closes the file, as a start that fails does, so that nothing keeps the
+// package's file open.
+TEST_F(FileJobRoundTripTest, AWriteThatEndsFailedClosesTheFile) {
+  fs::create_directories(root_ / "save");
+  orun::vfs::FileSystem::Global().Mount("sav0", root_ / "save", false, true);
+  orun::vfs::SetFaultHook([](orun::vfs::Operation operation, const fs::path&) {
+    return operation == orun::vfs::Operation::kWrite ? orun::vfs::Error::kDiskFull
+                                                     : orun::vfs::Error::kNone;
+  });
+  put_string(kPath, "sav0:\\data");
+  start(kData, 4096, 0x40000000u, 2);
+  EXPECT_EQ(finish(), -1);
+  orun::vfs::SetFaultHook(nullptr);
+  EXPECT_EQ(guest::at<FileJob>(base, kFileJob).handle.get(), 0xFFFFFFFFu) << "the file is closed";
+}
+
 }  // namespace
 }  // namespace velra::test

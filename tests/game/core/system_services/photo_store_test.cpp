@@ -7,12 +7,15 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
+#include <atomic>
 
 #include "core/system_services/photo_files.h"
 #include "core/system_services/system_services.h"
 #include "game_test.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/vfs.h"
+#include "save_world.h"
 #include "platform/files/files.h"
 
 namespace velra::test {
@@ -23,19 +26,7 @@ using namespace velra::game::services;
 namespace fs = std::filesystem;
 namespace vfs = orun::vfs;
 
-constexpr uint32_t kAlbumActive = 0x83296D9C, kFileStep = 0x83983C5C;
-constexpr uint32_t kInProgress = 0x83296D34, kCaptureBytes = 0x83983C54;
-constexpr uint32_t kThumbnails = 0x83296D1C, kMarkers = 0x82D9D554;
-constexpr uint32_t kNameBytes = 0x8398A37C, kNameWord = 0x82D9CAD4;
-constexpr uint32_t kContentRoot = 0x822A34E0, kFileNameFormat = 0x822A35E8;
-constexpr uint32_t kDisplayFormats = 0x82E71888;
-// Game-image data placed by the fixture.
-constexpr uint32_t kMessage = 0x82F01000, kText = 0x82F02000, kFormatTable = 0x82F03000;
-constexpr uint32_t kThumbObject = 0x83100000, kThumbTable = 0x83100010, kPng = 0x83100100;
-constexpr uint32_t kThumbData = 0x82A79000;
-constexpr uint32_t kImageBytes = 1536;
-constexpr uint8_t kPngBytes[20] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0,    0,
-                                   0,    0,   'I', 'E', 'N',  'D',  0xAE, 0x42, 0x60, 0x82};
+using namespace save_world::photo;
 // A store and the countdown after a failed one end well within this.
 constexpr int kFramesPerStore = 400;
 
@@ -65,6 +56,7 @@ class PhotoStoreTest : public GameTest {
     ASSERT_NE(op.context.status.get(), 0u);
   }
   void TearDown() override {
+    vfs::WaitForBackground();
     vfs::SetFaultHook(nullptr);
     vfs::FileSystem::Global().Reset({});
     std::error_code ec;
@@ -73,38 +65,12 @@ class PhotoStoreTest : public GameTest {
   }
   // Names, formats and texts of the album, the failed-save notice.
   void place_image_data() {
-    put_string(kContentRoot, "ph");
-    put_string(kImageSuffix, ":\\img");
-    put_string(kInfoSuffix, ":\\inf");
-    put_string(kThreeDigitFormat, "%03d");
-    put_string(kFourDigitFormat, "%04d");
-    put_string(0x822A75F4, "%02d");
-    put_string(kFileNameFormat, "PH%02d%02d%02d%02d%02d%02d%c%c%s%s%s%s%c%c%c%c%c%c%d");
-    put_string(kNameBytes, "abcdef");
-    put_u8(kMarkers, 255);
-    put_u8(kMarkers + 1, 255);
-    put_u16(kText, 'P');
-    put_u16(kText + 2, 0);
-    for (uint32_t column = 0; column < 16; ++column) put_u32(kFormatTable + 4 * column, kText);
-    put_u32(kDisplayFormats, kFormatTable);
-    for (uint32_t i = 0; i < 27; ++i) put_u32(kMessage + 4 * i, kText);
-    for (uint32_t id = 0; id < 8; ++id) put_u32(kOneButtonMessages + 4 * id, kMessage);
-    put_bytes(kPng, kPngBytes, sizeof(kPngBytes));
-    put_u32(kThumbObject, kThumbTable);
-    put_u32(kThumbTable + 12, kThumbData);
-    fake(kThumbData, static_cast<PPCFunc*>([](PPCContext& c, uint8_t*) { c.r3 = kPng; }));
-    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
-      put_u32(kThumbnails + 4 * slot, kThumbObject);
-    put_u32(kCaptureBytes, kImageBytes);
+    save_world::photo::place_photo_data(base);
+    fake(kThumbData, &save_world::photo::thumbnail_png);
   }
   // A photo waiting in slot, its bytes made from the slot number.
   std::vector<uint8_t> take_photo(uint32_t slot, uint32_t bytes = kImageBytes) {
-    std::vector<uint8_t> image(bytes);
-    for (size_t k = 0; k < image.size(); ++k) image[k] = static_cast<uint8_t>(k * 13 + slot + 1);
-    put_bytes(kSlotImages + slot * kSlotImageStride, image.data(), image.size());
-    put_u32(kSlotImageBytes + 4 * slot, bytes);
-    put_u32(kSlotFull + 4 * slot, 1);
-    return image;
+    return save_world::photo::put_photo(base, slot, bytes);
   }
   // Fails `operation` on the files named `name` (any folder) with a full
   // device, the first `times` times it is asked for.
@@ -121,11 +87,14 @@ class PhotoStoreTest : public GameTest {
   }
   // One frame: the photo mode's scheduler step, then the sequencer. The word
   // that the package names end in counts the frames, so that two packages
-  // made in one second are two.
+  // made in one second are two. The disk's work a frame started (on the
+  // durable devices' background thread) has ended before the next frame, so
+  // that the frames a store takes do not hang on the host's disk.
   void frame() {
     put_u32(kNameWord, u32(kNameWord) + 1);
     sub_824131C0(ctx, base);
     sub_82412600(ctx, base);
+    vfs::WaitForBackground();
   }
   // Runs frames until the scheduler has started a store and ended it; false
   // when no store ended within the bound. `at_frame` sees every frame.
@@ -258,6 +227,27 @@ TEST_F(PhotoStoreTest, APhotoTheDeviceNeverTakesIsTriedThreeTimesThenGivenUp) {
   EXPECT_TRUE(logged("save", "given up"));
   for (int n = 0; n < kFramesPerStore; ++n) frame();
   EXPECT_EQ(u32(kInProgress), 0u) << "nothing is left to store";
+}
+
+// No sync waits on the thread that runs the frames: the store's package, its
+// info file and thumbnail, and the photo's own two files are put on the
+// device from the durable devices' background thread as the frames poll.
+TEST_F(PhotoStoreTest, NoSyncOfAStoreRunsOnTheFrameThread) {
+  const std::thread::id frame_thread = std::this_thread::get_id();
+  std::atomic<int> on_frame{0}, elsewhere{0};
+  vfs::SetFaultHook([&](vfs::Operation asked, const fs::path&) {
+    if (asked == vfs::Operation::kSync) {
+      ++(std::this_thread::get_id() == frame_thread ? on_frame : elsewhere);
+    }
+    return vfs::Error::kNone;
+  });
+  const auto image = take_photo(3);
+  ASSERT_TRUE(run_store());
+  EXPECT_EQ(stored_images(), (std::set<std::vector<uint8_t>>{image}));
+  EXPECT_EQ(on_frame, 0);
+  // The package folder and its entry, the info file, the thumbnail, the
+  // image and the info record: each with its data and its folder entry.
+  EXPECT_GE(elsewhere, 8);
 }
 
 // A package that cannot be created ends its store as a failed store, and the

@@ -7,10 +7,12 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "orun/host_sync.h"
+#include "platform/files/content.h"
 #include "save_roundtrip_fixture.h"
 #include "sound/sound_manager/sound_records.h"
 
@@ -378,6 +380,110 @@ TEST_F(SaveFaultTest, AFileHeldForHalfASecondStillLoads) {
   EXPECT_EQ(record(), saved) << "the save loads";
   EXPECT_EQ(read_file(main_file()), two.good);
   EXPECT_FALSE(fs::exists(kept(""))) << "nothing is kept aside";
+}
+
+// A main file that did not open for any of its attempts but reads whole at
+// the read made to keep it aside (the other program let it go in between) is
+// loaded again, not kept aside and written over with the defaults.
+TEST_F(SaveFaultTest, AFileThatReadsForItsCopyIsLoadedNotReplacedByDefaults) {
+  const auto two = save_twice();
+  const auto saved = record();
+  forget_player();
+  // Exactly the load's attempts; the copy's read and the load again open it.
+  fail(Operation::kOpen, main_file(), Error::kAccessDenied, 5);
+  start_player();
+  no_faults();
+  EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+  EXPECT_EQ(record(), saved) << "the save loads";
+  EXPECT_EQ(read_file(main_file()), two.good) << "and stays";
+  EXPECT_FALSE(fs::exists(kept(""))) << "nothing is kept aside";
+  EXPECT_TRUE(logged("save", "reads now"));
+}
+
+// A main file damaged in other bytes at each start is kept aside each time,
+// and the game loads and saves at every start: past kKeptCopies copies of it
+// the oldest gives way (the log names it), so the folder never fills.
+TEST_F(SaveFaultTest, KeptCopiesAreBoundedAndTheOldestGivesWay) {
+  using velra::platform::files::kKeptCopies;
+  const auto two = save_twice();
+  constexpr int kStarts = kKeptCopies + 3;
+  std::vector<File> damaged(kStarts);
+  for (int start = 0; start < kStarts; ++start) {
+    SCOPED_TRACE(start);
+    damaged[start] = read_file(main_file());
+    damaged[start][80 + 8116 + 100 * start] ^= 0x10;
+    write_file(main_file(), damaged[start]);
+    forget_player();
+    start_player();
+    ASSERT_EQ(user_slot(base, 0).data_loaded, 1) << "the start loads";
+    play(uint8_t(0x30 + start));
+    save();
+    const File written = read_file(main_file());
+    ASSERT_EQ(written.size(), kFileSize);
+    EXPECT_EQ(File(written.begin(), written.begin() + kSlotBytes), slot_bytes())
+        << "and its save reaches the device";
+  }
+  std::vector<File> copies;
+  for (const auto& entry : fs::directory_iterator(kept(""))) {
+    copies.push_back(read_file(entry.path()));
+  }
+  std::sort(copies.begin(), copies.end());
+  std::vector<File> newest(damaged.end() - kKeptCopies, damaged.end());
+  std::sort(newest.begin(), newest.end());
+  EXPECT_EQ(copies, newest) << "the newest copies are kept, the oldest gave way";
+  EXPECT_TRUE(logged("save", "gave way"));
+}
+
+// No sync waits on the thread that runs the frames: a first start, a save,
+// an options save and a load of a damaged file put every file, folder entry
+// and kept copy on the device from the durable devices' background thread
+// (or the file job's thread), as the frames poll.
+TEST_F(SaveFaultTest, NoSyncRunsOnTheFrameThread) {
+  const std::thread::id frame_thread = std::this_thread::get_id();
+  std::atomic<int> on_frame{0}, elsewhere{0};
+  std::vector<std::string> seen;
+  set_rule([&](Operation operation, const fs::path& host) {
+    if (operation != Operation::kSync) return Error::kNone;
+    if (std::this_thread::get_id() == frame_thread) {
+      ++on_frame;
+      seen.push_back(host.filename().string());
+    } else {
+      ++elsewhere;
+    }
+    return Error::kNone;
+  });
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Step steps[] = {
+      {"a first start", [&] { start_on_an_empty_device(); }},
+      {"a save", [&] { play(0x44), save(); }},
+      {"an options save",
+       [&] {
+         ctx.r3 = 0, ctx.r4 = kRequestKind1;
+         sub_82415DA8(ctx, base);
+         ASSERT_GT(settle(), 0);
+       }},
+      {"a damaged load",
+       [&] {
+         File damaged = read_file(main_file());
+         damaged[80 + 8116 + 7] ^= 0x01;
+         write_file(main_file(), damaged);
+         forget_player();
+         start_player();
+         EXPECT_TRUE(fs::exists(kept("SAVE_A-data")));
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const int before = elsewhere;
+    step.run();
+    EXPECT_EQ(on_frame, 0) << ::testing::PrintToString(seen);
+    EXPECT_GT(elsewhere, before) << "its files are synced";
+    on_frame = 0;
+    seen.clear();
+  }
 }
 
 // A listing of the packages that fails is asked for again; one that keeps

@@ -18,6 +18,7 @@
 #include "game_test.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/vfs.h"
+#include "save_world.h"
 
 namespace velra::test {
 namespace save_fixture {
@@ -31,17 +32,14 @@ class SaveRoundTripTest : public GameTest {
 
   static constexpr uint32_t kServiceState = 0x832BD5D4, kBusyHold = 0x832BD5CC,
                             kRequestKind = 0x832BD5C8;
-  static constexpr uint32_t kKind0BufferWord = 0x832BD5C0, kKind1BufferWord = 0x832BD5BC;
-  static constexpr uint32_t kKind0Buffer = 0x50000000, kKind1Buffer = 0x50010000;
+  static constexpr uint32_t kKind0Buffer = save_world::kKind0Buffer;
+  static constexpr uint32_t kKind1Buffer = save_world::kKind1Buffer;
   static constexpr uint32_t kFileSize = 51200, kSlotBytes = 80 + kSaveDataSize;
   static constexpr uint32_t kKind1Size = 6144;
   // File offsets of the check words: behind the slot header and the record,
   // and behind the options' sound settings block.
   static constexpr uint32_t kTagAt = kSlotBytes, kCrcAt = kSlotBytes + 8;
   static constexpr uint32_t kOptionsTagAt = 5408;
-  // Game-image data of the save code, placed by the fixture.
-  static constexpr uint32_t kTexts = 0x82F00000, kMessage = 0x82F01000, kText = 0x82F02000;
-  static constexpr uint32_t kNamesTable = 0x82F03000;
 
   static File read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -68,62 +66,17 @@ class SaveRoundTripTest : public GameTest {
     fs::create_directories(root_ / "game");
     orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
     place_image_data();
-    put_u32(kKind0BufferWord, kKind0Buffer);
-    put_u32(kKind1BufferWord, kKind1Buffer);
-    // Initial data of the storage records: everything idle, nobody's.
-    for (uint32_t kind = 0; kind < 2; ++kind) {
-      for (uint32_t player = 0; player < 4; ++player) {
-        auto& context = guest::at<SaveContext>(base, save_context_address(player, kind));
-        context.state = kSaveContextIdle;
-        context.context.user = 254;
-        context.kind_word = kind;
-      }
-    }
-    guest::at<StorageOperation>(base, kStorageOperation).state = kStorageIdle;
-    guest::at<StorageOperation>(base, kStorageOperation).context.user = 254;
-    guest::at<SaveListManager>(base, kSaveListManager).content_type = 1;
-    guest::at<FileJob>(base, kFileJob).handle = 0xFFFFFFFFu;
   }
   void TearDown() override {
+    orun::vfs::WaitForBackground();
     orun::vfs::FileSystem::Global().Reset({});
     std::error_code ec;
     fs::remove_all(root_, ec);
     GameTest::TearDown();
   }
 
-  void put_text(uint32_t address, const char* text) { put_string(address, text); }
   // File names, root names, path formats, display names and the questions.
-  void place_image_data() {
-    const char* texts[] = {"SAVE_A", "OPTS_A", "SAVE_B", "OPTS_B", "SAVE_", "OPTS_", "sav0",
-                           "sav1",   "sav2",   "sav3",   "opt0",   "opt1",  "opt2",  "opt3"};
-    for (uint32_t i = 0; i < std::size(texts); ++i) put_text(kTexts + 16 * i, texts[i]);
-    for (uint32_t kind = 0; kind < 2; ++kind) {
-      put_u32(kFileANames + 4 * kind, kTexts + 16 * (0 + kind));
-      put_u32(kFileBNames + 4 * kind, kTexts + 16 * (2 + kind));
-      put_u32(kFilePrefixes + 4 * kind, kTexts + 16 * (4 + kind));
-      for (uint32_t player = 0; player < 4; ++player) {
-        put_u32(root_name_slot(player, kind), kTexts + 16 * (6 + 4 * kind + player));
-      }
-      put_u32(kDisplayNames + 4 * kind, kNamesTable);
-    }
-    put_string(0x822A7620, "%s:\\data");  // 12 bytes of room
-    put_string(0x822A762C, "%s:\\opts");
-    put_u16(kText, 'S');
-    put_u16(kText + 2, 0);
-    for (uint32_t column = 0; column < 16; ++column) put_u32(kNamesTable + 4 * column, kText);
-    // Every question confirms with its focus button (0, button order 1);
-    // notices are acknowledged.
-    for (uint32_t i = 0; i < 36; ++i) put_u32(kMessage + 4 * i, kText);
-    put_u32(kMessage + 144, 0);
-    put_u32(kMessage + 148, 0);
-    put_u32(kMessage + 152, 1);
-    for (uint32_t id = 0; id < 8; ++id) {
-      put_u32(kTwoButtonMessages + 4 * id, kMessage);
-      put_u32(kOneButtonMessages + 4 * id, kMessage);
-    }
-    put_u32(kSigninJobTable, 0x82413548);
-    put_u32(kDeviceJobTable, 0x82413628);
-  }
+  void place_image_data() { save_world::place_save_data(base); }
 
   fs::path package(const std::string& name) { return root_ / "user" / "content" / "data" / name; }
   fs::path info(const std::string& name) {
@@ -160,9 +113,12 @@ class SaveRoundTripTest : public GameTest {
       if (each_frame) each_frame();
       if (u32(kServiceState) == 0 && queue_empty() && u32(kBusyHold) == 0 &&
           guest::at<FileJob>(base, kFileJob).thread == 0u && !notice_up()) {
+        // What the last requests left on the durable devices' background
+        // thread is on the disk before the test looks at it.
+        orun::vfs::WaitForBackground();
         return frame;
       }
-      if (u32(kServiceState) == 3 || u32(kServiceState) == 6) {
+      if (u32(kServiceState) == 3 || u32(kServiceState) == 6 || u32(kServiceState) == 15) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }

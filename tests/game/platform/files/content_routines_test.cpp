@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <mutex>
 #include <random>
 
 #include "game_test.h"
@@ -36,6 +37,7 @@ class ContentRoutinesTest : public velra::test::GameTest {
     orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
   }
   void TearDown() override {
+    orun::vfs::WaitForBackground();
     orun::vfs::SetFaultHook(nullptr);
     orun::vfs::FileSystem::Global().Reset({});
     std::error_code ec;
@@ -58,7 +60,9 @@ class ContentRoutinesTest : public velra::test::GameTest {
     ctx.r3 = 0, ctx.r4 = kRoot, ctx.r5 = kContent, ctx.r6 = flags, ctx.r7 = kWords, ctx.r8 = 0,
     ctx.r9 = kOverlapped;
     sub_827811F8(ctx, base);
-    return ctx.r3;
+    const uint64_t answer = ctx.r3;
+    orun::vfs::WaitForBackground();
+    return answer;
   }
   uint64_t close_root(std::string_view root = "save") {
     put_string(kRoot, root);
@@ -135,6 +139,8 @@ TEST_F(ContentRoutinesTest, CreateMountsThePackageAndCloseUnmountsIt) {
   clear_overlapped();
   ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = kImage, ctx.r6 = 64, ctx.r7 = kOverlapped;
   sub_82781148(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorIoPending);
+  orun::vfs::WaitForBackground();
   EXPECT_EQ(u32(kOverlapped), 0u);
   put_u32(kWords, 16);
   ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = kImage + 0x100, ctx.r6 = kWords, ctx.r7 = 0;
@@ -271,6 +277,43 @@ TEST_F(ContentRoutinesTest, NamesThatWouldLeaveTheContentFolderAreRefused) {
 }  // namespace
 
 namespace {
+
+// A create runs on the durable devices' background thread: its block stays
+// pending (997) while the disk works, and the root name is taken meanwhile.
+// A package closed before its create ends is not mounted by it, and its root
+// name is free again.
+TEST_F(ContentRoutinesTest, ACreateIsPendingWhileTheDiskWorksAndACloseMeanwhileWins) {
+  std::mutex gate;
+  std::unique_lock held(gate);
+  orun::vfs::SetFaultHook([&](orun::vfs::Operation operation, const fs::path&) {
+    if (operation == orun::vfs::Operation::kCreateFolder) std::lock_guard wait(gate);
+    return orun::vfs::Error::kNone;
+  });
+  describe("SAVE0003");
+  put_string(kRoot, "save");
+  clear_overlapped();
+  ctx.r3 = 0, ctx.r4 = kRoot, ctx.r5 = kContent, ctx.r6 = 2, ctx.r7 = kWords, ctx.r8 = 0,
+  ctx.r9 = kOverlapped;
+  sub_827811F8(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorIoPending);
+  EXPECT_EQ(u32(kOverlapped), kErrorIoPending) << "pending while the folder is made";
+  constexpr uint32_t kSecond = kOverlapped + 0x40;
+  ctx.r3 = 0, ctx.r4 = kRoot, ctx.r5 = kContent, ctx.r6 = 2, ctx.r7 = 0, ctx.r8 = 0,
+  ctx.r9 = kSecond;
+  sub_827811F8(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorIoPending);
+  EXPECT_EQ(close_root(), 0u);
+  held.unlock();
+  orun::vfs::WaitForBackground();
+  EXPECT_EQ(u32(kOverlapped), 0u);
+  EXPECT_EQ(u32(kSecond), kErrorAlreadyExists) << "the root name was taken meanwhile";
+  EXPECT_TRUE(fs::is_directory(velra::platform::files::ContentFolder("SAVE0003")));
+  EXPECT_FALSE(orun::vfs::FileSystem::Global().FindMount("save")) << "closed before it ended";
+  EXPECT_EQ(create(3), kErrorIoPending);
+  EXPECT_EQ(u32(kOverlapped), 0u) << "the root name is free";
+  EXPECT_TRUE(orun::vfs::FileSystem::Global().FindMount("save"));
+  EXPECT_EQ(close_root(), 0u);
+}
 
 // A package left open when the file system is reset (a new title run, or an
 // earlier test that never closed it) does not keep its root name taken.
