@@ -722,7 +722,6 @@ void finish_keeping(PPCContext& ctx, uint8_t* base) {
   }
 }
 
-
 // A copy that did not open or read is asked for again: the service waits
 // kRetryFrames frames in kWaitBeforeRetry and opens it again from state 1.
 // False once it has been asked for kReadAttempts times.

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "game_test.h"
+#include "orun/host_sync.h"
 #include "orun/vfs.h"
 #include "platform/files/content.h"
 #include "platform/kernel/kernel.h"
@@ -274,16 +275,12 @@ TEST_F(ContentRoutinesTest, NamesThatWouldLeaveTheContentFolderAreRefused) {
   EXPECT_FALSE(fs::exists(root_ / "user" / "x"));
 }
 
-}  // namespace
-
-namespace {
-
 // A create runs on the durable devices' background thread: its block stays
 // pending (997) while the disk works, and the root name is taken meanwhile.
 // A package closed before its create ends is not mounted by it, and its root
 // name is free again.
 TEST_F(ContentRoutinesTest, ACreateIsPendingWhileTheDiskWorksAndACloseMeanwhileWins) {
-  std::mutex gate;
+  orun::HostMutex gate;
   std::unique_lock held(gate);
   orun::vfs::SetFaultHook([&](orun::vfs::Operation operation, const fs::path&) {
     if (operation == orun::vfs::Operation::kCreateFolder) std::lock_guard wait(gate);
