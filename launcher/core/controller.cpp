@@ -14,14 +14,18 @@ bool GameFilesPresent(App& app) {
 
 void LaunchGame(App& app) {
   Services& sv = *app.services;
-  // The game writes userdata: not while the backup copies it, nor while an
-  // update replaces the game's files.
+  // The game writes userdata: not while a backup (this window's or another
+  // launcher's) copies it, nor while an update replaces the game's files.
   if (app.savesBackingUp) {
     app.SetStatus(kBackupRunningMessage, false);
     return;
   }
   if (UpdateBeingInstalled(app.baseDir)) {
     app.SetStatus(kUpdateRunningMessage, true);
+    return;
+  }
+  if (AnotherLauncherHoldsGuard(app.baseDir)) {
+    app.SetStatus(kOtherLauncherRunningMessage, false);
     return;
   }
   // Only the not-found family of errors means "missing".

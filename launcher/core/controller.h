@@ -21,6 +21,9 @@ inline constexpr wchar_t kBackupRunningMessage[] =
     L"The saves are being backed up. Press PLAY again when that has finished.";
 inline constexpr wchar_t kUpdateRunningMessage[] =
     L"An update is being installed. Press PLAY when it has finished.";
+inline constexpr wchar_t kOtherLauncherRunningMessage[] =
+    L"Another launcher window is backing up the saves or changing the installation. Press PLAY "
+    L"again when that has finished.";
 
 void LaunchGame(App& app);
 bool GameFilesPresent(App& app);

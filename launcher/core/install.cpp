@@ -90,9 +90,15 @@ std::optional<float> HashProgressThinner::Next(uint64_t hashed, uint64_t total) 
 
 namespace {
 
-const wchar_t* const kProtected[] = {
-    L"userdata",          L"config", L"photos", L"save-backup", L"extracted game files here",
-    kInstallationLockName};
+const wchar_t* const kProtected[] = {L"userdata",
+                                     L"config",
+                                     L"photos",
+                                     L"save-backup",
+                                     L"save-backup.tmp",
+                                     L"save-backup.previous",
+                                     L"save-backup.old",
+                                     L"extracted game files here",
+                                     kInstallationLockName};
 
 std::vector<std::string> SplitEntry(const std::string& name) {
   std::vector<std::string> parts;

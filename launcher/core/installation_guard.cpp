@@ -1,6 +1,8 @@
 #include "core/installation_guard.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #ifdef _WIN32
@@ -30,7 +32,17 @@ intptr_t OpenLockFile(const fs::path& file, bool create) {
   return h == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<intptr_t>(h);
 }
 
-void CloseLockFile(intptr_t file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
+// The locks are given back before the handle closes: those a close frees
+// may be freed only later, and another launcher's Take straight after would
+// find them still held.
+void CloseLockFile(intptr_t file) {
+  for (const DWORD byte : {0u, 1u}) {
+    OVERLAPPED at{};
+    at.Offset = byte;
+    UnlockFileEx(reinterpret_cast<HANDLE>(file), 0, 1, 0, &at);
+  }
+  CloseHandle(reinterpret_cast<HANDLE>(file));
+}
 
 LockResult LockByte(intptr_t file, int byte, bool exclusive, bool wait) {
   OVERLAPPED at{};
@@ -119,8 +131,14 @@ InstallationGuard InstallationGuard::Take(const fs::path& baseDir, bool forInsta
     return guard;
   }
   const intptr_t file = OpenLockFile(baseDir / kInstallationLockName, true);
-  const LockResult locked =
+  LockResult locked =
       file == kNoFile ? LockResult::kFailed : LockByte(file, kGuardByte, true, false);
+  // A launcher that only looks whether the guard is held (PLAY) holds it for
+  // a moment on Windows: a busy guard is asked twice more, 2 ms apart.
+  for (int again = 0; again < 2 && locked == LockResult::kBusy; ++again) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    locked = LockByte(file, kGuardByte, true, false);
+  }
   if (locked != LockResult::kLocked) {
     if (file != kNoFile) CloseLockFile(file);
     GiveTurnBack();
@@ -143,6 +161,16 @@ void InstallationGuard::Release() {
   CloseLockFile(file_);  // gives both bytes up
   file_ = kNoFile;
   GiveTurnBack();
+}
+
+bool AnotherLauncherHoldsGuard(const fs::path& baseDir) {
+  // While a job of this process holds the guard, no other launcher can.
+  if (g_turnTaken.load()) return false;
+  const intptr_t file = OpenLockFile(baseDir / kInstallationLockName, false);
+  if (file == kNoFile) return false;
+  const bool held = ByteHeldByOther(file, kGuardByte);
+  CloseLockFile(file);
+  return held;
 }
 
 bool UpdateBeingInstalled(const fs::path& baseDir) {

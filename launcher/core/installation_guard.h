@@ -55,6 +55,12 @@ class InstallationGuard {
   intptr_t file_ = -1;  // the open lock file while held: a descriptor, or a HANDLE on Windows
 };
 
+// True while another launcher holds the guard of the installation in baseDir:
+// its start's undo or save backup, its clean-up or an install. A hold of this
+// process does not count (its own jobs say what they do). Takes no lock that
+// another launcher could find held for longer than a moment.
+bool AnotherLauncherHoldsGuard(const fs::path& baseDir);
+
 // True while a launcher (another one, or an install of this one) installs an
 // update in the installation in baseDir. Takes no lock another launcher could
 // find held.

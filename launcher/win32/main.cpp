@@ -465,12 +465,14 @@ int Run(HINSTANCE instance, int show) {
   // thread they run here: the backup is not skipped.
   if (housekeepingJob->HoldsGuard()) {
     g_app.savesBackingUp = true;
-    auto afterWindow = [housekeepingJob] {
+    // The thread may outlive the window and the globals: it keeps its own
+    // copy of the folder.
+    auto afterWindow = [housekeepingJob, baseDir = g_baseDir] {
       housekeepingJob->AfterWindow(
           UpdateStagingDir(TempFolder()),
           [](std::chrono::milliseconds ms) { Sleep(static_cast<DWORD>(ms.count())); },
-          [](const StartupReport& backup) {
-            for (const std::wstring& line : backup.logLines) AppendLauncherLog(g_baseDir, line);
+          [&baseDir](const StartupReport& backup) {
+            for (const std::wstring& line : backup.logLines) AppendLauncherLog(baseDir, line);
             auto* problem = new std::wstring(backup.status);
             if (!PostMessageW(g_mainWindow, WM_SAVES_BACKED_UP, 0,
                               reinterpret_cast<LPARAM>(problem))) {

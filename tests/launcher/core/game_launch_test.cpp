@@ -4,6 +4,7 @@
 
 #include "core/controller.h"
 #include "core/installation_guard.h"
+#include "core/second_launcher.h"
 #include "core/test_util.h"
 
 namespace launcher {
@@ -225,6 +226,37 @@ TEST_F(LaunchTest, PlayWaitsForTheSaveBackupAndForAnUpdateBeingInstalled) {
   EXPECT_EQ(services.started.size(), 1u);
   EXPECT_EQ(app.statusText, kRunningMessage);
 }
+
+#ifndef _WIN32
+// Nor while another launcher's start holds the installation (its undo or its
+// save backup copies userdata): PLAY says so, and starts the game once that
+// launcher has let go. A hold of this process's own jobs is no other's.
+TEST_F(LaunchTest, PlayWaitsForAnotherLauncherThatBacksUpTheSaves) {
+  test::TempDir dir;
+  app.baseDir = dir.path();
+  Present(GameExecutablePath(dir.path()));
+  Present(DiscExecutablePath(dir.path()));
+  {
+    test::SecondLauncher other;
+    ASSERT_TRUE(other.Spawn({"hold", dir.path().string(), "start"}));
+    ASSERT_EQ(other.ReadLine(), "state 0");
+    LaunchGame(app);
+    EXPECT_EQ(app.statusText, kOtherLauncherRunningMessage);
+    EXPECT_FALSE(app.statusIsError);
+    EXPECT_TRUE(services.started.empty());
+    other.Kill();
+    other.Wait();
+  }
+  {
+    const InstallationGuard mine = InstallationGuard::Take(dir.path(), false);
+    ASSERT_TRUE(mine.held());
+    EXPECT_FALSE(AnotherLauncherHoldsGuard(dir.path()));
+  }
+  LaunchGame(app);
+  EXPECT_EQ(services.started.size(), 1u);
+  EXPECT_EQ(app.statusText, kRunningMessage);
+}
+#endif
 
 // The backup's end: a problem it had takes the status line, unless that holds
 // what the start said before the window (an interrupted update's outcome).

@@ -63,6 +63,9 @@ TEST(UpdateJournalText, NamesTheStepNeverWritesAreRefused) {
         "add save-backup/slot1.sav", "add extracted game files here/disc.bin",
         "add config./launcher.ini", "add userdata /save.dat", "add USERDA~1/save.dat",
         "add out/NUL",
+        // The save backup's other generations and the guard's file.
+        "add save-backup.previous/slot1.sav", "replace Save-Backup.tmp/slot1.sav",
+        "folder save-backup.old", "replace launcher.lock",
         // The journal's own names and the step's copies.
         "add launcher-update.journal", "add LAUNCHER-UPDATE.JOURNAL.new",
         "replace out/game/velra.exe.update-old", "add out/game/data.bin.UPDATE-NEW",
