@@ -164,8 +164,8 @@ struct Copies {
 
 // Where a load goes once the copies that did not load are kept aside: a
 // first start writes its defaults, a load of the options or of the main save
-// takes the defaults.
-enum class AfterKeep { kFirstStart, kOptionsDefaults, kMainDefaults };
+// takes the defaults, a load from the spare rewrites the main file from it.
+enum class AfterKeep { kFirstStart, kOptionsDefaults, kMainDefaults, kRewriteMain };
 
 // The copies being kept aside on the background thread, for one request.
 struct Keeping {
@@ -591,6 +591,16 @@ void end_load_held(uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
 // (finish_keeping).
 void finish_keeping(PPCContext& ctx, uint8_t* base);
 
+// After a load from the spare: the main file is written again from it, and
+// the spare goes once that reads back.
+void rewrite_main(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t kind) {
+  guest::store_u32(base, kCopySelector, 0);
+  copies_of(player, kind).made[0] = true;
+  create_copy(ctx, base, 0, kind);
+  guest::store_u32(base, kSavePending, 1);
+  guest::store_u32(base, kServiceState, 5);
+}
+
 void start_keeping(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind,
                    AfterKeep then) {
   const Copies& copies = copies_of(player, kind);
@@ -719,6 +729,7 @@ void finish_keeping(PPCContext& ctx, uint8_t* base) {
       guest::store_u32(base, kCopySelector, 0);
       apply_load(ctx, base, player);
       return;
+    case AfterKeep::kRewriteMain: rewrite_main(ctx, base, player, kind); return;
   }
 }
 
@@ -1069,11 +1080,16 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
           guest::store_u32(base, kServiceState, 0);
           return;
         }
-        guest::store_u32(base, kCopySelector, 0);
-        copies_of(player, kind).made[0] = true;
-        create_copy(ctx, base, 0, kind);
-        guest::store_u32(base, kSavePending, 1);
-        guest::store_u32(base, kServiceState, 5);
+        // A main file that is there but could not be read may hold newer
+        // progress than the spare: it is kept aside before the rewrite goes
+        // over it (or, reading whole now, loaded after all). A damaged one
+        // is only written over: the spare is the good copy of it.
+        const Copies& copies = copies_of(player, kind);
+        if (copies.failed[0] && copies.unread[0]) {
+          start_keeping(ctx, base, q, player, kind, AfterKeep::kRewriteMain);
+          return;
+        }
+        rewrite_main(ctx, base, player, kind);
       } else {
         guest::store_u32(base, kCopySelector, 0);
         guest::store_u32(base, kServiceState, 8);

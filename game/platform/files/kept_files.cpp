@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -64,11 +65,18 @@ bool holds(const fs::path& path, const std::string& bytes) {
 
 // The kept copies of one file by their numbers (1 for the bare name, n for
 // "-n"), oldest first: each new copy takes the number after the highest.
-std::map<int, fs::path> kept_copies(const std::string& stem) {
+// Nothing when the folder of kept files is there but could not be read to its
+// end: a number taken from part of the list could name a copy kept already.
+std::optional<std::map<int, fs::path>> kept_copies(const std::string& stem, std::string* why) {
   std::map<int, fs::path> copies;
   std::error_code ec;
-  for (fs::directory_iterator entry(kept_folder(), ec); !ec && entry != fs::directory_iterator();
-       entry.increment(ec)) {
+  fs::directory_iterator entry(kept_folder(), ec);
+  if (ec == std::errc::no_such_file_or_directory) return copies;
+  if (const vfs::Error fault = vfs::AskFaultHook(vfs::Operation::kRead, kept_folder());
+      !ec && fault != vfs::Error::kNone) {
+    ec = std::make_error_code(std::errc::io_error);
+  }
+  for (; !ec && entry != fs::directory_iterator(); entry.increment(ec)) {
     const std::string name = orun::filesystem::PathToUtf8(entry->path().filename());
     int n = 0;
     if (name == stem) {
@@ -80,7 +88,11 @@ std::map<int, fs::path> kept_copies(const std::string& stem) {
                name[stem.size() + 1] != '0') {
       n = std::stoi(name.substr(stem.size() + 1));
     }
-    if (n == 1 || n >= 2) copies[n] = entry->path();
+    if (n >= 1) copies[n] = entry->path();
+  }
+  if (ec) {
+    *why = fmt::format("its kept copies could not be listed ({})", ec.message());
+    return std::nullopt;
   }
   return copies;
 }
@@ -127,7 +139,12 @@ KeptFile KeepPackageFile(const std::string& package, const std::string& file,
   }
   // A copy of the same bytes is the one kept: a start that finds the same
   // file again keeps no second copy of it.
-  const std::map<int, fs::path> copies = kept_copies(stem);
+  const std::optional<std::map<int, fs::path>> listed = kept_copies(stem, &kept.why);
+  if (!listed) {
+    kept.result = KeptFile::kFailed;
+    return kept;
+  }
+  const std::map<int, fs::path>& copies = *listed;
   for (const auto& [n, name] : copies) {
     if (holds(name, bytes)) {
       kept.result = KeptFile::kKept;

@@ -25,6 +25,9 @@ class ContentContextTest : public GameTest {
     orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
   }
   void TearDown() override {
+    // What the last requests left to the durable devices' background thread
+    // ends before the folders it works in go.
+    orun::vfs::WaitForBackground();
     orun::vfs::FileSystem::Global().Reset({});
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);

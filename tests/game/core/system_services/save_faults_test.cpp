@@ -400,6 +400,62 @@ TEST_F(SaveFaultTest, AFileThatReadsForItsCopyIsLoadedNotReplacedByDefaults) {
   EXPECT_TRUE(logged("save", "reads now"));
 }
 
+// A load from the spare rewrites the main file from it. A main file that was
+// there but could not be read may hold newer progress than the spare: it is
+// never written over unkept. Held through the copy's read as well, it stays
+// as it is, the player is told, the game's saves are refused until the next
+// load, and that load takes it; let go by then, it is loaded after all.
+TEST_F(SaveFaultTest, AMainFileThatCouldNotBeReadIsNotRewrittenFromAnOlderSpare) {
+  struct Case {
+    const char* what;
+    int failed_opens;  // of the main file (-1: every one until the faults end)
+  };
+  for (const Case& c :
+       {Case{"held through the copy's read", -1}, Case{"let go before the copy's read", 5}}) {
+    SCOPED_TRACE(c.what);
+    start_on_an_empty_device();
+    play(0x14);
+    save();
+    const auto older = record();
+    const auto older_file = read_file(main_file());
+    play(0x21);
+    save();
+    const auto newer = record();
+    const auto newer_file = read_file(main_file());
+    // A spare of the older progress beside the newer main file.
+    fs::copy(package("SAVE_A"), package("SAVE_B"));
+    fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+    write_file(spare_file(), older_file);
+    forget_player();
+    fail(Operation::kOpen, main_file(), Error::kAccessDenied, c.failed_opens);
+    bool notice = false;
+    ctx.r3 = 0;
+    sub_82415C48(ctx, base);
+    ASSERT_GT(settle([&] { notice |= main_context().warning != 0; }), 0);
+    EXPECT_EQ(read_file(main_file()), newer_file) << "the newer main file is not written over";
+    if (c.failed_opens < 0) {
+      EXPECT_TRUE(notice) << "the player is told";
+      EXPECT_EQ(record(), older) << "the spare's progress is what could be read";
+      ctx.r3 = 0;
+      sub_82417150(ctx, base);
+      ASSERT_GT(settle(), 0);
+      EXPECT_TRUE(logged("save", "a save of player 1 is refused"));
+      EXPECT_EQ(read_file(main_file()), newer_file) << "nor by a save";
+      no_faults();
+      forget_player();
+      start_player();
+    } else {
+      no_faults();
+      EXPECT_TRUE(logged("save", "reads now"));
+    }
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    EXPECT_EQ(record(), newer) << "the newer progress loads";
+    EXPECT_EQ(read_file(main_file()), newer_file);
+    forget_player();
+    fs::remove_all(root_ / "user");
+  }
+}
+
 // A main file damaged in other bytes at each start is kept aside each time,
 // and the game loads and saves at every start: past kKeptCopies copies of it
 // the oldest gives way (the log names it), so the folder never fills.

@@ -546,6 +546,19 @@ TEST_F(ContentRoutinesTest, APackageFileIsKeptAsideUnderAFreeName) {
   });
   EXPECT_EQ(KeepPackageFile("SAVE_A", "data").result, KeptFile::kFailed);
   EXPECT_FALSE(fs::exists(kept / "SAVE_A-data-3"));
+
+  // A folder of kept copies that cannot be read to its end: a number taken
+  // from part of it could name a copy kept already, so nothing is written.
+  orun::vfs::SetFaultHook([&](orun::vfs::Operation operation, const fs::path& host) {
+    return operation == orun::vfs::Operation::kRead && host == kept ? orun::vfs::Error::kIoError
+                                                                    : orun::vfs::Error::kNone;
+  });
+  const KeptFile unlisted = KeepPackageFile("SAVE_A", "data");
+  EXPECT_EQ(unlisted.result, KeptFile::kFailed);
+  EXPECT_NE(unlisted.why.find("could not be listed"), std::string::npos) << unlisted.why;
+  EXPECT_FALSE(fs::exists(kept / "SAVE_A-data-3"));
+  EXPECT_EQ(read(kept / "SAVE_A-data"), "first");
+  EXPECT_EQ(read(kept / "SAVE_A-data-2"), "second");
 }
 
 }  // namespace
