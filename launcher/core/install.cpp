@@ -145,8 +145,8 @@ bool IsDeviceName(const std::string& part) {
          digit == "\xC2\xB2" || digit == "\xC2\xB3";
 }
 
-// The elements of an entry name without "." and empty elements, letter case
-// folded, joined by "/": two entries with one key are one file on Windows.
+}  // namespace
+
 std::string EntryKey(const std::string& name, bool foldCase) {
   std::string key;
   for (const std::string& part : SplitEntry(name)) {
@@ -156,8 +156,6 @@ std::string EntryKey(const std::string& name, bool foldCase) {
   }
   return key;
 }
-
-}  // namespace
 
 bool IsSafeArchiveEntry(const std::string& name) {
   if (name.empty()) return false;

@@ -71,6 +71,11 @@ class Extractor {
 // dot or a blank (Windows drops those, so "config." is "config").
 bool IsSafeArchiveEntry(const std::string& name);
 
+// The elements of an entry name without "." and empty elements, letter case
+// folded when asked, joined by "/": two entries with one folded key are one
+// file on Windows.
+std::string EntryKey(const std::string& name, bool foldCase);
+
 // True when two entries name the same file on Windows: the same elements
 // apart from letter case, "\\" for "/" and "." elements.
 bool HasDuplicateEntries(const std::vector<ArchiveEntry>& entries);

@@ -69,15 +69,6 @@ std::optional<fs::path> RelFromText(std::string_view text) {
   return rel;
 }
 
-// Two names that are one file on Windows have one key.
-std::string NameKey(std::string_view text) {
-  std::string key(text);
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
-
 const char* KindWord(UpdateJournal::Kind kind) {
   switch (kind) {
     case UpdateJournal::Kind::Folder: return "folder";
@@ -196,7 +187,7 @@ std::optional<UpdateJournal> ParseUpdateJournal(std::string_view text) {
     }
     const std::string_view name = line.substr(blank + 1);
     std::optional<fs::path> rel = RelFromText(name);
-    if (!rel || !names.insert(NameKey(name)).second) return std::nullopt;
+    if (!rel || !names.insert(EntryKey(std::string(name), true)).second) return std::nullopt;
     entry.rel = std::move(*rel);
     journal.entries.push_back(std::move(entry));
   }
